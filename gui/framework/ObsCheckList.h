@@ -12,8 +12,9 @@ class CheckListObserver {
 public:
     virtual ~CheckListObserver() = default;
     /// kind 1 (SetValue, SetCheck, Uncheck): index is the row, value and
-    /// checked the row's new or current value and state; kinds 4 and 5
-    /// (BeginUpdate, EndUpdate): index -1, a default value, false.
+    /// checked the row's new or current value and state; kind 2 (Append):
+    /// index -1, the new row's value and state; kind 0 (Clear) and kinds 4
+    /// and 5 (BeginUpdate, EndUpdate): index -1, a default value, false.
     virtual void OnCheckListChange(ObsCheckList<T>* list, int kind, int index, const T* value, bool checked) = 0;
 };
 
@@ -22,9 +23,24 @@ public:
 template <class T>
 class ObsCheckList : public CheckList<T> {
 public:
-    enum Kind { KIND_SET = 1, KIND_BEGIN_UPDATE = 4, KIND_END_UPDATE = 5 };
+    enum Kind { KIND_CLEAR = 0, KIND_SET = 1, KIND_APPEND = 2, KIND_BEGIN_UPDATE = 4, KIND_END_UPDATE = 5 };
 
     ~ObsCheckList() override = default;
+
+    /// Adds a row at the end (hides the base's silent Append).
+    void Append(const T& value, bool checked)
+    {
+        Notify(KIND_APPEND, -1, &value, checked);
+        CheckList<T>::Append(value, checked);
+    }
+    /// Removes every row; the observers stay registered.
+    void Clear()
+    {
+        const T none{};
+        Notify(KIND_CLEAR, -1, &none, false);
+        this->values.Clear();
+        this->checks.Clear();
+    }
 
     void SetValue(int row, const T& value)
     {

@@ -178,8 +178,15 @@ struct CheckRecorder : CheckListObserver<double> {
     void OnCheckListChange(ObsCheckList<double>* list, int kind, int index, const double* value, bool checked) override
     {
         calls.push_back({kind, index, *value, checked, index >= 0 ? bool(list->checks[index]) : false});
+        rowsSeen.push_back(list->Count());
+        if (order)
+            order->push_back(this);
     }
     std::vector<Call> calls;
+    /// The list's row count during each call.
+    std::vector<int> rowsSeen;
+    /// Shared by several recorders: who was told, in order.
+    std::vector<const CheckRecorder*>* order = nullptr;
 };
 
 } // namespace
@@ -213,4 +220,48 @@ TEST(ObsCheckList, TellsBeforeStoringAndOnlyOnRealChanges)
     EXPECT_EQ(list.values[1], 4.5);
     EXPECT_FALSE(list.checks[1]);
     list.RemoveObserver(&recorder);
+}
+
+TEST(ObsCheckList, AppendAndClearTellBeforeTheRowsChange)
+{
+    ObsCheckList<double> list;
+    std::vector<const CheckRecorder*> order;
+    CheckRecorder first;
+    CheckRecorder second;
+    first.order = &order;
+    second.order = &order;
+    list.Clear();   // no observer: silent
+    list.AddObserver(&first);
+    list.AddObserver(&second);
+
+    list.Clear();   // an empty list still tells
+    list.Append(0.5, false);
+    list.Append(2.0, false);
+    list.Append(1.0, true);
+    ASSERT_EQ(first.calls.size(), 4u);
+    EXPECT_EQ(first.calls[0].kind, 0);
+    EXPECT_EQ(first.calls[0].index, -1);
+    EXPECT_EQ(first.calls[0].value, 0.0);
+    EXPECT_EQ(first.calls[3].kind, 2);
+    EXPECT_EQ(first.calls[3].index, -1);
+    EXPECT_EQ(first.calls[3].value, 1.0);
+    EXPECT_TRUE(first.calls[3].checked);
+    EXPECT_EQ(first.rowsSeen, (std::vector<int>{0, 0, 1, 2})) << "told before the row is added";
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.values[2], 1.0);
+    EXPECT_TRUE(list.checks[2]);
+
+    list.Clear();
+    EXPECT_EQ(first.rowsSeen.back(), 3) << "told before the rows go";
+    EXPECT_EQ(first.calls.back().kind, 0);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.checks.Count(), 0);
+    ASSERT_EQ(list.observers.Count(), 2);   // the observers stay
+    list.Append(3.0, false);
+    EXPECT_EQ(first.calls.size(), 6u);
+
+    ASSERT_EQ(order.size(), 12u);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        EXPECT_EQ(order[k], k % 2 == 0 ? &first : &second) << k;
+    EXPECT_EQ(second.calls.size(), first.calls.size());
 }
