@@ -1,5 +1,6 @@
 #include "gui/dialogs/growth/GrowthPlanWizard.h"
 
+#include "gui/dialogs/growth/FieldOptions.h"
 #include "gui/dialogs/growth/UserGrowthStepPanel.h"
 #include "gui/framework/BuiltinImages.h"
 #include "gui/framework/EnableGroup.h"
@@ -16,6 +17,8 @@
 #include <fstream>
 
 using namespace FX;
+using growth_fields::kIntField;
+using growth_fields::kRealField;
 using ZTools::GrowthParams;
 using ZTools::GrowthPlan;
 using ZTools::List;
@@ -49,8 +52,6 @@ FXString IncrementText(int extensionType, int which)
     return UiLabel(kIncrementTexts[extensionType][which]);
 }
 
-constexpr FXuint kRealField = FXuint(TEXTFIELD_REAL) | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK;
-constexpr FXuint kIntField = FXuint(TEXTFIELD_INTEGER) | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK;
 
 } // namespace
 
