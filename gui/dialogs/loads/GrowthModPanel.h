@@ -7,6 +7,7 @@
 #include "base/List.h"
 #include "base/ObsValue.h"
 #include "base/String.h"
+#include "gui/dialogs/life/UnitsPanels.h"   // the observable units word
 #include "gui/framework/Wizard.h"
 #include "records/CrackGrowthRate.h"
 
