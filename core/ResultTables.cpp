@@ -435,7 +435,17 @@ void Z3DCore::WriteEpjTable(std::ostream& out, int crackStep, int frontIndex, in
 {
     FrontSource source(growthData.get(), crackStep, frontIndex);
     ZTools::LoadStepMap& map = *source.map;
-    const int index = map.ResultIndex(loadStep, subStep);
+    // The load step after the last is the sum: each ring's J added over the
+    // load steps' final results, as the viewer shows it.
+    const ColumnSets sets = MakeColumnSets(map, loadStep, subStep, false);
+    List<int> indices;
+    if (sets.sum) {
+        for (int l = 1; l <= map.NumLoadSteps(); ++l)
+            indices.Append(map.StepResultIndex(l));
+    } else {
+        indices.Append(map.ResultIndex(loadStep, subStep));
+    }
+    const int index = indices[0];
 
     ResultTable table;
     table.Column("NCoord", "(normalized)");
@@ -454,9 +464,13 @@ void Z3DCore::WriteEpjTable(std::ostream& out, int crackStep, int frontIndex, in
         row[0] = point.NPos;
         // Every row has the header's ring columns: a point with fewer ring
         // values leaves zeros, one with more has the extra ones dropped.
-        if (index >= 0 && index < point.EPJs.Count())
-            for (int r = 0; r < rings && r < point.EPJs[index].Count(); ++r)
-                row[1 + r] = from.ConvertG(point.EPJs[index][r], to);
+        for (int r = 0; r < rings; ++r) {
+            double total = 0.0;
+            for (int at : indices)
+                if (at >= 0 && at < point.EPJs.Count() && r < point.EPJs[at].Count())
+                    total += point.EPJs[at][r];
+            row[1 + r] = from.ConvertG(total, to);
+        }
         place.Fill(row, point, from, to);
     }
     table.Write(out, separator, flags & SIF_REVERSE);

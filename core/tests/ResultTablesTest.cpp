@@ -178,6 +178,15 @@ TEST(WriteCodAndEpjTables, ModuliAndRingColumns)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "NCoord,Ring_2,Ring_3,Ring_4,Crk-x,Crk-y,Crk-z");
     EXPECT_EQ(lines[3], "1,3,2,5,2,0.5,0");
+
+    // The load step after the last sums each ring over the load steps' final
+    // results (load step 1's last sub step, set 2, and load step 2, set 3).
+    std::ostringstream sum;
+    core.WriteEpjTable(sum, 0, 0, 3, -1, ',', 0, Units(), Units());
+    lines = ZCoreTest::TextLines(sum.str());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "NCoord,Ring_2,Ring_3,Ring_4");
+    EXPECT_EQ(lines[3], "1,5,4,10");
 }
 
 std::vector<std::string> Fields(const std::string& line, char separator)
