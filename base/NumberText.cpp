@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <ostream>
 
 namespace ZTools {
@@ -66,11 +67,57 @@ void WriteRoundTrip(std::ostream& out, double value)
     out.write(text, result.ptr - text);
 }
 
+namespace {
+
+// For a number too large or too small for a double: whether its decimal
+// exponent is positive (overflow) rather than negative (underflow). The
+// number's text is known to be well formed.
+bool DecimalExponentPositive(const char* first, const char* last)
+{
+    if (first != last && *first == '-')
+        ++first;
+    long long exponent = -1;
+    bool significant = false;
+    bool fraction = false;
+    for (; first != last && *first != 'e' && *first != 'E'; ++first) {
+        if (*first == '.') {
+            fraction = true;
+        } else if (!significant && *first == '0') {
+            if (fraction)
+                --exponent;
+        } else {
+            significant = true;
+            if (!fraction)
+                ++exponent;
+        }
+    }
+    if (first != last) {
+        ++first;
+        const bool negative = *first == '-';
+        if (*first == '+' || *first == '-')
+            ++first;
+        long long written = 0;
+        if (std::from_chars(first, last, written).ec != std::errc())
+            written = LLONG_MAX / 2;  // more digits than any exponent needs
+        exponent = negative ? exponent - written : exponent + written;
+    }
+    return exponent > 0;
+}
+
+} // namespace
+
 double LeadingDouble(const char* text)
 {
     text = SkipBlanksAndPlus(text);
     double value = 0.0;
     const auto result = std::from_chars(text, text + std::strlen(text), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Read as the C library would: the infinity of its sign when too
+        // large, zero when too small, never a silent 0 for 1e999.
+        const double magnitude =
+            DecimalExponentPositive(text, result.ptr) ? std::numeric_limits<double>::infinity() : 0.0;
+        return *text == '-' ? -magnitude : magnitude;
+    }
     return result.ec == std::errc() ? value : 0.0;
 }
 

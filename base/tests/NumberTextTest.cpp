@@ -67,6 +67,12 @@ const LeadingCase kLeading[] = {
     {"", 0.0, 0},
     {"99999999999", 99999999999.0, 2147483647},
     {"-99999999999", -99999999999.0, -2147483647 - 1},
+    {"1e999", std::numeric_limits<double>::infinity(), 1},
+    {"-1e999x", -std::numeric_limits<double>::infinity(), -1},
+    {"1e-999", 0.0, 1},
+    {"-0.0000e-400", 0.0, 0},
+    {"0.5e-330", 0.0, 0},
+    {"123e99999999999999999999", std::numeric_limits<double>::infinity(), 123},
 };
 
 TEST(NumberText, LeadingNumbersReadLikeAtofAndAtoi)
