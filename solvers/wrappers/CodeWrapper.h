@@ -143,6 +143,13 @@ protected:
     /// this process's directory never changes.
     bool RunCommandInDir(const ZTools::String& fileName, const ZTools::String& command,
                          const ZTools::String& outputFile, int* exitStatus = nullptr);
+    /// As RunCommandInDir, for a program line (the program, perhaps quoted,
+    /// and its own options, split as a command line) followed by arguments
+    /// that are passed whole, whatever characters they hold: the file names
+    /// of a run, which no splitting may cut.
+    bool RunProgramInDir(const ZTools::String& fileName, const ZTools::String& programLine,
+                         const ZTools::List<ZTools::String>& arguments, const ZTools::String& outputFile,
+                         int* exitStatus = nullptr);
     /// Runs the Python program on the script with one argument; false when it
     /// ends with a non-zero status.
     bool RunPythonScript(const ZTools::String& program, const ZTools::String& script,
@@ -287,9 +294,11 @@ protected:
 
 private:
     struct Launch;
-    /// RunCommand with the child working in the directory (empty: ours).
+    /// RunCommand with the child working in the directory (empty: ours) and
+    /// the arguments appended whole after those of the command line.
     bool RunCommandIn(const ZTools::String& directory, const ZTools::String& command,
-                      const ZTools::String& outputFile, int* exitStatus);
+                      const ZTools::List<ZTools::String>& wholeArguments, const ZTools::String& outputFile,
+                      int* exitStatus);
     bool Run(const Launch& launch, int* exitStatus);
 };
 

@@ -166,14 +166,19 @@ bool CodeWrapper::Run(const Launch& launch, int* exitStatus)
 }
 
 bool CodeWrapper::RunCommandIn(const ZTools::String& directory, const ZTools::String& command,
+                               const ZTools::List<ZTools::String>& wholeArguments,
                                const ZTools::String& outputFile, int* exitStatus)
 {
     Launch launch;
     launch.commandLine = command;
     launch.arguments = SplitCommandLine(command);
+    for (const ZTools::String& argument : wholeArguments) {
+        launch.arguments.Append(argument);
+        launch.commandLine += ZTools::String::FormatUnbounded(" \"%s\"", argument.CStr());
+    }
     launch.outputFile = outputFile;
     launch.directory = directory;
-    launch.failureDetail = command;
+    launch.failureDetail = launch.commandLine;
     if (!command.IsEmpty() && command.CStr()[0] == '"') {
         const ZTools::String quoted = QuotedProgram(command);
         launch.program = ResolveQuotedProgram(quoted, directory);
@@ -184,13 +189,20 @@ bool CodeWrapper::RunCommandIn(const ZTools::String& directory, const ZTools::St
 
 bool CodeWrapper::RunCommand(const ZTools::String& command, const ZTools::String& outputFile, int* exitStatus)
 {
-    return RunCommandIn(ZTools::String(), command, outputFile, exitStatus);
+    return RunCommandIn(ZTools::String(), command, ZTools::List<ZTools::String>(), outputFile, exitStatus);
 }
 
 bool CodeWrapper::RunCommandInDir(const ZTools::String& fileName, const ZTools::String& command,
                                   const ZTools::String& outputFile, int* exitStatus)
 {
-    return RunCommandIn(fileName.PathDirectory(), command, outputFile, exitStatus);
+    return RunCommandIn(fileName.PathDirectory(), command, ZTools::List<ZTools::String>(), outputFile, exitStatus);
+}
+
+bool CodeWrapper::RunProgramInDir(const ZTools::String& fileName, const ZTools::String& programLine,
+                                  const ZTools::List<ZTools::String>& arguments, const ZTools::String& outputFile,
+                                  int* exitStatus)
+{
+    return RunCommandIn(fileName.PathDirectory(), programLine, arguments, outputFile, exitStatus);
 }
 
 bool CodeWrapper::RunPythonScript(const ZTools::String& program, const ZTools::String& script,

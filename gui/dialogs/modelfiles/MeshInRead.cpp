@@ -28,7 +28,7 @@ namespace {
 /// aprepro pre-processing, which is no solver run.
 class AprepproRunner : public ZCore::SierraWrapper {
 public:
-    using CodeWrapper::RunCommandInDir;
+    using CodeWrapper::RunProgramInDir;
 };
 
 String ReadSetting(const char* section, const char* key, const char* defaultValue)
@@ -167,13 +167,11 @@ bool MeshFilePanel::PrepareDeck(const String& chosen)
         const String aprepro = ReadSetting("z3d_sierra", "aprepro", "aprepro");
         const String output = String::FormatUnbounded("%s.a.%s", chosen.PathWithoutExtension().CStr(),
                                                       chosen.PathExtension().CStr());
-        // The paths are quoted so that the argument vector keeps a blank in
-        // a name; no shell ever sees the line.
-        const String command =
-            String::FormatUnbounded("%s \"%s\" \"%s\"", aprepro.CStr(), chosen.CStr(), output.CStr());
+        // The paths go to the program as whole arguments, so that no blank
+        // or quote in a name can cut them; no shell ever sees them.
         AprepproRunner runner;
         try {
-            runner.RunCommandInDir(aprepro, command, String());
+            runner.RunProgramInDir(aprepro, aprepro, List<String>{chosen, output}, String());
         } catch (const ZTools::ExceptBase&) {
             // The read of the missing output tells the user.
         }

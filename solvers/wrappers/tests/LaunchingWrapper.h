@@ -31,6 +31,7 @@ public:
     using CodeWrapper::RestoreDirectory;
     using CodeWrapper::RunCommand;
     using CodeWrapper::RunCommandInDir;
+    using CodeWrapper::RunProgramInDir;
     using CodeWrapper::RunPython;
     using CodeWrapper::RunPythonScript;
     using CodeWrapper::RunSolverPython;

@@ -168,6 +168,18 @@ TEST_F(ProcessLauncher, ChildRunsInTheFilesDirectoryWhileOursStays)
     EXPECT_EQ(fs::current_path(), startDirectory);
 }
 
+TEST_F(ProcessLauncher, FileNamesAfterAProgramLineReachTheChildWhole)
+{
+    // Quotes, blanks and shell characters in a file name are the name's own:
+    // split as a command line they would cut it or join it with the next.
+    const std::string deck = At("work/job.inp");
+    const ZTools::List<String> names{"my \"odd\" deck.i", "out $(x) ; 'y'.i"};
+    EXPECT_TRUE(wrapper.RunProgramInDir(deck.c_str(), "\"echoargs\" -q", names, "listing.txt"));
+    EXPECT_EQ(ReadTextFile(At("work/listing.txt")),
+              "'-q'\n'my \"odd\" deck.i'\n\"out $(x) ; 'y'.i\"\ncwd=" + At("work") + "\n");
+    EXPECT_EQ(fs::current_path(), startDirectory);
+}
+
 TEST_F(ProcessLauncher, NonZeroExitIsReturnedLoggedAndFailsAPythonRun)
 {
     setenv("ARGS_EXIT", "3", 1);
