@@ -6,6 +6,7 @@
 #include "gui/dialogs/materials/Nasgro3Entry.h"
 #include "gui/dialogs/materials/Nasgro4Entry.h"
 #include "growth/rates/NasgroEntryData.h"
+#include "gui/framework/DialogBox.h"
 #include "gui/framework/Icons.h"
 #include "gui/framework/UiText.h"
 
@@ -15,6 +16,56 @@ using namespace FX;
 using ZTools::GrowthModelData;
 using ZTools::List;
 using ZTools::UPair;
+
+namespace {
+
+void SetColumnTitles(FloatTable* table, int first, const List<ZTools::String>& names, int count)
+{
+    for (int j = 0; j < count && j < names.Count(); ++j)
+        table->setColumnText(first + j, names[j].CStr());
+}
+
+// The parameters of set (t, 0) when it exists, else nothing.
+List<double> FirstRParams(const GrowthModelData& model, int t)
+{
+    if (t >= model.temperatureSets.Count() || model.temperatureSets[t].rSets.Count() == 0)
+        return List<double>();
+    return model.temperatureSets[t].rSets[0].params;
+}
+
+void SetRatioParams(GrowthModelData& model, int t, const List<double>& values)
+{
+    if (t >= model.temperatureSets.Count())
+        model.SetTempCount(t + 1);
+    model.temperatureSets[t].ratioParams = values;
+    model.temperatureSets[t].ratioDataKind = 1;
+}
+
+// The parameter set's first value (its Kc in a rate-table layout); 0 when
+// the set is missing or holds none.
+double FirstParam(const GrowthModelData& model, int t, int r)
+{
+    if (t >= model.temperatureSets.Count() || r >= model.temperatureSets[t].rSets.Count())
+        return 0.0;
+    const List<double>& params = model.temperatureSets[t].rSets[r].params;
+    return params.Count() > 0 ? params[0] : 0.0;
+}
+
+// The box every row data dialog runs in: owned by the editor panel, a title
+// bar only, 10 pixels of margin and spacing (the box's defaults).
+std::unique_ptr<Z3DDialogBox> NewDataBox(GrowthModPanel* owner)
+{
+    return std::make_unique<Z3DDialogBox>(owner, UiLabel("Enter/Edit data"));
+}
+
+// Runs the box modally under the mouse pointer; whether it was accepted.
+bool RunDataBox(Z3DDialogBox& box)
+{
+    box.create();
+    return box.execute(PLACEMENT_CURSOR) != 0;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- the family
 
@@ -200,9 +251,10 @@ void DataColumnHelper::CopyToModel()
     model.SetTemperatures(values);
 }
 
-void DataColumnHelper::CreateDialog(int, int)
+void DataColumnHelper::MarkRowFilled(int row)
 {
-    // The rows' data dialogs are not offered yet: the cell stays as it is.
+    ShowDataCell(panel->rateTable, row, 1, true, "view/edit values", panel->setValuesIcon.get());
+    panel->rateTable->update();
 }
 
 NoTempTableTableHelper::NoTempTableTableHelper(GrowthModPanel* panel)
@@ -215,6 +267,24 @@ std::unique_ptr<GrowthModHelper> NoTempTableTableHelper::Make(GrowthModPanel* pa
     return std::make_unique<NoTempTableTableHelper>(panel);
 }
 
+void NoTempTableTableHelper::CreateDialog(int row, int)
+{
+    GrowthModelData& model = *panel->model;
+    std::unique_ptr<Z3DDialogBox> box = NewDataBox(panel);
+    auto* rates = new GrowthModRatePanel(box->container, model.rateType, List<ZTools::String>());
+    if (model.HasTable(0, row))
+        rates->SetValues(model.temperatureSets[0].rSets[row].table, FirstParam(model, 0, row));
+    if (!RunDataBox(*box))
+        return;
+    List<UPair<double>> pairs;
+    double kc = 0.0;
+    List<double> ratioValues;
+    rates->GetValues(pairs, kc, ratioValues);
+    model.SetParams(0, row, List<double>{kc});
+    model.SetTable(0, row, pairs);
+    MarkRowFilled(row);
+}
+
 TempListTableHelper::TempListTableHelper(GrowthModPanel* panel)
     : DataColumnHelper(panel, Layout{false, false, false, "view/edit values"})
 {
@@ -223,6 +293,46 @@ TempListTableHelper::TempListTableHelper(GrowthModPanel* panel)
 std::unique_ptr<GrowthModHelper> TempListTableHelper::Make(GrowthModPanel* panel)
 {
     return std::make_unique<TempListTableHelper>(panel);
+}
+
+void TempListTableHelper::CreateDialog(int row, int)
+{
+    GrowthModelData& model = *panel->model;
+    const int nP = model.parameterNames.Count();
+    List<ZTools::String> names{ZTools::String("R")};
+    for (const ZTools::String& name : model.parameterNames)
+        names.Append(name);
+    std::unique_ptr<Z3DDialogBox> box = NewDataBox(panel);
+    auto* params = new GrowthModParamPanel(box->container, names);
+    if (model.temperatureSets.Count() > 0) {
+        params->extrapolation.Set(model.ratioCapped);
+        if (row < model.temperatureSets.Count() && model.temperatureSets[row].rSets.Count() > 0) {
+            List<List<double>> rows;
+            for (const GrowthModelData::PerRParams& set : model.temperatureSets[row].rSets) {
+                List<double> values{set.R};
+                // A set stored with fewer values leaves the other cells empty.
+                for (int j = 0; j < nP && j < set.params.Count(); ++j)
+                    values.Append(set.params[j]);
+                rows.Append(values);
+            }
+            params->SetValues(rows);
+        }
+    }
+    if (!RunDataBox(*box))
+        return;
+    model.ratioCapped = params->extrapolation.value;
+    const List<List<double>> rows = params->GetValues();
+    List<double> rs;
+    for (const List<double>& values : rows)
+        rs.Append(values.Count() > 0 ? values[0] : 0.0);
+    model.SetRList(row, rs);
+    for (int i = 0; i < rows.Count(); ++i) {
+        List<double> values;
+        for (int j = 1; j < rows[i].Count(); ++j)
+            values.Append(rows[i][j]);
+        model.SetParams(row, i, values);
+    }
+    MarkRowFilled(row);
 }
 
 TempNasHelper::TempNasHelper(GrowthModPanel* panel)
@@ -235,6 +345,21 @@ std::unique_ptr<GrowthModHelper> TempNasHelper::Make(GrowthModPanel* panel)
     return std::make_unique<TempNasHelper>(panel);
 }
 
+void TempNasHelper::CreateDialog(int row, int)
+{
+    GrowthModelData& model = *panel->model;
+    constexpr int kNasgroV4 = 6;
+    const int version = model.EquationKind() == kNasgroV4 ? 4 : 3;
+    std::unique_ptr<Z3DDialogBox> box = NewDataBox(panel);
+    auto* nasgro = new GrowthModNasgroPanel(box->container, version, &panel->units.value);
+    if (row < model.temperatureSets.Count() && model.temperatureSets[row].rSets.Count() > 0)
+        nasgro->SetValues(model.temperatureSets[row].rSets[0].params);
+    if (!RunDataBox(*box))
+        return;
+    model.SetParams(row, 0, nasgro->GetValues());
+    MarkRowFilled(row);
+}
+
 TempTableListHelper::TempTableListHelper(GrowthModPanel* panel)
     : DataColumnHelper(panel, Layout{false, true, false, "view/edit data"})
 {
@@ -243,6 +368,36 @@ TempTableListHelper::TempTableListHelper(GrowthModPanel* panel)
 std::unique_ptr<GrowthModHelper> TempTableListHelper::Make(GrowthModPanel* panel)
 {
     return std::make_unique<TempTableListHelper>(panel);
+}
+
+void TempTableListHelper::CreateDialog(int row, int)
+{
+    GrowthModelData& model = *panel->model;
+    const bool ratioValues = panel->ratioForm == 1;
+    std::unique_ptr<Z3DDialogBox> box = NewDataBox(panel);
+    auto* rates = new GrowthModRatePanel(box->container, model.rateType,
+                                         ratioValues ? model.ratioParameterNames : List<ZTools::String>());
+    if (row < model.temperatureSets.Count()) {
+        const List<UPair<double>> pairs = model.TableAt(row, 0);
+        if (pairs.Count() > 0) {
+            const double kc = FirstParam(model, row, 0);
+            if (ratioValues)
+                rates->SetValues(pairs, kc, model.temperatureSets[row].ratioParams);
+            else
+                rates->SetValues(pairs, kc);
+        }
+    }
+    if (!RunDataBox(*box))
+        return;
+    List<UPair<double>> pairs;
+    double kc = 0.0;
+    List<double> ratios;
+    rates->GetValues(pairs, kc, ratios);
+    model.SetParams(row, 0, List<double>{kc});
+    model.SetTable(row, 0, pairs);
+    if (ratioValues)
+        SetRatioParams(model, row, ratios);
+    MarkRowFilled(row);
 }
 
 TempTableTableHelper::TempTableTableHelper(GrowthModPanel* panel)
@@ -277,6 +432,86 @@ void TempTableTableHelper::BuildValueWidgets()
         kcValues.Append(kcs);
     }
     DataColumnHelper::BuildValueWidgets();
+}
+
+void TempTableTableHelper::CreateDialog(int row, int)
+{
+    if (activeTablePanel)
+        EditRateTable(row);
+    else
+        EditRValues(row);
+}
+
+void TempTableTableHelper::EditRValues(int row)
+{
+    while (rTables.Count() <= row)
+        rTables.Append(List<RTable>());
+    while (kcValues.Count() <= row)
+        kcValues.Append(List<double>());
+    std::unique_ptr<Z3DDialogBox> box = NewDataBox(panel);
+    auto* tables = new GrowthModTablePanel(box->container, this);
+    const bool prefilled = rTables[row].Count() > 0;
+    if (prefilled) {
+        List<double> rs;
+        for (const RTable& table : rTables[row])
+            rs.Append(table.first);
+        tables->SetRValues(rs);
+    }
+    activeTablePanel = tables;
+    activeRow = row;
+    const bool accepted = RunDataBox(*box);
+    activeTablePanel = nullptr;
+    if (!accepted) {
+        // The rate curves entered for a row that had none are dropped with it.
+        if (!prefilled) {
+            rTables[row].Clear();
+            kcValues[row].Clear();
+        }
+        return;
+    }
+    const List<double> rs = tables->GetRValues();
+    GrowthModelData& model = *panel->model;
+    model.SetRList(row, rs);
+    // Only the accepted R values stay: removed rows must not come back when
+    // the whole layout is copied into the model.
+    while (rTables[row].Count() > rs.Count())
+        rTables[row].RemoveLast();
+    while (rTables[row].Count() < rs.Count())
+        rTables[row].Append(RTable{0.0, List<UPair<double>>()});
+    while (kcValues[row].Count() > rs.Count())
+        kcValues[row].RemoveLast();
+    while (kcValues[row].Count() < rs.Count())
+        kcValues[row].Append(0.0);
+    for (int i = 0; i < rs.Count(); ++i) {
+        rTables[row][i].first = rs[i];
+        model.SetTable(row, i, rTables[row][i].second);
+    }
+    MarkRowFilled(row);
+}
+
+void TempTableTableHelper::EditRateTable(int row)
+{
+    const GrowthModelData& model = *panel->model;
+    std::unique_ptr<Z3DDialogBox> box = NewDataBox(panel);
+    auto* rates = new GrowthModRatePanel(box->container, model.rateType, List<ZTools::String>());
+    const bool stored = activeRow < rTables.Count() && row < rTables[activeRow].Count();
+    if (stored && rTables[activeRow][row].second.Count() > 0) {
+        const bool kcStored = activeRow < kcValues.Count() && row < kcValues[activeRow].Count();
+        rates->SetValues(rTables[activeRow][row].second, kcStored ? kcValues[activeRow][row] : 0.0);
+    }
+    if (!RunDataBox(*box))
+        return;
+    activeTablePanel->MarkRowSet(row);
+    while (rTables.Count() <= activeRow)
+        rTables.Append(List<RTable>());
+    while (kcValues.Count() <= activeRow)
+        kcValues.Append(List<double>());
+    while (rTables[activeRow].Count() <= row)
+        rTables[activeRow].Append(RTable{0.0, List<UPair<double>>()});
+    while (kcValues[activeRow].Count() <= row)
+        kcValues[activeRow].Append(0.0);
+    List<double> ratioValues;
+    rates->GetValues(rTables[activeRow][row].second, kcValues[activeRow][row], ratioValues);
 }
 
 bool TempTableTableHelper::RowComplete(int row) const
@@ -351,31 +586,6 @@ int DirectEntryHelper::RatioParamCount() const
     return panel->model->ratioParameterNames.Count();
 }
 
-namespace {
-
-void SetColumnTitles(FloatTable* table, int first, const List<ZTools::String>& names, int count)
-{
-    for (int j = 0; j < count && j < names.Count(); ++j)
-        table->setColumnText(first + j, names[j].CStr());
-}
-
-// The parameters of set (t, 0) when it exists, else nothing.
-List<double> FirstRParams(const GrowthModelData& model, int t)
-{
-    if (t >= model.temperatureSets.Count() || model.temperatureSets[t].rSets.Count() == 0)
-        return List<double>();
-    return model.temperatureSets[t].rSets[0].params;
-}
-
-void SetRatioParams(GrowthModelData& model, int t, const List<double>& values)
-{
-    if (t >= model.temperatureSets.Count())
-        model.SetTempCount(t + 1);
-    model.temperatureSets[t].ratioParams = values;
-    model.temperatureSets[t].ratioDataKind = 1;
-}
-
-} // namespace
 
 std::unique_ptr<GrowthModHelper> NoTempListNoneHelper::Make(GrowthModPanel* panel)
 {

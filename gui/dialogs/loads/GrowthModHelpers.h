@@ -47,7 +47,6 @@ public:
     void CopyToModel() override;
     void OnCountChanged() override;
     bool IsComplete() override;
-    void CreateDialog(int row, int column) override;
 
 protected:
     struct Layout {
@@ -69,6 +68,8 @@ protected:
     /// The numbers of column 0, one per row.
     ZTools::List<double> RowKeys() const;
     void ShowRow(int row, bool set);
+    /// The row's data cell after its data dialog was accepted.
+    void MarkRowFilled(int row);
     int Rows() const;
 
     const Layout layout;
@@ -78,24 +79,28 @@ class NoTempTableTableHelper : public DataColumnHelper {
 public:
     static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
     explicit NoTempTableTableHelper(GrowthModPanel* panel);
+    void CreateDialog(int row, int column) override;
 };
 
 class TempListTableHelper : public DataColumnHelper {
 public:
     static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
     explicit TempListTableHelper(GrowthModPanel* panel);
+    void CreateDialog(int row, int column) override;
 };
 
 class TempNasHelper : public DataColumnHelper {
 public:
     static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
     explicit TempNasHelper(GrowthModPanel* panel);
+    void CreateDialog(int row, int column) override;
 };
 
 class TempTableListHelper : public DataColumnHelper {
 public:
     static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
     explicit TempTableListHelper(GrowthModPanel* panel);
+    void CreateDialog(int row, int column) override;
 };
 
 /// Rate tables per R value per temperature: the rows' data live in the
@@ -109,6 +114,10 @@ public:
 
     void BuildValueWidgets() override;
     void CopyToModel() override;
+    /// With no first-level dialog open the row is a temperature and its R
+    /// values are edited; from inside it, the row is an R value of that
+    /// dialog and its rate table is edited.
+    void CreateDialog(int row, int column) override;
 
     /// The first-level dialog's table panel while it runs, else null.
     GrowthModTablePanel* activeTablePanel = nullptr;
@@ -120,6 +129,10 @@ public:
 
 protected:
     bool RowComplete(int row) const override;
+
+private:
+    void EditRValues(int row);
+    void EditRateTable(int row);
 };
 
 /// The layouts whose values are typed straight into the panel's tables.

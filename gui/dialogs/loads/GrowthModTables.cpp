@@ -80,6 +80,10 @@ void ShowDataCell(FloatTable* table, int row, int column, bool set, const char* 
     FXTableItem* item = table->getItem(row, column);
     if (!item)
         return;
+    // A table already on the server does not create the icons of its items
+    // again: an icon first shown after that must be created here.
+    if (!set && icon && table->id() && !icon->id())
+        icon->create();
     item->setIcon(set ? nullptr : icon);
     item->setIconPosition(FXTableItem::AFTER);
 }

@@ -3,8 +3,11 @@
 #include "growth/rates/GrowthCatalogue.h"
 #include "gui/dialogs/life/UnitsPanels.h"
 #include "gui/dialogs/loads/GrowthModHelpers.h"
+#include "gui/dialogs/loads/GrowthModPanels.h"
+#include "gui/dialogs/loads/GrowthModTables.h"
 #include "gui/dialogs/materials/Nasgro3Entry.h"
 #include "gui/dialogs/materials/Nasgro4Entry.h"
+#include "gui/dialogs/tests/loads/GrowthModTestSupport.h"
 #include "gui/dialogs/tests/materials/LoadingTestSupport.h"
 #include "gui/dialogs/tests/materials/MatPlotsTestSupport.h"
 #include "gui/framework/DialogBox.h"
@@ -13,6 +16,7 @@
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/plots/EquationWidgets.h"
 
+#include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -22,6 +26,9 @@ using ZTools::GrowthModelData;
 using ZTools::List;
 using ZTools::MakeGrowthModelData;
 using ZTools::String;
+using ZTools::UPair;
+using growth_mod_test::AsPoints;
+using growth_mod_test::Points;
 
 namespace growth_mod_panel_test {
 
@@ -61,6 +68,22 @@ std::unique_ptr<GrowthModelData> ParisPerTemperature()
         model->SetParams(t, 0, List<double>{1e-11, 3.0, 2.0, 60.0});
     model->title = "before";
     return model;
+}
+
+// A NASGRO 4 parameter list the entry accepts: constraint factors and
+// stress ratios inside their admissible ranges.
+List<double> Nasgro4Values()
+{
+    List<double> values;
+    for (int i = 0; i < 22; ++i)
+        values.Append(1.5 * (i + 1));
+    values[15] = 2.5;
+    values[16] = 0.3;
+    values[17] = 2.0;
+    values[18] = 0.2;
+    for (double v : {1.0, 2.0, 1.0, 0.0, 0.25, 1.0, 7.0})
+        values.Append(v);
+    return values;
 }
 
 class GrowthModEditor : public GuiTest::GuiFixture {
@@ -461,16 +484,7 @@ TEST_F(GrowthModEditor, ACometModelSharesFiveValuesOverItsTemperatureRows)
 
 TEST_F(GrowthModEditor, ANasgro4ModelAcceptedUnchangedKeepsItsValuesAndEndsWithTheMarker)
 {
-    List<double> values;
-    for (int i = 0; i < 22; ++i)
-        values.Append(1.5 * (i + 1));
-    // Constraint factors and stress ratios inside their admissible ranges.
-    values[15] = 2.5;
-    values[16] = 0.3;
-    values[17] = 2.0;
-    values[18] = 0.2;
-    for (double v : {1.0, 2.0, 1.0, 0.0, 0.25, 1.0, 7.0})
-        values.Append(v);
+    const List<double> values = Nasgro4Values();
     auto model = Model(0, kNasgro4, kRatioNone, 0);
     model->SetParams(0, 0, values);
     panel->SetModel(*model);
@@ -482,6 +496,294 @@ TEST_F(GrowthModEditor, ANasgro4ModelAcceptedUnchangedKeepsItsValuesAndEndsWithT
     std::vector<double> expected(values.begin(), values.end());
     expected[28] = -1.0;
     EXPECT_EQ(Typed(accepted, 29), expected);
+}
+
+const List<UPair<double>> kCurve{{5.0, 1e-9}, {50.0, 1e-5}};
+
+void FillCurve(FloatTable* table, const Points& points)
+{
+    for (size_t i = 0; i < points.size(); ++i) {
+        table->setItemText(int(i), 0, String::Format("%g", points[i].first).CStr());
+        table->setItemText(int(i), 1, String::Format("%g", points[i].second).CStr());
+    }
+}
+
+// The "Enter/Edit data" dialogs that the data cells of the row layouts open.
+class DataDialogs : public GrowthModEditor {
+protected:
+    // Opens the data dialog of the row, hands its panel to `edit` and then
+    // accepts or cancels it; fails when no "Enter/Edit data" box came up.
+    template <class Panel>
+    void OpenRow(FloatTable* table, int row, bool accept, const std::function<void(Panel*)>& edit)
+    {
+        bool seen = false;
+        GuiTest::AnswerModal([&](FXWindow* modal) {
+            auto* dialog = static_cast<Z3DDialogBox*>(modal);
+            EXPECT_STREQ(dialog->getTitle().text(), "Enter/Edit data");
+            auto* content = dynamic_cast<Panel*>(dialog->Panel());
+            EXPECT_NE(content, nullptr);
+            if (content) {
+                seen = true;
+                edit(content);
+            }
+            if (accept)
+                dialog->handle(dialog->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+            else
+                dialog->handle(dialog->cancelButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_CANCEL), nullptr);
+        });
+        table->startInput(row, 1);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_TRUE(seen);
+    }
+};
+
+TEST_F(DataDialogs, AnRRowsRateCurveGoesIntoItsSetOnAcceptAndCancelLeavesCellAndModel)
+{
+    auto model = Model(0, kTable, kRatioTable, 0);
+    model->SetRList(0, List<double>{0.0, 0.3, 0.6});
+    panel->SetModel(*model);
+    // Loaded rows say "view/edit data" even without data; their dialogs
+    // show the panel's defaults.
+    ASSERT_EQ(CellText(panel->rateTable, 2, 1), "view/edit data");
+
+    OpenRow<GrowthModRatePanel>(panel->rateTable, 2, false, [](GrowthModRatePanel* rates) {
+        EXPECT_EQ(rates->kc.value, 0.0);
+        EXPECT_EQ(rates->rowCount.value, 5);
+        rates->kc.Set(70.0);
+        FillCurve(rates->table, {{5, 1e-9}});
+    });
+    EXPECT_EQ(CellText(panel->rateTable, 2, 1), "view/edit data");
+    EXPECT_FALSE(panel->model->HasTable(0, 2));
+
+    OpenRow<GrowthModRatePanel>(panel->rateTable, 2, true, [](GrowthModRatePanel* rates) {
+        EXPECT_EQ(rates->ratioTable, nullptr);
+        rates->kc.Set(70.0);
+        rates->rowCount.Set(2);
+        FillCurve(rates->table, {{5, 1e-9}, {50, 1e-5}});
+        EXPECT_TRUE(rates->IsComplete());
+    });
+    EXPECT_EQ(CellText(panel->rateTable, 2, 1), "view/edit values");
+    EXPECT_EQ(panel->rateTable->getItemIcon(2, 1), nullptr);
+    ASSERT_TRUE(panel->model->HasTable(0, 2));
+    EXPECT_EQ(AsPoints(panel->model->temperatureSets[0].rSets[2].table), (Points{{5, 1e-9}, {50, 1e-5}}));
+    EXPECT_EQ(panel->model->temperatureSets[0].rSets[2].params[0], 70.0);
+    EXPECT_FALSE(panel->model->HasTable(0, 1));
+
+    // Opened again, the dialog shows what was stored.
+    OpenRow<GrowthModRatePanel>(panel->rateTable, 2, false, [](GrowthModRatePanel* rates) {
+        EXPECT_EQ(rates->kc.value, 70.0);
+        EXPECT_EQ(rates->rowCount.value, 2);
+        EXPECT_EQ(CellText(rates->table, 1, 0), "          50");
+    });
+}
+
+TEST_F(DataDialogs, ATemperatureRowsParameterDialogSetsItsRSets)
+{
+    auto model = Model(0, kParis, kRatioTable, 1);
+    model->ResetTemperatures(List<double>{20.0});
+    model->SetRList(0, List<double>{0.1});
+    // Fewer values than the four names (stored as a file may give them).
+    model->SetParams(0, 0, List<double>{1e-11, 3.0, 2.0, 60.0});
+    model->temperatureSets[0].rSets[0].params = List<double>{1e-11, 3.0};
+    panel->SetModel(*model);
+    panel->rowCount.Set(2);
+
+    // A stored set with fewer values fills only those; the rest stay empty.
+    OpenRow<GrowthModParamPanel>(panel->rateTable, 0, false, [](GrowthModParamPanel* params) {
+        EXPECT_EQ(GuiTest::Texts(params->columnNames), (std::vector<std::string>{"R", "C", "n", "DKth", "Kc"}));
+        EXPECT_EQ(params->rowCount.value, 1);
+        EXPECT_EQ(CellText(params->table, 0, 0), "         0.1");
+        EXPECT_EQ(CellText(params->table, 0, 2), "           3");
+        EXPECT_TRUE(CellText(params->table, 0, 3).empty());
+        EXPECT_FALSE(params->IsComplete());
+    });
+
+    // A row without data opens with the panel's defaults, nothing of row 0.
+    OpenRow<GrowthModParamPanel>(panel->rateTable, 1, true, [](GrowthModParamPanel* params) {
+        EXPECT_EQ(params->rowCount.value, 5);
+        EXPECT_TRUE(CellText(params->table, 0, 0).empty());
+        params->rowCount.Set(2);
+        params->extrapolation.Set(1);
+        const char* rows[2][5] = {{"0.1", "1e-11", "3", "2", "60"}, {"0.5", "2e-11", "3.2", "1.5", "60"}};
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 5; ++j)
+                params->table->setItemText(i, j, rows[i][j]);
+    });
+    EXPECT_EQ(CellText(panel->rateTable, 1, 1), "view/edit values");
+    EXPECT_EQ(panel->model->ratioCapped, 1);
+    ASSERT_EQ(panel->model->temperatureSets[1].rSets.Count(), 2);
+    EXPECT_EQ(Values(panel->model->RValues(1)), (std::vector<double>{0.1, 0.5}));
+    EXPECT_EQ(Typed(panel->model->temperatureSets[1].rSets[1].params, 4), (std::vector<double>{2e-11, 3.2, 1.5, 60}));
+    // Row 0 is untouched.
+    EXPECT_EQ(Typed(panel->model->temperatureSets[0].rSets[0].params, 2), (std::vector<double>{1e-11, 3.0}));
+}
+
+TEST_F(DataDialogs, ATemperatureRateCurveCarriesItsStressRatioValuesOnlyWithARatioModel)
+{
+    auto walker = Model(0, kTable, kWalker, 1);
+    walker->ResetTemperatures(List<double>{20.0});
+    walker->SetParams(0, 0, List<double>{80.0});
+    walker->SetTable(0, 0, kCurve);
+    walker->temperatureSets[0].ratioParams = List<double>{0.5, 0.2};
+    panel->SetModel(*walker);
+    OpenRow<GrowthModRatePanel>(panel->rateTable, 0, true, [](GrowthModRatePanel* rates) {
+        ASSERT_NE(rates->ratioTable, nullptr);
+        EXPECT_EQ(rates->kc.value, 80.0);
+        EXPECT_EQ(CellText(rates->ratioTable, 0, 0), "         0.5");
+        rates->ratioTable->setItemText(0, 1, "0.3");
+        rates->kc.Set(90.0);
+    });
+    const GrowthModelData::PerTempParams& set = panel->model->temperatureSets[0];
+    EXPECT_EQ(Values(set.ratioParams), (std::vector<double>{0.5, 0.3}));
+    EXPECT_EQ(set.ratioDataKind, 1);
+    EXPECT_EQ(set.rSets[0].params[0], 90.0);
+    EXPECT_EQ(AsPoints(set.rSets[0].table), AsPoints(kCurve));
+    EXPECT_EQ(set.rSets[0].kind, GrowthModelData::PerRParams::TABLE);
+
+    auto plain = Model(0, kTable, kRatioNone, 1);
+    panel->SetModel(*plain);
+    OpenRow<GrowthModRatePanel>(panel->rateTable, 3, false,
+                                [](GrowthModRatePanel* rates) { EXPECT_EQ(rates->ratioTable, nullptr); });
+}
+
+TEST_F(DataDialogs, ANasgro4TemperatureRowAcceptedUnchangedEndsWithTheMarker)
+{
+    const List<double> values = Nasgro4Values();
+    auto model = Model(0, kNasgro4, kRatioNone, 1);
+    model->ResetTemperatures(List<double>{20.0, 300.0});
+    model->SetParams(0, 0, values);
+    panel->SetModel(*model);
+    ASSERT_NE(dynamic_cast<TempNasHelper*>(panel->helper.get()), nullptr);
+
+    OpenRow<GrowthModNasgroPanel>(panel->rateTable, 0, true, [](GrowthModNasgroPanel* nasgro) {
+        EXPECT_EQ(nasgro->version, 4);
+        EXPECT_TRUE(nasgro->IsComplete());
+    });
+    const List<double>& accepted = panel->model->temperatureSets[0].rSets[0].params;
+    ASSERT_GE(accepted.Count(), 29);
+    std::vector<double> expected(values.begin(), values.end());
+    expected[28] = -1.0;
+    EXPECT_EQ(Typed(accepted, 29), expected);
+
+    // The other row's dialog shows the entry's defaults; Cancel stores nothing.
+    OpenRow<GrowthModNasgroPanel>(panel->rateTable, 1, false, [](GrowthModNasgroPanel* nasgro) {
+        EXPECT_EQ(nasgro->version, 4);
+        EXPECT_FALSE(nasgro->IsComplete());
+    });
+    EXPECT_FALSE(panel->model->HasParams(1, 0));
+    EXPECT_EQ(CellText(panel->rateTable, 1, 1), "view/edit values");   // loaded with temperatures
+}
+
+class TwoLevels : public DataDialogs {
+protected:
+    // Accepts the rate curve of R row `row` in the second level.
+    void SetRCurve(GrowthModTablePanel* rs, int row, double kc, const Points& points, bool accept = true)
+    {
+        OpenRow<GrowthModRatePanel>(rs->table, row, accept, [&](GrowthModRatePanel* rates) {
+            rates->kc.Set(kc);
+            rates->rowCount.Set(int(points.size()));
+            FillCurve(rates->table, points);
+        });
+    }
+    TempTableTableHelper* Helper() { return dynamic_cast<TempTableTableHelper*>(panel->helper.get()); }
+};
+
+TEST_F(TwoLevels, TheSecondLevelStoresCurvesAndTheFirstAcceptsOnlyWhenEveryRowIsSet)
+{
+    auto model = Model(0, kTable, kRatioTable, 1);
+    panel->SetModel(*model);
+    TempTableTableHelper* helper = Helper();
+    ASSERT_NE(helper, nullptr);
+
+    OpenRow<GrowthModTablePanel>(panel->rateTable, 1, true, [&](GrowthModTablePanel* rs) {
+        EXPECT_EQ(helper->activeTablePanel, rs);
+        EXPECT_EQ(helper->activeRow, 1);
+        rs->rowCount.Set(2);
+        rs->table->setItemText(0, 0, "0.1");
+        rs->table->setItemText(1, 0, "0.5");
+        SetRCurve(rs, 0, 60.0, {{5, 1e-9}, {50, 1e-5}});
+        EXPECT_EQ(CellText(rs->table, 0, 1), "view/edit values");
+        // A cancelled second level leaves its row and the stores alone.
+        SetRCurve(rs, 1, 61.0, {{6, 2e-9}}, false);
+        EXPECT_EQ(CellText(rs->table, 1, 1), "set values");
+        ASSERT_EQ(helper->rTables[1].Count(), 1);
+        EXPECT_FALSE(rs->IsComplete());
+        SetRCurve(rs, 1, 62.0, {{6, 2e-9}, {60, 2e-5}});
+        EXPECT_TRUE(rs->IsComplete());
+    });
+    EXPECT_EQ(helper->activeTablePanel, nullptr);
+    EXPECT_EQ(CellText(panel->rateTable, 1, 1), "view/edit values");
+    EXPECT_EQ(Values(panel->model->RValues(1)), (std::vector<double>{0.1, 0.5}));
+    EXPECT_EQ(AsPoints(panel->model->temperatureSets[1].rSets[1].table), (Points{{6, 2e-9}, {60, 2e-5}}));
+    EXPECT_EQ(Values(helper->kcValues[1]), (std::vector<double>{60.0, 62.0}));
+
+    // The Kc values reach the model with the layout's acceptance.
+    for (int i = 0; i < 5; ++i)
+        panel->rateTable->setItemText(i, 0, std::to_string(100 * i).c_str());
+    panel->rowCount.Set(2);
+    panel->model->temperatureSets[0].rSets.Clear();
+    helper->rTables[0] = List<TempTableTableHelper::RTable>{{0.0, kCurve}};
+    helper->kcValues[0] = List<double>{50.0};
+    ASSERT_TRUE(panel->IsComplete());
+    ASSERT_TRUE(panel->CanAccept());
+    EXPECT_EQ(panel->model->temperatureSets[1].rSets[1].params[0], 62.0);
+    EXPECT_EQ(panel->model->temperatureSets[1].rSets[0].R, 0.1);
+}
+
+TEST_F(TwoLevels, CancellingTheFirstLevelDropsCurvesOnlyOfARowThatHadNone)
+{
+    auto model = Model(0, kTable, kRatioTable, 1);
+    model->ResetTemperatures(List<double>{20.0});
+    model->SetRList(0, List<double>{0.1});
+    model->SetParams(0, 0, List<double>{40.0});
+    model->SetTable(0, 0, kCurve);
+    panel->SetModel(*model);
+    panel->rowCount.Set(2);
+    TempTableTableHelper* helper = Helper();
+    ASSERT_NE(helper, nullptr);
+
+    OpenRow<GrowthModTablePanel>(panel->rateTable, 1, false, [&](GrowthModTablePanel* rs) {
+        rs->table->setItemText(0, 0, "0.2");
+        SetRCurve(rs, 0, 55.0, {{5, 1e-9}});
+        EXPECT_EQ(helper->rTables[1].Count(), 1);
+    });
+    EXPECT_EQ(helper->rTables[1].Count(), 0);
+    EXPECT_EQ(helper->kcValues[1].Count(), 0);
+    EXPECT_EQ(CellText(panel->rateTable, 1, 1), "set values");
+
+    // A pre-filled row keeps what its second level stored.
+    OpenRow<GrowthModTablePanel>(panel->rateTable, 0, false, [&](GrowthModTablePanel* rs) {
+        EXPECT_EQ(rs->rowCount.value, 1);
+        EXPECT_TRUE(rs->IsComplete());
+        SetRCurve(rs, 0, 45.0, {{7, 3e-9}, {70, 3e-5}});
+    });
+    ASSERT_EQ(helper->rTables[0].Count(), 1);
+    EXPECT_EQ(AsPoints(helper->rTables[0][0].second), (Points{{7, 3e-9}, {70, 3e-5}}));
+    EXPECT_EQ(helper->kcValues[0][0], 45.0);
+}
+
+TEST_F(TwoLevels, LoweringTheRCountInTheFirstLevelLeavesThatManyRSetsAfterAccept)
+{
+    auto model = Model(0, kTable, kRatioTable, 1);
+    model->ResetTemperatures(List<double>{20.0});
+    model->SetRList(0, List<double>{0.1, 0.4, 0.7});
+    for (int k = 0; k < 3; ++k) {
+        model->SetParams(0, k, List<double>{40.0 + k});
+        model->SetTable(0, k, kCurve);
+    }
+    panel->SetModel(*model);
+    OpenRow<GrowthModTablePanel>(panel->rateTable, 0, true, [](GrowthModTablePanel* rs) {
+        EXPECT_EQ(rs->rowCount.value, 3);
+        rs->rowCount.Set(2);
+    });
+    TempTableTableHelper* helper = Helper();
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->rTables[0].Count(), 2);
+    EXPECT_EQ(helper->kcValues[0].Count(), 2);
+    ASSERT_TRUE(panel->IsComplete());
+    ASSERT_TRUE(panel->CanAccept());
+    EXPECT_EQ(Values(panel->model->RValues(0)), (std::vector<double>{0.1, 0.4}));
+    EXPECT_EQ(panel->model->temperatureSets[0].rSets[1].params[0], 41.0);
 }
 
 } // namespace growth_mod_panel_test

@@ -1,6 +1,7 @@
 #include "gui/dialogs/loads/GrowthModTables.h"
 
 #include "gui/dialogs/tests/loads/DataFileTestSupport.h"
+#include "gui/dialogs/tests/loads/GrowthModTestSupport.h"
 #include "gui/dialogs/tests/materials/LoadingTestSupport.h"
 #include "gui/framework/Icons.h"
 #include "gui/framework/NumericTables.h"
@@ -26,15 +27,8 @@ Rows AsRows(const List<List<double>>& lists)
     return out;
 }
 
-using Points = std::vector<std::pair<double, double>>;
-
-Points AsPoints(const List<UPair<double>>& list)
-{
-    Points out;
-    for (const UPair<double>& pair : list)
-        out.push_back({pair.first, pair.second});
-    return out;
-}
+using growth_mod_test::AsPoints;
+using growth_mod_test::Points;
 
 std::vector<double> AsVector(const List<double>& list)
 {
