@@ -1,6 +1,7 @@
 #include "gui/dialogs/life/LifePanel.h"
 
 #include "base/SettingsRegistry.h"
+#include "gui/dialogs/loads/GrowthModPanel.h"
 #include "gui/dialogs/loads/LoadSchedulePanel.h"
 #include "gui/dialogs/loads/LoadScheduleWizard.h"
 #include "gui/framework/BuiltinImages.h"
@@ -73,6 +74,8 @@ FXDEFMAP(LifePanel) LifePanelMap[] = {
     FXMAPFUNC(SEL_COMMAND, LifePanel::ID_NEW_SCHEDULE, LifePanel::onCmdNewSchedule),
     FXMAPFUNC(SEL_COMMAND, LifePanel::ID_VIEW_SCHEDULE, LifePanel::onCmdEditSchedule),
     FXMAPFUNC(SEL_COMMAND, LifePanel::ID_SCHEDULE_WIZARD, LifePanel::onCmdScheduleWizard),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_VIEW_CYCLES, LifePanel::onCmdEditCyclesModel),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_VIEW_TIME, LifePanel::onCmdEditTimeModel),
     FXMAPFUNCS(SEL_COMMAND, LifePanel::ID_NEW_SCHEDULE, LifePanel::ID_INTERACTION_PARAMS, LifePanel::onCmdButton),
 };
 FXIMPLEMENT(LifePanel, Z3DWizardPanel, LifePanelMap, ARRAYNUMBER(LifePanelMap))
@@ -426,6 +429,34 @@ void LifePanel::EditSchedule(const ZTools::FatigueLoadSchedule* schedule)
         data.stepMap = std::make_unique<ZTools::LoadStepMap>();
     editor->GetSchedule(data.schedule, params, *data.stepMap);
     UpdateStatus();
+}
+
+void LifePanel::EditRatePart(std::unique_ptr<ZTools::GrowthModelData>& part)
+{
+    if (!part)
+        return;
+    Z3DDialogBox box(this, UiLabel("Growth rate model"));
+    auto* editor = new GrowthModPanel(box.container);
+    editor->SetModel(*part);
+    // The editor commits its pending edits in its CanAccept.
+    if (!box.execute(PLACEMENT_CURSOR))
+        return;
+    std::swap(part, *editor->ModelSlot());
+    UpdateStatus();
+}
+
+long LifePanel::onCmdEditCyclesModel(FXObject*, FXSelector, void*)
+{
+    if (data.growthRate)
+        EditRatePart(data.growthRate->cyclesPart);
+    return 1;
+}
+
+long LifePanel::onCmdEditTimeModel(FXObject*, FXSelector, void*)
+{
+    if (data.growthRate)
+        EditRatePart(data.growthRate->timePart);
+    return 1;
 }
 
 long LifePanel::onCmdNewSchedule(FXObject*, FXSelector, void*)

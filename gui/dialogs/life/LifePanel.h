@@ -120,6 +120,10 @@ public:
     long onCmdEditSchedule(FX::FXObject* sender, FX::FXSelector selector, void* data);
     /// "Wizard": the simple load schedule wizard.
     long onCmdScheduleWizard(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// "View/Edit da/dN": the growth rate model editor on a copy of the da/dN part.
+    long onCmdEditCyclesModel(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// "View/Edit da/dt": the same for the da/dt part.
+    long onCmdEditTimeModel(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
     int availableSolvers = 0;
     int solverCode = 0;
@@ -159,6 +163,9 @@ private:
     /// Runs the "Load schedule" dialog on a copy of the schedule (a new one
     /// for null); Accept replaces the schedule, the parameters and the map.
     void EditSchedule(const ZTools::FatigueLoadSchedule* schedule);
+    /// Runs the "Growth rate model" dialog on a copy of the part; Accept
+    /// replaces the part by the edited copy. Nothing happens without the part.
+    void EditRatePart(std::unique_ptr<ZTools::GrowthModelData>& part);
     void BuildLayout(bool allowResolvedShear);
     void BuildEquivalentK(FX::FXComposite* parent, bool allowResolvedShear);
     void UpdateRateIcon();

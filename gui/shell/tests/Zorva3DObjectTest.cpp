@@ -13,6 +13,10 @@
 #include "gui/dialogs/life/GrowthParamWizard.h"
 #include "gui/dialogs/life/LifePanel.h"
 #include "gui/dialogs/life/UnitsPanels.h"
+#include "gui/dialogs/loads/GrowthModPanel.h"
+#include "gui/dialogs/loads/GrowthModTables.h"
+#include "growth/rates/GrowthCatalogue.h"
+#include "gui/framework/NumericTables.h"
 #include "gui/dialogs/tests/life/LifeTesting.h"
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/MainWindow.h"
@@ -548,6 +552,63 @@ TEST_F(ApplicationObject, TheGrowthParameterWizardOpensTheLoadScheduleWizardAndE
     application.RunCommand("CmdGrowthParams");
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(titles, (std::vector<std::string>{"Schedule Type", "Load schedule", "Load schedule"}));
+}
+
+TEST_F(ApplicationObject, TheLifePageReachesTheRateModelEditorAndItsRowDataDialogs)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    ZTools::InstallGrowthModels();
+    ZTools::GrowthParams params = growth_records::CompleteSubcritical();
+    // A Paris model with an R table per temperature: its rows open data dialogs.
+    auto rate = std::make_unique<ZTools::CrackGrowthRate>();
+    rate->cyclesPart = ZTools::MakeGrowthModelData(0, 0, 3, 1, 0, 0);
+    rate->cyclesPart->units = growth_records::SiWord();
+    rate->cyclesPart->ResetTemperatures(ZTools::List<double>{20.0});
+    rate->cyclesPart->SetParams(0, 0, ZTools::List<double>{1e-11, 3.0, 2.0, 60.0});
+    params.SetGrowthRate({0, 0, 0}, std::move(rate));
+    params.SetCurrentGrowthRate({0, 0, 0});
+    core.growthParams = std::make_unique<ZTools::GrowthParams>(std::move(params));
+    core.stateFlags |= ZCore::Z3DCore::GrowthParamsSet | ZCore::Z3DCore::MeshData;
+
+    std::vector<std::string> titles;
+    std::vector<double> editedRs;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* kink = static_cast<Z3DWizardDBox*>(modal);
+        GuiTest::AnswerModal([&](FXWindow* life) {
+            auto* page = static_cast<Z3DWizardDBox*>(life);
+            auto* panel = static_cast<LifePanel*>(page->container->getFirst());
+            GuiTest::AnswerModal([&](FXWindow* dialog) {
+                auto* box = static_cast<Z3DDialogBox*>(dialog);
+                titles.push_back(box->getTitle().text());
+                auto* editor = dynamic_cast<GrowthModPanel*>(box->Panel());
+                ASSERT_NE(editor, nullptr);
+                GuiTest::AnswerModal([&](FXWindow* data) {
+                    auto* rows = static_cast<Z3DDialogBox*>(data);
+                    titles.push_back(rows->getTitle().text());
+                    auto* table = dynamic_cast<GrowthModParamPanel*>(rows->Panel());
+                    ASSERT_NE(table, nullptr);
+                    table->rowCount.Set(1);
+                    const char* cells[] = {"0.25", "2e-11", "3", "2", "60"};
+                    for (int j = 0; j < 5; ++j)
+                        table->table->setItemText(0, j, cells[j]);
+                    growth_records::Press(rows->acceptButton);
+                });
+                editor->rateTable->startInput(0, 1);
+                growth_records::Press(box->acceptButton);
+            });
+            growth_records::Press(panel->viewCyclesButton);
+            const ZTools::GrowthModelData* part = panel->data.growthRate->cyclesPart.get();
+            for (double r : part->RValues(0))
+                editedRs.push_back(r);
+            growth_records::Press(page->cancelButton);
+        });
+        growth_records::Press(kink->nextButton);
+    });
+    ChooseMenuItem(application, "View/Edit Growth Parameters...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Growth rate model", "Enter/Edit data"}));
+    EXPECT_EQ(editedRs, (std::vector<double>{0.25}));
 }
 
 TEST_F(ApplicationObject, GrowthParametersFromAFileThatDoesNotRead)

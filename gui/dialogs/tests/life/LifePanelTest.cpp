@@ -1,4 +1,6 @@
 #include "gui/dialogs/life/LifePanel.h"
+#include "growth/rates/GrowthCatalogue.h"
+#include "gui/dialogs/loads/GrowthModPanel.h"
 #include "gui/dialogs/loads/LoadEventCreator.h"
 #include "gui/dialogs/loads/LoadSchedulePanel.h"
 #include "gui/dialogs/loads/SimpleSchedulePanels.h"
@@ -6,6 +8,7 @@
 #include "gui/dialogs/tests/loads/LoadsTestSupport.h"
 
 #include "gui/dialogs/tests/life/LifeTesting.h"
+#include "gui/framework/DialogBox.h"
 #include "gui/framework/SmallBoxes.h"
 #include "gui/framework/testing/GuiTest.h"
 
@@ -257,5 +260,60 @@ TEST_F(LifePanels, TheScheduleButtonsOpenTheWizardAndTheEditorOnCopies)
     ASSERT_NE(panel->data.stepMap, nullptr);
     EXPECT_EQ(panel->data.stepMap->NumLoadSteps(), 2);
     EXPECT_TRUE(panel->data.scheduleComplete.value);
+    delete panel;
+}
+
+TEST_F(LifePanels, TheViewEditButtonsRunTheRateModelEditorOnACopyOfTheirPart)
+{
+    Show();
+    ZTools::InstallGrowthModels();
+    GrowthParams params = CompleteSubcritical();
+    auto rate = std::make_unique<ZTools::CrackGrowthRate>();
+    rate->cyclesPart = ZTools::MakeGrowthModelData(0, 0, 0, 0, 0, 0);   // Paris
+    rate->cyclesPart->units = growth_records::SiWord();
+    rate->cyclesPart->SetParams(0, 0, ZTools::List<double>{1e-11, 3.0, 2.0, 60.0});
+    rate->cyclesPart->title = "before";
+    rate->timePart = ZTools::MakeGrowthModelData(1, 0, 0, 0, 0, 0);
+    rate->timePart->units = growth_records::SiWord();
+    rate->timePart->SetParams(0, 0, ZTools::List<double>{1e-8, 2.0, 2.0, 60.0});
+    params.SetGrowthRate({0, 0, 0}, std::move(rate));
+    params.SetCurrentGrowthRate({0, 0, 0});
+    LifePanel* panel = MakePanel(params);
+    panel->create();
+    ASSERT_TRUE(panel->viewCyclesButton->isEnabled());
+    ASSERT_TRUE(panel->viewTimeButton->isEnabled());
+    const ZTools::GrowthModelData* cycles = panel->data.growthRate->cyclesPart.get();
+
+    // Cancel after an edit: the part stays as it was.
+    auto answer = [](bool accept, const char* label) {
+        GuiTest::AnswerModal([accept, label](FXWindow* modal) {
+            auto* box = static_cast<Z3DDialogBox*>(modal);
+            EXPECT_STREQ(box->getTitle().text(), "Growth rate model");
+            auto* editor = dynamic_cast<GrowthModPanel*>(box->Panel());
+            ASSERT_NE(editor, nullptr);
+            editor->modelLabel.Set(ZTools::String(label));
+            growth_records::Press(accept ? box->acceptButton : box->cancelButton);
+        });
+    };
+    answer(false, "cancelled");
+    growth_records::Press(panel->viewCyclesButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(panel->data.growthRate->cyclesPart.get(), cycles);
+    EXPECT_STREQ(cycles->title.CStr(), "before");
+
+    answer(true, "edited");
+    growth_records::Press(panel->viewCyclesButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    ASSERT_NE(panel->data.growthRate->cyclesPart, nullptr);
+    EXPECT_STREQ(panel->data.growthRate->cyclesPart->title.CStr(), "edited");
+    EXPECT_TRUE(panel->data.hasCyclesModel.value);
+
+    answer(true, "hold");
+    growth_records::Press(panel->viewTimeButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    ASSERT_NE(panel->data.growthRate->timePart, nullptr);
+    EXPECT_STREQ(panel->data.growthRate->timePart->title.CStr(), "hold");
+    EXPECT_EQ(panel->data.growthRate->timePart->rateType, ZTools::GrowthModelData::TIME);
+    EXPECT_STREQ(panel->data.growthRate->cyclesPart->title.CStr(), "edited");
     delete panel;
 }
