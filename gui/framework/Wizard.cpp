@@ -72,6 +72,14 @@ Z3DWizardPanel::Z3DWizardPanel(FXComposite* parent, FXuint options, FXint x, FXi
 {
 }
 
+Z3DEnableAndGroupObs* Z3DWizardPanel::AddEnableAndGroup()
+{
+    auto group = std::make_unique<Z3DEnableAndGroupObs>();
+    Z3DEnableAndGroupObs* added = group.get();
+    enableGroups.Append(std::move(group));
+    return added;
+}
+
 // ---------------------------------------------------------------- one-box wizard
 
 FXDEFMAP(Z3DWizard) Z3DWizardMap[] = {

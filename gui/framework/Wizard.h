@@ -26,6 +26,12 @@ public:
     virtual int SuccessorIndex() { return 0; }
     /// Back, on the page being left.
     virtual void OnBack() {}
+    /// A new, empty group owned by the page, enabled while all its conditions
+    /// hold; the caller adds the conditions and the widgets. The pointer stays
+    /// valid for the page's life. The groups unregister from their values when
+    /// the page's base goes, after the page's own members: a page whose groups
+    /// observe its own values clears `enableGroups` in its destructor.
+    Z3DEnableAndGroupObs* AddEnableAndGroup();
 
     /// The page's position among the switcher's children (Z3DWizard).
     int pageIndex = 0;

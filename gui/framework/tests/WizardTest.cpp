@@ -1,3 +1,4 @@
+#include "gui/framework/EnableGroup.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/Wizard.h"
 #include "gui/framework/testing/GuiTest.h"
@@ -234,6 +235,34 @@ protected:
 };
 
 } // namespace
+
+TEST_F(Wizards, AnAndGroupOfThePageEnablesWhileEveryConditionHolds)
+{
+    ObsValue<int> type{1};
+    ObsValue<int> mode{0};
+    auto* page = new Z3DWizardPanel(window);
+    auto* button = new FXButton(page, "grow");
+    page->create();
+    Z3DEnableAndGroupObs* group = page->AddEnableAndGroup();
+    ASSERT_EQ(page->enableGroups.Count(), 1);
+    EXPECT_EQ(page->enableGroups[0].get(), group);
+    group->AddCondition(&type, 1);
+    group->AddCondition(&mode, 2);
+    group->AddWidget(button);
+    mode.Set(0);
+    EXPECT_FALSE(button->isEnabled());
+    mode.Set(2);
+    EXPECT_TRUE(button->isEnabled());
+    type.Set(2);
+    EXPECT_FALSE(button->isEnabled());
+    type.Set(1);
+    EXPECT_TRUE(button->isEnabled());
+    // The group goes with the page and leaves the values it observed.
+    delete page;
+    type.Set(3);
+    mode.Set(4);
+    EXPECT_TRUE(type.observers.Count() == 0 && mode.observers.Count() == 0);
+}
 
 TEST_F(VsWizards, LastNextFinishesWithTrue)
 {
