@@ -33,6 +33,9 @@ struct Message {
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/testing/GuiTest.h"
+#include "mesher/frontend/TemplateParams.h"
+
+#include <vector>
 
 namespace growth_testing {
 
@@ -64,6 +67,17 @@ inline void AnswerMessage(Message* seen)
         seen->text = MessageText(modal);
         modal->handle(modal, FXSEL(FX::SEL_COMMAND, FX::FXMessageBox::ID_CLICKED_OK), nullptr);
     });
+}
+
+/// Template parameters at their defaults with the given radii, one per front.
+inline ZTools::TemplateParams WithRadii(const std::vector<double>& radii)
+{
+    ZTools::TemplateParams params;
+    params.SetDefaults();
+    params.Radii.Clear();
+    for (double r : radii)
+        params.Radii.Append(r);
+    return params;
 }
 
 } // namespace growth_testing

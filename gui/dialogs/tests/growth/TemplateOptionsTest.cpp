@@ -1,6 +1,7 @@
 #include "gui/dialogs/growth/TemplateOptions.h"
 
 #include "gui/dialogs/analysis/TemplatePanels.h"
+#include "gui/dialogs/tests/growth/GrowthTesting.h"
 #include "gui/framework/ObsChoices.h"
 #include "gui/framework/Wizard.h"
 #include "gui/framework/testing/GuiTest.h"
@@ -53,15 +54,7 @@ protected:
         page = new TemplateHostPage(window, false);
         Show();
     }
-    static TemplateParams WithRadii(const std::vector<double>& radii)
-    {
-        TemplateParams params;
-        params.SetDefaults();
-        params.Radii.Clear();
-        for (double r : radii)
-            params.Radii.Append(r);
-        return params;
-    }
+    static TemplateParams WithRadii(const std::vector<double>& radii) { return growth_testing::WithRadii(radii); }
     std::vector<double> Radii()
     {
         TemplateParams out;
