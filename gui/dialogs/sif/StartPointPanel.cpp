@@ -34,6 +34,14 @@ StartPointPanel::StartPointPanel(FXComposite* container, Z3DDialogBox* box) : Z3
     SetValues(true, Trivex(0, 0, 0), 0.0);
 }
 
+StartPointPanel::~StartPointPanel()
+{
+    // The enable groups and the bound fields observe this panel's own
+    // values, which die before the base class: they go first.
+    enableGroups.Clear();
+    DeleteChildren(this);
+}
+
 void StartPointPanel::SetValues(bool startPointChosen, const Trivex& point, double initialLength)
 {
     choice.Set(startPointChosen ? 0 : 1);

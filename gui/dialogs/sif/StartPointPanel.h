@@ -10,6 +10,7 @@ namespace ZTools {
 class StartPointPanel : public Z3DDialogPanel {
 public:
     StartPointPanel(FX::FXComposite* container, Z3DDialogBox* box);
+    ~StartPointPanel() override;
 
     void SetValues(bool startPointChosen, const Trivex& point, double length);
     /// Both the point and the length; the caller takes the chosen one.
