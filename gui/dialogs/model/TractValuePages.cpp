@@ -21,6 +21,10 @@ bool IsZeroVector(double x, double y, double z)
     return x == 0.0 && y == 0.0 && z == 0.0;
 }
 
+// A polynomial of a higher order is no traction anyone measures, and a
+// typed order in the millions would build a table of that many rows.
+constexpr int kMaxPolynomialOrder = 30;
+
 void ShowWarningIf(FXWindow* window, bool on)
 {
     if (on)
@@ -122,7 +126,7 @@ Polynomial1DPressPanel::~Polynomial1DPressPanel()
 
 int Polynomial1DPressPanel::RowCount() const
 {
-    return std::max(order.value + 1, 0);
+    return std::clamp(order.value + 1, 0, kMaxPolynomialOrder + 1);
 }
 
 void Polynomial1DPressPanel::RebuildTable()
@@ -159,7 +163,7 @@ void Polynomial1DPressPanel::OnOrderChanged(int)
 
 bool Polynomial1DPressPanel::IsComplete()
 {
-    bool complete = order.value >= 0;
+    const bool complete = order.value >= 0 && order.value <= kMaxPolynomialOrder;
     const bool noForce = IsZeroVector(forceX.value, forceY.value, forceZ.value);
     ShowWarningIf(forceWarning, noForce);
     const bool noVariation = IsZeroVector(variationX.value, variationY.value, variationZ.value);
@@ -168,7 +172,7 @@ bool Polynomial1DPressPanel::IsComplete()
     for (int row = 0; row < RowCount() && row < table->getNumRows(); ++row)
         if (table->getItemText(row, 0).empty())
             emptyCell = true;
-    ShowWarningIf(tableWarning, emptyCell);
+    ShowWarningIf(tableWarning, emptyCell || !complete);
     return complete && !noForce && !noVariation && !emptyCell;
 }
 

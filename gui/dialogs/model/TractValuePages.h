@@ -42,7 +42,7 @@ public:
     /// The table shows the stored coefficients again (typed cells that were
     /// not committed are dropped).
     void OnEnter() override;
-    /// b and c are not zero, the order is not negative and every row is
+    /// b and c are not zero, the order lies in 0 to 30 and every row is
     /// filled; the warning icons show what is missing.
     bool IsComplete() override;
     /// Stores one coefficient per row (a text that is no number reads 0).
@@ -53,7 +53,7 @@ public:
     void OnChange(int value, int id) override { (void)id; OnOrderChanged(value); }
     /// Sizes and labels the table for the current order; the cells are emptied.
     void RebuildTable();
-    /// The rows the table has for the current order.
+    /// The rows the table has for the current order (at most 31).
     int RowCount() const;
 
     Z3DVsWizard* wizard = nullptr;

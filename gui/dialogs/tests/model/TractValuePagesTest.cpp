@@ -74,6 +74,13 @@ TEST_F(TractionPages, PolynomialPageNeedsBothDirectionsAndEveryCoefficient)
     wizard->SetInt(String("poly_1D_poly_order"), -1);
     EXPECT_EQ(page->table->getNumRows(), 0);
     EXPECT_FALSE(page->IsComplete());
+    // An order past any use builds no table of that size and is refused.
+    wizard->SetInt(String("poly_1D_poly_order"), 1000000000);
+    EXPECT_EQ(page->table->getNumRows(), 31);
+    for (int r = 0; r < 31; ++r)
+        page->table->setItemText(r, 0, "1");
+    EXPECT_FALSE(page->IsComplete());
+    EXPECT_TRUE(page->tableWarning->shown());
 
     // Entering shows the stored list cut to the order; uncommitted texts go.
     page->coefficients = List<double>{5, 6, 7, 8, 9};
