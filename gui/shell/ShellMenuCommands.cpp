@@ -511,7 +511,9 @@ bool CmdPlotCFTStressFile::Plot(const ZTools::SifCompParams::InitialField& field
         std::unique_ptr<ZTools::FemResults> results;
         if (!wrapper->ReadModelStress(field.meshFile, field.resultsFile, model, results) || !model)
             throw ZCore::FileReadError(field.meshFile);
-        *faces = core.TractionsFromStress(traction, *model, results.get(), -1);
+        // The chosen sub-step is the one shown; "all timesteps" shows the last.
+        const int substep = field.subStep >= -1 ? field.subStep : -1;
+        *faces = core.TractionsFromStress(traction, *model, results.get(), substep);
     } catch (const ZTools::ExceptBase& error) {
         app.ReportCoreError(error);
         return false;

@@ -241,7 +241,8 @@ void PressNext(FXWindow* modal)
 }
 
 /// A unit brick of an outside ABAQUS analysis under a hydrostatic stress of
-/// 100, as its deck and neutral results; the paths of both.
+/// 50 in sub-step 0 and of 100 in sub-step 1, the final one, as its deck and
+/// neutral results; the paths of both.
 std::pair<std::string, std::string> OutsideHydrostaticField()
 {
     const std::string deck = GuiTest::HomeDirectory() + "/outside.inp";
@@ -250,9 +251,13 @@ std::pair<std::string, std::string> OutsideHydrostaticField()
                            "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
                            "*ELEMENT, TYPE=C3D8\n1, 1, 2, 3, 4, 5, 6, 7, 8\n";
     std::ofstream out(results);
-    out << "NUM STEP 1\nLOADSTEP 1\nSTRESS\n";
-    for (int node = 1; node <= 8; ++node)
-        out << node << " 100 100 100 0 0 0\n";
+    out << "NUM STEP 1\nLOADSTEP 1\n";
+    for (int substep : {0, 1}) {
+        const int stress = 50 * (substep + 1);
+        out << "SUBSTEP " << substep << "\nSTRESS\n";
+        for (int node = 1; node <= 8; ++node)
+            out << node << " " << stress << " " << stress << " " << stress << " 0 0 0\n";
+    }
     return {deck, results};
 }
 
@@ -296,6 +301,22 @@ TEST_F(ApplicationObject, PlotCftStressFileMenuItemShowsTheOutsideFieldsTraction
     EXPECT_NEAR(viewer->rangeMax, 100.0, 1e-9);
     // The core's settings stay as they were.
     EXPECT_FALSE(core.sifCompParams && core.sifCompParams->initStress.present);
+    delete viewers[0].first;
+
+    // A chosen sub-step is the one shown.
+    GuiTest::AnswerModal([&, deck = deck, results = results](FXWindow* modal) {
+        auto* wizard = dynamic_cast<Z3DWizardDBox*>(modal)->wizard;
+        wizard->SetInt(ZTools::String("analysis_code"), 4);
+        TractionRecord::SetString(*wizard, ZTools::String("external_mesh_file"), ZTools::String(deck.c_str()));
+        TractionRecord::SetString(*wizard, ZTools::String("external_stress_file"), ZTools::String(results.c_str()));
+        wizard->SetInt(ZTools::String("external_substep"), 0);
+        PressNext(modal);
+    });
+    ChooseMenuItem(application, "Plot CFT Stress File...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    viewers = ResponseViewers<CFTViewDialog>(app);
+    ASSERT_EQ(viewers.size(), 1U);
+    EXPECT_NEAR(viewers[0].second->rangeMax, 50.0, 1e-9);
     delete viewers[0].first;
 
     // Cancelled: no window.
