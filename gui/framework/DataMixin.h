@@ -31,6 +31,8 @@ public:
         TYPE_OBS_TRIVEX_LIST = 17,
         TYPE_OBS_BOOL_LIST = 18,
         TYPE_OBS_CHECK_LIST = 21, ///< ObsCheckList<double>
+        TYPE_INTERP_FUNC = 22,    ///< ZTools::InterpFunc
+        TYPE_INTERP_TABLE = 23,   ///< ZTools::InterpTable
     };
 
     /// One registered reference.

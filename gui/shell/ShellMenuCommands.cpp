@@ -10,6 +10,9 @@
 #include "geometry/SearchTreeSpline.h"
 #include "gui/commands/EnableRules.h"
 #include "gui/dialogs/model/CFTViewDialog.h"
+#include "gui/dialogs/model/CrackTractionPanel.h"
+#include "gui/dialogs/model/CrackTractionWizards.h"
+#include "gui/dialogs/model/TractionRecord.h"
 #include "gui/dialogs/model/CrystalOrient.h"
 #include "gui/dialogs/model/EdgesWizard.h"
 #include "gui/dialogs/model/NoCrackRegions.h"
@@ -120,6 +123,32 @@ Z3DView::ViewState MainViewState(Zorva3DObject& app)
                                                        : Z3DView::ViewState();
 }
 
+/// Asks for an outside stress (or strain) field with the outside-field
+/// wizard, started from the preset when it is switched on; false when cancelled.
+bool AskInitialField(Zorva3DObject& app, const char* title, bool stress,
+                     const ZTools::SifCompParams::InitialField* preset, ZTools::SifCompParams::InitialField& field)
+{
+    CrackTractExternalWizard wizard(app.mainWindow, String(UiText(title)), static_cast<int>(app.availableSolvers),
+                                    ModelSolverCode(*app.core), false, stress);
+    if (preset && preset->present) {
+        wizard.SetInt(String("analysis_code"), preset->modelType);
+        TractionRecord::SetString(wizard, String("external_mesh_file"), preset->meshFile);
+        TractionRecord::SetString(wizard, String("external_stress_file"), preset->resultsFile);
+        wizard.SetInt(String("external_step"), preset->step);
+        wizard.SetInt(String("external_substep"), preset->subStep);
+        wizard.SetDouble(String("external_scale"), preset->scale);
+    }
+    if (!wizard.Execute())
+        return false;
+    field.modelType = wizard.GetInt(String("analysis_code"));
+    field.meshFile = wizard.GetString(String("external_mesh_file"));
+    field.resultsFile = wizard.GetString(String("external_stress_file"));
+    field.step = wizard.GetInt(String("external_step"));
+    field.subStep = wizard.GetInt(String("external_substep"));
+    field.scale = wizard.GetDouble(String("external_scale"));
+    return true;
+}
+
 } // namespace
 
 bool ShellMenuCommand::IsEnabled()
@@ -174,10 +203,28 @@ std::unique_ptr<Zui::ZuiStateToken> CmdCloseFile::Execute()
 
 std::unique_ptr<Zui::ZuiStateToken> CmdCrackTractionDialog::Execute()
 {
-    // The traction panel takes the callback over once it exists; until then
-    // nothing can be added, so a cancel has nothing to take back.
-    std::unique_ptr<CrackTractionCallback> callback = CmdCrackTractionCallback::Make(application->core, application);
-    ShowDialogStandIn(*application, "The crack-face traction panel");
+    Zorva3DObject& app = *application;
+    Z3DCore& core = *app.core;
+    if (!core.femModel)
+        return nullptr;
+    if (!core.loadStepMap) {
+        core.loadStepMap = Z3DCore::MakeLoadStepMap(*core.femModel, core.femResults.get());
+        core.loadStepMap->Rebuild();
+    }
+    // The wizards offer the load steps, amplitudes and surfaces of the model
+    // as it was read; a model without a kept original offers its own.
+    const ZTools::FemModel* uncracked = core.origModel ? core.origModel.get() : core.femModel.get();
+    Z3DDialogBox box(app.mainWindow, UiLabel("Crack-face tractions"), FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0, 0, 0,
+                     10, 10, 10, 10);
+    auto* panel = new CrackTractionPanel(box.container, &box, static_cast<int>(app.availableSolvers),
+                                         ModelSolverCode(core), *core.loadStepMap, uncracked, core.femModel.get(),
+                                         MainViewState(app), CmdCrackTractionCallback::Make(app.core, &app));
+    if (box.execute(FX::PLACEMENT_OWNER))
+        return nullptr;
+    // Every change already reached the core: a cancel takes back what was added.
+    List<int> added;
+    panel->AddedIndices(added);
+    DeleteAdded(added);
     return nullptr;
 }
 
@@ -288,7 +335,13 @@ void CmdEditRetained::Replace(const List<int>& oldIds, const List<int>& newIds)
 
 std::unique_ptr<Zui::ZuiStateToken> CmdInitFieldFile::Execute()
 {
-    ShowDialogStandIn(*application, stress ? "The initial stress file wizard" : "The initial strain file wizard");
+    Zorva3DObject& app = *application;
+    const ZTools::SifCompParams* params = app.core->sifCompParams.get();
+    const ZTools::SifCompParams::InitialField* preset =
+        params ? (stress ? &params->initStress : &params->initStrain) : nullptr;
+    ZTools::SifCompParams::InitialField field;
+    if (AskInitialField(app, stress ? "Initial stress file" : "Initial strain file", stress, preset, field))
+        Store(field);
     return nullptr;
 }
 
@@ -427,7 +480,11 @@ std::unique_ptr<Zui::ZuiStateToken> CmdViewResponse::Execute()
 
 std::unique_ptr<Zui::ZuiStateToken> CmdPlotCFTStressFile::Execute()
 {
-    ShowDialogStandIn(*application, "The CFT stress file wizard");
+    Zorva3DObject& app = *application;
+    const ZTools::SifCompParams* params = app.core->sifCompParams.get();
+    ZTools::SifCompParams::InitialField field;
+    if (AskInitialField(app, "CFT stress file", true, params ? &params->initStress : nullptr, field))
+        Plot(field);
     return nullptr;
 }
 
@@ -454,7 +511,9 @@ bool CmdPlotCFTStressFile::Plot(const ZTools::SifCompParams::InitialField& field
         std::unique_ptr<ZTools::FemResults> results;
         if (!wrapper->ReadModelStress(field.meshFile, field.resultsFile, model, results) || !model)
             throw ZCore::FileReadError(field.meshFile);
-        *faces = core.TractionsFromStress(traction, *model, results.get(), -1);
+        // The chosen sub-step is the one shown; "all timesteps" shows the last.
+        const int substep = field.subStep >= -1 ? field.subStep : -1;
+        *faces = core.TractionsFromStress(traction, *model, results.get(), substep);
     } catch (const ZTools::ExceptBase& error) {
         app.ReportCoreError(error);
         return false;

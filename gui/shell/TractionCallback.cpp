@@ -93,13 +93,28 @@ ZTools::CrackTractionList* CmdCrackTractionCallback::Set1DRad(int index, int axi
     return Forward([&] { core->CrackTract1DRad(index, axis, offset, distribution, loadCase, temperature, amplitude); });
 }
 
+ZTools::InterpFunc2D RadialTableCurves(const ZTools::InterpTable& table)
+{
+    ZTools::InterpFunc2D curves;
+    for (int row = 0; row < table.xValues.Count(); ++row) {
+        const double radial = table.xValues[row];
+        curves.AddCurve(radial);
+        for (int column = 0; column < table.yValues.Count(); ++column) {
+            const double* value = table.zValues.Find(ZTools::UPair<int>{row, column});
+            curves.AddPoint(table.yValues[column], radial, value ? *value : 0.0);
+        }
+    }
+    return curves;
+}
+
 ZTools::CrackTractionList* CmdCrackTractionCallback::Set2DRad(int index, int axis,
-                                                                     const ZTools::InterpFunc2D& distribution,
+                                                                     const ZTools::InterpTable& distribution,
                                                                      int loadCase,
                                                                      const ZTools::CftTemperature& temperature,
                                                                      const String& amplitude)
 {
-    return Forward([&] { core->CrackTract2DRad(index, axis, distribution, loadCase, temperature, amplitude); });
+    const ZTools::InterpFunc2D curves = RadialTableCurves(distribution);
+    return Forward([&] { core->CrackTract2DRad(index, axis, curves, loadCase, temperature, amplitude); });
 }
 
 ZTools::CrackTractionList* CmdCrackTractionCallback::Set1DPoly(

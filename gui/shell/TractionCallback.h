@@ -10,6 +10,11 @@ namespace ZCore {
 class Z3DCore;
 }
 
+/// The curves the core's 2-D radial traction takes: one per radial distance
+/// (the table's rows, in row order), each over the axial positions (its
+/// columns) with the row's values; a missing value reads 0.
+ZTools::InterpFunc2D RadialTableCurves(const ZTools::InterpTable& table);
+
 /// Hands each request to the core operation of the same name; a refusal of
 /// the core is shown in the error box and goes no further, so the panel
 /// always gets the traction list back and stays usable.
@@ -41,7 +46,8 @@ public:
                                                const ZTools::InterpFunc& distribution, int loadCase,
                                                const ZTools::CftTemperature& temperature,
                                                const ZTools::String& amplitude) override;
-    ZTools::CrackTractionList* Set2DRad(int index, int axis, const ZTools::InterpFunc2D& distribution,
+    /// The table goes to the core as one curve per radial distance over the axial positions.
+    ZTools::CrackTractionList* Set2DRad(int index, int axis, const ZTools::InterpTable& distribution,
                                                int loadCase, const ZTools::CftTemperature& temperature,
                                                const ZTools::String& amplitude) override;
     ZTools::CrackTractionList* Set1DPoly(int index, const ZTools::Trivex& forceDir,

@@ -2,12 +2,14 @@
 // What the crack-face traction panel calls to define, change and delete
 // tractions. The index is the traction's place in the list (the list's
 // length for a new one). Every operation returns the traction list as it
-// is afterwards, so that the panel can redraw its list from it.
+// is afterwards, so that the panel can redraw its list from it. A failure
+// the implementation does not report itself leaves as a ZTools::ExceptBase.
 #include "base/InterpFunc.h"
 #include "base/List.h"
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "core/CoreRecords.h"
+#include "records/InterpTable.h"
 
 namespace ZTools {
 class CrackTractionList;
@@ -28,7 +30,7 @@ public:
                                                               int externalSubstep, double stressScale, int loadCase,
                                                               const ZTools::CftTemperature& temperature,
                                                               const ZTools::String& amplitude) = 0;
-    /// A depth distribution on the selected model surfaces (their ids in list order).
+    /// A depth distribution below the treated faces (face codes: element id x 10 + face).
     virtual ZTools::CrackTractionList* SetSurface(int index, const ZTools::InterpFunc& distribution,
                                                          int loadCase, const ZTools::List<int>& surfaceIds,
                                                          const ZTools::CftTemperature& temperature,
@@ -38,8 +40,9 @@ public:
                                                        const ZTools::InterpFunc& distribution, int loadCase,
                                                        const ZTools::CftTemperature& temperature,
                                                        const ZTools::String& amplitude) = 0;
-    /// A radial and axial distribution about an axis.
-    virtual ZTools::CrackTractionList* Set2DRad(int index, int axis, const ZTools::InterpFunc2D& distribution,
+    /// A distribution over the distance from an axis (the table's rows) and
+    /// the position along it (its columns).
+    virtual ZTools::CrackTractionList* Set2DRad(int index, int axis, const ZTools::InterpTable& distribution,
                                                        int loadCase, const ZTools::CftTemperature& temperature,
                                                        const ZTools::String& amplitude) = 0;
     /// A polynomial in one direction.

@@ -8,7 +8,13 @@
 #include "gui/dialogs/model/EdgesWizard.h"
 #include "gui/dialogs/model/NoCrackRegions.h"
 #include "gui/dialogs/model/RespViewDialog.h"
+#include "gui/dialogs/model/CrackTractionPanel.h"
+#include "gui/dialogs/model/TractionRecord.h"
+#include "gui/dialogs/model/TractTypePanel.h"
+#include "records/AnalysisMeta.h"
+#include "records/CrackTraction.h"
 #include "gui/dialogs/tests/model/BrickModels.h"
+#include "gui/framework/ObsChoices.h"
 #include "gui/framework/TopLevels.h"
 #include "gui/framework/Wizard.h"
 #include "gui/shell/MenuTable.h"
@@ -16,6 +22,7 @@
 #include "topology/GeomRecon.h"
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -221,4 +228,193 @@ TEST_F(ApplicationObject, CrystalOrientationsOpenOverTheModelDisplayUntilDismiss
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(title, "Crystal orientation");
     EXPECT_TRUE(hasView);
+}
+
+namespace {
+
+/// Presses the page dialog's Next (Finish on a last page).
+void PressNext(FXWindow* modal)
+{
+    auto* page = dynamic_cast<Z3DWizardDBox*>(modal);
+    ASSERT_NE(page, nullptr);
+    PressDialogButton(page->nextButton);
+}
+
+/// A unit brick of an outside ABAQUS analysis under a hydrostatic stress of
+/// 50 in sub-step 0 and of 100 in sub-step 1, the final one, as its deck and
+/// neutral results; the paths of both.
+std::pair<std::string, std::string> OutsideHydrostaticField()
+{
+    const std::string deck = GuiTest::HomeDirectory() + "/outside.inp";
+    const std::string results = GuiTest::HomeDirectory() + "/outside.dtp";
+    std::ofstream(deck) << "*NODE\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n"
+                           "5, 0., 0., 1.\n6, 1., 0., 1.\n7, 1., 1., 1.\n8, 0., 1., 1.\n"
+                           "*ELEMENT, TYPE=C3D8\n1, 1, 2, 3, 4, 5, 6, 7, 8\n";
+    std::ofstream out(results);
+    out << "NUM STEP 1\nLOADSTEP 1\n";
+    for (int substep : {0, 1}) {
+        const int stress = 50 * (substep + 1);
+        out << "SUBSTEP " << substep << "\nSTRESS\n";
+        for (int node = 1; node <= 8; ++node)
+            out << node << " " << stress << " " << stress << " " << stress << " 0 0 0\n";
+    }
+    return {deck, results};
+}
+
+} // namespace
+
+TEST_F(ApplicationObject, PlotCftStressFileMenuItemShowsTheOutsideFieldsTractionsOnTheCrackFaces)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    OpenTwoMaterialModel(core);
+    ZTools::FemModel::CrackFace face;
+    face.elemId = 1;
+    face.localFace = 0;
+    face.kind = ZTools::FemModel::CrackFace::MainFace;
+    core.femModel->crackFaces.Set(10, face);
+    EXPECT_TRUE(application.commands.Get("CmdPlotCFTStressFile")->IsEnabled());
+    const auto [deck, results] = OutsideHydrostaticField();
+
+    std::string title;
+    GuiTest::AnswerModal([&, deck = deck, results = results](FXWindow* modal) {
+        auto* page = dynamic_cast<Z3DWizardDBox*>(modal);
+        ASSERT_NE(page, nullptr);
+        title = page->getTitle().text();
+        auto* wizard = static_cast<Z3DVsWizard*>(page->wizard);
+        wizard->SetInt(ZTools::String("analysis_code"), 4);
+        TractionRecord::SetString(*wizard, ZTools::String("external_mesh_file"), ZTools::String(deck.c_str()));
+        TractionRecord::SetString(*wizard, ZTools::String("external_stress_file"), ZTools::String(results.c_str()));
+        PressNext(modal);
+    });
+    ChooseMenuItem(application, "Plot CFT Stress File...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "CFT stress file");
+    auto viewers = ResponseViewers<CFTViewDialog>(app);
+    ASSERT_EQ(viewers.size(), 1U);
+    CFTViewDialog* viewer = viewers[0].second;
+    ASSERT_EQ(viewer->tractions.Count(), 1);
+    EXPECT_STREQ(viewer->stressFile.CStr(), results.c_str());
+    EXPECT_EQ(viewer->analysisCode, 4);
+    // Any face under a hydrostatic stress of 100 carries a traction of 100.
+    EXPECT_NEAR(viewer->rangeMin, 100.0, 1e-9);
+    EXPECT_NEAR(viewer->rangeMax, 100.0, 1e-9);
+    // The core's settings stay as they were.
+    EXPECT_FALSE(core.sifCompParams && core.sifCompParams->initStress.present);
+    delete viewers[0].first;
+
+    // A chosen sub-step is the one shown.
+    GuiTest::AnswerModal([&, deck = deck, results = results](FXWindow* modal) {
+        auto* wizard = dynamic_cast<Z3DWizardDBox*>(modal)->wizard;
+        wizard->SetInt(ZTools::String("analysis_code"), 4);
+        TractionRecord::SetString(*wizard, ZTools::String("external_mesh_file"), ZTools::String(deck.c_str()));
+        TractionRecord::SetString(*wizard, ZTools::String("external_stress_file"), ZTools::String(results.c_str()));
+        wizard->SetInt(ZTools::String("external_substep"), 0);
+        PressNext(modal);
+    });
+    ChooseMenuItem(application, "Plot CFT Stress File...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    viewers = ResponseViewers<CFTViewDialog>(app);
+    ASSERT_EQ(viewers.size(), 1U);
+    EXPECT_NEAR(viewers[0].second->rangeMax, 50.0, 1e-9);
+    delete viewers[0].first;
+
+    // Cancelled: no window.
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        PressDialogButton(dynamic_cast<Z3DWizardDBox*>(modal)->cancelButton);
+    });
+    ChooseMenuItem(application, "Plot CFT Stress File...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_TRUE(ResponseViewers<CFTViewDialog>(app).empty());
+}
+
+TEST_F(ApplicationObject, InitialFieldCommandsStartFromTheStoredFieldAndStoreTheFinishedOne)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    OpenTwoMaterialModel(core);
+    core.sifCompParams = std::make_unique<ZTools::SifCompParams>();
+    core.sifCompParams->initStrain.present = true;
+    core.sifCompParams->initStrain.modelType = 2;
+    core.sifCompParams->initStrain.meshFile = ZTools::String("strain.cdb");
+    core.sifCompParams->initStrain.resultsFile = ZTools::String("strain.str");
+    core.sifCompParams->initStrain.step = 3;
+
+    std::string title;
+    std::string shownMesh;
+    int shownStep = 0;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* page = dynamic_cast<Z3DWizardDBox*>(modal);
+        ASSERT_NE(page, nullptr);
+        title = page->getTitle().text();
+        Z3DVsWizard& wizard = *page->wizard;
+        shownMesh = wizard.GetString(ZTools::String("external_mesh_file")).CStr();
+        shownStep = wizard.GetInt(ZTools::String("external_step"));
+        wizard.SetDouble(ZTools::String("external_scale"), 0.5);
+        PressNext(modal);
+    });
+    application.commands.Get("CmdInitStrainFile")->Execute();
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Initial strain file");
+    EXPECT_EQ(shownMesh, "strain.cdb");
+    EXPECT_EQ(shownStep, 3);
+    EXPECT_TRUE(core.sifCompParams->initStrain.present);
+    EXPECT_DOUBLE_EQ(core.sifCompParams->initStrain.scale, 0.5);
+    EXPECT_STREQ(core.sifCompParams->initStrain.resultsFile.CStr(), "strain.str");
+
+    // Cancelled: the stored stress field stays off.
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* page = dynamic_cast<Z3DWizardDBox*>(modal);
+        ASSERT_NE(page, nullptr);
+        title = page->getTitle().text();
+        PressDialogButton(page->cancelButton);
+    });
+    application.commands.Get("CmdInitStressFile")->Execute();
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Initial stress file");
+    EXPECT_FALSE(core.sifCompParams->initStress.present);
+}
+
+TEST_F(ApplicationObject, TractionMenuItemAddsThroughTheWizardAndACancelTakesTheAdditionsBack)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    OpenTwoMaterialModel(core);
+    core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
+    core.analysisMeta->analysisType = 4;
+
+    // Add a constant pressure (Type, then ConstP), then end the dialog as given.
+    auto addOneThen = [&](bool accept, std::vector<std::string>& rows) {
+        GuiTest::AnswerModal([&, accept](FXWindow* modal) {
+            auto* box = dynamic_cast<Z3DDialogBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            auto* panel = dynamic_cast<CrackTractionPanel*>(box->Panel());
+            ASSERT_NE(panel, nullptr);
+            GuiTest::AnswerModal([](FXWindow* type) {
+                GuiTest::AnswerModal([](FXWindow* pressure) {
+                    dynamic_cast<Z3DWizardDBox*>(pressure)->wizard->SetDouble(ZTools::String("press_value"), 3.5);
+                    PressNext(pressure);
+                });
+                PressNext(type);
+            });
+            PressDialogButton(panel->addButton);
+            rows.clear();
+            for (int k = 0; k < panel->list->getNumItems(); ++k)
+                rows.push_back(panel->list->getItemText(k).text());
+            PressDialogButton(accept ? box->acceptButton : box->cancelButton);
+        });
+        ChooseMenuItem(application, "Crack Face Pressure/Traction...");
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+    };
+
+    std::vector<std::string> rows;
+    addOneThen(true, rows);
+    ASSERT_EQ(core.crackTractions->tractions.Count(), 1);
+    EXPECT_EQ(rows, std::vector<std::string>{"Traction 1: Constant_Pressure (  )"});
+    const auto& kept = static_cast<const ZTools::ConstantCrackTraction&>(*core.crackTractions->tractions[0]);
+    EXPECT_DOUBLE_EQ(kept.pressure, 3.5);
+
+    addOneThen(false, rows);
+    EXPECT_EQ(rows.size(), 2U);
+    EXPECT_EQ(core.crackTractions->tractions.Count(), 1);
 }

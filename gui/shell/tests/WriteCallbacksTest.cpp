@@ -349,3 +349,24 @@ TEST_F(WriteCallbacks, ASurfaceFileThatCannotBeWrittenIsReportedAndTheCoreNotCal
     EXPECT_EQ(caption, "ZORVA3D Error");
     EXPECT_EQ(recorder.call, "");
 }
+
+TEST(RadialTraction, TheTableBecomesOneCurvePerRadialDistanceOverTheAxialPositions)
+{
+    ZTools::InterpTable table;
+    table.xValues.Append(1.5);   // radial rows, not sorted
+    table.xValues.Append(0.5);
+    table.yValues.Append(0.0);   // axial columns
+    table.yValues.Append(2.0);
+    table.zValues.Set(ZTools::UPair<int>{0, 0}, 10.0);
+    table.zValues.Set(ZTools::UPair<int>{0, 1}, 20.0);
+    table.zValues.Set(ZTools::UPair<int>{1, 0}, 30.0);   // (1, 1) missing
+    const ZTools::InterpFunc2D curves = RadialTableCurves(table);
+    ASSERT_EQ(curves.Curves().Count(), 2);
+    // The curves are kept in ascending radial distance.
+    EXPECT_DOUBLE_EQ(curves.ZValues()[0], 0.5);
+    EXPECT_DOUBLE_EQ(curves.ZValues()[1], 1.5);
+    EXPECT_DOUBLE_EQ(curves.Value(0.0, 1.5), 10.0);
+    EXPECT_DOUBLE_EQ(curves.Value(2.0, 1.5), 20.0);
+    EXPECT_DOUBLE_EQ(curves.Value(0.0, 0.5), 30.0);
+    EXPECT_DOUBLE_EQ(curves.Value(2.0, 0.5), 0.0);
+}
