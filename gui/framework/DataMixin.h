@@ -30,6 +30,8 @@ public:
         TYPE_TRIVEX_LIST = 16,
         TYPE_OBS_TRIVEX_LIST = 17,
         TYPE_OBS_BOOL_LIST = 18,
+        TYPE_PAIR_LIST = 19,      ///< List<UPair<double>>
+        TYPE_INTERP_FUNC = 20,    ///< InterpFunc
         TYPE_OBS_CHECK_LIST = 21, ///< ObsCheckList<double>
     };
 
