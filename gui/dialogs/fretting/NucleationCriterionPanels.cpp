@@ -1,6 +1,7 @@
 #include "gui/dialogs/fretting/NucleationCriterionPanels.h"
 
 #include "growth/fretting/FrettingLifeData.h"
+#include "gui/framework/FileDialogs.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
@@ -9,6 +10,7 @@
 #include "gui/plots/PlotWindows.h"
 
 #include <cmath>
+#include <fstream>
 
 using namespace FX;
 using ZTools::List;
@@ -66,6 +68,8 @@ List<Pair<double, double>> LifeCurvePoints(double a, double b, double c, double 
 }
 
 FXDEFMAP(NucleationCriterionPanel) NucleationCriterionPanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, NucleationCriterionPanel::ID_WRITE, NucleationCriterionPanel::onCmdWrite),
+    FXMAPFUNC(SEL_COMMAND, NucleationCriterionPanel::ID_READ, NucleationCriterionPanel::onCmdRead),
     FXMAPFUNC(SEL_COMMAND, NucleationCriterionPanel::ID_PLOT, NucleationCriterionPanel::onCmdPlot),
     FXMAPFUNC(SEL_COMMAND, NucleationCriterionPanel::ID_UPDATE, NucleationCriterionPanel::onCmdUpdate),
 };
@@ -230,6 +234,63 @@ void NucleationCriterionPanel::GetParams(ZTools::Dict<String, double>& params) c
     params.Set(String("d"), d.value);
     for (const Constant& constant : constants)
         params.Set(String(constant.paramKey), constant.value->value);
+}
+
+CriterionFileFormat NucleationCriterionPanel::FileFormat() const
+{
+    CriterionFileFormat format;
+    format.section = String(texts.section);
+    for (const char* keyword : {"a:", "b:", "c:", "d:"})
+        format.keywords.Append(String(keyword));
+    for (const Constant& constant : constants)
+        format.keywords.Append(String(constant.fileKey));
+    return format;
+}
+
+List<double> NucleationCriterionPanel::FileValues() const
+{
+    List<double> values{a.value, b.value, c.value, d.value};
+    for (const Constant& constant : constants)
+        values.Append(constant.value->value);
+    return values;
+}
+
+bool NucleationCriterionPanel::ReadParams(std::istream& in)
+{
+    ObsValue<double>* coefficients[] = {&a, &b, &c, &d};
+    CriterionParamTarget target;
+    target.setTerms = [this](int value) { terms.Set(value); };
+    target.setValue = [&](int keyword, double value) {
+        if (keyword < 4)
+            coefficients[keyword]->Set(value);
+        else
+            constants[keyword - 4].value->Set(value);
+    };
+    return ReadCriterionParams(in, FileFormat(), target);
+}
+
+long NucleationCriterionPanel::onCmdWrite(FXObject*, FXSelector, void*)
+{
+    std::ofstream out;
+    String fileName;
+    if (!AskSaveFile(this, List<String>{String("txt")}, List<String>{String(UiText(texts.fileTypeName))}, out,
+                     fileName))
+        return 1;
+    const bool written = WriteCriterionParams(out, FileFormat(), terms.value, FileValues());
+    out.close();
+    if (!written || out.fail())
+        ShowWriteError(this, fileName);
+    return 1;
+}
+
+long NucleationCriterionPanel::onCmdRead(FXObject*, FXSelector, void*)
+{
+    std::ifstream in;
+    String fileName;
+    if (!AskOpenFile(this, String("txt"), String(".txt"), in, fileName, String(UiText("Locate file"))))
+        return 1;
+    ReadParams(in);
+    return 1;
 }
 
 long NucleationCriterionPanel::onCmdPlot(FXObject*, FXSelector, void*)

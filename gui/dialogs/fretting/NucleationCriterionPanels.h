@@ -12,6 +12,7 @@
 #include "base/ObsValue.h"
 #include "base/Pair.h"
 #include "base/String.h"
+#include "gui/dialogs/fretting/CriterionParamFile.h"
 #include "gui/framework/Wizard.h"
 
 #include <fx.h>
@@ -62,6 +63,17 @@ public:
     /// a, b, c, d and the constants under their parameter keys, each
     /// inserted or overwritten.
     void GetParams(ZTools::Dict<ZTools::String, double>& params) const;
+    /// The panel's parameter file: section name and keywords in file order.
+    CriterionFileFormat FileFormat() const;
+    /// The values in file order (a to d, then the constants).
+    ZTools::List<double> FileValues() const;
+    /// Reads a parameter file from the stream into the panel, each value as
+    /// it comes; false, with nothing changed, when its header is not this
+    /// panel's.
+    bool ReadParams(std::istream& in);
+
+    long onCmdWrite(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    long onCmdRead(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long onCmdPlot(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long onCmdUpdate(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
