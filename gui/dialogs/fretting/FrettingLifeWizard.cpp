@@ -45,7 +45,7 @@ FrettingDisplayDataPanel::FrettingDisplayDataPanel(FXComposite* parent, Z3DWizar
     auto* inner = new FXGroupBox(frame, FXString(), FXuint(FRAME_GROOVE) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
 
     table = new Z3DObsgScatterFuncTbl(inner, &scatter, Text("number of fretting cycles"),
-                                      Text("fretting nucleation"), nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+                                      Text("fretting nucleation"), nullptr, 0, LAYOUT_FILL_X);
     table->setColumnWidth(0, 180);
     table->setColumnWidth(1, 180);
     table->setVisibleRows(6);
