@@ -30,9 +30,10 @@ public:
         TYPE_TRIVEX_LIST = 16,
         TYPE_OBS_TRIVEX_LIST = 17,
         TYPE_OBS_BOOL_LIST = 18,
+        TYPE_PAIR_LIST = 19,      ///< List<UPair<double>>
+        TYPE_INTERP_FUNC = 20,    ///< ZTools::InterpFunc
         TYPE_OBS_CHECK_LIST = 21, ///< ObsCheckList<double>
-        TYPE_INTERP_FUNC = 22,    ///< ZTools::InterpFunc
-        TYPE_INTERP_TABLE = 23,   ///< ZTools::InterpTable
+        TYPE_INTERP_TABLE = 22,   ///< ZTools::InterpTable
     };
 
     /// One registered reference.

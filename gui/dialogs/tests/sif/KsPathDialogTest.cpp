@@ -6,6 +6,7 @@
 #include "base/ExceptBase.h"
 #include "core/Z3DCore.h"
 #include "gui/framework/FilePanel.h"
+#include "gui/framework/ObsChoices.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/plots/XYPlot.h"
 #include "gui/view/DisplayObject.h"
