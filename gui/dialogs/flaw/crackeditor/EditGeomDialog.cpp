@@ -63,6 +63,11 @@ void AddExteriorFaces(ZTools::ExteriorFaces& faces, int id, const ZTools::FemMod
     }
 }
 
+void ShowNoKinks(FXWindow* owner)
+{
+    ShowInfoBox(owner, String(UiText("No kinks")), String(UiText("No adjacent faces with different normal directions!")));
+}
+
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -276,7 +281,7 @@ void EditGeomPanel::OnChange(bool value, int id)
     if (!display)
         return;
     if (id == 0 && value && model->SharpEdges(kinkAngle.value).Count() == 0) {
-        ShowInfoBox(this, String(UiText("No kinks")), String(UiText("No adjacent faces with different normal directions!")));
+        ShowNoKinks(this);
         return;
     }
     RebuildFeatureDisplay();
@@ -402,7 +407,7 @@ void EditGeomPanel::DrawKinks()
 {
     const List<int> kinks = model->SharpEdges(kinkAngle.value);
     if (kinks.Count() == 0)
-        ShowInfoBox(this, String(UiText("No kinks")), String(UiText("No adjacent faces with different normal directions!")));
+        ShowNoKinks(this);
     display->PushGroup(String("kinks"));
     display->PushVectorColor(highlight1);
     display->PushLineWidth(CrackEditDrawing::kThickWidth);

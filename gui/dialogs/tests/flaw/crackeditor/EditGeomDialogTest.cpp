@@ -205,8 +205,9 @@ TEST_F(EditGeomDialogTest, SmoothPreviewCancelAndApply)
     EXPECT_TRUE(smooth.applyButton->isEnabled());
     EXPECT_GT(FlawTesting::Vectors(*dialog->display, "edit"), 0);
     for (const auto& operation : panel->operations) {
-        if (operation.get() != &smooth)
+        if (operation.get() != &smooth) {
             EXPECT_FALSE(operation->startButton->isEnabled());
+        }
     }
     EXPECT_FALSE(panel->resetButton->isEnabled());
     EXPECT_TRUE(panel->cancelButton->isEnabled());

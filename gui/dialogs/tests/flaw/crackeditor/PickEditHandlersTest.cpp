@@ -183,3 +183,34 @@ TEST_F(PickEditHandlersTest, PullBoundaryTakesOnlyFreeBoundaryVertices)
     Press(pull.applyButton);
     EXPECT_EQ(Model().vertices.Get(Vertex(1, 2)), target);
 }
+
+TEST_F(PickEditHandlersTest, AClickInTheViewPicksWithAnyButtonWhileAnOperationRuns)
+{
+    Open(FlatCrack());
+    dialog->show(FX::PLACEMENT_SCREEN);
+    ASSERT_TRUE(GuiTest::PumpUntil([&] { return panel->painted; }, 5000));
+    // Straight down onto the crack, parallel projection.
+    Z3DView::Camera camera = panel->viewPanel->GetCamera();
+    const double distance = (camera.eye - camera.target).Length();
+    camera.target = Trivex(1.0, 1.0, 0.0);
+    camera.eye = camera.target + Trivex(0.0, 0.0, distance);
+    camera.up = Trivex(0.0, 1.0, 0.0);
+    camera.perspective = false;
+    panel->viewPanel->SetCamera(camera);
+    GuiTest::Settle();
+
+    auto& faces = static_cast<DelFacesHandler&>(Operation(DELETE_FACES));
+    const Z3DView::WindowPoint first = dialog->display->Project(Trivex(0.7, 0.2, 0.0));
+    // Without a running operation a click turns the view, it picks nothing.
+    GuiTest::Click(panel->canvas, first.x, first.y);
+    EXPECT_TRUE(Empty("edit"));
+
+    Press(faces.startButton);
+    GuiTest::Click(panel->canvas, first.x, first.y);
+    ASSERT_EQ(faces.selected.Count(), 1);
+    const Z3DView::WindowPoint second = dialog->display->Project(Trivex(1.7, 1.2, 0.0));
+    GuiTest::Click(panel->canvas, second.x, second.y, 3);
+    EXPECT_EQ(faces.selected.Count(), 2);
+    Press(faces.applyButton);
+    EXPECT_EQ(Model().faces.Count(), 6);
+}
