@@ -539,6 +539,15 @@ MappedCrackPanel::MappedCrackPanel(FXComposite* parent, Z3DDialogBox* owner)
     new Z3DFloatFieldObs(&centreZ, centreRow, 10, nullptr, 0, fieldOptions, 0, 0, 0, 0, 2, 2, 2, 2);
 }
 
+bool MappedCrackPanel::CanAccept()
+{
+    if (radius.value > 0.0)
+        return true;
+    ShowWarningBox(this, String(UiText("Circular crack parameters")),
+                   String(UiText("The crack radius must be greater than 0.")));
+    return false;
+}
+
 MappedCrackPanel::~MappedCrackPanel()
 {
     // The fields observe the panel's values.

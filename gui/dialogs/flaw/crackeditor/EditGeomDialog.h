@@ -141,6 +141,8 @@ protected:
 public:
     MappedCrackPanel(FX::FXComposite* parent, Z3DDialogBox* owner);
     ~MappedCrackPanel() override;
+    /// A circle needs a radius above 0: the dialog stays open after a warning otherwise.
+    bool CanAccept() override;
 
     ZTools::ObsValue<double> radius;
     ZTools::ObsValue<double> centreX;

@@ -108,11 +108,17 @@ TEST_F(SurfaceEditHandlersTest, MapCrackCancelledEndsAtOnceAndAcceptedMapsOntoAC
     EXPECT_EQ(panel->activeOperation, nullptr);
     EXPECT_EQ(panel->model.get(), opened);
 
-    // Accepted with a radius that fits the crack, around its middle.
-    GuiTest::AnswerModal([](FX::FXWindow* modal) {
+    // Accepted with a radius that fits the crack, around its middle; a radius
+    // of 0 is refused first.
+    std::string refusal;
+    GuiTest::AnswerModal([&refusal](FX::FXWindow* modal) {
         auto* parameters = AnalysisTesting::PanelOf<MappedCrackPanel>(modal);
         ASSERT_NE(parameters, nullptr);
         EXPECT_EQ(parameters->radius.value, 0.015);
+        parameters->radius.Set(0.0);
+        AnswerBox(&refusal);
+        AnalysisTesting::Accept(static_cast<Z3DDialogBox*>(modal));
+        EXPECT_TRUE(modal->shown());
         parameters->radius.Set(0.8);
         parameters->centreX.Set(1.0);
         parameters->centreY.Set(1.0);
@@ -120,6 +126,7 @@ TEST_F(SurfaceEditHandlersTest, MapCrackCancelledEndsAtOnceAndAcceptedMapsOntoAC
     });
     Press(map.startButton);
     ASSERT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(refusal, "Circular crack parameters");
     ASSERT_TRUE(map.applyButton->isEnabled());
     // The current surface faded beneath the preview.
     EXPECT_EQ(FlawTesting::Triangles(*dialog->display, "faces"), 8);
