@@ -20,32 +20,13 @@ using ZTools::UPair;
 namespace {
 
 
-/// Perpendicular distance of the point to the infinite line through a and b.
-double DistanceToLine(const Trivex& point, const Trivex& a, const Trivex& b)
-{
-    const Trivex direction = b - a;
-    const double length = direction.Length();
-    if (length == 0.0)
-        return (point - a).Length();
-    return (point - a).Cross(direction).Length() / length;
-}
-
-/// Distance between the closest points of the infinite lines p0-p1 and q0-q1;
-/// parallel lines are measured from their first points.
+/// Distance between the closest points of the infinite lines p0-p1 and q0-q1.
 double LineLineDistance(const Trivex& p0, const Trivex& p1, const Trivex& q0, const Trivex& q1)
 {
-    const Trivex u = p1 - p0;
-    const Trivex v = q1 - q0;
-    const Trivex w = p0 - q0;
-    const double a = u.Dot(u), b = u.Dot(v), c = v.Dot(v), d = u.Dot(w), e = v.Dot(w);
-    const double denominator = a * c - b * b;
     double s = 0.0;
     double t = 0.0;
-    if (denominator > 1e-14 * a * c) {
-        s = (b * e - c * d) / denominator;
-        t = (a * e - b * d) / denominator;
-    }
-    return ((p0 + u * s) - (q0 + v * t)).Length();
+    ZTools::ClosestLineParameters(p0, p1, q0, q1, s, t);
+    return ((p0 + (p1 - p0) * s) - (q0 + (q1 - q0) * t)).Length();
 }
 
 /// The edge's vertex other than the given one.
@@ -109,8 +90,8 @@ void AddFacesHandler::OnPick(const Trivex& rayStart, const Trivex& rayEnd)
     }
     if (stage == 1) {
         const EditCrackGeom& surface = Model();
-        const double first = DistanceToLine(surface.vertices.Get(beyond[0]), rayStart, rayEnd);
-        const double second = DistanceToLine(surface.vertices.Get(beyond[1]), rayStart, rayEnd);
+        const double first = ZTools::DistanceToPickLine(rayStart, rayEnd, surface.vertices.Get(beyond[0]));
+        const double second = ZTools::DistanceToPickLine(rayStart, rayEnd, surface.vertices.Get(beyond[1]));
         Choose(first < second ? 0 : 1);
         return;
     }
