@@ -276,6 +276,12 @@ private:
     bool RemoveVertex(int vertex);
 };
 
+/// Distance from q to the infinite line through a and b (a pick ray has no ends).
+double DistanceToPickLine(const Trivex& a, const Trivex& b, const Trivex& q);
+/// The parameters s on the line a-b and r on the line p-q of the closest points
+/// of the two infinite lines; both 0 when the lines are (nearly) parallel.
+void ClosestLineParameters(const Trivex& a, const Trivex& b, const Trivex& p, const Trivex& q, double& s, double& r);
+
 /// Cuts the part of the source surface inside the circle (seen along the normal
 /// of its best-fit plane) out of it, meshed afresh with flat patches; the circle
 /// becomes a front where it runs inside the source. The source is not changed;

@@ -10,7 +10,14 @@ namespace ZTools {
 
 namespace {
 
-/// Distance from q to the infinite line through a and b.
+/// The far end of a signed edge seen from its vertex.
+int EdgeFarEnd(const EditCrackGeom::Edge& edge, int signedEdge)
+{
+    return signedEdge > 0 ? edge.endVertex : edge.startVertex;
+}
+
+} // namespace
+
 double DistanceToPickLine(const Trivex& a, const Trivex& b, const Trivex& q)
 {
     const Trivex d = b - a;
@@ -19,13 +26,20 @@ double DistanceToPickLine(const Trivex& a, const Trivex& b, const Trivex& q)
     return (a + d * t - q).Length();
 }
 
-/// The far end of a signed edge seen from its vertex.
-int EdgeFarEnd(const EditCrackGeom::Edge& edge, int signedEdge)
+void ClosestLineParameters(const Trivex& a, const Trivex& b, const Trivex& p, const Trivex& q, double& s, double& r)
 {
-    return signedEdge > 0 ? edge.endVertex : edge.startVertex;
+    const Trivex u = b - a;
+    const Trivex v = q - p;
+    const Trivex w = a - p;
+    const double uu = u.Dot(u), uv = u.Dot(v), vv = v.Dot(v), uw = u.Dot(w), vw = v.Dot(w);
+    const double den = uu * vv - uv * uv;
+    s = 0.0;
+    r = 0.0;
+    if (den > 1e-14 * uu * vv) {
+        s = (uv * vw - vv * uw) / den;
+        r = (uu * vw - uv * uw) / den;
+    }
 }
-
-} // namespace
 
 int EditCrackGeom::PickBoundaryVertex(const Trivex& a, const Trivex& b) const
 {
@@ -55,15 +69,9 @@ int EditCrackGeom::PickEdge(const Trivex& a, const Trivex& b) const
         const Trivex& p0 = vertices.Get(entry.value.startVertex);
         const Trivex& p1 = vertices.Get(entry.value.endVertex);
         const Trivex v = p1 - p0;
-        const Trivex w = a - p0;
-        const double uu = u.Dot(u), uv = u.Dot(v), vv = v.Dot(v), uw = u.Dot(w), vw = v.Dot(w);
-        const double den = uu * vv - uv * uv;
         double s = 0.0;
         double r = 0.0;
-        if (den > 1e-14 * uu * vv) {
-            s = (uv * vw - vv * uw) / den;
-            r = (uu * vw - uv * uw) / den;
-        }
+        ClosestLineParameters(a, b, p0, p1, s, r);
         if (r < 0.0 || r > 1.0)
             continue;
         const double distance = ((a + u * s) - (p0 + v * r)).Length();

@@ -56,6 +56,8 @@ Z3DMainWindow::Z3DMainWindow(FXApp* app, const char* title, MeshOnOffHandler* ap
 
 Z3DMainWindow::~Z3DMainWindow()
 {
+    // A menu command's refresh may still be pending when the window goes.
+    getApp()->removeChore(this, ID_REFRESH_COMMANDS);
     // The menus and the view borrow the icons, panes and display: they go first.
     while (getFirst())
         delete getFirst();

@@ -7,6 +7,7 @@
 #include "geometry/SearchTreeSpline.h"
 #include "topology/GeomRecon.h"
 #include "gui/commands/EnableRules.h"
+#include "gui/commands/EditCrackGeomCommand.h"
 #include "gui/commands/FrettingCommands.h"
 #include "gui/commands/UserExtensionCommand.h"
 #include "gui/framework/MainWindow.h"
@@ -73,6 +74,7 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     AddCommand(std::make_unique<CmdConvUnits>(this));
     AddCommand(std::make_unique<CmdGrowthParams>(this));
     AddCommand(std::make_unique<CmdUserExtension>(this));
+    AddCommand(std::make_unique<CmdEditCrackGeomDialog>(this));
     AddCommand(std::make_unique<CmdFrettingDataRead>(this));
     for (const char* const* name = Z3DCommandNames; *name; ++name)
         if (!commands.Find(ZTools::String(*name)))

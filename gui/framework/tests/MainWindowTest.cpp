@@ -185,6 +185,18 @@ TEST_F(MainWindows, MenuCommandRunsThroughTheStackThenTheChoreRefreshes)
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return open.checks > checks; }, 5000));
 }
 
+TEST_F(MainWindows, AWindowDeletedRightAfterAMenuCommandLeavesNoRefreshBehind)
+{
+    main->create();
+    main->handle(main, FXSEL(SEL_COMMAND, 1001), nullptr);
+    EXPECT_EQ(open.runs, 1);
+    delete main;
+    main = nullptr;
+    // The idle loop runs with the refresh's target gone.
+    GuiTest::Pump(50);
+    EXPECT_EQ(open.checks, 0);
+}
+
 TEST_F(MainWindows, StatusStack)
 {
     main->SetStatus(String("first"));

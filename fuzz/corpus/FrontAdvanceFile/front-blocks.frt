@@ -1,0 +1,7 @@
+CRACK_FRONT: 0 3
+0 0 0
+1 0 0
+0 0 0
+CRACK_FRONT: 1 2
+5 5 5
+6 6 6
