@@ -1,8 +1,14 @@
 #include "gui/dialogs/life/FatigueLifing.h"
 
+#include "flaws/FlawGeometry.h"
 #include "growth/loading/FatigueLoadSchedule.h"
+#include "growth/loading/LoadEventKinds.h"
 #include "growth/rates/GrowthCatalogue.h"
+#include "gui/dialogs/life/FatigueGrowthWriteCallback.h"
+#include "gui/dialogs/life/IntProgress.h"
 #include "gui/dialogs/life/LifeDataTable.h"
+#include "gui/dialogs/life/LifePanel.h"
+#include "gui/dialogs/sif/KsGrowthDialog.h"
 #include "gui/dialogs/tests/growth/GrowthTesting.h"
 #include "gui/dialogs/tests/life/LifeTesting.h"
 #include "gui/framework/FilePanel.h"
@@ -501,4 +507,225 @@ TEST_F(LifeWindow, TheDataTableExportsCommasForCsvAndTabsOtherwise)
     EXPECT_EQ(exported("data.CSV", 1), "Crack_Step,Cycles\n0,    0.000000\n1, 1000.500000\n2, 2000.000000\n");
     EXPECT_EQ(exported("data.txt", 0),
               "Crack_Step\tCycles\n0\t    0.000000\n1\t 1000.500000\n2\t 2000.000000\n");
+}
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST_F(LifeWindow, TheGrowthStepWriterTablesTheWindowsOwnSifData)
+{
+    CrackGrowthData data = ParisHistory(2);
+    // Point k of step 1 has K_I 100 (k + 1), so that the order shows.
+    for (int k = 0; k < 5; ++k)
+        data.steps[1].fronts[0].points[k].Ks[0] = Trivex(100.0 * (k + 1), 0, 0);
+    const auto params = ParisParams();
+    FatigueLifing* life = Open(&data, params.get());
+    FatigueGrowthWriteCallback writer(life);
+    const int event = static_cast<const FatigueLoadSchedule&>(*params->loadSchedule).ListEvents()[0].first;
+    const std::string path = GuiTest::HomeDirectory() + "/front.txt";
+
+    const struct {
+        const char* name;
+        std::uint32_t options;
+        std::string text;
+    } cases[] = {
+        {"tabs and Kmax", 0x2 | 0x8,
+         "NCoord\tKmax_I\tKmax_II\tKmax_III\n0\t100\t0\t0\n0.25\t200\t0\t0\n0.5\t300\t0\t0\n0.75\t400\t0\t0\n"
+         "1\t500\t0\t0\n"},
+        {"space wins over comma", 0x1 | 0x4 | 0x400,
+         "NCoord R\n0 0\n0.25 0\n0.5 0\n0.75 0\n1 0\n"},
+        {"reversed", 0x4 | 0x8 | 0x4000,
+         "NCoord,Kmax_I,Kmax_II,Kmax_III\n0,500,0,0\n0.25,400,0,0\n0.5,300,0,0\n0.75,200,0,0\n1,100,0,0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writer.options = c.options;
+        writer.Write(String(path.c_str()), 1, 0, event, *params);
+        EXPECT_EQ(ReadText(path), c.text);
+    }
+
+    // A clone writes the same; an event not in the schedule leaves the file empty.
+    writer.options = 0x2 | 0x8;
+    const auto copy = writer.Clone();
+    EXPECT_EQ(copy->options, writer.options);
+    copy->Write(String(path.c_str()), 1, 0, event + 100, *params);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(ReadText(path), "");
+
+    // A file that cannot be made is said so.
+    Message seen;
+    AnswerMessage(&seen);
+    writer.Write(String((GuiTest::HomeDirectory() + "/missing/front.txt").c_str()), 1, 0, event, *params);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_FALSE(seen.caption.empty());
+}
+
+namespace {
+
+// A writer that only says it was cloned.
+class CountingWriter : public KsGrowthDialogWriteCallback {
+public:
+    explicit CountingWriter(int* clones) : clones(clones) {}
+    std::unique_ptr<KsGrowthDialogWriteCallback> Clone() const override
+    {
+        ++*clones;
+        return std::make_unique<CountingWriter>(clones);
+    }
+    void Write(const String&, int, int, int, const GrowthParams&) override {}
+    int* clones;
+};
+
+} // namespace
+
+TEST_F(LifeWindow, CrackFrontPlotsNeedAnEventOtherThanASpectrum)
+{
+    const CrackGrowthData data = ParisHistory();
+    auto params = ParisParams();
+    int clones = 0;
+    lifing = new FatigueLifing(window, &data, params.get(), Z3DView::ViewState(), Units(), Units(), nullptr, nullptr,
+                               nullptr, 4, nullptr, std::make_unique<CountingWriter>(&clones),
+                               LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    Show(1300, 760);
+
+    // The schedule's cycle: the growth SIF dialog over the window's data with a writer of its own.
+    std::string title;
+    bool withWriter = false;
+    GuiTest::AnswerModal([&title, &withWriter](FXWindow* modal) {
+        auto* top = dynamic_cast<Z3DModalTopLevel*>(modal);
+        ASSERT_NE(top, nullptr);
+        title = top->getTitle().text();
+        auto* dialog = dynamic_cast<KsGrowthDialog*>(top->content->getFirst());
+        ASSERT_NE(dialog, nullptr);
+        withWriter = dynamic_cast<CountingWriter*>(dialog->writeCallback.get()) != nullptr;
+        top->handle(top, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    lifing->handle(lifing, FXSEL(SEL_COMMAND, FatigueLifing::ID_FRONT_PLOTS), nullptr);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Crack Front Growth Parameters");
+    EXPECT_TRUE(withWriter);
+    EXPECT_EQ(clones, 1);
+
+    // Only a spectrum, or nothing at all: the message names the spectrum.
+    for (bool withSpectrum : {true, false}) {
+        SCOPED_TRACE(withSpectrum);
+        auto schedule = std::make_unique<FatigueLoadSchedule>();
+        if (withSpectrum)
+            schedule->AddEvent(std::make_unique<SpectrumEvent>());
+        lifing->growthParams->loadSchedule = std::move(schedule);
+        Message seen;
+        AnswerMessage(&seen);
+        lifing->handle(lifing, FXSEL(SEL_COMMAND, FatigueLifing::ID_FRONT_PLOTS), nullptr);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(seen.caption, "Spectrum Event");
+        EXPECT_EQ(seen.text, "Cannot create plot for spectrum load event.\n");
+    }
+    EXPECT_EQ(clones, 1);
+}
+
+TEST_F(LifeWindow, FlawSurfacesAndFrontsInTheWindowsOwnDisplay)
+{
+    CrackGrowthData data = ParisHistory(2);
+    data.steps[0].fronts[0].presence |= CrackFront::HAS_START | CrackFront::HAS_STOP;
+    data.steps[0].fronts[0].start = Trivex(0, 0, -1);
+    data.steps[0].fronts[0].stop = Trivex(0, 0, 5);
+    Show();
+    for (int patches : {50, 51}) {
+        SCOPED_TRACE(patches);
+        FlawGeometry flaw;
+        for (int i = 0; i < patches; ++i)
+            flaw.patches.AppendDefault();
+        auto* life = new FatigueLifing(window, &data, nullptr, Z3DView::ViewState(), Units(), Units(), nullptr, &flaw,
+                                       nullptr, 4, nullptr, nullptr, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        life->create();
+        const DisplayObject::Group* surface = life->display->FindGroup("surf");
+        ASSERT_TRUE(surface && surface->triangles);
+        EXPECT_EQ(surface->triangles->Count(), patches > 50 ? 51 : 450);
+        // Four segments per front of five points, and the two surface ends of step 0.
+        const DisplayObject::Group* fronts = life->display->FindGroup("front");
+        ASSERT_TRUE(fronts && fronts->vectors);
+        EXPECT_EQ(fronts->vectors->Count(), 4 + 2 + 4);
+        delete life;
+    }
+}
+
+TEST_F(LifeWindow, ProgressWindowsFollowTheCountingMode)
+{
+    Show();
+    // Cycle by cycle: bars for the steps and points, the cycles grouped, Cancel answered at the next call.
+    {
+        IntProgress progress(window);
+        progress.Begin(true);
+        ASSERT_TRUE(progress.cycleWindow);
+        EXPECT_FALSE(progress.progressDialog);
+        EXPECT_TRUE(progress.cycleWindow->shown());
+        EXPECT_TRUE(progress.StepProgress(1, 4));
+        EXPECT_EQ(progress.cycleWindow->stepBar->getProgress(), 25u);
+        EXPECT_TRUE(progress.PointProgress(2, 3));
+        EXPECT_EQ(progress.cycleWindow->pointBar->getProgress(), 66u);
+        EXPECT_TRUE(progress.CyclesProgress(1234567));
+        EXPECT_STREQ(progress.cycleWindow->cyclesField->getText().text(), "1,234,567");
+        progress.cycleWindow->handle(progress.cycleWindow->cancelButton,
+                                     FXSEL(SEL_COMMAND, CXCProgress::ID_CANCEL_RUN), nullptr);
+        EXPECT_FALSE(progress.PointProgress(3, 3));
+        // The window stays until the run's end.
+        progress.End();
+        EXPECT_TRUE(progress.cycleWindow);
+    }
+    // Accelerated counting: the simple box, which shows no points or cycles.
+    {
+        IntProgress progress(window);
+        progress.Begin(false);
+        ASSERT_TRUE(progress.progressDialog);
+        EXPECT_FALSE(progress.cycleWindow);
+        EXPECT_TRUE(progress.StepProgress(1, 2));
+        EXPECT_EQ(progress.progressDialog->progressBar->getProgress(), 50u);
+        progress.progressDialog->cancelled = true;
+        EXPECT_TRUE(progress.PointProgress(1, 2));
+        EXPECT_TRUE(progress.CyclesProgress(10));
+        EXPECT_FALSE(progress.StepProgress(2, 2));
+        progress.End();
+        EXPECT_FALSE(progress.progressDialog);
+    }
+}
+
+TEST_F(LifeWindow, SetParametersWorksOnACopyAndIntegratesOnAccept)
+{
+    const CrackGrowthData data = ParisHistory();
+    const auto params = ParisParams();
+    FatigueLifing* life = Open(&data, params.get());
+    const GrowthParams* before = life->growthParams.get();
+
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        std::string title;
+        bool lifePanel = false;
+        GuiTest::AnswerModal([&title, &lifePanel, accept](FXWindow* modal) {
+            auto* box = dynamic_cast<Z3DDialogBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            title = box->getTitle().text();
+            lifePanel = dynamic_cast<LifePanel*>(box->Panel()) != nullptr;
+            if (accept)
+                box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+            else
+                box->handle(box->cancelButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_CANCEL), nullptr);
+        });
+        life->lifeResults.Clear();
+        life->handle(life, FXSEL(SEL_COMMAND, FatigueLifing::ID_SET_PARAMS), nullptr);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(title, "Growth Parameters");
+        EXPECT_TRUE(lifePanel);
+        EXPECT_EQ(life->paramsChanged, accept);
+        EXPECT_FALSE(life->paramsSaved);
+        EXPECT_EQ(life->growthParams.get() == before, !accept);
+        EXPECT_EQ(life->lifeResults.Count(), accept ? 3 : 0);
+    }
 }
