@@ -37,6 +37,7 @@
 #include "transforms/ModelMaterials.h"
 
 #include <fstream>
+#include <string>
 
 using namespace FX;
 using ZTools::CrackFront;
@@ -514,7 +515,11 @@ long FatigueLifing::onCmdDefinePath(FXObject*, FXSelector, void*)
     if (!sifData)
         return 1;
     Z3DDialogBox box(this, "Path", DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10);
-    box.AddAlternateAccept(Ui("Accept & Save View"));
+    // A button label marks its hot key with '&'; the text's own one is doubled.
+    std::string label = UiText("Accept & Save View");
+    for (std::size_t at = label.find('&'); at != std::string::npos; at = label.find('&', at + 2))
+        label.insert(at, 1, '&');
+    box.AddAlternateAccept(String(label.c_str()));
     auto* panel = new SifPathPanel(box.container, *sifData, viewState, pathData);
     panel->SetParams(pathParams);
     if (!box.execute(PLACEMENT_CURSOR))
@@ -622,14 +627,16 @@ void FatigueLifing::Recompute()
     surfaceList->setNumVisible(1);
     lifeComputed.Set(false);
     paramsReady.Set(ParamsUsable() && growthParams->loadStepMap != nullptr && sifData != nullptr);
-    if (paramsReady.value && CheckLifeData())
+    if (paramsReady.value && CheckLifeData()) {
         IntegrateLife();
-    growthMeasure.value = 0;
-    lifeQuantity.value =
-        lifeResults.Count() > 0 && lifeResults[-1].cycles == 0 ? LifeResults::TIME : LifeResults::CYCLES;
-    for (FXWindow* button : {quantityButtons[0], quantityButtons[1], quantityButtons[2], growthStepButton,
-                             varianceButton, surfaceButton, pathButton})
-        button->update();
+    } else {
+        // Results and a summary of other data or parameters would be read as this data's.
+        lifeResults.Clear();
+        SetSummary(String());
+    }
+    growthMeasure.Set(0);
+    lifeQuantity.Set(lifeResults.Count() > 0 && lifeResults[-1].cycles == 0 ? LifeResults::TIME
+                                                                             : LifeResults::CYCLES);
     DrawFronts();
     if (lifeComputed.value) {
         ShowPlot();
@@ -726,8 +733,8 @@ void FatigueLifing::IntegrateLife()
     int quantity = 0;
     const String text = LifeResults::Summary(lifeResults, stopCode, growthParams->accelerate, dataUnits, passes,
                                              quantity);
-    lifeQuantity.value = quantity;
     SetSummary(text);
+    lifeQuantity.Set(quantity);
 }
 
 void FatigueLifing::SetSummary(const String& text)

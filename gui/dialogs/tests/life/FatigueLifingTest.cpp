@@ -729,3 +729,45 @@ TEST_F(LifeWindow, SetParametersWorksOnACopyAndIntegratesOnAccept)
         EXPECT_EQ(life->lifeResults.Count(), accept ? 3 : 0);
     }
 }
+
+TEST_F(LifeWindow, ADefinedPathIsDrawnAndPlotsTheLengthAlongIt)
+{
+    const CrackGrowthData data = ParisHistory();
+    const auto params = ParisParams();
+    FatigueLifing* life = Open(&data, params.get());
+    ASSERT_TRUE(life->pathButton->isEnabled());
+    life->dataUnits = params->femUnits;
+    life->growthMeasure.Set(2);
+    EXPECT_TRUE(life->defineButton->isEnabled());
+
+    std::string title;
+    GuiTest::AnswerModal([&title](FXWindow* modal) {
+        auto* box = dynamic_cast<Z3DDialogBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        title = box->getTitle().text();
+        EXPECT_STREQ(box->acceptButton->getText().text(), "Accept & Save View");
+        ASSERT_NE(box->plainAcceptButton, nullptr);
+        box->handle(box->plainAcceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PLAIN_ACCEPT), nullptr);
+    });
+    life->handle(life->defineButton, FXSEL(SEL_COMMAND, FatigueLifing::ID_DEFINE_PATH), nullptr);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Path");
+
+    // The path crosses the four fronts half way along them.
+    ASSERT_EQ(life->pathPoints.Count(), 4);
+    for (int s = 0; s < 4; ++s)
+        EXPECT_NEAR((life->pathPoints[s] - Trivex(s, 0, 2)).Length(), 0.0, 1e-9);
+    const DisplayObject::Group* path = life->display->FindGroup("path");
+    ASSERT_TRUE(path && path->vectors && path->markers);
+    EXPECT_EQ(path->vectors->Count(), 3);
+    EXPECT_EQ(path->markers->Count(), 4);
+
+    const auto points = Points(life->plot);
+    ASSERT_EQ(points.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(points[i].first, 10000.0 * i, 1.0);
+        EXPECT_NEAR(points[i].second, i, 1e-9);
+    }
+    EXPECT_STREQ(life->plot->settings.yLabel.CStr(), "Length on Path (m)");
+    EXPECT_STREQ(life->plot->settings.titles[0].CStr(), "Path Length vs. Load Cycles");
+}
