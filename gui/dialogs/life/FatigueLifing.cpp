@@ -705,8 +705,9 @@ void FatigueLifing::IntegrateLife()
         return;
     } catch (const ZTools::StepIntegrator::UserCancel&) {
         stopCode = LifeResults::kUserCancel;
-    } catch (const ZTools::StepIntegrator::MissingData& error) {
-        // A history without what the integration needs is not a life.
+    } catch (const ZTools::ExceptBase& error) {
+        // A history without what the integration needs (or any other refusal
+        // of the integrator) is not a life; the window stays.
         ShowErrorBox(this, Ui("Crack Growth Error"), String(error.what()));
         progress.End();
         return;

@@ -771,3 +771,20 @@ TEST_F(LifeWindow, ADefinedPathIsDrawnAndPlotsTheLengthAlongIt)
     EXPECT_STREQ(life->plot->settings.yLabel.CStr(), "Length on Path (m)");
     EXPECT_STREQ(life->plot->settings.titles[0].CStr(), "Path Length vs. Load Cycles");
 }
+
+TEST_F(LifeWindow, AHistoryTheIntegratorCannotUseIsRefusedInABox)
+{
+    // Without the points' axes there are no growth planes to match the fronts in.
+    CrackGrowthData data = ParisHistory();
+    for (CrackStep& step : data.steps)
+        for (FrontPoint& point : step.fronts[0].points)
+            point.presence &= ~FrontPoint::HAS_AXES;
+    WriteFile("no_axes.fcg", HistoryText(data) + kParisParams);
+    FatigueLifing* life = Open();
+    Message seen;
+    ReadSif("no_axes.fcg", [&seen] { AnswerMessage(&seen); });
+    EXPECT_EQ(seen.caption, "Crack Growth Error");
+    EXPECT_NE(seen.text.find("crack step 0"), std::string::npos) << seen.text;
+    EXPECT_FALSE(life->lifeComputed.value);
+    EXPECT_STREQ(life->plot->emptyMessage.CStr(), "Not able to compute life");
+}
