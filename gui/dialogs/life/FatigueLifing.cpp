@@ -86,6 +86,15 @@ void Enable(FXWindow* window, bool on)
         window->disable();
 }
 
+// Parameters without a load step map take the history's map of crack step 0.
+void GiveStepZeroMap(CrackGrowthData* data, GrowthParams* params)
+{
+    if (!data || !params || params->loadStepMap)
+        return;
+    ZTools::LoadStepMap fallback;
+    params->loadStepMap = std::make_unique<ZTools::LoadStepMap>(data->LoadStepMapOr(0, fallback));
+}
+
 // The hint icon after the button's text, or none.
 void Hint(FXButton* button, FXIcon* icon)
 {
@@ -163,10 +172,7 @@ FatigueLifing::FatigueLifing(FXComposite* parent, const CrackGrowthData* givenDa
     integration.params = growthParams.get();
     integration.materials = materials.get();
     integration.maxDepth = -1.0;
-    if (sifData && growthParams && !growthParams->loadStepMap) {
-        ZTools::LoadStepMap fallback;
-        growthParams->loadStepMap = std::make_unique<ZTools::LoadStepMap>(sifData->LoadStepMapOr(0, fallback));
-    }
+    GiveStepZeroMap(sifData.get(), growthParams.get());
     hasDisplay = givenDisplay != nullptr;
     display = givenDisplay ? std::make_unique<DisplayObject>(*givenDisplay) : std::make_unique<DisplayObject>();
     pathParams.SetDefaults();
@@ -374,10 +380,7 @@ bool FatigueLifing::HasSifDataOrSay()
 void FatigueLifing::TakeParams(std::unique_ptr<GrowthParams> params)
 {
     growthParams = std::move(params);
-    if (sifData && growthParams && !growthParams->loadStepMap) {
-        ZTools::LoadStepMap fallback;
-        growthParams->loadStepMap = std::make_unique<ZTools::LoadStepMap>(sifData->LoadStepMapOr(0, fallback));
-    }
+    GiveStepZeroMap(sifData.get(), growthParams.get());
     integration.params = growthParams.get();
     dataUnits = growthParams->femUnits;
 }
@@ -432,10 +435,7 @@ long FatigueLifing::onCmdSetParameters(FXObject*, FXSelector, void*)
     auto* panel = new LifePanel(box.container, availableSolvers, solverCode, sifData.get(), &loadStepMap, 0,
                                 core != nullptr);
     auto params = growthParams ? std::make_unique<GrowthParams>(*growthParams) : std::make_unique<GrowthParams>();
-    if (!params->loadStepMap) {
-        ZTools::LoadStepMap fallback;
-        params->loadStepMap = std::make_unique<ZTools::LoadStepMap>(sifData->LoadStepMapOr(0, fallback));
-    }
+    GiveStepZeroMap(sifData.get(), params.get());
     panel->SetParams(*params);
     if (!box.execute(PLACEMENT_CURSOR))
         return 1;
@@ -617,10 +617,7 @@ void FatigueLifing::Recompute()
     integration.growth = sifData.get();
     integration.materials = materials.get();
     integration.params = growthParams.get();
-    if (sifData && growthParams && !growthParams->loadStepMap) {
-        ZTools::LoadStepMap fallback;
-        growthParams->loadStepMap = std::make_unique<ZTools::LoadStepMap>(sifData->LoadStepMapOr(0, fallback));
-    }
+    GiveStepZeroMap(sifData.get(), growthParams.get());
     // No surface traces are produced: the surface list keeps its one entry.
     surfaceList->clearItems();
     surfaceList->appendItem("1");

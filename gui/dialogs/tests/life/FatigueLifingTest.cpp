@@ -788,3 +788,37 @@ TEST_F(LifeWindow, AHistoryTheIntegratorCannotUseIsRefusedInABox)
     EXPECT_FALSE(life->lifeComputed.value);
     EXPECT_STREQ(life->plot->emptyMessage.CStr(), "Not able to compute life");
 }
+
+TEST_F(LifeWindow, ATemperatureDependentModelNeedsTemperaturesForEveryEvent)
+{
+    // Two temperature sets make the rate model temperature dependent.
+    std::string twoTemperatures = kParisParams;
+    const std::string oneSet = "        NUM_TEMPS: 1\n        TEMP: 20\n        C: 1e-10 n: 3 DKth: 0 Kc: 1e9\n";
+    twoTemperatures.replace(twoTemperatures.find(oneSet), oneSet.size(),
+                            "        NUM_TEMPS: 2\n        TEMP: 20\n        C: 1e-10 n: 3 DKth: 0 Kc: 1e9\n"
+                            "        TEMP: 200\n        C: 1e-10 n: 3 DKth: 0 Kc: 1e9\n");
+    std::istringstream in(twoTemperatures);
+    FileIterator lines(in);
+    GrowthParams params;
+    params.Read(lines);
+    ASSERT_TRUE(params.CurrentGrowthRate() && params.CurrentGrowthRate()->IsTemperatureDependent());
+    const CrackGrowthData data = ParisHistory();
+
+    // The cycle has no temperature: no run, and the box says why.
+    Message seen;
+    AnswerMessage(&seen);
+    FatigueLifing* life = Open(&data, &params);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(seen.caption, "No Temperature Data");
+    EXPECT_FALSE(life->lifeComputed.value);
+
+    // A constant temperature on the cycle lets it run.
+    auto& schedule = static_cast<FatigueLoadSchedule&>(*life->growthParams->loadSchedule);
+    for (const auto& entry : schedule.ListEvents()) {
+        auto* event = const_cast<LoadEvent*>(entry.second);
+        event->hasTemp = true;
+        event->tempSource = LoadEvent::CONSTANT;
+        event->constTemp = 20.0;
+    }
+    EXPECT_TRUE(life->CheckLifeData());
+}
