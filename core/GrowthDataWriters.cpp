@@ -7,6 +7,7 @@
 #include "base/TextCatalog.h"
 #include "growth/loading/EventCycle.h"
 #include "growth/loading/FatigueLoadSchedule.h"
+#include "growth/loading/GrowthTable.h"
 #include "growth/loading/LoadEvent.h"
 #include "growth/loading/StepIntegrator.h"
 #include "growth/step/SifHistCalc.h"
@@ -404,84 +405,11 @@ void Z3DCore::WriteGrowthData(const ZTools::String& fileName, int step, int fron
     const int stepIndex = StepIndex(*growthData, step);
     const int frontIndex = static_cast<int>(crackFront - &growthData->steps[stepIndex].fronts[0]);
 
-    std::vector<std::string> header{"NCoord"};
-    auto addColumns = [&](int bit, std::initializer_list<const char*> names) {
-        if (columns & bit)
-            for (const char* name : names)
-                header.emplace_back(name);
-    };
-    addColumns(GD_KMAX, {"Kmax_I", "Kmax_II", "Kmax_III"});
-    addColumns(GD_KMIN, {"Kmin_I", "Kmin_II", "Kmin_III"});
-    addColumns(GD_DK, {"DK_I", "DK_II", "DK_III"});
-    addColumns(GD_KEQ, {"KmaxEq", "KminEq"});
-    addColumns(GD_KSTAT, {"Kstat_I", "Kstat_II", "Kstat_III"});
-    addColumns(GD_KHOLD, {"Khold_I", "Khold_II", "Khold_III"});
-    addColumns(GD_KTH, {"Kth"});
-    addColumns(GD_R, {"R"});
-    addColumns(GD_TEMP, {"Temp"});
-    addColumns(GD_CRD, {"X", "Y", "Z"});
-    addColumns(GD_AXES, {"e1-x", "e1-y", "e1-z", "e2-x", "e2-y", "e2-z", "e3-x", "e3-y", "e3-z"});
-
     std::unique_ptr<ZTools::ModelMaterials> materials = MakeModelMaterials();
-    ZTools::CrackGrowthRate* rate = working.CurrentGrowthRate();
-    std::vector<std::vector<double>> rows;
-    for (int j = 0; j < crackFront->points.Count(); ++j) {
-        ZTools::PointLoadData data;
-        ZTools::EventTemperatures temperatures;
-        schedule->GenerateCycles(stepIndex, frontIndex, j, *growthData, working, materials.get(), data,
-                                 temperatures);
-        ZTools::EventCycle cycle;
-        const_cast<ZTools::LoadEvent*>(found)->GenerateCycles(cycle, 0.0, data, temperatures, 0, working);
-        const ZTools::FrontPoint& p = crackFront->points[j];
-        const double r = cycle.keqMax != 0.0 ? cycle.keqMin / cycle.keqMax : 0.0;
-        std::vector<double> row{p.NPos};
-        auto add3 = [&row](const ZTools::Trivex& v) { row.insert(row.end(), {v.x, v.y, v.z}); };
-        if (columns & GD_KMAX)
-            add3(cycle.kmax);
-        if (columns & GD_KMIN)
-            add3(cycle.kmin);
-        if (columns & GD_DK)
-            add3(cycle.kmax - cycle.kmin);
-        if (columns & GD_KEQ)
-            row.insert(row.end(), {cycle.keqMax, cycle.keqMin});
-        if (columns & GD_KSTAT)
-            add3(cycle.kStatic);
-        if (columns & GD_KHOLD)
-            add3(cycle.kHold);
-        if (columns & GD_KTH) {
-            double threshold = 0.0;
-            if (rate) {
-                ZTools::RateContext context;
-                if (cycle.hasTemperature) {
-                    context.temperature = cycle.temperature;
-                    context.flags |= ZTools::RateContext::HAS_TEMPERATURE;
-                }
-                threshold = rate->CyclesThreshold(r, displayUnits, &context);
-            }
-            row.push_back(threshold);
-        }
-        if (columns & GD_R)
-            row.push_back(r);
-        if (columns & GD_TEMP)
-            row.push_back(cycle.temperature);
-        if (columns & GD_CRD)
-            add3(p.Coord);
-        if (columns & GD_AXES)
-            for (const ZTools::Trivex& axis : p.Axes)
-                add3(axis);
-        rows.push_back(std::move(row));
-    }
-    if (columns & GD_REVERSE) {
-        std::reverse(rows.begin(), rows.end());
-        for (std::vector<double>& row : rows)
-            row[0] = 1.0 - row[0];
-    }
-    for (std::size_t c = 0; c < header.size(); ++c)
-        out << (c > 0 ? std::string(1, sep) : std::string()) << header[c];
-    out << '\n' << std::setprecision(12);
-    for (const std::vector<double>& row : rows) {
-        WriteRow(out, row, sep);
-    }
+    const std::vector<std::vector<double>> rows =
+        ZTools::GrowthTableRows(*found, *schedule, stepIndex, frontIndex, *growthData, working, materials.get(),
+                                displayUnits, static_cast<std::uint32_t>(columns));
+    ZTools::WriteGrowthTable(out, ZTools::GrowthTableHeader(static_cast<std::uint32_t>(columns)), rows, sep);
     CloseTable(out, fileName);
 }
 

@@ -10,6 +10,8 @@
 #include "records/GrowthParams.h"
 #include "records/UserAPI.h"
 
+#include <cmath>
+
 namespace ZTools {
 
 namespace {
@@ -61,6 +63,43 @@ bool StepHasKs(const CrackGrowthData& growth, int step)
     if (fronts.Count() == 0 || fronts[0].points.Count() == 0)
         return false;
     return (fronts[0].points[0].presence & FrontPoint::HAS_KS) != 0;
+}
+
+// Largest, smallest and standard deviation of the averaged points' cumulative
+// cycles and times at the end of the step.
+void SpreadOf(const List<const StepIntegrator::GrowthStepData*>& averaged, std::int64_t startCycles,
+              double startTime, IntegrationData& out)
+{
+    const int n = averaged.Count();
+    double cyclesSum = 0.0;
+    double timeSum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const GrowthTally& tally = averaged[i]->tally;
+        const std::int64_t cycles = startCycles + tally.cycles;
+        const double time = startTime + tally.time;
+        if (i == 0 || cycles > out.maxCycles)
+            out.maxCycles = cycles;
+        if (i == 0 || cycles < out.minCycles)
+            out.minCycles = cycles;
+        if (i == 0 || time > out.maxTime)
+            out.maxTime = time;
+        if (i == 0 || time < out.minTime)
+            out.minTime = time;
+        cyclesSum += static_cast<double>(cycles);
+        timeSum += time;
+    }
+    const double cyclesMean = cyclesSum / n;
+    const double timeMean = timeSum / n;
+    double cyclesSquares = 0.0;
+    double timeSquares = 0.0;
+    for (const StepIntegrator::GrowthStepData* record : averaged) {
+        const double dc = static_cast<double>(startCycles + record->tally.cycles) - cyclesMean;
+        const double dt = startTime + record->tally.time - timeMean;
+        cyclesSquares += dc * dc;
+        timeSquares += dt * dt;
+    }
+    out.cyclesStdDev = std::sqrt(cyclesSquares / n);
+    out.timeStdDev = std::sqrt(timeSquares / n);
 }
 
 } // namespace
@@ -268,6 +307,9 @@ std::uint32_t StepIntegrator::Summarize(int a, std::uint32_t folded, std::int64_
     out.passes = 0;
     out.time = 0.0;
     out.fraction = 0.0;
+    out.maxCycles = out.minCycles = 0;
+    out.maxTime = out.minTime = 0.0;
+    out.cyclesStdDev = out.timeStdDev = 0.0;
     if (averaged.Count() > 0) {
         std::int64_t cycles = 0;
         std::int64_t passes = 0;
@@ -284,6 +326,7 @@ std::uint32_t StepIntegrator::Summarize(int a, std::uint32_t folded, std::int64_
         out.passes = passes / n;
         out.time = time / n - startTime;
         out.fraction = fraction / n;
+        SpreadOf(averaged, startCycles, startTime, out);
     }
 
     if (folded & RATE_UNDEFINED)

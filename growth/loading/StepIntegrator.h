@@ -31,6 +31,14 @@ struct IntegrationData {
     std::int64_t endCycles = 0;     ///< start cycles + cycles (single-step entry only)
     double endTime = 0.0;           ///< start time + time (single-step entry only)
     std::int64_t passes = 0;        ///< schedule passes reached at the end of the step
+    // The spread of the averaged points' cumulative counts at the step's end
+    // (start counts included), so that they compare with the running sums.
+    std::int64_t maxCycles = 0;
+    std::int64_t minCycles = 0;
+    double maxTime = 0.0;
+    double minTime = 0.0;
+    double cyclesStdDev = 0.0;      ///< population standard deviation
+    double timeStdDev = 0.0;        ///< population standard deviation
 };
 
 /// Progress and cancel of a life integration; a call that returns false asks

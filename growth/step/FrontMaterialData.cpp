@@ -13,15 +13,20 @@ namespace ZTools {
 
 namespace {
 
-/// Point 0 of front 0 of the newest step, or null when there is none.
-const FrontPoint* FirstNewestPoint(const CrackGrowthData& growth)
+/// Point 0 of front 0 of the step (negative: from the newest), or null when there is none.
+const FrontPoint* FirstPointOf(const CrackGrowthData& growth, int index)
 {
-    if (growth.steps.Count() == 0)
+    if (growth.steps.Count() == 0 || index >= growth.steps.Count() || index < -growth.steps.Count())
         return nullptr;
-    const CrackStep& step = growth.steps[-1];
+    const CrackStep& step = growth.steps[index];
     if (step.fronts.Count() == 0 || step.fronts[0].points.Count() == 0)
         return nullptr;
     return &step.fronts[0].points[0];
+}
+
+const FrontPoint* FirstNewestPoint(const CrackGrowthData& growth)
+{
+    return FirstPointOf(growth, -1);
 }
 
 bool Has(const FrontPoint* point, std::uint32_t bit)
@@ -35,6 +40,8 @@ bool NeedsNoSource(int kind)
     return (kind & (LoadEvent::SCHEDULE | LoadEvent::DYNAMIC_PAIR | LoadEvent::LOW_CYCLE_REVERSAL |
                     LoadEvent::CONST_AMP_HIGH_CYCLE | LoadEvent::RESONANCE_BLOSSOM)) != 0;
 }
+
+} // namespace
 
 int CheckEventTemperatures(const GrowthParams& params, const CrackGrowthData& growth)
 {
@@ -56,15 +63,17 @@ int CheckEventTemperatures(const GrowthParams& params, const CrackGrowthData& gr
     return FRONT_DATA_READY;
 }
 
+namespace {
+
 void SetYieldStress(FrontPoint& point, double value)
 {
     point.EditExtras().YS = value;
     point.presence |= FrontPoint::HAS_YS;
 }
 
-/// The yield stress of every point of the newest step by its distance from
-/// the surface; false, changing nothing, when the surface has no patches.
-bool AssignByDistance(const List<UPair<double>>& profile, const GeomRecon& surface, CrackGrowthData& growth)
+/// The yield stress of every point of the step by its distance from the
+/// surface; false, changing nothing, when the surface has no patches.
+bool AssignByDistance(const List<UPair<double>>& profile, const GeomRecon& surface, CrackStep& step)
 {
     SearchTreeSpline tree;
     for (const auto& entry : surface.facet_patches) {
@@ -78,7 +87,7 @@ bool AssignByDistance(const List<UPair<double>>& profile, const GeomRecon& surfa
     table.SetRangeMode(0);
     for (const UPair<double>& pair : profile)
         table.AddPoint(pair.first, pair.second);
-    for (CrackFront& front : growth.steps[-1].fronts) {
+    for (CrackFront& front : step.fronts) {
         for (FrontPoint& point : front.points) {
             const Trivex P = (point.presence & FrontPoint::HAS_COORD) ? point.Coord : Trivex();
             Trivex Q = P;
@@ -90,24 +99,29 @@ bool AssignByDistance(const List<UPair<double>>& profile, const GeomRecon& surfa
     return true;
 }
 
-int AssignYieldStress(const CrackGrowthRate& rate, const GeomRecon* surface, CrackGrowthData& growth)
+} // namespace
+
+int AssignStepYieldStress(const CrackGrowthRate& rate, const GeomRecon* surface, CrackGrowthData& growth, int step)
 {
     const List<UPair<double>> profile = rate.YieldStressProfile();
     if (profile.Count() == 0)
         return FRONT_YIELD_STRESS_MISSING;
-    if (growth.steps.Count() == 0)
+    if (growth.steps.Count() == 0 || step >= growth.steps.Count() || step < -growth.steps.Count())
         return FRONT_DATA_READY;
+    CrackStep& target = growth.steps[step];
     if (profile.Count() == 1) {
-        for (CrackFront& front : growth.steps[-1].fronts) {
+        for (CrackFront& front : target.fronts) {
             for (FrontPoint& point : front.points)
                 SetYieldStress(point, profile[0].second);
         }
         return FRONT_DATA_READY;
     }
-    if (surface == nullptr || !AssignByDistance(profile, *surface, growth))
+    if (surface == nullptr || !AssignByDistance(profile, *surface, target))
         return FRONT_YIELD_STRESS_MISSING;
     return FRONT_DATA_READY;
 }
+
+namespace {
 
 /// The step-size variable of an extension type; null for USER (and unknown types).
 double* StepVariable(int extendType, GrowthVariables& variables)
@@ -136,7 +150,7 @@ int AssignFrontTemperatures(const GrowthParams& params, const GeomRecon* surface
             return status;
     }
     if (rate->UsesYieldStress() && !Has(FirstNewestPoint(growth), FrontPoint::HAS_YS))
-        return AssignYieldStress(*rate, surface, growth);
+        return AssignStepYieldStress(*rate, surface, growth, -1);
     return FRONT_DATA_READY;
 }
 

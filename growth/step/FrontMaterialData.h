@@ -3,6 +3,7 @@
 namespace ZTools {
 
 class CrackGrowthData;
+class CrackGrowthRate;
 class GeomRecon;
 class GrowthParams;
 class GrowthPlan;
@@ -26,6 +27,20 @@ enum FrontMaterialStatus : int {
 /// Returns a FrontMaterialStatus; only the points' yield stresses change, and
 /// either every point of the step gets one or none does.
 int AssignFrontTemperatures(const GrowthParams& params, const GeomRecon* surface, CrackGrowthData& growth);
+
+/// The temperature part of AssignFrontTemperatures alone: every load event
+/// but the containers and the kinds that take their temperature elsewhere has
+/// a temperature, and its source is a constant or a file unless the newest
+/// step's first point carries temperatures. FRONT_DATA_READY,
+/// EVENTS_WITHOUT_TEMPERATURE or FRONT_TEMPERATURES_MISSING.
+int CheckEventTemperatures(const GrowthParams& params, const CrackGrowthData& growth);
+
+/// Gives every point of the step (negative: counted from the newest) the
+/// yield stress of the rate model's table: its one entry, or the entry
+/// interpolated at the point's distance from the surface (null: no surface).
+/// FRONT_YIELD_STRESS_MISSING, changing nothing, without a table or when the
+/// table needs a surface that is missing or has no patches.
+int AssignStepYieldStress(const CrackGrowthRate& rate, const GeomRecon* surface, CrackGrowthData& growth, int step);
 
 /// Makes the step-size variable of the parameters' extension type non-zero:
 /// a zero one takes the default. False when both are zero; true without a

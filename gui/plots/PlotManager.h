@@ -81,6 +81,11 @@ public:
     long onCmdYAxis(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long onCmdLabels(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
+    /// Loads the settings and the curves (at the plot's double size) into
+    /// the plot, lays it out and repaints it.
+    static void Show(Z3DMXYPlot* plot, const Z3DMXYPlot::Settings& settings,
+                     const ZTools::List<Z3DMXYPlot::Curve>& curves);
+
     ZTools::String fileMenuTitle;
     ZTools::String dataMenuTitle;
     ZTools::String axesMenuTitle;
@@ -98,8 +103,6 @@ public:
 
 private:
     PlotParams& Current();
-    /// Loads the settings and the curves into the plot and lays it out.
-    void Show(Z3DMXYPlot* plot, const Z3DMXYPlot::Settings& settings, const ZTools::List<Z3DMXYPlot::Curve>& curves);
     void Export(bool png);
     void EditAxis(bool xAxis);
 };

@@ -6,6 +6,8 @@
 #include "flaws/FlawGeometry.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEvent.h"
+#include "gui/dialogs/life/FatigueGrowthWriteCallback.h"
+#include "gui/dialogs/life/FatigueLifing.h"
 #include "gui/dialogs/prefs/ChooserPanels.h"
 #include "gui/dialogs/sif/GrowthHistDialog.h"
 #include "gui/dialogs/sif/KsGrowthDialog.h"
@@ -506,17 +508,36 @@ std::unique_ptr<Zui::ZuiStateToken> CmdLifePrediction::Execute()
 {
     Zorva3DObject& app = *application;
     Z3DCore& core = *app.core;
-    if (!core.femModel) {
-        ShowDialogStandIn(app, "The fatigue life dialog");
-        return nullptr;
+    const bool onModel = core.femModel != nullptr;
+    if (onModel) {
+        if (!PrecomputeSifs(app))
+            return nullptr;
+        GrowthParameters(core);
     }
-    if (!PrecomputeSifs(app))
-        return nullptr;
-    GrowthParameters(core);
-    // The dialog takes both callbacks over once it exists.
-    CmdLifeWriteCallback life(&core, &app);
-    CmdFrontWriteCallback growth(&core, &app);
-    ShowDialogStandIn(app, "The fatigue life dialog");
+    Z3DPopupFrame frame(app.mainWindow, UiLabel("Fatigue life"), FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0, 0, 0, 10,
+                        10, 10, 10);
+    FatigueLifing* window = nullptr;
+    if (onModel) {
+        window = new FatigueLifing(frame.content, core.growthData.get(), core.growthParams.get(),
+                                   app.mainWindow->viewPanel->GetViewState(), core.femUnits, core.displayUnits,
+                                   app.modelDisplay.get(), core.flawGeometry.get(), &core,
+                                   static_cast<int>(app.availableSolvers),
+                                   std::make_unique<CmdLifeWriteCallback>(&core, &app),
+                                   std::make_unique<CmdFrontWriteCallback>(&core, &app),
+                                   FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+    } else {
+        // Without a model the window exports its own SIF data; its writer
+        // learns the window once the window exists.
+        auto writer = std::make_unique<FatigueGrowthWriteCallback>(nullptr);
+        FatigueGrowthWriteCallback* own = writer.get();
+        window = new FatigueLifing(frame.content, nullptr, nullptr, Z3DView::ViewState(), core.femUnits,
+                                   core.displayUnits, nullptr, nullptr, nullptr, static_cast<int>(app.availableSolvers),
+                                   nullptr, std::move(writer), FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+        own->dialog = window;
+    }
+    frame.execute(FX::PLACEMENT_CURSOR);
+    if (window->paramsChanged && window->growthParams)
+        OfferModifiedParams(*window->growthParams, window->paramsSaved, onModel);
     return nullptr;
 }
 

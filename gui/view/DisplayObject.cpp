@@ -666,6 +666,21 @@ void DisplayObject::SetGroupVisible(const String& name, bool visible)
     changed = true;
 }
 
+void DisplayObject::ShowMesh(bool showMesh, bool redraw)
+{
+    SetGroupVisible("mesh", showMesh);
+    SetGroupVisible("solid", !showMesh);
+    if (redraw)
+        Draw();
+}
+
+void DisplayObject::ShowFronts(bool show, bool redraw)
+{
+    SetGroupVisible("fronts", show);
+    if (redraw)
+        Draw();
+}
+
 bool DisplayObject::IsGroupVisible(const String& name) const
 {
     const Group* group = FindGroup(name);

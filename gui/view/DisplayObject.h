@@ -199,6 +199,11 @@ public:
     virtual void SetAuxFlag(bool flag) { auxFlag = flag; }
     /// False for an absent group.
     virtual bool IsGroupVisible(const String& name) const;
+    /// The view panels' mesh switch: the group "mesh" shown and "solid"
+    /// hidden, or the reverse; drawn when asked.
+    void ShowMesh(bool showMesh, bool redraw);
+    /// The view panels' crack front switch over the group "fronts"; drawn when asked.
+    void ShowFronts(bool show, bool redraw);
     /// An arrow from a window point to the anchor's projection, in the marker colour.
     virtual void AddCallout(const Vec2D& screenPoint, const Trivex& anchor);
     /// Empties the callouts of every group.

@@ -69,7 +69,8 @@ FrontPoint StraightFrontPoint(const Trivex& coord, double npos, const List<Trive
 // K (Δσ√(πx), 0, 0) in load step 1. The growth parameters hold a power law
 // without threshold and a schedule of one FOREVER cycle of load step 1.
 struct ThroughCrackHistory {
-    explicit ThroughCrackHistory(double threshold = 0.0, double toughness = 1e30)
+    explicit ThroughCrackHistory(double threshold = 0.0, double toughness = 1e30,
+                                 const std::vector<double>& kScales = {1, 1, 1, 1, 1})
     {
         const int points = 5;
         for (int i = 0; i <= kCrackSteps; ++i) {
@@ -79,7 +80,7 @@ struct ThroughCrackHistory {
             const double a = CrackLength(i);
             for (int k = 0; k < points; ++k)
                 added.points.Append(StraightFrontPoint(Trivex(a, 0, k), k / (points - 1.0),
-                                                       List<Trivex>{Trivex(ThroughCrackK(a), 0, 0)}));
+                                                       List<Trivex>{Trivex(kScales[k] * ThroughCrackK(a), 0, 0)}));
         }
         LoadStepMap map;
         map.EnsureSteps(1);
@@ -257,6 +258,62 @@ TEST(StepIntegration, HistoryEdges)
         EXPECT_EQ(results.Count(), 2);
         EXPECT_EQ(status.calls, (std::vector<std::string>{"Begin", "Step 0 20", "Step 1 20", "Step 2 20"}));
         EXPECT_EQ(status.points, 2 * 6);
+    }
+}
+
+TEST(StepIntegration, SpreadOfTheAveragedPointsAtEachStepEnd)
+{
+    // The window keeps points 1 to 3; each point grows a step as in a history
+    // whose points all carry its K scale, from the mean counts before it.
+    const std::vector<double> scales{1.0, 1.0, 1.1, 1.2, 1.0};
+    ThroughCrackHistory mixed(0.0, 1e30, scales);
+    StepIntegrationContext context;
+    context.growth = &mixed.growth;
+    context.params = &mixed.params;
+    List<IntegrationData> results;
+    ASSERT_EQ(context.Integrate(0, 0.075, 0.925, results, nullptr), 2u);
+
+    std::vector<List<IntegrationData>> alone;
+    for (int k = 1; k <= 3; ++k) {
+        ThroughCrackHistory uniform(0.0, 1e30, std::vector<double>(5, scales[k]));
+        StepIntegrationContext single;
+        single.growth = &uniform.growth;
+        single.params = &uniform.params;
+        alone.emplace_back();
+        single.Integrate(0, 0.075, 0.925, alone.back(), nullptr);
+        ASSERT_EQ(alone.back().Count(), kCrackSteps);
+    }
+    std::int64_t before = 0;
+    for (int i = 0; i < kCrackSteps; ++i) {
+        SCOPED_TRACE(i);
+        std::int64_t ends[3];
+        for (int k = 0; k < 3; ++k)
+            ends[k] = before + alone[k][i].cycles;
+        // The slowest point (smallest K) has the most cycles.
+        EXPECT_EQ(results[i].maxCycles, ends[0]);
+        EXPECT_EQ(results[i].minCycles, ends[2]);
+        const double mean = (ends[0] + ends[1] + ends[2]) / 3.0;
+        double squares = 0.0;
+        for (std::int64_t end : ends)
+            squares += (end - mean) * (end - mean);
+        EXPECT_GT(results[i].cyclesStdDev, 0.0);
+        EXPECT_NEAR(results[i].cyclesStdDev, std::sqrt(squares / 3.0), 1e-9 * mean);
+        EXPECT_DOUBLE_EQ(results[i].maxTime, 0.0);
+        EXPECT_DOUBLE_EQ(results[i].timeStdDev, 0.0);
+        before += results[i].cycles;
+    }
+
+    // Equal points have no spread: both bounds are the running total.
+    ThroughCrackHistory even;
+    context.growth = &even.growth;
+    context.params = &even.params;
+    ASSERT_EQ(context.Integrate(0, 0.075, 0.925, results, nullptr), 2u);
+    std::int64_t running = 0;
+    for (const IntegrationData& step : results) {
+        running += step.cycles;
+        EXPECT_EQ(step.maxCycles, running);
+        EXPECT_EQ(step.minCycles, running);
+        EXPECT_DOUBLE_EQ(step.cyclesStdDev, 0.0);
     }
 }
 

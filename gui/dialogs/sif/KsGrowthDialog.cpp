@@ -350,17 +350,12 @@ void KsGrowthDialogBase::OnChange(int value, int id)
 
 void KsGrowthDialogBase::SetMeshDisplay(bool showMesh, bool redraw)
 {
-    display->SetGroupVisible("mesh", showMesh);
-    display->SetGroupVisible("solid", !showMesh);
-    if (redraw)
-        display->Draw();
+    display->ShowMesh(showMesh, redraw);
 }
 
 void KsGrowthDialogBase::SetFrontDisplay(bool show, bool redraw)
 {
-    display->SetGroupVisible("fronts", show);
-    if (redraw)
-        display->Draw();
+    display->ShowFronts(show, redraw);
 }
 
 long KsGrowthDialogBase::onPaint(FXObject* sender, FXSelector selector, void* data)

@@ -2,6 +2,8 @@
 // and what a core failure does to them.
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
+#include "gui/dialogs/life/FatigueGrowthWriteCallback.h"
+#include "gui/dialogs/life/FatigueLifing.h"
 #include "gui/dialogs/prefs/ChooserPanels.h"
 #include "gui/dialogs/sif/CIdataDialog.h"
 #include "gui/dialogs/sif/CODDialog.h"
@@ -654,6 +656,61 @@ TEST_F(ResultCommands, ChangedLifeParametersAreOfferedForGrowthAndForAFile)
     read.growthType = ZTools::GrowthParams::UNSET;
     read.Read(lines);
     EXPECT_EQ(read.growthType, ZTools::GrowthParams::SUBCRITICAL);
+}
+
+namespace {
+
+/// Answers the "Fatigue life" frame: looks at its window, then dismisses it.
+void AnswerLifeWindow(const std::function<void(FatigueLifing*)>& look)
+{
+    GuiTest::AnswerModal([look](FXWindow* modal) {
+        auto* frame = dynamic_cast<Z3DPopupFrame*>(modal);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_STREQ(frame->getTitle().text(), "Fatigue life");
+        auto* window = dynamic_cast<FatigueLifing*>(frame->content->getFirst());
+        ASSERT_NE(window, nullptr);
+        look(window);
+        frame->handle(frame->dismissButton, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+}
+
+} // namespace
+
+TEST_F(ResultCommands, FatigueLifePredictionsOpensTheLifeWindowWithOrWithoutAModel)
+{
+    Start();
+    // Without a model: an empty window that exports its own SIF data.
+    AnswerLifeWindow([](FatigueLifing* window) {
+        EXPECT_FALSE(window->sifData);
+        EXPECT_EQ(window->core, nullptr);
+        EXPECT_FALSE(window->lifeWriter);
+        auto* writer = dynamic_cast<FatigueGrowthWriteCallback*>(window->frontWriter.get());
+        ASSERT_NE(writer, nullptr);
+        EXPECT_EQ(writer->dialog, window);
+        EXPECT_TRUE(window->readSifButton->isEnabled());
+        EXPECT_FALSE(window->setParamsButton->isEnabled());
+    });
+    Choose("Fatigue Life Predictions...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+
+    // On the model: copies of the core's history and parameters, the core's writers.
+    ModelWithFront();
+    GiveSifs();
+    computing.growthParams = std::make_unique<ZTools::GrowthParams>();
+    ZCore::Z3DCore* core = &computing;
+    AnswerLifeWindow([core](FatigueLifing* window) {
+        ASSERT_TRUE(window->sifData);
+        EXPECT_NE(window->sifData.get(), core->growthData.get());
+        EXPECT_EQ(window->sifData->steps.Count(), 1);
+        ASSERT_TRUE(window->growthParams);
+        EXPECT_NE(window->growthParams.get(), core->growthParams.get());
+        EXPECT_EQ(window->core, core);
+        EXPECT_NE(dynamic_cast<CmdLifeWriteCallback*>(window->lifeWriter.get()), nullptr);
+        EXPECT_NE(dynamic_cast<CmdFrontWriteCallback*>(window->frontWriter.get()), nullptr);
+    });
+    Run("CmdLifePrediction");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(computing.sifRuns, 0);
 }
 
 TEST_F(ResultCommands, AViewerStandInNamesTheViewerAndLetsGoOfItsCallbackWhenClosed)
