@@ -95,10 +95,14 @@ public:
     /// numbered from 0, and the curves of each face. Throws InsertInRetained.
     void IntersectSurfaces(bool mapping, const Flaw& flaw, const PatchTable& bodyPatches, PatchTable& flawPatches,
                            CoincidentVertices& registry);
-    /// The curves of one pair of patches (body first), possibly none.
-    static ZTools::List<IntersectionCurve> IntersectPatchPair(SurfacePatch& body, SurfacePatch& flaw, bool mapping);
-    /// Merges the start points that lie within each other's tolerance.
-    static void MergeStartPoints(SurfacePatch::StartPoints& points);
+    /// The curves of one pair of patches (body first), possibly none;
+    /// `coincidence` is the registry's merge tolerance.
+    static ZTools::List<IntersectionCurve> IntersectPatchPair(SurfacePatch& body, SurfacePatch& flaw, bool mapping,
+                                                              double coincidence);
+    /// Merges the start points that lie within each other's tolerance, and
+    /// the copies of one crossing of a body edge with a flaw edge that lie
+    /// within `coincidence` of each other.
+    static void MergeStartPoints(SurfacePatch::StartPoints& points, double coincidence = 0.0);
 
     /// Rebuilds every flaw patch through ten points projected onto the nearest
     /// nearly parallel body patch; moves the flaw's corners in the registry.

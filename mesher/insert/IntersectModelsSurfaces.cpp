@@ -60,7 +60,7 @@ void IntersectModels::IntersectSurfaces(bool mapping, const Flaw& flaw, const Pa
         SurfacePatch bodySurface(entry.value, body);
         for (int flawFace : tree->QueryBox(ImSurfaceBox(bodySurface, body))) {
             const List<IntersectionCurve> found =
-                IntersectPatchPair(bodySurface, **flawSurfaces.Find(flawFace), mapping);
+                IntersectPatchPair(bodySurface, **flawSurfaces.Find(flawFace), mapping, registry.tolerance);
             if (found.Count() == 0)
                 continue;
             if (retained)
@@ -79,7 +79,7 @@ void IntersectModels::IntersectSurfaces(bool mapping, const Flaw& flaw, const Pa
     }
 }
 
-void IntersectModels::MergeStartPoints(SurfacePatch::StartPoints& points)
+void IntersectModels::MergeStartPoints(SurfacePatch::StartPoints& points, double coincidence)
 {
     for (int i = 0; i < points.Count() - 1; ++i) {
         int j = i + 1;
@@ -87,7 +87,16 @@ void IntersectModels::MergeStartPoints(SurfacePatch::StartPoints& points)
             SurfacePatch::StartPoint& a = points[i];
             const SurfacePatch::StartPoint& b = points[j];
             const double d = Distance(a.point, b.point);
-            if (!(d < a.tolerance && d < b.tolerance)) {
+            // The search from the body's edge and the one from the flaw's
+            // edge both find where the two edges cross. Where they run
+            // nearly parallel (a crack's mouth a hair off the body's face),
+            // the two copies drift apart along them by far more than the
+            // points' tolerance. The registry takes them for one vertex, so
+            // the curve builders must see one point too: a copy left over
+            // starts a second curve over the first that runs on past its end.
+            const bool sameCrossing = (int(a.flagsA) & int(b.flagsA) & 7) != 0
+                                      && (int(a.flagsB) & int(b.flagsB) & 7) != 0 && d < coincidence;
+            if (!(d < a.tolerance && d < b.tolerance) && !sameCrossing) {
                 ++j;
                 continue;
             }
@@ -105,10 +114,11 @@ void IntersectModels::MergeStartPoints(SurfacePatch::StartPoints& points)
     }
 }
 
-List<IntersectionCurve> IntersectModels::IntersectPatchPair(SurfacePatch& body, SurfacePatch& flaw, bool mapping)
+List<IntersectionCurve> IntersectModels::IntersectPatchPair(SurfacePatch& body, SurfacePatch& flaw, bool mapping,
+                                                           double coincidence)
 {
     SurfacePatch::StartPoints points = mapping ? body.FindCoplanarStartPoints(flaw) : body.FindStartPoints(flaw);
-    MergeStartPoints(points);
+    MergeStartPoints(points, coincidence);
     if (points.Count() <= 1)
         return List<IntersectionCurve>();
     if (mapping)

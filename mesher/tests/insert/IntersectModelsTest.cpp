@@ -106,6 +106,47 @@ TEST(IntersectModels, MergeStartPoints)
     }
 }
 
+// The two searches find one crossing of a body edge with a flaw edge at two
+// places far apart against the points' tolerance where the edges run nearly
+// parallel; within the coincidence tolerance they are one point. Points on
+// other edges, or farther apart, stay.
+TEST(IntersectModels, MergeStartPointsJoinsCopiesOfOneEdgeCrossing)
+{
+    struct Row { const char* name; double x; int flagsA, flagsB; int count; };
+    const Row rows[] = {
+        {"copy of the crossing", 1e-5, 0x02, 0x04, 1},
+        {"copy beyond the coincidence tolerance", 1e-3, 0x02, 0x04, 2},
+        {"another flaw edge", 1e-5, 0x02, 0x01, 2},
+        {"another body edge", 1e-5, 0x04, 0x04, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SurfacePatch::StartPoints points;
+        points.AppendDefault();
+        points[0].tolerance = 1e-9;
+        points[0].flagsA = 0x02;
+        points[0].flagsB = 0x04;
+        points.AppendDefault();
+        points[1].point = {row.x, 0, 0};
+        points[1].tolerance = 1e-9;
+        points[1].flagsA = row.flagsA;
+        points[1].flagsB = row.flagsB;
+        IntersectModels::MergeStartPoints(points, 1e-4);
+        EXPECT_EQ(points.Count(), row.count);
+        EXPECT_EQ(points[0].point, Trivex(0, 0, 0));
+    }
+    // Without a coincidence tolerance only the points' own tolerances count.
+    SurfacePatch::StartPoints points;
+    points.AppendDefault();
+    points[0].tolerance = 1e-9;
+    points[0].flagsA = 0x02;
+    points[0].flagsB = 0x04;
+    points.Append(points[0]);
+    points[1].point = {1e-5, 0, 0};
+    IntersectModels::MergeStartPoints(points);
+    EXPECT_EQ(points.Count(), 2);
+}
+
 // One body triangle crossed from side to side by a flaw triangle: one curve on
 // both surfaces, and both faces are cut in two, the first piece keeping the
 // face id, the second taking the next id; the body pieces cover the face.
