@@ -8,9 +8,11 @@
 #include "flaws/FlawGeometry.h"
 #include "flaws/FlawPlacement.h"
 #include "flaws/ParametricFlaw.h"
+#include "geometry/PlanarMesh.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 
 namespace {
 
@@ -283,7 +287,7 @@ void ExpectFrontAcrossTheBlock(Z3DCore& core, double length)
 // The crack enters the face y = -5 and leaves the block through the faces
 // x = -5 and x = 5 (its plane z = 0 runs along the element layers there):
 // the front's nodes are those inside the block, from face to face.
-TEST(InsertParamFlaw, AThroughCrackIsMeshedAlongItsFront)
+void ExpectOverhangingThroughCrackMeshed()
 {
     const ScratchDirectory dir;
     Z3DCore core;
@@ -313,25 +317,36 @@ TEST(InsertParamFlaw, AThroughCrackIsMeshedAlongItsFront)
     EXPECT_DOUBLE_EQ(core.templateParams->Radii[0], 0.5);
 }
 
+TEST(InsertParamFlaw, AThroughCrackIsMeshedAlongItsFront)
+{
+    ExpectOverhangingThroughCrackMeshed();
+}
+
 // A through crack as thick as the plate, its mouth in the face y = -5: the
 // front ends exactly on the faces x = -5 and x = 5, across a layer of two
 // and of four elements.
+void ExpectPlateThickThroughCrackEndsOnBothFaces(int n)
+{
+    const ScratchDirectory dir;
+    Z3DCore core;
+    core.OpenMeshMemModel(CoreTest::Block(n, n, 4, 10.0 / n), "block", 0, List<int>());
+    const double length = 3.0;
+    std::unique_ptr<ZTools::ParametricFlaw> crack = ThroughFlaw(length, 0.0);
+    ASSERT_TRUE(crack);
+    ZTools::FlawOrient placement;
+    placement.translation = Trivex(-5.0, -5.0, 0.0);
+    core.InsertParamFlaw(*crack, placement, 1, nullptr);
+    EXPECT_EQ(core.stateFlags & 0x5, 0x5);
+    ExpectFrontAcrossTheBlock(core, length);
+}
+
+const int kPlateThickThroughCrackLayers[] = {2, 4};
+
 TEST(InsertParamFlaw, AThroughCrackAsThickAsThePlateEndsOnBothFaces)
 {
-    const int layers[] = {2, 4};
-    for (const int n : layers) {
+    for (const int n : kPlateThickThroughCrackLayers) {
         SCOPED_TRACE(testing::Message() << n << " elements across");
-        const ScratchDirectory dir;
-        Z3DCore core;
-        core.OpenMeshMemModel(CoreTest::Block(n, n, 4, 10.0 / n), "block", 0, List<int>());
-        const double length = 3.0;
-        std::unique_ptr<ZTools::ParametricFlaw> crack = ThroughFlaw(length, 0.0);
-        ASSERT_TRUE(crack);
-        ZTools::FlawOrient placement;
-        placement.translation = Trivex(-5.0, -5.0, 0.0);
-        core.InsertParamFlaw(*crack, placement, 1, nullptr);
-        EXPECT_EQ(core.stateFlags & 0x5, 0x5);
-        ExpectFrontAcrossTheBlock(core, length);
+        ExpectPlateThickThroughCrackEndsOnBothFaces(n);
     }
 }
 
@@ -483,6 +498,100 @@ TEST(InsertUserBdryFlaw, BoundaryPointsFileLinesNeedFourValues)
 
 } // namespace
 
+namespace {
+
+/// A crack whose front ends exactly on nodes of a plate's surface.
+struct SurfaceNodeCase {
+    const char* name;
+    bool tets;
+    int cells;      // across the plate [-5, 5]²
+    int type;
+    std::vector<double> shape;
+    Trivex at;
+    std::vector<Trivex> ends;   // the front's ends, nodes of the plate's surface
+};
+
+const SurfaceNodeCase kSurfaceNodeCases[] = {
+    {"edge through crack, hex20, mid-side nodes", false, 2, FlawGeometry::ThroughCrackType,
+     {2.5, 2.5, 2.5, 10.0}, {-5, -5, 0}, {{-5, -2.5, 0}, {5, -2.5, 0}}},
+    {"centre through crack, hex20, mid-side nodes", false, 2, FlawGeometry::CenterThroughCrackType,
+     {2.5, 2.5, 2.5, 2.5, 2.5, 2.5, 10.0}, {-5, 0, 0}, {{-5, -2.5, 0}, {5, -2.5, 0}, {-5, 2.5, 0}, {5, 2.5, 0}}},
+    {"long surface crack, hex20, mid-side nodes", false, 2, FlawGeometry::LongSurfaceCrackType, {5.0, 1.5, 0.75},
+     {0, 4.25, 0}, {{-2.5, 5, 0}, {2.5, 5, 0}}},
+    {"surface crack, hex20, mid-side nodes", false, 2, FlawGeometry::EllipseCrackType, {2.5, 2.0}, {0, 5, 0},
+     {{-2.5, 5, 0}, {2.5, 5, 0}}},
+    {"corner crack, hex20, mid-side nodes", false, 2, FlawGeometry::EllipseCrackType, {2.5, 2.5}, {5, 5, 0},
+     {{2.5, 5, 0}, {5, 2.5, 0}}},
+    {"edge through crack, tet10, corner nodes", true, 4, FlawGeometry::ThroughCrackType, {2.5, 2.5, 2.5, 10.0},
+     {-5, -5, 0}, {{-5, -2.5, 0}, {5, -2.5, 0}}},
+    {"centre through crack, tet10, corner nodes", true, 4, FlawGeometry::CenterThroughCrackType,
+     {2.5, 2.5, 2.5, 2.5, 2.5, 2.5, 10.0}, {-5, 0, 0}, {{-5, -2.5, 0}, {5, -2.5, 0}, {-5, 2.5, 0}, {5, 2.5, 0}}},
+    {"long surface crack, tet10, corner nodes", true, 4, FlawGeometry::LongSurfaceCrackType, {5.0, 1.5, 0.75},
+     {0, 4.25, 0}, {{-2.5, 5, 0}, {2.5, 5, 0}}},
+    {"surface crack, tet10, corner nodes", true, 4, FlawGeometry::EllipseCrackType, {2.5, 2.0}, {0, 5, 0},
+     {{-2.5, 5, 0}, {2.5, 5, 0}}},
+    {"corner crack, tet10, corner nodes", true, 4, FlawGeometry::EllipseCrackType, {5.0, 5.0}, {5, 5, 0},
+     {{0, 5, 0}, {5, 0, 0}}},
+    {"surface crack, tet10, face-diagonal nodes", true, 2, FlawGeometry::EllipseCrackType, {2.5, 2.0},
+     {0, 5, 2.5}, {{-2.5, 5, 2.5}, {2.5, 5, 2.5}}},
+};
+
+/// Inserts the case's crack into its plate and expects the insertion to
+/// succeed with the front ending on the case's nodes.
+void ExpectFrontEndsOnSurfaceNodes(const SurfaceNodeCase& c)
+{
+    const ScratchDirectory dir;
+    std::unique_ptr<FemModel> plate = CoreTest::Block(c.cells, c.cells, 4, 10.0 / c.cells, c.tets);
+    const auto nodeAt = [](const FemModel& model, const Trivex& p) {
+        for (const auto entry : model.nodes)
+            if (entry.value.position.Distance(p) < 1e-9)
+                return true;
+        return false;
+    };
+    for (const Trivex& end : c.ends)
+        ASSERT_TRUE(nodeAt(*plate, end)) << end.x << " " << end.y << " " << end.z;
+    Z3DCore core;
+    core.OpenMeshMemModel(std::move(plate), "plate", 0, List<int>());
+    TemplateParams params;
+    params.SetDefaults();
+    std::unique_ptr<FlawGeometry> built =
+        ZTools::createCrackFlaw(c.type, List<double>(c.shape.data(), static_cast<int>(c.shape.size())), params);
+    std::unique_ptr<ZTools::ParametricFlaw> crack(dynamic_cast<ZTools::ParametricFlaw*>(built.get()));
+    ASSERT_TRUE(crack);
+    built.release();
+    crack->templateParams.Radii = List<double>{0.25};
+    ZTools::FlawOrient placement;
+    placement.translation = c.at;
+    // The long crack's depth runs into the plate from its mouth in the face y = 5.
+    if (c.type == FlawGeometry::LongSurfaceCrackType)
+        placement.yAxis = Trivex(0, -1, 0);
+    try {
+        core.InsertParamFlaw(*crack, placement, 1, nullptr);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "refused: " << error.what();
+        return;
+    }
+    EXPECT_EQ(core.stateFlags & 0x5, 0x5);
+    List<int> front;
+    EXPECT_EQ(FrontNodeSets(core, front), c.type == FlawGeometry::CenterThroughCrackType ? 2 : 1);
+    List<int> all;
+    for (const auto entry : core.femModel->nodeSets)
+        if (std::strncmp(entry.value.name.CStr(), "front_nodes_", 12) == 0) {
+            List<int> members;
+            entry.value.GetData(members, true);
+            for (const int id : members)
+                all.Append(id);
+        }
+    for (const Trivex& end : c.ends) {
+        double nearest = 1e30;
+        for (const int id : all)
+            nearest = std::min(nearest, core.femModel->nodes.Get(id).position.Distance(end));
+        EXPECT_LT(nearest, 1e-6) << end.x << " " << end.y << " " << end.z;
+    }
+}
+
+} // namespace
+
 // Cracks of every kind whose front ends exactly on a node of the plate's
 // surface, a corner node or a mid-side node (on a tet10 plate also the node
 // at the middle of a face's diagonal), in hex20 and tet10 plates: each
@@ -491,88 +600,70 @@ TEST(InsertUserBdryFlaw, BoundaryPointsFileLinesNeedFourValues)
 // leaked.
 TEST(InsertParamFlaw, FrontsEndingExactlyOnASurfaceNodeInsert)
 {
-    struct Case {
-        const char* name;
-        bool tets;
-        int cells;      // across the plate [-5, 5]²
-        int type;
-        std::vector<double> shape;
-        Trivex at;
-        std::vector<Trivex> ends;   // the front's ends, nodes of the plate's surface
-    };
-    const Case cases[] = {
-        {"edge through crack, hex20, mid-side nodes", false, 2, FlawGeometry::ThroughCrackType,
-         {2.5, 2.5, 2.5, 10.0}, {-5, -5, 0}, {{-5, -2.5, 0}, {5, -2.5, 0}}},
-        {"centre through crack, hex20, mid-side nodes", false, 2, FlawGeometry::CenterThroughCrackType,
-         {2.5, 2.5, 2.5, 2.5, 2.5, 2.5, 10.0}, {-5, 0, 0}, {{-5, -2.5, 0}, {5, -2.5, 0}, {-5, 2.5, 0}, {5, 2.5, 0}}},
-        {"long surface crack, hex20, mid-side nodes", false, 2, FlawGeometry::LongSurfaceCrackType, {5.0, 1.5, 0.75},
-         {0, 4.25, 0}, {{-2.5, 5, 0}, {2.5, 5, 0}}},
-        {"surface crack, hex20, mid-side nodes", false, 2, FlawGeometry::EllipseCrackType, {2.5, 2.0}, {0, 5, 0},
-         {{-2.5, 5, 0}, {2.5, 5, 0}}},
-        {"corner crack, hex20, mid-side nodes", false, 2, FlawGeometry::EllipseCrackType, {2.5, 2.5}, {5, 5, 0},
-         {{2.5, 5, 0}, {5, 2.5, 0}}},
-        {"edge through crack, tet10, corner nodes", true, 4, FlawGeometry::ThroughCrackType, {2.5, 2.5, 2.5, 10.0},
-         {-5, -5, 0}, {{-5, -2.5, 0}, {5, -2.5, 0}}},
-        {"centre through crack, tet10, corner nodes", true, 4, FlawGeometry::CenterThroughCrackType,
-         {2.5, 2.5, 2.5, 2.5, 2.5, 2.5, 10.0}, {-5, 0, 0}, {{-5, -2.5, 0}, {5, -2.5, 0}, {-5, 2.5, 0}, {5, 2.5, 0}}},
-        {"long surface crack, tet10, corner nodes", true, 4, FlawGeometry::LongSurfaceCrackType, {5.0, 1.5, 0.75},
-         {0, 4.25, 0}, {{-2.5, 5, 0}, {2.5, 5, 0}}},
-        {"surface crack, tet10, corner nodes", true, 4, FlawGeometry::EllipseCrackType, {2.5, 2.0}, {0, 5, 0},
-         {{-2.5, 5, 0}, {2.5, 5, 0}}},
-        {"corner crack, tet10, corner nodes", true, 4, FlawGeometry::EllipseCrackType, {5.0, 5.0}, {5, 5, 0},
-         {{0, 5, 0}, {5, 0, 0}}},
-        {"surface crack, tet10, face-diagonal nodes", true, 2, FlawGeometry::EllipseCrackType, {2.5, 2.0},
-         {0, 5, 2.5}, {{-2.5, 5, 2.5}, {2.5, 5, 2.5}}},
-    };
-    for (const Case& c : cases) {
+    for (const SurfaceNodeCase& c : kSurfaceNodeCases) {
         SCOPED_TRACE(c.name);
-        const ScratchDirectory dir;
-        std::unique_ptr<FemModel> plate = CoreTest::Block(c.cells, c.cells, 4, 10.0 / c.cells, c.tets);
-        const auto nodeAt = [](const FemModel& model, const Trivex& p) {
-            for (const auto entry : model.nodes)
-                if (entry.value.position.Distance(p) < 1e-9)
-                    return true;
-            return false;
-        };
-        for (const Trivex& end : c.ends)
-            ASSERT_TRUE(nodeAt(*plate, end)) << end.x << " " << end.y << " " << end.z;
-        Z3DCore core;
-        core.OpenMeshMemModel(std::move(plate), "plate", 0, List<int>());
-        TemplateParams params;
-        params.SetDefaults();
-        std::unique_ptr<FlawGeometry> built =
-            ZTools::createCrackFlaw(c.type, List<double>(c.shape.data(), static_cast<int>(c.shape.size())), params);
-        std::unique_ptr<ZTools::ParametricFlaw> crack(dynamic_cast<ZTools::ParametricFlaw*>(built.get()));
-        ASSERT_TRUE(crack);
-        built.release();
-        crack->templateParams.Radii = List<double>{0.25};
-        ZTools::FlawOrient placement;
-        placement.translation = c.at;
-        // The long crack's depth runs into the plate from its mouth in the face y = 5.
-        if (c.type == FlawGeometry::LongSurfaceCrackType)
-            placement.yAxis = Trivex(0, -1, 0);
-        try {
-            core.InsertParamFlaw(*crack, placement, 1, nullptr);
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << "refused: " << error.what();
-            continue;
-        }
-        EXPECT_EQ(core.stateFlags & 0x5, 0x5);
-        List<int> front;
-        EXPECT_EQ(FrontNodeSets(core, front), c.type == FlawGeometry::CenterThroughCrackType ? 2 : 1);
-        List<int> all;
-        for (const auto entry : core.femModel->nodeSets)
-            if (std::strncmp(entry.value.name.CStr(), "front_nodes_", 12) == 0) {
-                List<int> members;
-                entry.value.GetData(members, true);
-                for (const int id : members)
-                    all.Append(id);
-            }
-        for (const Trivex& end : c.ends) {
-            double nearest = 1e30;
-            for (const int id : all)
-                nearest = std::min(nearest, core.femModel->nodes.Get(id).position.Distance(end));
-            EXPECT_LT(nearest, 1e-6) << end.x << " " << end.y << " " << end.z;
-        }
+        ExpectFrontEndsOnSurfaceNodes(c);
     }
 }
+
+
+namespace {
+
+/// Draws `draws` numbers from the planar triangulator's jitter generator, as
+/// the earlier insertions of a session would have, then runs the check; its
+/// failures go to standard error. The exit code: 0 when the check passed.
+int CheckAfterJitterDraws(int draws, const std::function<void()>& check)
+{
+    for (int i = 0; i < draws; ++i)
+        ZTools::PlanarMesh::NextJitter();
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
+        try {
+            check();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "thrown: " << error.what();
+        }
+    }
+    for (int i = 0; i < failures.size(); ++i)
+        std::cerr << failures.GetTestPartResult(i).message() << '\n';
+    return failures.size() == 0 ? 0 : 1;
+}
+
+/// The generator's draws before the insertion: none, as in a fresh session,
+/// and counts at which surface and corner cracks whose mouth runs along the
+/// plate's element faces were refused.
+class InsertAfterEarlierInsertionsDeathTest : public ::testing::TestWithParam<int> {};
+
+} // namespace
+
+// The planar triangulator's generator is never reset, so an insertion meshes
+// its crack surface from wherever the session's earlier insertions left it,
+// and the crack's vertices along the part's face lie a little off it, each
+// time differently. Every crack still inserts. Each insertion runs in a
+// process of its own, so that it starts from the generator's first state
+// advanced by the given draws.
+TEST_P(InsertAfterEarlierInsertionsDeathTest, SurfaceCornerAndThroughCracksInsert)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int draws = GetParam();
+    for (const SurfaceNodeCase& c : kSurfaceNodeCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(std::exit(CheckAfterJitterDraws(draws, [&c] { ExpectFrontEndsOnSurfaceNodes(c); })),
+                    ::testing::ExitedWithCode(0), "");
+    }
+    {
+        SCOPED_TRACE("through crack overhanging three faces");
+        EXPECT_EXIT(std::exit(CheckAfterJitterDraws(draws, [] { ExpectOverhangingThroughCrackMeshed(); })),
+                    ::testing::ExitedWithCode(0), "");
+    }
+    for (const int n : kPlateThickThroughCrackLayers) {
+        SCOPED_TRACE(testing::Message() << "through crack as thick as the plate, " << n << " elements across");
+        EXPECT_EXIT(std::exit(CheckAfterJitterDraws(draws, [n] { ExpectPlateThickThroughCrackEndsOnBothFaces(n); })),
+                    ::testing::ExitedWithCode(0), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(JitterDraws, InsertAfterEarlierInsertionsDeathTest,
+                         ::testing::Values(0, 507, 744, 930, 1829, 5587));
