@@ -3,8 +3,11 @@
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
 #include "gui/commands/ModelFileCommands.h"
+#include "gui/dialogs/modelfiles/MeshOutWizard.h"
+#include "gui/dialogs/tests/modelfiles/ModelFileTesting.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/shell/tests/ShellFixture.h"
+#include "records/AnalysisMeta.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
 #include <filesystem>
@@ -27,6 +30,23 @@ public:
         if (openError)
             throw ZCore::ExceptionBase(openError, "detail");
     }
+    void SaveZdbModel(const String& fileName, const String& meshFileName, const String& rsltFileName,
+                      const String& globalFileName, int analysisCode, List<AnalysisFlags> flags) override
+    {
+        saved.push_back({fileName.CStr(), meshFileName.CStr(), rsltFileName.CStr(), globalFileName.CStr(),
+                         std::to_string(analysisCode), std::to_string(flags.Count())});
+        if (saveError)
+            throw ZCore::ExceptionBase(saveError, fileName);
+    }
+    void SaveMeshModel(const String& fileName, int modelType, List<AnalysisFlags> flags) override
+    {
+        exported.push_back(fileName.CStr());
+        exportType = modelType;
+        exportFlags.clear();
+        for (AnalysisFlags flag : flags)
+            exportFlags.push_back(flag);
+    }
+    void CloseModel() override { ++closes; }
     bool SetWorkingDirectory(const String& directory) override
     {
         workingDirectory = directory;
@@ -38,6 +58,12 @@ public:
     std::vector<std::string> extras;
     std::vector<std::string> directories;
     int openError = 0;
+    std::vector<std::vector<std::string>> saved;
+    int saveError = 0;
+    std::vector<std::string> exported;
+    int exportType = 0;
+    std::vector<int> exportFlags;
+    int closes = 0;
 };
 
 void Write(const std::string& path, const std::string& text)
@@ -205,5 +231,219 @@ TEST_F(ModelFiles, AMissingNodeMapIsANoteAndOtherCoreErrorsFailTheOpen)
         EXPECT_EQ(OpenModelDatabase(application, String(database.c_str())), c.opened) << c.code;
         EXPECT_EQ(caption, c.caption);
         EXPECT_EQ(fileCore.stateFlags & ZCore::Z3DCore::AutoGrowthRun, 0) << c.code;
+    }
+}
+
+namespace {
+
+/// A model in the core, as the file commands that need one ask.
+void GiveModel(ModelFileCore& core, int modelType, const char* globalFile)
+{
+    core.femModel = std::make_unique<ZTools::FemModel>();
+    core.stateFlags |= ZCore::Z3DCore::MeshData;
+    core.modelType = modelType;
+    core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
+    core.analysisMeta->analysisType = modelType;
+    core.analysisMeta->globalFile = globalFile;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST_F(ModelFiles, OpenFromTheMenuSettlesTheWorkingDirectoryThenOpensAndShowsTheModel)
+{
+    Zorva3DObject& application = Start();
+    const std::string dir = Dir();
+    Write(dir + "/m.cdb", "x\n");
+    const std::string database = dir + "/job.zdb";
+    Write(database, "Z3D_V7\nORIG_MODEL_NAME:\nSTATICMETA\n(\nMESH_FILE: " + dir + "/m.cdb\n)\n");
+
+    // The first open of a run sets the directory without asking.
+    std::string title;
+    AnswerFileDialog(database, &title);
+    ChooseMenuItem(application, "Open...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Restart file");
+    EXPECT_EQ(fileCore.directories, std::vector<std::string>{dir});
+    EXPECT_EQ(fileCore.opens, 1);
+    EXPECT_STREQ(application.modelName.CStr(), "job");
+    EXPECT_TRUE(fileCore.growthData);
+    EXPECT_NE(application.mainWindow->currentDisplay, nullptr);
+
+    // With a chosen directory: equal stays, a trailing separator is dropped
+    // silently, another directory is changed only when the user agrees.
+    const struct {
+        std::string current;
+        bool asked;
+        FXSelector answer;
+        bool set;
+    } cases[] = {
+        {dir, false, 0, false},
+        {dir + "/", false, 0, true},
+        {"/elsewhere", true, FXMessageBox::ID_CLICKED_YES, true},
+        {"/elsewhere", true, FXMessageBox::ID_CLICKED_NO, false},
+    };
+    for (const auto& c : cases) {
+        application.workDirSet = true;
+        fileCore.workingDirectory = c.current.c_str();
+        fileCore.directories.clear();
+        std::string caption;
+        std::vector<std::string> texts;
+        if (c.asked)
+            AnswerInTurn({FileDialogAnswer(database), BoxAnswer(caption, texts, c.answer)});
+        else
+            AnswerFileDialog(database);
+        ChooseMenuItem(application, "Open...");
+        EXPECT_TRUE(GuiTest::ModalAnswered()) << c.current;
+        EXPECT_EQ(caption, c.asked ? "Working Directory" : "") << c.current;
+        if (c.asked) {
+            EXPECT_TRUE(Contains(texts, "The current working directory is:\n\n/elsewhere\n\nWould you like to "
+                                        "change it to:\n\n" + dir));
+        }
+        EXPECT_EQ(fileCore.directories, c.set ? std::vector<std::string>{dir} : std::vector<std::string>{})
+            << c.current;
+    }
+    EXPECT_EQ(fileCore.opens, 5);
+
+    // Cancel opens nothing.
+    AnswerFileDialog("");
+    ChooseMenuItem(application, "Open...");
+    EXPECT_EQ(fileCore.opens, 5);
+}
+
+TEST_F(ModelFiles, SaveAsNamesTheMeshAndResultsBySolverAndSubmodel)
+{
+    Zorva3DObject& application = Start();
+    const std::string dir = Dir();
+    const std::string database = dir + "/job.zdb";
+    const struct {
+        int modelType;
+        const char* global;
+        const char* mesh;
+        const char* results;
+        const char* code;
+    } cases[] = {
+        {8, "g.bdf", "/job.bdf", "/job_full.pch", "8"},
+        {2, "", "/job.cdb", "/job.dtp", "2"},
+        {4, "g.inp", "/job.inp", "/job_full.dtp", "4"},
+        {16, "g.i", "/job.i", "/job.dtp", "16"},
+        {32, "g.h5", "/job.h5", "/job.h5m", "32"},
+        {64, "", "/job", "/job", "2"},
+    };
+    for (const auto& c : cases) {
+        GiveModel(fileCore, c.modelType, c.global);
+        fileCore.saved.clear();
+        std::string caption;
+        std::vector<std::string> texts;
+        if (c.global[0])
+            AnswerInTurn({FileDialogAnswer(database), BoxAnswer(caption, texts, Z3DMessageBox::ID_CLICKED_OK)});
+        else
+            AnswerFileDialog(database);
+        ChooseMenuItem(application, "Save As...");
+        EXPECT_TRUE(GuiTest::ModalAnswered()) << c.modelType;
+        EXPECT_EQ(caption, c.global[0] ? "Save As... Warning" : "") << c.modelType;
+        ASSERT_EQ(fileCore.saved.size(), 1u) << c.modelType;
+        EXPECT_EQ(fileCore.saved[0], (std::vector<std::string>{database, dir + c.mesh, dir + c.results, c.global,
+                                                               c.code, "0"}))
+            << c.modelType;
+    }
+    EXPECT_STREQ(fileCore.modelFileName.CStr(), "job.zdb");
+    EXPECT_STREQ(application.mainWindow->getTitle().text(), "ZORVA3D: job");
+}
+
+TEST_F(ModelFiles, ACancelledOrFailedSaveAsKeepsTheExistingDatabase)
+{
+    Zorva3DObject& application = Start();
+    const std::string database = Dir() + "/job.zdb";
+    Write(database, "Z3D_V7\nthe old database\n");
+    GiveModel(fileCore, 8, "g.bdf");
+
+    // Cancel at the merge warning: no core call, and the file the dialog
+    // named is untouched (the dialog asks for the name only).
+    std::string caption;
+    std::vector<std::string> texts;
+    // The overwrite question comes first.
+    AnswerInTurn({FileDialogAnswer(database), BoxAnswer(caption, texts, FXMessageBox::ID_CLICKED_OK),
+                  BoxAnswer(caption, texts)});
+    ChooseMenuItem(application, "Save As...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Save As... Warning");
+    EXPECT_TRUE(Contains(texts, "Local+global merging is not done; \n select OK to continue."));
+    EXPECT_TRUE(fileCore.saved.empty());
+    EXPECT_EQ(ReadAll(database), "Z3D_V7\nthe old database\n");
+
+    // A failed save is shown, and the old database stays as it was.
+    fileCore.saveError = 144;
+    AnswerInTurn({FileDialogAnswer(database), BoxAnswer(caption, texts, FXMessageBox::ID_CLICKED_OK),
+                  BoxAnswer(caption, texts, Z3DMessageBox::ID_CLICKED_OK), BoxAnswer(caption, texts)});
+    ChooseMenuItem(application, "Save As...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "ZORVA3D Error");
+    EXPECT_EQ(fileCore.saved.size(), 1u);
+    EXPECT_EQ(ReadAll(database), "Z3D_V7\nthe old database\n");
+}
+
+TEST_F(ModelFiles, ExportProposesTheDatabaseNameAndSendsNoMergeWhenUnchecked)
+{
+    Zorva3DObject& application = Start();
+    GiveModel(fileCore, 2, "g.cdb");
+    std::string proposed;
+    bool merge = false;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* panel = ModelFileTesting::PagePanel<MeshOutPanel>(modal);
+        ASSERT_NE(panel, nullptr);
+        proposed = panel->browser->fileName.value.CStr();
+        merge = panel->members->mergeGlobalLocal.value;
+        panel->members->mergeGlobalLocal.Set(false);
+        ModelFileTesting::PressNext(modal);
+    });
+    ChooseMenuItem(application, "Export...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(proposed, "_EXPORT");
+    EXPECT_TRUE(merge);
+    ASSERT_EQ(fileCore.exported.size(), 1u);
+    EXPECT_EQ(fileCore.exportType, 2);
+    EXPECT_EQ(fileCore.exportFlags, std::vector<int>{ZCore::Z3DCore::AF_NO_MERGE});
+
+    // Cancel writes nothing.
+    GuiTest::AnswerModal([](FXWindow* modal) { ModelFileTesting::PressId(modal, FXDialogBox::ID_CANCEL); });
+    ChooseMenuItem(application, "Export...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(fileCore.exported.size(), 1u);
+}
+
+TEST_F(ModelFiles, ACancelledImportClosesTheCoresModel)
+{
+    Zorva3DObject& application = Start();
+    GuiTest::AnswerModal([](FXWindow* modal) { ModelFileTesting::PressId(modal, FXDialogBox::ID_CANCEL); });
+    ChooseMenuItem(application, "Import...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(fileCore.closes, 1);
+}
+
+TEST_F(ModelFiles, FileCommandsAreEnabledByTheModelAndTheGrowthRunBit)
+{
+    Zorva3DObject& application = Start();
+    const struct {
+        bool model;
+        int flags;
+        bool open, import, exportSave;
+    } cases[] = {
+        {false, 0, true, true, false},
+        {true, ZCore::Z3DCore::MeshData, true, false, true},
+        {true, ZCore::Z3DCore::MeshData | ZCore::Z3DCore::AutoGrowthRun, true, false, false},
+    };
+    for (const auto& c : cases) {
+        fileCore.femModel = c.model ? std::make_unique<ZTools::FemModel>() : nullptr;
+        fileCore.stateFlags = c.flags;
+        EXPECT_EQ(application.commands.Get("CmdOpenFile")->IsEnabled(), c.open);
+        EXPECT_EQ(application.commands.Get("CmdImportFile")->IsEnabled(), c.import);
+        EXPECT_EQ(application.commands.Get("CmdExportFile")->IsEnabled(), c.exportSave);
+        EXPECT_EQ(application.commands.Get("CmdSaveAsFile")->IsEnabled(), c.exportSave);
     }
 }
