@@ -5,6 +5,8 @@
 #include "base/SettingsRegistry.h"
 #include "base/tests/SettingsReset.h"
 #include "core/Z3DCore.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/FilePanel.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/shell/Zorva3DObject.h"
@@ -13,6 +15,8 @@
 #include <fx.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,3 +158,56 @@ inline void ChooseMenuItem(Zorva3DObject& application, const char* label)
 } // namespace ShellTest
 
 using ShellTest::ChooseMenuItem;
+
+namespace ShellTest {
+
+/// The answer that picks the file in a file dialog (or cancels it with an
+/// empty path), noting the dialog's title.
+inline std::function<void(FXWindow*)> FileDialogAnswer(const std::string& path, std::string* title = nullptr,
+                                                       const std::function<void()>& next = {})
+{
+    return [path, title, next](FXWindow* modal) {
+        auto* box = static_cast<Z3DDialogBox*>(modal);
+        if (title)
+            *title = box->getTitle().text();
+        if (next)
+            next();
+        if (path.empty()) {
+            box->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            return;
+        }
+        auto* browser = static_cast<Z3DFilePanel*>(box->Panel());
+        const std::filesystem::path file(path);
+        browser->fileName.Set(String(file.filename().c_str()));
+        const bool saving = browser->mode == Z3DFilePanel::SAVE_FILE;
+        browser->path.Set(String(saving ? file.parent_path().c_str() : file.c_str()));
+        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    };
+}
+
+/// The user picks the file in the next file dialog (or cancels it with an
+/// empty path), noting the dialog's title.
+inline void AnswerFileDialog(const std::string& path, std::string* title = nullptr,
+                             const std::function<void()>& next = {})
+{
+    GuiTest::AnswerModal(FileDialogAnswer(path, title, next));
+}
+
+/// Answers the coming modal windows in turn, one answer each.
+inline void AnswerInTurn(std::vector<std::function<void(FXWindow*)>> answers)
+{
+    if (answers.empty())
+        return;
+    std::function<void(FXWindow*)> first = answers.front();
+    answers.erase(answers.begin());
+    GuiTest::AnswerModal([first, answers](FXWindow* modal) {
+        AnswerInTurn(answers);
+        first(modal);
+    });
+}
+
+} // namespace ShellTest
+
+using ShellTest::AnswerFileDialog;
+using ShellTest::AnswerInTurn;
+using ShellTest::FileDialogAnswer;

@@ -36,30 +36,6 @@ std::vector<std::string> ViewNames()
     return texts;
 }
 
-/// The user picks the file in the next file dialog (or cancels it with an
-/// empty path), noting the dialog's title.
-void AnswerFileDialog(const std::string& path, std::string* title = nullptr,
-                      const std::function<void()>& next = {})
-{
-    GuiTest::AnswerModal([path, title, next](FXWindow* modal) {
-        auto* box = static_cast<Z3DDialogBox*>(modal);
-        if (title)
-            *title = box->getTitle().text();
-        if (next)
-            next();
-        if (path.empty()) {
-            box->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-            return;
-        }
-        auto* browser = static_cast<Z3DFilePanel*>(box->Panel());
-        const std::filesystem::path file(path);
-        browser->fileName.Set(String(file.filename().c_str()));
-        const bool saving = browser->mode == Z3DFilePanel::SAVE_FILE;
-        browser->path.Set(String(saving ? file.parent_path().c_str() : file.c_str()));
-        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
-    });
-}
-
 using ModelDatabases::WriteText;
 
 } // namespace

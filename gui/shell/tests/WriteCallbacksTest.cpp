@@ -19,6 +19,7 @@
 namespace {
 
 using ZCore::Z3DCore;
+using ZTools::String;
 
 /// A core whose table writers and surface tractions record their call (the
 /// name and the other arguments as text) and their flag list, and refuse

@@ -147,7 +147,11 @@ TEST_F(ApplicationObject, TwoCancelledQuitsCanBeUndoneButNotRedone)
     EXPECT_EQ(application.commandStack.position, 2);
     EXPECT_TRUE(application.commands.Get("ZuiUndo")->IsEnabled());
     EXPECT_FALSE(application.commands.Get("ZuiRedo")->IsEnabled());
+    // A command without undo state (here a cancelled open) clears the stack.
+    application.mainWindow->create();
+    AnswerFileDialog("");
     application.commandStack.Execute(application.commands.Get("CmdOpenFile").get());
+    EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(application.commandStack.position, 0);
     EXPECT_FALSE(application.commands.Get("ZuiUndo")->IsEnabled());
 }
