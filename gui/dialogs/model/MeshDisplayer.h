@@ -6,9 +6,11 @@
 #include "base/Dict.h"
 #include "base/List.h"
 #include "base/ObsValue.h"
+#include "base/String.h"
 #include "base/Trivex.h"
 #include "core/crop/DisplayManager.h"
 
+#include <iosfwd>
 #include <memory>
 
 class DisplayObject;
@@ -39,6 +41,18 @@ public:
     int SideRegion(const Face& face, int v) const;
     /// The element on that side.
     int SideElement(const Face& face, int v) const;
+
+    /// Writes the faces as text: their count, a line per face (id, the two
+    /// regions, the two elements, the corners; a fourth corner only for a
+    /// quadrilateral), then "RGNMAT" with the number of materials and a line
+    /// per material with its regions.
+    void Write(std::ostream& out) const;
+    /// Reads the face part that Write wrote; the faces read replace the
+    /// present ones only when the whole part was read. Throws
+    /// FileIterator::NumValuesExc (with the name and line number) for a line
+    /// with too few values and ExceptBase for a value that is no integer or a
+    /// count below 0.
+    void Read(std::istream& in, const ZTools::String& name = ZTools::String());
 
     ZTools::List<Face> faces;
     /// Material number -> its region numbers.

@@ -11,7 +11,12 @@
 #include "gui/view/ViewMakers.h"
 #include "gui/view/ViewOptPanel.h"
 
+#include "base/ExceptBase.h"
+#include "base/FileIterator.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -122,6 +127,60 @@ TEST(SurfaceFacesOfTwoMaterials, ExteriorAndInterfaceFacesSelectByRegion)
     EXPECT_EQ(displayer.display->vectorColors.Count(), depth);
     displayer.DrawNodeIds(-1);
     EXPECT_EQ(Texts3D(*displayer.display), 12);
+}
+
+TEST(SurfaceFacesText, WrittenFacesReadBackAndADamagedFileChangesNothing)
+{
+    FemModel model;
+    TwoMaterialBricks(model);
+    PlainDisplayer displayer(model);
+    displayer.BuildSurface();
+    const SurfaceFaces& faces = *displayer.surface;
+    std::ostringstream out;
+    faces.Write(out);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("\nRGNMAT 2\n"), std::string::npos) << text;
+
+    // The quadrilaterals keep their fourth corner through the text.
+    SurfaceFaces back;
+    std::istringstream in(text);
+    back.Read(in, "faces.txt");
+    ASSERT_EQ(back.faces.Count(), faces.faces.Count());
+    for (int f = 0; f < faces.faces.Count(); ++f) {
+        const SurfaceFaces::Face& a = faces.faces[f];
+        const SurfaceFaces::Face& b = back.faces[f];
+        EXPECT_EQ(b.faceId, a.faceId);
+        EXPECT_EQ(b.regionA, a.regionA);
+        EXPECT_EQ(b.regionB, a.regionB);
+        EXPECT_EQ(b.elementA, a.elementA);
+        EXPECT_EQ(b.elementB, a.elementB);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(b.corners[c], a.corners[c]) << "face " << f << " corner " << c;
+    }
+
+    struct Damaged { const char* text; int line; };
+    const Damaged damaged[] = {
+        {"2\n1 0 -1 4 -1 1 2 3\n2 0 -1 4 -1 1 2\n", 3},  // a corner short
+        {"2\n1 0 -1 4 -1 1 2 3\n", 2},                    // a face missing
+        {"", 0},                                           // no count
+    };
+    for (const Damaged& d : damaged) {
+        SCOPED_TRACE(d.text);
+        std::istringstream bad(d.text);
+        try {
+            back.Read(bad, "faces.txt");
+            ADD_FAILURE() << "read";
+        } catch (const ZTools::FileIterator::NumValuesExc& error) {
+            EXPECT_EQ(error.lineNumber, d.line);
+        }
+        EXPECT_EQ(back.faces.Count(), faces.faces.Count());
+    }
+    for (const char* text : {"1\n1 0 -1 4 -1 1 2 x\n", "-3\n", "1.5\n"}) {
+        SCOPED_TRACE(text);
+        std::istringstream bad(text);
+        EXPECT_THROW(back.Read(bad, "faces.txt"), ZTools::ExceptBase);
+        EXPECT_EQ(back.faces.Count(), faces.faces.Count());
+    }
 }
 
 TEST(SurfaceFacesOfShells, ShellsGiveNoFaceAndNothingIsDrawn)
