@@ -367,10 +367,10 @@ std::unique_ptr<Zui::ZuiStateToken> CmdElectrostaticERR::Execute()
         app.ReportCoreError(error);
         return nullptr;
     }
-    GrowthData(*app.core);
-    OpenViewerStandIn(app, String(UiText("Electrostatic energy release rate")),
-                      "The electrostatic energy release rate viewer",
-                      std::make_shared<CmdESERRWriteCallback>(app.core, &app));
+    const ViewerModel shown(app);
+    OpenESERRDialog(app.mainWindow, String(UiText("Electrostatic energy release rate")).CStr(), shown.viewState,
+                    GrowthData(*app.core), app.core->femUnits, app.core->displayUnits, *shown.model,
+                    std::make_unique<CmdESERRWriteCallback>(app.core, &app));
     return nullptr;
 }
 

@@ -111,11 +111,12 @@ void KsDialogBase::create()
 
 int KsDialogBase::StepsWith(std::uint32_t bits) const
 {
-    int n = 0;
-    for (int s = 0; s < crackData->steps.Count(); ++s)
+    // Up to the last step that holds them: a step before it without them
+    // (read without results) must not hide the later steps from the list.
+    for (int s = crackData->steps.Count() - 1; s >= 0; --s)
         if (crackData->PointHasFlag(s, 0, 0, bits))
-            ++n;
-    return n;
+            return s + 1;
+    return 0;
 }
 
 void KsDialogBase::SetGrowthSteps(int n)
@@ -142,7 +143,10 @@ void KsDialogBase::FillList(Z3DIntListBoxObs* list, const List<String>& items, b
 int KsDialogBase::SelectedCrackStep() const
 {
     const int index = growthStepIndex.value;
-    return index >= 0 && index < growthStepValues.Count() ? growthStepValues[index] : growthStepValues[0];
+    if (index >= 0 && index < growthStepValues.Count())
+        return growthStepValues[index];
+    // A viewer that set its own steps may have left none: the last one then.
+    return growthStepValues.Count() > 0 ? growthStepValues[0] : std::max(0, crackData->steps.Count() - 1);
 }
 
 ZTools::LoadStepMap& KsDialogBase::StepMap(int crackStep)
@@ -218,11 +222,16 @@ void KsDialogBase::BuildCommonLayout(int layout)
     }
 
     tabBook = new FXTabBook(controls, this, ID_TABS, FXuint(TABBOOK_NORMAL) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    // A step just grown has no results yet, so the step before the last
+    // counts; so does the last, which may be the only one computed.
     const int steps = crackData->steps.Count();
-    const int dataStep = steps >= 2 ? steps - 2 : steps - 1;
-    const bool hasK = crackData->PointHasFlag(dataStep, 0, 0, FrontPoint::HAS_KS);
-    const bool hasT = crackData->PointHasFlag(dataStep, 0, 0, FrontPoint::HAS_TS);
-    bool hasJ = crackData->PointHasFlag(dataStep, 0, 0, FrontPoint::HAS_JS);
+    auto held = [this, steps](std::uint32_t bit) {
+        return crackData->PointHasFlag(steps - 1, 0, 0, bit) ||
+               (steps >= 2 && crackData->PointHasFlag(steps - 2, 0, 0, bit));
+    };
+    const bool hasK = held(FrontPoint::HAS_KS);
+    const bool hasT = held(FrontPoint::HAS_TS);
+    bool hasJ = held(FrontPoint::HAS_JS);
     if ((layout & J_TAB_WITH_DATA) && !(layout & KI_TAB))
         hasJ = crackData->PointHasFlag(-1, 0, 0, FrontPoint::HAS_JS);
     auto tab = [this](const FXString& label, bool vertical) -> FXComposite* {
@@ -505,11 +514,38 @@ void KsDialogBase::AddOutputTable(int rows, int columns, int kind)
     tabKinds.Append(kind);
 }
 
-bool KsDialogBase::AskExportFileName()
+void KsDialogBase::FillFrontTable(const List<FrontPoint>& points, const List<String>& headers,
+                                  const std::function<void(const FrontPoint&, List<double>&)>& values)
+{
+    List<String> names{String(UiText("N Coord"))};
+    for (const String& header : headers)
+        names.Append(header);
+    for (const char* axis : {"X", "Y", "Z"})
+        names.Append(String(axis));
+    List<List<double>> columns;
+    for (int c = 0; c < names.Count(); ++c)
+        columns.Append(List<double>());
+    List<double> row;
+    for (const FrontPoint& point : points) {
+        row.Clear();
+        row.Append(point.NPos);
+        values(point, row);
+        const ZTools::Trivex at = (point.presence & FrontPoint::HAS_COORD) ? point.Coord : ZTools::Trivex();
+        const ZTools::Trivex coord = femUnits.ConvertLength(at, displayUnits);
+        for (int k = 0; k < 3; ++k)
+            row.Append(coord[k]);
+        for (int c = 0; c < columns.Count(); ++c)
+            columns[c].Append(c < row.Count() ? row[c] : 0.0);
+    }
+    outputTable->SetColumnFormat(0, 4);
+    outputTable->SetData(columns, names);
+}
+
+bool KsDialogBase::AskExportFileName(const char* extension, const char* typeName)
 {
     String fileName = lastFileName;
     const String proposed = lastFileName.PathFileName();
-    if (!AskSaveFile(this, String("sif"), String(UiText("Stress Intensity Factors")), fileName, &proposed))
+    if (!AskSaveFile(this, String(extension), String(UiText(typeName)), fileName, &proposed))
         return false;
     lastFileName = fileName;
     return true;
@@ -699,6 +735,11 @@ void AddFrontExportOptions(KsDialogBase* viewer, FXComposite* row, FXComposite* 
 {
     new Z3DCheckButtonObs(&viewer->writeFrontCoordinates, content, UiLabel("front coordinates"));
     new Z3DCheckButtonObs(&viewer->writeFrontAxes, content, UiLabel("front coordinate axes"));
+    AddExportOptions(viewer, row);
+}
+
+void AddExportOptions(KsDialogBase* viewer, FXComposite* row)
+{
     new FXFrame(row, LAYOUT_FIX_WIDTH, 0, 0, 50, 1);
     auto* options = new FXGroupBox(row, UiLabel("Options"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE);
     auto* optionRow = new FXHorizontalFrame(options, LAYOUT_FILL_X);
@@ -714,6 +755,12 @@ std::uint32_t TickedFlags(std::initializer_list<ExportChoice> choices)
         if (choice.ticked.value)
             flags |= choice.flag;
     return flags;
+}
+
+std::uint32_t DelimiterAndOrderFlags(const KsDialogBase& viewer)
+{
+    return CommonExportFlags(viewer) &
+           (SifWriteFlag::SPACE | SifWriteFlag::TAB | SifWriteFlag::COMMA | SifWriteFlag::REVERSE);
 }
 
 std::uint32_t CommonExportFlags(const KsDialogBase& viewer)

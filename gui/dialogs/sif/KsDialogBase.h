@@ -16,6 +16,7 @@
 
 #include <fx.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -151,10 +152,15 @@ public:
     /// The output table filling the Table tab (rows, columns; 18 rows and 4
     /// columns shown), the kind appended to the tab kinds.
     void AddOutputTable(int rows, int columns, int kind);
+    /// Fills the output table with one row per point: "N Coord", the
+    /// point's values under the headers, then its position (0 when it has
+    /// none) in the display units; column 0 with 4 decimals.
+    void FillFrontTable(const ZTools::List<ZTools::FrontPoint>& points, const ZTools::List<ZTools::String>& headers,
+                        const std::function<void(const ZTools::FrontPoint&, ZTools::List<double>&)>& values);
     /// Asks where a SIF-type table goes, proposing the last name; only the
     /// name is taken, the writer opens the file so that a refusal leaves an
     /// existing file as it was.
-    bool AskExportFileName();
+    bool AskExportFileName(const char* extension = "sif", const char* typeName = "Stress Intensity Factors");
     /// The plot manager's menus with the item bits, closing the window
     /// (ending its modal run when modal), converting units through the viewer.
     void BuildPlotMenus(FX::FXTopWindow* window, bool modal, int itemBits);
@@ -221,7 +227,8 @@ public:
     Z3DOutputTable* outputTable = nullptr;
 
 private:
-    /// The number of crack steps whose front 0 starts with a point carrying the bits.
+    /// The number of crack steps up to the last whose front 0 starts with a
+    /// point carrying the bits.
     int StepsWith(std::uint32_t bits) const;
     /// Fills growthStepValues with n-1 ... 0 (0 alone for n = 0).
     void SetGrowthSteps(int n);
@@ -256,9 +263,13 @@ std::uint32_t TickedFlags(std::initializer_list<ExportChoice> choices);
 /// The "Delimiters" radios and an empty "Content" column, which it returns
 /// for the viewer's quantity checks, in a column of the row.
 FX::FXComposite* BuildExportPanel(KsDialogBase* viewer, FX::FXComposite* row);
-/// The front coordinate and axes checks in the content column, the
-/// "Options" group with "Reverse Order" in the row, and "Create File" below
-/// the row, which sends ID_CREATE_FILE to the viewer.
+/// The front coordinate and axes checks in the content column, then the
+/// options and the button as AddExportOptions.
 void AddFrontExportOptions(KsDialogBase* viewer, FX::FXComposite* row, FX::FXComposite* content);
+/// The spacer, the "Options" group with "Reverse Order" in the row, and
+/// "Create File" below the row, which sends ID_CREATE_FILE to the viewer.
+void AddExportOptions(KsDialogBase* viewer, FX::FXComposite* row);
+/// The delimiter and "Reverse Order" as bits of the SIF writers' flag word.
+std::uint32_t DelimiterAndOrderFlags(const KsDialogBase& viewer);
 /// The delimiter and the shared options as bits of the SIF writers' flag word.
 std::uint32_t CommonExportFlags(const KsDialogBase& viewer);

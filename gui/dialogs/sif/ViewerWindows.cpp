@@ -3,6 +3,7 @@
 #include "gui/dialogs/sif/CIdataDialog.h"
 #include "gui/dialogs/sif/CODDialog.h"
 #include "gui/dialogs/sif/EPJDialog.h"
+#include "gui/dialogs/sif/ESERRDialog.h"
 #include "gui/dialogs/sif/GsDialog.h"
 #include "gui/dialogs/sif/KsAllDialog.h"
 #include "gui/dialogs/sif/KsDialog.h"
@@ -95,5 +96,16 @@ Z3DTopLevel* OpenCODDialog(FXWindow* owner, const FXString& title, const Z3DView
     Z3DTopLevel* window = NewViewerWindow(owner, title);
     new CODDialog(window->content, window, viewState, data, femUnits, displayUnits, display, std::move(writeCallback),
                   0, kViewerLayout, 0, 0, 0, 0, 10, 10);
+    return ShowViewerWindow(window);
+}
+
+Z3DTopLevel* OpenESERRDialog(FXWindow* owner, const FXString& title, const Z3DView::ViewState& viewState,
+                             const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
+                             const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                             std::unique_ptr<ESERRDialogWriteCallback> writeCallback)
+{
+    Z3DTopLevel* window = NewViewerWindow(owner, title);
+    new ESERRDialog(window->content, window, viewState, data, femUnits, displayUnits, display,
+                    std::move(writeCallback), 0, kViewerLayout, 0, 0, 0, 0, 10, 10);
     return ShowViewerWindow(window);
 }

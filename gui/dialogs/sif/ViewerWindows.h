@@ -57,3 +57,10 @@ Z3DTopLevel* OpenCODDialog(FX::FXWindow* owner, const FX::FXString& title, const
                            const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
                            const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
                            std::unique_ptr<CODDialogWriteCallback> writeCallback);
+
+/// The electrostatic energy release rate viewer of the last crack step in a
+/// window of its own.
+Z3DTopLevel* OpenESERRDialog(FX::FXWindow* owner, const FX::FXString& title, const Z3DView::ViewState& viewState,
+                             const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
+                             const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                             std::unique_ptr<ESERRDialogWriteCallback> writeCallback);

@@ -8,6 +8,7 @@
 #include "gui/dialogs/sif/CIdataDialog.h"
 #include "gui/dialogs/sif/CODDialog.h"
 #include "gui/dialogs/sif/EPJDialog.h"
+#include "gui/dialogs/sif/ESERRDialog.h"
 #include "gui/dialogs/sif/GsDialog.h"
 #include "gui/dialogs/sif/KsAllDialog.h"
 #include "gui/dialogs/sif/KsDialog.h"
@@ -66,7 +67,15 @@ public:
     }
     std::string ciFile;
     void ComputeCOD(double distance, bool) override { codDistance = distance; }
-    void ComputeElectrostaticERR() override { throw ZCore::ExceptionBase(151, ""); }
+    void ComputeElectrostaticERR() override
+    {
+        if (electrostaticRefusal)
+            throw ZCore::ExceptionBase(electrostaticRefusal, "");
+        ZTools::FrontPoint& point = growthData->steps[-1].fronts[0].points[0];
+        point.presence |= ZTools::FrontPoint::HAS_JS;
+        point.Js.Append(2.5);
+    }
+    int electrostaticRefusal = 151;
     void CrackTractDelete(int index) override { deleted.push_back(index); }
     void SetGrowthParams(const ZTools::GrowthParams&, const ZTools::GrowthVariables&, const String&) override
     {
@@ -387,6 +396,32 @@ TEST_F(ResultCommands, DisplayCodDataOpensTheOpeningDisplacementViewerFromTheMen
     ASSERT_NE(viewer, nullptr);
     EXPECT_NE(dynamic_cast<CmdCODWriteCallback*>(viewer->writeCallback.get()), nullptr);
     ASSERT_EQ(viewer->codPlot->curves.Count(), 1);
+    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+    GuiTest::Settle();
+    EXPECT_TRUE(WindowTitles().empty());
+}
+
+TEST_F(ResultCommands, ElectrostaticRatesOpenTheirViewerFromTheMenu)
+{
+    // The Electrical menu is an optional one.
+    ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "electrical", "true");
+    Start();
+    ModelWithFront();
+    computing.stateFlags |= Z3DCore::Voltages;
+    computing.electrostaticRefusal = 0;
+    Choose("Electrostatic Energy Release Rates...");
+    const std::vector<FXTopWindow*> windows = OpenWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_STREQ(windows[0]->getTitle().text(), "Electrostatic energy release rate");
+    auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+    ASSERT_NE(window, nullptr);
+    auto* viewer = dynamic_cast<ESERRDialog*>(window->content->getFirst());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(dynamic_cast<CmdESERRWriteCallback*>(viewer->writeCallback.get()), nullptr);
+    // The values the core has just computed are shown.
+    ASSERT_NE(viewer->plot, nullptr);
+    ASSERT_EQ(viewer->plot->curves.Count(), 1);
+    EXPECT_DOUBLE_EQ(viewer->plot->curves[0].points[0].second, 2.5);
     window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
     GuiTest::Settle();
     EXPECT_TRUE(WindowTitles().empty());
