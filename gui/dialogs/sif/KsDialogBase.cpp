@@ -30,31 +30,25 @@ String Number(int value)
     return String::Format("%d", value);
 }
 
-/// A selector: a label and a list box bound to the value; the viewer
-/// observes the value after the list box, so the list moves first.
-Z3DIntListBoxObs* AddSelector(KsDialogBase* viewer, FXComposite* row, const char* label, ZTools::ObsValue<int>* value,
-                              int id)
-{
-    auto* cell = new FXHorizontalFrame(row, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
-    new FXLabel(cell, UiLabel(label), nullptr, LAYOUT_CENTER_Y);
-    auto* list = new Z3DIntListBoxObs(value, cell, nullptr, 0, FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y);
-    value->AddObserver(viewer, id);
-    return list;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- units
 
+bool AskUnitConversion(FXWindow* owner, const char* title, ZTools::Units& femUnits, ZTools::Units& displayUnits)
+{
+    Z3DDialogBox box(owner, UiLabel(title), DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10);
+    auto* panel = new UnitsConvPanel(box.container, &box);
+    panel->SetUnits(femUnits, displayUnits);
+    if (!box.execute(PLACEMENT_CURSOR))
+        return false;
+    panel->GetUnits(femUnits, displayUnits);
+    return true;
+}
+
 long ConvUnitsDelagate::ConvertUnits(FXObject*, FXSelector, void*)
 {
-    Z3DDialogBox box(owner, UiLabel("Unit Conversion"), DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10);
-    auto* panel = new UnitsConvPanel(box.container, &box);
-    panel->SetUnits(*femUnits, *displayUnits);
-    if (!box.execute(PLACEMENT_CURSOR))
-        return 1;
-    panel->GetUnits(*femUnits, *displayUnits);
-    owner->UpdatePlot();
+    if (AskUnitConversion(owner, "Unit Conversion", *femUnits, *displayUnits))
+        owner->UpdatePlot();
     return 1;
 }
 
@@ -111,10 +105,13 @@ void KsDialogBase::create()
 
 int KsDialogBase::StepsWith(std::uint32_t bits) const
 {
-    // Up to the last step that holds them: a step before it without them
-    // (read without results) must not hide the later steps from the list.
-    for (int s = crackData->steps.Count() - 1; s >= 0; --s)
-        if (crackData->PointHasFlag(s, 0, 0, bits))
+    return StepsUpToLastWith(*crackData, bits);
+}
+
+int StepsUpToLastWith(const CrackGrowthData& data, std::uint32_t bits)
+{
+    for (int s = data.steps.Count() - 1; s >= 0; --s)
+        if (data.PointHasFlag(s, 0, 0, bits))
             return s + 1;
     return 0;
 }
@@ -128,7 +125,17 @@ void KsDialogBase::SetGrowthSteps(int n)
         growthStepValues.Append(0);
 }
 
-void KsDialogBase::FillList(Z3DIntListBoxObs* list, const List<String>& items, bool enabled)
+Z3DIntListBoxObs* AddResultSelector(ZTools::IntObserver* viewer, FXComposite* row, const char* label,
+                                    ZTools::ObsValue<int>* value, int id)
+{
+    auto* cell = new FXHorizontalFrame(row, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    new FXLabel(cell, UiLabel(label), nullptr, LAYOUT_CENTER_Y);
+    auto* list = new Z3DIntListBoxObs(value, cell, nullptr, 0, FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y);
+    value->AddObserver(viewer, id);
+    return list;
+}
+
+void FillSelectorList(Z3DIntListBoxObs* list, const List<String>& items, bool enabled)
 {
     list->clearItems();
     for (const String& item : items)
@@ -138,6 +145,11 @@ void KsDialogBase::FillList(Z3DIntListBoxObs* list, const List<String>& items, b
         list->enable();
     else
         list->disable();
+}
+
+void KsDialogBase::FillList(Z3DIntListBoxObs* list, const List<String>& items, bool enabled)
+{
+    FillSelectorList(list, items, enabled);
 }
 
 int KsDialogBase::SelectedCrackStep() const
@@ -177,16 +189,15 @@ void KsDialogBase::OnChange(int value, int id)
 
 void KsDialogBase::BuildCommonLayout(int layout)
 {
-    mainRow = new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
-    auto* packer = new FXPacker(mainRow, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0,
-                                0, 0, 0, 0, 0);
-    canvas = new Z3DCanvas(packer, getApp(), nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    auto* viewColumn = new FXVerticalFrame(mainRow, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     FXuint parts = Z3DViewPanelBase::kAllParts;
     if (layout & NO_FRONTS_TOGGLE)
         parts &= ~FXuint(0x400000);
-    viewPanel = Z3DViewPanelBase::Make(viewColumn, canvas, &viewState, display.get(), this, nullptr, this, parts);
-    auto* controls = new FXVerticalFrame(mainRow, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    const ResultViewerView view =
+        BuildResultViewerView(this, nullptr, 0, &viewState, display.get(), this, this, parts);
+    mainRow = static_cast<FXHorizontalFrame*>(view.controls->getParent());
+    canvas = view.canvas;
+    viewPanel = view.viewPanel;
+    FXComposite* controls = view.controls;
 
     if (layout & (LOAD_STEP_SELECTOR | FRONT_SELECTOR | GROWTH_STEP_SELECTOR)) {
         loadStepIndex.value = -1;
@@ -195,13 +206,13 @@ void KsDialogBase::BuildCommonLayout(int layout)
         growthStepIndex.value = 0;
         auto* row = new FXHorizontalFrame(controls, LAYOUT_FILL_X);
         if (layout & LOAD_STEP_SELECTOR)
-            loadStepList = AddSelector(this, row, "Analysis Load Step", &loadStepIndex, LOAD_STEP_ID);
+            loadStepList = AddResultSelector(this, row, "Analysis Load Step", &loadStepIndex, LOAD_STEP_ID);
         if (layout & SUB_STEP_SELECTOR)
-            subStepList = AddSelector(this, row, "Sub Step", &subStepIndex, SUB_STEP_ID);
+            subStepList = AddResultSelector(this, row, "Sub Step", &subStepIndex, SUB_STEP_ID);
         if (layout & FRONT_SELECTOR)
-            frontList = AddSelector(this, row, "Crack Front", &frontIndex, FRONT_ID);
+            frontList = AddResultSelector(this, row, "Crack Front", &frontIndex, FRONT_ID);
         if (layout & GROWTH_STEP_SELECTOR) {
-            growthStepList = AddSelector(this, row, "Crack Growth Step", &growthStepIndex, GROWTH_STEP_ID);
+            growthStepList = AddResultSelector(this, row, "Crack Growth Step", &growthStepIndex, GROWTH_STEP_ID);
             int n = StepsWith(FrontPoint::HAS_KS);
             if (n == 0)
                 n = StepsWith(FrontPoint::HAS_GS);
@@ -234,13 +245,7 @@ void KsDialogBase::BuildCommonLayout(int layout)
     bool hasJ = held(FrontPoint::HAS_JS);
     if ((layout & J_TAB_WITH_DATA) && !(layout & KI_TAB))
         hasJ = crackData->PointHasFlag(-1, 0, 0, FrontPoint::HAS_JS);
-    auto tab = [this](const FXString& label, bool vertical) -> FXComposite* {
-        new Z3DEqnTabItem(tabBook, label);
-        const FXuint frame = FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y;
-        if (vertical)
-            return new FXVerticalFrame(tabBook, frame, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-        return new FXHorizontalFrame(tabBook, frame, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-    };
+    auto tab = [this](const FXString& label, bool vertical) { return AddResultTab(tabBook, label, vertical); };
     if (layout & COD_TAB)
         codFrame = tab("${\\sans COD$", false);
     if (layout & CSD_CTD_TABS) {
@@ -506,11 +511,7 @@ Z3DMXYPlot* KsDialogBase::AddKindPlot(FXComposite* frame, Z3DMXYPlot::Settings s
 
 void KsDialogBase::AddOutputTable(int rows, int columns, int kind)
 {
-    auto* holder = new FXHorizontalFrame(tableFrame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
-    outputTable = new Z3DOutputTable(holder, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    outputTable->setTableSize(std::max(rows, 0), columns);
-    outputTable->setVisibleRows(18);
-    outputTable->setVisibleColumns(4);
+    outputTable = AddResultTable(tableFrame, rows, columns);
     tabKinds.Append(kind);
 }
 
@@ -543,12 +544,7 @@ void KsDialogBase::FillFrontTable(const List<FrontPoint>& points, const List<Str
 
 bool KsDialogBase::AskExportFileName(const char* extension, const char* typeName)
 {
-    String fileName = lastFileName;
-    const String proposed = lastFileName.PathFileName();
-    if (!AskSaveFile(this, String(extension), String(UiText(typeName)), fileName, &proposed))
-        return false;
-    lastFileName = fileName;
-    return true;
+    return AskTableFileName(this, extension, typeName, lastFileName);
 }
 
 void KsDialogBase::BuildPlotMenus(FXTopWindow* window, bool modal, int itemBits)
@@ -607,17 +603,73 @@ List<String> KsDialogBase::SifOptionTexts(int crackStep) const
 
 void KsDialogBase::SetMeshDisplay(bool showMesh, bool redraw)
 {
-    display->SetGroupVisible(String("mesh"), showMesh);
-    display->SetGroupVisible(String("solid"), !showMesh);
-    if (redraw)
-        display->Draw();
+    ShowMeshOrSolid(*display, showMesh, redraw);
 }
 
 void KsDialogBase::SetFrontDisplay(bool show, bool redraw)
 {
-    display->SetGroupVisible(String("fronts"), show);
+    ShowFrontsGroup(*display, show, redraw);
+}
+
+void ShowMeshOrSolid(Z3DView::DisplayManager& display, bool showMesh, bool redraw)
+{
+    display.SetGroupVisible(String("mesh"), showMesh);
+    display.SetGroupVisible(String("solid"), !showMesh);
     if (redraw)
-        display->Draw();
+        display.Draw();
+}
+
+void ShowFrontsGroup(Z3DView::DisplayManager& display, bool show, bool redraw)
+{
+    display.SetGroupVisible(String("fronts"), show);
+    if (redraw)
+        display.Draw();
+}
+
+ResultViewerView BuildResultViewerView(FXComposite* viewer, FXObject* canvasTarget, FXSelector canvasId,
+                                       Z3DView::ViewState* viewState, Z3DView::DisplayManager* display,
+                                       MeshOnOffHandler* meshHandler, CrackFrontOnOffHandler* frontHandler,
+                                       FXuint parts)
+{
+    ResultViewerView view;
+    auto* mainRow = new FXHorizontalFrame(viewer, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* packer = new FXPacker(mainRow, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0,
+                                0, 0, 0, 0, 0);
+    view.canvas = new Z3DCanvas(packer, viewer->getApp(), canvasTarget, canvasId, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    auto* viewColumn = new FXVerticalFrame(mainRow, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    view.viewPanel =
+        Z3DViewPanelBase::Make(viewColumn, view.canvas, viewState, display, meshHandler, nullptr, frontHandler, parts);
+    view.controls = new FXVerticalFrame(mainRow, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    return view;
+}
+
+FXComposite* AddResultTab(FXTabBook* book, const FXString& label, bool vertical)
+{
+    new Z3DEqnTabItem(book, label);
+    const FXuint frame = FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y;
+    if (vertical)
+        return new FXVerticalFrame(book, frame, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+    return new FXHorizontalFrame(book, frame, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+}
+
+Z3DOutputTable* AddResultTable(FXComposite* frame, int rows, int columns)
+{
+    auto* holder = new FXHorizontalFrame(frame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* table = new Z3DOutputTable(holder, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    table->setTableSize(std::max(rows, 0), columns);
+    table->setVisibleRows(18);
+    table->setVisibleColumns(4);
+    return table;
+}
+
+bool AskTableFileName(FXWindow* owner, const char* extension, const char* typeName, String& lastFileName)
+{
+    String fileName = lastFileName;
+    const String proposed = lastFileName.PathFileName();
+    if (!AskSaveFile(owner, String(extension), String(UiText(typeName)), fileName, &proposed))
+        return false;
+    lastFileName = fileName;
+    return true;
 }
 
 void KsDialogBase::ShowFrontLabels(int crackStep, int front)

@@ -39,6 +39,10 @@ public:
     ZTools::Units* displayUnits;
 };
 
+/// Both units words in a modal dialog under the title; false, with the
+/// words unchanged, when cancelled.
+bool AskUnitConversion(FX::FXWindow* owner, const char* title, ZTools::Units& femUnits, ZTools::Units& displayUnits);
+
 class KsDialogBase : public FX::FXVerticalFrame,
                      public ZTools::IntObserver,
                      public MeshOnOffHandler,
@@ -236,6 +240,40 @@ private:
     static void FillList(Z3DIntListBoxObs* list, const ZTools::List<ZTools::String>& items, bool enabled);
     ZTools::LoadStepMap fallbackMap;
 };
+
+/// The widgets of a result viewer's main row: the 3-D canvas in a sunken
+/// frame, the view-options column and the (empty) control column.
+struct ResultViewerView {
+    Z3DCanvas* canvas = nullptr;
+    Z3DViewPanelBase* viewPanel = nullptr;
+    FX::FXComposite* controls = nullptr;
+};
+ResultViewerView BuildResultViewerView(FX::FXComposite* viewer, FX::FXObject* canvasTarget, FX::FXSelector canvasId,
+                                       Z3DView::ViewState* viewState, Z3DView::DisplayManager* display,
+                                       MeshOnOffHandler* meshHandler, CrackFrontOnOffHandler* frontHandler,
+                                       FX::FXuint parts);
+/// A math-text tab and its raised content frame (vertical for pages of rows).
+FX::FXComposite* AddResultTab(FX::FXTabBook* book, const FX::FXString& label, bool vertical);
+/// The mesh or the solid outline, the other one hidden.
+void ShowMeshOrSolid(Z3DView::DisplayManager& display, bool showMesh, bool redraw);
+/// The display group "fronts" shown or hidden.
+void ShowFrontsGroup(Z3DView::DisplayManager& display, bool show, bool redraw);
+/// A result table filling the frame (18 rows and 4 columns shown).
+Z3DOutputTable* AddResultTable(FX::FXComposite* frame, int rows, int columns);
+/// Asks where a table goes, proposing the last name, which receives the
+/// choice; only the name is taken, the writer opens the file.
+bool AskTableFileName(FX::FXWindow* owner, const char* extension, const char* typeName, ZTools::String& lastFileName);
+
+/// A selector: a label and a list box bound to the value; the viewer
+/// observes the value after the list box, so the list moves first.
+Z3DIntListBoxObs* AddResultSelector(ZTools::IntObserver* viewer, FX::FXComposite* row, const char* label,
+                                    ZTools::ObsValue<int>* value, int id);
+/// The list's items, visible rows (at most 15) and enabled state.
+void FillSelectorList(Z3DIntListBoxObs* list, const ZTools::List<ZTools::String>& items, bool enabled);
+/// The number of crack steps up to the last whose front 0 starts with a
+/// point carrying the bits: a step before it without them (read without
+/// results) must not hide the later steps from a growth-step list.
+int StepsUpToLastWith(const ZTools::CrackGrowthData& data, std::uint32_t bits);
 
 /// An entry of a per-result-set list; a missing entry reads as zero.
 template <class Values, class Value>
