@@ -1,5 +1,6 @@
 #include "gui/dialogs/sif/KsResolvedDialogBase.h"
 
+#include "base/ExceptBase.h"
 #include "base/SettingsRegistry.h"
 #include "core/Z3DCore.h"
 #include "gui/dialogs/model/OctahedralPlanes.h"
@@ -13,6 +14,7 @@
 #include "gui/framework/TopLevels.h"
 #include "gui/framework/UiText.h"
 #include "gui/plots/EquationWidgets.h"
+#include "transforms/ModelMaterials.h"
 
 #include <algorithm>
 
@@ -544,8 +546,22 @@ int KsResolvedDialogBase::ExportSubStep() const
     return index + 1;
 }
 
-void KsResolvedDialogBase::ShowOrientationPopup(const Trivex materialAxes[3])
+void KsResolvedDialogBase::ShowOrientationPopup(ZTools::ModelMaterials* materials)
 {
+    Trivex materialAxes[3] = {Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 1)};
+    if (materials) {
+        try {
+            const ZTools::FullTensor m = materials->MaterialAxes(1);
+            bool any = false;
+            for (int k = 0; k < 9; ++k)
+                any = any || m[k] != 0.0;
+            if (any)
+                for (int r = 0; r < 3; ++r)
+                    materialAxes[r] = Trivex(m[3 * r], m[3 * r + 1], m[3 * r + 2]);
+        } catch (const ZTools::ExceptBase&) {
+            // The orientation of the crack alone is still worth seeing.
+        }
+    }
     Z3DPopupFrame popup(this, UiLabel("Crack front orientations"), DECOR_ALL, 0, 0, 0, 0, 10, 10, 10, 10);
     new ViewOrient(popup.content, SelectedCrackStep(), frontIndex.value, crackData.get(), Z3DView::ViewState(),
                    materialAxes);

@@ -21,6 +21,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace ZTools {
+class ModelMaterials;
+}
 class KsResolvedDialogBase;
 class Z3DIntListBoxObs;
 class Z3DOutputTable;
@@ -156,8 +159,9 @@ public:
     /// The sub-step number a writer gets: one past the list when beyond it.
     int ExportSubStep() const;
     /// The "Crack front orientations" popup at the selected front, run
-    /// modally with the material axes (rows, material to global).
-    void ShowOrientationPopup(const ZTools::Trivex materialAxes[3]);
+    /// modally with the axes of material 1 (the global axes without
+    /// materials or when it has no system of its own).
+    void ShowOrientationPopup(ZTools::ModelMaterials* materials);
 
     long OnFirstPaint(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long OnTabChanged(FX::FXObject* sender, FX::FXSelector selector, void* data);

@@ -7,6 +7,7 @@
 #include "gui/dialogs/sif/GsDialog.h"
 #include "gui/dialogs/sif/KsAllDialog.h"
 #include "gui/dialogs/sif/KsDialog.h"
+#include "gui/dialogs/sif/KsResolvedMaxDirDialog.h"
 
 using namespace FX;
 
@@ -107,5 +108,17 @@ Z3DTopLevel* OpenESERRDialog(FXWindow* owner, const FXString& title, const Z3DVi
     Z3DTopLevel* window = NewViewerWindow(owner, title);
     new ESERRDialog(window->content, window, viewState, data, femUnits, displayUnits, display,
                     std::move(writeCallback), 0, kViewerLayout, 0, 0, 0, 0, 10, 10);
+    return ShowViewerWindow(window);
+}
+
+Z3DTopLevel* OpenKsResolvedMaxDirDialog(FXWindow* owner, const FXString& title, const Z3DView::ViewState& viewState,
+                                        const ZTools::CrackGrowthData& data, const ZTools::FemModel* model,
+                                        const ZTools::SifCompParams& sifParams, const ZTools::Units& femUnits,
+                                        const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                                        std::unique_ptr<KsResolvedMaxDirDialogWriteCallback> writeCallback)
+{
+    Z3DTopLevel* window = NewViewerWindow(owner, title);
+    new KsResolvedMaxDirDialog(window->content, window, viewState, data, model, sifParams, femUnits, displayUnits,
+                               display, std::move(writeCallback), kViewerLayout, 0, 0, 0, 0, 10, 10);
     return ShowViewerWindow(window);
 }

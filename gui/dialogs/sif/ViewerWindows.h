@@ -13,6 +13,7 @@
 
 namespace ZTools {
 class CrackGrowthData;
+class FemModel;
 class SifCompParams;
 struct Units;
 } // namespace ZTools
@@ -64,3 +65,12 @@ Z3DTopLevel* OpenESERRDialog(FX::FXWindow* owner, const FX::FXString& title, con
                              const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
                              const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
                              std::unique_ptr<ESERRDialogWriteCallback> writeCallback);
+
+/// The resolved maximum-shear-direction viewer in a window of its own; the
+/// model must outlive the window.
+Z3DTopLevel* OpenKsResolvedMaxDirDialog(FX::FXWindow* owner, const FX::FXString& title,
+                                        const Z3DView::ViewState& viewState, const ZTools::CrackGrowthData& data,
+                                        const ZTools::FemModel* model, const ZTools::SifCompParams& sifParams,
+                                        const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                                        const Z3DView::DisplayManager& display,
+                                        std::unique_ptr<KsResolvedMaxDirDialogWriteCallback> writeCallback);

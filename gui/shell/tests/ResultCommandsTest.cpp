@@ -13,7 +13,9 @@
 #include "gui/dialogs/sif/KsAllDialog.h"
 #include "gui/dialogs/sif/KsDialog.h"
 #include "gui/dialogs/sif/KsPathDialog.h"
+#include "gui/dialogs/sif/KsResolvedMaxDirDialog.h"
 #include "gui/dialogs/sif/SifMethodPanels.h"
+#include "gui/dialogs/tests/sif/CrystalModel.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/TopLevels.h"
@@ -422,6 +424,41 @@ TEST_F(ResultCommands, ElectrostaticRatesOpenTheirViewerFromTheMenu)
     ASSERT_NE(viewer->plot, nullptr);
     ASSERT_EQ(viewer->plot->curves.Count(), 1);
     EXPECT_DOUBLE_EQ(viewer->plot->curves[0].points[0].second, 2.5);
+    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+    GuiTest::Settle();
+    EXPECT_TRUE(WindowTitles().empty());
+}
+
+TEST_F(ResultCommands, ResolvedMaxShearDirectionKsOpenTheirViewerFromTheMenu)
+{
+    // The SingleCrystal menu is an optional one.
+    ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "single_crystal", "true");
+    Start();
+    ModelWithFront();
+    sif_test::AddCrystal(*computing.femModel, false);
+    GiveSifs();
+    ZTools::FrontPoint& point = computing.growthData->steps[0].fronts[0].points[0];
+    point.presence |= ZTools::FrontPoint::HAS_NPOS;
+    point.Ks.Append(ZTools::Trivex(30, 5, -3));
+    ZTools::LoadStepMap map;
+    map.EnsureSteps(1);
+    computing.growthData->SetLoadStepMap(0, map);
+
+    std::string asked;
+    AnswerComputeSifs(true, asked);
+    Choose("Resolved Max Shear Direction Ks...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    const std::vector<FXTopWindow*> windows = OpenWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(std::string(windows[0]->getTitle().text()).rfind("Resolved Max shear direction stress intensity factors", 0),
+              0u);
+    auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+    ASSERT_NE(window, nullptr);
+    auto* viewer = dynamic_cast<KsResolvedMaxDirDialog*>(window->content->getFirst());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(dynamic_cast<CmdResolvedMaxDirWriteCallback*>(viewer->writeCallback.get()), nullptr);
+    ASSERT_EQ(viewer->allPlanesPlot->curves.Count(), 4);
+    EXPECT_GT(viewer->maximumPlot->curves.Count() + viewer->allPlanesPlot->curves[0].points.Count(), 0);
     window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
     GuiTest::Settle();
     EXPECT_TRUE(WindowTitles().empty());

@@ -43,11 +43,7 @@ public:
     void OnFrontChanged() override { FollowSelection(false, false); }
     void OnLoadStepChanged() override { FollowSelection(true, false); }
     void OnSlipSelectionChanged() override { ++slipChanges; }
-    void ShowFrontOrientations() override
-    {
-        const Trivex axes[3] = {Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 1)};
-        ShowOrientationPopup(axes);
-    }
+    void ShowFrontOrientations() override { ShowOrientationPopup(nullptr); }
     int plots = 0;
     int slipChanges = 0;
 };
