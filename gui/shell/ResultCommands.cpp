@@ -347,14 +347,15 @@ std::unique_ptr<Zui::ZuiStateToken> CmdResolvedKs::Execute()
                                      : "Resolved slip system stress intensity factors"));
     if (method >= SifCompParams::M_INTEGRAL && method <= SifCompParams::VCCT)
         title += MethodSuffix(method);
-    if (maxDirection) {
-        const ViewerModel shown(app);
+    const ViewerModel shown(app);
+    if (maxDirection)
         OpenKsResolvedMaxDirDialog(app.mainWindow, title.CStr(), shown.viewState, GrowthData(core),
                                    core.femModel.get(), StoredSifParams(core), core.femUnits, core.displayUnits,
                                    *shown.model, std::make_unique<CmdResolvedMaxDirWriteCallback>(&core, &app));
-    } else
-        OpenViewerStandIn(app, title, "The resolved slip system viewer",
-                          std::make_shared<CmdResolvedSlipSysWriteCallback>(&core, &app));
+    else
+        OpenKsResolvedSlipSysDialog(app.mainWindow, title.CStr(), shown.viewState, GrowthData(core),
+                                    core.femModel.get(), StoredSifParams(core), core.femUnits, core.displayUnits,
+                                    *shown.model, std::make_unique<CmdResolvedSlipSysWriteCallback>(&core, &app));
     return nullptr;
 }
 

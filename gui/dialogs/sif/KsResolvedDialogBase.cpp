@@ -468,7 +468,7 @@ void KsResolvedDialogBase::AddResolvedTable(int columns)
     tabCodes.Append(CODE_TABLE);
 }
 
-FXComposite* KsResolvedDialogBase::BuildResolvedExportPage()
+FXComposite* KsResolvedDialogBase::BuildResolvedExportPage(const char* buttonLabel)
 {
     auto* row = new FXHorizontalFrame(exportFrame, LAYOUT_FILL_X);
     auto* column = new FXVerticalFrame(row, LAYOUT_FILL_Y);
@@ -484,10 +484,49 @@ FXComposite* KsResolvedDialogBase::BuildResolvedExportPage()
     new FXFrame(row, LAYOUT_FIX_WIDTH, 0, 0, 50, 1);
     auto* options = new FXGroupBox(row, UiLabel("Options"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE);
     new Z3DCheckButtonObs(&reverseOrder, options, UiLabel("Reverse order"));
-    new FXButton(exportFrame, UiLabel("Create File"), nullptr, this, ID_CREATE_FILE,
+    new FXButton(exportFrame, UiLabel(buttonLabel), nullptr, this, ID_CREATE_FILE,
                  FXuint(BUTTON_NORMAL) | LAYOUT_LEFT);
     tabCodes.Append(CODE_EXPORT);
     return content;
+}
+
+void KsResolvedDialogBase::SetUpSingleStepMenus(FXTopWindow* window)
+{
+    plotManager.closeWindow = window;
+    plotManager.closeByAccept = true;
+    plotManager.BuildMenus(this, 0x71500);
+    plotManager.unitsDelegate = unitConverter.get();
+}
+
+void KsResolvedDialogBase::AddExportChecks(FXComposite* content, const ExportCheckSpec* specs, int count,
+                                           ExportCheck* checks)
+{
+    FXComposite* rows[3] = {};
+    for (int i = 0; i < count; ++i) {
+        const ExportCheckSpec& spec = specs[i];
+        checks[i].flag = spec.flag;
+        if (spec.row >= 0 && spec.row < 3) {
+            if (!rows[spec.row])
+                rows[spec.row] = new FXHorizontalFrame(content, LAYOUT_FILL_X);
+            if (spec.label[0] == '$')
+                new Z3DEqnCheckButtonObs(&checks[i].value, rows[spec.row], spec.label);
+            else
+                new Z3DCheckButtonObs(&checks[i].value, rows[spec.row], UiLabel(spec.label));
+        } else {
+            new Z3DCheckButtonObs(&checks[i].value, content, UiLabel(spec.label));
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        checks[i].value.Set(specs[i].on);
+}
+
+std::uint32_t KsResolvedDialogBase::ResolvedExportFlags(const ExportCheck* checks, int count) const
+{
+    std::uint32_t flags = DelimiterFlags();
+    for (int i = 0; i < count; ++i)
+        if (checks[i].value.value)
+            flags |= checks[i].flag;
+    return flags;
 }
 
 void KsResolvedDialogBase::FollowSelection(bool refillSubSteps, bool refillFronts)
@@ -591,4 +630,42 @@ long KsResolvedDialogBase::OnOrientations(FXObject*, FXSelector, void*)
 {
     ShowFrontOrientations();
     return 1;
+}
+
+// ---------------------------------------------------------------- one step
+
+FXIMPLEMENT(KsResolvedSingleStepDialog, KsResolvedDialogBase, nullptr, 0)
+
+KsResolvedSingleStepDialog::KsResolvedSingleStepDialog(FXComposite* parent, FXTopWindow* window,
+                                                       const Z3DView::ViewState& viewState, const CrackGrowthData& data,
+                                                       const ZTools::FemModel* model,
+                                                       const ZTools::SifCompParams& sifParams,
+                                                       const ZTools::Units& femUnits,
+                                                       const ZTools::Units& displayUnits,
+                                                       const Z3DView::DisplayManager& display, int firstCode,
+                                                       FXuint options, FXint x, FXint y, FXint width, FXint height,
+                                                       FXint padLeft, FXint padRight)
+    : KsResolvedDialogBase(parent, viewState, data, femUnits, displayUnits, display, options, x, y, width, height,
+                           padLeft, padRight),
+      sifParams(sifParams),
+      model(model),
+      firstCode(firstCode)
+{
+    if (model)
+        materials = std::make_unique<ZTools::ModelMaterials>(*model);
+    SetUpSingleStepMenus(window);
+}
+
+KsResolvedSingleStepDialog::~KsResolvedSingleStepDialog() = default;
+
+void KsResolvedSingleStepDialog::create()
+{
+    KsResolvedDialogBase::create();
+    StartShowing(firstCode);
+}
+
+void KsResolvedSingleStepDialog::OnQuantityTab(int code)
+{
+    ChooseCode(code);
+    UpdatePlot();
 }

@@ -14,6 +14,7 @@
 #include "gui/plots/PlotManager.h"
 #include "gui/plots/XYPlot.h"
 #include "records/CrackGrowthData.h"
+#include "records/SifCompParams.h"
 #include "records/Units.h"
 
 #include <fx.h>
@@ -22,8 +23,9 @@
 #include <memory>
 
 namespace ZTools {
+class FemModel;
 class ModelMaterials;
-}
+} // namespace ZTools
 class KsResolvedDialogBase;
 class Z3DIntListBoxObs;
 class Z3DOutputTable;
@@ -142,7 +144,37 @@ public:
     void AddResolvedTable(int columns);
     /// The export row: delimiters, an empty "Content" column (returned),
     /// the "Options" group and the "Create File" button.
-    FX::FXComposite* BuildResolvedExportPage();
+    FX::FXComposite* BuildResolvedExportPage(const char* buttonLabel = "Create File");
+    /// The plot menus of a single-step viewer: their "Close" hides the window.
+    void SetUpSingleStepMenus(FX::FXTopWindow* window);
+    /// An export check, its value and the resolved write flag it stands for.
+    struct ExportCheck {
+        ZTools::ObsValue<bool> value;
+        std::uint32_t flag = 0;
+    };
+    /// How an export check is built: a math check in row 0, 1 or 2 of the
+    /// "Content" column, or (row -1) a plain check under the rows.
+    struct ExportCheckSpec {
+        const char* label;
+        int row;
+        bool on;
+        std::uint32_t flag;
+    };
+    /// The checks of the specs in the content column, each set to its default.
+    void AddExportChecks(FX::FXComposite* content, const ExportCheckSpec* specs, int count, ExportCheck* checks);
+    /// The delimiter flags and those of the ticked checks.
+    std::uint32_t ResolvedExportFlags(const ExportCheck* checks, int count) const;
+    /// The save of a single-step viewer: the name, then, with a callback,
+    /// the flags and the choices handed to it.
+    template <class Callback>
+    void SaveThrough(Callback* callback, std::uint32_t flags, const ZTools::SifCompParams& sifParams)
+    {
+        if (!AskResolvedFileName() || !callback)
+            return;
+        callback->options = flags;
+        callback->Write(lastFileName, SelectedCrackStep(), frontIndex.value, ExportLoadStep(), ExportSubStep(),
+                        sifParams, femUnits, displayUnits);
+    }
     /// The usual reaction to a selector change.
     void FollowSelection(bool refillSubSteps, bool refillFronts);
     /// The usual first fill after create.
@@ -220,4 +252,40 @@ private:
     /// Fills growthStepValues (and the list box when built) from the steps
     /// that carry SIFs, else energy release rates.
     void FillGrowthSteps();
+};
+
+/// What the two viewers of one front of one step share: the SIF parameters
+/// handed to the writer, the material evaluator over the model, the selector
+/// reactions, the tab switch and the orientation popup.
+class KsResolvedSingleStepDialog : public KsResolvedDialogBase {
+    FXDECLARE(KsResolvedSingleStepDialog)
+protected:
+    KsResolvedSingleStepDialog() = default;
+
+public:
+    /// The model is the caller's and must outlive the viewer; the menus are
+    /// built, the layout is the derived viewer's.
+    KsResolvedSingleStepDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const Z3DView::ViewState& viewState,
+                               const ZTools::CrackGrowthData& data, const ZTools::FemModel* model,
+                               const ZTools::SifCompParams& sifParams, const ZTools::Units& femUnits,
+                               const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                               int firstCode, FX::FXuint options, FX::FXint x, FX::FXint y, FX::FXint width,
+                               FX::FXint height, FX::FXint padLeft, FX::FXint padRight);
+    ~KsResolvedSingleStepDialog() override;
+
+    void create() override;
+    void OnLoadStepChanged() override { FollowSelection(true, false); }
+    void OnSubStepChanged() override { FollowSelection(false, false); }
+    void OnFrontChanged() override { FollowSelection(false, false); }
+    void OnSlipSelectionChanged() override { FollowSelection(false, false); }
+    void OnGrowthStepChanged() override { FollowSelection(false, true); }
+    void RefreshData() override { FollowSelection(false, true); }
+    void OnQuantityTab(int code) override;
+    void ShowFrontOrientations() override { ShowOrientationPopup(materials.get()); }
+
+    ZTools::SifCompParams sifParams;
+    const ZTools::FemModel* model = nullptr;
+    std::unique_ptr<ZTools::ModelMaterials> materials;
+    /// The code of the tab shown first.
+    int firstCode = 0;
 };

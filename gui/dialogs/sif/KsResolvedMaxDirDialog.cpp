@@ -4,9 +4,7 @@
 #include "fracture/drivers/ResolvedSifs.h"
 #include "gui/dialogs/sif/KsDialogBase.h"
 #include "gui/framework/FloatTableWidgets.h"
-#include "gui/framework/ObsButtons.h"
 #include "gui/framework/UiText.h"
-#include "gui/plots/EquationWidgets.h"
 #include "transforms/ModelMaterials.h"
 
 using namespace FX;
@@ -32,7 +30,7 @@ constexpr double kDegreesPerRadian = 57.29577951;
 FXDEFMAP(KsResolvedMaxDirDialog) KsResolvedMaxDirDialogMap[] = {
     FXMAPFUNC(SEL_COMMAND, KsResolvedMaxDirDialog::ID_CREATE_FILE, KsResolvedMaxDirDialog::onCmdCreateFile),
 };
-FXIMPLEMENT(KsResolvedMaxDirDialog, KsResolvedDialogBase, KsResolvedMaxDirDialogMap,
+FXIMPLEMENT(KsResolvedMaxDirDialog, KsResolvedSingleStepDialog, KsResolvedMaxDirDialogMap,
             ARRAYNUMBER(KsResolvedMaxDirDialogMap))
 
 KsResolvedMaxDirDialog::KsResolvedMaxDirDialog(FXComposite* parent, FXTopWindow* window,
@@ -44,19 +42,10 @@ KsResolvedMaxDirDialog::KsResolvedMaxDirDialog(FXComposite* parent, FXTopWindow*
                                                std::unique_ptr<KsResolvedMaxDirDialogWriteCallback> writeCallback,
                                                FXuint options, FXint x, FXint y, FXint width, FXint height,
                                                FXint padLeft, FXint padRight)
-    : KsResolvedDialogBase(parent, viewState, data, femUnits, displayUnits, display, options, x, y, width, height,
-                           padLeft, padRight),
-      sifParams(sifParams),
-      model(model),
+    : KsResolvedSingleStepDialog(parent, window, viewState, data, model, sifParams, femUnits, displayUnits, display,
+                                 CODE_ALL_PLANES, options, x, y, width, height, padLeft, padRight),
       writeCallback(std::move(writeCallback))
 {
-    if (model)
-        materials = std::make_unique<ZTools::ModelMaterials>(*model);
-    // Its "Close" hides the window rather than destroying it.
-    plotManager.closeWindow = window;
-    plotManager.closeByAccept = true;
-    plotManager.BuildMenus(this, 0x71500);
-    plotManager.unitsDelegate = unitConverter.get();
     BuildLayout(0x1D18F);
 
     const Z3DMXYPlot::Settings settings = FrontPlotSettings();
@@ -67,38 +56,24 @@ KsResolvedMaxDirDialog::KsResolvedMaxDirDialog(FXComposite* parent, FXTopWindow*
     AddResolvedTable(7);
 
     FXComposite* content = BuildResolvedExportPage();
-    const struct {
-        const char* label;
-        bool math;
-        bool on;
-        std::uint32_t flag;
-    } choices[14] = {
-        {"$K_{\\rm RSS}$", true, true, Z3DCore::RS_KRSS},
-        {"$K_{\\rm RNS}$", true, false, Z3DCore::RS_KRNS},
-        {"$\\left( 111 \\right)$", true, true, Z3DCore::RS_SPPP},
-        {"$\\left( 1 \\overline1 \\overline1 \\right)$", true, true, Z3DCore::RS_SPNN},
-        {"$\\left( \\overline1 1 \\overline1 \\right)$", true, true, Z3DCore::RS_SNPN},
-        {"$\\left( \\overline1 \\overline1 1 \\right)$", true, true, Z3DCore::RS_SNNP},
-        {"$\\rm Max$", true, true, Z3DCore::RS_SSMAX},
-        {"$\\alpha$", true, true, Z3DCore::RS_ALPHA},
-        {"global coordinates direction", false, true, Z3DCore::RS_G_DIR},
-        {"crack front coordinates direction", false, false, Z3DCore::RS_C_DIR},
-        {"material coordinates direction", false, false, Z3DCore::RS_M_DIR},
-        {"alpha angle for all slip planes", false, false, Z3DCore::RS_M_ALPHA_SP},
-        {"global front coordinates", false, false, Z3DCore::RS_CRD},
-        {"global front coordinate axes", false, false, Z3DCore::RS_AXES},
+    const ExportCheckSpec specs[14] = {
+        {"$K_{\\rm RSS}$", 0, true, Z3DCore::RS_KRSS},
+        {"$K_{\\rm RNS}$", 0, false, Z3DCore::RS_KRNS},
+        {"$\\left( 111 \\right)$", 1, true, Z3DCore::RS_SPPP},
+        {"$\\left( 1 \\overline1 \\overline1 \\right)$", 1, true, Z3DCore::RS_SPNN},
+        {"$\\left( \\overline1 1 \\overline1 \\right)$", 1, true, Z3DCore::RS_SNPN},
+        {"$\\left( \\overline1 \\overline1 1 \\right)$", 1, true, Z3DCore::RS_SNNP},
+        {"$\\rm Max$", 1, true, Z3DCore::RS_SSMAX},
+        {"$\\alpha$", 1, true, Z3DCore::RS_ALPHA},
+        {"global coordinates direction", -1, true, Z3DCore::RS_G_DIR},
+        {"crack front coordinates direction", -1, false, Z3DCore::RS_C_DIR},
+        {"material coordinates direction", -1, false, Z3DCore::RS_M_DIR},
+        {"alpha angle for all slip planes", -1, false, Z3DCore::RS_M_ALPHA_SP},
+        {"global front coordinates", -1, false, Z3DCore::RS_CRD},
+        {"global front coordinate axes", -1, false, Z3DCore::RS_AXES},
     };
-    FXComposite* rows[2] = {new FXHorizontalFrame(content, LAYOUT_FILL_X), new FXHorizontalFrame(content, LAYOUT_FILL_X)};
-    for (int i = 0; i < 14; ++i) {
-        checks[i].flag = choices[i].flag;
-        if (choices[i].math)
-            new Z3DEqnCheckButtonObs(&checks[i].value, rows[i < 2 ? 0 : 1], choices[i].label);
-        else
-            new Z3DCheckButtonObs(&checks[i].value, content, UiLabel(choices[i].label));
-    }
+    AddExportChecks(content, specs, 14, checks);
     delimiter.Set(0);
-    for (int i = 0; i < 14; ++i)
-        checks[i].value.Set(choices[i].on);
     reverseOrder.Set(false);
 }
 
@@ -106,18 +81,6 @@ KsResolvedMaxDirDialog::~KsResolvedMaxDirDialog()
 {
     // The check buttons observe the export choices, which are members.
     DeleteChildren(this);
-}
-
-void KsResolvedMaxDirDialog::create()
-{
-    KsResolvedDialogBase::create();
-    StartShowing(CODE_ALL_PLANES);
-}
-
-void KsResolvedMaxDirDialog::OnQuantityTab(int code)
-{
-    ChooseCode(code);
-    UpdatePlot();
 }
 
 void KsResolvedMaxDirDialog::UpdatePlot()
@@ -196,24 +159,11 @@ void KsResolvedMaxDirDialog::RedrawTable()
 
 std::uint32_t KsResolvedMaxDirDialog::ExportFlags() const
 {
-    std::uint32_t flags = DelimiterFlags();
-    for (const Check& check : checks)
-        if (check.value.value)
-            flags |= check.flag;
-    return flags;
+    return ResolvedExportFlags(checks, 14);
 }
 
 long KsResolvedMaxDirDialog::onCmdCreateFile(FXObject*, FXSelector, void*)
 {
-    if (!AskResolvedFileName() || !writeCallback)
-        return 1;
-    writeCallback->options = ExportFlags();
-    writeCallback->Write(lastFileName, SelectedCrackStep(), frontIndex.value, ExportLoadStep(), ExportSubStep(),
-                         sifParams, femUnits, displayUnits);
+    SaveThrough(writeCallback.get(), ExportFlags(), sifParams);
     return 1;
-}
-
-void KsResolvedMaxDirDialog::ShowFrontOrientations()
-{
-    ShowOrientationPopup(materials.get());
 }

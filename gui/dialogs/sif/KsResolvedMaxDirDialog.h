@@ -4,16 +4,10 @@
 // plots, a table and an export page that has the write callback write them.
 #include "gui/dialogs/sif/KsResolvedDialogBase.h"
 #include "gui/dialogs/sif/SifWriteCallbacks.h"
-#include "records/SifCompParams.h"
 
 #include <memory>
 
-namespace ZTools {
-class FemModel;
-class ModelMaterials;
-} // namespace ZTools
-
-class KsResolvedMaxDirDialog : public KsResolvedDialogBase {
+class KsResolvedMaxDirDialog : public KsResolvedSingleStepDialog {
     FXDECLARE(KsResolvedMaxDirDialog)
 protected:
     KsResolvedMaxDirDialog() = default;
@@ -29,34 +23,18 @@ public:
                            FX::FXint height = 0, FX::FXint padLeft = 10, FX::FXint padRight = 10);
     ~KsResolvedMaxDirDialog() override;
 
-    void create() override;
     void UpdatePlot() override;
-    void OnLoadStepChanged() override { FollowSelection(true, false); }
-    void OnSubStepChanged() override { FollowSelection(false, false); }
-    void OnFrontChanged() override { FollowSelection(false, false); }
-    void OnSlipSelectionChanged() override { FollowSelection(false, false); }
-    void OnGrowthStepChanged() override { FollowSelection(false, true); }
-    void RefreshData() override { FollowSelection(false, true); }
-    void OnQuantityTab(int code) override;
-    void ShowFrontOrientations() override;
 
     long onCmdCreateFile(FX::FXObject* sender, FX::FXSelector selector, void* data);
     /// The resolved write flags of the delimiter and the ticked checks.
     std::uint32_t ExportFlags() const;
 
-    ZTools::SifCompParams sifParams;
-    const ZTools::FemModel* model = nullptr;
-    std::unique_ptr<ZTools::ModelMaterials> materials;
     std::unique_ptr<KsResolvedMaxDirDialogWriteCallback> writeCallback;
     Z3DMXYPlot* allPlanesPlot = nullptr;
     Z3DMXYPlot* maximumPlot = nullptr;
     Z3DMXYPlot* alphaPlot = nullptr;
-    /// The export checks in the order of the page, with their flag bits.
-    struct Check {
-        ZTools::ObsValue<bool> value;
-        std::uint32_t flag;
-    };
-    Check checks[14];
+    /// The export checks in the order of the page.
+    ExportCheck checks[14];
 
 private:
     void RedrawPlot();

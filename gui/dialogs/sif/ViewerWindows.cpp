@@ -8,6 +8,7 @@
 #include "gui/dialogs/sif/KsAllDialog.h"
 #include "gui/dialogs/sif/KsDialog.h"
 #include "gui/dialogs/sif/KsResolvedMaxDirDialog.h"
+#include "gui/dialogs/sif/KsResolvedSlipSysDialog.h"
 
 using namespace FX;
 
@@ -120,5 +121,17 @@ Z3DTopLevel* OpenKsResolvedMaxDirDialog(FXWindow* owner, const FXString& title, 
     Z3DTopLevel* window = NewViewerWindow(owner, title);
     new KsResolvedMaxDirDialog(window->content, window, viewState, data, model, sifParams, femUnits, displayUnits,
                                display, std::move(writeCallback), kViewerLayout, 0, 0, 0, 0, 10, 10);
+    return ShowViewerWindow(window);
+}
+
+Z3DTopLevel* OpenKsResolvedSlipSysDialog(FXWindow* owner, const FXString& title, const Z3DView::ViewState& viewState,
+                                         const ZTools::CrackGrowthData& data, const ZTools::FemModel* model,
+                                         const ZTools::SifCompParams& sifParams, const ZTools::Units& femUnits,
+                                         const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                                         std::unique_ptr<KsResolvedSlipSysDialogWriteCallback> writeCallback)
+{
+    Z3DTopLevel* window = NewViewerWindow(owner, title);
+    new KsResolvedSlipSysDialog(window->content, window, viewState, data, model, sifParams, femUnits, displayUnits,
+                                display, std::move(writeCallback), kViewerLayout, 0, 0, 0, 0, 10, 10);
     return ShowViewerWindow(window);
 }

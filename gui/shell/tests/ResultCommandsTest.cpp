@@ -14,6 +14,7 @@
 #include "gui/dialogs/sif/KsDialog.h"
 #include "gui/dialogs/sif/KsPathDialog.h"
 #include "gui/dialogs/sif/KsResolvedMaxDirDialog.h"
+#include "gui/dialogs/sif/KsResolvedSlipSysDialog.h"
 #include "gui/dialogs/sif/SifMethodPanels.h"
 #include "gui/dialogs/tests/sif/CrystalModel.h"
 #include "gui/framework/DialogBox.h"
@@ -429,7 +430,7 @@ TEST_F(ResultCommands, ElectrostaticRatesOpenTheirViewerFromTheMenu)
     EXPECT_TRUE(WindowTitles().empty());
 }
 
-TEST_F(ResultCommands, ResolvedMaxShearDirectionKsOpenTheirViewerFromTheMenu)
+TEST_F(ResultCommands, ResolvedKsOpenTheirViewersFromTheSingleCrystalMenu)
 {
     // The SingleCrystal menu is an optional one.
     ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "single_crystal", "true");
@@ -444,24 +445,38 @@ TEST_F(ResultCommands, ResolvedMaxShearDirectionKsOpenTheirViewerFromTheMenu)
     map.EnsureSteps(1);
     computing.growthData->SetLoadStepMap(0, map);
 
-    std::string asked;
-    AnswerComputeSifs(true, asked);
-    Choose("Resolved Max Shear Direction Ks...");
-    EXPECT_TRUE(GuiTest::ModalAnswered());
-    const std::vector<FXTopWindow*> windows = OpenWindows();
-    ASSERT_EQ(windows.size(), 1u);
-    EXPECT_EQ(std::string(windows[0]->getTitle().text()).rfind("Resolved Max shear direction stress intensity factors", 0),
-              0u);
-    auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
-    ASSERT_NE(window, nullptr);
-    auto* viewer = dynamic_cast<KsResolvedMaxDirDialog*>(window->content->getFirst());
-    ASSERT_NE(viewer, nullptr);
-    EXPECT_NE(dynamic_cast<CmdResolvedMaxDirWriteCallback*>(viewer->writeCallback.get()), nullptr);
-    ASSERT_EQ(viewer->allPlanesPlot->curves.Count(), 4);
-    EXPECT_GT(viewer->maximumPlot->curves.Count() + viewer->allPlanesPlot->curves[0].points.Count(), 0);
-    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
-    GuiTest::Settle();
-    EXPECT_TRUE(WindowTitles().empty());
+    const struct {
+        const char* item;
+        const char* title;
+    } cases[] = {
+        {"Resolved Max Shear Direction Ks...", "Resolved Max shear direction stress intensity factors"},
+        {"Resolved Slip System Ks...", "Resolved slip system stress intensity factors"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::string asked;
+        AnswerComputeSifs(true, asked);
+        Choose(c.item);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        const std::vector<FXTopWindow*> windows = OpenWindows();
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(std::string(windows[0]->getTitle().text()).rfind(c.title, 0), 0u);
+        auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+        ASSERT_NE(window, nullptr);
+        FXWindow* shown = window->content->getFirst();
+        if (auto* maxDir = dynamic_cast<KsResolvedMaxDirDialog*>(shown)) {
+            EXPECT_NE(dynamic_cast<CmdResolvedMaxDirWriteCallback*>(maxDir->writeCallback.get()), nullptr);
+            EXPECT_EQ(maxDir->allPlanesPlot->curves.Count(), 4);
+        } else if (auto* slip = dynamic_cast<KsResolvedSlipSysDialog*>(shown)) {
+            EXPECT_NE(dynamic_cast<CmdResolvedSlipSysWriteCallback*>(slip->writeCallback.get()), nullptr);
+            EXPECT_EQ(slip->krssPlot->curves.Count(), 3);
+        } else {
+            ADD_FAILURE() << "no resolved viewer in the window";
+        }
+        window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+        GuiTest::Settle();
+        EXPECT_TRUE(WindowTitles().empty());
+    }
 }
 
 TEST_F(ResultCommands, CoreFailuresShowTheErrorBoxAndOpenNoViewer)

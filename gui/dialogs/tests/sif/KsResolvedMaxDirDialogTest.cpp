@@ -28,31 +28,6 @@ namespace Resolved = ZTools::ResolvedSifs;
 
 namespace {
 
-/// One front of three points with differing SIFs in two load steps, an
-/// oblique crack frame and positions along x.
-CrackGrowthData FrontOfThree()
-{
-    CrackGrowthData growth;
-    growth.EnsureStepFrontPoint(0, 0, 2);
-    const Trivex Ks[3] = {{30.0, 5.0, -3.0}, {10.0, -12.0, 4.0}, {-2.0, 1.0, 9.0}};
-    for (int i = 0; i < 3; ++i) {
-        FrontPoint& point = growth.steps[0].fronts[0].points[i];
-        point.presence = FrontPoint::HAS_KS | FrontPoint::HAS_NPOS | FrontPoint::HAS_COORD | FrontPoint::HAS_AXES;
-        point.NPos = 0.5 * i;
-        point.Ks.Append(Ks[i]);
-        point.Ks.Append(2.0 * Ks[i] + Trivex(0, 3, 0));
-        const double a = 0.4, b = 0.9;
-        point.Axes[0] = Trivex(std::cos(a), std::sin(a), 0.0);
-        point.Axes[1] = Trivex(-std::sin(a) * std::cos(b), std::cos(a) * std::cos(b), std::sin(b));
-        point.Axes[2] = point.Axes[0].Cross(point.Axes[1]);
-        point.Coord = Trivex(i, 0.0, 0.0);
-    }
-    ZTools::LoadStepMap map;
-    map.EnsureSteps(2);
-    growth.SetLoadStepMap(0, map);
-    return growth;
-}
-
 struct MaxDirCall {
     std::string fileName;
     int crackStep, front, loadStep, subStep;
@@ -113,7 +88,7 @@ protected:
 
 TEST_F(MaxDirViewer, CurvesAndTableFollowTheComputationInTheDisplayUnits)
 {
-    const CrackGrowthData data = FrontOfThree();
+    const CrackGrowthData data = sif_test::CrystalFront(2);
     const auto expected = Expected(data);
     ASSERT_EQ(expected.Count(), 3);
     ASSERT_GT(expected[0].second.krss[4], 0.0);
@@ -156,14 +131,14 @@ TEST_F(MaxDirViewer, CurvesAndTableFollowTheComputationInTheDisplayUnits)
     view->loadStepIndex.Set(0);
     view->OnQuantityTab(KsResolvedDialogBase::CODE_MAXIMUM);
     ZTools::ModelMaterials materials(model);
-    CrackGrowthData copy = FrontOfThree();
+    CrackGrowthData copy = sif_test::CrystalFront(2);
     const auto first = Resolved::MaxDirAlongFront(materials, copy, 0, 0, 1, 0);
     EXPECT_NEAR(view->maximumPlot->curves[0].points[0].second, fem.ConvertK(first[0].second.krss[4], shown), 1e-9);
 }
 
 TEST_F(MaxDirViewer, CreateFileHandsTheDefaultFlagsAndTheChoicesToTheWriter)
 {
-    KsResolvedMaxDirDialog* view = Open(FrontOfThree());
+    KsResolvedMaxDirDialog* view = Open(sif_test::CrystalFront(2));
     EXPECT_EQ(view->ExportFlags(), 0x10FCAu);
     const std::string path = GuiTest::HomeDirectory() + "/maxdir.txt";
     sif_test::AnswerFile(path);
