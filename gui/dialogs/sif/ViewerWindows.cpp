@@ -43,6 +43,19 @@ Z3DTopLevel* OpenKsDialog(FXWindow* owner, const FXString& title, const Z3DView:
     return ShowViewerWindow(window);
 }
 
+void ShowKsDialog(FXWindow* owner, const FXString& title, const Z3DView::ViewState& viewState,
+                  const ZTools::CrackGrowthData& data, const ZTools::SifCompParams& sifParams,
+                  const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                  const Z3DView::DisplayManager& display, std::unique_ptr<KsDialogWriteCallback> writeCallback,
+                  int front)
+{
+    FXApp* app = owner ? owner->getApp() : FXApp::instance();
+    Z3DModalTopLevel window(app, title, DECOR_TITLE | DECOR_CLOSE | DECOR_BORDER, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+    new KsDialog(window.content, &window, viewState, data, sifParams, femUnits, displayUnits, display,
+                 std::move(writeCallback), front, true, false, kViewerLayout, 0, 0, 0, 0, 10, 10);
+    window.execute(PLACEMENT_CURSOR);
+}
+
 Z3DTopLevel* OpenGsDialog(FXWindow* owner, const FXString& title, const Z3DView::ViewState& viewState,
                           const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
                           const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,

@@ -26,6 +26,14 @@ Z3DTopLevel* OpenKsDialog(FX::FXWindow* owner, const FX::FXString& title, const 
                           const Z3DView::DisplayManager& display,
                           std::unique_ptr<KsDialogWriteCallback> writeCallback, int front, bool energyTabs);
 
+/// The SIF viewer in a modal window, without the energy release rate tabs;
+/// returns when the user leaves the window, which goes with the viewer.
+void ShowKsDialog(FX::FXWindow* owner, const FX::FXString& title, const Z3DView::ViewState& viewState,
+                  const ZTools::CrackGrowthData& data, const ZTools::SifCompParams& sifParams,
+                  const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                  const Z3DView::DisplayManager& display, std::unique_ptr<KsDialogWriteCallback> writeCallback,
+                  int front);
+
 /// The energy release rate viewer of the last crack step in a window of its own.
 Z3DTopLevel* OpenGsDialog(FX::FXWindow* owner, const FX::FXString& title, const Z3DView::ViewState& viewState,
                           const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
