@@ -161,10 +161,14 @@ std::unique_ptr<Zui::ZuiStateToken> CmdSifViewer::Execute()
                          std::make_unique<CmdSIFPathWriteCallback>(core, &app));
         break;
     }
-    case RESOLVED_PATH:
-        OpenViewerStandIn(app, String(UiText(" Resolved stress intensity factors")), "The resolved SIF path viewer",
-                          std::make_shared<CmdResolvedSIFPathWriteCallback>(core, &app));
+    case RESOLVED_PATH: {
+        const ViewerModel shown(app);
+        OpenKsResolvedPathDialog(app.mainWindow, UiLabel(" Resolved stress intensity factors"), shown.viewState,
+                                 GrowthData(*core), core->femModel.get(), StoredSifParams(*core), core->femUnits,
+                                 core->displayUnits, *shown.model,
+                                 std::make_unique<CmdResolvedSIFPathWriteCallback>(core, &app));
         break;
+    }
     case RESOLVED_MAX_DIR_PATH:
         OpenViewerStandIn(app, String(UiText(" Resolved stress intensity factors")),
                           "The resolved maximum shear direction path viewer",

@@ -498,6 +498,32 @@ void KsResolvedDialogBase::SetUpSingleStepMenus(FXTopWindow* window)
     plotManager.unitsDelegate = unitConverter.get();
 }
 
+List<KsResolvedDialogBase::ExportCheckSpec> KsResolvedDialogBase::SlipContentSpecs()
+{
+    return {
+        {"$K_{\\rm RSS}$", 0, true, Z3DCore::RS_KRSS},
+        {"$K_{\\rm RNS}$", 0, true, Z3DCore::RS_KRNS},
+        {"$K_{\\rm RSS}/K_{\\rm RNS}$", 0, true, Z3DCore::RS_RRAT},
+        {"$\\left( 111 \\right)$", 1, true, Z3DCore::RS_SPPP},
+        {"$\\left( 1 \\overline1 \\overline1 \\right)$", 1, true, Z3DCore::RS_SPNN},
+        {"$\\left( \\overline1 1 \\overline1 \\right)$", 1, true, Z3DCore::RS_SNPN},
+        {"$\\left( \\overline1 \\overline1 1 \\right)$", 1, true, Z3DCore::RS_SNNP},
+        {"$\\rm Max$", 1, true, Z3DCore::RS_SSMAX},
+    };
+}
+
+String KsResolvedDialogBase::SlipAxisText(int kind) const
+{
+    if (kind == CODE_RATIO)
+        return String("$K_{\\rm RSS}/K_{\\rm RNS}$");
+    return AxisText(kind == CODE_KRSS ? "$K_{\\rm RSS}" : "$K_{\\rm RNS}", femUnits.KConvLabelTex(displayUnits));
+}
+
+double KsResolvedDialogBase::ShownSlipValue(int kind, double value) const
+{
+    return kind == CODE_RATIO ? value : femUnits.ConvertK(value, displayUnits);
+}
+
 void KsResolvedDialogBase::AddExportChecks(FXComposite* content, const ExportCheckSpec* specs, int count,
                                            ExportCheck* checks)
 {

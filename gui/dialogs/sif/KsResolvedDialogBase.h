@@ -160,6 +160,14 @@ public:
         bool on;
         std::uint32_t flag;
     };
+    /// The checks of the quantities, the four planes and their maximum,
+    /// all on, that the slip-system tables share.
+    static ZTools::List<ExportCheckSpec> SlipContentSpecs();
+    /// The y text of a slip-system quantity (0 shear, 1 normal, 2 ratio);
+    /// the ratio has no units.
+    ZTools::String SlipAxisText(int kind) const;
+    /// A slip-system value in the display units; ratios as computed.
+    double ShownSlipValue(int kind, double value) const;
     /// The checks of the specs in the content column, each set to its default.
     void AddExportChecks(FX::FXComposite* content, const ExportCheckSpec* specs, int count, ExportCheck* checks);
     /// The delimiter flags and those of the ticked checks.

@@ -46,22 +46,17 @@ KsResolvedSlipSysDialog::KsResolvedSlipSysDialog(FXComposite* parent, FXTopWindo
     AddResolvedTable(7);
 
     FXComposite* content = BuildResolvedExportPage("Create file");
-    const ExportCheckSpec specs[13] = {
-        {"$K_{\\rm RSS}$", 0, true, Z3DCore::RS_KRSS},
-        {"$K_{\\rm RNS}$", 0, true, Z3DCore::RS_KRNS},
-        {"$K_{\\rm RSS}/K_{\\rm RNS}$", 0, true, Z3DCore::RS_RRAT},
-        {"$\\left( 111 \\right)$", 1, true, Z3DCore::RS_SPPP},
-        {"$\\left( 1 \\overline1 \\overline1 \\right)$", 1, true, Z3DCore::RS_SPNN},
-        {"$\\left( \\overline1 1 \\overline1 \\right)$", 1, true, Z3DCore::RS_SNPN},
-        {"$\\left( \\overline1 \\overline1 1 \\right)$", 1, true, Z3DCore::RS_SNNP},
-        {"$\\rm Max$", 1, true, Z3DCore::RS_SSMAX},
+    List<ExportCheckSpec> specs = SlipContentSpecs();
+    const ExportCheckSpec more[] = {
         {"Max slip", 2, true, Z3DCore::RS_MAX},
         {"Forward slip", 2, false, Z3DCore::RS_FWD},
         {"Reverse slip", 2, false, Z3DCore::RS_REV},
         {"front coordinates", -1, false, Z3DCore::RS_CRD},
         {"front coordinate axes", -1, false, Z3DCore::RS_AXES},
     };
-    AddExportChecks(content, specs, 13, checks);
+    for (const ExportCheckSpec& spec : more)
+        specs.Append(spec);
+    AddExportChecks(content, &specs[0], specs.Count(), checks);
     delimiter.Set(0);
     reverseOrder.Set(false);
 }
@@ -95,15 +90,8 @@ void KsResolvedSlipSysDialog::RedrawPlot()
     const int kind = currentCode;
     const auto entries = Values(kind);
     // Ratios are shown as computed.
-    auto shown = [&](double value) {
-        return kind == Resolved::RatioValue ? value : femUnits.ConvertK(value, displayUnits);
-    };
-    String yText;
-    if (kind == Resolved::RatioValue)
-        yText = String("$K_{\\rm RSS}/K_{\\rm RNS}$");
-    else
-        yText = AxisText(kind == Resolved::ShearValue ? "$K_{\\rm RSS}" : "$K_{\\rm RNS}",
-                         femUnits.KConvLabelTex(displayUnits));
+    auto shown = [&](double value) { return ShownSlipValue(kind, value); };
+    const String yText = SlipAxisText(kind);
     const int count = slipPlane.value == PLANE_MAX ? 1 : 3;
     List<PlotCurvePoints> curves;
     for (int d = 0; d < count; ++d) {
@@ -133,8 +121,7 @@ void KsResolvedSlipSysDialog::RedrawTable()
         for (int i = 0; i < rows; ++i)
             for (int d = 0; d < perKind; ++d) {
                 const double value = i < entries.Count() ? entries[i].second[d] : 0.0;
-                columns[1 + perKind * kind + d].Append(
-                    kind == Resolved::RatioValue ? value : femUnits.ConvertK(value, displayUnits));
+                columns[1 + perKind * kind + d].Append(ShownSlipValue(kind, value));
             }
     }
     const int coordinates = 1 + 3 * perKind;

@@ -8,6 +8,7 @@
 #include "gui/dialogs/sif/KsAllDialog.h"
 #include "gui/dialogs/sif/KsDialog.h"
 #include "gui/dialogs/sif/KsResolvedMaxDirDialog.h"
+#include "gui/dialogs/sif/KsResolvedPathDialog.h"
 #include "gui/dialogs/sif/KsResolvedSlipSysDialog.h"
 
 using namespace FX;
@@ -146,5 +147,17 @@ Z3DTopLevel* OpenKsResolvedSlipSysDialog(FXWindow* owner, const FXString& title,
     Z3DTopLevel* window = NewViewerWindow(owner, title);
     new KsResolvedSlipSysDialog(window->content, window, viewState, data, model, sifParams, femUnits, displayUnits,
                                 display, std::move(writeCallback), kViewerLayout, 0, 0, 0, 0, 10, 10);
+    return ShowViewerWindow(window);
+}
+
+Z3DTopLevel* OpenKsResolvedPathDialog(FXWindow* owner, const FXString& title, const Z3DView::ViewState& viewState,
+                                      const ZTools::CrackGrowthData& data, const ZTools::FemModel* model,
+                                      const ZTools::SifCompParams& sifParams, const ZTools::Units& femUnits,
+                                      const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                                      std::unique_ptr<KsResolvedPathWriteCallback> writeCallback)
+{
+    Z3DTopLevel* window = NewViewerWindow(owner, title);
+    new KsResolvedPathDialog(window->content, window, viewState, data, model, sifParams, femUnits, displayUnits,
+                             display, std::move(writeCallback), kViewerLayout, 0, 0, 0, 0, 10, 10);
     return ShowViewerWindow(window);
 }

@@ -14,6 +14,7 @@
 #include "gui/dialogs/sif/KsDialog.h"
 #include "gui/dialogs/sif/KsPathDialog.h"
 #include "gui/dialogs/sif/KsResolvedMaxDirDialog.h"
+#include "gui/dialogs/sif/KsResolvedPathDialog.h"
 #include "gui/dialogs/sif/KsResolvedSlipSysDialog.h"
 #include "gui/dialogs/sif/SifMethodPanels.h"
 #include "gui/dialogs/tests/sif/CrystalModel.h"
@@ -477,6 +478,39 @@ TEST_F(ResultCommands, ResolvedKsOpenTheirViewersFromTheSingleCrystalMenu)
         GuiTest::Settle();
         EXPECT_TRUE(WindowTitles().empty());
     }
+}
+
+TEST_F(ResultCommands, ResolvedKsAlongAPathOpenTheirViewerFromTheSingleCrystalMenu)
+{
+    ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "single_crystal", "true");
+    Start();
+    ModelWithFront();
+    sif_test::AddCrystal(*computing.femModel, false);
+    // Two crack steps with SIFs: nothing to compute first.
+    for (int s = 0; s < 2; ++s) {
+        computing.growthData->EnsureStepFrontPoint(s, 0, 2);
+        for (int i = 0; i < 3; ++i) {
+            ZTools::FrontPoint& point = computing.growthData->steps[s].fronts[0].points[i];
+            point.presence = ZTools::FrontPoint::HAS_KS | ZTools::FrontPoint::HAS_NPOS | ZTools::FrontPoint::HAS_COORD;
+            point.NPos = 0.5 * i;
+            point.Coord = ZTools::Trivex(i, s, 0);
+            point.Ks.Append(ZTools::Trivex(30, 5, -3));
+        }
+    }
+    Choose("Resolved Slip System Ks Along a Path...");
+    const std::vector<FXTopWindow*> windows = OpenWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_STREQ(windows[0]->getTitle().text(), " Resolved stress intensity factors");
+    auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+    ASSERT_NE(window, nullptr);
+    auto* viewer = dynamic_cast<KsResolvedPathDialog*>(window->content->getFirst());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(dynamic_cast<CmdResolvedSIFPathWriteCallback*>(viewer->writeCallback.get()), nullptr);
+    ASSERT_NE(viewer->pathPanel->Path(), nullptr);
+    EXPECT_EQ(viewer->shearPlot->curves.Count(), 3);
+    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+    GuiTest::Settle();
+    EXPECT_TRUE(WindowTitles().empty());
 }
 
 TEST_F(ResultCommands, CoreFailuresShowTheErrorBoxAndOpenNoViewer)
