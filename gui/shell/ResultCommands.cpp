@@ -169,11 +169,14 @@ std::unique_ptr<Zui::ZuiStateToken> CmdSifViewer::Execute()
                                  std::make_unique<CmdResolvedSIFPathWriteCallback>(core, &app));
         break;
     }
-    case RESOLVED_MAX_DIR_PATH:
-        OpenViewerStandIn(app, String(UiText(" Resolved stress intensity factors")),
-                          "The resolved maximum shear direction path viewer",
-                          std::make_shared<CmdResolvedMaxDirPathWriteCallback>(core, &app));
+    case RESOLVED_MAX_DIR_PATH: {
+        const ViewerModel shown(app);
+        OpenKsResolvedPathMaxDirDialog(app.mainWindow, UiLabel(" Resolved stress intensity factors"),
+                                       shown.viewState, GrowthData(*core), core->femModel.get(),
+                                       StoredSifParams(*core), core->femUnits, core->displayUnits, *shown.model,
+                                       std::make_unique<CmdResolvedMaxDirPathWriteCallback>(core, &app));
         break;
+    }
     }
     return nullptr;
 }

@@ -161,3 +161,17 @@ Z3DTopLevel* OpenKsResolvedPathDialog(FXWindow* owner, const FXString& title, co
                              display, std::move(writeCallback), kViewerLayout, 0, 0, 0, 0, 10, 10);
     return ShowViewerWindow(window);
 }
+
+Z3DTopLevel* OpenKsResolvedPathMaxDirDialog(FXWindow* owner, const FXString& title,
+                                            const Z3DView::ViewState& viewState, const ZTools::CrackGrowthData& data,
+                                            const ZTools::FemModel* model, const ZTools::SifCompParams& sifParams,
+                                            const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                                            const Z3DView::DisplayManager& display,
+                                            std::unique_ptr<KsResolvedPathMaxDirWriteCallback> writeCallback)
+{
+    Z3DTopLevel* window = NewViewerWindow(owner, title);
+    new KsResolvedPathMaxDirDialog(window->content, window, viewState, data, model, sifParams, femUnits,
+                                   displayUnits, display, std::move(writeCallback), kViewerLayout, 0, 0, 0, 0, 10,
+                                   10);
+    return ShowViewerWindow(window);
+}

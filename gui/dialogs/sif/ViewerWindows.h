@@ -100,3 +100,12 @@ Z3DTopLevel* OpenKsResolvedPathDialog(FX::FXWindow* owner, const FX::FXString& t
                                       const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
                                       const Z3DView::DisplayManager& display,
                                       std::unique_ptr<KsResolvedPathWriteCallback> writeCallback);
+
+/// The maximum resolved shear SIF path viewer in a window of its own; the
+/// model must outlive the window.
+Z3DTopLevel* OpenKsResolvedPathMaxDirDialog(FX::FXWindow* owner, const FX::FXString& title,
+                                            const Z3DView::ViewState& viewState,
+                                            const ZTools::CrackGrowthData& data, const ZTools::FemModel* model,
+                                            const ZTools::SifCompParams& sifParams, const ZTools::Units& femUnits,
+                                            const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                                            std::unique_ptr<KsResolvedPathMaxDirWriteCallback> writeCallback);

@@ -480,7 +480,7 @@ TEST_F(ResultCommands, ResolvedKsOpenTheirViewersFromTheSingleCrystalMenu)
     }
 }
 
-TEST_F(ResultCommands, ResolvedKsAlongAPathOpenTheirViewerFromTheSingleCrystalMenu)
+TEST_F(ResultCommands, ResolvedKsAlongAPathOpenTheirViewersFromTheSingleCrystalMenu)
 {
     ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "single_crystal", "true");
     Start();
@@ -497,20 +497,30 @@ TEST_F(ResultCommands, ResolvedKsAlongAPathOpenTheirViewerFromTheSingleCrystalMe
             point.Ks.Append(ZTools::Trivex(30, 5, -3));
         }
     }
-    Choose("Resolved Slip System Ks Along a Path...");
-    const std::vector<FXTopWindow*> windows = OpenWindows();
-    ASSERT_EQ(windows.size(), 1u);
-    EXPECT_STREQ(windows[0]->getTitle().text(), " Resolved stress intensity factors");
-    auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
-    ASSERT_NE(window, nullptr);
-    auto* viewer = dynamic_cast<KsResolvedPathDialog*>(window->content->getFirst());
-    ASSERT_NE(viewer, nullptr);
-    EXPECT_NE(dynamic_cast<CmdResolvedSIFPathWriteCallback*>(viewer->writeCallback.get()), nullptr);
-    ASSERT_NE(viewer->pathPanel->Path(), nullptr);
-    EXPECT_EQ(viewer->shearPlot->curves.Count(), 3);
-    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
-    GuiTest::Settle();
-    EXPECT_TRUE(WindowTitles().empty());
+    for (const bool maxDirection : {false, true}) {
+        SCOPED_TRACE(maxDirection ? "max direction" : "slip systems");
+        Choose(maxDirection ? "Resolved Max Shear Direction Ks Along a Path..." : "Resolved Slip System Ks Along a Path...");
+        const std::vector<FXTopWindow*> windows = OpenWindows();
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_STREQ(windows[0]->getTitle().text(), " Resolved stress intensity factors");
+        auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+        ASSERT_NE(window, nullptr);
+        auto* viewer = dynamic_cast<KsResolvedPathDialog*>(window->content->getFirst());
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_NE(viewer->pathPanel->Path(), nullptr);
+        if (auto* twin = dynamic_cast<KsResolvedPathMaxDirDialog*>(viewer)) {
+            EXPECT_TRUE(maxDirection);
+            EXPECT_NE(dynamic_cast<CmdResolvedMaxDirPathWriteCallback*>(twin->maxDirCallback.get()), nullptr);
+            EXPECT_EQ(twin->allPlanesPlot->curves.Count(), 4);
+        } else {
+            EXPECT_FALSE(maxDirection);
+            EXPECT_NE(dynamic_cast<CmdResolvedSIFPathWriteCallback*>(viewer->writeCallback.get()), nullptr);
+            EXPECT_EQ(viewer->shearPlot->curves.Count(), 3);
+        }
+        window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+        GuiTest::Settle();
+        EXPECT_TRUE(WindowTitles().empty());
+    }
 }
 
 TEST_F(ResultCommands, CoreFailuresShowTheErrorBoxAndOpenNoViewer)

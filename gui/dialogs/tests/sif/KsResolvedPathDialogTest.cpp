@@ -194,3 +194,60 @@ TEST_F(ResolvedPathViewer, TheTableStartsWithLengthAndASaveHandsTheFlags)
 }
 
 } // namespace
+
+namespace {
+
+struct MaxDirPathCall {
+    int loadStep, materialId;
+    std::uint32_t options;
+};
+
+class RecordingMaxDirPathWriter : public KsResolvedPathMaxDirWriteCallback {
+public:
+    explicit RecordingMaxDirPathWriter(std::vector<MaxDirPathCall>& calls) : calls(calls) {}
+    void Write(const String&, int loadStep, int frontMatId, const ZTools::SifPathParams&, const Units&,
+               const Units&) override
+    {
+        calls.push_back({loadStep, frontMatId, options});
+    }
+    std::vector<MaxDirPathCall>& calls;
+};
+
+TEST_F(ResolvedPathViewer, TheMaximumShearTwinPlotsEveryPlaneAndTheirMaximumAlongThePath)
+{
+    std::vector<MaxDirPathCall> maxCalls;
+    auto* view = new KsResolvedPathMaxDirDialog(window, window, Z3DView::ViewState(), ResolvedPathSteps(), &model,
+                                                ZTools::SifCompParams(), fem, shown, display,
+                                                std::make_unique<RecordingMaxDirPathWriter>(maxCalls),
+                                                LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    viewer = view;
+    Show(900, 600);
+    EXPECT_EQ(view->currentCode, KsResolvedDialogBase::CODE_ALL_PLANES);
+    const SifPath* path = view->pathPanel->Path();
+    ASSERT_NE(path, nullptr);
+    ZTools::ModelMaterials materials(model);
+    ASSERT_EQ(view->allPlanesPlot->curves.Count(), 4);
+    for (int i = 0; i < path->entries.Count(); ++i) {
+        const SifPath::SifEntry& entry = path->entries[i];
+        const Resolved::MaxDirResolved expected =
+            Resolved::MaxDirAt(entry.k_values[0], materials, entry.frame, entry.point, 0.0, 1);
+        for (int p = 0; p < 4; ++p)
+            EXPECT_NEAR(view->allPlanesPlot->curves[p].points[i].second, fem.ConvertK(expected.krss[p], shown), 1e-9);
+    }
+    view->OnQuantityTab(KsResolvedDialogBase::CODE_MAXIMUM);
+    ASSERT_EQ(view->maximumPlot->curves.Count(), 1);
+    EXPECT_STREQ(view->maximumPlot->curves[0].name.CStr(), "Max overall");
+    view->OnQuantityTab(KsResolvedDialogBase::CODE_TABLE);
+    EXPECT_EQ(Headers(), (std::vector<std::string>{"Length", "Krss(111)", "Krss(1-1-1)", "Krss(-11-1)",
+                                                   "Krss(-1-11)", "MaxKrss", "CoordX", "CoordY", "CoordZ"}));
+
+    // Tabs and the default content.
+    sif_test::AnswerFile(GuiTest::HomeDirectory() + "/maxpath.txt");
+    view->handle(view, FXSEL(SEL_COMMAND, KsResolvedDialogBase::ID_CREATE_FILE), nullptr);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    ASSERT_EQ(maxCalls.size(), 1u);
+    EXPECT_EQ(maxCalls[0].options, 0x107DAu);
+    EXPECT_TRUE(calls.empty());
+}
+
+} // namespace
