@@ -5,6 +5,7 @@
 #include "records/CrackGrowthWrappers.h"
 #include "records/HouseFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -181,9 +182,16 @@ LoadStepMap& CrackGrowthData::LoadStepMapOr(int step, LoadStepMap& fallback)
     if (LoadStepMap* map = GetLoadStepMap(step))
         return *map;
     fallback = LoadStepMap();
-    // One load step per result set that the first point holds.
-    if (steps.Count() > 0 && steps[0].fronts.Count() > 0 && steps[0].fronts[0].points.Count() > 0)
-        fallback.EnsureSteps(steps[0].fronts[0].points[0].Ks.Count());
+    // One load step per result set that the first point holds: its SIFs,
+    // or, for data without SIFs (energy release rates, J, openings), the
+    // longest of its other per-result-set lists.
+    if (steps.Count() > 0 && steps[0].fronts.Count() > 0 && steps[0].fronts[0].points.Count() > 0) {
+        const FrontPoint& first = steps[0].fronts[0].points[0];
+        int sets = first.Ks.Count();
+        if (sets == 0)
+            sets = std::max({first.Gs.Count(), first.Js.Count(), first.CODs.Count()});
+        fallback.EnsureSteps(sets);
+    }
     return fallback;
 }
 

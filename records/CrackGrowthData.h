@@ -216,7 +216,8 @@ public:
     LoadStepMap* GetLoadStepMap(int step);
     const LoadStepMap* GetLoadStepMap(int step) const;
     /// The map in effect at a crack step, or else `fallback` set to the
-    /// default map (one load step per result set of the first point) and
+    /// default map (one load step per result set of the first point: its
+    /// SIFs, else its longest list of other values) and
     /// returned; nothing is stored.
     LoadStepMap& LoadStepMapOr(int step, LoadStepMap& fallback);
     /// The map in effect at a crack step; the default map is stored first

@@ -161,15 +161,22 @@ std::unique_ptr<Zui::ZuiStateToken> CmdSifViewer::Execute()
                          std::make_unique<CmdSIFPathWriteCallback>(core, &app));
         break;
     }
-    case RESOLVED_PATH:
-        OpenViewerStandIn(app, String(UiText(" Resolved stress intensity factors")), "The resolved SIF path viewer",
-                          std::make_shared<CmdResolvedSIFPathWriteCallback>(core, &app));
+    case RESOLVED_PATH: {
+        const ViewerModel shown(app);
+        OpenKsResolvedPathDialog(app.mainWindow, UiLabel(" Resolved stress intensity factors"), shown.viewState,
+                                 GrowthData(*core), core->femModel.get(), StoredSifParams(*core), core->femUnits,
+                                 core->displayUnits, *shown.model,
+                                 std::make_unique<CmdResolvedSIFPathWriteCallback>(core, &app));
         break;
-    case RESOLVED_MAX_DIR_PATH:
-        OpenViewerStandIn(app, String(UiText(" Resolved stress intensity factors")),
-                          "The resolved maximum shear direction path viewer",
-                          std::make_shared<CmdResolvedMaxDirPathWriteCallback>(core, &app));
+    }
+    case RESOLVED_MAX_DIR_PATH: {
+        const ViewerModel shown(app);
+        OpenKsResolvedPathMaxDirDialog(app.mainWindow, UiLabel(" Resolved stress intensity factors"),
+                                       shown.viewState, GrowthData(*core), core->femModel.get(),
+                                       StoredSifParams(*core), core->femUnits, core->displayUnits, *shown.model,
+                                       std::make_unique<CmdResolvedMaxDirPathWriteCallback>(core, &app));
         break;
+    }
     }
     return nullptr;
 }
@@ -347,12 +354,15 @@ std::unique_ptr<Zui::ZuiStateToken> CmdResolvedKs::Execute()
                                      : "Resolved slip system stress intensity factors"));
     if (method >= SifCompParams::M_INTEGRAL && method <= SifCompParams::VCCT)
         title += MethodSuffix(method);
+    const ViewerModel shown(app);
     if (maxDirection)
-        OpenViewerStandIn(app, title, "The resolved maximum shear direction viewer",
-                          std::make_shared<CmdResolvedMaxDirWriteCallback>(&core, &app));
+        OpenKsResolvedMaxDirDialog(app.mainWindow, title.CStr(), shown.viewState, GrowthData(core),
+                                   core.femModel.get(), StoredSifParams(core), core.femUnits, core.displayUnits,
+                                   *shown.model, std::make_unique<CmdResolvedMaxDirWriteCallback>(&core, &app));
     else
-        OpenViewerStandIn(app, title, "The resolved slip system viewer",
-                          std::make_shared<CmdResolvedSlipSysWriteCallback>(&core, &app));
+        OpenKsResolvedSlipSysDialog(app.mainWindow, title.CStr(), shown.viewState, GrowthData(core),
+                                    core.femModel.get(), StoredSifParams(core), core.femUnits, core.displayUnits,
+                                    *shown.model, std::make_unique<CmdResolvedSlipSysWriteCallback>(&core, &app));
     return nullptr;
 }
 
@@ -367,10 +377,10 @@ std::unique_ptr<Zui::ZuiStateToken> CmdElectrostaticERR::Execute()
         app.ReportCoreError(error);
         return nullptr;
     }
-    GrowthData(*app.core);
-    OpenViewerStandIn(app, String(UiText("Electrostatic energy release rate")),
-                      "The electrostatic energy release rate viewer",
-                      std::make_shared<CmdESERRWriteCallback>(app.core, &app));
+    const ViewerModel shown(app);
+    OpenESERRDialog(app.mainWindow, String(UiText("Electrostatic energy release rate")).CStr(), shown.viewState,
+                    GrowthData(*app.core), app.core->femUnits, app.core->displayUnits, *shown.model,
+                    std::make_unique<CmdESERRWriteCallback>(app.core, &app));
     return nullptr;
 }
 

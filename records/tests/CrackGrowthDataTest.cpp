@@ -124,6 +124,24 @@ TEST(CrackGrowthData, LoadStepMapQueriesLeaveTheDataAlone)
     EXPECT_EQ(data->loadCaseMaps[2].second.NumLoadSteps(), 5);
 }
 
+// Data without SIFs (energy release rates, J, openings) still have one default
+// load step per result set; SIFs, where held, decide as before.
+TEST(CrackGrowthData, TheDefaultMapCountsTheResultSetsOfWhateverTheFirstPointHolds)
+{
+    LoadStepMap fallback;
+    auto data = NewHistory();
+    data->EnsureStepFrontPoint(0, 0, 0);
+    FrontPoint& point = data->steps[0].fronts[0].points[0];
+    point.Js.Append(1.0);
+    point.Js.Append(2.0);
+    EXPECT_EQ(data->LoadStepMapOr(0, fallback).NumLoadSteps(), 2);
+    for (int i = 0; i < 3; ++i)
+        point.CODs.Append(Trivex(i, 0, 0));
+    EXPECT_EQ(data->LoadStepMapOr(0, fallback).NumLoadSteps(), 3);
+    AddPointWithKs(*data, 0, 1);
+    EXPECT_EQ(data->LoadStepMapOr(0, fallback).NumLoadSteps(), 1);
+}
+
 TEST(CrackGrowthData, HasDataAndEnsure)
 {
     auto data = NewHistory();

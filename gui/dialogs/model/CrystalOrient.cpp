@@ -4,6 +4,7 @@
 #include "base/String.h"
 #include "femodel/FemModel.h"
 #include "gui/dialogs/analysis/GetNodeCoordClass.h"
+#include "gui/dialogs/model/OctahedralPlanes.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/UiText.h"
@@ -17,19 +18,6 @@ using ZTools::String;
 using ZTools::Trivex;
 
 namespace {
-
-struct PlaneInfo {
-    int normal[3];
-    unsigned char colour[4];
-    int directions[3][3];
-};
-
-const PlaneInfo kPlanes[4] = {
-    {{1, 1, 1}, {255, 184, 77, 255}, {{0, 1, -1}, {-1, 0, 1}, {1, -1, 0}}},
-    {{1, -1, -1}, {77, 193, 255, 255}, {{0, -1, 1}, {-1, 0, -1}, {1, 1, 0}}},
-    {{-1, 1, -1}, {200, 77, 247, 255}, {{0, 1, 1}, {1, 0, -1}, {-1, -1, 0}}},
-    {{-1, -1, 1}, {255, 80, 77, 255}, {{0, -1, -1}, {1, 0, 1}, {-1, 1, 0}}},
-};
 
 const char* const kPlaneLabels[4] = {
     "$\\left( 111 \\right)$",
@@ -208,39 +196,44 @@ void CrystalOrient::DrawShapes()
         DrawPlanes();
 }
 
-void CrystalOrient::DrawCube()
+void AddMaterialCube(Z3DView::DisplayManager& display, const std::function<Trivex(const Trivex&)>& map)
 {
-    display->PushGroup(String("cube"));
     Trivex c[2][2][2];
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
             for (int k = 0; k < 2; ++k)
-                c[i][j][k] = MapPoint(Trivex(i, j, k));
-    const Trivex tips[3] = {MapPoint(Trivex(1.4, 0, 0)), MapPoint(Trivex(0, 1.4, 0)), MapPoint(Trivex(0, 0, 1.4))};
+                c[i][j][k] = map(Trivex(i, j, k));
+    const Trivex tips[3] = {map(Trivex(1.4, 0, 0)), map(Trivex(0, 1.4, 0)), map(Trivex(0, 0, 1.4))};
     // The nine edges away from the anchor corner; the axis lines cover the other three.
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
             for (int k = 0; k < 2; ++k) {
                 if (i == 0 && (j == 1 || k == 1))
-                    display->AddVector(c[0][j][k], c[1][j][k]);
+                    display.AddVector(c[0][j][k], c[1][j][k]);
                 if (j == 0 && (i == 1 || k == 1))
-                    display->AddVector(c[i][0][k], c[i][1][k]);
+                    display.AddVector(c[i][0][k], c[i][1][k]);
                 if (k == 0 && (i == 1 || j == 1))
-                    display->AddVector(c[i][j][0], c[i][j][1]);
+                    display.AddVector(c[i][j][0], c[i][j][1]);
             }
     for (const Trivex& tip : tips)
-        display->AddVector(c[0][0][0], tip);
-    display->PushPolyColor(Z3DView::Color{0.9F, 0.9F, 0.9F, 1.0F});
-    display->AddQuad(c[0][0][0], c[0][0][1], c[0][1][1], c[0][1][0]);
-    display->AddQuad(c[0][0][1], c[1][0][1], c[1][1][1], c[0][1][1]);
-    display->AddQuad(c[1][0][1], c[1][0][0], c[1][1][0], c[1][1][1]);
-    display->AddQuad(c[1][0][0], c[0][0][0], c[0][1][0], c[1][1][0]);
-    display->AddQuad(c[0][1][0], c[0][1][1], c[1][1][1], c[1][1][0]);
-    display->AddQuad(c[0][0][0], c[1][0][0], c[1][0][1], c[0][0][1]);
-    display->PopPolyColor();
+        display.AddVector(c[0][0][0], tip);
+    display.PushPolyColor(Z3DView::Color{0.9F, 0.9F, 0.9F, 1.0F});
+    display.AddQuad(c[0][0][0], c[0][0][1], c[0][1][1], c[0][1][0]);
+    display.AddQuad(c[0][0][1], c[1][0][1], c[1][1][1], c[0][1][1]);
+    display.AddQuad(c[1][0][1], c[1][0][0], c[1][1][0], c[1][1][1]);
+    display.AddQuad(c[1][0][0], c[0][0][0], c[0][1][0], c[1][1][0]);
+    display.AddQuad(c[0][1][0], c[0][1][1], c[1][1][1], c[1][1][0]);
+    display.AddQuad(c[0][0][0], c[1][0][0], c[1][0][1], c[0][0][1]);
+    display.PopPolyColor();
+}
+
+void CrystalOrient::DrawCube()
+{
+    display->PushGroup(String("cube"));
+    AddMaterialCube(*display, [this](const Trivex& v) { return MapPoint(v); });
     const char* labels[3] = {"a1", "a2", "a3"};
     for (int a = 0; a < 3; ++a)
-        display->AddText(tips[a], String(labels[a]));
+        display->AddText(MapPoint(Trivex(a == 0 ? 1.4 : 0, a == 1 ? 1.4 : 0, a == 2 ? 1.4 : 0)), String(labels[a]));
     display->PopGroup();
 }
 
@@ -257,7 +250,7 @@ void CrystalOrient::DrawPlanes()
 
 void CrystalOrient::DrawPlane(int p)
 {
-    const PlaneInfo& info = kPlanes[p];
+    const OctahedralPlane& info = kOctahedralPlanes[p];
     const Trivex n = Rotate(Trivex(info.normal[0], info.normal[1], info.normal[2]));
     // The axis of the smallest component; on ties x, then z, then y.
     const double components[3] = {std::fabs(n.x), std::fabs(n.y), std::fabs(n.z)};

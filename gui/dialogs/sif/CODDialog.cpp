@@ -47,12 +47,7 @@ CODDialog::CODDialog(FXComposite* parent, FXTopWindow* window, const Z3DView::Vi
     };
     for (const auto& check : checks)
         new Z3DCheckButtonObs(check.value, content, UiLabel(check.label));
-    new FXFrame(row, LAYOUT_FIX_WIDTH, 0, 0, 50, 1);
-    auto* optionsBox = new FXGroupBox(row, UiLabel("Options"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE);
-    auto* optionRow = new FXHorizontalFrame(optionsBox, LAYOUT_FILL_X);
-    new Z3DCheckButtonObs(&reverseOrder, optionRow, UiLabel("Reverse Order"));
-    new FXButton(exportFrame, UiLabel("Create File"), nullptr, this, ID_CREATE_FILE,
-                 FXuint(BUTTON_NORMAL) | LAYOUT_LEFT);
+    AddExportOptions(this, row);
     tabKinds.Append(KIND_EXPORT);
 
     growthStepIndex.Set(0);
@@ -136,39 +131,23 @@ void CODDialog::RedrawPlot(int component, int step, int front)
 
 void CODDialog::RedrawTable(int step, int front)
 {
-    const List<FrontPoint>& points = crackData->steps[step].fronts[front].points;
     const Selection chosen = SelectResults(step);
-    List<String> headers{String(UiText("N Coord"))};
+    List<String> headers;
     for (int g = 0; g < chosen.groups.Count(); ++g)
         for (const char* name : {"COD", "CSD", "CTD"})
             headers.Append(chosen.allSubSteps ? String::Format("%s_%d", name, chosen.subSteps[g]) : String(name));
-    for (const char* axis : {"X", "Y", "Z"})
-        headers.Append(String(axis));
-    List<List<double>> columns;
-    for (int c = 0; c < headers.Count(); ++c)
-        columns.Append(List<double>());
-    for (const FrontPoint& point : points) {
-        columns[0].Append(point.NPos);
-        int c = 1;
+    FillFrontTable(crackData->steps[step].fronts[front].points, headers, [&](const FrontPoint& point, List<double>& row) {
         for (const List<int>& sets : chosen.groups) {
             const Trivex triple = femUnits.ConvertLength(SummedTriple(point.CODs, sets), displayUnits);
             for (int k = 0; k < 3; ++k)
-                columns[c++].Append(triple[k]);
+                row.Append(triple[k]);
         }
-        const Trivex at = (point.presence & FrontPoint::HAS_COORD) ? point.Coord : Trivex();
-        const Trivex coord = femUnits.ConvertLength(at, displayUnits);
-        for (int k = 0; k < 3; ++k)
-            columns[c++].Append(coord[k]);
-    }
-    outputTable->SetColumnFormat(0, 4);
-    outputTable->SetData(columns, headers);
+    });
 }
 
 std::uint32_t CODDialog::ExportFlags() const
 {
-    std::uint32_t flags = CommonExportFlags(*this) & (SifWriteFlag::SPACE | SifWriteFlag::TAB | SifWriteFlag::COMMA |
-                                                      SifWriteFlag::REVERSE);
-    return flags | TickedFlags({{writeCod, SifWriteFlag::COD},
+    return DelimiterAndOrderFlags(*this) | TickedFlags({{writeCod, SifWriteFlag::COD},
                                 {writeCsd, SifWriteFlag::CSD},
                                 {writeCtd, SifWriteFlag::CTD},
                                 {writeCrackCoordinates, SifWriteFlag::CRD},
@@ -181,8 +160,8 @@ long CODDialog::onCmdCreateFile(FXObject*, FXSelector, void*)
     if (!writeCallback || !AskExportFileName())
         return 1;
     writeCallback->options = ExportFlags();
-    const int index = subStepIndex.value;
-    const int sub = index >= 0 && index < subStepValues.Count() ? subStepValues[index] : index + 1;
+    // "ALL" passes one more than the listed sub steps.
+    const int sub = ExportSubStep(subStepIndex.value + 1);
     // The values shown are the last crack step's.
     const int loadSteps = StepMap(crackData->steps.Count() - 1).NumLoadSteps();
     writeCallback->Write(lastFileName, -1, frontIndex.value, loadSteps == 1 ? 1 : loadStepIndex.value + 1, sub,

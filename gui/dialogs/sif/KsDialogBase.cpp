@@ -30,31 +30,25 @@ String Number(int value)
     return String::Format("%d", value);
 }
 
-/// A selector: a label and a list box bound to the value; the viewer
-/// observes the value after the list box, so the list moves first.
-Z3DIntListBoxObs* AddSelector(KsDialogBase* viewer, FXComposite* row, const char* label, ZTools::ObsValue<int>* value,
-                              int id)
-{
-    auto* cell = new FXHorizontalFrame(row, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
-    new FXLabel(cell, UiLabel(label), nullptr, LAYOUT_CENTER_Y);
-    auto* list = new Z3DIntListBoxObs(value, cell, nullptr, 0, FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y);
-    value->AddObserver(viewer, id);
-    return list;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- units
 
+bool AskUnitConversion(FXWindow* owner, const char* title, ZTools::Units& femUnits, ZTools::Units& displayUnits)
+{
+    Z3DDialogBox box(owner, UiLabel(title), DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10);
+    auto* panel = new UnitsConvPanel(box.container, &box);
+    panel->SetUnits(femUnits, displayUnits);
+    if (!box.execute(PLACEMENT_CURSOR))
+        return false;
+    panel->GetUnits(femUnits, displayUnits);
+    return true;
+}
+
 long ConvUnitsDelagate::ConvertUnits(FXObject*, FXSelector, void*)
 {
-    Z3DDialogBox box(owner, UiLabel("Unit Conversion"), DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10);
-    auto* panel = new UnitsConvPanel(box.container, &box);
-    panel->SetUnits(*femUnits, *displayUnits);
-    if (!box.execute(PLACEMENT_CURSOR))
-        return 1;
-    panel->GetUnits(*femUnits, *displayUnits);
-    owner->UpdatePlot();
+    if (AskUnitConversion(owner, "Unit Conversion", *femUnits, *displayUnits))
+        owner->UpdatePlot();
     return 1;
 }
 
@@ -111,11 +105,15 @@ void KsDialogBase::create()
 
 int KsDialogBase::StepsWith(std::uint32_t bits) const
 {
-    int n = 0;
-    for (int s = 0; s < crackData->steps.Count(); ++s)
-        if (crackData->PointHasFlag(s, 0, 0, bits))
-            ++n;
-    return n;
+    return StepsUpToLastWith(*crackData, bits);
+}
+
+int StepsUpToLastWith(const CrackGrowthData& data, std::uint32_t bits)
+{
+    for (int s = data.steps.Count() - 1; s >= 0; --s)
+        if (data.PointHasFlag(s, 0, 0, bits))
+            return s + 1;
+    return 0;
 }
 
 void KsDialogBase::SetGrowthSteps(int n)
@@ -127,7 +125,17 @@ void KsDialogBase::SetGrowthSteps(int n)
         growthStepValues.Append(0);
 }
 
-void KsDialogBase::FillList(Z3DIntListBoxObs* list, const List<String>& items, bool enabled)
+Z3DIntListBoxObs* AddResultSelector(ZTools::IntObserver* viewer, FXComposite* row, const char* label,
+                                    ZTools::ObsValue<int>* value, int id)
+{
+    auto* cell = new FXHorizontalFrame(row, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    new FXLabel(cell, UiLabel(label), nullptr, LAYOUT_CENTER_Y);
+    auto* list = new Z3DIntListBoxObs(value, cell, nullptr, 0, FRAME_SUNKEN | FRAME_THICK | LAYOUT_CENTER_Y);
+    value->AddObserver(viewer, id);
+    return list;
+}
+
+void FillSelectorList(Z3DIntListBoxObs* list, const List<String>& items, bool enabled)
 {
     list->clearItems();
     for (const String& item : items)
@@ -139,10 +147,18 @@ void KsDialogBase::FillList(Z3DIntListBoxObs* list, const List<String>& items, b
         list->disable();
 }
 
+void KsDialogBase::FillList(Z3DIntListBoxObs* list, const List<String>& items, bool enabled)
+{
+    FillSelectorList(list, items, enabled);
+}
+
 int KsDialogBase::SelectedCrackStep() const
 {
     const int index = growthStepIndex.value;
-    return index >= 0 && index < growthStepValues.Count() ? growthStepValues[index] : growthStepValues[0];
+    if (index >= 0 && index < growthStepValues.Count())
+        return growthStepValues[index];
+    // A viewer that set its own steps may have left none: the last one then.
+    return growthStepValues.Count() > 0 ? growthStepValues[0] : std::max(0, crackData->steps.Count() - 1);
 }
 
 ZTools::LoadStepMap& KsDialogBase::StepMap(int crackStep)
@@ -173,16 +189,15 @@ void KsDialogBase::OnChange(int value, int id)
 
 void KsDialogBase::BuildCommonLayout(int layout)
 {
-    mainRow = new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
-    auto* packer = new FXPacker(mainRow, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0,
-                                0, 0, 0, 0, 0);
-    canvas = new Z3DCanvas(packer, getApp(), nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    auto* viewColumn = new FXVerticalFrame(mainRow, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     FXuint parts = Z3DViewPanelBase::kAllParts;
     if (layout & NO_FRONTS_TOGGLE)
         parts &= ~FXuint(0x400000);
-    viewPanel = Z3DViewPanelBase::Make(viewColumn, canvas, &viewState, display.get(), this, nullptr, this, parts);
-    auto* controls = new FXVerticalFrame(mainRow, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    const ResultViewerView view =
+        BuildResultViewerView(this, nullptr, 0, &viewState, display.get(), this, this, parts);
+    mainRow = static_cast<FXHorizontalFrame*>(view.controls->getParent());
+    canvas = view.canvas;
+    viewPanel = view.viewPanel;
+    FXComposite* controls = view.controls;
 
     if (layout & (LOAD_STEP_SELECTOR | FRONT_SELECTOR | GROWTH_STEP_SELECTOR)) {
         loadStepIndex.value = -1;
@@ -191,13 +206,13 @@ void KsDialogBase::BuildCommonLayout(int layout)
         growthStepIndex.value = 0;
         auto* row = new FXHorizontalFrame(controls, LAYOUT_FILL_X);
         if (layout & LOAD_STEP_SELECTOR)
-            loadStepList = AddSelector(this, row, "Analysis Load Step", &loadStepIndex, LOAD_STEP_ID);
+            loadStepList = AddResultSelector(this, row, "Analysis Load Step", &loadStepIndex, LOAD_STEP_ID);
         if (layout & SUB_STEP_SELECTOR)
-            subStepList = AddSelector(this, row, "Sub Step", &subStepIndex, SUB_STEP_ID);
+            subStepList = AddResultSelector(this, row, "Sub Step", &subStepIndex, SUB_STEP_ID);
         if (layout & FRONT_SELECTOR)
-            frontList = AddSelector(this, row, "Crack Front", &frontIndex, FRONT_ID);
+            frontList = AddResultSelector(this, row, "Crack Front", &frontIndex, FRONT_ID);
         if (layout & GROWTH_STEP_SELECTOR) {
-            growthStepList = AddSelector(this, row, "Crack Growth Step", &growthStepIndex, GROWTH_STEP_ID);
+            growthStepList = AddResultSelector(this, row, "Crack Growth Step", &growthStepIndex, GROWTH_STEP_ID);
             int n = StepsWith(FrontPoint::HAS_KS);
             if (n == 0)
                 n = StepsWith(FrontPoint::HAS_GS);
@@ -218,20 +233,19 @@ void KsDialogBase::BuildCommonLayout(int layout)
     }
 
     tabBook = new FXTabBook(controls, this, ID_TABS, FXuint(TABBOOK_NORMAL) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    // A step just grown has no results yet, so the step before the last
+    // counts; so does the last, which may be the only one computed.
     const int steps = crackData->steps.Count();
-    const int dataStep = steps >= 2 ? steps - 2 : steps - 1;
-    const bool hasK = crackData->PointHasFlag(dataStep, 0, 0, FrontPoint::HAS_KS);
-    const bool hasT = crackData->PointHasFlag(dataStep, 0, 0, FrontPoint::HAS_TS);
-    bool hasJ = crackData->PointHasFlag(dataStep, 0, 0, FrontPoint::HAS_JS);
+    auto held = [this, steps](std::uint32_t bit) {
+        return crackData->PointHasFlag(steps - 1, 0, 0, bit) ||
+               (steps >= 2 && crackData->PointHasFlag(steps - 2, 0, 0, bit));
+    };
+    const bool hasK = held(FrontPoint::HAS_KS);
+    const bool hasT = held(FrontPoint::HAS_TS);
+    bool hasJ = held(FrontPoint::HAS_JS);
     if ((layout & J_TAB_WITH_DATA) && !(layout & KI_TAB))
         hasJ = crackData->PointHasFlag(-1, 0, 0, FrontPoint::HAS_JS);
-    auto tab = [this](const FXString& label, bool vertical) -> FXComposite* {
-        new Z3DEqnTabItem(tabBook, label);
-        const FXuint frame = FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y;
-        if (vertical)
-            return new FXVerticalFrame(tabBook, frame, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-        return new FXHorizontalFrame(tabBook, frame, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-    };
+    auto tab = [this](const FXString& label, bool vertical) { return AddResultTab(tabBook, label, vertical); };
     if (layout & COD_TAB)
         codFrame = tab("${\\sans COD$", false);
     if (layout & CSD_CTD_TABS) {
@@ -497,22 +511,40 @@ Z3DMXYPlot* KsDialogBase::AddKindPlot(FXComposite* frame, Z3DMXYPlot::Settings s
 
 void KsDialogBase::AddOutputTable(int rows, int columns, int kind)
 {
-    auto* holder = new FXHorizontalFrame(tableFrame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
-    outputTable = new Z3DOutputTable(holder, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    outputTable->setTableSize(std::max(rows, 0), columns);
-    outputTable->setVisibleRows(18);
-    outputTable->setVisibleColumns(4);
+    outputTable = AddResultTable(tableFrame, rows, columns);
     tabKinds.Append(kind);
 }
 
-bool KsDialogBase::AskExportFileName()
+void KsDialogBase::FillFrontTable(const List<FrontPoint>& points, const List<String>& headers,
+                                  const std::function<void(const FrontPoint&, List<double>&)>& values)
 {
-    String fileName = lastFileName;
-    const String proposed = lastFileName.PathFileName();
-    if (!AskSaveFile(this, String("sif"), String(UiText("Stress Intensity Factors")), fileName, &proposed))
-        return false;
-    lastFileName = fileName;
-    return true;
+    List<String> names{String(UiText("N Coord"))};
+    for (const String& header : headers)
+        names.Append(header);
+    for (const char* axis : {"X", "Y", "Z"})
+        names.Append(String(axis));
+    List<List<double>> columns;
+    for (int c = 0; c < names.Count(); ++c)
+        columns.Append(List<double>());
+    List<double> row;
+    for (const FrontPoint& point : points) {
+        row.Clear();
+        row.Append(point.NPos);
+        values(point, row);
+        const ZTools::Trivex at = (point.presence & FrontPoint::HAS_COORD) ? point.Coord : ZTools::Trivex();
+        const ZTools::Trivex coord = femUnits.ConvertLength(at, displayUnits);
+        for (int k = 0; k < 3; ++k)
+            row.Append(coord[k]);
+        for (int c = 0; c < columns.Count(); ++c)
+            columns[c].Append(c < row.Count() ? row[c] : 0.0);
+    }
+    outputTable->SetColumnFormat(0, 4);
+    outputTable->SetData(columns, names);
+}
+
+bool KsDialogBase::AskExportFileName(const char* extension, const char* typeName)
+{
+    return AskTableFileName(this, extension, typeName, lastFileName);
 }
 
 void KsDialogBase::BuildPlotMenus(FXTopWindow* window, bool modal, int itemBits)
@@ -571,17 +603,73 @@ List<String> KsDialogBase::SifOptionTexts(int crackStep) const
 
 void KsDialogBase::SetMeshDisplay(bool showMesh, bool redraw)
 {
-    display->SetGroupVisible(String("mesh"), showMesh);
-    display->SetGroupVisible(String("solid"), !showMesh);
-    if (redraw)
-        display->Draw();
+    ShowMeshOrSolid(*display, showMesh, redraw);
 }
 
 void KsDialogBase::SetFrontDisplay(bool show, bool redraw)
 {
-    display->SetGroupVisible(String("fronts"), show);
+    ShowFrontsGroup(*display, show, redraw);
+}
+
+void ShowMeshOrSolid(Z3DView::DisplayManager& display, bool showMesh, bool redraw)
+{
+    display.SetGroupVisible(String("mesh"), showMesh);
+    display.SetGroupVisible(String("solid"), !showMesh);
     if (redraw)
-        display->Draw();
+        display.Draw();
+}
+
+void ShowFrontsGroup(Z3DView::DisplayManager& display, bool show, bool redraw)
+{
+    display.SetGroupVisible(String("fronts"), show);
+    if (redraw)
+        display.Draw();
+}
+
+ResultViewerView BuildResultViewerView(FXComposite* viewer, FXObject* canvasTarget, FXSelector canvasId,
+                                       Z3DView::ViewState* viewState, Z3DView::DisplayManager* display,
+                                       MeshOnOffHandler* meshHandler, CrackFrontOnOffHandler* frontHandler,
+                                       FXuint parts)
+{
+    ResultViewerView view;
+    auto* mainRow = new FXHorizontalFrame(viewer, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* packer = new FXPacker(mainRow, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0,
+                                0, 0, 0, 0, 0);
+    view.canvas = new Z3DCanvas(packer, viewer->getApp(), canvasTarget, canvasId, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    auto* viewColumn = new FXVerticalFrame(mainRow, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    view.viewPanel =
+        Z3DViewPanelBase::Make(viewColumn, view.canvas, viewState, display, meshHandler, nullptr, frontHandler, parts);
+    view.controls = new FXVerticalFrame(mainRow, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    return view;
+}
+
+FXComposite* AddResultTab(FXTabBook* book, const FXString& label, bool vertical)
+{
+    new Z3DEqnTabItem(book, label);
+    const FXuint frame = FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y;
+    if (vertical)
+        return new FXVerticalFrame(book, frame, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+    return new FXHorizontalFrame(book, frame, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+}
+
+Z3DOutputTable* AddResultTable(FXComposite* frame, int rows, int columns)
+{
+    auto* holder = new FXHorizontalFrame(frame, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* table = new Z3DOutputTable(holder, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    table->setTableSize(std::max(rows, 0), columns);
+    table->setVisibleRows(18);
+    table->setVisibleColumns(4);
+    return table;
+}
+
+bool AskTableFileName(FXWindow* owner, const char* extension, const char* typeName, String& lastFileName)
+{
+    String fileName = lastFileName;
+    const String proposed = lastFileName.PathFileName();
+    if (!AskSaveFile(owner, String(extension), String(UiText(typeName)), fileName, &proposed))
+        return false;
+    lastFileName = fileName;
+    return true;
 }
 
 void KsDialogBase::ShowFrontLabels(int crackStep, int front)
@@ -699,6 +787,11 @@ void AddFrontExportOptions(KsDialogBase* viewer, FXComposite* row, FXComposite* 
 {
     new Z3DCheckButtonObs(&viewer->writeFrontCoordinates, content, UiLabel("front coordinates"));
     new Z3DCheckButtonObs(&viewer->writeFrontAxes, content, UiLabel("front coordinate axes"));
+    AddExportOptions(viewer, row);
+}
+
+void AddExportOptions(KsDialogBase* viewer, FXComposite* row)
+{
     new FXFrame(row, LAYOUT_FIX_WIDTH, 0, 0, 50, 1);
     auto* options = new FXGroupBox(row, UiLabel("Options"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE);
     auto* optionRow = new FXHorizontalFrame(options, LAYOUT_FILL_X);
@@ -714,6 +807,12 @@ std::uint32_t TickedFlags(std::initializer_list<ExportChoice> choices)
         if (choice.ticked.value)
             flags |= choice.flag;
     return flags;
+}
+
+std::uint32_t DelimiterAndOrderFlags(const KsDialogBase& viewer)
+{
+    return CommonExportFlags(viewer) &
+           (SifWriteFlag::SPACE | SifWriteFlag::TAB | SifWriteFlag::COMMA | SifWriteFlag::REVERSE);
 }
 
 std::uint32_t CommonExportFlags(const KsDialogBase& viewer)

@@ -16,6 +16,7 @@
 
 #include <fx.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -37,6 +38,10 @@ public:
     ZTools::Units* femUnits;
     ZTools::Units* displayUnits;
 };
+
+/// Both units words in a modal dialog under the title; false, with the
+/// words unchanged, when cancelled.
+bool AskUnitConversion(FX::FXWindow* owner, const char* title, ZTools::Units& femUnits, ZTools::Units& displayUnits);
 
 class KsDialogBase : public FX::FXVerticalFrame,
                      public ZTools::IntObserver,
@@ -151,10 +156,15 @@ public:
     /// The output table filling the Table tab (rows, columns; 18 rows and 4
     /// columns shown), the kind appended to the tab kinds.
     void AddOutputTable(int rows, int columns, int kind);
+    /// Fills the output table with one row per point: "N Coord", the
+    /// point's values under the headers, then its position (0 when it has
+    /// none) in the display units; column 0 with 4 decimals.
+    void FillFrontTable(const ZTools::List<ZTools::FrontPoint>& points, const ZTools::List<ZTools::String>& headers,
+                        const std::function<void(const ZTools::FrontPoint&, ZTools::List<double>&)>& values);
     /// Asks where a SIF-type table goes, proposing the last name; only the
     /// name is taken, the writer opens the file so that a refusal leaves an
     /// existing file as it was.
-    bool AskExportFileName();
+    bool AskExportFileName(const char* extension = "sif", const char* typeName = "Stress Intensity Factors");
     /// The plot manager's menus with the item bits, closing the window
     /// (ending its modal run when modal), converting units through the viewer.
     void BuildPlotMenus(FX::FXTopWindow* window, bool modal, int itemBits);
@@ -221,7 +231,8 @@ public:
     Z3DOutputTable* outputTable = nullptr;
 
 private:
-    /// The number of crack steps whose front 0 starts with a point carrying the bits.
+    /// The number of crack steps up to the last whose front 0 starts with a
+    /// point carrying the bits.
     int StepsWith(std::uint32_t bits) const;
     /// Fills growthStepValues with n-1 ... 0 (0 alone for n = 0).
     void SetGrowthSteps(int n);
@@ -229,6 +240,40 @@ private:
     static void FillList(Z3DIntListBoxObs* list, const ZTools::List<ZTools::String>& items, bool enabled);
     ZTools::LoadStepMap fallbackMap;
 };
+
+/// The widgets of a result viewer's main row: the 3-D canvas in a sunken
+/// frame, the view-options column and the (empty) control column.
+struct ResultViewerView {
+    Z3DCanvas* canvas = nullptr;
+    Z3DViewPanelBase* viewPanel = nullptr;
+    FX::FXComposite* controls = nullptr;
+};
+ResultViewerView BuildResultViewerView(FX::FXComposite* viewer, FX::FXObject* canvasTarget, FX::FXSelector canvasId,
+                                       Z3DView::ViewState* viewState, Z3DView::DisplayManager* display,
+                                       MeshOnOffHandler* meshHandler, CrackFrontOnOffHandler* frontHandler,
+                                       FX::FXuint parts);
+/// A math-text tab and its raised content frame (vertical for pages of rows).
+FX::FXComposite* AddResultTab(FX::FXTabBook* book, const FX::FXString& label, bool vertical);
+/// The mesh or the solid outline, the other one hidden.
+void ShowMeshOrSolid(Z3DView::DisplayManager& display, bool showMesh, bool redraw);
+/// The display group "fronts" shown or hidden.
+void ShowFrontsGroup(Z3DView::DisplayManager& display, bool show, bool redraw);
+/// A result table filling the frame (18 rows and 4 columns shown).
+Z3DOutputTable* AddResultTable(FX::FXComposite* frame, int rows, int columns);
+/// Asks where a table goes, proposing the last name, which receives the
+/// choice; only the name is taken, the writer opens the file.
+bool AskTableFileName(FX::FXWindow* owner, const char* extension, const char* typeName, ZTools::String& lastFileName);
+
+/// A selector: a label and a list box bound to the value; the viewer
+/// observes the value after the list box, so the list moves first.
+Z3DIntListBoxObs* AddResultSelector(ZTools::IntObserver* viewer, FX::FXComposite* row, const char* label,
+                                    ZTools::ObsValue<int>* value, int id);
+/// The list's items, visible rows (at most 15) and enabled state.
+void FillSelectorList(Z3DIntListBoxObs* list, const ZTools::List<ZTools::String>& items, bool enabled);
+/// The number of crack steps up to the last whose front 0 starts with a
+/// point carrying the bits: a step before it without them (read without
+/// results) must not hide the later steps from a growth-step list.
+int StepsUpToLastWith(const ZTools::CrackGrowthData& data, std::uint32_t bits);
 
 /// An entry of a per-result-set list; a missing entry reads as zero.
 template <class Values, class Value>
@@ -256,9 +301,13 @@ std::uint32_t TickedFlags(std::initializer_list<ExportChoice> choices);
 /// The "Delimiters" radios and an empty "Content" column, which it returns
 /// for the viewer's quantity checks, in a column of the row.
 FX::FXComposite* BuildExportPanel(KsDialogBase* viewer, FX::FXComposite* row);
-/// The front coordinate and axes checks in the content column, the
-/// "Options" group with "Reverse Order" in the row, and "Create File" below
-/// the row, which sends ID_CREATE_FILE to the viewer.
+/// The front coordinate and axes checks in the content column, then the
+/// options and the button as AddExportOptions.
 void AddFrontExportOptions(KsDialogBase* viewer, FX::FXComposite* row, FX::FXComposite* content);
+/// The spacer, the "Options" group with "Reverse Order" in the row, and
+/// "Create File" below the row, which sends ID_CREATE_FILE to the viewer.
+void AddExportOptions(KsDialogBase* viewer, FX::FXComposite* row);
+/// The delimiter and "Reverse Order" as bits of the SIF writers' flag word.
+std::uint32_t DelimiterAndOrderFlags(const KsDialogBase& viewer);
 /// The delimiter and the shared options as bits of the SIF writers' flag word.
 std::uint32_t CommonExportFlags(const KsDialogBase& viewer);

@@ -1,6 +1,7 @@
 #include "gui/dialogs/sif/KsPathDialog.h"
 
 #include "base/SettingsRegistry.h"
+#include "gui/dialogs/sif/KsDialog.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/FloatTableWidgets.h"
@@ -20,18 +21,6 @@ using ZTools::String;
 using ZTools::Trivex;
 
 namespace {
-
-/// The y text: the quantity, then the units label when there is one.
-String PathAxisText(const char* quantity, const String& unitsLabel)
-{
-    String text(quantity);
-    if (unitsLabel.Length() > 0) {
-        text += " \\ \\ ";
-        text += unitsLabel;
-    }
-    text += "$";
-    return text;
-}
 
 /// The latest crack step whose first front starts with SIFs: its load steps
 /// are the ones listed.
@@ -193,34 +182,34 @@ void KsPathDialog::create()
     display->Draw();
 }
 
-Trivex KsPathDialog::PathK(const SifPath::SifEntry& entry)
+List<int> KsPathDialog::PathResultSets()
 {
     ZTools::LoadStepMap& map = StepMap(-1);
     const int n = map.NumLoadSteps();
-    auto at = [&entry](int set) {
-        return set >= 0 && set < entry.k_values.Count() ? entry.k_values[set] : Trivex();
-    };
+    List<int> sets;
     if (loadStepIndex.value == n && n > 0) {
-        Trivex sum;
         for (int j = 1; j <= n; ++j)
-            sum += at(map.ResultIndex(j, -1));
-        return sum;
+            sets.Append(map.ResultIndex(j, -1));
+    } else {
+        sets.Append(map.ResultIndex(std::max(loadStepIndex.value, 0) + 1, -1));
     }
-    return at(map.ResultIndex(std::max(loadStepIndex.value, 0) + 1, -1));
+    return sets;
+}
+
+Trivex KsPathDialog::PathK(const SifPath::SifEntry& entry)
+{
+    Trivex sum;
+    for (int set : PathResultSets())
+        sum += EntryOr(entry.k_values, set, Trivex());
+    return sum;
 }
 
 double KsPathDialog::PathValue(const List<double>& values)
 {
-    ZTools::LoadStepMap& map = StepMap(-1);
-    const int n = map.NumLoadSteps();
-    auto at = [&values](int set) { return set >= 0 && set < values.Count() ? values[set] : 0.0; };
-    if (loadStepIndex.value == n && n > 0) {
-        double sum = 0.0;
-        for (int j = 1; j <= n; ++j)
-            sum += at(map.ResultIndex(j, -1));
-        return sum;
-    }
-    return at(map.ResultIndex(std::max(loadStepIndex.value, 0) + 1, -1));
+    double sum = 0.0;
+    for (int set : PathResultSets())
+        sum += EntryOr(values, set, 0.0);
+    return sum;
 }
 
 void KsPathDialog::UpdatePlot()
@@ -248,15 +237,9 @@ void KsPathDialog::UpdatePlot()
         else if (quantityKind == KIND_T && entry.t_values.Count() > 0)
             curve.Append({x, femUnits.ConvertStress(PathValue(entry.t_values), displayUnits)});
     }
-    String yText;
-    if (quantityKind <= KIND_KIII) {
-        const char* const names[3] = {"$\\KI", "$\\KII", "$\\KIII"};
-        yText = PathAxisText(names[quantityKind - KIND_KI], femUnits.KConvLabelTex(displayUnits));
-    } else if (quantityKind == KIND_J) {
-        yText = PathAxisText(UiText("$J {\\rm \\hyphen integral}"), femUnits.GConvLabelTex(displayUnits));
-    } else {
-        yText = PathAxisText(UiText("$T {\\rm \\hyphen stress}"), femUnits.StressConvLabelTex(displayUnits));
-    }
+    // The kinds of the quantities along the path are those of the SIF viewer.
+    static_assert(int(KIND_T) == int(KsDialog::KIND_T) && int(KIND_KI) == int(KsDialog::KIND_KI));
+    const String yText = SifKindAxisText(quantityKind, femUnits, displayUnits);
     List<PlotCurvePoints> curves;
     curves.Append(curve);
     plotManager.SetPlotData(curves, String(UiText("$\\rm distance \\ along \\ path")), yText, List<String>());
@@ -283,60 +266,7 @@ void KsPathDialog::RedrawTable(const SifPath& path, const List<double>& lengths)
 
 void KsPathDialog::UpdatePathDisplay()
 {
-    const SifPath* path = pathPanel ? pathPanel->Path() : nullptr;
-    const Z3DView::Color red{1.0F, 0.0F, 0.0F, 1.0F};
-    display->DeleteGroup("path");
-    if (path && path->entries.Count() > 0) {
-        display->PushGroup("path");
-        display->PushVectorColor(red);
-        for (int i = 0; i + 1 < path->entries.Count(); ++i) {
-            display->AddVector(path->entries[i].point, path->entries[i + 1].point);
-            display->AddMarker(path->entries[i].point);
-        }
-        display->AddMarker(path->entries[-1].point);
-        if (path->has_start_point) {
-            display->AddMarker(path->start_point);
-            display->AddVector(path->start_point, path->entries[0].point);
-        }
-        display->PopVectorColor();
-        display->PopGroup();
-    }
-
-    display->DeleteGroup("plane");
-    Trivex start, end, normal;
-    if (pathPanel && pathPanel->PlaneDisplayData(start, end, normal)) {
-        Trivex trace[4];
-        PlaneTraceCorners(start, end, normal, trace);
-        const List<Trivex> corners{trace[0], trace[1], trace[2], trace[3]};
-        display->PushGroup("plane");
-        display->PushOpacity(0.2);
-        display->PushPolyColor(Z3DView::Color{0.0F, 0.0F, 0.5F, 1.0F});
-        display->AddPolygon(corners);
-        for (int k = 0; k < 4; ++k)
-            display->AddVector(corners[k], corners[(k + 1) % 4]);
-        display->PopGroup();
-        display->PopOpacity();
-        display->PopPolyColor();
-        display->Draw();
-    }
-
-    display->DeleteGroup("start_finish");
-    display->PushGroup("start_finish");
-    const struct {
-        Z3DView::Color color;
-        List<Trivex> points;
-    } fronts[] = {
-        {Z3DView::Color{0.0F, 0.7F, 0.0F, 1.0F}, pathPanel ? pathPanel->StartFrontPoints() : List<Trivex>()},
-        {red, pathPanel ? pathPanel->FinalFrontPoints() : List<Trivex>()},
-    };
-    for (const auto& front : fronts) {
-        display->PushVectorColor(front.color);
-        for (int i = 0; i + 1 < front.points.Count(); ++i)
-            display->AddVector(front.points[i], front.points[i + 1]);
-        display->PopVectorColor();
-    }
-    display->PopGroup();
-    display->Draw();
+    DrawPathOfPanel(*display, pathPanel);
 }
 
 void KsPathDialog::RecomputeAndRedraw()

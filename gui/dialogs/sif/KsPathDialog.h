@@ -81,6 +81,8 @@ private:
     /// The path's value lists read for the chosen load step, or summed over
     /// all of them for "sum", through the latest crack step's map as the
     /// path writer reads them.
+    /// The result sets of the chosen load step, every load step's for "sum".
+    ZTools::List<int> PathResultSets();
     ZTools::Trivex PathK(const ZTools::SifPath::SifEntry& entry);
     double PathValue(const ZTools::List<double>& values);
     void RecomputeAndRedraw();

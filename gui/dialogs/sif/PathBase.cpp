@@ -557,3 +557,61 @@ void PathBase::DefinePlane()
     if (updater)
         updater->Update();
 }
+
+void DrawPathOfPanel(Z3DView::DisplayManager& display, const PathBase* pathPanel)
+{
+    const SifPath* path = pathPanel ? pathPanel->Path() : nullptr;
+    const Z3DView::Color red{1.0F, 0.0F, 0.0F, 1.0F};
+    display.DeleteGroup("path");
+    if (path && path->entries.Count() > 0) {
+        display.PushGroup("path");
+        display.PushVectorColor(red);
+        for (int i = 0; i + 1 < path->entries.Count(); ++i) {
+            display.AddVector(path->entries[i].point, path->entries[i + 1].point);
+            display.AddMarker(path->entries[i].point);
+        }
+        display.AddMarker(path->entries[-1].point);
+        if (path->has_start_point) {
+            display.AddMarker(path->start_point);
+            display.AddVector(path->start_point, path->entries[0].point);
+        }
+        display.PopVectorColor();
+        display.PopGroup();
+    }
+
+    display.DeleteGroup("plane");
+    Trivex start, end, normal;
+    if (pathPanel && pathPanel->PlaneDisplayData(start, end, normal)) {
+        Trivex trace[4];
+        PlaneTraceCorners(start, end, normal, trace);
+        const List<Trivex> corners{trace[0], trace[1], trace[2], trace[3]};
+        display.PushGroup("plane");
+        display.PushOpacity(0.2);
+        display.PushPolyColor(Z3DView::Color{0.0F, 0.0F, 0.5F, 1.0F});
+        display.AddPolygon(corners);
+        for (int k = 0; k < 4; ++k)
+            display.AddVector(corners[k], corners[(k + 1) % 4]);
+        display.PopGroup();
+        display.PopOpacity();
+        display.PopPolyColor();
+        display.Draw();
+    }
+
+    display.DeleteGroup("start_finish");
+    display.PushGroup("start_finish");
+    const struct {
+        Z3DView::Color color;
+        List<Trivex> points;
+    } fronts[] = {
+        {Z3DView::Color{0.0F, 0.7F, 0.0F, 1.0F}, pathPanel ? pathPanel->StartFrontPoints() : List<Trivex>()},
+        {red, pathPanel ? pathPanel->FinalFrontPoints() : List<Trivex>()},
+    };
+    for (const auto& front : fronts) {
+        display.PushVectorColor(front.color);
+        for (int i = 0; i + 1 < front.points.Count(); ++i)
+            display.AddVector(front.points[i], front.points[i + 1]);
+        display.PopVectorColor();
+    }
+    display.PopGroup();
+    display.Draw();
+}

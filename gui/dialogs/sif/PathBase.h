@@ -176,3 +176,7 @@ void PlaneTraceCorners(const ZTools::Trivex& a, const ZTools::Trivex& b, const Z
 /// The segments of every crack step's fronts, end points included, between
 /// points that carry a position.
 void AddCrackFrontSegments(Z3DView::DisplayManager& display, const ZTools::CrackGrowthData& data);
+/// The panel's path in red with its points marked (and its start point),
+/// the trace of its cutting plane, and its start front in green and final
+/// front in red, in the groups "path", "plane" and "start_finish"; drawn.
+void DrawPathOfPanel(Z3DView::DisplayManager& display, const PathBase* pathPanel);

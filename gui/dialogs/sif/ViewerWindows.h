@@ -13,6 +13,7 @@
 
 namespace ZTools {
 class CrackGrowthData;
+class FemModel;
 class SifCompParams;
 struct Units;
 } // namespace ZTools
@@ -24,6 +25,14 @@ Z3DTopLevel* OpenKsDialog(FX::FXWindow* owner, const FX::FXString& title, const 
                           const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
                           const Z3DView::DisplayManager& display,
                           std::unique_ptr<KsDialogWriteCallback> writeCallback, int front, bool energyTabs);
+
+/// The SIF viewer in a modal window, without the energy release rate tabs;
+/// returns when the user leaves the window, which goes with the viewer.
+void ShowKsDialog(FX::FXWindow* owner, const FX::FXString& title, const Z3DView::ViewState& viewState,
+                  const ZTools::CrackGrowthData& data, const ZTools::SifCompParams& sifParams,
+                  const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                  const Z3DView::DisplayManager& display, std::unique_ptr<KsDialogWriteCallback> writeCallback,
+                  int front);
 
 /// The energy release rate viewer of the last crack step in a window of its own.
 Z3DTopLevel* OpenGsDialog(FX::FXWindow* owner, const FX::FXString& title, const Z3DView::ViewState& viewState,
@@ -57,3 +66,46 @@ Z3DTopLevel* OpenCODDialog(FX::FXWindow* owner, const FX::FXString& title, const
                            const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
                            const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
                            std::unique_ptr<CODDialogWriteCallback> writeCallback);
+
+/// The electrostatic energy release rate viewer of the last crack step in a
+/// window of its own.
+Z3DTopLevel* OpenESERRDialog(FX::FXWindow* owner, const FX::FXString& title, const Z3DView::ViewState& viewState,
+                             const ZTools::CrackGrowthData& data, const ZTools::Units& femUnits,
+                             const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                             std::unique_ptr<ESERRDialogWriteCallback> writeCallback);
+
+/// The resolved maximum-shear-direction viewer in a window of its own; the
+/// model must outlive the window.
+Z3DTopLevel* OpenKsResolvedMaxDirDialog(FX::FXWindow* owner, const FX::FXString& title,
+                                        const Z3DView::ViewState& viewState, const ZTools::CrackGrowthData& data,
+                                        const ZTools::FemModel* model, const ZTools::SifCompParams& sifParams,
+                                        const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                                        const Z3DView::DisplayManager& display,
+                                        std::unique_ptr<KsResolvedMaxDirDialogWriteCallback> writeCallback);
+
+/// The resolved slip-system viewer in a window of its own; the model must
+/// outlive the window.
+Z3DTopLevel* OpenKsResolvedSlipSysDialog(FX::FXWindow* owner, const FX::FXString& title,
+                                         const Z3DView::ViewState& viewState, const ZTools::CrackGrowthData& data,
+                                         const ZTools::FemModel* model, const ZTools::SifCompParams& sifParams,
+                                         const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                                         const Z3DView::DisplayManager& display,
+                                         std::unique_ptr<KsResolvedSlipSysDialogWriteCallback> writeCallback);
+
+/// The resolved SIF path viewer in a window of its own; the model must
+/// outlive the window.
+Z3DTopLevel* OpenKsResolvedPathDialog(FX::FXWindow* owner, const FX::FXString& title,
+                                      const Z3DView::ViewState& viewState, const ZTools::CrackGrowthData& data,
+                                      const ZTools::FemModel* model, const ZTools::SifCompParams& sifParams,
+                                      const ZTools::Units& femUnits, const ZTools::Units& displayUnits,
+                                      const Z3DView::DisplayManager& display,
+                                      std::unique_ptr<KsResolvedPathWriteCallback> writeCallback);
+
+/// The maximum resolved shear SIF path viewer in a window of its own; the
+/// model must outlive the window.
+Z3DTopLevel* OpenKsResolvedPathMaxDirDialog(FX::FXWindow* owner, const FX::FXString& title,
+                                            const Z3DView::ViewState& viewState,
+                                            const ZTools::CrackGrowthData& data, const ZTools::FemModel* model,
+                                            const ZTools::SifCompParams& sifParams, const ZTools::Units& femUnits,
+                                            const ZTools::Units& displayUnits, const Z3DView::DisplayManager& display,
+                                            std::unique_ptr<KsResolvedPathMaxDirWriteCallback> writeCallback);

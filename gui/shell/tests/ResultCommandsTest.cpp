@@ -8,11 +8,16 @@
 #include "gui/dialogs/sif/CIdataDialog.h"
 #include "gui/dialogs/sif/CODDialog.h"
 #include "gui/dialogs/sif/EPJDialog.h"
+#include "gui/dialogs/sif/ESERRDialog.h"
 #include "gui/dialogs/sif/GsDialog.h"
 #include "gui/dialogs/sif/KsAllDialog.h"
 #include "gui/dialogs/sif/KsDialog.h"
 #include "gui/dialogs/sif/KsPathDialog.h"
+#include "gui/dialogs/sif/KsResolvedMaxDirDialog.h"
+#include "gui/dialogs/sif/KsResolvedPathDialog.h"
+#include "gui/dialogs/sif/KsResolvedSlipSysDialog.h"
 #include "gui/dialogs/sif/SifMethodPanels.h"
+#include "gui/dialogs/tests/sif/CrystalModel.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/TopLevels.h"
@@ -66,7 +71,15 @@ public:
     }
     std::string ciFile;
     void ComputeCOD(double distance, bool) override { codDistance = distance; }
-    void ComputeElectrostaticERR() override { throw ZCore::ExceptionBase(151, ""); }
+    void ComputeElectrostaticERR() override
+    {
+        if (electrostaticRefusal)
+            throw ZCore::ExceptionBase(electrostaticRefusal, "");
+        ZTools::FrontPoint& point = growthData->steps[-1].fronts[0].points[0];
+        point.presence |= ZTools::FrontPoint::HAS_JS;
+        point.Js.Append(2.5);
+    }
+    int electrostaticRefusal = 151;
     void CrackTractDelete(int index) override { deleted.push_back(index); }
     void SetGrowthParams(const ZTools::GrowthParams&, const ZTools::GrowthVariables&, const String&) override
     {
@@ -390,6 +403,124 @@ TEST_F(ResultCommands, DisplayCodDataOpensTheOpeningDisplacementViewerFromTheMen
     window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
     GuiTest::Settle();
     EXPECT_TRUE(WindowTitles().empty());
+}
+
+TEST_F(ResultCommands, ElectrostaticRatesOpenTheirViewerFromTheMenu)
+{
+    // The Electrical menu is an optional one.
+    ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "electrical", "true");
+    Start();
+    ModelWithFront();
+    computing.stateFlags |= Z3DCore::Voltages;
+    computing.electrostaticRefusal = 0;
+    Choose("Electrostatic Energy Release Rates...");
+    const std::vector<FXTopWindow*> windows = OpenWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_STREQ(windows[0]->getTitle().text(), "Electrostatic energy release rate");
+    auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+    ASSERT_NE(window, nullptr);
+    auto* viewer = dynamic_cast<ESERRDialog*>(window->content->getFirst());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_NE(dynamic_cast<CmdESERRWriteCallback*>(viewer->writeCallback.get()), nullptr);
+    // The values the core has just computed are shown.
+    ASSERT_NE(viewer->plot, nullptr);
+    ASSERT_EQ(viewer->plot->curves.Count(), 1);
+    EXPECT_DOUBLE_EQ(viewer->plot->curves[0].points[0].second, 2.5);
+    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+    GuiTest::Settle();
+    EXPECT_TRUE(WindowTitles().empty());
+}
+
+TEST_F(ResultCommands, ResolvedKsOpenTheirViewersFromTheSingleCrystalMenu)
+{
+    // The SingleCrystal menu is an optional one.
+    ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "single_crystal", "true");
+    Start();
+    ModelWithFront();
+    sif_test::AddCrystal(*computing.femModel, false);
+    GiveSifs();
+    ZTools::FrontPoint& point = computing.growthData->steps[0].fronts[0].points[0];
+    point.presence |= ZTools::FrontPoint::HAS_NPOS;
+    point.Ks.Append(ZTools::Trivex(30, 5, -3));
+    ZTools::LoadStepMap map;
+    map.EnsureSteps(1);
+    computing.growthData->SetLoadStepMap(0, map);
+
+    const struct {
+        const char* item;
+        const char* title;
+    } cases[] = {
+        {"Resolved Max Shear Direction Ks...", "Resolved Max shear direction stress intensity factors"},
+        {"Resolved Slip System Ks...", "Resolved slip system stress intensity factors"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        std::string asked;
+        AnswerComputeSifs(true, asked);
+        Choose(c.item);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        const std::vector<FXTopWindow*> windows = OpenWindows();
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(std::string(windows[0]->getTitle().text()).rfind(c.title, 0), 0u);
+        auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+        ASSERT_NE(window, nullptr);
+        FXWindow* shown = window->content->getFirst();
+        if (auto* maxDir = dynamic_cast<KsResolvedMaxDirDialog*>(shown)) {
+            EXPECT_NE(dynamic_cast<CmdResolvedMaxDirWriteCallback*>(maxDir->writeCallback.get()), nullptr);
+            EXPECT_EQ(maxDir->allPlanesPlot->curves.Count(), 4);
+        } else if (auto* slip = dynamic_cast<KsResolvedSlipSysDialog*>(shown)) {
+            EXPECT_NE(dynamic_cast<CmdResolvedSlipSysWriteCallback*>(slip->writeCallback.get()), nullptr);
+            EXPECT_EQ(slip->krssPlot->curves.Count(), 3);
+        } else {
+            ADD_FAILURE() << "no resolved viewer in the window";
+        }
+        window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+        GuiTest::Settle();
+        EXPECT_TRUE(WindowTitles().empty());
+    }
+}
+
+TEST_F(ResultCommands, ResolvedKsAlongAPathOpenTheirViewersFromTheSingleCrystalMenu)
+{
+    ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "single_crystal", "true");
+    Start();
+    ModelWithFront();
+    sif_test::AddCrystal(*computing.femModel, false);
+    // Two crack steps with SIFs: nothing to compute first.
+    for (int s = 0; s < 2; ++s) {
+        computing.growthData->EnsureStepFrontPoint(s, 0, 2);
+        for (int i = 0; i < 3; ++i) {
+            ZTools::FrontPoint& point = computing.growthData->steps[s].fronts[0].points[i];
+            point.presence = ZTools::FrontPoint::HAS_KS | ZTools::FrontPoint::HAS_NPOS | ZTools::FrontPoint::HAS_COORD;
+            point.NPos = 0.5 * i;
+            point.Coord = ZTools::Trivex(i, s, 0);
+            point.Ks.Append(ZTools::Trivex(30, 5, -3));
+        }
+    }
+    for (const bool maxDirection : {false, true}) {
+        SCOPED_TRACE(maxDirection ? "max direction" : "slip systems");
+        Choose(maxDirection ? "Resolved Max Shear Direction Ks Along a Path..." : "Resolved Slip System Ks Along a Path...");
+        const std::vector<FXTopWindow*> windows = OpenWindows();
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_STREQ(windows[0]->getTitle().text(), " Resolved stress intensity factors");
+        auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
+        ASSERT_NE(window, nullptr);
+        auto* viewer = dynamic_cast<KsResolvedPathDialog*>(window->content->getFirst());
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_NE(viewer->pathPanel->Path(), nullptr);
+        if (auto* twin = dynamic_cast<KsResolvedPathMaxDirDialog*>(viewer)) {
+            EXPECT_TRUE(maxDirection);
+            EXPECT_NE(dynamic_cast<CmdResolvedMaxDirPathWriteCallback*>(twin->maxDirCallback.get()), nullptr);
+            EXPECT_EQ(twin->allPlanesPlot->curves.Count(), 4);
+        } else {
+            EXPECT_FALSE(maxDirection);
+            EXPECT_NE(dynamic_cast<CmdResolvedSIFPathWriteCallback*>(viewer->writeCallback.get()), nullptr);
+            EXPECT_EQ(viewer->shearPlot->curves.Count(), 3);
+        }
+        window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+        GuiTest::Settle();
+        EXPECT_TRUE(WindowTitles().empty());
+    }
 }
 
 TEST_F(ResultCommands, CoreFailuresShowTheErrorBoxAndOpenNoViewer)

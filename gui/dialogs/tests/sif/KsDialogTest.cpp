@@ -340,6 +340,23 @@ TEST_F(SifViewer, ValuesAreShownInTheDisplayUnitsAndACancelledConversionChangesN
     EXPECT_EQ(Curves(shown->kiPlot), curves);
 }
 
+TEST_F(SifViewer, KsOfTheLastStepAloneStillGiveTheKTabs)
+{
+    CrackGrowthData data;
+    AddSifStep(data, 3, 1);
+    AddSifStep(data, 3, 1);
+    for (FrontPoint& point : data.steps[0].fronts[0].points)
+        point.presence &= ~FrontPoint::HAS_KS;
+    KsDialog* shown = Open(data);
+    ASSERT_NE(shown->kiFrame, nullptr);
+    ASSERT_NE(shown->kiPlot, nullptr);
+    EXPECT_EQ(shown->kiPlot->curves.Count(), 1);
+
+    // Without any growth step listed the selected step is the last one.
+    shown->growthStepValues.Clear();
+    EXPECT_EQ(shown->SelectedCrackStep(), 1);
+}
+
 TEST_F(SifViewer, ALastStepWithoutKsTakesTheTabsFromTheStepBeforeAndStartsOnJ)
 {
     CrackGrowthData data;
