@@ -18,6 +18,7 @@ using ZTools::CrackGrowthData;
 using ZTools::FrontGraph;
 using ZTools::FrontPoint;
 using ZTools::List;
+using ZTools::SifPath;
 using ZTools::ObsValue;
 using ZTools::String;
 using ZTools::Trivex;
