@@ -4,6 +4,8 @@
 #include "geometry/SearchTreePoly.h"
 #include "gui/dialogs/analysis/GetNodeCoordClass.h"
 #include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
+#include "gui/framework/GlPanels.h"
+#include "gui/framework/Wizard.h"
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ViewMakers.h"
 
