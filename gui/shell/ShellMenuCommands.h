@@ -79,6 +79,16 @@ public:
     std::unique_ptr<Zui::ZuiStateToken> Execute() override;
 };
 
+/// Several flaws defined one after another over the shown model.
+class CmdMultipleFlawDialog : public ShellMenuCommand {
+public:
+    explicit CmdMultipleFlawDialog(Zorva3DObject* application)
+        : ShellMenuCommand("CmdMultipleFlawDialog", application)
+    {
+    }
+    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+};
+
 /// The edge-extraction parameters of the geometry reconstruction.
 class CmdEdgeWizard : public ShellMenuCommand {
 public:

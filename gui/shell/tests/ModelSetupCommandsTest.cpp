@@ -5,6 +5,8 @@
 
 #include "gui/dialogs/flaw/FlawWizard.h"
 #include "gui/dialogs/flaw/FlawWizardData.h"
+#include "gui/dialogs/flaw/MultipleCrackDialog.h"
+#include "gui/framework/ObsChoices.h"
 #include "gui/dialogs/model/CFTViewDialog.h"
 #include "gui/dialogs/model/CrystalOrient.h"
 #include "gui/dialogs/model/EdgesWizard.h"
@@ -474,4 +476,28 @@ TEST_F(ApplicationObject, TheFlawWizardOpensFromTheCracksMenuAndSaysTheFlawIsNot
     // Kind, crack type, ellipse, placement, template.
     EXPECT_EQ(pages, "..FlawOrient..");
     EXPECT_NE(notice.find("Inserting the defined flaw into the model is not available"), std::string::npos) << notice;
+}
+
+TEST_F(ApplicationObject, SeveralFlawsOpenFromTheCracksMenuAndAnEmptyListCannotBeAccepted)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    OpenTwoMaterialModel(core);
+    application.RebuildDisplayResetView();
+
+    std::string title, listed;
+    bool acceptEnabled = true;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* dialog = dynamic_cast<MultipleCrackDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->getTitle().text();
+        listed = dialog->panel->list->getItemText(0).text();
+        acceptEnabled = dialog->panel->IsComplete();
+        PressDialogButton(dialog->cancelButton);
+    });
+    ChooseMenuItem(application, "Multiple Flaw Insert...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Multiple Flaws");
+    EXPECT_EQ(listed, "<none defined>");
+    EXPECT_FALSE(acceptEnabled);
 }
