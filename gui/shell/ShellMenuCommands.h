@@ -72,6 +72,23 @@ public:
     std::unique_ptr<Zui::ZuiStateToken> Execute() override;
 };
 
+/// The flaw insertion wizard over the model as the main window shows it.
+class CmdFlawWizard : public ShellMenuCommand {
+public:
+    explicit CmdFlawWizard(Zorva3DObject* application) : ShellMenuCommand("CmdFlawWizard", application) {}
+    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+};
+
+/// Several flaws defined one after another over the shown model.
+class CmdMultipleFlawDialog : public ShellMenuCommand {
+public:
+    explicit CmdMultipleFlawDialog(Zorva3DObject* application)
+        : ShellMenuCommand("CmdMultipleFlawDialog", application)
+    {
+    }
+    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+};
+
 /// The edge-extraction parameters of the geometry reconstruction.
 class CmdEdgeWizard : public ShellMenuCommand {
 public:

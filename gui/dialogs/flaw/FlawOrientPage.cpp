@@ -120,6 +120,29 @@ void FlawOrientHelper::DrawFlaw(bool showLocalAxes)
     }
 }
 
+void FlawOrientHelper::RedrawFlaw(bool showLocalAxes)
+{
+    previewDisplay->DeleteGroup(String("flaw"));
+    previewDisplay->DeleteGroup(String("front"));
+    DrawFlaw(showLocalAxes);
+    previewDisplay->Draw();
+}
+
+void FlawOrientHelper::FetchNodeNumbers(GetNodeCoordClass* nodes)
+{
+    if (record->anchor_nodes.Count() > 0 || !nodes)
+        return;
+    for (const auto& node : nodes->NodeCoordList())
+        record->anchor_nodes.Append(std::pair<int, Trivex>(node.first, node.second));
+}
+
+void FlawOrientHelper::WarnFrontEnds(FXWindow* owner)
+{
+    FXMessageBox::warning(owner, MBOX_OK, UiText("Crack warning"), "%s",
+                          UiText("Crack front end points might be inside or close to model surface\n"
+                                 "you might need to make the crack longer or wider or translate it."));
+}
+
 FXDEFMAP(FlawOrientPanel) FlawOrientPanelMap[] = {
     FXMAPFUNC(SEL_PAINT, 0, FlawOrientPanel::onPaint),
     FXMAPFUNC(SEL_COMMAND, FlawOrientPanel::ID_REDEFINE_LOCAL_AXES, FlawOrientPanel::onCmdRedefineLocalAxes),
@@ -288,9 +311,7 @@ void FlawOrientPanel::OnNext()
         const Trivex ends[2] = {segments[0].curve.Evaluate(0.0), segments[segments.Count() - 1].curve.Evaluate(1.0)};
         for (const Trivex& end : ends)
             if (surfaceTree->PointInside(end, 0.0, false) != ZTools::GeoSearchTree::Outside) {
-                FXMessageBox::warning(this, MBOX_OK, UiText("Crack warning"), "%s",
-                                      UiText("Crack front end points might be inside or close to model surface\n"
-                                             "you might need to make the crack longer or wider or translate it."));
+                WarnFrontEnds(this);
                 return;
             }
     }
@@ -317,18 +338,14 @@ void FlawOrientPanel::OnChange(bool value, int id)
 {
     if (!drawnOnce || busy)
         return;
-    if (id == 0 && value && record->anchor_nodes.Count() == 0 && nodes)
-        for (const auto& node : nodes->NodeCoordList())
-            record->anchor_nodes.Append(std::pair<int, Trivex>(node.first, node.second));
+    if (id == 0 && value)
+        FetchNodeNumbers(nodes);
     UpdatePreview();
 }
 
 void FlawOrientPanel::UpdatePreview()
 {
-    display->DeleteGroup(String("flaw"));
-    display->DeleteGroup(String("front"));
-    DrawFlaw(localAxes.value);
-    display->Draw();
+    RedrawFlaw(localAxes.value);
 }
 
 long FlawOrientPanel::onPaint(FXObject* sender, FXSelector selector, void* event)

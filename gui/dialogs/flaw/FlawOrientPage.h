@@ -29,6 +29,12 @@ public:
     /// Rebuilds placed_flaw from shape_flaw and draws the groups "flaw",
     /// "front", "local", "faxis" and "nnum".
     void DrawFlaw(bool showLocalAxes);
+    /// Draws "flaw" and "front" anew with the rest, then the display.
+    void RedrawFlaw(bool showLocalAxes);
+    /// The model's node numbers for the preview, fetched the first time only.
+    void FetchNodeNumbers(GetNodeCoordClass* nodes);
+    /// The warning that an open front ends inside or close to the model surface.
+    static void WarnFrontEnds(FX::FXWindow* owner);
 
     FlawWizardData* record = nullptr;
     Z3DView::DisplayManager* previewDisplay = nullptr;

@@ -3,6 +3,10 @@
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 
+#include "gui/dialogs/flaw/FlawWizard.h"
+#include "gui/dialogs/flaw/FlawWizardData.h"
+#include "gui/dialogs/flaw/MultipleCrackDialog.h"
+#include "gui/framework/ObsChoices.h"
 #include "gui/dialogs/model/CFTViewDialog.h"
 #include "gui/dialogs/model/CrystalOrient.h"
 #include "gui/dialogs/model/EdgesWizard.h"
@@ -417,4 +421,83 @@ TEST_F(ApplicationObject, TractionMenuItemAddsThroughTheWizardAndACancelTakesThe
     addOneThen(false, rows);
     EXPECT_EQ(rows.size(), 2U);
     EXPECT_EQ(core.crackTractions->tractions.Count(), 1);
+}
+
+namespace {
+
+/// The texts of every label under the window.
+std::string AnalysisLabels(FXWindow* window)
+{
+    std::string text;
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext()) {
+        if (auto* label = dynamic_cast<FXLabel*>(child))
+            text += std::string(label->getText().text()) + "\n";
+        text += AnalysisLabels(child);
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_F(ApplicationObject, TheFlawWizardOpensFromTheCracksMenuAndSaysTheFlawIsNotInserted)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    OpenTwoMaterialModel(core);
+    application.RebuildDisplayResetView();
+
+    std::string title, pages, notice;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* wizard = dynamic_cast<FlawWizard*>(modal);
+        ASSERT_NE(wizard, nullptr);
+        title = wizard->getTitle().text();
+        FlawWizardData& d = wizard->Record();
+        auto next = [&] {
+            wizard->handle(wizard->nextButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_NEXT), nullptr);
+            pages += std::string(wizard->panels.Get(ZTools::String("FlawOrient")).panel == wizard->path[-1].panel
+                                     ? "FlawOrient"
+                                     : "") + ".";
+        };
+        next();
+        next();
+        d.e_a.Set(0.4);
+        d.e_b.Set(0.2);
+        next();
+        next();
+        GuiTest::AnswerModal([&](FXWindow* box) {
+            notice = AnalysisLabels(box);
+            box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
+        });
+        wizard->handle(wizard->finishButton, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    ChooseMenuItem(application, "New Flaw Wizard...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Flaw insertion");
+    // Kind, crack type, ellipse, placement, template.
+    EXPECT_EQ(pages, "..FlawOrient..");
+    EXPECT_NE(notice.find("Inserting the defined flaw into the model is not available"), std::string::npos) << notice;
+}
+
+TEST_F(ApplicationObject, SeveralFlawsOpenFromTheCracksMenuAndAnEmptyListCannotBeAccepted)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    OpenTwoMaterialModel(core);
+    application.RebuildDisplayResetView();
+
+    std::string title, listed;
+    bool acceptEnabled = true;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* dialog = dynamic_cast<MultipleCrackDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->getTitle().text();
+        listed = dialog->panel->list->getItemText(0).text();
+        acceptEnabled = dialog->panel->IsComplete();
+        PressDialogButton(dialog->cancelButton);
+    });
+    ChooseMenuItem(application, "Multiple Flaw Insert...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Multiple Flaws");
+    EXPECT_EQ(listed, "<none defined>");
+    EXPECT_FALSE(acceptEnabled);
 }

@@ -11,21 +11,11 @@ using namespace FX;
 using FlawTesting::Texts;
 using FlawTesting::Triangles;
 using FlawTesting::Vectors;
+using FlawTesting::ExpectPoint;
+using FlawTesting::Translation;
 using ZTools::Trivex;
 
 namespace {
-
-void ExpectPoint(const Trivex& actual, const Trivex& expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-9);
-    EXPECT_NEAR(actual.y, expected.y, 1e-9);
-    EXPECT_NEAR(actual.z, expected.z, 1e-9);
-}
-
-Trivex Translation(const FlawWizardData& data)
-{
-    return Trivex(data.trans_x.value, data.trans_y.value, data.trans_z.value);
-}
 
 /// The orientation page behind a plain shape page, over a 4 by 2 by 2 box
 /// whose bounding sphere has centre (2, 1, 1) and radius 2.

@@ -2,8 +2,11 @@
 // What the flaw dialog tests share: a display that keeps what was drawn into
 // it and counts its draws, and the sizes of its groups and stacks.
 #include "geometry/SearchTreePoly.h"
+#include "gui/dialogs/flaw/FlawWizardData.h"
 #include "gui/dialogs/analysis/GetNodeCoordClass.h"
 #include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
+#include "gui/framework/GlPanels.h"
+#include "gui/framework/Wizard.h"
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ViewMakers.h"
 
@@ -12,6 +15,19 @@
 #include <string>
 
 namespace FlawTesting {
+
+inline void ExpectPoint(const ZTools::Trivex& actual, const ZTools::Trivex& expected, double tolerance = 1e-9)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+/// The record's global translation.
+inline ZTools::Trivex Translation(const FlawWizardData& data)
+{
+    return ZTools::Trivex(data.trans_x.value, data.trans_y.value, data.trans_z.value);
+}
 
 /// A real display that counts draws and camera changes.
 class RecordingDisplay : public DisplayObject {

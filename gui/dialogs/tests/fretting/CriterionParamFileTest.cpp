@@ -3,6 +3,7 @@
 #include "gui/dialogs/tests/fretting/FrettingTesting.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
+#include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "gui/dialogs/model/TractTempPanel.h"
 #include "gui/dialogs/model/TractValuePages.h"
 #include "gui/dialogs/model/TractTypePanel.h"
+#include "gui/dialogs/model/TractValuePages.h"
 #include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
 #include "gui/dialogs/tests/model/BrickModels.h"
 #include "gui/dialogs/tests/model/ViewFixture.h"
