@@ -12,8 +12,8 @@
 # then, on a loaded machine, that tracer dies of a segmentation fault before
 # it checks anything ("Tracer caught signal 11"). That is the sanitizer
 # runtime failing, not a finding: a run that shows it and no sanitizer report
-# runs once more, and the second run's result stands. A real report (leak,
-# memory error, undefined behaviour) always fails at once.
+# runs again, up to three runs in all, and the last run's result stands. A
+# real report (leak, memory error, undefined behaviour) always fails at once.
 folder="$1"
 shift
 ZORVA3D_TEST_HOMES="$folder/test-homes"
@@ -29,17 +29,21 @@ fi
 case " $* " in
 *" --gtest_list_tests "*) exec "$@" ;;
 esac
-out=$(mktemp "${TMPDIR:-/tmp}/zorva3d-gui-test.XXXXXX")
-err=$(mktemp "${TMPDIR:-/tmp}/zorva3d-gui-test.XXXXXX")
-"$@" >"$out" 2>"$err"
-status=$?
-cat "$out"
-cat "$err" >&2
-if [ "$status" -ne 0 ] && grep -q "Tracer caught signal" "$out" "$err" &&
-    ! grep -qE "ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:" "$out" "$err"; then
+run=1
+while :; do
+    out=$(mktemp "${TMPDIR:-/tmp}/zorva3d-gui-test.XXXXXX")
+    err=$(mktemp "${TMPDIR:-/tmp}/zorva3d-gui-test.XXXXXX")
+    "$@" >"$out" 2>"$err"
+    status=$?
+    cat "$out"
+    cat "$err" >&2
+    if [ "$run" -lt 3 ] && [ "$status" -ne 0 ] && grep -q "Tracer caught signal" "$out" "$err" &&
+        ! grep -qE "ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:" "$out" "$err"; then
+        rm -f "$out" "$err"
+        run=$((run + 1))
+        echo "gui-test-launcher: the leak check's tracer crashed without a report; running the test again (run $run of 3)" >&2
+        continue
+    fi
     rm -f "$out" "$err"
-    echo "gui-test-launcher: the leak check's tracer crashed without a report; running the test once more" >&2
-    exec "$@"
-fi
-rm -f "$out" "$err"
-exit "$status"
+    exit "$status"
+done
