@@ -1,12 +1,19 @@
 #include "gui/dialogs/loads/GrowthModelWizard.h"
 
+#include "base/Logger.h"
 #include "base/SettingsRegistry.h"
 #include "growth/rates/GrowthCatalogue.h"
+#include "gui/framework/DialogBox.h"
 #include "gui/framework/EnableGroup.h"
+#include "gui/framework/FileDialogs.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/UiText.h"
 #include "records/UserAPI.h"
+
+#include <fstream>
+#include <string>
 
 using namespace FX;
 using ZTools::GrowthModelData;
@@ -200,13 +207,128 @@ void GrowthModelSelectPanel::OnNext()
     }
 }
 
+void GrowthModelSelectPanel::ReadLibrary(const String& path)
+{
+    failedReader.reset();
+    std::unique_ptr<ZTools::XmlRead> fresh;
+    try {
+        fresh = std::make_unique<ZTools::XmlRead>(path);
+        List<ZTools::XmlRead::Nas4Mat> read = fresh->Read();
+        materials = read;
+    } catch (...) {
+        failedReader = std::move(fresh);
+        throw;
+    }
+    reader = std::move(fresh);
+}
+
+void GrowthModelSelectPanel::ShowXmlError()
+{
+    const String line = failedReader ? failedReader->CurrentLine() : String();
+    ShowErrorBox(this, String(UiText("XML read error")),
+                 String::Format(UiText("Error reading XML file on line\n\n\"%s\""), line.CStr()));
+}
+
+bool GrowthModelSelectPanel::ReadLibraryOrShow(const String& path)
+{
+    try {
+        ReadLibrary(path);
+        return true;
+    } catch (...) {
+        ShowXmlError();
+        return false;
+    }
+}
+
 long GrowthModelSelectPanel::OnCmdBrowse(FXObject*, FXSelector, void*)
 {
+    String path;
+    {
+        // The reader opens the file itself.
+        std::ifstream stream;
+        if (!AskOpenFile(this, String("xml"), String(UiText("material file")), stream, path,
+                         String(UiText("Select the NASGRO user XML material file"))))
+            return 1;
+    }
+    if (!ReadLibraryOrShow(path))
+        return 1;
+    libraryPath.Set(path);
+    OnCmdSelect(nullptr, 0, nullptr);
+    libraryKnown.Set(true);
     return 1;
 }
 
 long GrowthModelSelectPanel::OnCmdSelect(FXObject*, FXSelector, void*)
 {
+    if (materials.Count() == 0) {
+        const String& path = libraryPath.value;
+        if (path.IsEmpty() || path == "-") {
+            ShowErrorBox(this, String(UiText("Model select error")),
+                         String(UiText("Browse to select a library file first")));
+            return 1;
+        }
+        if (!ReadLibraryOrShow(path))
+            return 1;
+    }
+
+    constexpr int kShown = 20;
+    const int count = materials.Count();
+    Z3DDialogBox box(this, UiLabel("Select a material"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
+    box.setHSpacing(10);
+    box.setVSpacing(10);
+    auto* frame = new FXVerticalFrame(box.container, FXuint(FRAME_SUNKEN) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    auto* list = new FXList(frame, nullptr, 0,
+                            FXuint(LIST_SINGLESELECT) | HSCROLLING_OFF |
+                                (count < kShown ? VSCROLLING_OFF : VSCROLLER_ALWAYS) | LAYOUT_FILL_X |
+                                LAYOUT_FILL_Y);
+    list->setNumVisible(count < kShown ? count : kShown);
+    for (const ZTools::XmlRead::Nas4Mat& material : materials) {
+        String item;
+        if (material.temperatureSets.Count() > 0) {
+            const ZTools::Nasgro4& first = material.temperatureSets[0].second;
+            item = String::Format("%s, %s", first.MatIDfull.CStr(), first.DetailedDescription.CStr());
+        }
+        list->appendItem(item.CStr());
+    }
+    if (!box.execute(PLACEMENT_OWNER))
+        return 1;
+    const int chosen = list->getCurrentItem();
+    if (chosen < 0 || chosen >= count || materials[chosen].temperatureSets.Count() == 0)
+        return 1;
+
+    const ZTools::XmlRead::Nas4Mat& material = materials[chosen];
+    const ZTools::Nasgro4& first = material.temperatureSets[0].second;
+    data->materialName.Set(first.MatIDfull);
+    List<String> parts;
+    for (int i = 1; i < 4; ++i)
+        parts.Append(i < material.descriptions.Count() ? material.descriptions[i] : String());
+    parts.Append(first.Description4);
+    parts.Append(first.DetailedDescription);
+    std::string text;
+    for (int i = 0; i < parts.Count(); ++i)
+        text += (i ? "; " : "") + std::string(parts[i].CStr());
+    data->materialText.Set(String(text.c_str()));
+
+    bool converted = false;
+    try {
+        converted = reader->CheckSifUnits();
+    } catch (const std::exception&) {
+        converted = false;
+    }
+    try {
+        data->xmlUnits = ZTools::XmlLibraryUnits(*reader);
+    } catch (const std::exception&) {
+        // Unit names outside the tables leave the units unknown, to be given in the editor.
+        data->xmlUnits = ZTools::Units();
+    }
+    if (converted)
+        materials = reader->Records();
+    else
+        ZTools::Logger::Instance().Warning("%s", UiText("Unit conversion unsupported; values unchanged"));
+    data->rateType.Set(kNasgro4);
+    materialChosen = true;
+    data->useXmlMaterial = true;
+    data->xmlTempSets = materials[chosen].temperatureSets;
     return 1;
 }
 
@@ -229,13 +351,45 @@ GrowthModelTempPanel::~GrowthModelTempPanel()
 
 void GrowthModelTempPanel::OnEnter()
 {
+    if (kind == 0 && data->useXmlMaterial && data->xmlTempSets.Count() > 1)
+        data->tempModel.Set(1);
 }
+
+namespace {
+
+// The NASGRO 4 model of a library material: one set is temperature
+// independent, several are the temperatures of a dependent model.
+std::unique_ptr<GrowthModelData> MaterialModel(const GrowthModelWizData& data)
+{
+    const auto& sets = data.xmlTempSets;
+    auto model = NewModel(GrowthModelData::CYCLES, kNasgro4, 0, sets.Count() != 1);
+    if (sets.Count() != 1) {
+        List<double> temperatures;
+        for (const auto& set : sets)
+            temperatures.Append(set.first);
+        model->ResetTemperatures(temperatures);
+    }
+    for (int i = 0; i < sets.Count(); ++i)
+        model->SetParams(i, 0, sets[i].second.ToParamList());
+    model->units = data.xmlUnits;
+    if (model->equation)
+        model->equation->units = data.xmlUnits;
+    model->title = data.materialName.value;
+    model->description = List<String>{data.materialText.value};
+    return model;
+}
+
+} // namespace
 
 void GrowthModelTempPanel::OnNext()
 {
     const bool dependent = data->tempModel.value == 1;
     if (kind == 1) {
         data->timeModel = NewModel(GrowthModelData::TIME, data->timeType.value, 0, dependent);
+        return;
+    }
+    if (data->useXmlMaterial) {
+        data->cyclesModel = MaterialModel(*data);
         return;
     }
     int type = data->rateType.value;

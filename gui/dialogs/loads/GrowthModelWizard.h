@@ -7,6 +7,7 @@
 #include "base/ObsValue.h"
 #include "base/String.h"
 #include "gui/dialogs/loads/GrowthModPanel.h"
+#include "growth/rates/XmlRead.h"
 #include "gui/framework/Wizard.h"
 #include "records/CrackGrowthRate.h"
 
@@ -35,6 +36,10 @@ struct GrowthModelWizData {
     std::unique_ptr<ZTools::GrowthModelData> timeModel;
     /// The cyclic NASGRO 4 model is to come from a library material.
     bool useXmlMaterial = false;
+    /// The chosen material's temperature sets.
+    ZTools::List<ZTools::Pair<double, ZTools::Nasgro4>> xmlTempSets;
+    /// The units of the chosen material's values.
+    ZTools::Units xmlUnits;
 };
 
 /// "select": which models to create.
@@ -72,6 +77,14 @@ public:
 
     long OnCmdBrowse(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long OnCmdSelect(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// Reads every material of the library; only a complete read replaces the
+    /// panel's reader and materials. Throws what the reader throws, leaving
+    /// the failed reader in `failedReader` for the error box.
+    void ReadLibrary(const ZTools::String& path);
+    /// ReadLibrary; a failure shows the error box and gives false.
+    bool ReadLibraryOrShow(const ZTools::String& path);
+    /// The "XML read error" box with the line the failed reader stopped at.
+    void ShowXmlError();
 
     GrowthModelWizData* data = nullptr;
     /// 0 key in, 1 from a NASGRO user XML material library.
@@ -79,6 +92,9 @@ public:
     ZTools::ObsValue<ZTools::String> libraryPath;
     ZTools::ObsValue<bool> libraryKnown{false};
     bool materialChosen = false;
+    std::unique_ptr<ZTools::XmlRead> reader;
+    std::unique_ptr<ZTools::XmlRead> failedReader;
+    ZTools::List<ZTools::XmlRead::Nas4Mat> materials;
     FX::FXWindow* userButton = nullptr;
     /// Null without the setting single_crystal.
     FX::FXWindow* crystalButton = nullptr;

@@ -2,11 +2,15 @@
 
 #include "growth/rates/GrowthCatalogue.h"
 #include "gui/dialogs/tests/life/LifeTesting.h"
+#include "gui/dialogs/tests/loads/LoadsTestSupport.h"
 #include "gui/dialogs/tests/materials/MatPlotsTestSupport.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/FilePanel.h"
 #include "gui/framework/NumericTables.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "records/UserAPI.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -234,4 +238,179 @@ TEST_F(GrowthModelWizards, FormsChooseTheCyclicEquationAndTheUserModelsNeedTheir
     wizard->selectPanel->OnNext();
     ASSERT_NE(wizard->data.cyclesModel, nullptr);
     EXPECT_EQ(wizard->data.cyclesModel->equation->Kind(), 13);
+}
+
+namespace growth_model_wizard_test {
+
+// A library of two materials: A1 with three temperature sets, B2 with one.
+const char* kLibrary = R"(<?xml version="1.0" encoding="UTF-8"?>
+<matfile version='2'>
+  <record>
+    <MatIDbase>A1</MatIDbase>
+    <Description0>plate</Description0><Description1>L-T</Description1>
+    <Description2>lab air</Description2><Description3>3 sets</Description3>
+    <Units>ksi, in, ksi*sqrt(in), deg F</Units>
+    <Temp_set><Temp>70</Temp><MatIDfull>A1 full</MatIDfull><K1c>35</K1c><C>1e-8</C><n>3</n>
+      <Description4>fourth</Description4><DetailedDescription>aged</DetailedDescription></Temp_set>
+    <Temp_set><Temp>300</Temp><K1c>30</K1c><C>2e-8</C><n>3.1</n></Temp_set>
+    <Temp_set><Temp>600</Temp><K1c>25</K1c><C>4e-8</C><n>3.2</n></Temp_set>
+  </record>
+  <record>
+    <MatIDbase>B2</MatIDbase>
+    <Units>ksi, in, ksi*sqrt(in), F</Units>
+    <Temp_set><Temp>-40</Temp><MatIDfull>B2 full</MatIDfull><C>5e-9</C><n>2.5</n></Temp_set>
+  </record>
+</matfile>
+)";
+
+void CollectLabels(FXWindow* window, std::vector<std::string>& texts)
+{
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext()) {
+        if (auto* label = dynamic_cast<FXLabel*>(child))
+            texts.push_back(label->getText().text());
+        CollectLabels(child, texts);
+    }
+}
+
+std::vector<double> Values(const List<double>& list)
+{
+    return std::vector<double>(list.begin(), list.end());
+}
+
+std::string WriteFile(const char* name, const char* text)
+{
+    const std::string path = GuiTest::HomeDirectory() + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+// The items of the "Select a material" list, then the item chosen and OK.
+void AnswerMaterialList(std::vector<std::string>& items, int choice)
+{
+    GuiTest::AnswerModal([&items, choice](FXWindow* modal) {
+        auto* box = static_cast<Z3DDialogBox*>(modal);
+        EXPECT_STREQ(box->getTitle().text(), "Select a material");
+        FXList* list = loads_test::FindChild<FXList>(box);
+        if (!list) {
+            ADD_FAILURE() << "no list";
+            growth_records::Press(box->cancelButton);
+            return;
+        }
+        for (int i = 0; i < list->getNumItems(); ++i)
+            items.push_back(list->getItemText(i).text());
+        list->setCurrentItem(choice);
+        growth_records::Press(box->acceptButton);
+    });
+}
+
+} // namespace growth_model_wizard_test
+
+TEST_F(GrowthModelWizards, ALibraryMaterialBecomesANasgro4ModelOfItsTemperatureSets)
+{
+    GrowthModelSelectPanel* page = wizard->selectPanel;
+    PageOf(*wizard, page)->create();
+    // No setting and nothing browsed: Select has nothing to read.
+    EXPECT_FALSE(page->libraryKnown.value);
+    wizard->data.cyclesForm.Set(1);
+    page->nasgroSource.Set(1);
+    EXPECT_FALSE(page->IsComplete());
+
+    page->libraryPath.Set(ZTools::String(WriteFile("library.xml", kLibrary).c_str()));
+    std::vector<std::string> items;
+    AnswerMaterialList(items, 0);
+    growth_records::Press(page->selectButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(items, (std::vector<std::string>{"A1 full, aged", "B2 full, "}));
+    EXPECT_TRUE(page->IsComplete());
+    EXPECT_TRUE(wizard->data.useXmlMaterial);
+    EXPECT_EQ(wizard->data.rateType.value, 6);
+    EXPECT_STREQ(wizard->data.materialText.value.CStr(), "L-T; lab air; 3 sets; fourth; aged");
+
+    // Three sets: temperature dependent whatever the radio shows.
+    page->OnNext();
+    wizard->data.tempModel.Set(0);
+    wizard->cyclesTempPanel->OnEnter();
+    EXPECT_EQ(wizard->data.tempModel.value, 1);
+    wizard->data.tempModel.Set(0);
+    wizard->cyclesTempPanel->OnNext();
+    const GrowthModelData* model = wizard->data.cyclesModel.get();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->equation->Kind(), 6);
+    EXPECT_EQ(model->temperatureCode, 1);
+    ASSERT_EQ(model->temperatureSets.Count(), 3);
+    const double temperatures[] = {70, 300, 600};
+    const double cs[] = {1e-8, 2e-8, 4e-8};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(model->temperatureSets[i].temperature, temperatures[i]);
+        EXPECT_EQ(Values(model->temperatureSets[i].rSets[0].params), Values(wizard->data.xmlTempSets[i].second.ToParamList()));
+        EXPECT_DOUBLE_EQ(wizard->data.xmlTempSets[i].second.C, cs[i]);
+    }
+    EXPECT_STREQ(model->title.CStr(), "A1 full");
+    EXPECT_EQ(GuiTest::Texts(model->description), (std::vector<std::string>{"L-T; lab air; 3 sets; fourth; aged"}));
+    EXPECT_EQ(model->units.Get(ZTools::Units::LengthField), ZTools::Units::LEN_INCH);
+    EXPECT_EQ(model->units.Get(ZTools::Units::StressField), ZTools::Units::STR_KSI);
+    EXPECT_EQ(model->units.Get(ZTools::Units::TimeField), ZTools::Units::TIME_SEC);
+    EXPECT_EQ(model->equation->units.word, model->units.word);
+
+    // One set, from the list read before: temperature independent.
+    items.clear();
+    AnswerMaterialList(items, 1);
+    growth_records::Press(page->selectButton);
+    EXPECT_EQ(items.size(), 2u);
+    page->OnNext();
+    wizard->data.tempModel.Set(1);
+    wizard->cyclesTempPanel->OnNext();
+    model = wizard->data.cyclesModel.get();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->temperatureCode, 0);
+    ASSERT_EQ(model->temperatureSets.Count(), 1);
+    EXPECT_EQ(Values(model->temperatureSets[0].rSets[0].params), Values(wizard->data.xmlTempSets[0].second.ToParamList()));
+    EXPECT_STREQ(model->title.CStr(), "B2 full");
+}
+
+TEST_F(GrowthModelWizards, ABrokenLibraryShowsTheLineAndKeepsTheMaterialsReadBefore)
+{
+    GrowthModelSelectPanel* page = wizard->selectPanel;
+    PageOf(*wizard, page)->create();
+    page->libraryPath.Set(ZTools::String(WriteFile("library.xml", kLibrary).c_str()));
+    std::vector<std::string> items;
+    AnswerMaterialList(items, 0);
+    growth_records::Press(page->selectButton);
+    ASSERT_EQ(page->materials.Count(), 2);
+
+    const std::string broken = WriteFile("broken.xml", "<?xml version=\"1.0\"?>\n<matfile>\n<record><Temp_set>\n"
+                                                       "<Temp>1</Temp><C x=1>1e-8</C> more\n</matfile>\n");
+    std::string caption;
+    std::vector<std::string> texts;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* box = static_cast<Z3DDialogBox*>(modal);
+        auto* browser = static_cast<Z3DFilePanel*>(box->Panel());
+        browser->fileName.Set(ZTools::String("broken.xml"));
+        browser->path.Set(ZTools::String(broken.c_str()));
+        GuiTest::AnswerModal([&](FXWindow* error) {
+            caption = static_cast<FXTopWindow*>(error)->getTitle().text();
+            CollectLabels(error, texts);
+            error->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        });
+        growth_records::Press(box->acceptButton);
+    });
+    growth_records::Press(page->browseButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "XML read error");
+    std::string text;
+    for (const std::string& t : texts)
+        if (t.rfind("Error reading XML file on line\n\n\"", 0) == 0)
+            text = t;
+    EXPECT_NE(text.find("<C x="), std::string::npos) << text;
+    EXPECT_EQ(page->materials.Count(), 2);
+    EXPECT_STRNE(page->libraryPath.value.CStr(), broken.c_str());
+
+    // The materials read before can still be chosen.
+    items.clear();
+    AnswerMaterialList(items, 1);
+    growth_records::Press(page->selectButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(items, (std::vector<std::string>{"A1 full, aged", "B2 full, "}));
+    EXPECT_STREQ(wizard->data.materialName.value.CStr(), "B2 full");
 }
