@@ -307,6 +307,18 @@ bool XmlRead::CheckSifUnits()
     return true;
 }
 
+Units XmlLibraryUnits(const XmlRead& reader)
+{
+    // Length and stress by the name tables, which know "IN".
+    Units units;
+    units.Set(Units::LengthField, LengthUnitFromName(reader.LengthUnitName()));
+    units.Set(Units::StressField, StressUnitFromName(reader.StressUnitName()));
+    const int temperatureCode = Units::CodeOf(Units::TemperatureField, reader.TemperatureUnitName());
+    units.Set(Units::TemperatureField, temperatureCode < 0 ? Units::TEMP_UNKNOWN : temperatureCode);
+    units.Set(Units::TimeField, Units::TIME_SEC);
+    return units;
+}
+
 void ReadCrackGrowthRateXml(CrackGrowthRate& model, const String& path, int recordNumber,
                             const List<String>& lines)
 {
@@ -335,14 +347,8 @@ void ReadCrackGrowthRateXml(CrackGrowthRate& model, const String& path, int reco
         part->SetParams(i, 0, record.temperatureSets[i].second.ToParamList());
         part->temperatureSets[i].temperature = record.temperatureSets[i].first;
     }
-    // Length and stress by the name tables, which know "IN"; the values are in
-    // the record's units after CheckSifUnits.
-    Units units;
-    units.Set(Units::LengthField, LengthUnitFromName(reader.LengthUnitName()));
-    units.Set(Units::StressField, StressUnitFromName(reader.StressUnitName()));
-    const int temperatureCode = Units::CodeOf(Units::TemperatureField, reader.TemperatureUnitName());
-    units.Set(Units::TemperatureField, temperatureCode < 0 ? Units::TEMP_UNKNOWN : temperatureCode);
-    units.Set(Units::TimeField, Units::TIME_SEC);
+    // The values are in the record's units after CheckSifUnits.
+    const Units units = XmlLibraryUnits(reader);
     part->units = units;
     if (part->equation)
         part->equation->units = units;

@@ -86,6 +86,11 @@ int LengthUnitFromName(const String& name);
 /// for a name outside the table.
 int StressUnitFromName(const String& name);
 
+/// The units word of a library whose units were checked (CheckSifUnits):
+/// length and stress by the name tables, the temperature by its letter, time
+/// in seconds.
+Units XmlLibraryUnits(const XmlRead& reader);
+
 /// Fills the cycles part of the model with a NASGRO 4 growth model made from
 /// record `recordNumber` of the XML file (counted from 1; 0 is the last, a
 /// negative number counts back from it). The temperature mode comes from the

@@ -1,7 +1,9 @@
 #include "gui/dialogs/life/LifePanel.h"
 
 #include "base/SettingsRegistry.h"
+#include "growth/rates/GrowthCatalogue.h"
 #include "gui/dialogs/loads/GrowthModPanel.h"
+#include "gui/dialogs/loads/GrowthModelWizard.h"
 #include "gui/dialogs/loads/LoadSchedulePanel.h"
 #include "gui/dialogs/loads/LoadScheduleWizard.h"
 #include "gui/framework/BuiltinImages.h"
@@ -12,6 +14,8 @@
 #include "gui/framework/UiText.h"
 #include "gui/plots/EquationWidgets.h"
 #include "records/CrackGrowthData.h"
+
+#include <string>
 
 using namespace FX;
 using ZTools::GrowthParams;
@@ -61,6 +65,12 @@ std::unique_ptr<ZTools::FatigueLoadSchedule> ScheduleCopy(const ZTools::FatigueL
     return std::make_unique<ZTools::FatigueLoadSchedule>();
 }
 
+// The keyword of the part's equation; empty without one.
+String EquationName(const ZTools::GrowthModelData& part)
+{
+    return part.equation ? ZTools::GrowthEquationKeyword(part.equation->Kind()) : String();
+}
+
 } // namespace
 
 void ShowLabelIcon(FXLabel* label, FXIcon* icon)
@@ -76,6 +86,7 @@ FXDEFMAP(LifePanel) LifePanelMap[] = {
     FXMAPFUNC(SEL_COMMAND, LifePanel::ID_SCHEDULE_WIZARD, LifePanel::onCmdScheduleWizard),
     FXMAPFUNC(SEL_COMMAND, LifePanel::ID_VIEW_CYCLES, LifePanel::onCmdEditCyclesModel),
     FXMAPFUNC(SEL_COMMAND, LifePanel::ID_VIEW_TIME, LifePanel::onCmdEditTimeModel),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_NEW_MODEL, LifePanel::onCmdNewModel),
     FXMAPFUNCS(SEL_COMMAND, LifePanel::ID_NEW_SCHEDULE, LifePanel::ID_INTERACTION_PARAMS, LifePanel::onCmdButton),
 };
 FXIMPLEMENT(LifePanel, Z3DWizardPanel, LifePanelMap, ARRAYNUMBER(LifePanelMap))
@@ -480,4 +491,57 @@ long LifePanel::onCmdScheduleWizard(FXObject*, FXSelector, void*)
     data.stepMap = std::make_unique<ZTools::LoadStepMap>(wizard.loadStepMap);
     UpdateStatus();
     return 1;
+}
+
+long LifePanel::onCmdNewModel(FXObject*, FXSelector, void*)
+{
+    GrowthModelWizard wizard(this, String(UiText("Crack growth rate model")));
+    if (!wizard.Execute())
+        return 1;
+    if (!data.growthRate)
+        data.growthRate = std::make_unique<ZTools::CrackGrowthRate>();
+    if (wizard.data.cyclesModel) {
+        data.growthRate->cyclesPart = std::move(wizard.data.cyclesModel);
+        data.cyclesFile = String();
+    }
+    if (wizard.data.timeModel) {
+        data.growthRate->timePart = std::move(wizard.data.timeModel);
+        data.timeFile = String();
+    }
+    UpdateStatus();
+    rateText->setText(ModelDescription().CStr(), false);
+    return 1;
+}
+
+String LifePanel::ModelDescription() const
+{
+    const ZTools::GrowthModelData* cycles = data.growthRate ? data.growthRate->cyclesPart.get() : nullptr;
+    const ZTools::GrowthModelData* time = data.growthRate ? data.growthRate->timePart.get() : nullptr;
+    const bool sameFile = data.cyclesFile == data.timeFile;
+    std::string line;
+    if (cycles) {
+        line += "da/dN:";
+        line += EquationName(*cycles).CStr();
+        line += "-";
+        line += ZTools::GrowthModelData::RatioKeywordOf(cycles->RatioCode());
+        line += ";";
+        if (!sameFile && !data.cyclesFile.IsEmpty())
+            line += std::string("cfile:") + data.cyclesFile.CStr() + ";";
+        line += "  ";
+    }
+    if (time) {
+        line += "da/dt:";
+        line += EquationName(*time).CStr();
+        line += ";";
+        if (!sameFile && !data.timeFile.IsEmpty())
+            line += std::string("tfile:") + data.timeFile.CStr() + ";";
+        line += "  ";
+    }
+    if (sameFile && !data.cyclesFile.IsEmpty())
+        line += std::string("file:") + data.cyclesFile.CStr() + ";";
+    if (!cycles && data.needsCyclesModel)
+        line += " NEED da/dN MODEL!!";
+    if (!time && data.needsTimeModel)
+        line += " NEED da/dt MODEL!!";
+    return String(line.c_str());
 }

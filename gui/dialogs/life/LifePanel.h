@@ -124,6 +124,12 @@ public:
     long onCmdEditCyclesModel(FX::FXObject* sender, FX::FXSelector selector, void* data);
     /// "View/Edit da/dt": the same for the da/dt part.
     long onCmdEditTimeModel(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// "New model": the growth rate model wizard; the parts it made replace the panel's.
+    long onCmdNewModel(FX::FXObject* sender, FX::FXSelector selector, void* data);
+
+    /// The rate model's line: each part's equation (and correction), the file
+    /// it came from or was saved to, and what the schedule still needs.
+    ZTools::String ModelDescription() const;
 
     int availableSolvers = 0;
     int solverCode = 0;

@@ -18,6 +18,7 @@
 #include "growth/rates/GrowthCatalogue.h"
 #include "gui/framework/NumericTables.h"
 #include "gui/dialogs/tests/life/LifeTesting.h"
+#include "gui/dialogs/tests/loads/GrowthModelWizardTesting.h"
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/testing/GuiTest.h"
@@ -613,6 +614,39 @@ TEST_F(ApplicationObject, TheLifePageReachesTheRateModelEditorAndItsRowDataDialo
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(titles, (std::vector<std::string>{"Growth rate model", "Enter/Edit data"}));
     EXPECT_EQ(editedRs, (std::vector<double>{0.25}));
+}
+
+TEST_F(ApplicationObject, TheLifePageMakesANewRateModelInTheGrowthRateModelWizard)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    ZTools::InstallGrowthModels();
+    core.growthParams = std::make_unique<ZTools::GrowthParams>(growth_records::CompleteSubcritical());
+    core.stateFlags |= ZCore::Z3DCore::GrowthParamsSet | ZCore::Z3DCore::MeshData;
+
+    std::vector<std::string> titles;
+    std::string line;
+    bool madeTime = false;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* kink = static_cast<Z3DWizardDBox*>(modal);
+        GuiTest::AnswerModal([&](FXWindow* life) {
+            auto* page = static_cast<Z3DWizardDBox*>(life);
+            auto* panel = static_cast<LifePanel*>(page->container->getFirst());
+            growth_model_wizard_test::AnswerPowerLawWizard(titles, growth_records::SiWord());
+            growth_records::Press(panel->newModelButton);
+            madeTime = panel->data.growthRate && panel->data.growthRate->timePart &&
+                       panel->data.growthRate->timePart->rateType == ZTools::GrowthModelData::TIME;
+            line = panel->rateText->getText().text();
+            growth_records::Press(page->cancelButton);
+        });
+        growth_records::Press(kink->nextButton);
+    });
+    ChooseMenuItem(application, "View/Edit Growth Parameters...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Growth model types", "Time dependent model", "Time dependent model",
+                                                "Time dependent growth model"}));
+    EXPECT_TRUE(madeTime);
+    EXPECT_NE(line.find("da/dt:POWER_LAW;"), std::string::npos) << line;
 }
 
 TEST_F(ApplicationObject, GrowthParametersFromAFileThatDoesNotRead)

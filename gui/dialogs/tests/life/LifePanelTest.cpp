@@ -5,6 +5,7 @@
 #include "gui/dialogs/loads/LoadSchedulePanel.h"
 #include "gui/dialogs/loads/SimpleSchedulePanels.h"
 #include "gui/dialogs/loads/LoadScheduleWizard.h"
+#include "gui/dialogs/tests/loads/GrowthModelWizardTesting.h"
 #include "gui/dialogs/tests/loads/LoadsTestSupport.h"
 
 #include "gui/dialogs/tests/life/LifeTesting.h"
@@ -315,5 +316,70 @@ TEST_F(LifePanels, TheViewEditButtonsRunTheRateModelEditorOnACopyOfTheirPart)
     EXPECT_STREQ(panel->data.growthRate->timePart->title.CStr(), "hold");
     EXPECT_EQ(panel->data.growthRate->timePart->rateType, ZTools::GrowthModelData::TIME);
     EXPECT_STREQ(panel->data.growthRate->cyclesPart->title.CStr(), "edited");
+    delete panel;
+}
+
+TEST_F(LifePanels, NewModelTakesTheWizardsPartsAndTheDescriptionNamesPartsAndFiles)
+{
+    Show();
+    ZTools::InstallGrowthModels();
+    GrowthParams params = CompleteSubcritical();
+    auto rate = std::make_unique<ZTools::CrackGrowthRate>();
+    rate->cyclesPart = ZTools::MakeGrowthModelData(0, 0, 0, 0, 0, 0);   // Paris, no correction
+    params.SetGrowthRate({0, 0, 0}, std::move(rate));
+    params.SetCurrentGrowthRate({0, 0, 0});
+    LifePanel* panel = MakePanel(params);
+    panel->create();
+    const ZTools::GrowthModelData* cycles = panel->data.growthRate->cyclesPart.get();
+    // As if the da/dN part had been read from a file.
+    panel->data.cyclesFile = "paris.txt";
+    panel->data.timeFile = "hold.txt";
+
+    // Cancel: nothing changes.
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        growth_records::Press(static_cast<Z3DWizardDBox*>(modal)->cancelButton);
+    });
+    growth_records::Press(panel->newModelButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(panel->data.growthRate->timePart, nullptr);
+    EXPECT_STREQ(panel->data.timeFile.CStr(), "hold.txt");
+
+    std::vector<std::string> titles;
+    growth_model_wizard_test::AnswerPowerLawWizard(titles, growth_records::SiWord());
+    growth_records::Press(panel->newModelButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Growth model types", "Time dependent model", "Time dependent model",
+                                                "Time dependent growth model"}));
+    // The part the wizard made loses its file name; the other keeps its part and name.
+    EXPECT_EQ(panel->data.growthRate->cyclesPart.get(), cycles);
+    ASSERT_NE(panel->data.growthRate->timePart, nullptr);
+    EXPECT_TRUE(panel->data.hasTimeModel.value);
+    EXPECT_TRUE(panel->data.timeFile.IsEmpty());
+    EXPECT_STREQ(panel->rateText->getText().text(), "da/dN:PARIS-NONE;cfile:paris.txt;  da/dt:POWER_LAW;  ");
+
+    struct Case {
+        const char* cyclesFile;
+        const char* timeFile;
+        bool dropCycles;
+        bool dropTime;
+        const char* line;
+    } cases[] = {
+        {"m.txt", "m.txt", false, false, "da/dN:PARIS-NONE;  da/dt:POWER_LAW;  file:m.txt;"},
+        {"", "t.txt", false, false, "da/dN:PARIS-NONE;  da/dt:POWER_LAW;tfile:t.txt;  "},
+        {"c.txt", "t.txt", false, false, "da/dN:PARIS-NONE;cfile:c.txt;  da/dt:POWER_LAW;tfile:t.txt;  "},
+        {"", "", true, true, " NEED da/dN MODEL!! NEED da/dt MODEL!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        panel->data.cyclesFile = c.cyclesFile;
+        panel->data.timeFile = c.timeFile;
+        if (c.dropCycles)
+            panel->data.growthRate->cyclesPart.reset();
+        if (c.dropTime)
+            panel->data.growthRate->timePart.reset();
+        panel->data.needsCyclesModel = true;
+        panel->data.needsTimeModel = true;
+        EXPECT_STREQ(panel->ModelDescription().CStr(), c.line);
+    }
     delete panel;
 }
