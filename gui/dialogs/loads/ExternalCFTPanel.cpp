@@ -21,7 +21,7 @@ using ZTools::String;
 
 namespace {
 
-constexpr int kMaxVisibleRows = 15;
+constexpr int kMaxVisibleStepRows = 15;
 
 struct SolverButton {
     int code;
@@ -230,7 +230,7 @@ void ExternalCFTPanel::FillLoadSteps(bool empty)
     const int count = results->LastLoadStep();
     for (int step = 1; step <= count; ++step)
         loadStepList->appendItem(String::Format("%d", step).CStr());
-    loadStepList->setNumVisible(std::min(count, kMaxVisibleRows));
+    loadStepList->setNumVisible(std::min(count, kMaxVisibleStepRows));
     if (filesRead.value)
         loadStepList->enable();
     loadStepList->setCurrentItem(0);
@@ -263,7 +263,7 @@ void ExternalCFTPanel::FillSubSteps(int loadStep)
         if (first < last) {
             for (int subStep = first; subStep <= last; ++subStep)
                 subStepList->appendItem(String::Format("%d", subStep).CStr());
-            subStepList->setNumVisible(std::min(last - first + 1, kMaxVisibleRows));
+            subStepList->setNumVisible(std::min(last - first + 1, kMaxVisibleStepRows));
             hasSubSteps.Set(true);
             subStepList->setCurrentItem(last - first);
             return;

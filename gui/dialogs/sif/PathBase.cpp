@@ -561,7 +561,7 @@ void PathBase::DefinePlane()
 
 void DrawPathOfPanel(Z3DView::DisplayManager& display, const PathBase* pathPanel)
 {
-    const SifPath* path = pathPanel ? pathPanel->Path() : nullptr;
+    const ZTools::SifPath* path = pathPanel ? pathPanel->Path() : nullptr;
     const Z3DView::Color red{1.0F, 0.0F, 0.0F, 1.0F};
     display.DeleteGroup("path");
     if (path && path->entries.Count() > 0) {
