@@ -28,8 +28,7 @@ void MeshBoundary::Run()
         elementTotal = 0;
         for (int i = 0; i < regions.Count(); ++i)
             elementTotal += regions[i]->Count();
-        // A handler that wants no steps gets no reports (and the step is not divided by zero).
-        progressStep = handler->steps > 0 ? elementTotal / handler->steps : 0;
+        progressStep = ProgressSpacing(handler, elementTotal);
     }
     SplitRegions();
     FindBoundaryFaces();
@@ -37,10 +36,7 @@ void MeshBoundary::Run()
 
 void MeshBoundary::Progress(int done, int& threshold, int base)
 {
-    if (!handler || handler->steps <= 0 || done < threshold || elementTotal <= 0)
-        return;
-    handler->Update(int(done * 100.0 / elementTotal) / 2 + base);
-    threshold += progressStep;
+    ReportPhaseProgress(handler, done, elementTotal, progressStep, threshold, base);
 }
 
 void MeshBoundary::SplitRegions()
@@ -148,8 +144,7 @@ void MeshBoundary::FindBoundaryFaces()
             Progress(done, threshold, 50);
         }
     }
-    if (handler && handler->steps > 0)
-        handler->Update(100);
+    ReportProgressDone(handler);
 }
 
 } // namespace ZTools

@@ -2,6 +2,7 @@
 #include "base/Dict.h"
 #include "base/List.h"
 #include "base/Pair.h"
+#include "geometry/BoundaryProgress.h"
 #include "geometry/MeshTopo3D.h"
 
 #include <memory>
@@ -15,15 +16,7 @@ namespace ZTools {
 class MeshBoundary {
 public:
     /// Progress interface: `Update` gets percentages from 0 to 100.
-    class UpdateHandler {
-    public:
-        explicit UpdateHandler(int stepCount = 20) : steps(stepCount) {}
-        virtual ~UpdateHandler() = default;
-        virtual void Update(int percent) = 0;
-
-        /// Number of progress reports wanted over the whole run; 0 or less means none.
-        int steps;
-    };
+    using UpdateHandler = BoundaryUpdateHandler;
 
     /// Binds the topology and the set of nodes of interest (both borrowed, must outlive Run).
     MeshBoundary(MeshTopo3D* topology, Dict<int, int>* nodeSet);

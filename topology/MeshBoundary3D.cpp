@@ -74,12 +74,20 @@ void MeshBoundary3D::AddElement(int element, int property)
 
 void MeshBoundary3D::Build()
 {
+    int total = 0;
+    for (int i = 0; i < regions.Count(); ++i)
+        total += regions[i]->Count();
+    progressTotal = total;
+    progressSpacing = ProgressSpacing(handler, total);
     SplitRegions();
     FindBoundaryFaces();
+    ReportProgressDone(handler);
 }
 
 void MeshBoundary3D::SplitRegions()
 {
+    int visitedTotal = 0;
+    int threshold = progressSpacing;
     for (int i = 0; i < regions.Count(); ++i) {
         Dict<int, int>& region = *regions[i];
         if (region.Count() == 0)
@@ -96,6 +104,7 @@ void MeshBoundary3D::SplitRegions()
             if (seen != 0)
                 continue;
             seen = 1;
+            ReportPhaseProgress(handler, ++visitedTotal, progressTotal, progressSpacing, threshold, 0);
             for (const int face : topology->ElementFaceList(element)) {
                 const Z3D::MeshTopo3D::FaceRecord& record = topology->Face(face);
                 const int other = record.slots[0] == element ? record.slots[1] : record.slots[0];
@@ -121,9 +130,12 @@ void MeshBoundary3D::FindBoundaryFaces()
     Dict<int, int> boundaryIndex; // topology face id -> boundary face index
     FaceKeyTable triangles;
     List<FaceVts> quads;
+    int done = 0;
+    int threshold = progressSpacing;
     for (int i = 0; i < regions.Count(); ++i)
         for (const auto& member : *regions[i]) {
             const int element = member.key;
+            ReportPhaseProgress(handler, ++done, progressTotal, progressSpacing, threshold, 50);
             const int property = element_property.Get(element);
             for (const int face : topology->ElementFaceList(element)) {
                 const Z3D::MeshTopo3D::FaceRecord& record = topology->Face(face);
@@ -308,7 +320,7 @@ void MeshBoundary3D::PrintRegions(std::ostream& out, const List<std::unique_ptr<
     }
 }
 
-std::unique_ptr<MeshBoundary3D> BuildMeshBoundary(const FemModel& model)
+std::unique_ptr<MeshBoundary3D> BuildMeshBoundary(const FemModel& model, BoundaryUpdateHandler* handler)
 {
     Z3D::MeshTopo3D topology;
     Dict<int, int> retainedNodes;
@@ -336,6 +348,7 @@ std::unique_ptr<MeshBoundary3D> BuildMeshBoundary(const FemModel& model)
         }
         boundary->AddElement(entry.key, elem.propId);
     }
+    boundary->handler = handler;
     boundary->Build();
     // The topology and the node sets end with this call: the boundary answers from its own tables.
     boundary->topology = nullptr;

@@ -4,6 +4,7 @@
 #include "base/Pair.h"
 #include "femodel/FemModel.h"
 #include "geometry/ElemTopology.h"
+#include "geometry/BoundaryProgress.h"
 #include "topology/GeomReconException.h"
 #include "topology/MeshTopo3D.h"
 
@@ -95,8 +96,12 @@ public:
     Dict<int, int>* retained_nodes;
     Dict<int, int> retained_faces; ///< boundary face -> 1 when all its corners are retained
     int face_count = 0;
+    /// Borrowed; when set, Build reports its progress through it (splitting 0-50, faces 50-100).
+    BoundaryUpdateHandler* handler = nullptr;
 
 private:
+    int progressTotal = 0;   ///< elements of one phase, counted by Build
+    int progressSpacing = 0; ///< elements between two reports
     /// Joins the regions of brick faces covered by two tetrahedron faces and drops the
     /// three faces.
     void RepairBrickTetInterfaces(const List<FaceVts>& quads, const Dict<FaceKey, List<int>>& triangles);
@@ -110,7 +115,8 @@ private:
 /// The built boundary of a volume FE model (linear and quadratic tetrahedra, pyramids,
 /// wedges and bricks; other elements are skipped). The topology used to build it lives only
 /// for the call. Throws DuplicateNodeId, or Z3D::MeshTopo3D::InvalidMesh for a face met by a
-/// third element.
-std::unique_ptr<MeshBoundary3D> BuildMeshBoundary(const FemModel& model);
+/// third element. A given handler hears the build's progress.
+std::unique_ptr<MeshBoundary3D> BuildMeshBoundary(const FemModel& model,
+                                                  BoundaryUpdateHandler* handler = nullptr);
 
 } // namespace ZTools

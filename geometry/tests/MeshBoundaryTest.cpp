@@ -42,7 +42,7 @@ struct BrickRow {
 
 class RecordingHandler : public MeshBoundary::UpdateHandler {
 public:
-    using UpdateHandler::UpdateHandler;
+    using ZTools::BoundaryUpdateHandler::BoundaryUpdateHandler;
     void Update(int percent) override { reports.push_back(percent); }
     std::vector<int> reports;
 };

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
+#include <vector>
 
 using ZTools::Dict;
 using ZTools::FemModel;
@@ -221,4 +223,34 @@ TEST(MeshBoundary3D, SurfaceModel)
     }
     EXPECT_EQ(sizes, (std::multiset<int>{0, 3, 4}));
     EXPECT_EQ(boundary.face_count, 0);
+}
+
+TEST(MeshBoundary3D, ProgressRisesThroughBothPhasesToTheEnd)
+{
+    struct Recorder : ZTools::BoundaryUpdateHandler {
+        explicit Recorder(int steps) : BoundaryUpdateHandler(steps) {}
+        void Update(int percent) override { heard.push_back(percent); }
+        std::vector<int> heard;
+    };
+    // A row of 40 unit bricks along x.
+    FemModel model;
+    for (int i = 0; i <= 40; ++i)
+        for (int c = 0; c < 4; ++c)
+            model.AddNode(4 * i + c, ZTools::Trivex{double(i), double(c & 1), double(c >> 1)}, 0);
+    for (int i = 0; i < 40; ++i) {
+        const int a = 4 * i, b = 4 * (i + 1);
+        model.AddElem(i + 1, 1, 6, List<int>{a, a + 1, a + 3, a + 2, b, b + 1, b + 3, b + 2});
+    }
+    Recorder recorder(4);
+    const auto boundary = ZTools::BuildMeshBoundary(model, &recorder);
+    EXPECT_EQ(boundary->face_count, 2 + 4 * 40);
+    ASSERT_FALSE(recorder.heard.empty());
+    EXPECT_TRUE(std::is_sorted(recorder.heard.begin(), recorder.heard.end()));
+    EXPECT_EQ(recorder.heard.back(), 100);
+    // Four reports for each half, then the closing one.
+    EXPECT_EQ(recorder.heard, (std::vector<int>{12, 25, 37, 50, 62, 75, 87, 100, 100}));
+
+    Recorder silent(0);
+    ZTools::BuildMeshBoundary(model, &silent);
+    EXPECT_TRUE(silent.heard.empty());
 }

@@ -5,6 +5,7 @@
 #include "femodel/FemModel.h"
 #include "femodel/Set.h"
 #include "geometry/CubicBezSurf.h"
+#include "gui/framework/SmallBoxes.h"
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ModelDisplay.h"
 #include "topology/GeomRecon.h"
@@ -82,9 +83,21 @@ MeshDisplayer::MeshDisplayer(const FemModel& source)
 
 MeshDisplayer::~MeshDisplayer() = default;
 
+void ReadUpdater::Update(int percent)
+{
+    if (dialog)
+        dialog->SetProgress(first + (last - first) * percent / 100);
+}
+
 void MeshDisplayer::BuildSurface()
 {
-    const std::unique_ptr<ZTools::MeshBoundary3D> boundary = ZTools::BuildMeshBoundary(model);
+    auto report = [this](int value) {
+        if (progress)
+            progress->SetProgress(value);
+    };
+    report(5);
+    ReadUpdater updater(progress);
+    const std::unique_ptr<ZTools::MeshBoundary3D> boundary = ZTools::BuildMeshBoundary(model, &updater);
     auto faces = std::make_unique<SurfaceFaces>();
     for (auto cursor = boundary->Faces(); !cursor.AtEnd(); cursor.Next()) {
         SurfaceFaces::Face face;
@@ -104,6 +117,8 @@ void MeshDisplayer::BuildSurface()
             face.corners[3] = -1;
         faces->faces.Append(face);
     }
+    report(93);
+    report(97);
     for (const auto& entry : boundary->region_property) {
         List<int>* regions = faces->regionMaterials.Find(entry.value);
         if (!regions) {
@@ -113,6 +128,7 @@ void MeshDisplayer::BuildSurface()
         if (!Contains(*regions, entry.key))
             regions->Append(entry.key);
     }
+    report(100);
     surface = std::move(faces);
 }
 

@@ -9,11 +9,13 @@
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "core/crop/DisplayManager.h"
+#include "geometry/BoundaryProgress.h"
 
 #include <iosfwd>
 #include <memory>
 
 class DisplayObject;
+class Z3DProgressDialog;
 
 namespace ZTools {
 class FemModel;
@@ -60,6 +62,22 @@ public:
 
 private:
     bool SelectsSideA(const Face& face, int v) const;
+};
+
+/// Carries the surface extraction's progress onto a share of a progress
+/// dialog's bar: a report of p percent sets first + (last - first) * p / 100.
+class ReadUpdater : public ZTools::BoundaryUpdateHandler {
+public:
+    explicit ReadUpdater(Z3DProgressDialog* dialog, int reportCount = 20, int first = 5, int last = 90)
+        : BoundaryUpdateHandler(reportCount), first(first), last(last), dialog(dialog)
+    {
+    }
+    /// Does nothing without a dialog.
+    void Update(int percent) override;
+
+    int first;
+    int last;
+    Z3DProgressDialog* dialog; ///< not owned; may be null
 };
 
 /// Turns a solid FE model into surface faces and a reconstructed geometry and
@@ -109,6 +127,8 @@ public:
     ZTools::ObsValue<int> meshColor{0};
     std::unique_ptr<SurfaceFaces> surface;
     std::unique_ptr<ZTools::GeomRecon> geometry;
+    /// Not owned; when set, BuildSurface shows its progress on it.
+    Z3DProgressDialog* progress = nullptr;
 
 private:
     ZTools::List<ZTools::Trivex> FacePositions(const SurfaceFaces::Face& face) const;

@@ -6,6 +6,7 @@
 
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
+#include "gui/framework/SmallBoxes.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ViewMakers.h"
@@ -402,4 +403,30 @@ TEST_F(ViewerTest, EqualTractionsFallIntoTheTopBandWithOneLegendNumber)
     for (size_t i = 0; i + 1 < legend.size(); ++i)
         EXPECT_EQ(legend[i], " 5.000");
     EXPECT_EQ(legend.back(), "Traction magnitude");
+}
+
+TEST_F(ViewerTest, SurfaceBuildCarriesItsProgressOntoAnAttachedBar)
+{
+    Show();
+    Z3DProgressDialog progress(window, "Reading", "Reading the model", false);
+    progress.Show();
+    // The extraction's percentages land on 5..90 of the bar.
+    ReadUpdater updater(&progress);
+    const std::vector<std::pair<int, FXuint>> cases = {{0, 5}, {50, 47}, {100, 90}};
+    for (const auto& [percent, shown] : cases) {
+        updater.Update(percent);
+        EXPECT_EQ(progress.progressBar->getProgress(), shown) << percent;
+    }
+    ReadUpdater detached(nullptr);
+    detached.Update(50); // nothing to move, nothing to crash
+
+    FemModel model;
+    TwoMaterialBricks(model);
+    PlainDisplayer displayer(model);
+    displayer.progress = &progress;
+    progress.SetProgress(0);
+    displayer.BuildSurface();
+    EXPECT_EQ(progress.progressBar->getProgress(), 100u);
+    EXPECT_EQ(displayer.surface->faces.Count(), 11);
+    progress.Hide();
 }
