@@ -23,7 +23,12 @@ namespace {
 
 constexpr int kMaxSelectorRows = 15;
 
-enum ObserverId { GROWTH_STEP_ID = 0, FRONT_ID = 1, LOAD_STEP_ID = 2, SUB_STEP_ID = 3 };
+enum ObserverId {
+    GROWTH_STEP_ID = ResultSelectorRow::GROWTH_STEP_ID,
+    FRONT_ID = ResultSelectorRow::FRONT_ID,
+    LOAD_STEP_ID = ResultSelectorRow::LOAD_STEP_ID,
+    SUB_STEP_ID = ResultSelectorRow::SUB_STEP_ID,
+};
 
 String Number(int value)
 {
@@ -135,6 +140,28 @@ Z3DIntListBoxObs* AddResultSelector(ZTools::IntObserver* viewer, FXComposite* ro
     return list;
 }
 
+bool AddResultSelectorRow(ZTools::IntObserver* viewer, FXComposite* controls, int layout, const ResultSelectorRow& row)
+{
+    if (!(layout & (0x1 | 0x4 | 0x8)))
+        return false;
+    row.loadStep->value = -1;
+    row.subStep->value = -1;
+    row.front->value = 0;
+    row.growthStep->value = 0;
+    auto* frame = new FXHorizontalFrame(controls, LAYOUT_FILL_X);
+    if (layout & 0x1)
+        *row.loadStepList = AddResultSelector(viewer, frame, row.labels[0], row.loadStep, ResultSelectorRow::LOAD_STEP_ID);
+    if (layout & 0x2)
+        *row.subStepList = AddResultSelector(viewer, frame, row.labels[1], row.subStep, ResultSelectorRow::SUB_STEP_ID);
+    if (layout & 0x4)
+        *row.frontList = AddResultSelector(viewer, frame, row.labels[2], row.front, ResultSelectorRow::FRONT_ID);
+    if (!(layout & 0x8))
+        return false;
+    *row.growthStepList =
+        AddResultSelector(viewer, frame, row.labels[3], row.growthStep, ResultSelectorRow::GROWTH_STEP_ID);
+    return true;
+}
+
 void FillSelectorList(Z3DIntListBoxObs* list, const List<String>& items, bool enabled)
 {
     list->clearItems();
@@ -199,37 +226,26 @@ void KsDialogBase::BuildCommonLayout(int layout)
     viewPanel = view.viewPanel;
     FXComposite* controls = view.controls;
 
-    if (layout & (LOAD_STEP_SELECTOR | FRONT_SELECTOR | GROWTH_STEP_SELECTOR)) {
-        loadStepIndex.value = -1;
-        subStepIndex.value = -1;
-        frontIndex.value = 0;
-        growthStepIndex.value = 0;
-        auto* row = new FXHorizontalFrame(controls, LAYOUT_FILL_X);
-        if (layout & LOAD_STEP_SELECTOR)
-            loadStepList = AddResultSelector(this, row, "Analysis Load Step", &loadStepIndex, LOAD_STEP_ID);
-        if (layout & SUB_STEP_SELECTOR)
-            subStepList = AddResultSelector(this, row, "Sub Step", &subStepIndex, SUB_STEP_ID);
-        if (layout & FRONT_SELECTOR)
-            frontList = AddResultSelector(this, row, "Crack Front", &frontIndex, FRONT_ID);
-        if (layout & GROWTH_STEP_SELECTOR) {
-            growthStepList = AddResultSelector(this, row, "Crack Growth Step", &growthStepIndex, GROWTH_STEP_ID);
-            int n = StepsWith(FrontPoint::HAS_KS);
-            if (n == 0)
-                n = StepsWith(FrontPoint::HAS_GS);
-            if (n != 0) {
-                // Steps grown later that carry only elastic-plastic J count as well.
-                for (int s = n; s < crackData->steps.Count(); ++s)
-                    if (crackData->PointHasFlag(s, 0, 0, FrontPoint::HAS_EPJS))
-                        ++n;
-            } else {
-                n = StepsWith(FrontPoint::HAS_EPJS);
-            }
-            SetGrowthSteps(n);
-            List<String> items;
-            for (int value : growthStepValues)
-                items.Append(Number(value));
-            FillList(growthStepList, items, growthStepValues.Count() > 1);
+    const ResultSelectorRow selectors{&loadStepIndex, &subStepIndex, &frontIndex, &growthStepIndex,
+                                      &loadStepList,  &subStepList,  &frontList,  &growthStepList,
+                                      {"Analysis Load Step", "Sub Step", "Crack Front", "Crack Growth Step"}};
+    if (AddResultSelectorRow(this, controls, layout, selectors)) {
+        int n = StepsWith(FrontPoint::HAS_KS);
+        if (n == 0)
+            n = StepsWith(FrontPoint::HAS_GS);
+        if (n != 0) {
+            // Steps grown later that carry only elastic-plastic J count as well.
+            for (int s = n; s < crackData->steps.Count(); ++s)
+                if (crackData->PointHasFlag(s, 0, 0, FrontPoint::HAS_EPJS))
+                    ++n;
+        } else {
+            n = StepsWith(FrontPoint::HAS_EPJS);
         }
+        SetGrowthSteps(n);
+        List<String> items;
+        for (int value : growthStepValues)
+            items.Append(Number(value));
+        FillList(growthStepList, items, growthStepValues.Count() > 1);
     }
 
     tabBook = new FXTabBook(controls, this, ID_TABS, FXuint(TABBOOK_NORMAL) | LAYOUT_FILL_X | LAYOUT_FILL_Y);

@@ -268,6 +268,27 @@ bool AskTableFileName(FX::FXWindow* owner, const char* extension, const char* ty
 /// observes the value after the list box, so the list moves first.
 Z3DIntListBoxObs* AddResultSelector(ZTools::IntObserver* viewer, FX::FXComposite* row, const char* label,
                                     ZTools::ObsValue<int>* value, int id);
+/// A viewer's step and front selectors: the values they are bound to, the
+/// list boxes made for them and their labels in the viewer's own wording.
+struct ResultSelectorRow {
+    ZTools::ObsValue<int>* loadStep;
+    ZTools::ObsValue<int>* subStep;
+    ZTools::ObsValue<int>* front;
+    ZTools::ObsValue<int>* growthStep;
+    Z3DIntListBoxObs** loadStepList;
+    Z3DIntListBoxObs** subStepList;
+    Z3DIntListBoxObs** frontList;
+    Z3DIntListBoxObs** growthStepList;
+    const char* labels[4]; ///< load step, sub-step, front, growth step
+    /// Observer ids of the values, the same in every viewer.
+    enum : int { GROWTH_STEP_ID = 0, FRONT_ID = 1, LOAD_STEP_ID = 2, SUB_STEP_ID = 3 };
+};
+/// The row of selectors that the layout bits ask for (0x1 load step, 0x2
+/// sub-step, 0x4 front, 0x8 growth step; a sub-step alone makes no row), with
+/// load step and sub-step at -1 and front and growth step at 0. True when the
+/// growth-step list was made, for the viewer to fill.
+bool AddResultSelectorRow(ZTools::IntObserver* viewer, FX::FXComposite* controls, int layout,
+                          const ResultSelectorRow& row);
 /// The list's items, visible rows (at most 15) and enabled state.
 void FillSelectorList(Z3DIntListBoxObs* list, const ZTools::List<ZTools::String>& items, bool enabled);
 /// The number of crack steps up to the last whose front 0 starts with a

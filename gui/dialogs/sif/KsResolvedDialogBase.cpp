@@ -178,6 +178,11 @@ void KsResolvedDialogBase::SetFrontDisplay(bool show, bool redraw)
     ShowFrontsGroup(*display, show, redraw);
 }
 
+static_assert(int(KsResolvedDialogBase::GROWTH_STEP_ID) == ResultSelectorRow::GROWTH_STEP_ID &&
+              int(KsResolvedDialogBase::FRONT_ID) == ResultSelectorRow::FRONT_ID &&
+              int(KsResolvedDialogBase::LOAD_STEP_ID) == ResultSelectorRow::LOAD_STEP_ID &&
+              int(KsResolvedDialogBase::SUB_STEP_ID) == ResultSelectorRow::SUB_STEP_ID);
+
 void KsResolvedDialogBase::BuildLayout(int layout)
 {
     const ResultViewerView view = BuildResultViewerView(this, this, ID_CANVAS, &viewState, display.get(), this, this,
@@ -186,23 +191,11 @@ void KsResolvedDialogBase::BuildLayout(int layout)
     viewPanel = view.viewPanel;
     FXComposite* controls = view.controls;
 
-    if (layout & (LOAD_STEP_SELECTOR | FRONT_SELECTOR | GROWTH_STEP_SELECTOR)) {
-        loadStepIndex.value = -1;
-        subStepIndex.value = -1;
-        frontIndex.value = 0;
-        growthStepIndex.value = 0;
-        auto* row = new FXHorizontalFrame(controls, LAYOUT_FILL_X);
-        if (layout & LOAD_STEP_SELECTOR)
-            loadStepList = AddResultSelector(this, row, "Analysis load step", &loadStepIndex, LOAD_STEP_ID);
-        if (layout & SUB_STEP_SELECTOR)
-            subStepList = AddResultSelector(this, row, "Sub step", &subStepIndex, SUB_STEP_ID);
-        if (layout & FRONT_SELECTOR)
-            frontList = AddResultSelector(this, row, "Crack front", &frontIndex, FRONT_ID);
-        if (layout & GROWTH_STEP_SELECTOR) {
-            growthStepList = AddResultSelector(this, row, "Crack growth step", &growthStepIndex, GROWTH_STEP_ID);
-            FillGrowthSteps();
-        }
-    }
+    const ResultSelectorRow selectors{&loadStepIndex, &subStepIndex, &frontIndex, &growthStepIndex,
+                                      &loadStepList,  &subStepList,  &frontList,  &growthStepList,
+                                      {"Analysis load step", "Sub step", "Crack front", "Crack growth step"}};
+    if (AddResultSelectorRow(this, controls, layout, selectors))
+        FillGrowthSteps();
 
     if (layout & (SLIP_PLANE_BUTTONS | ORIENTATIONS_BUTTON)) {
         auto* row = new FXHorizontalFrame(controls, LAYOUT_FILL_X);

@@ -79,6 +79,7 @@ public:
     /// Slip-plane choices past the four planes.
     enum { PLANE_MAX = 4, PLANE_PATH = 5 };
     /// Observer ids of the choices.
+    /// The selectors' ids are those of the shared selector row.
     enum { GROWTH_STEP_ID = 0, FRONT_ID = 1, LOAD_STEP_ID = 2, SUB_STEP_ID = 3, SLIP_PLANE_ID = 5 };
 
     /// Copies the data, the view state and the display; builds no widgets
