@@ -18,6 +18,7 @@
 #include "gui/shell/ShellCommands.h"
 #include "gui/shell/ShellMenuCommands.h"
 #include "records/AnalysisMeta.h"
+#include "records/CrackTraction.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
 #include "base/ExceptBase.h"
 #include "gui/view/DisplayObject.h"
@@ -26,6 +27,7 @@
 #include "mesher/frontend/MeshParams.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -305,6 +307,37 @@ void Zorva3DObject::ReportError(const ZTools::String& message)
 void Zorva3DObject::ReportCoreError(const ZTools::ExceptBase& error)
 {
     ReportError(ZCore::ErrorMessageTable::Instance().Format(error.code, error.detail));
+}
+
+bool Zorva3DObject::AnalysisFileError(const ZTools::String& name)
+{
+    ShowInfoBox(mainWindow, ZTools::String(UiText("Analysis File Error")),
+                ZTools::String::FormatUnbounded(UiText("Cannot open an analysis file (%s)"), name.CStr()));
+    return false;
+}
+
+bool Zorva3DObject::CheckCrackTractionFiles()
+{
+    if (!core || !core->crackTractions)
+        return true;
+    const auto present = [](const ZTools::String& path) {
+        std::error_code error;
+        return !path.IsEmpty() && std::filesystem::exists(path.CStr(), error);
+    };
+    for (const auto& traction : core->crackTractions->tractions) {
+        const auto* external = dynamic_cast<const ZTools::ExternalCrackTraction*>(traction.get());
+        if (external && (!present(external->meshFile) || !present(external->stressFile)))
+            return ShowExternalTractionWarning(*external);
+    }
+    return true;
+}
+
+bool Zorva3DObject::ShowExternalTractionWarning(const ZTools::ExternalCrackTraction& traction)
+{
+    ShowInfoBox(mainWindow, ZTools::String(UiText("Analysis Warning")),
+                ZTools::String::FormatUnbounded(UiText("Searching for crack traction file (%s)"),
+                                                traction.meshFile.CStr()));
+    return false;
 }
 
 ZTools::String Zorva3DObject::WindowTitle()
