@@ -4,6 +4,7 @@
 #include "base/Logger.h"
 #include "core/Z3DCore.h"
 #include "base/SettingsRegistry.h"
+#include "gui/commands/CoreCall.h"
 #include "gui/commands/EnableRules.h"
 #include "gui/commands/ModelDatabaseHeader.h"
 #include "gui/dialogs/modelfiles/MeshInWizard.h"
@@ -17,7 +18,6 @@
 #include "records/CrackGrowthData.h"
 #include "records/IntList.h"
 #include "records/Units.h"
-#include "solvers/wrappers/ErrorMessageTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,11 +97,6 @@ void LocateModelFile(Zorva3DObjectBase& application, String& name, String& searc
     found = false;
     ShowInfoBox(application.mainWindow, String(UiText(missing.caption)),
                 missing.text[0] ? String(UiText(missing.text)) : String());
-}
-
-void ShowCoreError(Zorva3DObjectBase& application, int code, const String& detail)
-{
-    application.ReportError(ZCore::ErrorMessageTable::Instance().Format(code, detail));
 }
 
 const char* SolverTypeName(const String& extension)
@@ -201,31 +196,6 @@ bool OpenModelDatabase(Zorva3DObjectBase& application, const String& path)
 }
 
 namespace {
-
-/// Runs a core call; a core error is shown and gives false.
-template <typename Call>
-bool Guarded(Zorva3DObjectBase& application, Call call)
-{
-    try {
-        call();
-        return true;
-    } catch (const ZTools::ExceptBase& error) {
-        ShowCoreError(application, error.code, error.detail);
-        return false;
-    }
-}
-
-void PushStatus(Zorva3DObjectBase& application, const char* text)
-{
-    if (application.mainWindow)
-        application.mainWindow->PushStatus(String(UiText(text)));
-}
-
-void PopStatus(Zorva3DObjectBase& application)
-{
-    if (application.mainWindow)
-        application.mainWindow->PopStatus();
-}
 
 /// The solver code of a prog_defs/fe_input word; 0 for any other text.
 int SolverCodeOf(const String& word)
@@ -333,7 +303,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdImportFile::Execute()
 
     PushStatus(app, "Importing model ...");
     if (!wizard.Execute()) {
-        Guarded(app, [&core] { core.CloseModel(); });
+        GuardedCoreCall(app, [&core] { core.CloseModel(); });
         PopStatus(app);
         return nullptr;
     }
@@ -373,7 +343,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdImportFile::Execute()
         extraFiles.Append(String(file.CStr()));
     ZTools::Units femUnits;
     femUnits.word = static_cast<std::uint32_t>(info.femUnits);
-    const bool opened = Guarded(app, [&] {
+    const bool opened = GuardedCoreCall(app, [&] {
         // The core takes over the contents of the read models; the emptied
         // objects go with the record.
         core.OpenMeshModel(info.solverCode, info.modelFile, info.globalFile, extraFiles, ZTools::List<int>(),
@@ -406,7 +376,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdExportFile::Execute()
         ZTools::List<ZCore::Z3DCore::AnalysisFlags> flags;
         if (!info.merge)
             flags.Append(ZCore::Z3DCore::AF_NO_MERGE);
-        Guarded(app, [&] { core.SaveMeshModel(info.fileName, info.solverCode, flags); });
+        GuardedCoreCall(app, [&] { core.SaveMeshModel(info.fileName, info.solverCode, flags); });
     }
     PopStatus(app);
     return nullptr;
@@ -463,7 +433,7 @@ void CmdSaveAsFile::SaveModelDatabaseAs(const String& path)
         code = 2;
         break;
     }
-    Guarded(app, [&] {
+    GuardedCoreCall(app, [&] {
         core.SaveZdbModel(path, meshName, resultsName, global, code, ZTools::List<ZCore::Z3DCore::AnalysisFlags>());
     });
     PopStatus(app);

@@ -4,6 +4,7 @@
 // reach the application through this interface only.
 #include "base/List.h"
 #include "base/String.h"
+#include "records/AnalysisOptions.h"
 
 #include <cstdint>
 
@@ -21,7 +22,7 @@ class SifCompParams;
 /// window, the core, the open model's name, the solvers offered and the
 /// operations shared by the commands. Every operation does nothing here; the
 /// shell's application object gives them their work.
-class Zorva3DObjectBase {
+class Zorva3DObjectBase : public ZTools::AnalysisFileReporter {
 public:
     /// Thrown by the insertion progress boxes when the user pressed
     /// "Cancel"; deliberately outside the program's exception family, so
@@ -67,6 +68,14 @@ public:
     }
     /// Copies the meshing preferences of the settings into the core's meshing parameters.
     virtual void ReloadMeshParams() {}
+    /// Tells the user that the named analysis file cannot be opened; false.
+    bool AnalysisFileError(const ZTools::String& name) override
+    {
+        (void)name;
+        return false;
+    }
+    /// Whether every external crack-face traction has its files; true here.
+    bool CheckCrackTractionFiles() override { return true; }
 
     /// The main window: owner of the commands' dialogs, boxes and status windows (not owned).
     Z3DMainWindow* mainWindow = nullptr;

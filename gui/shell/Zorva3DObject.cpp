@@ -10,6 +10,7 @@
 #include "gui/commands/EditCrackGeomCommand.h"
 #include "gui/commands/FrettingCommands.h"
 #include "gui/commands/ModelFileCommands.h"
+#include "gui/commands/StaticAnalysisCommand.h"
 #include "gui/commands/UserExtensionCommand.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/UiText.h"
@@ -18,6 +19,7 @@
 #include "gui/shell/ShellCommands.h"
 #include "gui/shell/ShellMenuCommands.h"
 #include "records/AnalysisMeta.h"
+#include "records/CrackTraction.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
 #include "base/ExceptBase.h"
 #include "gui/view/DisplayObject.h"
@@ -26,6 +28,7 @@
 #include "mesher/frontend/MeshParams.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -80,6 +83,7 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     AddCommand(std::make_unique<CmdImportFile>(this));
     AddCommand(std::make_unique<CmdExportFile>(this));
     AddCommand(std::make_unique<CmdSaveAsFile>(this));
+    AddCommand(std::make_unique<CmdStaticAnalysis>(this));
     AddCommand(std::make_unique<CmdFrettingDataRead>(this));
     for (const char* const* name = Z3DCommandNames; *name; ++name)
         if (!commands.Find(ZTools::String(*name)))
@@ -305,6 +309,37 @@ void Zorva3DObject::ReportError(const ZTools::String& message)
 void Zorva3DObject::ReportCoreError(const ZTools::ExceptBase& error)
 {
     ReportError(ZCore::ErrorMessageTable::Instance().Format(error.code, error.detail));
+}
+
+bool Zorva3DObject::AnalysisFileError(const ZTools::String& name)
+{
+    ShowInfoBox(mainWindow, ZTools::String(UiText("Analysis File Error")),
+                ZTools::String::FormatUnbounded(UiText("Cannot open an analysis file (%s)"), name.CStr()));
+    return false;
+}
+
+bool Zorva3DObject::CheckCrackTractionFiles()
+{
+    if (!core || !core->crackTractions)
+        return true;
+    const auto present = [](const ZTools::String& path) {
+        std::error_code error;
+        return !path.IsEmpty() && std::filesystem::exists(path.CStr(), error);
+    };
+    for (const auto& traction : core->crackTractions->tractions) {
+        const auto* external = dynamic_cast<const ZTools::ExternalCrackTraction*>(traction.get());
+        if (external && (!present(external->meshFile) || !present(external->stressFile)))
+            return ShowExternalTractionWarning(*external);
+    }
+    return true;
+}
+
+bool Zorva3DObject::ShowExternalTractionWarning(const ZTools::ExternalCrackTraction& traction)
+{
+    ShowInfoBox(mainWindow, ZTools::String(UiText("Analysis Warning")),
+                ZTools::String::FormatUnbounded(UiText("Searching for crack traction file (%s)"),
+                                                traction.meshFile.CStr()));
+    return false;
 }
 
 ZTools::String Zorva3DObject::WindowTitle()

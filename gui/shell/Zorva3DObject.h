@@ -17,6 +17,7 @@
 class DisplayObject;
 namespace ZTools {
 class ExceptBase;
+class ExternalCrackTraction;
 class SearchTreeSpline;
 class SearchTreePoly;
 } // namespace ZTools
@@ -80,6 +81,15 @@ public:
     void FillSifParamsFromModel(ZTools::SifCompParams& params) override;
     /// The core's meshing parameters become those of the preferences.
     void ReloadMeshParams() override;
+    /// The "Analysis File Error" box naming the file; false.
+    bool AnalysisFileError(const ZTools::String& name) override;
+    /// Whether the mesh and stress files of every external crack-face
+    /// traction exist; the first traction missing one is warned about
+    /// (ShowExternalTractionWarning) and gives false.
+    bool CheckCrackTractionFiles() override;
+    /// The "Analysis Warning" box naming the traction's mesh file, also when
+    /// it is the stress file that is missing; false.
+    bool ShowExternalTractionWarning(const ZTools::ExternalCrackTraction& traction);
 
     /// The camera that looks at the inserted flaw (its principal box, a
     /// 35-degree field); the default camera without one.

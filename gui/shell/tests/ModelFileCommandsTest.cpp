@@ -71,18 +71,6 @@ void Write(const std::string& path, const std::string& text)
     std::ofstream(path) << text;
 }
 
-/// A box's caption and texts, then the given button.
-std::function<void(FXWindow*)> BoxAnswer(std::string& caption, std::vector<std::string>& texts,
-                                         FXSelector button = FXDialogBox::ID_CANCEL)
-{
-    return [&caption, &texts, button](FXWindow* modal) {
-        caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
-        texts.clear();
-        CollectLabels(modal, texts);
-        modal->handle(nullptr, FXSEL(SEL_COMMAND, button), nullptr);
-    };
-}
-
 class ModelFiles : public ApplicationObject {
 protected:
     Zorva3DObject& Start()

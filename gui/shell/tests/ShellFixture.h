@@ -206,8 +206,21 @@ inline void AnswerInTurn(std::vector<std::function<void(FXWindow*)>> answers)
     });
 }
 
+/// Notes a box's caption and texts, then presses the given button.
+inline std::function<void(FXWindow*)> BoxAnswer(std::string& caption, std::vector<std::string>& texts,
+                                                FXSelector button = FXDialogBox::ID_CANCEL)
+{
+    return [&caption, &texts, button](FXWindow* modal) {
+        caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        texts.clear();
+        CollectLabels(modal, texts);
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, button), nullptr);
+    };
+}
+
 } // namespace ShellTest
 
 using ShellTest::AnswerFileDialog;
+using ShellTest::BoxAnswer;
 using ShellTest::AnswerInTurn;
 using ShellTest::FileDialogAnswer;

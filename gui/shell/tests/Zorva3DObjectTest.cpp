@@ -4,8 +4,10 @@
 
 #include "base/SettingsRegistry.h"
 #include "base/tests/SettingsReset.h"
+#include "base/tests/TestFiles.h"
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
+#include "records/CrackTraction.h"
 #include "femodel/tests/MeshFixtures.h"
 #include "geometry/SearchTreePoly.h"
 #include "geometry/SearchTreeSpline.h"
@@ -39,7 +41,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace FX;
@@ -672,4 +676,84 @@ TEST_F(ApplicationObject, GrowthParametersFromAFileThatDoesNotRead)
     EXPECT_EQ(caption, "File Format Error");
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Format error in file (" + path + ")"), texts.end());
     EXPECT_EQ(core.growthParams, nullptr);
+}
+
+namespace {
+
+std::unique_ptr<ZTools::ExternalCrackTraction> ExternalTraction(const std::string& mesh, const std::string& stress)
+{
+    auto traction = std::make_unique<ZTools::ExternalCrackTraction>();
+    traction->meshFile = String(mesh.c_str());
+    traction->stressFile = String(stress.c_str());
+    return traction;
+}
+
+} // namespace
+
+TEST_F(ApplicationObject, AnAnalysisFileErrorNamesTheFileAndFails)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    ZTools::AnalysisFileReporter& reporter = application;
+    std::string caption;
+    std::vector<std::string> texts;
+    CancelNextBox(caption, texts);
+    EXPECT_FALSE(reporter.AnalysisFileError("/runs/job.cdb"));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Analysis File Error");
+    EXPECT_TRUE(Contains(texts, "Cannot open an analysis file (/runs/job.cdb)"));
+}
+
+TEST_F(ApplicationObject, TheTractionFileCheckWarnsAtTheFirstExternalTractionMissingAFile)
+{
+    TempDirectory dir;
+    for (const char* name : {"a.cdb", "a.rst", "b.cdb"})
+        std::ofstream(dir / name) << "x\n";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> external;   // mesh, stress
+        bool withConstant;
+        bool passes;
+        std::string warnedMesh;
+    };
+    const std::vector<Case> cases = {
+        {"no tractions", {}, false, true, ""},
+        {"only a constant pressure", {}, true, true, ""},
+        {"every file present", {{dir / "a.cdb", dir / "a.rst"}}, true, true, ""},
+        {"a stress file missing names the mesh", {{dir / "b.cdb", dir / "b.rst"}}, false, false, dir / "b.cdb"},
+        {"a mesh file missing", {{dir / "gone.cdb", dir / "a.rst"}}, false, false, dir / "gone.cdb"},
+        {"an empty name", {{"", dir / "a.rst"}}, false, false, ""},
+        {"the first of two missing",
+         {{dir / "a.cdb", dir / "a.rst"}, {dir / "x.cdb", ""}, {dir / "y.cdb", ""}},
+         true, false, dir / "x.cdb"},
+    };
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& list = core.crackTractions->tractions;
+        list.Clear();
+        if (c.withConstant)
+            list.Append(std::make_unique<ZTools::ConstantCrackTraction>());
+        for (const auto& [mesh, stress] : c.external)
+            list.Append(ExternalTraction(mesh, stress));
+        std::string caption;
+        std::vector<std::string> texts;
+        if (!c.passes)
+            CancelNextBox(caption, texts);
+        EXPECT_EQ(application.CheckCrackTractionFiles(), c.passes);
+        if (!c.passes) {
+            EXPECT_TRUE(GuiTest::ModalAnswered());
+            EXPECT_EQ(caption, "Analysis Warning");
+            EXPECT_TRUE(Contains(texts, "Searching for crack traction file (" + c.warnedMesh + ")"));
+        }
+    }
+}
+
+TEST_F(ApplicationObject, TheTractionFileCheckPassesWithoutATractionList)
+{
+    Zorva3DObject& application = Build();
+    core.crackTractions.reset();
+    EXPECT_TRUE(application.CheckCrackTractionFiles());
+    core.crackTractions = std::make_unique<ZTools::CrackTractionList>();
 }

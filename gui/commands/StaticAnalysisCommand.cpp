@@ -1,0 +1,201 @@
+#include "gui/commands/StaticAnalysisCommand.h"
+
+#include "core/Z3DCore.h"
+#include "femodel/FemModel.h"
+#include "gui/commands/CoreCall.h"
+#include "gui/commands/EnableRules.h"
+#include "gui/commands/ModelFileCommands.h"
+#include "gui/commands/SolverRunSettings.h"
+#include "gui/dialogs/analysis/AnalysisOptsWizard.h"
+#include "gui/dialogs/sif/SifMethodPanels.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/MainWindow.h"
+#include "gui/framework/UiText.h"
+#include "gui/framework/Zorva3DObjectBase.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/AnalysisMeta.h"
+#include "records/CrackGrowthData.h"
+#include "records/GrowthParams.h"
+
+using ZCore::Z3DCore;
+using ZTools::SifCompParams;
+using ZTools::String;
+
+namespace {
+
+/// How far the run of step 10 got.
+enum class RunOutcome {
+    NotStarted,   ///< the analysis-file check refused, or no solver was chosen
+    Failed,       ///< the core reported an error
+    Done,
+};
+
+/// The chosen solver's run: a copy of its prepared record with the wizard's
+/// settings, checked, stored in the core and run.
+template <class Options, class Store>
+RunOutcome RunSolver(Zorva3DObjectBase& application, AnalysisOptsWizard& wizard, const Options& prepared,
+                     void (AnalysisOptsWizard::*getOptions)(Options&), int code, const String& baseName,
+                     bool& onlyWriteFiles, Store store)
+{
+    Options options(prepared);
+    (wizard.*getOptions)(options);
+    if (!options.CheckAnalysisFiles(baseName, application))
+        return RunOutcome::NotStarted;
+    Z3DCore& core = *application.core;
+    store(core, options);
+    onlyWriteFiles = options.only_write_files;
+    const bool ran = GuardedCoreCall(application, [&] { core.RunAnalysis(code, baseName, options); });
+    return ran ? RunOutcome::Done : RunOutcome::Failed;
+}
+
+/// Computes the SIFs of the run and writes them into the model database the
+/// run wrote. Every core error is shown and ends the work there.
+void ComputeSifsAndUpdateDatabase(Zorva3DObjectBase& application)
+{
+    Z3DCore& core = *application.core;
+    SifCompParams params = PrepareStaticSifParams(application);
+    if (!GuardedCoreCall(application, [&] { core.ComputeSif(params, true); }))
+        return;
+    const bool lifeToIntegrate = (core.stateFlags & Z3DCore::GrowthParamsSet) != 0 && core.growthParams &&
+                                 core.growthParams->growthType != ZTools::GrowthParams::QUASI_STATIC &&
+                                 core.growthData && core.growthData->steps.Count() > 1;
+    if (lifeToIntegrate && !GuardedCoreCall(application, [&] { core.IntegrateStep(-1); }))
+        return;
+    // The run's own database write made its file the summary's last entry.
+    const ZTools::List<ZTools::HistoryItem>& items = core.historySummary.items;
+    if (items.Count() == 0)
+        return;
+    const String database = items[items.Count() - 1].fileName;
+    // Replaced whole: a write that fails keeps the database of the run.
+    GuardedCoreCall(application, [&] {
+        if (core.analysisMeta)
+            core.WriteZdbSections(database, *core.analysisMeta);
+        else
+            core.WriteZdbSections(database, ZTools::AnalysisMeta());
+    });
+}
+
+} // namespace
+
+SifCompParams PrepareStaticSifParams(Zorva3DObjectBase& application)
+{
+    Z3DCore& core = *application.core;
+    if ((core.stateFlags & Z3DCore::SifsComputed) != 0 && core.sifCompParams)
+        return *core.sifCompParams;
+
+    const ZTools::TemplateParams templates = core.templateParams ? *core.templateParams : ZTools::TemplateParams();
+    SifCompParams params;
+    if (templates.FrontElemType == ZTools::TemplateParams::TetFront)
+        params.method = SifCompParams::DISP_CORR;
+    params.thermalTerms = core.HasThermalLoads();
+    double reference = 0.0;
+    if (params.thermalTerms && core.femModel && core.femModel->ReferenceTemperature(reference))
+        params.refTemperature = reference;
+    params.pressureTerms = params.pressureDataPresent = core.HasCrackFaceTractions();
+    params.pressureTermsRunTime = true;
+    params.crackFaceContact = params.contactDataPresent = core.HasCrackFaceContact();
+    params.midsideDispCorr = true;
+
+    Z3DDialogBox box(application.mainWindow, UiLabel("Compute SIFs"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10,
+                     10, 10);
+    box.acceptButton->setText(UiLabel("&Next"));
+    auto* panel = new SifsPanel(box.container, &box);
+    panel->SetParams(params, templates);
+    if (box.execute(FX::PLACEMENT_CURSOR))
+        panel->GetParams(params);
+    return params;
+}
+
+bool CmdStaticAnalysis::IsEnabled()
+{
+    return !application || !application->core || CommandEnabled(name.CStr(), *application->core);
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdStaticAnalysis::Execute()
+{
+    Zorva3DObjectBase& app = *application;
+    Z3DCore& core = *app.core;
+    if (!core.femModel)
+        return nullptr;
+
+    AnalysisOptsWizard wizard(app.mainWindow, UiLabel("Static analysis"), true,
+                              static_cast<int>(app.availableSolvers), core.femModel.get());
+    std::unique_ptr<ZTools::AnsysOutOptions> ansys;
+    std::unique_ptr<ZTools::AbaqusOutOptions> abaqus;
+    std::unique_ptr<ZTools::NastranOutOptions> nastran;
+    std::unique_ptr<ZTools::SierraOutOptions> sierra;
+    std::unique_ptr<ZTools::TarmekOutOptions> tarmek;
+    PrepareSolverRunSettings(ansys, abaqus, nastran, sierra, tarmek, app, *core.femModel);
+    wizard.SetModelFile(core.origModelName, app.workDirSet ? core.workingDirectory : String());
+    wizard.LoadSolverOptions(core.modelType, *ansys, *abaqus, *nastran, *sierra, *tarmek);
+    if (!wizard.execute(FX::PLACEMENT_CURSOR))
+        return nullptr;
+
+    core.ClearResults();
+    const String baseName = wizard.GetString("base_name");
+    core.modelFileName = baseName.PathFileName();
+    app.UpdateTitle();
+    core.currentCrackStep = 0;
+    const int code = wizard.AnalysisCode();
+
+    const String directory = baseName.PathDirectory();
+    if (ShouldSetWorkingDirectory(app, directory))
+        app.SetWorkingDirectory(directory);
+
+    PushStatus(app, "Saving files and running analysis ...");
+    bool onlyWriteFiles = false;
+    RunOutcome outcome = RunOutcome::NotStarted;
+    switch (code) {
+    case Zorva3DObjectBase::ANSYS:
+        outcome = RunSolver(app, wizard, *ansys, &AnalysisOptsWizard::GetAnsysOptions, code, baseName,
+                            onlyWriteFiles, [](Z3DCore& target, const ZTools::AnsysOutOptions& options) {
+                                target.SetAnsysOptions(options);
+                                target.SetAnsysCrackContact(options.crack_contact);
+                                if (options.initial_strain)
+                                    target.SetAnsysInitialStrain(options.initial_strain_files);
+                            });
+        break;
+    case Zorva3DObjectBase::ABAQUS:
+        outcome = RunSolver(app, wizard, *abaqus, &AnalysisOptsWizard::GetAbaqusOptions, code, baseName,
+                            onlyWriteFiles, [](Z3DCore& target, const ZTools::AbaqusOutOptions& options) {
+                                target.SetAbaqusOptions(options);
+                                target.SetAbaqusCrackContact(options.crack_contact);
+                            });
+        break;
+    case Zorva3DObjectBase::NASTRAN:
+        outcome = RunSolver(app, wizard, *nastran, &AnalysisOptsWizard::GetNastranOptions, code, baseName,
+                            onlyWriteFiles, [](Z3DCore& target, const ZTools::NastranOutOptions& options) {
+                                target.SetNastranOptions(options);
+                                target.SetNastranCrackContact(options.crack_contact);
+                            });
+        break;
+    case Zorva3DObjectBase::SIERRA:
+        outcome = RunSolver(app, wizard, *sierra, &AnalysisOptsWizard::GetSierraOptions, code, baseName,
+                            onlyWriteFiles, [](Z3DCore& target, const ZTools::SierraOutOptions& options) {
+                                target.SetSierraOptions(options);
+                            });
+        break;
+    case Zorva3DObjectBase::TARMEK:
+        outcome = RunSolver(app, wizard, *tarmek, &AnalysisOptsWizard::GetTarmekOptions, code, baseName,
+                            onlyWriteFiles, [](Z3DCore& target, const ZTools::TarmekOutOptions& options) {
+                                target.SetTarmekOptions(options);
+                            });
+        break;
+    default:
+        break;
+    }
+    PopStatus(app);
+
+    if (outcome == RunOutcome::NotStarted)
+        return nullptr;
+    if (outcome == RunOutcome::Failed) {
+        core.ClearResults();
+        return nullptr;
+    }
+    if ((core.stateFlags & Z3DCore::FlawFronts) != 0 && !onlyWriteFiles &&
+        FX::FXMessageBox::question(app.mainWindow, FX::MBOX_YES_NO, UiText("Update .zdb"), "%s",
+                                   UiText("Compute SIF's and update the .zdb file?")) == FX::MBOX_CLICKED_YES)
+        ComputeSifsAndUpdateDatabase(app);
+    app.UpdateTitle();
+    return nullptr;
+}
