@@ -8,6 +8,7 @@
 #include "flaws/FlawGeometry.h"
 #include "geometry/SearchTreeSpline.h"
 #include "growth/step/FlawFront.h"
+#include "gui/commands/CoreCall.h"
 #include "gui/commands/EnableRules.h"
 #include "gui/commands/ProgressBoxes.h"
 #include "gui/dialogs/life/GrowthParamWizard.h"
@@ -27,7 +28,6 @@
 #include "records/LoadStepMap.h"
 #include "records/SifCompParams.h"
 #include "solvers/wrappers/CoreExceptions.h"
-#include "solvers/wrappers/ErrorMessageTable.h"
 
 #include <cmath>
 #include <fstream>
@@ -92,18 +92,6 @@ void OfferToSaveGrowthParams(Zorva3DObjectBase& application, const ZTools::Growt
         ShowWriteError(application.mainWindow, fileName);
 }
 
-void PushGrowthStatus(Zorva3DObjectBase& application, const char* text)
-{
-    if (application.mainWindow)
-        application.mainWindow->PushStatus(String(UiText(text)));
-}
-
-void PopGrowthStatus(Zorva3DObjectBase& application)
-{
-    if (application.mainWindow)
-        application.mainWindow->PopStatus();
-}
-
 // The result-kind state bits that a restore of the results puts back.
 constexpr int kResultKindBits =
     Z3DCore::Temperatures | Z3DCore::FacePressures | Z3DCore::Voltages | Z3DCore::NodalPressures;
@@ -151,7 +139,7 @@ bool GrowthCommand::IsEnabled()
 
 void ShowCoreError(Zorva3DObjectBase& application, const ZTools::ExceptBase& error)
 {
-    application.ReportError(ZCore::ErrorMessageTable::Instance().Format(error.code, error.detail));
+    ShowCoreError(application, error.code, error.detail);
 }
 
 bool AskSifParamsNext(Zorva3DObjectBase& application, ZTools::SifCompParams& params,
@@ -353,32 +341,29 @@ bool RunGrowthCall(Zorva3DObjectBase& application, const char* statusText, Growt
 {
     Z3DCore& core = *application.core;
     GrowStatus box(application.mainWindow);
-    PushGrowthStatus(application, statusText);
+    PushStatus(application, statusText);
     const GrowthBackups backups(core, backup);
 
     // Only this call's own success counts: a bit left from an earlier growth
     // would pass off a growth that returned without growing as a success.
     core.stateFlags &= ~Z3DCore::GrowStepDone;
-    try {
-        grow(&box);
-    } catch (const ZTools::ExceptBase& error) {
-        box.Hide();
+    const bool returned = GuardedCoreCall(application, [&] {
+        try {
+            grow(&box);
+        } catch (...) {
+            box.Hide();
+            throw;
+        }
+    });
+    if (!returned)
         core.stateFlags &= ~Z3DCore::GrowStepDone;
-        ShowCoreError(application, error);
-    } catch (const Z3DCore::CancelException&) {
-        box.Hide();
-        core.stateFlags &= ~Z3DCore::GrowStepDone;
-    } catch (const Zorva3DObjectBase::CancelException&) {
-        box.Hide();
-        core.stateFlags &= ~Z3DCore::GrowStepDone;
-    }
 
     if ((core.stateFlags & Z3DCore::GrowStepDone) != 0) {
         application.RebuildDisplay();
         if (afterRebuild)
             afterRebuild();
         core.ClearResults();
-        PopGrowthStatus(application);
+        PopStatus(application);
         application.UpdateTitle();
         return true;
     }
@@ -387,6 +372,6 @@ bool RunGrowthCall(Zorva3DObjectBase& application, const char* statusText, Growt
     core.ClearLastStepResults();
     core.stateFlags &= ~Z3DCore::UnsavedChanges;
     GrowthInfoOkCancel(application, "Crack growth failed!", "You can try again with different growth or fitting settings.");
-    PopGrowthStatus(application);
+    PopStatus(application);
     return false;
 }

@@ -164,8 +164,8 @@ enum class GrowthBackup {
 
 /// The growth call. Shows the status text and a "Flaw Extension Status" box,
 /// backs up the model, the flaw and (WITH_RESULTS) the results, and calls
-/// grow with the box. A core error is shown (ShowCoreError); a cancel that
-/// leaves the core unabsorbed counts as a growth without a grown crack.
+/// grow with the box. A core error, or a cancel the core let out, is shown
+/// as GuardedCoreCall shows it and counts as a growth without a grown crack.
 /// Success is the core's state bit 0x1000 set by this call: the display is
 /// rebuilt, afterRebuild (when given) runs, the core's results are cleared
 /// and the title updated. Otherwise the backups are put back (model, flaw,

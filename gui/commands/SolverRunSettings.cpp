@@ -2,6 +2,7 @@
 
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
+#include "gui/dialogs/analysis/AnalysisOptsWizard.h"
 #include "gui/framework/Zorva3DObjectBase.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/AnalysisMeta.h"
@@ -88,6 +89,21 @@ int AbaqusContourTypes(const ZTools::FemModel& model)
     return types;
 }
 
+// A copy of the prepared record with the wizard's settings, checked and kept
+// by the core; null when the check failed.
+template <class Options, class Store>
+std::unique_ptr<AnalysisOptions> TakeRecord(Zorva3DObjectBase& application, AnalysisOptsWizard& wizard,
+                                            const Options& prepared, void (AnalysisOptsWizard::*getOptions)(Options&),
+                                            const String& fileName, bool checkFiles, Store store)
+{
+    auto options = std::make_unique<Options>(prepared);
+    (wizard.*getOptions)(*options);
+    if (checkFiles && !options->CheckAnalysisFiles(fileName, application))
+        return nullptr;
+    store(*application.core, *options);
+    return options;
+}
+
 } // namespace
 
 void PrepareSolverRunSettings(std::unique_ptr<ZTools::AnsysOutOptions>& ansys,
@@ -135,5 +151,53 @@ void PrepareSolverRunSettings(std::unique_ptr<ZTools::AnsysOutOptions>& ansys,
         abaqus->contour_integral = true;
         abaqus->contour_integral_types = AbaqusContourTypes(model);
         nastran->contour_integral = true;
+    }
+}
+
+void SolverRunRecords::Prepare(Zorva3DObjectBase& application, AnalysisOptsWizard& wizard)
+{
+    ZCore::Z3DCore& core = *application.core;
+    PrepareSolverRunSettings(ansys, abaqus, nastran, sierra, tarmek, application, *core.femModel);
+    wizard.LoadSolverOptions(core.modelType, *ansys, *abaqus, *nastran, *sierra, *tarmek);
+}
+
+std::unique_ptr<AnalysisOptions> SolverRunRecords::TakeRunRecord(Zorva3DObjectBase& application,
+                                                                 AnalysisOptsWizard& wizard, int code,
+                                                                 const String& fileName, bool checkFiles) const
+{
+    using ZCore::Z3DCore;
+    switch (code) {
+    case Zorva3DObjectBase::ANSYS:
+        return TakeRecord(application, wizard, *ansys, &AnalysisOptsWizard::GetAnsysOptions, fileName, checkFiles,
+                          [](Z3DCore& core, const ZTools::AnsysOutOptions& options) {
+                              core.SetAnsysOptions(options);
+                              core.SetAnsysCrackContact(options.crack_contact);
+                              if (options.initial_strain)
+                                  core.SetAnsysInitialStrain(options.initial_strain_files);
+                          });
+    case Zorva3DObjectBase::ABAQUS:
+        return TakeRecord(application, wizard, *abaqus, &AnalysisOptsWizard::GetAbaqusOptions, fileName, checkFiles,
+                          [](Z3DCore& core, const ZTools::AbaqusOutOptions& options) {
+                              core.SetAbaqusOptions(options);
+                              core.SetAbaqusCrackContact(options.crack_contact);
+                          });
+    case Zorva3DObjectBase::NASTRAN:
+        return TakeRecord(application, wizard, *nastran, &AnalysisOptsWizard::GetNastranOptions, fileName,
+                          checkFiles, [](Z3DCore& core, const ZTools::NastranOutOptions& options) {
+                              core.SetNastranOptions(options);
+                              core.SetNastranCrackContact(options.crack_contact);
+                          });
+    case Zorva3DObjectBase::SIERRA:
+        return TakeRecord(application, wizard, *sierra, &AnalysisOptsWizard::GetSierraOptions, fileName, checkFiles,
+                          [](Z3DCore& core, const ZTools::SierraOutOptions& options) {
+                              core.SetSierraOptions(options);
+                          });
+    case Zorva3DObjectBase::TARMEK:
+        return TakeRecord(application, wizard, *tarmek, &AnalysisOptsWizard::GetTarmekOptions, fileName, checkFiles,
+                          [](Z3DCore& core, const ZTools::TarmekOutOptions& options) {
+                              core.SetTarmekOptions(options);
+                          });
+    default:
+        return nullptr;
     }
 }

@@ -4,11 +4,10 @@
 #include "femodel/FemModel.h"
 #include "gui/commands/CoreCall.h"
 #include "gui/commands/EnableRules.h"
+#include "gui/commands/GrowthCommandStages.h"
 #include "gui/commands/ModelFileCommands.h"
 #include "gui/commands/SolverRunSettings.h"
 #include "gui/dialogs/analysis/AnalysisOptsWizard.h"
-#include "gui/dialogs/sif/SifMethodPanels.h"
-#include "gui/framework/DialogBox.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/UiText.h"
 #include "gui/framework/Zorva3DObjectBase.h"
@@ -29,24 +28,6 @@ enum class RunOutcome {
     Failed,       ///< the core reported an error
     Done,
 };
-
-/// The chosen solver's run: a copy of its prepared record with the wizard's
-/// settings, checked, stored in the core and run.
-template <class Options, class Store>
-RunOutcome RunSolver(Zorva3DObjectBase& application, AnalysisOptsWizard& wizard, const Options& prepared,
-                     void (AnalysisOptsWizard::*getOptions)(Options&), int code, const String& baseName,
-                     bool& onlyWriteFiles, Store store)
-{
-    Options options(prepared);
-    (wizard.*getOptions)(options);
-    if (!options.CheckAnalysisFiles(baseName, application))
-        return RunOutcome::NotStarted;
-    Z3DCore& core = *application.core;
-    store(core, options);
-    onlyWriteFiles = options.only_write_files;
-    const bool ran = GuardedCoreCall(application, [&] { core.RunAnalysis(code, baseName, options); });
-    return ran ? RunOutcome::Done : RunOutcome::Failed;
-}
 
 /// Computes the SIFs of the run and writes them into the model database the
 /// run wrote. Every core error is shown and ends the work there.
@@ -96,13 +77,8 @@ SifCompParams PrepareStaticSifParams(Zorva3DObjectBase& application)
     params.crackFaceContact = params.contactDataPresent = core.HasCrackFaceContact();
     params.midsideDispCorr = true;
 
-    Z3DDialogBox box(application.mainWindow, UiLabel("Compute SIFs"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10,
-                     10, 10);
-    box.acceptButton->setText(UiLabel("&Next"));
-    auto* panel = new SifsPanel(box.container, &box);
-    panel->SetParams(params, templates);
-    if (box.execute(FX::PLACEMENT_CURSOR))
-        panel->GetParams(params);
+    // Closed without accepting, the prepared values stand.
+    AskSifParamsNext(application, params, templates);
     return params;
 }
 
@@ -120,14 +96,9 @@ std::unique_ptr<Zui::ZuiStateToken> CmdStaticAnalysis::Execute()
 
     AnalysisOptsWizard wizard(app.mainWindow, UiLabel("Static analysis"), true,
                               static_cast<int>(app.availableSolvers), core.femModel.get());
-    std::unique_ptr<ZTools::AnsysOutOptions> ansys;
-    std::unique_ptr<ZTools::AbaqusOutOptions> abaqus;
-    std::unique_ptr<ZTools::NastranOutOptions> nastran;
-    std::unique_ptr<ZTools::SierraOutOptions> sierra;
-    std::unique_ptr<ZTools::TarmekOutOptions> tarmek;
-    PrepareSolverRunSettings(ansys, abaqus, nastran, sierra, tarmek, app, *core.femModel);
+    SolverRunRecords records;
     wizard.SetModelFile(core.origModelName, app.workDirSet ? core.workingDirectory : String());
-    wizard.LoadSolverOptions(core.modelType, *ansys, *abaqus, *nastran, *sierra, *tarmek);
+    records.Prepare(app, wizard);
     if (!wizard.execute(FX::PLACEMENT_CURSOR))
         return nullptr;
 
@@ -145,44 +116,12 @@ std::unique_ptr<Zui::ZuiStateToken> CmdStaticAnalysis::Execute()
     PushStatus(app, "Saving files and running analysis ...");
     bool onlyWriteFiles = false;
     RunOutcome outcome = RunOutcome::NotStarted;
-    switch (code) {
-    case Zorva3DObjectBase::ANSYS:
-        outcome = RunSolver(app, wizard, *ansys, &AnalysisOptsWizard::GetAnsysOptions, code, baseName,
-                            onlyWriteFiles, [](Z3DCore& target, const ZTools::AnsysOutOptions& options) {
-                                target.SetAnsysOptions(options);
-                                target.SetAnsysCrackContact(options.crack_contact);
-                                if (options.initial_strain)
-                                    target.SetAnsysInitialStrain(options.initial_strain_files);
-                            });
-        break;
-    case Zorva3DObjectBase::ABAQUS:
-        outcome = RunSolver(app, wizard, *abaqus, &AnalysisOptsWizard::GetAbaqusOptions, code, baseName,
-                            onlyWriteFiles, [](Z3DCore& target, const ZTools::AbaqusOutOptions& options) {
-                                target.SetAbaqusOptions(options);
-                                target.SetAbaqusCrackContact(options.crack_contact);
-                            });
-        break;
-    case Zorva3DObjectBase::NASTRAN:
-        outcome = RunSolver(app, wizard, *nastran, &AnalysisOptsWizard::GetNastranOptions, code, baseName,
-                            onlyWriteFiles, [](Z3DCore& target, const ZTools::NastranOutOptions& options) {
-                                target.SetNastranOptions(options);
-                                target.SetNastranCrackContact(options.crack_contact);
-                            });
-        break;
-    case Zorva3DObjectBase::SIERRA:
-        outcome = RunSolver(app, wizard, *sierra, &AnalysisOptsWizard::GetSierraOptions, code, baseName,
-                            onlyWriteFiles, [](Z3DCore& target, const ZTools::SierraOutOptions& options) {
-                                target.SetSierraOptions(options);
-                            });
-        break;
-    case Zorva3DObjectBase::TARMEK:
-        outcome = RunSolver(app, wizard, *tarmek, &AnalysisOptsWizard::GetTarmekOptions, code, baseName,
-                            onlyWriteFiles, [](Z3DCore& target, const ZTools::TarmekOutOptions& options) {
-                                target.SetTarmekOptions(options);
-                            });
-        break;
-    default:
-        break;
+    const std::unique_ptr<ZTools::AnalysisOptions> options =
+        records.TakeRunRecord(app, wizard, code, baseName, true);
+    if (options) {
+        onlyWriteFiles = options->only_write_files;
+        const bool ran = GuardedCoreCall(app, [&] { core.RunAnalysis(code, baseName, *options); });
+        outcome = ran ? RunOutcome::Done : RunOutcome::Failed;
     }
     PopStatus(app);
 

@@ -9,6 +9,7 @@
 #include "gui/commands/EnableRules.h"
 #include "gui/commands/EditCrackGeomCommand.h"
 #include "gui/commands/FrettingCommands.h"
+#include "gui/commands/GrowthAnalysisCommand.h"
 #include "gui/commands/ModelFileCommands.h"
 #include "gui/commands/StaticAnalysisCommand.h"
 #include "gui/commands/UserExtensionCommand.h"
@@ -84,6 +85,7 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     AddCommand(std::make_unique<CmdExportFile>(this));
     AddCommand(std::make_unique<CmdSaveAsFile>(this));
     AddCommand(std::make_unique<CmdStaticAnalysis>(this));
+    AddCommand(std::make_unique<CmdGrowthAnalysis>(this));
     AddCommand(std::make_unique<CmdFrettingDataRead>(this));
     for (const char* const* name = Z3DCommandNames; *name; ++name)
         if (!commands.Find(ZTools::String(*name)))

@@ -525,7 +525,9 @@ TEST_F(GrowthStages, AGrowthCancelledOutsideTheRemeshingEndsAsAFailedGrowth)
                                        throw Zorva3DObjectBase::CancelException();
                                    }));
         EXPECT_EQ(seen.caption, "Crack growth failed!");
-        EXPECT_TRUE(application.errors.empty());
+        // Shown as the core shows a cancelled re-meshing.
+        EXPECT_EQ(application.errors.size(), 1u);
+        application.errors.clear();
     }
 }
 

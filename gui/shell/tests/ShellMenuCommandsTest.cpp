@@ -16,6 +16,7 @@
 #include "gui/view/ViewMngr.h"
 #include "records/AnalysisMeta.h"
 #include "records/CrackGrowthData.h"
+#include "solvers/wrappers/CoreExceptions.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,0 +1,329 @@
+// The Analysis menu's crack growth analysis, chosen from the real main window
+// and walked through its wizards, over a core that records the automatic
+// growth it is asked for and writes the step databases a real run would.
+#include "base/tests/TestFiles.h"
+#include "core/tests/CoreTestFixtures.h"
+#include "gui/commands/GrowthAnalysisCommand.h"
+#include "gui/dialogs/analysis/AnalysisOptsWizard.h"
+#include "gui/dialogs/analysis/SolverCodePanels.h"
+#include "gui/dialogs/growth/FitTempWizard.h"
+#include "gui/dialogs/growth/GrowthPlanWizard.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/shell/tests/ShellFixture.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/CrackGrowthData.h"
+#include "records/GrowthParams.h"
+#include "records/GrowthPlan.h"
+#include "records/GrowthVariables.h"
+#include "records/SifCompParams.h"
+#include "records/StepFileName.h"
+#include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/ErrorMessageTable.h"
+
+#include <fstream>
+
+namespace GrowthAnalysisTest {
+
+using ZCore::Z3DCore;
+using ZTools::String;
+
+/// A core that records its automatic growth instead of running it: the run
+/// writes the databases of its first `writtenSteps` steps, may mark the last
+/// crack step as stopped, and may end by a core error or a cancel.
+class GrowthCore : public Z3DCore {
+public:
+    struct Run {
+        int modelType = 0;
+        int startStep = 0;
+        std::string fileName;
+        int plannedSteps = 0;
+        double stepSize = 0.0;
+        bool boxes = false;
+        bool checkFit = false;
+        /// Status texts pushed while the run goes (the line itself shows the
+        /// status line's normal text again once the boxes handle events).
+        int pushedStatus = 0;
+    };
+    void AutoGrowth(int modelType, int curStep, const String& fileName, const ZTools::SifCompParams&,
+                    const ZTools::GrowthPlan& plan, const ZTools::TemplateParams&,
+                    const ZTools::List<ZTools::FitFrontParams::FitData>&, ZTools::AnalysisOptions&,
+                    ZCore::Z3DCoreStatusHandler* statusHandler, ZCore::Z3DCoreGrowthStatus* growthStatus,
+                    bool checkFit) override
+    {
+        Run run{modelType, curStep, fileName.CStr(), plan.numSteps, plan.constStepSize,
+                statusHandler && growthStatus, checkFit, 0};
+        if (mainWindow)
+            run.pushedStatus = mainWindow->statusStack.Count();
+        runs.push_back(run);
+        for (int step = 1; step <= writtenSteps; ++step) {
+            String name = fileName;
+            ZTools::StepFileName(name, curStep + step, "STEP");
+            std::ofstream((std::string(name.CStr()) + ".zdb").c_str()) << "step database\n";
+        }
+        if (stopCode) {
+            growthParams->growthType = ZTools::GrowthParams::SUBCRITICAL;
+            ZTools::CrackStep& last = growthData->steps[-1];
+            last.presence |= ZTools::CrackStep::HAS_STOP_REASON;
+            last.stopReason = stopCode;
+        }
+        if (error)
+            throw ZCore::ExceptionBase(error, "growth detail");
+        if (cancelled)
+            throw Z3DCore::CancelException();
+    }
+    bool SetWorkingDirectory(const String& directory) override
+    {
+        workingDirectory = directory;
+        return true;
+    }
+
+    Z3DMainWindow* mainWindow = nullptr;
+    int writtenSteps = 0;
+    int stopCode = 0;
+    int error = 0;
+    bool cancelled = false;
+    std::vector<Run> runs;
+};
+
+/// Finishes the one-page fitting and template wizard, noting its title.
+std::function<void(FXWindow*)> FinishFitTemp(std::string& title)
+{
+    return [&title](FXWindow* modal) {
+        auto* wizard = dynamic_cast<FitTempWizard*>(modal);
+        if (!wizard) {
+            ADD_FAILURE() << "not the fitting and template wizard";
+            modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            return;
+        }
+        title = wizard->getTitle().text();
+        wizard->handle(wizard->finishButton, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    };
+}
+
+/// Notes the plan the growth plan wizard was given, sets the step count and finishes it.
+std::function<void(FXWindow*)> FinishPlan(std::string& title, double& stepSize, int steps)
+{
+    return [&title, &stepSize, steps](FXWindow* modal) {
+        auto* wizard = dynamic_cast<GrowthPlanWizard*>(modal);
+        if (!wizard) {
+            ADD_FAILURE() << "not the growth plan wizard";
+            modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            return;
+        }
+        title = wizard->getTitle().text();
+        stepSize = wizard->panel->const_step_size.value;
+        wizard->panel->num_steps.Set(steps);
+        wizard->handle(wizard->finishButton, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    };
+}
+
+/// Notes the base name and step the analysis wizard offers, puts the base
+/// name into the directory and steps through to the end.
+std::function<void(FXWindow*)> FinishAnalysis(std::string& offeredName, int& offeredStep,
+                                              const std::string& directory)
+{
+    return [&offeredName, &offeredStep, directory](FXWindow* modal) {
+        auto* wizard = dynamic_cast<AnalysisOptsWizard*>(modal);
+        if (!wizard || !wizard->growthCodePage) {
+            ADD_FAILURE() << "not the growth analysis wizard";
+            modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            return;
+        }
+        offeredName = wizard->growthCodePage->base_name.value.CStr();
+        offeredStep = wizard->growthCodePage->current_step.value;
+        wizard->growthCodePage->base_name.Set(String((directory + "/" + offeredName).c_str()));
+        for (int page = 0; page < 4 && wizard->shown(); ++page)
+            wizard->handle(wizard->nextButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_NEXT), nullptr);
+        if (wizard->shown()) {
+            ADD_FAILURE() << "the wizard did not finish";
+            wizard->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        }
+    };
+}
+
+class GrowthAnalysis : public ApplicationObject {
+protected:
+    /// A changed cracked model at step 4 whose SIF and growth parameters are
+    /// complete, so that the fitting and template wizard comes first.
+    Zorva3DObject& Start()
+    {
+        CoreTest::PutBlock(growthCore);
+        growthCore.modelType = 4;
+        growthCore.origModelName = String((scratch.path + "/bracket.inp").c_str());
+        growthCore.modelFileName = String("bracket_crack_STEP_004");
+        growthCore.currentCrackStep = 4;
+        growthCore.flawGeometry = CoreTest::PennyCrack(2.0);
+        growthCore.templateParams = std::make_unique<ZTools::TemplateParams>();
+        growthCore.templateParams->SetDefaults();
+        growthCore.templateParams->RadiusType = ZTools::TemplateParams::AbsoluteRadius;
+        growthCore.templateParams->Radii = ZTools::List<double>{0.2};
+        growthCore.growthData = std::make_unique<ZTools::CrackGrowthData>();
+        growthCore.growthData->EnsureStepFrontPoint(0, 0, 0);
+        growthCore.sifCompParams = std::make_unique<ZTools::SifCompParams>();
+        growthCore.growthParams = std::make_unique<ZTools::GrowthParams>();
+        growthCore.growthParams->growthType = ZTools::GrowthParams::QUASI_STATIC;
+        growthCore.growthParams->quasiStaticN = 0.0;
+        growthCore.growthParams->kinkAngle = 1;
+        growthCore.growthParams->extendType = ZTools::GrowthParams::DIST;
+        growthCore.GetGrowthVariables().distStep = 0.0;
+        growthCore.stateFlags = Z3DCore::MeshData | Z3DCore::InsertedFlaw | Z3DCore::FlawFronts |
+                                Z3DCore::SifsComputed | Z3DCore::GrowthParamsSet | Z3DCore::UnsavedChanges;
+        ZTools::SettingsRegistry::Instance().WriteString("z3d_abaqus", "executable", "abaqus");
+        Zorva3DObject& application = Build(&growthCore);
+        application.mainWindow->create();
+        application.recordSession = false;
+        growthCore.mainWindow = application.mainWindow;
+        return application;
+    }
+    /// Chooses the menu item and walks the three wizards, then answers the boxes that follow.
+    void RunAnalysis(Zorva3DObject& application, int plannedSteps,
+                     std::vector<std::function<void(FXWindow*)>> boxes = {})
+    {
+        std::vector<std::function<void(FXWindow*)>> answers = {
+            FinishFitTemp(fitTitle), FinishPlan(planTitle, offeredStepSize, plannedSteps),
+            FinishAnalysis(offeredName, offeredStep, scratch.path)};
+        answers.insert(answers.end(), boxes.begin(), boxes.end());
+        AnswerInTurn(answers);
+        ChooseMenuItem(application, "Crack Growth Analysis...");
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+    }
+    bool Enabled(Zorva3DObject& application, const char* name)
+    {
+        std::unique_ptr<Zui::ZuiCommand>* command = application.commands.Find(String(name));
+        return command && (*command)->IsEnabled();
+    }
+    std::string Base() const { return scratch.path + "/bracket_crack"; }
+
+    GrowthCore growthCore;
+    TempDirectory scratch;
+    std::string fitTitle;
+    std::string planTitle;
+    double offeredStepSize = 0.0;
+    std::string offeredName;
+    int offeredStep = -1;
+};
+
+} // namespace GrowthAnalysisTest
+
+using GrowthAnalysisTest::GrowthAnalysis;
+using ZCore::Z3DCore;
+using GrowthAnalysisTest::GrowthCore;
+
+TEST_F(GrowthAnalysis, TheMenuWalksTheWizardsAndTheModelFollowsTheLastPlannedStep)
+{
+    Zorva3DObject& application = Start();
+    ASSERT_TRUE(Enabled(application, "CmdGrowthAnalysis"));
+    growthCore.writtenSteps = 3;
+    RunAnalysis(application, 3);
+
+    // Complete parameters: the fitting wizard first, then the plan, whose
+    // constant step is twice the absolute template radius.
+    EXPECT_EQ(fitTitle, "Fitting & template parameters");
+    EXPECT_EQ(planTitle, "Growth plan");
+    EXPECT_DOUBLE_EQ(offeredStepSize, 0.4);
+    EXPECT_EQ(offeredName, "bracket_crack");
+    EXPECT_EQ(offeredStep, 5);
+
+    ASSERT_EQ(growthCore.runs.size(), 1u);
+    const GrowthCore::Run& run = growthCore.runs[0];
+    EXPECT_EQ(run.modelType, 4);
+    EXPECT_EQ(run.startStep, 5);
+    EXPECT_EQ(run.fileName, Base());
+    EXPECT_EQ(run.plannedSteps, 3);
+    EXPECT_TRUE(run.boxes);
+    EXPECT_TRUE(run.checkFit);
+    EXPECT_EQ(run.pushedStatus, 1);
+    EXPECT_EQ(application.mainWindow->statusStack.Count(), 0);
+    ASSERT_TRUE(growthCore.abaqusOptions);
+    EXPECT_EQ(dynamic_cast<CmdGrowthAnalysis*>(application.commands.Find(String("CmdGrowthAnalysis"))->get())
+                  ->currentStep,
+              5);
+
+    EXPECT_EQ(std::string(growthCore.modelFileName.CStr()), Base() + "_STEP_008");
+    EXPECT_EQ(growthCore.currentCrackStep, 8);
+    EXPECT_EQ(std::string(application.mainWindow->getTitle().text()), "ZORVA3D: bracket_crack_STEP_008");
+    EXPECT_EQ(growthCore.stateFlags & Z3DCore::AutoGrowthRun, 0);
+    EXPECT_TRUE(Enabled(application, "CmdGrowthAnalysis"));
+}
+
+TEST_F(GrowthAnalysis, AGrowthThatStopsEarlyEndsOnItsLastDatabaseAndSaysWhy)
+{
+    Zorva3DObject& application = Start();
+    growthCore.writtenSteps = 2;
+    growthCore.stopCode = 5;
+    std::string caption;
+    std::vector<std::string> texts;
+    RunAnalysis(application, 5, {BoxAnswer(caption, texts, Z3DMessageBox::ID_CLICKED_OK)});
+    EXPECT_EQ(std::string(growthCore.modelFileName.CStr()), Base() + "_STEP_007");
+    EXPECT_EQ(growthCore.currentCrackStep, 7);
+    EXPECT_EQ(caption, "Stop Reason");
+    EXPECT_TRUE(Contains(texts, "Automatic crack growth was terminated because\nthe stress intensity factors were "
+                                "below threshold."));
+}
+
+TEST_F(GrowthAnalysis, AFailedGrowthDisablesBothAnalysisCommands)
+{
+    const struct {
+        const char* what;
+        int error;
+        bool cancelled;
+        int written;
+    } cases[] = {
+        {"core error before any step", 178, false, 0},
+        {"cancelled after one step", 0, true, 1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        Zorva3DObject& application = Start();
+        growthCore.runs.clear();
+        growthCore.error = row.error;
+        growthCore.cancelled = row.cancelled;
+        growthCore.writtenSteps = row.written;
+        ASSERT_TRUE(Enabled(application, "CmdStaticAnalysis"));
+        std::string errorCaption;
+        std::vector<std::string> errorTexts;
+        std::string failedCaption;
+        std::vector<std::string> failedTexts;
+        RunAnalysis(application, 4,
+                    {BoxAnswer(errorCaption, errorTexts, Z3DMessageBox::ID_CLICKED_OK),
+                     BoxAnswer(failedCaption, failedTexts, Z3DMessageBox::ID_CLICKED_OK)});
+        ASSERT_EQ(growthCore.runs.size(), 1u);
+        EXPECT_EQ(errorCaption, "ZORVA3D Error");
+        const int code = row.cancelled ? 165 : row.error;
+        const std::string expected =
+            std::string("Error: \n") +
+            ZCore::ErrorMessageTable::Instance().Format(code, String(row.cancelled ? "" : "growth detail")).CStr();
+        EXPECT_TRUE(Contains(errorTexts, expected)) << (errorTexts.empty() ? "" : errorTexts.front());
+        EXPECT_EQ(failedCaption, "Crack growth failed!");
+        EXPECT_TRUE(Contains(failedTexts, "Reread the .zdb file for last step before attempting to grow again."));
+        const int failedBits = Z3DCore::UnsavedChanges | Z3DCore::AutoGrowthRun;
+        EXPECT_EQ(growthCore.stateFlags & failedBits, failedBits);
+        EXPECT_FALSE(Enabled(application, "CmdGrowthAnalysis"));
+        EXPECT_FALSE(Enabled(application, "CmdStaticAnalysis"));
+        if (row.written == 0) {
+            // Nothing written: the model stays where it was.
+            EXPECT_STREQ(growthCore.modelFileName.CStr(), "bracket_crack_STEP_004");
+            EXPECT_EQ(growthCore.currentCrackStep, 4);
+        } else {
+            EXPECT_EQ(std::string(growthCore.modelFileName.CStr()), Base() + "_STEP_006");
+            EXPECT_EQ(growthCore.currentCrackStep, 6);
+        }
+        delete object->mainWindow;
+        object.reset();
+    }
+}
+
+TEST_F(GrowthAnalysis, CancellingAWizardEndsWithoutARun)
+{
+    Zorva3DObject& application = Start();
+    std::string title;
+    AnswerInTurn({[&title](FXWindow* modal) {
+        title = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    }});
+    ChooseMenuItem(application, "Crack Growth Analysis...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Fitting & template parameters");
+    EXPECT_TRUE(growthCore.runs.empty());
+    EXPECT_EQ(growthCore.stateFlags & Z3DCore::AutoGrowthRun, 0);
+}
