@@ -313,17 +313,49 @@ TEST_F(GrowthAnalysis, AFailedGrowthDisablesBothAnalysisCommands)
     }
 }
 
-TEST_F(GrowthAnalysis, CancellingAWizardEndsWithoutARun)
+TEST_F(GrowthAnalysis, TheFirstDialogIsForWhatTheCoreLacksAndItsCancelRunsNothing)
 {
-    Zorva3DObject& application = Start();
-    std::string title;
-    AnswerInTurn({[&title](FXWindow* modal) {
-        title = static_cast<FXTopWindow*>(modal)->getTitle().text();
-        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    }});
-    ChooseMenuItem(application, "Crack Growth Analysis...");
-    EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(title, "Fitting & template parameters");
-    EXPECT_TRUE(growthCore.runs.empty());
-    EXPECT_EQ(growthCore.stateFlags & Z3DCore::AutoGrowthRun, 0);
+    const struct {
+        const char* what;
+        bool storedSifs;
+        bool completeGrowth;
+        const char* title;   // null: a page of the growth parameter wizard
+    } cases[] = {
+        {"everything stored", true, true, "Fitting & template parameters"},
+        {"no SIF parameters", false, true, "Compute SIFs"},
+        {"incomplete growth parameters", true, false, nullptr},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        Zorva3DObject& application = Start();
+        growthCore.runs.clear();
+        if (!row.storedSifs)
+            growthCore.stateFlags &= ~Z3DCore::SifsComputed;
+        if (!row.completeGrowth)
+            growthCore.growthParams->kinkAngle = 0;
+        std::string title;
+        bool growthPage = false;
+        std::string acceptLabel;
+        AnswerInTurn({[&](FXWindow* modal) {
+            title = static_cast<FXTopWindow*>(modal)->getTitle().text();
+            growthPage = dynamic_cast<Z3DWizardDBox*>(modal) != nullptr;
+            if (auto* box = dynamic_cast<Z3DDialogBox*>(modal))
+                acceptLabel = box->acceptButton->getText().text();
+            modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        }});
+        ChooseMenuItem(application, "Crack Growth Analysis...");
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        if (row.title) {
+            EXPECT_EQ(title, row.title);
+        } else {
+            EXPECT_TRUE(growthPage) << title;
+        }
+        if (!row.storedSifs) {
+            EXPECT_EQ(acceptLabel, "Next");
+        }
+        EXPECT_TRUE(growthCore.runs.empty());
+        EXPECT_EQ(growthCore.stateFlags & Z3DCore::AutoGrowthRun, 0);
+        delete object->mainWindow;
+        object.reset();
+    }
 }
