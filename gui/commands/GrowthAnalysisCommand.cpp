@@ -328,8 +328,9 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthAnalysis::Execute()
     if (changed && !GuardedCoreCall(app, [&] { core.SetGrowthParams(params, variables, String()); }))
         return nullptr;
     const int code = wizard.AnalysisCode();
-    if (!app.workDirSet)
-        app.SetWorkingDirectory(core.origModelName.PathDirectory());
+    const String modelDirectory = core.origModelName.PathDirectory();
+    if (!app.workDirSet && !modelDirectory.IsEmpty())
+        app.SetWorkingDirectory(modelDirectory);
     PushStatus(app, "Running crack growth analysis ...");
 
     // Run.

@@ -235,6 +235,8 @@ TEST_F(GrowthAnalysis, TheMenuWalksTheWizardsAndTheModelFollowsTheLastPlannedSte
     EXPECT_EQ(run.pushedStatus, 1);
     EXPECT_EQ(application.mainWindow->statusStack.Count(), 0);
     ASSERT_TRUE(growthCore.abaqusOptions);
+    // Without a chosen working directory the uncracked model's becomes it.
+    EXPECT_EQ(std::string(growthCore.workingDirectory.CStr()), scratch.path);
     EXPECT_EQ(dynamic_cast<CmdGrowthAnalysis*>(application.commands.Find(String("CmdGrowthAnalysis"))->get())
                   ->currentStep,
               5);
