@@ -270,7 +270,9 @@ FrontFittingState MakeFrontFittingState(Z3DCore& core, bool withTemplateRadius)
 {
     FrontFittingState state;
     state.fitter = core.MakeFrontFitter();
-    if (core.femModel)
+    // The reconstruction is the uncracked model's; without that model there is
+    // no surface (and the growth itself will say it cannot re-mesh).
+    if (core.origModel || core.origGeomRecon)
         state.surface = Z3DCore::MakeEdgeSearchTree(core.GetGeomRecon());
     state.fitter->SetModelSurface(state.surface.get());
     if (core.flawGeometry)

@@ -123,7 +123,7 @@ struct FrontFittingState {
 
 /// The front-fitting state of the core's inserted flaw: the fitter of
 /// Z3DCore::MakeFrontFitter, its model surface the search tree of the core's
-/// geometry reconstruction (none when there is no model), its length scale
+/// geometry reconstruction (none without the uncracked model), its length scale
 /// a hundredth of the square root of the flaw's mean patch area. With
 /// withTemplateRadius, an ABSOLUTE first radius of the core's template
 /// parameters becomes its template radius (else it stays 0).

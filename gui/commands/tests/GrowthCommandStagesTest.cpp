@@ -21,6 +21,7 @@
 #include "records/GrowthVariables.h"
 #include "records/SifCompParams.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "topology/GeomRecon.h"
 
 #include <cmath>
 #include <filesystem>
@@ -406,6 +407,14 @@ TEST_F(GrowthStages, FrontFittingStateOverTheInsertedFlaw)
     }
     core.templateParams->RadiusType = ZTools::TemplateParams::RelativeRadius;
     EXPECT_EQ(MakeFrontFittingState(core, true).fitter->templateRadius, 0.0);
+
+    // A database opened without its uncracked mesh: a fitter without a surface.
+    core.origModel.reset();
+    core.origGeomRecon.reset();
+    const FrontFittingState bare = MakeFrontFittingState(core, false);
+    ASSERT_TRUE(bare.fitter);
+    EXPECT_FALSE(bare.surface);
+    EXPECT_EQ(bare.fitter->modelSurface, nullptr);
 }
 
 TEST_F(GrowthStages, ParametersWithoutTemplateAreRefused)
