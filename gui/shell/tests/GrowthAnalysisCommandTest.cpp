@@ -315,6 +315,51 @@ TEST_F(GrowthAnalysis, AFailedGrowthDisablesBothAnalysisCommands)
     }
 }
 
+TEST_F(GrowthAnalysis, ThePlanStartsWithConstantStepsOfTheExtensionTypesSize)
+{
+    const struct {
+        const char* what;
+        int radiusType;
+        int extendType;
+        double distStep;
+        double cyclesStep;
+        double expected;   // -1: 1.5 times the flaw's largest template radius
+    } cases[] = {
+        {"distance, absolute radius", ZTools::TemplateParams::AbsoluteRadius, ZTools::GrowthParams::DIST, 0.0, 0.0,
+         0.4},
+        {"distance, relative radius", ZTools::TemplateParams::RelativeRadius, ZTools::GrowthParams::DIST, 0.0, 0.0,
+         -1.0},
+        {"distance given", ZTools::TemplateParams::AbsoluteRadius, ZTools::GrowthParams::DIST, 0.05, 0.0, 0.05},
+        {"cycles, none given", ZTools::TemplateParams::AbsoluteRadius, ZTools::GrowthParams::CYCLES, 0.0, 0.0,
+         1000.0},
+        {"cycles given", ZTools::TemplateParams::AbsoluteRadius, ZTools::GrowthParams::CYCLES, 0.0, 250.0, 250.0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        Zorva3DObject& application = Start();
+        growthCore.templateParams->RadiusType = row.radiusType;
+        growthCore.growthParams->extendType = row.extendType;
+        growthCore.GetGrowthVariables().distStep = row.distStep;
+        growthCore.GetGrowthVariables().cyclesStep = row.cyclesStep;
+        const double expected = row.expected < 0.0 ? growthCore.DefaultStepSize(1.5) : row.expected;
+        ASSERT_GT(expected, 0.0);
+        double stepSize = 0.0;
+        AnswerInTurn({GrowthAnalysisTest::FinishFitTemp(fitTitle), [&stepSize](FXWindow* modal) {
+                          if (auto* wizard = dynamic_cast<GrowthPlanWizard*>(modal))
+                              stepSize = wizard->panel->const_step_size.value;
+                          else
+                              ADD_FAILURE() << "not the growth plan wizard";
+                          modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+                      }});
+        ChooseMenuItem(application, "Crack Growth Analysis...");
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_DOUBLE_EQ(stepSize, expected);
+        EXPECT_TRUE(growthCore.runs.empty());
+        delete object->mainWindow;
+        object.reset();
+    }
+}
+
 TEST_F(GrowthAnalysis, TheFirstDialogIsForWhatTheCoreLacksAndItsCancelRunsNothing)
 {
     const struct {
