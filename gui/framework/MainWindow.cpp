@@ -160,9 +160,13 @@ void Z3DMainWindow::SetStatus(const String& text)
 
 void Z3DMainWindow::PushStatus(const String& text)
 {
-    const String current(statusBar->getStatusLine()->getText().text());
-    if (statusStack.Count() == 0 || !(statusStack[-1] == current))
+    FXStatusLine* line = statusBar->getStatusLine();
+    const String current(line->getText().text());
+    if (statusStack.Count() == 0 || !(statusStack[-1] == current)) {
         statusStack.Append(current);
+        restingStack.Append(String(line->getNormalText().text()));
+    }
+    line->setNormalText(FXString(text.CStr()));
     SetStatus(text);
 }
 
@@ -170,8 +174,10 @@ void Z3DMainWindow::PopStatus()
 {
     if (statusStack.Count() == 0)
         return;
+    statusBar->getStatusLine()->setNormalText(FXString(restingStack[-1].CStr()));
     SetStatus(statusStack[-1]);
     statusStack.RemoveLast();
+    restingStack.RemoveLast();
 }
 
 long Z3DMainWindow::onCmdMenuCommand(FXObject*, FXSelector selector, void*)

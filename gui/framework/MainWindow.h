@@ -73,6 +73,10 @@ public:
     Z3DView::DisplayManager* currentDisplay = nullptr;
     std::unique_ptr<Z3DView::DisplayManager> ownDisplay;
     ZTools::List<ZTools::String> statusStack;
+    /// The status line's resting text saved with each entry of statusStack: a
+    /// pushed text rests on the line, so the toolkit's update passes (which
+    /// put the resting text back) keep it shown during long work.
+    ZTools::List<ZTools::String> restingStack;
     /// The display the view panel was built with, until DetachDisplay.
     Z3DView::DisplayManager* panelDisplay = nullptr;
 };

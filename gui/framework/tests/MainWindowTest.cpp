@@ -214,6 +214,20 @@ TEST_F(MainWindows, StatusStack)
     EXPECT_STREQ(main->statusBar->getStatusLine()->getNormalText().text(), "Ready.");
 }
 
+TEST_F(MainWindows, APushedStatusOutlastsTheUpdatePassesOfLongWork)
+{
+    main->create();
+    main->show();
+    main->PushStatus(String("Growing the crack ..."));
+    // A progress box handles events while the work goes on; each update pass
+    // puts the status line's resting text back.
+    main->statusBar->getStatusLine()->handle(main, FXSEL(SEL_UPDATE, 0), nullptr);
+    EXPECT_STREQ(main->statusBar->getStatusLine()->getText().text(), "Growing the crack ...");
+    main->PopStatus();
+    main->statusBar->getStatusLine()->handle(main, FXSEL(SEL_UPDATE, 0), nullptr);
+    EXPECT_STREQ(main->statusBar->getStatusLine()->getText().text(), "Ready.");
+}
+
 TEST_F(MainWindows, DisplaysComeAndGo)
 {
     auto* panel = static_cast<StubViewPanel*>(main->viewPanel);
