@@ -607,10 +607,37 @@ std::unique_ptr<ZTools::FlawGeometry> Z3DCore::PropagateAndMergeFronts(const ZTo
     return grown;
 }
 
+namespace {
+
+/// Takes the model's crack-front ids away for a growth, which numbers the
+/// grown fronts afresh, and gives them back unless the growth was done: a
+/// failed growth leaves the model as it was, front ids included.
+class FrontIdsOfTheGrowth {
+public:
+    FrontIdsOfTheGrowth(std::unique_ptr<ZTools::CrackFrontIds>& ids, const int& flags)
+        : ids(ids), flags(flags), previous(std::move(ids))
+    {
+    }
+    ~FrontIdsOfTheGrowth()
+    {
+        if (!(flags & Z3DCore::GrowStepDone))
+            ids = std::move(previous);
+    }
+    FrontIdsOfTheGrowth(const FrontIdsOfTheGrowth&) = delete;
+    FrontIdsOfTheGrowth& operator=(const FrontIdsOfTheGrowth&) = delete;
+
+private:
+    std::unique_ptr<ZTools::CrackFrontIds>& ids;
+    const int& flags;
+    std::unique_ptr<ZTools::CrackFrontIds> previous;
+};
+
+} // namespace
+
 void Z3DCore::GrowAndRemesh(bool readFromFile, Z3DCoreStatusHandler* statusHandler, const ZTools::String& flawFile)
 {
-    crackFrontIds.reset();
     stateFlags &= ~GrowStepDone;
+    const FrontIdsOfTheGrowth frontIds(crackFrontIds, stateFlags);
     if (!flawGeometry)
         throw ExceptionBase(readFromFile ? 179 : 178, "");
     std::unique_ptr<FlawGeometry> grown = readFromFile ? ReadGrowthFronts(*flawGeometry) : PropagateFronts(*flawGeometry);
@@ -626,8 +653,8 @@ void Z3DCore::GrowAndRemesh(bool readFromFile, Z3DCoreStatusHandler* statusHandl
 void Z3DCore::GrowMergeAndRemesh(Z3DCoreStatusHandler* statusHandler, FrontMergeDescription& merge,
                                  const ZTools::List<double>& radii, const ZTools::String& flawFile)
 {
-    crackFrontIds.reset();
     stateFlags &= ~GrowStepDone;
+    const FrontIdsOfTheGrowth frontIds(crackFrontIds, stateFlags);
     if (!flawGeometry)
         throw ExceptionBase(178, "");
     std::unique_ptr<FlawGeometry> grown = PropagateAndMergeFronts(*flawGeometry, merge, radii);

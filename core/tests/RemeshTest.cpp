@@ -15,6 +15,7 @@
 #include "flaws/FlawPlacement.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/AnalysisMeta.h"
+#include "records/CrackFrontIds.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthVariables.h"
 #include "solvers/wrappers/CoreExceptions.h"
@@ -241,9 +242,13 @@ TEST(Remesh, APennyCrackIsMeshedGrownAndMergedThroughTheBlock)
     EXPECT_TRUE(std::filesystem::exists("debug.tst"));
 
     ExtendUniformly(core, 0.5);
+    const ZTools::CrackFrontIds* insertedIds = core.crackFrontIds.get();
     core.GrowAndRemesh(false, nullptr, "grown.inp");
     EXPECT_NE(core.stateFlags & Z3DCore::GrowStepDone, 0);
     EXPECT_EQ(core.currentCrackStep, 1);
+    // The grown mesh numbers its fronts afresh.
+    ASSERT_TRUE(core.crackFrontIds);
+    EXPECT_NE(core.crackFrontIds.get(), insertedIds);
     EXPECT_TRUE(std::filesystem::exists("grown.crk"));
     ExpectFrontOnCircle(*core.femModel, 2.5, 0.02);
 
@@ -376,6 +381,10 @@ TEST_F(GrowthFixture, NoTemplateRadiusIsAPropagationError)
 {
     core.templateParams->Radii.Clear();
     ExtendUniformly(core, 0.5);
+    // The model keeps its crack-front ids through the failed growth, so a
+    // later save still writes them.
+    core.crackFrontIds = std::make_unique<ZTools::CrackFrontIds>();
+    const ZTools::CrackFrontIds* ids = core.crackFrontIds.get();
     ZTools::WarningCapture warnings;
     try {
         core.GrowAndRemesh(false, nullptr, "");
@@ -386,6 +395,7 @@ TEST_F(GrowthFixture, NoTemplateRadiusIsAPropagationError)
     ASSERT_EQ(warnings.Messages().size(), 1u);
     EXPECT_EQ(warnings.Messages()[0], "WARNING Cannot propagate without a template radius");
     EXPECT_EQ(core.stateFlags & Z3DCore::GrowStepDone, 0);
+    EXPECT_EQ(core.crackFrontIds.get(), ids);
 }
 
 TEST_F(GrowthFixture, NoFrontGrowingStopsTheGrowth)
