@@ -16,6 +16,7 @@
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/RunTimer.h"
+#include "topology/GeomRecon.h"
 #include "transforms/MeshTools.h"
 #include "transforms/SubmodelMerger.h"
 

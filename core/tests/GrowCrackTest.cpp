@@ -13,6 +13,7 @@
 #include "growth/loading/LoadEventKinds.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
+#include "records/GrowthPlan.h"
 #include "records/GrowthVariables.h"
 #include "records/LoadStepList.h"
 #include "records/SifCompParams.h"

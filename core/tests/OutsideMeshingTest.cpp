@@ -4,6 +4,7 @@
 #include "core/Z3DCore.h"
 
 #include "core/tests/CoreTestFixtures.h"
+#include "records/CrackGrowthData.h"
 #include "solvers/wrappers/tests/AbaqusStandIn.h"
 #include "solvers/wrappers/tests/FakeSolvers.h"
 

@@ -8,6 +8,7 @@
 #include "gui/dialogs/analysis/AnalysisOptsWizard.h"
 #include "gui/dialogs/growth/FitTempWizard.h"
 #include "gui/dialogs/growth/GrowthPlanWizard.h"
+#include "gui/framework/MainWindow.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/UiText.h"
 #include "gui/framework/Zorva3DObjectBase.h"

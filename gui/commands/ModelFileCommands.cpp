@@ -4,6 +4,7 @@
 #include "base/Logger.h"
 #include "core/Z3DCore.h"
 #include "base/SettingsRegistry.h"
+#include "femodel/FemModel.h"
 #include "gui/commands/CoreCall.h"
 #include "gui/commands/EnableRules.h"
 #include "gui/commands/ModelDatabaseHeader.h"

@@ -6,6 +6,7 @@
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
+#include "flaws/FlawGeometry.h"
 #include "geometry/SearchTreePoly.h"
 #include "geometry/SearchTreeSpline.h"
 #include "gui/commands/EnableRules.h"

@@ -9,6 +9,7 @@
 #include "gui/view/View2DController.h"
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 using namespace FX;
@@ -173,6 +174,8 @@ void LongBdryGen::Generate(List<List<Vec2D>>& outlines, int level) const
 // ---------------------------------------------------------------- the dialog
 
 FXIMPLEMENT_ABSTRACT(RefineViewDialog, FXDialogBox, nullptr, 0)
+
+RefineViewDialog::RefineViewDialog() = default;
 
 RefineViewDialog::RefineViewDialog(FXWindow* owner, const char* title, const char* refineHelp, const char* resetHelp)
     : FXDialogBox(owner, UiLabel(title), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE),

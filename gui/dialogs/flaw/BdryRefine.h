@@ -24,7 +24,8 @@ class Z3D2DViewController;
 class RefineViewDialog : public FX::FXDialogBox {
     FXDECLARE_ABSTRACT(RefineViewDialog)
 protected:
-    RefineViewDialog() = default;
+    // Out of line: the view controller it owns is complete only there.
+    RefineViewDialog();
 
 public:
     enum { ID_REFINE = FX::FXDialogBox::ID_LAST, ID_RESET, ID_LAST };

@@ -6,6 +6,7 @@
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/EnableGroup.h"
 #include "gui/framework/FileDialogs.h"
+#include "gui/framework/Icons.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"

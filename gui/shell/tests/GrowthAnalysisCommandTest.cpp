@@ -208,6 +208,7 @@ protected:
 using GrowthAnalysisTest::GrowthAnalysis;
 using ZCore::Z3DCore;
 using GrowthAnalysisTest::GrowthCore;
+using ZTools::String;
 
 TEST_F(GrowthAnalysis, TheMenuWalksTheWizardsAndTheModelFollowsTheLastPlannedStep)
 {

@@ -2,6 +2,7 @@
 // files a database names, over a core that records what it is asked to do.
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
+#include "femodel/FemModel.h"
 #include "gui/commands/ModelFileCommands.h"
 #include "gui/dialogs/modelfiles/MeshOutWizard.h"
 #include "gui/dialogs/tests/modelfiles/ModelFileTesting.h"

@@ -4,6 +4,7 @@
 #include "base/Platform.h"
 #include "flaws/EditCrackGeom.h"
 #include "flaws/FlawGeometry.h"
+#include "geometry/SearchTreeSpline.h"
 #include "gui/dialogs/flaw/crackeditor/CrackEditorFiles.h"
 #include "gui/dialogs/flaw/crackeditor/EditGeomDialog.h"
 #include "gui/framework/FileDialogs.h"
