@@ -1,10 +1,12 @@
 #include "gui/framework/FileDialogs.h"
 
+#include "base/Platform.h"
 #include "base/SettingsRegistry.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/UiText.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -49,6 +51,18 @@ void ShowWriteError(FXWindow* owner, const String& path)
 {
     FXMessageBox::warning(owner, MBOX_OK, UiText("File Save Error"), UiText("Error writing file (%s)"),
                           path.CStr());
+}
+
+bool ReplaceWithText(const String& path, const std::string& bytes)
+{
+    const String temporary = String::FormatUnbounded("%s.%d.tmp", path.CStr(), ZTools::Platform::ProcessId());
+    if (!ZTools::Platform::WriteFileSynced(temporary.CStr(), bytes.data(), bytes.size()))
+        return false;
+    if (!ZTools::Platform::ReplaceFile(temporary.CStr(), path.CStr())) {
+        std::remove(temporary.CStr());
+        return false;
+    }
+    return true;
 }
 
 String MakeFilePatterns(const List<String>& extensions, const List<String>& typeNames)

@@ -5,6 +5,7 @@
 #include <fx.h>
 
 #include <fstream>
+#include <string>
 
 // The common file dialogs: each runs a modal dialog box whose panel is the
 // program's file browser, then opens the chosen file as the caller's stream.
@@ -20,6 +21,10 @@ ZTools::String MakeFilePatternsMultiExt(const ZTools::List<ZTools::List<ZTools::
 
 /// Tells the user that the file could not be written ("File Save Error").
 void ShowWriteError(FX::FXWindow* owner, const ZTools::String& path);
+/// Writes the bytes to a temporary file beside the target and moves it over
+/// the target, so that a failed save leaves an existing file as it was; false
+/// when either step failed.
+bool ReplaceWithText(const ZTools::String& path, const std::string& bytes);
 
 /// Asks for a file to read and opens it; true when chosen and open.
 bool AskOpenFile(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extensions,

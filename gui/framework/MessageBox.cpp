@@ -47,11 +47,11 @@ const unsigned char kWarningGif[] = {
 constexpr FXuint kButtonSetMask = 0xF0000000;
 
 FXuint ShowBox(FXWindow* owner, const String& caption, const String& text, const unsigned char* gif,
-               FXuint buttons = MBOX_OK)
+               FXuint buttons = MBOX_OK, FXuint placement = PLACEMENT_SCREEN)
 {
     Z3DGIFIcon icon(owner->getApp(), gif, FXRGB(192, 192, 192), IMAGE_ALPHACOLOR);
     Z3DMessageBox box(owner, caption, text, &icon, buttons);
-    return box.execute(PLACEMENT_SCREEN);
+    return box.execute(placement);
 }
 
 } // namespace
@@ -115,6 +115,11 @@ void ShowWarningBox(FXWindow* owner, const String& caption, const String& text)
 bool AskOkCancel(FXWindow* owner, const String& caption, const String& text)
 {
     return ShowBox(owner, caption, text, kInfoGif, MBOX_OK_CANCEL) == Z3DMessageBox::ID_CLICKED_OK;
+}
+
+bool AskWarningOkCancel(FXWindow* owner, const String& caption, const String& text)
+{
+    return ShowBox(owner, caption, text, kWarningGif, MBOX_OK_CANCEL, PLACEMENT_OWNER) == Z3DMessageBox::ID_CLICKED_OK;
 }
 
 FXDEFMAP(Z3DStatusMessage) Z3DStatusMessageMap[] = {

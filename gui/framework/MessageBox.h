@@ -40,6 +40,8 @@ void ShowInfoBox(FX::FXWindow* owner, const ZTools::String& caption, const ZTool
 void ShowWarningBox(FX::FXWindow* owner, const ZTools::String& caption, const ZTools::String& text);
 /// An information box with OK and Cancel, centred on the screen; true for OK.
 bool AskOkCancel(FX::FXWindow* owner, const ZTools::String& caption, const ZTools::String& text);
+/// A warning box with OK and Cancel, centred on its owner; true for OK.
+bool AskWarningOkCancel(FX::FXWindow* owner, const ZTools::String& caption, const ZTools::String& text);
 
 /// A non-blocking status window: a growing list of stage lines and a
 /// "Cancel" button that long operations poll through Update.

@@ -181,7 +181,9 @@ void FileColumnsPanel::SetRows(const TextRows* newRows)
 
 bool FileColumnsPanel::IsComplete()
 {
-    return picker->IsComplete();
+    // Without a row there is no column to pick, and the page would never let
+    // the user finish.
+    return (rows && rows->Count() == 0) || picker->IsComplete();
 }
 
 // ---------------------------------------------------------------- wizard

@@ -101,7 +101,8 @@ public:
 
     /// The rows (not owned) to assign.
     void SetRows(const TextRows* rows);
-    /// Every required quantity has exactly one column.
+    /// Every required quantity has exactly one column; a file without data
+    /// rows has none to assign and finishes with no row.
     bool IsComplete() override;
 
     const TextRows* rows = nullptr;

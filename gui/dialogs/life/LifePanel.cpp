@@ -2,11 +2,15 @@
 
 #include "base/SettingsRegistry.h"
 #include "growth/rates/GrowthCatalogue.h"
+#include "gui/dialogs/life/LoadSequenceOpts.h"
 #include "gui/dialogs/loads/GrowthModPanel.h"
 #include "gui/dialogs/loads/GrowthModelWizard.h"
 #include "gui/dialogs/loads/LoadSchedulePanel.h"
 #include "gui/dialogs/loads/LoadScheduleWizard.h"
+#include "base/FileIterator.h"
 #include "gui/framework/BuiltinImages.h"
+#include "gui/framework/FileDialogs.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/Icons.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
@@ -15,6 +19,9 @@
 #include "gui/plots/EquationWidgets.h"
 #include "records/CrackGrowthData.h"
 
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 
 using namespace FX;
@@ -87,7 +94,11 @@ FXDEFMAP(LifePanel) LifePanelMap[] = {
     FXMAPFUNC(SEL_COMMAND, LifePanel::ID_VIEW_CYCLES, LifePanel::onCmdEditCyclesModel),
     FXMAPFUNC(SEL_COMMAND, LifePanel::ID_VIEW_TIME, LifePanel::onCmdEditTimeModel),
     FXMAPFUNC(SEL_COMMAND, LifePanel::ID_NEW_MODEL, LifePanel::onCmdNewModel),
-    FXMAPFUNCS(SEL_COMMAND, LifePanel::ID_NEW_SCHEDULE, LifePanel::ID_INTERACTION_PARAMS, LifePanel::onCmdButton),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_READ_SCHEDULE, LifePanel::onCmdReadSchedule),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_SAVE_SCHEDULE, LifePanel::onCmdSaveSchedule),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_READ_MODEL, LifePanel::onCmdReadModel),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_SAVE_MODEL, LifePanel::onCmdSaveModel),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_INTERACTION_PARAMS, LifePanel::onCmdLoadSequence),
 };
 FXIMPLEMENT(LifePanel, Z3DWizardPanel, LifePanelMap, ARRAYNUMBER(LifePanelMap))
 
@@ -423,8 +434,157 @@ void LifePanel::OnChange(const Units& newUnits, int, const Units&)
         ShowLabelIcon(unitsBox->captionLabel, nullptr);
 }
 
-long LifePanel::onCmdButton(FXObject*, FXSelector, void*)
+bool ScheduleStepsFitMap(const ZTools::FatigueLoadSchedule& schedule, const ZTools::LoadStepMap* map)
 {
+    const int steps = map ? map->NumLoadSteps() : 0;
+    for (const auto entry : schedule.LoadStepSet()) {
+        const int step = entry.key;
+        // A step below 1 or past the map has no results to give.
+        if (step < 1 || step > steps)
+            return false;
+        if (entry.value.Count() > 0 && !map->HasSubSteps(step))
+            return false;
+        for (int subStep : entry.value)
+            if (subStep >= map->NumSubSteps(step))
+                return false;
+    }
+    return true;
+}
+
+namespace {
+
+void ShowFormatError(FXWindow* owner, const String& path)
+{
+    ShowErrorBox(owner, String(UiText("File Format Error")),
+                 String::Format(UiText("Format error in file (%s)"), path.CStr()));
+}
+
+/// Asks for a file and writes what the writer gives into it whole: a failed
+/// write is reported and leaves an earlier file as it was. False when nothing
+/// was written.
+bool SaveText(FXWindow* owner, const char* typeName, const std::function<void(std::ostream&)>& write,
+              String& fileName)
+{
+    if (!AskSaveFile(owner, String("txt"), String(UiText(typeName)), fileName))
+        return false;
+    std::ostringstream text;
+    write(text);
+    if (!text || !ReplaceWithText(fileName, text.str())) {
+        ShowWriteError(owner, fileName);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+long LifePanel::onCmdReadSchedule(FXObject*, FXSelector, void*)
+{
+    std::ifstream in;
+    String fileName;
+    if (!AskOpenFile(this, String("txt"), String(UiText("Load schedule")), in, fileName))
+        return 1;
+    std::unique_ptr<ZTools::FatigueLoadSchedule> schedule;
+    {
+        ZTools::FileIterator lines(in, fileName);
+        schedule = ZTools::FatigueLoadSchedule::ReadNew(lines);
+    }
+    in.close();
+    if (!schedule) {
+        ShowFormatError(this, fileName);
+        return 1;
+    }
+    if (!ScheduleStepsFitMap(*schedule, data.stepMap.get())) {
+        const String text(UiText("Load steps/sub-steps referenced in this schedule do not\nmatch those defined for "
+                                 "the current model.  All load step\nreferences will be cleared and will need to "
+                                 "be reset."));
+        if (!AskWarningOkCancel(this, String(UiText("Load Step Mismatch")), text))
+            return 1;
+        schedule->ClearLoadSteps();
+    }
+    data.schedule = std::move(schedule);
+    UpdateStatus();
+    return 1;
+}
+
+long LifePanel::onCmdSaveSchedule(FXObject*, FXSelector, void*)
+{
+    if (!data.schedule)
+        return 1;
+    String fileName;
+    SaveText(this, "Load schedule", [this](std::ostream& out) { data.schedule->Write(out, String()); }, fileName);
+    return 1;
+}
+
+long LifePanel::onCmdReadModel(FXObject*, FXSelector, void*)
+{
+    std::ifstream in;
+    String fileName;
+    const ZTools::List<String> extensions{String("txt"), String("mat")};
+    const ZTools::List<String> typeNames{String(UiText("Material")), String(UiText("DARWIN Mat"))};
+    if (!AskOpenFile(this, extensions, typeNames, in, fileName, String(UiText("Growth rate model"))))
+        return 1;
+    ZTools::CrackGrowthRate::ModelList models;
+    try {
+        ZTools::FileIterator lines(in, fileName);
+        models = ZTools::CrackGrowthRate::ReadList(lines);
+    } catch (...) {
+        // Any failure of the reader leaves the panel's model as it was.
+        ShowFormatError(this, fileName);
+        return 1;
+    }
+    if (models.Count() == 0 || !models[0]) {
+        ShowFormatError(this, fileName);
+        return 1;
+    }
+    ZTools::CrackGrowthRate& read = *models[0];
+    if (!data.growthRate && (read.cyclesPart || read.timePart))
+        data.growthRate = std::make_unique<ZTools::CrackGrowthRate>();
+    const String name = fileName.PathFileName();
+    if (read.cyclesPart) {
+        data.growthRate->cyclesPart = std::move(read.cyclesPart);
+        data.cyclesFile = name;
+    }
+    if (read.timePart) {
+        data.growthRate->timePart = std::move(read.timePart);
+        data.timeFile = name;
+    }
+    UpdateStatus();
+    rateText->setText(ModelDescription().CStr(), false);
+    return 1;
+}
+
+long LifePanel::onCmdSaveModel(FXObject*, FXSelector, void*)
+{
+    if (!data.growthRate)
+        return 1;
+    String fileName;
+    const bool saved = SaveText(
+        this, "Growth model",
+        [this](std::ostream& out) {
+            ZTools::CrackGrowthRate::ModelList models;
+            models.Append(std::make_unique<ZTools::CrackGrowthRate>(*data.growthRate));
+            ZTools::CrackGrowthRate::WriteList(models, out, String());
+        },
+        fileName);
+    if (!saved)
+        return 1;
+    const String name = fileName.PathFileName();
+    data.cyclesFile = data.growthRate->cyclesPart ? name : String();
+    data.timeFile = data.growthRate->timePart ? name : String();
+    rateText->setText(ModelDescription().CStr(), false);
+    return 1;
+}
+
+long LifePanel::onCmdLoadSequence(FXObject*, FXSelector, void*)
+{
+    Z3DDialogBox box(this, UiLabel("Load sequence parameters"));
+    auto* options = new LoadSequenceOpts(box.container);
+    options->SetParams(data.sequenceAlgorithm, data.shutoffRatio, data.phi0, data.yieldStress);
+    if (!box.execute(PLACEMENT_CURSOR))
+        return 1;
+    data.loadInteractionSet.Set(true);
+    options->GetParams(data.sequenceAlgorithm, data.shutoffRatio, data.phi0, data.yieldStress);
     return 1;
 }
 

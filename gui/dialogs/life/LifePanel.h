@@ -112,8 +112,17 @@ public:
     void OnChange(bool value, int id) override;
     void OnChange(const ZTools::Units& newUnits, int id, const ZTools::Units& oldUnits) override;
 
-    /// The other buttons' commands; their dialogs are not part of this page yet.
-    long onCmdButton(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// "Read from file" (schedule): a schedule file; one whose load steps do
+    /// not fit the map is taken only with its load step references cleared.
+    long onCmdReadSchedule(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// "Save to file" (schedule): the schedule as a FATIGUE_LOAD_SCHEDULE file.
+    long onCmdSaveSchedule(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// "Read from file" (rate model): the parts the file has replace the panel's.
+    long onCmdReadModel(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// "Save to file" (rate model): the model as a CRACK_GROWTH_RATE file.
+    long onCmdSaveModel(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// "Set/Edit parameters": the load sequence options.
+    long onCmdLoadSequence(FX::FXObject* sender, FX::FXSelector selector, void* data);
     /// "New schedule": the editor on a new empty schedule.
     long onCmdNewSchedule(FX::FXObject* sender, FX::FXSelector selector, void* data);
     /// "View/Edit": the editor on the page's schedule.
@@ -176,6 +185,10 @@ private:
     void BuildEquivalentK(FX::FXComposite* parent, bool allowResolvedShear);
     void UpdateRateIcon();
 };
+
+/// Whether every load step the schedule refers to is in the map (none is
+/// without a map), and every sub-step it refers to is one of its step's.
+bool ScheduleStepsFitMap(const ZTools::FatigueLoadSchedule& schedule, const ZTools::LoadStepMap* map);
 
 /// Shows the icon on a label or button, creating it first when the widget
 /// already exists on the server; null removes the icon.

@@ -64,16 +64,9 @@ bool TableFuncPanel::IsComplete()
     return table->IsComplete();
 }
 
-void TableFuncPanel::OnChange(int, int)
+void TableFuncPanel::OnChange(int value, int)
 {
-    // A negative number of values is no rows.
-    table->SetSize(count.value > 0 ? count.value : 0);
-    table->setColumnText(0, xLabel.CStr());
-    table->setColumnText(1, yLabel.CStr());
-    if (fitted)
-        RelayoutPanelDialog(this);
-    else
-        fitted = true;
+    ResizeTwoColumnTable(this, table, value, xLabel, yLabel, fitted);
 }
 
 long TableFuncPanel::onCmdReadFile(FXObject*, FXSelector, void*)

@@ -232,13 +232,7 @@ bool SimpleTablePanel::IsComplete()
 
 void SimpleTablePanel::OnChange(int value, int)
 {
-    table->SetSize(value > 0 ? value : 0);
-    table->setColumnText(0, firstHeader.CStr());
-    table->setColumnText(1, secondHeader.CStr());
-    if (relayoutArmed)
-        RelayoutPanelDialog(this);
-    else
-        relayoutArmed = true;
+    ResizeTwoColumnTable(this, table, value, firstHeader, secondHeader, relayoutArmed);
 }
 
 long SimpleTablePanel::OnReadDataFile(FXObject*, FXSelector, void*)

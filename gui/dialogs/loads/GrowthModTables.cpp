@@ -74,6 +74,18 @@ void RelayoutPanelDialog(FXWindow* panel)
         dialog->resize(dialog->getDefaultWidth(), dialog->getDefaultHeight());
 }
 
+void ResizeTwoColumnTable(FXWindow* panel, FloatTable* table, int count, const String& firstHeader,
+                          const String& secondHeader, bool& relayoutArmed)
+{
+    table->SetSize(count > 0 ? count : 0);
+    table->setColumnText(0, firstHeader.CStr());
+    table->setColumnText(1, secondHeader.CStr());
+    if (relayoutArmed)
+        RelayoutPanelDialog(panel);
+    else
+        relayoutArmed = true;
+}
+
 void ShowDataCell(FloatTable* table, int row, int column, bool set, const char* filledText, Z3DRleIcon* icon)
 {
     table->setItemText(row, column, UiText(set ? filledText : kGmtSetValues), FALSE);

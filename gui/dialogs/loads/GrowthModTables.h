@@ -49,6 +49,12 @@ double TableValue(const FloatTable* table, int row, int column);
 FloatTable* MakeValueTable(FX::FXComposite* parent, FX::FXObject* target, int rows, int columns);
 /// Resizes the dialog holding the panel (two levels above it) to its default size.
 void RelayoutPanelDialog(FX::FXWindow* panel);
+/// Gives a two-column table of a panel `count` rows (none for a negative
+/// count) under the two headers. The first call only arms the relayout, so
+/// that a panel sizing its table while it is built leaves its dialog alone;
+/// from the second call on the dialog fits itself to the table.
+void ResizeTwoColumnTable(FX::FXWindow* panel, FloatTable* table, int count, const ZTools::String& firstHeader,
+                          const ZTools::String& secondHeader, bool& relayoutArmed);
 /// A row's data cell: the filled text without icon once the row has data,
 /// else "set values" with the icon after the text (both texts catalogue keys).
 void ShowDataCell(FloatTable* table, int row, int column, bool set, const char* filledText, Z3DRleIcon* icon);

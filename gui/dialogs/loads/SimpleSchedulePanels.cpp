@@ -214,6 +214,13 @@ void ImportSccSchedule(FXWindow* owner, int analysisCode, LoadStepMap& map, Load
     }
     TextRows rows;
     import.GetData(rows);
+    // A file without data rows would give a schedule without events.
+    if (rows.Count() == 0) {
+        ShowErrorBox(owner, String(UiText("SCC schedule file")),
+                     String::Format(UiText("File (%s) holds no data rows."),
+                                    import.openPanel->filePanel->path.value.CStr()));
+        return;
+    }
     data.schedule = BuildSccSchedule(rows, analysisCode, map);
 }
 

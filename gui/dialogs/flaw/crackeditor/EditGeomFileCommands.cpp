@@ -1,7 +1,6 @@
 // The editor's File menu: reading and saving flaw files and writing the
 // crack surface as an ASCII STL file.
 #include "base/ExceptBase.h"
-#include "base/Platform.h"
 #include "flaws/EditCrackGeom.h"
 #include "flaws/FlawGeometry.h"
 #include "geometry/SearchTreeSpline.h"
@@ -20,21 +19,6 @@ using namespace FX;
 using ZTools::String;
 
 namespace {
-
-/// Writes the text to a temporary file beside the target and moves it over
-/// the target, so that a failed save leaves an existing file as it was.
-bool ReplaceWithText(const String& path, const std::string& bytes)
-{
-    const String temporary =
-        String::FormatUnbounded("%s.%d.tmp", path.CStr(), ZTools::Platform::ProcessId());
-    if (!ZTools::Platform::WriteFileSynced(temporary.CStr(), bytes.data(), bytes.size()))
-        return false;
-    if (!ZTools::Platform::ReplaceFile(temporary.CStr(), path.CStr())) {
-        std::remove(temporary.CStr());
-        return false;
-    }
-    return true;
-}
 
 /// Asks for a file of the extension and saves what the writer produces; a
 /// failed write is reported and leaves the old file.

@@ -39,6 +39,21 @@ struct Message {
 
 namespace growth_testing {
 
+/// Answers the next save-file dialog with the path and the file type of that index.
+inline void AnswerSaveFile(const std::string& path, int type = 0)
+{
+    GuiTest::AnswerModal([path, type](FX::FXWindow* modal) {
+        auto* box = dynamic_cast<Z3DDialogBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        auto* browser = dynamic_cast<Z3DFilePanel*>(box->Panel());
+        ASSERT_NE(browser, nullptr);
+        browser->fileTypeBox->setCurrentItem(type, true);
+        browser->fileName.Set(ZTools::String(path.substr(path.rfind('/') + 1).c_str()));
+        browser->path.Set(ZTools::String(path.substr(0, path.rfind('/')).c_str()));
+        box->handle(box->acceptButton, FXSEL(FX::SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+}
+
 /// Answers the next open-file dialog with the file of that name in the
 /// test's home directory (an empty name: the directory itself); `then`
 /// runs before the answer, to answer the dialog that follows.

@@ -132,22 +132,8 @@ std::vector<std::pair<double, double>> Points(const Z3DMXYPlot* plot, int curve 
     return points;
 }
 
-// Answers the next save-file dialog with the path and the file type of that index.
-void AnswerSaveFile(const std::string& path, int type = 0)
-{
-    GuiTest::AnswerModal([path, type](FXWindow* modal) {
-        auto* box = dynamic_cast<Z3DDialogBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        auto* browser = dynamic_cast<Z3DFilePanel*>(box->Panel());
-        ASSERT_NE(browser, nullptr);
-        browser->fileTypeBox->setCurrentItem(type, true);
-        browser->fileName.Set(String(path.substr(path.rfind('/') + 1).c_str()));
-        browser->path.Set(String(path.substr(0, path.rfind('/')).c_str()));
-        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
-    });
-}
-
 using growth_testing::AnswerMessage;
+using growth_testing::AnswerSaveFile;
 using growth_testing::AnswerOpenFile;
 using growth_testing::Message;
 

@@ -1,4 +1,8 @@
 #include "gui/dialogs/life/LifePanel.h"
+#include "base/FileIterator.h"
+#include "gui/dialogs/life/LoadSequenceOpts.h"
+#include "gui/dialogs/tests/growth/GrowthTesting.h"
+#include "gui/framework/MessageBox.h"
 #include "growth/rates/GrowthCatalogue.h"
 #include "gui/dialogs/loads/GrowthModPanel.h"
 #include "gui/dialogs/loads/LoadEventCreator.h"
@@ -13,6 +17,7 @@
 #include "gui/framework/SmallBoxes.h"
 #include "gui/framework/testing/GuiTest.h"
 
+#include <fstream>
 #include <functional>
 
 using namespace FX;
@@ -381,5 +386,248 @@ TEST_F(LifePanels, NewModelTakesTheWizardsPartsAndTheDescriptionNamesPartsAndFil
         panel->data.needsTimeModel = true;
         EXPECT_STREQ(panel->ModelDescription().CStr(), c.line);
     }
+    delete panel;
+}
+
+namespace {
+
+std::string HomeFile(const char* name)
+{
+    return GuiTest::HomeDirectory() + "/" + name;
+}
+
+/// Writes a rate model file holding the asked parts (Paris da/dN, power-law da/dt).
+void WriteRateFile(const char* name, bool cycles, bool time)
+{
+    ZTools::CrackGrowthRate::ModelList models;
+    auto rate = std::make_unique<ZTools::CrackGrowthRate>();
+    // Each part with one parameter set, as a file holds it.
+    if (cycles) {
+        rate->cyclesPart = ZTools::MakeGrowthModelData(0, 0, 0, 0, 0, 0);
+        rate->cyclesPart->SetParams(-1, 0, ZTools::List<double>{1e-10, 3.0, 1.0, 100.0});
+    }
+    if (time) {
+        rate->timePart = ZTools::MakeGrowthModelData(1, 7, 0, 0, 0, 0);
+        rate->timePart->SetParams(-1, 0, ZTools::List<double>{1e-8, 2.0, 1.0, 100.0});
+    }
+    models.Append(std::move(rate));
+    std::ofstream out(HomeFile(name));
+    ZTools::CrackGrowthRate::WriteList(models, out, ZTools::String());
+}
+
+/// A schedule of one constant-amplitude cycle on the step and sub-step.
+std::unique_ptr<ZTools::FatigueLoadSchedule> CycleOn(int step, int subStep)
+{
+    auto schedule = std::make_unique<ZTools::FatigueLoadSchedule>();
+    auto cycle = std::make_unique<ZTools::SimpleCyclic>();
+    cycle->kmax.items.Append(ZTools::LoadStepList::LoadStepItem(step, subStep, 1.0, 1.0, 0.0));
+    schedule->AddEvent(std::move(cycle));
+    return schedule;
+}
+
+void WriteScheduleFile(const char* name, const ZTools::FatigueLoadSchedule& schedule)
+{
+    std::ofstream out(HomeFile(name));
+    schedule.Write(out, ZTools::String());
+}
+
+/// Load step 1 without sub-steps, load step 2 with the sub-steps 0, 1 and 2.
+ZTools::LoadStepMap TwoStepMap()
+{
+    ZTools::LoadStepMap map;
+    map.EnsureSteps(2);
+    map.AddSubStep(2, 0);
+    map.AddSubStep(2, 2);
+    return map;
+}
+
+using growth_testing::AnswerMessage;
+using growth_testing::AnswerOpenFile;
+using growth_testing::AnswerSaveFile;
+
+} // namespace
+
+TEST_F(LifePanels, RateModelFilesReplaceThePartsTheyHoldAndASaveNamesBothParts)
+{
+    Show();
+    ZTools::InstallGrowthModels();
+    GrowthParams params = CompleteSubcritical();
+    auto rate = std::make_unique<ZTools::CrackGrowthRate>();
+    rate->cyclesPart = ZTools::MakeGrowthModelData(0, 0, 0, 0, 0, 0);
+    rate->cyclesPart->SetParams(-1, 0, ZTools::List<double>{1e-10, 3.0, 1.0, 100.0});
+    params.SetGrowthRate({0, 0, 0}, std::move(rate));
+    params.SetCurrentGrowthRate({0, 0, 0});
+    LifePanel* panel = MakePanel(params);
+    panel->create();
+    panel->data.cyclesFile = "paris.txt";
+    const ZTools::GrowthModelData* cycles = panel->data.growthRate->cyclesPart.get();
+
+    // A da/dt-only file keeps the da/dN part and its file.
+    WriteRateFile("hold.txt", false, true);
+    AnswerOpenFile("hold.txt");
+    growth_records::Press(panel->readModelButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(panel->data.growthRate->cyclesPart.get(), cycles);
+    ASSERT_NE(panel->data.growthRate->timePart, nullptr);
+    EXPECT_TRUE(panel->data.hasTimeModel.value);
+    EXPECT_STREQ(panel->rateText->getText().text(),
+                 "da/dN:PARIS-NONE;cfile:paris.txt;  da/dt:POWER_LAW;tfile:hold.txt;  ");
+
+    // A broken file is reported and changes nothing.
+    std::ofstream(HomeFile("bad.txt")) << "CRACK_GROWTH_RATE\n(\nVERSION: 1\nNUM_MODELS: 1\nnonsense\n";
+    growth_testing::Message seen;
+    AnswerOpenFile("bad.txt", [&seen] { AnswerMessage(&seen); });
+    growth_records::Press(panel->readModelButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(seen.caption, "File Format Error");
+    EXPECT_EQ(seen.text, "Format error in file (" + HomeFile("bad.txt") + ")");
+    EXPECT_EQ(panel->data.growthRate->cyclesPart.get(), cycles);
+    EXPECT_STREQ(panel->data.timeFile.CStr(), "hold.txt");
+
+    // Saved, both parts come from the one file, which reads back whole.
+    AnswerSaveFile(HomeFile("m.txt"));
+    growth_records::Press(panel->saveModelButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_STREQ(panel->rateText->getText().text(), "da/dN:PARIS-NONE;  da/dt:POWER_LAW;  file:m.txt;");
+    std::ifstream in(HomeFile("m.txt"));
+    ZTools::FileIterator lines(in, ZTools::String("m.txt"));
+    const ZTools::CrackGrowthRate::ModelList back = ZTools::CrackGrowthRate::ReadList(lines);
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_NE(back[0]->cyclesPart, nullptr);
+    EXPECT_NE(back[0]->timePart, nullptr);
+    delete panel;
+}
+
+TEST_F(LifePanels, AScheduleFitsTheMapOnlyWithStepsAndSubStepsTheMapHas)
+{
+    const struct {
+        const char* name;
+        int step;
+        int subStep;
+        bool withMap;
+        bool fits;
+    } cases[] = {
+        {"step without sub-step", 1, ZTools::LoadStepList::SUB_NONE, true, true},
+        {"sub-step of a step that has none", 1, 0, true, false},
+        {"last sub-step", 2, 2, true, true},
+        {"sub-step index equal to the count", 2, 3, true, false},
+        {"step past the map", 3, ZTools::LoadStepList::SUB_NONE, true, false},
+        {"step below 1", 0, ZTools::LoadStepList::SUB_NONE, true, false},
+        {"no map", 1, ZTools::LoadStepList::SUB_NONE, false, false},
+    };
+    ZTools::LoadStepMap map = TwoStepMap();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScheduleStepsFitMap(*CycleOn(c.step, c.subStep), c.withMap ? &map : nullptr), c.fits);
+    }
+}
+
+TEST_F(LifePanels, AScheduleFileThatDoesNotFitTheMapIsTakenOnlyWithItsStepsCleared)
+{
+    Show();
+    GrowthParams params = CompleteSubcritical();
+    *params.loadStepMap = TwoStepMap();
+    LifePanel* panel = MakePanel(params);
+    panel->create();
+    const ZTools::FatigueLoadSchedule* before = panel->data.schedule.get();
+    ASSERT_NE(before, nullptr);
+    WriteScheduleFile("beyond.txt", *CycleOn(2, 3));
+
+    // Cancel: the schedule read is dropped.
+    growth_testing::Message seen;
+    AnswerOpenFile("beyond.txt", [&seen] {
+        GuiTest::AnswerModal([&seen](FXWindow* modal) {
+            seen.caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+            seen.text = growth_testing::MessageText(modal);
+            modal->handle(modal, FXSEL(SEL_COMMAND, Z3DMessageBox::ID_CLICKED_CANCEL), nullptr);
+        });
+    });
+    growth_records::Press(panel->readScheduleButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(seen.caption, "Load Step Mismatch");
+    EXPECT_EQ(seen.text, "Load steps/sub-steps referenced in this schedule do not\nmatch those defined for the "
+                         "current model.  All load step\nreferences will be cleared and will need to be reset.");
+    EXPECT_EQ(panel->data.schedule.get(), before);
+
+    // OK: the schedule read, with no load step left in it.
+    AnswerOpenFile("beyond.txt", [&seen] { AnswerMessage(&seen); });
+    growth_records::Press(panel->readScheduleButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    ASSERT_NE(panel->data.schedule, nullptr);
+    EXPECT_NE(panel->data.schedule.get(), before);
+    EXPECT_EQ(panel->data.schedule->root->children.Count(), 1);
+    EXPECT_EQ(panel->data.schedule->LoadStepSet().Count(), 0);
+    EXPECT_FALSE(panel->data.scheduleComplete.value);
+
+    // A schedule that fits is taken as it is; saved, it reads back the same.
+    WriteScheduleFile("fits.txt", *CycleOn(2, 1));
+    AnswerOpenFile("fits.txt");
+    growth_records::Press(panel->readScheduleButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    ASSERT_EQ(panel->data.schedule->LoadStepSet().Count(), 1);
+    AnswerSaveFile(HomeFile("saved.txt"));
+    growth_records::Press(panel->saveScheduleButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    std::ifstream in(HomeFile("saved.txt"));
+    ZTools::FileIterator lines(in, ZTools::String("saved.txt"));
+    const std::unique_ptr<ZTools::FatigueLoadSchedule> back = ZTools::FatigueLoadSchedule::ReadNew(lines);
+    ASSERT_NE(back, nullptr);
+    const ZTools::Dict<int, ZTools::List<int>> steps = back->LoadStepSet();
+    ASSERT_TRUE(steps.Contains(2));
+    ASSERT_EQ(steps.Get(2).Count(), 1);
+    EXPECT_EQ(steps.Get(2)[0], 1);
+
+    // A file that is no schedule is reported and changes nothing.
+    const ZTools::FatigueLoadSchedule* taken = panel->data.schedule.get();
+    std::ofstream(HomeFile("junk.txt")) << "not a schedule\n";
+    AnswerOpenFile("junk.txt", [&seen] { AnswerMessage(&seen); });
+    growth_records::Press(panel->readScheduleButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(seen.caption, "File Format Error");
+    EXPECT_EQ(panel->data.schedule.get(), taken);
+    delete panel;
+}
+
+TEST_F(LifePanels, TheLoadInteractionButtonMarksTheParametersGivenOnlyWhenAccepted)
+{
+    Show();
+    GrowthParams params = CompleteSubcritical();
+    params.retardation = GrowthParams::GEN_WILLENBORG;
+    params.genWillenborgParam = 2.5;
+    LifePanel* panel = MakePanel(params);
+    panel->create();
+    ASSERT_FALSE(panel->IsComplete());
+
+    // Cancelled: still missing.
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    growth_records::Press(panel->interactionButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_FALSE(panel->data.loadInteractionSet.value);
+    EXPECT_FALSE(panel->IsComplete());
+
+    std::string title;
+    GuiTest::AnswerModal([&title](FXWindow* modal) {
+        auto* box = static_cast<Z3DDialogBox*>(modal);
+        title = box->getTitle().text();
+        auto* options = dynamic_cast<LoadSequenceOpts*>(box->Panel());
+        ASSERT_NE(options, nullptr);
+        EXPECT_DOUBLE_EQ(options->shutoffRatio.value, 2.5);
+        options->constantYield.Set(300.0);
+        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    growth_records::Press(panel->interactionButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Load sequence parameters");
+    EXPECT_TRUE(panel->data.loadInteractionSet.value);
+    EXPECT_TRUE(panel->IsComplete());
+    GrowthParams written = CompleteSubcritical();
+    panel->GetParams(written);
+    EXPECT_EQ(written.retardation, GrowthParams::GEN_WILLENBORG);
+    ASSERT_NE(written.yieldTable, nullptr);
+    ASSERT_EQ(written.yieldTable->Count(), 1);
+    EXPECT_EQ(written.yieldTable->Points()[0].first, 1.0);
+    EXPECT_EQ(written.yieldTable->Points()[0].second, 300.0);
     delete panel;
 }

@@ -6,6 +6,7 @@
 #include "records/CrackGrowthRate.h"
 #include "records/GrowthParams.h"
 #include "records/LoadStepMap.h"
+#include "gui/framework/DialogBox.h"
 
 #include <fx.h>
 
@@ -78,6 +79,14 @@ inline ZTools::GrowthParams CompleteSubcritical()
 inline void Press(FX::FXButton* button)
 {
     button->getTarget()->handle(button, FXSEL(FX::SEL_COMMAND, button->getSelector()), nullptr);
+}
+
+/// Whether the box's Accept button is on, after the update it would get.
+inline bool AcceptEnabled(Z3DDialogBox& box)
+{
+    FX::FXButton* accept = box.acceptButton;
+    accept->getTarget()->handle(accept, FXSEL(FX::SEL_UPDATE, accept->getSelector()), nullptr);
+    return accept->isEnabled() != 0;
 }
 
 } // namespace growth_records

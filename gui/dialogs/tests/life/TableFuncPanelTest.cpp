@@ -1,5 +1,6 @@
 #include "gui/dialogs/life/TableFuncPanel.h"
 
+#include "gui/dialogs/tests/life/LifeTesting.h"
 #include "gui/dialogs/tests/loads/DataFileTestSupport.h"
 #include "gui/dialogs/tests/loads/GrowthModTestSupport.h"
 #include "gui/dialogs/tests/materials/LoadingTestSupport.h"
@@ -52,13 +53,6 @@ protected:
         box.create();
         return panel;
     }
-
-    static bool AcceptEnabled(Z3DDialogBox& box)
-    {
-        FXButton* accept = box.acceptButton;
-        accept->getTarget()->handle(accept, FXSEL(SEL_UPDATE, accept->getSelector()), nullptr);
-        return accept->isEnabled() != 0;
-    }
 };
 
 TEST_F(TableFunc, FewerThanTwoPointsOpenFiveRowsAndAnIncompleteTableBlocksAccept)
@@ -71,7 +65,7 @@ TEST_F(TableFunc, FewerThanTwoPointsOpenFiveRowsAndAnIncompleteTableBlocksAccept
     panel->SetPoints(List<UPair<double>>());
     EXPECT_EQ(panel->count.value, 5);
     EXPECT_EQ(panel->table->getNumRows(), 5);
-    EXPECT_FALSE(AcceptEnabled(box));
+    EXPECT_FALSE(growth_records::AcceptEnabled(box));
 
     panel->SetPoints(MakePoints({{500.0, 350.0}}));
     EXPECT_EQ(panel->table->getNumRows(), 5);
@@ -79,12 +73,12 @@ TEST_F(TableFunc, FewerThanTwoPointsOpenFiveRowsAndAnIncompleteTableBlocksAccept
     EXPECT_EQ(Cell(panel->table, 0, 1), "         350");
     EXPECT_TRUE(Cell(panel->table, 1, 0).empty());
     EXPECT_FALSE(panel->IsComplete());
-    EXPECT_FALSE(AcceptEnabled(box));
+    EXPECT_FALSE(growth_records::AcceptEnabled(box));
 
     // One value is a complete table of the lone point.
     panel->count.Set(1);
     EXPECT_TRUE(panel->IsComplete());
-    EXPECT_TRUE(AcceptEnabled(box));
+    EXPECT_TRUE(growth_records::AcceptEnabled(box));
     EXPECT_EQ(AsPoints(panel->GetPoints()), (Points{{500.0, 350.0}}));
 }
 
@@ -157,6 +151,20 @@ TEST_F(TableFunc, ThePlotIsTheYieldStressWhateverTheColumnTitles)
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_TRUE(seen);
     EXPECT_EQ(panel->count.value, 2);
+}
+
+TEST_F(TableFunc, AFileWithoutDataLinesFinishesWithNoValues)
+{
+    Z3DDialogBox box(window, "Yield stress");
+    TableFuncPanel* panel = InBox(box);
+    panel->SetPoints(MakePoints({{100.0, 400.0}, {200.0, 380.0}}));
+    // The column page has nothing to assign; Finish must still end the wizard.
+    loads_test::FinishDataWizard(loading_test::WriteFile("blank.txt", "\n   \n\t\n"), "Data file");
+    loading_test::Press(panel->readButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(panel->count.value, 0);
+    EXPECT_EQ(panel->table->getNumRows(), 0);
+    EXPECT_EQ(panel->GetPoints().Count(), 0);
 }
 
 } // namespace table_func_test

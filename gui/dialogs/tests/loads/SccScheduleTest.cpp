@@ -162,6 +162,25 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
+    // The import of the file ends in the "SCC schedule file" error box and
+    // changes neither the schedule nor the map.
+    void ExpectImportRefused(const std::string& path)
+    {
+        LoadScheduleWizardData data;
+        LoadStepMap map = PendingMap();
+        std::string caption;
+        AnswerImport(path, [&] {
+            GuiTest::AnswerModal([&](FXWindow* box) {
+                caption = static_cast<FXTopWindow*>(box)->getTitle().text();
+                box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+            });
+        });
+        ImportSccSchedule(window, 4, map, data);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(caption, "SCC schedule file");
+        EXPECT_EQ(data.schedule, nullptr);
+        EXPECT_EQ(map.NumLoadSteps(), 2);
+    }
     // Answers the three import pages: the file, then Next and Finish;
     // beforeFinish may answer what comes after the import.
     static void AnswerImport(const std::string& path, std::function<void()> beforeFinish = nullptr)
@@ -207,18 +226,11 @@ TEST_F(SccImports, ARowTooShortForTheColumnsIsRefusedNamingTheFile)
 {
     const std::string path =
         WriteHome("short.txt", "-\nfirst 100 a.inp a.dtp 1 3 1.5 - - - - 350\nsecond 200 b.inp b.dtp 2 3\n");
-    LoadScheduleWizardData data;
-    LoadStepMap map = PendingMap();
-    std::string caption, text;
-    AnswerImport(path, [&] {
-        GuiTest::AnswerModal([&](FXWindow* box) {
-            caption = static_cast<FXTopWindow*>(box)->getTitle().text();
-            box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
-        });
-    });
-    ImportSccSchedule(window, 4, map, data);
-    EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(caption, "SCC schedule file");
-    EXPECT_EQ(data.schedule, nullptr);
-    EXPECT_EQ(map.NumLoadSteps(), 2);
+    ExpectImportRefused(path);
+}
+
+TEST_F(SccImports, AFileWithoutDataRowsIsRefusedNamingTheFile)
+{
+    const std::string path = WriteHome("blank.txt", "\n  \n");
+    ExpectImportRefused(path);
 }
