@@ -1,5 +1,6 @@
 #pragma once
 #include "femodel/ElemClass.h"
+#include "femodel/ElemType.h"
 #include "femodel/SurfElemClass.h"
 
 namespace ZTools {

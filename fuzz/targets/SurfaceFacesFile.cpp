@@ -7,7 +7,7 @@
 
 ZORVA_FUZZ_TARGET(SurfaceFacesFile)
 {
-    std::istringstream stream(Fuzz::Text(data, size));
+    std::istringstream stream(ZTools::Fuzz::Text(data, size));
     SurfaceFaces faces;
     try {
         faces.Read(stream, "faces.txt");

@@ -1,6 +1,7 @@
 #include "solvers/wrappers/TarmekWrapper.h"
 
 #include "solvers/wrappers/WrapperCore.h"
+#include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "records/AnalysisMeta.h"
 #include "records/TarmekOutOptions.h"
