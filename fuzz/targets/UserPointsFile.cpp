@@ -8,6 +8,12 @@ using namespace ZTools;
 
 ZORVA_FUZZ_TARGET(UserPointsFile)
 {
+    // The front file of a user mesh crack has the same lines, without flags.
+    {
+        std::istringstream front(Fuzz::Text(data, size));
+        List<Trivex> points;
+        ReadFrontPoints(front, "fuzz", points);
+    }
     std::istringstream stream(Fuzz::Text(data, size));
     UserPointsFile file;
     if (ReadUserPoints(stream, "fuzz", file) != 0)

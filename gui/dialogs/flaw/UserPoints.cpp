@@ -36,6 +36,13 @@ bool PairSpacing(const List<Trivex>& points, const List<int>& flags, int flag, d
     return count > 0;
 }
 
+/// The point of the first three fields of the iterator's current line.
+Trivex LinePoint(FileIterator& lines)
+{
+    return Trivex(LeadingDouble(lines.Field(0).CStr()), LeadingDouble(lines.Field(1).CStr()),
+                  LeadingDouble(lines.Field(2).CStr()));
+}
+
 UserPointsCheck Failed(const char* error, int first = 0, int second = 0)
 {
     UserPointsCheck check;
@@ -56,8 +63,7 @@ int ReadUserPoints(std::istream& in, const String& name, UserPointsFile& file)
             const int fields = lines.Peek();
             if (fields < 3)
                 return lines.LineNumber();
-            read.points.Append(Trivex(LeadingDouble(lines.Field(0).CStr()), LeadingDouble(lines.Field(1).CStr()),
-                                      LeadingDouble(lines.Field(2).CStr())));
+            read.points.Append(LinePoint(lines));
             if (fields >= 4) {
                 read.flags.Append(LeadingInt(lines.Field(3).CStr()));
             } else {
@@ -69,6 +75,22 @@ int ReadUserPoints(std::istream& in, const String& name, UserPointsFile& file)
         // A stream that fails part way (a directory opened as a file) ends here.
     }
     file = std::move(read);
+    return 0;
+}
+
+int ReadFrontPoints(std::istream& in, const String& name, List<Trivex>& points)
+{
+    FileIterator lines(in, name);
+    points.Clear();
+    try {
+        for (lines.Next(); lines.More(); lines.Next()) {
+            if (lines.Peek() < 3)
+                return lines.LineNumber();
+            points.Append(LinePoint(lines));
+        }
+    } catch (const std::ios_base::failure&) {
+        // A stream that fails part way ends the file there.
+    }
     return 0;
 }
 

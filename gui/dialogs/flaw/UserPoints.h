@@ -24,6 +24,12 @@ struct UserPointsFile {
 /// number (from 1) of the first line with fewer than three fields, `file`
 /// then untouched. A stream that fails while being read counts as ended.
 int ReadUserPoints(std::istream& in, const String& name, UserPointsFile& file);
+/// Reads the front file of a user mesh crack from where the stream stands:
+/// x y z per line, lines without fields skipped, fields after the third
+/// ignored. `points` becomes the points in file order. Returns 0, or the
+/// number (from 1) of the first line with fewer than three fields; `points`
+/// then holds the points of the lines before it.
+int ReadFrontPoints(std::istream& in, const String& name, List<Trivex>& points);
 /// One line per point: x y z flag, six significant digits, a blank after each
 /// field. A point without a flag gets 0.
 void WriteUserPoints(std::ostream& out, const List<Trivex>& points, const List<int>& flags);

@@ -1,0 +1,34 @@
+#pragma once
+// The mesh file types the user crack and void mesh pages offer, in the order
+// of the file dialog's type list, and the check that a mesh read from such a
+// file can serve as the flaw. Needs no toolkit.
+#include "base/List.h"
+#include "base/String.h"
+
+namespace ZTools {
+
+class FemModel;
+
+/// One entry of the file dialog's type list: the extension entry and the
+/// type name.
+struct MeshFileType {
+    const char* pattern;
+    const char* name;
+};
+
+/// The types for the default FE input format (the "fe_input" setting): that
+/// format first. The crack page also offers Sierra files ("g"), first for an
+/// unknown format and last otherwise; the void page never does, and lists
+/// Nastran first for any format but ABAQUS and ANSYS.
+List<MeshFileType> UserMeshFileTypes(const String& feInput, bool crackPage);
+
+enum class UserMeshUse {
+    NoMesh,    ///< no nodes or no elements: nothing to show
+    Unusable,  ///< a mesh, but not of the kind the flaw needs
+    Usable,
+};
+/// Whether the mesh can be a crack (some surface element) or a void (some
+/// solid element). A mesh of shells is no void and a solid mesh no crack.
+UserMeshUse CheckUserMesh(const FemModel& mesh, bool crack);
+
+} // namespace ZTools
