@@ -27,6 +27,22 @@ enum class UserMeshUse {
     Unusable,  ///< a mesh, but not of the kind the flaw needs
     Usable,
 };
+enum class UserMeshRead {
+    Read,
+    NotRead,         ///< an extension the pages do not read ("g", none, ...)
+    NoElementType,   ///< an ANSYS deck without a supported element type
+    Failed,          ///< the reader threw or gave nothing; `message` says why
+};
+struct UserMeshReadResult {
+    UserMeshRead status = UserMeshRead::NotRead;
+    String message;
+};
+/// Empties the model and reads the mesh of a flaw file into it by the file's
+/// extension in lower case: "cdb", "inp", "bdf", "nas", "dat" through the
+/// solvers' mesh-only readers, "stl" as text or binary STL. A failed read
+/// leaves the model empty.
+UserMeshReadResult ReadUserFlawMesh(const String& path, FemModel& mesh);
+
 /// Whether the mesh can be a crack (some surface element) or a void (some
 /// solid element). A mesh of shells is no void and a solid mesh no crack.
 UserMeshUse CheckUserMesh(const FemModel& mesh, bool crack);

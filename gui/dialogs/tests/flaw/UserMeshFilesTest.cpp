@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -72,6 +74,48 @@ TEST(UserMeshCheck, CrackNeedsSurfaceElementsAndVoidSolids)
         EXPECT_EQ(ZTools::CheckUserMesh(mesh, true), c.crack) << c.what;
         EXPECT_EQ(ZTools::CheckUserMesh(mesh, false), c.voids) << c.what;
     }
+}
+
+std::string WriteFile(const std::string& name, const std::string& text)
+{
+    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / name;
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+TEST(UserFlawMesh, ReadsByExtensionAndReportsWhatFailed)
+{
+    using ZTools::UserMeshRead;
+    const std::string triangle = "solid t\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n"
+                                 "   vertex 0 1 0\n  endloop\n endfacet\nendsolid t\n";
+    ZTools::FemModel mesh;
+    ZTools::UserMeshReadResult read = ZTools::ReadUserFlawMesh(WriteFile("umf_crack.STL", triangle).c_str(), mesh);
+    ASSERT_EQ(read.status, UserMeshRead::Read) << read.message.CStr();
+    EXPECT_EQ(mesh.nodes.Count(), 3);
+    EXPECT_EQ(ZTools::CheckUserMesh(mesh, true), ZTools::UserMeshUse::Usable);
+
+    const std::string tetrahedron = "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n"
+                                    "*ELEMENT, TYPE=C3D4, ELSET=VOID\n1, 1, 2, 3, 4\n";
+    read = ZTools::ReadUserFlawMesh(WriteFile("umf_void.inp", tetrahedron).c_str(), mesh);
+    ASSERT_EQ(read.status, UserMeshRead::Read) << read.message.CStr();
+    EXPECT_EQ(mesh.nodes.Count(), 4);
+    EXPECT_EQ(ZTools::CheckUserMesh(mesh, false), ZTools::UserMeshUse::Usable);
+
+    // A failed read leaves no mesh of the file before behind.
+    const std::string cut = "solid t\n facet normal 0 0 1\n  outer loop\n   vertex 0 0\n";
+    read = ZTools::ReadUserFlawMesh(WriteFile("umf_cut.stl", cut).c_str(), mesh);
+    EXPECT_EQ(read.status, UserMeshRead::Failed);
+    EXPECT_FALSE(read.message.IsEmpty());
+    EXPECT_EQ(mesh.nodes.Count(), 0);
+
+    read = ZTools::ReadUserFlawMesh(WriteFile("umf_solid.cdb", "/PREP7\nET,1,187\n").c_str(), mesh);
+    EXPECT_EQ(read.status, UserMeshRead::NoElementType);
+    EXPECT_STREQ(read.message.CStr(), "No valid ET type defined in cdb file");
+
+    EXPECT_EQ(ZTools::ReadUserFlawMesh(WriteFile("umf_mesh.g", triangle).c_str(), mesh).status, UserMeshRead::NotRead);
+    EXPECT_EQ(ZTools::ReadUserFlawMesh(WriteFile("umf_none", triangle).c_str(), mesh).status, UserMeshRead::NotRead);
+    EXPECT_EQ(ZTools::ReadUserFlawMesh((testing::TempDir() + "umf_missing.inp").c_str(), mesh).status,
+              UserMeshRead::Failed);
 }
 
 TEST(FrontPointsFile, ReadsThreeValuesPerLineAndIgnoresTheRest)
