@@ -8,15 +8,21 @@
 
 #include <cstdint>
 
+class GetNodeCoordClass;
 class Z3DMainWindow;
+
+namespace Z3DView {
+class DisplayManager;
+}
 
 namespace ZCore {
 class Z3DCore;
 }
 
 namespace ZTools {
+class GeoSearchTree;
 class SifCompParams;
-}
+} // namespace ZTools
 
 /// The application object as its dialogs and commands see it: the main
 /// window, the core, the open model's name, the solvers offered and the
@@ -76,6 +82,13 @@ public:
     }
     /// Whether every external crack-face traction has its files; true here.
     bool CheckCrackTractionFiles() override { return true; }
+    /// The display of the model the main window shows; null without one.
+    virtual Z3DView::DisplayManager* ModelDisplay() { return nullptr; }
+    /// The search tree of the model's outer surface, which tells points
+    /// inside the model from points outside; null without a model.
+    virtual ZTools::GeoSearchTree* BoundaryTree() { return nullptr; }
+    /// The node look-ups the flaw dialogs place flaws with; null without one.
+    virtual GetNodeCoordClass* NodeSource() { return nullptr; }
 
     /// The main window: owner of the commands' dialogs, boxes and status windows (not owned).
     Z3DMainWindow* mainWindow = nullptr;

@@ -10,8 +10,6 @@
 #include "geometry/SearchTreePoly.h"
 #include "geometry/SearchTreeSpline.h"
 #include "gui/commands/EnableRules.h"
-#include "gui/dialogs/flaw/FlawWizard.h"
-#include "gui/dialogs/flaw/MultipleCrackDialog.h"
 #include "gui/dialogs/model/CFTViewDialog.h"
 #include "gui/dialogs/model/CrackTractionPanel.h"
 #include "gui/dialogs/model/CrackTractionWizards.h"
@@ -170,12 +168,6 @@ Z3DTopLevel* OpenViewerStandIn(Zorva3DObject& app, const String& title, const ch
     return window;
 }
 
-void ShowDialogStandIn(Zorva3DObject& app, const char* dialog)
-{
-    ShowInfoBox(app.mainWindow, String(UiText("Not available")),
-                String::FormatUnbounded(UiText("%s is not available in this version."), UiText(dialog)));
-}
-
 // ---- Model commands ----
 
 std::unique_ptr<Zui::ZuiStateToken> CmdCloseFile::Execute()
@@ -253,59 +245,6 @@ std::unique_ptr<Zui::ZuiStateToken> CmdCrystalOrient::Execute()
     Z3DObjectGetNode nodes(&app);
     new CrystalOrient(frame.content, MainViewState(app), shown, &nodes);
     frame.execute(FX::PLACEMENT_CURSOR);
-    return nullptr;
-}
-
-namespace {
-
-/// The tree the flaw pages test model points against: the model's faces.
-ZTools::GeoSearchTree* ModelSurfaceTree(Zorva3DObject& app)
-{
-    return app.polygonTree ? static_cast<ZTools::GeoSearchTree*>(app.polygonTree.get()) : app.patchTree.get();
-}
-
-} // namespace
-
-std::unique_ptr<Zui::ZuiStateToken> CmdFlawWizard::Execute()
-{
-    Zorva3DObject& app = *application;
-    Z3DCore& core = *app.core;
-    Z3DObjectGetNode nodes(&app);
-    ZTools::GeoSearchTree* surfaceTree = ModelSurfaceTree(app);
-    FlawWizard wizard(app.mainWindow, UiLabel("Flaw insertion"), MainViewState(app), app.modelDisplay.get(),
-                      core.geomRecon.get(), surfaceTree, &nodes, core.femModel.get(), true);
-    wizard.Init(core.meshParams, ZTools::TemplateParams(), false, false, 0.0, nullptr);
-    if (!wizard.execute(FX::PLACEMENT_CURSOR))
-        return nullptr;
-    ZTools::FlawOrient placement;
-    Msh3D::MeshParams meshParams;
-    int refinementLevel = 1;
-    const std::unique_ptr<ZTools::FlawGeometry> flaw = wizard.GetFlawDefinition(placement, meshParams, refinementLevel);
-    // Placing, saving and inserting the defined flaw belongs to the insertion
-    // task; until it exists the user is told that nothing was inserted.
-    ShowDialogStandIn(app, "Inserting the defined flaw into the model");
-    return nullptr;
-}
-
-std::unique_ptr<Zui::ZuiStateToken> CmdMultipleFlawDialog::Execute()
-{
-    Zorva3DObject& app = *application;
-    Z3DCore& core = *app.core;
-    Z3DObjectGetNode nodes(&app);
-    MultipleCrackDialog dialog(app.mainWindow, UiLabel("Multiple Flaws"), MainViewState(app), app.modelDisplay.get(),
-                               core.geomRecon.get(), ModelSurfaceTree(app), &nodes, core.femModel.get());
-    ZTools::TemplateParams templates;
-    templates.RadiusType = ZTools::TemplateParams::AbsoluteRadius;
-    dialog.panel->SetParams(core.meshParams, templates);
-    if (!dialog.execute(FX::PLACEMENT_CURSOR))
-        return nullptr;
-    MultipleCrackPanel::FlawList flaws;
-    ZTools::List<ZTools::FlawOrient> placements;
-    ZTools::List<int> levels;
-    Msh3D::MeshParams meshParams;
-    dialog.panel->GetFlaws(flaws, placements, levels, meshParams);
-    // As for one flaw: inserting and saving belong to the insertion task.
-    ShowDialogStandIn(app, "Inserting the defined flaws into the model");
     return nullptr;
 }
 

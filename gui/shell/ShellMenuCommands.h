@@ -38,9 +38,6 @@ ZTools::List<std::unique_ptr<Zui::ZuiCommand>> MakeShellMenuCommands(Zorva3DObje
 /// would own (its write callback) until the user closes it.
 Z3DTopLevel* OpenViewerStandIn(Zorva3DObject& application, const ZTools::String& title, const char* viewer,
                                std::shared_ptr<void> kept = nullptr);
-/// A modal dialog that is not built yet: an information box names it; the
-/// command then ends with nothing changed.
-void ShowDialogStandIn(Zorva3DObject& application, const char* dialog);
 
 /// Closes the model after asking about unsaved changes (not after an
 /// automatic growth run): the core, the display, the named views and the
@@ -69,23 +66,6 @@ public:
 class CmdCrystalOrient : public ShellMenuCommand {
 public:
     explicit CmdCrystalOrient(Zorva3DObject* application) : ShellMenuCommand("CmdCrystalOrient", application) {}
-    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
-};
-
-/// The flaw insertion wizard over the model as the main window shows it.
-class CmdFlawWizard : public ShellMenuCommand {
-public:
-    explicit CmdFlawWizard(Zorva3DObject* application) : ShellMenuCommand("CmdFlawWizard", application) {}
-    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
-};
-
-/// Several flaws defined one after another over the shown model.
-class CmdMultipleFlawDialog : public ShellMenuCommand {
-public:
-    explicit CmdMultipleFlawDialog(Zorva3DObject* application)
-        : ShellMenuCommand("CmdMultipleFlawDialog", application)
-    {
-    }
     std::unique_ptr<Zui::ZuiStateToken> Execute() override;
 };
 

@@ -29,8 +29,6 @@ ZTools::List<std::unique_ptr<Zui::ZuiCommand>> MakeShellMenuCommands(Zorva3DObje
     list.Append(std::make_unique<CmdCrackTractionDialog>(app));
     list.Append(std::make_unique<CmdCrystalOrient>(app));
     list.Append(std::make_unique<CmdEdgeWizard>(app));
-    list.Append(std::make_unique<CmdFlawWizard>(app));
-    list.Append(std::make_unique<CmdMultipleFlawDialog>(app));
     list.Append(std::make_unique<CmdNoCrackRegions>(app));
     list.Append(std::make_unique<CmdEditRetained>(app));
     list.Append(std::make_unique<CmdInitFieldFile>("CmdInitStressFile", app, true));

@@ -8,6 +8,7 @@
 #include "topology/GeomRecon.h"
 #include "gui/commands/EnableRules.h"
 #include "gui/commands/EditCrackGeomCommand.h"
+#include "gui/commands/FlawCommands.h"
 #include "gui/commands/FrettingCommands.h"
 #include "gui/commands/GrowthAnalysisCommand.h"
 #include "gui/commands/ModelFileCommands.h"
@@ -19,6 +20,7 @@
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/ShellCommands.h"
 #include "gui/shell/ShellMenuCommands.h"
+#include "gui/shell/Z3DObjectGetNode.h"
 #include "records/AnalysisMeta.h"
 #include "records/CrackTraction.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
@@ -80,6 +82,8 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     AddCommand(std::make_unique<CmdGrowthParams>(this));
     AddCommand(std::make_unique<CmdUserExtension>(this));
     AddCommand(std::make_unique<CmdEditCrackGeomDialog>(this));
+    AddCommand(std::make_unique<CmdFlawWizard>(this));
+    AddCommand(std::make_unique<CmdMultipleFlawDialog>(this));
     AddCommand(std::make_unique<CmdOpenFile>(this));
     AddCommand(std::make_unique<CmdImportFile>(this));
     AddCommand(std::make_unique<CmdExportFile>(this));
@@ -257,6 +261,25 @@ void Zorva3DObject::ReloadMeshParams()
     Msh3D::MeshParams preferences;
     preferences.LoadPrefs();
     core->meshParams = preferences;
+}
+
+Z3DView::DisplayManager* Zorva3DObject::ModelDisplay()
+{
+    return modelDisplay.get();
+}
+
+ZTools::GeoSearchTree* Zorva3DObject::BoundaryTree()
+{
+    if (polygonTree)
+        return polygonTree.get();
+    return patchTree.get();
+}
+
+GetNodeCoordClass* Zorva3DObject::NodeSource()
+{
+    if (!nodeSource)
+        nodeSource = std::make_unique<Z3DObjectGetNode>(this);
+    return nodeSource.get();
 }
 
 bool Zorva3DObject::GetSurfaceNodeNormal(int nodeId, ZTools::Trivex& position, ZTools::Trivex& normal)

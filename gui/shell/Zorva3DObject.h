@@ -15,6 +15,7 @@
 #include <memory>
 
 class DisplayObject;
+class Z3DObjectGetNode;
 namespace ZTools {
 class ExceptBase;
 class ExternalCrackTraction;
@@ -90,6 +91,10 @@ public:
     /// The "Analysis Warning" box naming the traction's mesh file, also when
     /// it is the stress file that is missing; false.
     bool ShowExternalTractionWarning(const ZTools::ExternalCrackTraction& traction);
+    Z3DView::DisplayManager* ModelDisplay() override;
+    /// The polygon tree of the model's faces, else the patch tree.
+    ZTools::GeoSearchTree* BoundaryTree() override;
+    GetNodeCoordClass* NodeSource() override;
 
     /// The camera that looks at the inserted flaw (its principal box, a
     /// 35-degree field); the default camera without one.
@@ -133,6 +138,7 @@ public:
     std::unique_ptr<FX::FXFont> uiFont;
     std::unique_ptr<ZTools::SearchTreeSpline> patchTree;
     std::unique_ptr<ZTools::SearchTreePoly> polygonTree;
+    std::unique_ptr<Z3DObjectGetNode> nodeSource;
     ZTools::Dict<ZTools::String, std::unique_ptr<Zui::ZuiCommand>> commands;
     Zui::ZuiCommandStack commandStack;
     /// The program's command line, for the batch commands of a playback.

@@ -309,5 +309,11 @@ void MultipleCrackPanel::GetFlaws(FlawList& flawsOut, List<ZTools::FlawOrient>& 
         placementsOut.Append(placements[i]);
         levelsOut.Append(refinement_levels[i]);
     }
+    // The dialog outlives the hand-over while the caller inserts the flaws,
+    // and its buttons are still updated then: it keeps no moved-from entries.
+    flaws.Clear();
+    placements.Clear();
+    refinement_levels.Clear();
+    first_radii.Clear();
     meshing = mesh_params;
 }

@@ -2,10 +2,12 @@
 
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
+#include "flaws/FlawGeometry.h"
 
 #include "gui/dialogs/flaw/FlawWizard.h"
 #include "gui/dialogs/flaw/FlawWizardData.h"
 #include "gui/dialogs/flaw/MultipleCrackDialog.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsChoices.h"
 #include "gui/dialogs/model/CFTViewDialog.h"
 #include "gui/dialogs/model/CrystalOrient.h"
@@ -423,30 +425,26 @@ TEST_F(ApplicationObject, TractionMenuItemAddsThroughTheWizardAndACancelTakesThe
     EXPECT_EQ(core.crackTractions->tractions.Count(), 1);
 }
 
-namespace {
-
-/// The texts of every label under the window.
-std::string AnalysisLabels(FXWindow* window)
-{
-    std::string text;
-    for (FXWindow* child = window->getFirst(); child; child = child->getNext()) {
-        if (auto* label = dynamic_cast<FXLabel*>(child))
-            text += std::string(label->getText().text()) + "\n";
-        text += AnalysisLabels(child);
-    }
-    return text;
-}
-
-} // namespace
-
-TEST_F(ApplicationObject, TheFlawWizardOpensFromTheCracksMenuAndSaysTheFlawIsNotInserted)
+TEST_F(ApplicationObject, TheFlawWizardOpensFromTheCracksMenuAndFinishGoesToTheCoresInsertion)
 {
     Zorva3DObject& application = Build();
     application.mainWindow->create();
     OpenTwoMaterialModel(core);
+    core.origModel = std::make_unique<ZTools::FemModel>(*core.femModel);
+    core.stateFlags |= ZCore::Z3DCore::MeshData;
     application.RebuildDisplayResetView();
 
-    std::string title, pages, notice;
+    std::string title, pages, caption;
+    // The progress window holds the input while a stage is shown; the error
+    // box comes after the core's attempt at meshing.
+    std::function<void(FXWindow*)> answerError = [&](FXWindow* box) {
+        if (dynamic_cast<Z3DStatusMessage*>(box)) {
+            GuiTest::AnswerModal(answerError, 60000);
+            return;
+        }
+        caption = static_cast<FXTopWindow*>(box)->getTitle().text();
+        box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
+    };
     GuiTest::AnswerModal([&](FXWindow* modal) {
         auto* wizard = dynamic_cast<FlawWizard*>(modal);
         ASSERT_NE(wizard, nullptr);
@@ -464,10 +462,7 @@ TEST_F(ApplicationObject, TheFlawWizardOpensFromTheCracksMenuAndSaysTheFlawIsNot
         d.e_b.Set(0.2);
         next();
         next();
-        GuiTest::AnswerModal([&](FXWindow* box) {
-            notice = AnalysisLabels(box);
-            box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
-        });
+        GuiTest::AnswerModal(answerError, 60000);
         wizard->handle(wizard->finishButton, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
     });
     ChooseMenuItem(application, "New Flaw Wizard...");
@@ -475,7 +470,11 @@ TEST_F(ApplicationObject, TheFlawWizardOpensFromTheCracksMenuAndSaysTheFlawIsNot
     EXPECT_EQ(title, "Flaw insertion");
     // Kind, crack type, ellipse, placement, template.
     EXPECT_EQ(pages, "..FlawOrient..");
-    EXPECT_NE(notice.find("Inserting the defined flaw into the model is not available"), std::string::npos) << notice;
+    // The wizard's first placement is on top of the model, which the core
+    // finds not to meet the mesh: its error is shown and the model stays uncracked.
+    EXPECT_EQ(caption, "ZORVA3D Error");
+    EXPECT_EQ(core.stateFlags & ZCore::Z3DCore::InsertedFlaw, 0);
+    EXPECT_EQ(core.femModel->nodes.Count(), core.origModel->nodes.Count());
 }
 
 TEST_F(ApplicationObject, SeveralFlawsOpenFromTheCracksMenuAndAnEmptyListCannotBeAccepted)
@@ -497,7 +496,7 @@ TEST_F(ApplicationObject, SeveralFlawsOpenFromTheCracksMenuAndAnEmptyListCannotB
     });
     ChooseMenuItem(application, "Multiple Flaw Insert...");
     EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(title, "Multiple Flaws");
+    EXPECT_EQ(title, "Multiple crack definition");
     EXPECT_EQ(listed, "<none defined>");
     EXPECT_FALSE(acceptEnabled);
 }

@@ -157,11 +157,15 @@ TEST_F(SeveralFlaws, CoarserFlawsGetMoreRefinementAndEveryFrontItsFirstRadius)
     List<ZTools::FlawOrient> placements;
     List<int> levels;
     Msh3D::MeshParams meshing;
+    const double secondRadius = panel->first_radii[1];
     panel->GetFlaws(flaws, placements, levels, meshing);
     ASSERT_EQ(flaws.Count(), 3);
     EXPECT_EQ(std::vector<double>(flaws[1]->templateParams.Radii.begin(), flaws[1]->templateParams.Radii.end()),
-              (std::vector<double>{panel->first_radii[1], panel->first_radii[1]}));
+              (std::vector<double>{secondRadius, secondRadius}));
     EXPECT_EQ(flaws[0]->templateParams.Radii.Count(), 1);
+    // The dialog stays up while the caller inserts what it handed over; its
+    // Accept button is still updated then and must not touch the moved flaws.
+    EXPECT_FALSE(panel->IsComplete());
 }
 
 } // namespace
