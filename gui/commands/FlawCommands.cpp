@@ -10,6 +10,8 @@
 #include "geometry/GeoSearchTree.h"
 #include "gui/commands/EnableRules.h"
 #include "gui/commands/ProgressBoxes.h"
+#include "femodel/FemModel.h"
+#include "gui/dialogs/flaw/FileFlawWizards.h"
 #include "gui/dialogs/flaw/FlawWizard.h"
 #include "gui/dialogs/flaw/FlawWizardData.h"
 #include "gui/dialogs/flaw/MultipleCrackDialog.h"
@@ -21,6 +23,8 @@
 #include "gui/view/DisplayObject.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
 
+#include <cmath>
+#include <fstream>
 #include <sstream>
 
 using ZCore::Z3DCore;
@@ -154,6 +158,118 @@ private:
     Zorva3DObjectBase& app;
     InsertStatus box;
 };
+
+/// The symmetry plane a symmetric file flaw lies on.
+struct SymmetryPlane {
+    List<int> nodes;
+    String name;
+    /// 1 a surface, 0 a node set.
+    int kind = 0;
+    ZTools::Trivex normal;
+    double offset = 0.0;
+};
+
+/// The model's symmetry plane nearest to the flaw among those it lies along;
+/// false, after telling the user why, when there is none.
+bool FindSymmetryPlane(Zorva3DObjectBase& app, const FlawGeometry& flaw, SymmetryPlane& plane)
+{
+    const String caption(UiText("No Symmetry Surface Found"));
+    ZTools::FemModel& model = *app.core->femModel;
+    List<ZTools::Dict<int, int>> planeNodes;
+    List<int> planeKinds, setKinds;
+    List<ZTools::Trivex> normals;
+    List<String> setNames;
+    model.SymmetryPlanes(planeNodes, planeKinds, normals, setNames, setKinds);
+    if (planeNodes.Count() == 0) {
+        ShowErrorBox(app.mainWindow, caption,
+                     String(UiText("No surface suitable for use for a symmetry crack was found\n\nThere must be at "
+                                   "least one surface or node set that has all\nnodes on a plane and a zero "
+                                   "displacement boundary condition\napplied normal to the plane.  There should be "
+                                   "no other boundary\nconditions applied to that surface or node set.")));
+        return false;
+    }
+    // The flaw's facing, from a point well inside its first patch.
+    const double u = 0.33333, v = 0.33333;
+    const ZTools::CubicBezSurf& first = flaw.patches[0].surface;
+    const ZTools::Trivex facing = first.Normal(u, v).Normalized();
+    const ZTools::Trivex centre = first.Evaluate(u, v);
+    for (int i = 1; i < flaw.patches.Count(); ++i)
+        if (flaw.patches[i].surface.Normal(u, v).Normalized().Dot(facing) < 0.9) {
+            ShowErrorBox(app.mainWindow, String(UiText("Symmetry Surface Normals")),
+                         String(UiText("Symmetry crack surface normals are not consistent.")));
+            return false;
+        }
+    int best = -1;
+    double bestDistance = 0.0;
+    double bestOffset = 0.0;
+    for (int i = 0; i < planeNodes.Count(); ++i) {
+        if (std::fabs(facing.Dot(normals[i])) < 0.9975 || planeNodes[i].Count() == 0)
+            continue;
+        const ZTools::FemModel::Node* node = model.nodes.Find((*planeNodes[i].begin()).key);
+        if (!node)
+            continue;
+        const double distance = std::fabs((centre - node->position).Dot(facing));
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+            bestOffset = -node->position.Dot(normals[i]);
+        }
+    }
+    ZTools::Trivex boxCentre, extents, axis1, axis2, axis3;
+    flaw.PrincipalBox(boxCentre, extents, axis1, axis2, axis3);
+    if (best < 0 || bestDistance > 0.01 * extents.Length()) {
+        ShowErrorBox(app.mainWindow, caption,
+                     String(UiText("No surface suitable for use for a symmetry crack was found\n\nEither the crack "
+                                   "surface normal was not similar enough to the\nnormals for the symmetry plans, "
+                                   "or the crack was too far away.")));
+        return false;
+    }
+    plane.nodes.Clear();
+    for (auto entry : planeNodes[best])
+        plane.nodes.Append(entry.key);
+    plane.name = setNames[best];
+    plane.kind = setKinds[best] == 2 ? 1 : 0;
+    plane.normal = normals[best];
+    plane.offset = bestOffset;
+    return true;
+}
+
+/// The flaw file the user chose, or the combination of the files; empty when
+/// the user chose none or the combination failed (then it was reported).
+String ChooseFlawFile(Zorva3DObjectBase& app)
+{
+    List<String> names;
+    if (!AskOpenFiles(app.mainWindow, String("crk"), String(UiText("Flaw definition")), names,
+                      String(UiText("Locate .crk flaw file(s)"))) ||
+        names.Count() == 0)
+        return String();
+    if (names.Count() == 1)
+        return names[0];
+    List<ZTools::FileName> files;
+    for (const String& name : names)
+        files.Append(ZTools::FileName(name));
+    String combined;
+    if (!GuardedFlawCall(app, [&] { app.core->CombineFlawFiles(files, combined); }))
+        return String();
+    return combined;
+}
+
+/// The flaw of the file; null, after telling the user, when it cannot be read.
+std::unique_ptr<FlawGeometry> ReadFlawFile(Zorva3DObjectBase& app, const String& fileName)
+{
+    std::ifstream in(fileName.CStr());
+    std::unique_ptr<FlawGeometry> flaw;
+    try {
+        if (in)
+            flaw = FlawGeometry::ReadFile(in);
+    } catch (const std::exception&) {
+        // The reader's exceptions (the program's family among them): the file is not a flaw file.
+        flaw.reset();
+    }
+    if (!flaw)
+        app.ReportError(String(UiText("Error reading .crk file")));
+    return flaw;
+}
 
 } // namespace
 
@@ -335,6 +451,93 @@ std::unique_ptr<Zui::ZuiStateToken> CmdFlawWizard::Execute()
     } else {
         ShowInsertionWarning(app, "The defined flaw has no shape that can be inserted.");
         return nullptr;
+    }
+    if (inserted)
+        run.Refresh();
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdFlawFromFile::Execute()
+{
+    Zorva3DObjectBase& app = *application;
+    Z3DCore& core = *app.core;
+    const InsertInto target = CrackedModelCheck(app);
+    if (target == InsertInto::Nothing)
+        return nullptr;
+    app.ReloadMeshParams();
+    const Msh3D::MeshParams meshParams = core.meshParams;
+
+    const String fileName = ChooseFlawFile(app);
+    if (fileName.IsEmpty())
+        return nullptr;
+    const std::unique_ptr<FlawGeometry> flaw = ReadFlawFile(app, fileName);
+    if (!flaw)
+        return nullptr;
+    if (flaw->patches.Count() == 0) {
+        ShowInfoBox(app.mainWindow, String(UiText("Crack Insertion Warning")), String(UiText("Empty .crk file")));
+        return nullptr;
+    }
+    // A void's file holds no template; a crack's or a notch's own stands.
+    if (flaw->flawKind != FlawGeometry::Crack && flaw->flawKind != FlawGeometry::Notch)
+        flaw->templateParams.SetDefaults();
+
+    ZTools::FlawOrient placement;
+    Msh3D::MeshParams chosenMesh;
+    ZTools::TemplateParams templates;
+    String surfaceName;
+    int surfaceKind = 0;
+    if (!flaw->symmetryFlag) {
+        FlawOrientWizard wizard(app.mainWindow, UiLabel("Orient user flaw"), FlawViewState(app), app.ModelDisplay(),
+                                core.geomRecon.get(), app.BoundaryTree(), *flaw, app.NodeSource());
+        wizard.SetMeshParams(meshParams);
+        if (!wizard.execute(FX::PLACEMENT_CURSOR))
+            return nullptr;
+        wizard.GetResult(placement, chosenMesh, templates);
+    } else {
+        SymmetryPlane plane;
+        if (!core.femModel || !FindSymmetryPlane(app, *flaw, plane))
+            return nullptr;
+        SymFlawOrientWizard wizard(app.mainWindow, UiLabel("Orient file flaw"), FlawViewState(app),
+                                   app.ModelDisplay(), core.geomRecon.get(), app.BoundaryTree(), *flaw,
+                                   app.NodeSource(), core.femModel.get(), plane.nodes, plane.name, plane.kind,
+                                   plane.normal, plane.offset);
+        wizard.SetMeshParams(meshParams);
+        if (!wizard.execute(FX::PLACEMENT_CURSOR))
+            return nullptr;
+        wizard.GetResult(placement, chosenMesh, templates);
+        surfaceName = plane.name;
+        surfaceKind = plane.kind;
+    }
+
+    if (!GuardedFlawCall(app, [&] {
+            core.SetMeshingParameters(chosenMesh);
+            core.SetTemplateParams(templates);
+        }))
+        return nullptr;
+    flaw->templateParams = templates;
+    const std::unique_ptr<FlawGeometry> placed = flaw->Transformed(placement.Transform());
+
+    InsertionRun run(app);
+    bool inserted = false;
+    if (target == InsertInto::CrackedModel) {
+        if (core.flawGeometry && !CheckFlawCompatibility(*core.flawGeometry, *placed, app.mainWindow))
+            return nullptr;
+        ZCore::MergeFlawOptions merge;
+        merge.refinementLevel = 1;
+        merge.symmetric = placed->symmetryFlag;
+        if (merge.symmetric) {
+            merge.symmetrySurfaceName = surfaceName;
+            merge.symmetrySurfaceType = surfaceKind;
+        }
+        inserted = run.Insert([&](ZCore::Z3DCoreStatusHandler* box) {
+            core.InsertMergedFlaw(fileName, placement, merge, templates, box);
+        });
+    } else {
+        // A saved flaw is already refined: the core refines it no further.
+        inserted = run.Insert([&](ZCore::Z3DCoreStatusHandler* box) {
+            core.InsertFileFlaw(fileName, placement, templates, placed->symmetryFlag, surfaceName, surfaceKind, 0,
+                                box);
+        });
     }
     if (inserted)
         run.Refresh();

@@ -55,6 +55,15 @@ public:
     std::unique_ptr<Zui::ZuiStateToken> Execute() override;
 };
 
+/// Reads a flaw from one flaw file (or the combination of several), has the
+/// user place it in the model (a symmetric flaw on a symmetry plane of the
+/// model) and inserts it.
+class CmdFlawFromFile : public FlawCommand {
+public:
+    explicit CmdFlawFromFile(Zorva3DObjectBase* application) : FlawCommand("CmdFlawFromFile", application) {}
+    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+};
+
 /// Defines several flaws at once and inserts them in one re-mesh, or saves
 /// their union; a cracked model takes no further flaws this way.
 class CmdMultipleFlawDialog : public FlawCommand {

@@ -83,6 +83,7 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     AddCommand(std::make_unique<CmdUserExtension>(this));
     AddCommand(std::make_unique<CmdEditCrackGeomDialog>(this));
     AddCommand(std::make_unique<CmdFlawWizard>(this));
+    AddCommand(std::make_unique<CmdFlawFromFile>(this));
     AddCommand(std::make_unique<CmdMultipleFlawDialog>(this));
     AddCommand(std::make_unique<CmdOpenFile>(this));
     AddCommand(std::make_unique<CmdImportFile>(this));

@@ -272,10 +272,10 @@ void SymFlawOrientPanel::OnEnter()
     onPlaneGuard = false;
 }
 
-void SymFlawOrientPanel::SetDefaultPlacement()
+void SymFlawOrientPanel::SnapSymmetryNormal()
 {
     FlawWizardData& d = *record;
-    // 1. A normal along a global axis is that axis exactly.
+    // A normal along a global axis is that axis exactly.
     Trivex n = d.sym_normal;
     struct Snap {
         double component;
@@ -292,6 +292,14 @@ void SymFlawOrientPanel::SetDefaultPlacement()
             break;
         }
     d.sym_normal = n;
+}
+
+void SymFlawOrientPanel::SetDefaultPlacement()
+{
+    FlawWizardData& d = *record;
+    // 1.
+    SnapSymmetryNormal();
+    const Trivex n = d.sym_normal;
 
     // 2. The plane through the surface's first node, and the box of its nodes.
     Trivex low, high;
@@ -407,7 +415,20 @@ void SymFlawOrientPanel::SetDefaultPlacement()
         }
     }
 
-    // 6. The common end.
+    // 6 to 8.
+    FinishPlacement();
+}
+
+void SymFlawOrientPanel::InitFromSymmetryPlane()
+{
+    SnapSymmetryNormal();
+    FinishPlacement();
+}
+
+void SymFlawOrientPanel::FinishPlacement()
+{
+    FlawWizardData& d = *record;
+    // The common end.
     d.local_trans_x.Set(0.0);
     d.local_trans_y.Set(0.0);
     d.local_trans_z.Set(0.0);
@@ -419,7 +440,6 @@ void SymFlawOrientPanel::SetDefaultPlacement()
     d.show_flaw_axes.Set(false);
     d.refinement_level = 1;
 
-    // 7, 8.
     ApplyZeroComponents();
     lastPosition = TranslationOf(d);
     lastFixedCoordinate = fixedCoordinate.value;

@@ -81,6 +81,15 @@ public:
 
     /// Snaps the normal, puts the flaw on the plane and turns it onto the normal.
     void SetDefaultPlacement();
+    /// For a flaw read from a file, placed by the user: snaps the normal and
+    /// fixes the coordinate the plane decides, without moving or turning the flaw.
+    void InitFromSymmetryPlane();
+    /// A normal within the snapping tolerance of a global axis becomes that
+    /// axis; sets the plane code.
+    void SnapSymmetryNormal();
+    /// Zero local offsets and axes, the display switches, refinement 1, the
+    /// fixed coordinate and the remembered position.
+    void FinishPlacement();
     /// Solves one translation from the plane equation after another changed.
     void KeepOnPlane();
     /// Counts the normal's components that are zero and fixes the coordinate

@@ -9,6 +9,7 @@
 #include "flaws/ParametricFlaw.h"
 #include "flaws/tests/EditCrackTestModels.h"
 #include "gui/commands/FlawCommands.h"
+#include "gui/dialogs/flaw/FileFlawWizards.h"
 #include "gui/dialogs/flaw/FlawWizard.h"
 #include "gui/dialogs/flaw/FlawWizardData.h"
 #include "gui/dialogs/flaw/MultipleCrackDialog.h"
@@ -68,6 +69,17 @@ public:
     {
         Record({"InsertMultParamFlaw", ZTools::FlawOrient(), 0, "", -1, false, flaws.Count()}, box);
     }
+    void InsertFileFlaw(const String& fileName, const ZTools::FlawOrient& placement, const ZTools::TemplateParams&,
+                        bool symmetric, const String&, int, int refinementLevel,
+                        ZCore::Z3DCoreStatusHandler* box) override
+    {
+        Record({"InsertFileFlaw", placement, refinementLevel, fileName.CStr(), -1, symmetric, 1}, box);
+    }
+    void CombineFlawFiles(List<ZTools::FileName>& fileNames, String& combinedName) override
+    {
+        combined = static_cast<int>(fileNames.Count());
+        combinedName = fileNames[0];
+    }
     void SetMeshingParameters(const Msh3D::MeshParams& params) override
     {
         ++meshingSets;
@@ -89,6 +101,7 @@ public:
     std::vector<Insertion> insertions;
     std::unique_ptr<FlawGeometry> mergedFile;
     int meshingSets = 0;
+    int combined = 0;
     int failWith = 0;
     bool hadBox = false;
 };
@@ -242,7 +255,7 @@ TEST_F(FlawCommands, ACrackedModelTakesAnotherFlawOnlyWhenSavedAndConfirmed)
     Zorva3DObject& application = Start();
     HoldFlaw(FlawGeometry::Crack);
     flawCore.stateFlags |= Z3DCore::UnsavedChanges;
-    for (const char* item : {"New Flaw Wizard..."}) {
+    for (const char* item : {"New Flaw Wizard...", "Flaw From Files..."}) {
         std::string caption;
         std::vector<std::string> texts;
         AnswerInTurn({AnswerBox(FXMessageBox::ID_CLICKED_OK, &caption, &texts)});
@@ -423,6 +436,121 @@ TEST_F(FlawCommands, SeveralFlawsAreInsertedInOneRemeshOrOnlySavedIntoACrackedMo
     EXPECT_EQ(both->fronts.Count(), 2);
 }
 
+namespace {
+
+/// The user picks the files (all in one directory) in the next dialog of several files.
+std::function<void(FXWindow*)> PickFiles(const std::vector<std::string>& paths, std::string* title = nullptr)
+{
+    return [paths, title](FXWindow* modal) {
+        auto* box = static_cast<Z3DDialogBox*>(modal);
+        if (title)
+            *title = box->getTitle().text();
+        auto* browser = static_cast<Z3DFilePanel*>(box->Panel());
+        FXFileList* list = browser->fileList;
+        list->setDirectory(std::filesystem::path(paths[0]).parent_path().c_str());
+        list->scan(true);
+        for (int i = 0; i < list->getNumItems(); ++i)
+            for (const std::string& path : paths)
+                if (list->getItemFilename(i) == std::filesystem::path(path).filename().c_str())
+                    list->selectItem(i);
+        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    };
+}
+
+/// The orientation wizard of a file flaw taken through to Finish, its title kept.
+std::function<void(FXWindow*)> FinishFileFlaw(std::string* title)
+{
+    return [title](FXWindow* modal) {
+        auto* wizard = dynamic_cast<FileFlawWizard*>(modal);
+        ASSERT_NE(wizard, nullptr);
+        *title = wizard->getTitle().text();
+        wizard->handle(wizard->nextButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_NEXT), nullptr);
+        wizard->handle(wizard->finishButton, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    };
+}
+
+void WriteFlaw(const std::string& path, const FlawGeometry& flaw)
+{
+    std::ofstream out(path);
+    flaw.Write(out);
+}
+
+} // namespace
+
+TEST_F(FlawCommands, AFlawFromAFileIsPlacedAndInsertedAsSaved)
+{
+    Zorva3DObject& application = Start();
+    TempDirectory dir;
+    const std::string one = dir / "one.crk", two = dir / "two.crk";
+    FlawGeometry crack = ZTools::GridCrack(2, 2);
+    crack.templateParams.UseTemplates = true;
+    crack.templateParams.Radii = List<double>{0.05};
+    WriteFlaw(one, crack);
+    WriteFlaw(two, crack);
+
+    std::string title, fileTitle;
+    AnswerInTurn({PickFiles({one}, &fileTitle), FinishFileFlaw(&title)});
+    ChooseMenuItem(application, "Flaw From Files...");
+    ASSERT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(fileTitle, "Locate .crk flaw file(s)");
+    EXPECT_EQ(title, "Orient user flaw");
+    ASSERT_EQ(flawCore.insertions.size(), 1U);
+    EXPECT_EQ(flawCore.insertions[0].operation, "InsertFileFlaw");
+    EXPECT_TRUE(std::filesystem::equivalent(flawCore.insertions[0].fileName, one)) << flawCore.insertions[0].fileName;
+    // Saved flaws are refined already.
+    EXPECT_EQ(flawCore.insertions[0].refinementLevel, 0);
+    EXPECT_EQ(flawCore.combined, 0);
+
+    // Two files are combined by the core first.
+    flawCore.insertions.clear();
+    flawCore.stateFlags &= ~Z3DCore::InsertedFlaw;
+    AnswerInTurn({PickFiles({one, two}), FinishFileFlaw(&title)});
+    ChooseMenuItem(application, "Flaw From Files...");
+    ASSERT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(flawCore.combined, 2);
+    EXPECT_EQ(flawCore.insertions.size(), 1U);
+}
+
+TEST_F(FlawCommands, AFlawFileThatCannotServeIsRefusedWithItsReason)
+{
+    Zorva3DObject& application = Start();
+    TempDirectory dir;
+    const std::string garbage = dir / "garbage.crk", empty = dir / "empty.crk", symmetric = dir / "sym.crk";
+    {
+        std::ofstream out(garbage);
+        out << "not a flaw\n";
+    }
+    FlawGeometry none;
+    none.flawKind = FlawGeometry::Crack;
+    WriteFlaw(empty, none);
+    FlawGeometry sym = ZTools::GridCrack(2, 2);
+    sym.symmetryFlag = true;
+    WriteFlaw(symmetric, sym);
+    const struct {
+        std::string file;
+        std::string caption;
+        std::string text;
+    } cases[] = {
+        {garbage, "ZORVA3D Error", "Error: \nError reading .crk file"},
+        {empty, "Crack Insertion Warning", "Empty .crk file"},
+        // The two bricks have no zero-displacement plane.
+        {symmetric, "No Symmetry Surface Found",
+         "No surface suitable for use for a symmetry crack was found\n\nThere must be at least one surface or node "
+         "set that has all\nnodes on a plane and a zero displacement boundary condition\napplied normal to the "
+         "plane.  There should be no other boundary\nconditions applied to that surface or node set."},
+    };
+    for (const auto& c : cases) {
+        std::string caption;
+        std::vector<std::string> texts;
+        AnswerInTurn({PickFiles({c.file}), AnswerBox(FXMessageBox::ID_CLICKED_OK, &caption, &texts)});
+        ChooseMenuItem(application, "Flaw From Files...");
+        ASSERT_TRUE(GuiTest::ModalAnswered()) << c.file;
+        EXPECT_EQ(caption, c.caption) << c.file;
+        EXPECT_TRUE(Contains(texts, c.text)) << c.file;
+    }
+    EXPECT_TRUE(flawCore.insertions.empty());
+}
+
 TEST_F(FlawCommands, TheFlawCommandsAreOfferedWithAMeshAndNoGrowthRun)
 {
     Zorva3DObject& application = Start();
@@ -438,7 +566,7 @@ TEST_F(FlawCommands, TheFlawCommandsAreOfferedWithAMeshAndNoGrowthRun)
     };
     for (const auto& c : cases) {
         flawCore.stateFlags = c.flags;
-        for (const char* name : {"CmdFlawWizard", "CmdMultipleFlawDialog"})
+        for (const char* name : {"CmdFlawWizard", "CmdFlawFromFile", "CmdMultipleFlawDialog"})
             EXPECT_EQ(application.commands.Get(name)->IsEnabled(), c.insert) << name << " " << c.flags;
         EXPECT_EQ(application.commands.Get("CmdEditCrackGeomDialog")->IsEnabled(), c.edit) << c.flags;
     }
