@@ -1,7 +1,7 @@
 #include "Drivers/ProgramMain.h"
 
 #include "Drivers/BuildInfo.h"
-#include "Drivers/UserMeshReaders.h"
+#include "solvers/wrappers/UserMeshReaders.h"
 #include "base/Logger.h"
 #include "base/SettingsRegistry.h"
 #include "base/String.h"

@@ -1,9 +1,8 @@
 #include "gui/dialogs/flaw/UserMeshFiles.h"
 
 #include "femodel/FemModel.h"
+#include "flaws/UserMeshFlaws.h"
 #include "solvers/ansys/AnsysFileIterator.h"
-#include "solvers/stl/StlSurfaceReader.h"
-#include "solvers/wrappers/CodeWrapper.h"
 
 #include <exception>
 #include <fstream>
@@ -45,57 +44,28 @@ List<MeshFileType> UserMeshFileTypes(const String& feInput, bool crackPage)
     return types;
 }
 
-namespace {
-
-/// Solver codes of the mesh-only readers.
-constexpr int kAnsys = 2;
-constexpr int kAbaqus = 4;
-constexpr int kNastran = 8;
-
-/// The mesh-only reader of a solver deck; false when it gave no model.
-bool ReadDeckMesh(int solverCode, const String& path, std::istream& in, FemModel& mesh)
-{
-    std::unique_ptr<FemModel> read = ZCore::CodeWrapper::Create(solverCode)->ReadMeshOnly(path, in);
-    if (!read)
-        return false;
-    mesh = *read;
-    return true;
-}
-
-} // namespace
-
 UserMeshReadResult ReadUserFlawMesh(const String& path, FemModel& mesh)
 {
     mesh.Clear();
     const String extension = path.PathExtension().Lower();
-    const bool deck = extension == "cdb" || extension == "inp" || extension == "bdf" || extension == "nas" ||
-                      extension == "dat";
-    if (!deck && extension != "stl")
+    const bool known = extension == "cdb" || extension == "inp" || extension == "bdf" || extension == "nas" ||
+                       extension == "dat" || extension == "stl";
+    // The same readers as the flaw builders' (registered at start-up), so
+    // that the page checks the mesh the insertion will read.
+    const UserMeshReader* reader = known ? UserMeshReaders::ForFile(path) : nullptr;
+    if (!reader)
         return {};
     UserMeshReadResult result;
     try {
-        std::ifstream in(path.CStr(), std::ios::in | std::ios::binary);
-        if (!in)
-            return {UserMeshRead::Failed, String("Cannot open ") + path};
-        bool read = false;
         if (extension == "cdb") {
+            std::ifstream in(path.CStr(), std::ios::in | std::ios::binary);
+            if (!in)
+                return {UserMeshRead::Failed, String("Cannot open ") + path};
             if (!AnsysHasValidElementType(in))
                 return {UserMeshRead::NoElementType, String("No valid ET type defined in cdb file")};
-            in.clear();
-            in.seekg(0);
-            read = ReadDeckMesh(kAnsys, path, in, mesh);
-        } else if (extension == "inp") {
-            read = ReadDeckMesh(kAbaqus, path, in, mesh);
-        } else if (deck) {
-            read = ReadDeckMesh(kNastran, path, in, mesh);
-        } else if (DetectStlFormat(path)) {
-            read = ReadStlFile(in, mesh, path);
-        } else {
-            read = ReadStlBinaryFile(in, mesh, path);
         }
-        result.status = read ? UserMeshRead::Read : UserMeshRead::Failed;
-        if (!read)
-            result.message = String("Cannot read the mesh of ") + path;
+        (*reader)(path, mesh);
+        result.status = UserMeshRead::Read;
     } catch (const std::exception& error) {
         result = {UserMeshRead::Failed, String(error.what())};
     }

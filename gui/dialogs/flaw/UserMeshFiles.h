@@ -38,9 +38,10 @@ struct UserMeshReadResult {
     String message;
 };
 /// Empties the model and reads the mesh of a flaw file into it by the file's
-/// extension in lower case: "cdb", "inp", "bdf", "nas", "dat" through the
-/// solvers' mesh-only readers, "stl" as text or binary STL. A failed read
-/// leaves the model empty.
+/// extension in lower case ("cdb", "inp", "bdf", "nas", "dat", "stl") through
+/// the user mesh readers the flaw builders use (InstallUserMeshReaders); an
+/// ANSYS deck must name a supported element type. A failed read leaves the
+/// model empty.
 UserMeshReadResult ReadUserFlawMesh(const String& path, FemModel& mesh);
 
 /// Whether the mesh can be a crack (some surface element) or a void (some

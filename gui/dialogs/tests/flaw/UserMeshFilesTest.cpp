@@ -1,6 +1,7 @@
 #include "femodel/FemModel.h"
 #include "gui/dialogs/flaw/UserMeshFiles.h"
 #include "gui/dialogs/flaw/UserPoints.h"
+#include "solvers/wrappers/UserMeshReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ std::string WriteFile(const std::string& name, const std::string& text)
 TEST(UserFlawMesh, ReadsByExtensionAndReportsWhatFailed)
 {
     using ZTools::UserMeshRead;
+    InstallUserMeshReaders();
     const std::string triangle = "solid t\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n"
                                  "   vertex 0 1 0\n  endloop\n endfacet\nendsolid t\n";
     ZTools::FemModel mesh;

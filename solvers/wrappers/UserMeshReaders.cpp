@@ -1,4 +1,4 @@
-#include "Drivers/UserMeshReaders.h"
+#include "solvers/wrappers/UserMeshReaders.h"
 
 #include "femodel/FemModel.h"
 #include "flaws/UserMeshFlaws.h"
