@@ -11,6 +11,7 @@
 #include "gui/commands/FrettingCommands.h"
 #include "gui/commands/GrowthAnalysisCommand.h"
 #include "gui/commands/ModelFileCommands.h"
+#include "gui/commands/ReadCrackGrowthCommand.h"
 #include "gui/commands/StaticAnalysisCommand.h"
 #include "gui/commands/UserExtensionCommand.h"
 #include "gui/framework/MainWindow.h"
@@ -80,6 +81,7 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     AddCommand(std::make_unique<CmdGrowthParams>(this));
     AddCommand(std::make_unique<CmdUserExtension>(this));
     AddCommand(std::make_unique<CmdEditCrackGeomDialog>(this));
+    AddCommand(std::make_unique<CmdReadCrackGrowthWizard>(this));
     AddCommand(std::make_unique<CmdOpenFile>(this));
     AddCommand(std::make_unique<CmdImportFile>(this));
     AddCommand(std::make_unique<CmdExportFile>(this));
