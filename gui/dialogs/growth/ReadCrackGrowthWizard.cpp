@@ -250,4 +250,6 @@ ReadCrackGrowthWizard::~ReadCrackGrowthWizard()
     display_page = nullptr;
     delete read_page;
     read_page = nullptr;
+    read_display->SetCanvas(nullptr);
+    fit_display->SetCanvas(nullptr);
 }
