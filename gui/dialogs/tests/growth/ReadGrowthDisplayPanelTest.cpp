@@ -1,5 +1,8 @@
 #include "gui/dialogs/growth/ReadGrowthDisplayPanel.h"
 
+#include "gui/dialogs/analysis/TemplatePanels.h"
+#include "gui/framework/DialogBox.h"
+
 #include "base/tests/WarningCapture.h"
 #include "flaws/FlawGeometry.h"
 #include "growth/step/FlawFront.h"
@@ -314,6 +317,34 @@ TEST_F(ReadDisplay, CrackGeometryToggleDrawsFiveSegmentsPerPatchEdge)
     panel->crack_geom_on.Set(true);
     EXPECT_EQ(Vectors("crackgeom"), 2 * 3 * 5);
     panel->SetFlaw(nullptr);
+}
+
+TEST_F(ReadDisplay, AcceptedAdvancedOptionsTakeTheTemplateAndReadTheFilesAgain)
+{
+    Choose(0, OneFrontFile());
+    Make(read_growth_testing::StraightCrack(1), WithRadii({0.05}));
+    panel->template_params.NumRings = 3;
+    // The file changes behind the page: only an accepted dialog reads it again.
+    WriteHomeFile("grown.frt", PropagationText({{Advanced(0, 0.0), Advanced(0, 0.4)}}));
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        std::string title;
+        GuiTest::AnswerModal([accept, &title](FXWindow* modal) {
+            auto* dialog = static_cast<Z3DDialogBox*>(modal);
+            title = dialog->getTitle().text();
+            auto* configure = dynamic_cast<CrackTemplateConfigure*>(dialog->Panel());
+            ASSERT_NE(configure, nullptr);
+            configure->ringCount.Set(5);
+            const FXSelector button = accept ? Z3DDialogBox::ID_PANEL_ACCEPT : Z3DDialogBox::ID_PANEL_CANCEL;
+            dialog->handle(dialog, FXSEL(SEL_COMMAND, button), nullptr);
+        });
+        panel->handle(panel, FXSEL(SEL_COMMAND, ReadGrowthDisplayPanel::ID_ADVANCED_OPTIONS), nullptr);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(title, "Advanced options");
+        EXPECT_EQ(panel->template_params.NumRings, accept ? 5 : 3);
+        EXPECT_NEAR(panel->avg_extension, accept ? 0.4 : 0.2, 1e-12);
+        EXPECT_EQ(panel->template_radius.value, 0.05);
+    }
 }
 
 } // namespace
