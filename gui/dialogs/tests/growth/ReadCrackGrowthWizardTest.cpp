@@ -79,6 +79,14 @@ TEST_F(ReadWizard, OneFrontChoosesOneFileForAllFronts)
     EXPECT_EQ(read->frtGroup, nullptr);
     EXPECT_EQ(read->txtGroup, nullptr);
     EXPECT_FALSE(read->IsComplete());
+    // A cancelled Browse chooses nothing.
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        modal->handle(modal, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    read->handle(read, FXSEL(SEL_COMMAND, ReadCrackGrowthPanel::ID_BROWSE), nullptr);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(wizard->files.Count(), 0);
+    EXPECT_EQ(read->frt_file.value.Length(), 0);
     // A typed name alone chooses nothing.
     read->frt_file.Set(String(Home("grown.frt").c_str()));
     EXPECT_FALSE(read->IsComplete());
@@ -170,18 +178,6 @@ TEST_F(ReadWizard, AMalformedFileIsReportedAndStaysChosen)
     EXPECT_EQ(Chosen(0), path);
     EXPECT_EQ(read->read_points.Count(), 0);
     EXPECT_TRUE(read->IsComplete());
-}
-
-TEST_F(ReadWizard, CancelledBrowseChoosesNothing)
-{
-    ReadCrackGrowthPanel* read = Make(read_growth_testing::StraightCrack(1));
-    GuiTest::AnswerModal([](FXWindow* modal) {
-        modal->handle(modal, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    });
-    read->handle(read, FXSEL(SEL_COMMAND, ReadCrackGrowthPanel::ID_BROWSE), nullptr);
-    EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(wizard->files.Count(), 0);
-    EXPECT_EQ(read->frt_file.value.Length(), 0);
 }
 
 } // namespace
