@@ -12,6 +12,7 @@
 #include "gui/commands/FrettingCommands.h"
 #include "gui/commands/GrowthAnalysisCommand.h"
 #include "gui/commands/ModelFileCommands.h"
+#include "gui/commands/ReadCrackGrowthCommand.h"
 #include "gui/commands/StaticAnalysisCommand.h"
 #include "gui/commands/UserExtensionCommand.h"
 #include "gui/framework/MainWindow.h"
@@ -85,6 +86,7 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     AddCommand(std::make_unique<CmdFlawWizard>(this));
     AddCommand(std::make_unique<CmdFlawFromFile>(this));
     AddCommand(std::make_unique<CmdMultipleFlawDialog>(this));
+    AddCommand(std::make_unique<CmdReadCrackGrowthWizard>(this));
     AddCommand(std::make_unique<CmdOpenFile>(this));
     AddCommand(std::make_unique<CmdImportFile>(this));
     AddCommand(std::make_unique<CmdExportFile>(this));

@@ -71,47 +71,16 @@ void FittingOptionsMixin::BuildGroup(FXComposite* parent, Z3DDialogPanel* owner,
     for (const auto& type : types)
         fitTypeButtons.Append(new Z3DRadioButtonObs(&fit_type, type.code, left, UiLabel(type.text)));
 
-    // One line of the right column: its label and fields share a group over the fit type.
-    auto line = [&](const char* label, int low, int high) {
-        auto* row = new FXHorizontalFrame(right, LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4);
-        Z3DEnableGroupBase* group = owner->AddEnableGroup(&fit_type, low, high);
-        group->AddWidget(new FXLabel(row, UiLabel(label), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y));
-        return std::pair{row, group};
-    };
-    auto intField = [](ZTools::ObsValue<int>* value, FXComposite* row, Z3DEnableGroupBase* group) {
-        auto* field = new Z3DIntFieldObs(value, row, 4, nullptr, 0, kIntField | LAYOUT_RIGHT);
-        group->AddWidget(field);
-        return field;
-    };
-    auto realField = [](ZTools::ObsValue<double>* value, FXComposite* row, Z3DEnableGroupBase* group) {
-        auto* field = new Z3DFloatFieldObs(value, row, 4, nullptr, 0, kRealField);
-        group->AddWidget(field);
-        return field;
-    };
-    {
-        auto [row, group] = line("polynomial order:", 0, 3);
-        polyOrderField = intField(&poly_order, row, group);
-    }
-    {
-        auto [row, group] = line("extrapolate (%):", 0, 5);
-        auto* pair = new FXHorizontalFrame(row, LAYOUT_RIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0);
-        extrapolateFields[0] = realField(&extrapolate_start, pair, group);
-        extrapolateFields[1] = realField(&extrapolate_end, pair, group);
-    }
-    {
-        auto [row, group] = line("ignore n end points:", 0, 5);
-        auto* pair = new FXHorizontalFrame(row, LAYOUT_RIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0);
-        ignoreFields[0] = intField(&ignore_start, pair, group);
-        ignoreFields[1] = intField(&ignore_end, pair, group);
-    }
-    {
-        auto [row, group] = line("multiple poly ratio:", 2, 2);
-        ratioField = intField(&mult_poly_ratio, row, group);
-    }
-    {
-        auto [row, group] = line("moving poly range:", 3, 3);
-        rangeField = intField(&mv_poly_range, row, group);
-    }
+    const FitOptionValues values {&fit_type, &poly_order, {&extrapolate_start, &extrapolate_end},
+                                  {&ignore_start, &ignore_end}, &mult_poly_ratio, &mv_poly_range};
+    const FitOptionFields fields = BuildFitOptionRows(right, owner, values, FitFrontParams::KINK_EXTEN_POLY, FitFrontParams::MOVING_POLY, FitFrontParams::KINK_EXTEN_POLY);
+    polyOrderField = fields.polyOrder;
+    extrapolateFields[0] = fields.extrapolate[0];
+    extrapolateFields[1] = fields.extrapolate[1];
+    ignoreFields[0] = fields.ignore[0];
+    ignoreFields[1] = fields.ignore[1];
+    ratioField = fields.ratio;
+    rangeField = fields.range;
     new Z3DCheckButtonObs(&auto_adjust, right, UiLabel("Allow fit adjustment"));
 
     if (showButtons) {
@@ -263,4 +232,52 @@ void FittingOptionsMixin::FollowFitChange(int id)
     default:
         break;
     }
+}
+
+FitOptionFields BuildFitOptionRows(FXComposite* column, Z3DDialogPanel* owner, const FitOptionValues& values,
+                                   int orderLow, int orderHigh, int endsLow)
+{
+    FitOptionFields fields;
+    // One line of the column: its label and fields share a group over the fit type.
+    auto line = [&](const char* label, int low, int high) {
+        auto* row = new FXHorizontalFrame(column, LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4);
+        Z3DEnableGroupBase* group = owner->AddEnableGroup(values.fitType, low, high);
+        group->AddWidget(new FXLabel(row, UiLabel(label), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y));
+        return std::pair{row, group};
+    };
+    auto intField = [](ZTools::ObsValue<int>* value, FXComposite* row, Z3DEnableGroupBase* group) {
+        auto* field = new Z3DIntFieldObs(value, row, 4, nullptr, 0, kIntField | LAYOUT_RIGHT);
+        group->AddWidget(field);
+        return field;
+    };
+    auto realField = [](ZTools::ObsValue<double>* value, FXComposite* row, Z3DEnableGroupBase* group) {
+        auto* field = new Z3DFloatFieldObs(value, row, 4, nullptr, 0, kRealField);
+        group->AddWidget(field);
+        return field;
+    };
+    {
+        auto [row, group] = line("polynomial order:", orderLow, orderHigh);
+        fields.polyOrder = intField(values.polyOrder, row, group);
+    }
+    {
+        auto [row, group] = line("extrapolate (%):", endsLow, FitFrontParams::NOFIT_EXTRAP);
+        auto* pair = new FXHorizontalFrame(row, LAYOUT_RIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0);
+        fields.extrapolate[0] = realField(values.extrapolate[0], pair, group);
+        fields.extrapolate[1] = realField(values.extrapolate[1], pair, group);
+    }
+    {
+        auto [row, group] = line("ignore n end points:", endsLow, FitFrontParams::NOFIT_EXTRAP);
+        auto* pair = new FXHorizontalFrame(row, LAYOUT_RIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0);
+        fields.ignore[0] = intField(values.ignore[0], pair, group);
+        fields.ignore[1] = intField(values.ignore[1], pair, group);
+    }
+    {
+        auto [row, group] = line("multiple poly ratio:", FitFrontParams::MULTIPLE_POLY, FitFrontParams::MULTIPLE_POLY);
+        fields.ratio = intField(values.ratio, row, group);
+    }
+    {
+        auto [row, group] = line("moving poly range:", FitFrontParams::MOVING_POLY, FitFrontParams::MOVING_POLY);
+        fields.range = intField(values.range, row, group);
+    }
+    return fields;
 }

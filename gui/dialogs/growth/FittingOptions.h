@@ -13,6 +13,31 @@
 
 class Z3DDialogPanel;
 
+/// The values a column of fit options edits.
+struct FitOptionValues {
+    ZTools::ObsValue<int>* fitType = nullptr;
+    ZTools::ObsValue<int>* polyOrder = nullptr;
+    ZTools::ObsValue<double>* extrapolate[2] = {nullptr, nullptr};
+    ZTools::ObsValue<int>* ignore[2] = {nullptr, nullptr};
+    ZTools::ObsValue<int>* ratio = nullptr;
+    ZTools::ObsValue<int>* range = nullptr;
+};
+/// The number fields of that column.
+struct FitOptionFields {
+    FX::FXTextField* polyOrder = nullptr;
+    FX::FXTextField* extrapolate[2] = {nullptr, nullptr};
+    FX::FXTextField* ignore[2] = {nullptr, nullptr};
+    FX::FXTextField* ratio = nullptr;
+    FX::FXTextField* range = nullptr;
+};
+/// The rows "polynomial order:", "extrapolate (%):", "ignore n end points:",
+/// "multiple poly ratio:" and "moving poly range:" in the column, each with an
+/// enable group of the owner over the fit type: the order for fit types
+/// orderLow to orderHigh, the two end rows from endsLow to "no smoothing", the
+/// ratio for multiple and the range for moving polynomials only.
+FitOptionFields BuildFitOptionRows(FX::FXComposite* column, Z3DDialogPanel* owner, const FitOptionValues& values,
+                                   int orderLow, int orderHigh, int endsLow);
+
 class FittingOptionsMixin {
 public:
     using FitData = ZTools::FitFrontParams::FitData;

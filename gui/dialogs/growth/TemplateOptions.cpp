@@ -127,11 +127,11 @@ void TemplateOptionsMixin::FollowTemplateChange(int id)
     }
 }
 
-bool ConfigureTemplate(FXWindow* owner, TemplateParams& params)
+bool ConfigureTemplate(FXWindow* owner, TemplateParams& params, const char* title)
 {
     DisplayObject display;
     Z3DView::ViewState viewState;
-    Z3DDialogBox dialog(owner, UiLabel("Configure template"), DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10, 10, 10);
+    Z3DDialogBox dialog(owner, UiLabel(title), DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10, 10, 10);
     auto* panel = new CrackTemplateConfigure(dialog.container, viewState, &display);
     panel->SetParams(params, false);
     if (!dialog.execute(PLACEMENT_OWNER))

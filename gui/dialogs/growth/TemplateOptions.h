@@ -56,9 +56,10 @@ private:
     bool settingAll = false;
 };
 
-/// Runs "Configure template" over the owner on the record; true, with the
-/// record updated (its radii as they were), when accepted.
-bool ConfigureTemplate(FX::FXWindow* owner, ZTools::TemplateParams& params);
+/// Runs the template configuration (titled "Configure template" unless given
+/// another title) over the owner on the record; true, with the record updated
+/// (its radii as they were), when accepted.
+bool ConfigureTemplate(FX::FXWindow* owner, ZTools::TemplateParams& params, const char* title = "Configure template");
 /// Runs "Meshing parameters" over the owner on the record; true, with the
 /// record updated, when accepted.
 bool EditMeshParams(FX::FXWindow* owner, Msh3D::MeshParams& meshParams);
