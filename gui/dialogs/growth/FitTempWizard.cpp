@@ -4,6 +4,7 @@
 #include "base/String.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "gui/dialogs/growth/FieldOptions.h"
+#include "gui/dialogs/growth/GrowFactors.h"
 #include "gui/framework/EnableGroup.h"
 #include "gui/framework/NumericTables.h"
 #include "gui/framework/ObsButtons.h"
@@ -170,16 +171,7 @@ void FitTempPanel::LoadGrowFactors(const List<double>& multipliers)
 
 void FitTempPanel::GetGrowFactors(List<double>& out) const
 {
-    out.Clear();
-    for (int i = 0; i < grow_factors.Count(); ++i) {
-        if (!grow_factors.checks[i]) {
-            out.Append(0.0);
-            continue;
-        }
-        out.Append(grow_factors.values[i]);
-        if (grow_factors.values[i] == 0.0)
-            ZTools::Logger::Instance().Warning("%s", UiText("Crack growth flag is true, but factor = 0.0"));
-    }
+    GrowFactorMultipliers(grow_factors, out);
 }
 
 void FitTempPanel::SetAllRadii(double value)

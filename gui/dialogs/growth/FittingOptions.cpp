@@ -161,22 +161,26 @@ void FittingOptionsMixin::GetFitData(List<FitData>& out) const
         out.Append(e);
         return;
     }
-    for (int i = 0; i < num_fronts && i < front_fit_types.Count(); ++i) {
-        FitData e;
-        e.smoothingType = front_fit_types[i];
-        e.polyOrder = front_poly_orders[i];
-        e.discardFirst = front_ignore_starts[i];
-        e.discardLast = front_ignore_ends[i];
-        e.extrapFirst = front_extrapolate_starts[i];
-        e.extrapLast = front_extrapolate_ends[i];
-        e.multiPolyRatio = front_mult_poly_ratios[i];
-        e.movingPolyRange = front_mv_poly_ranges[i];
-        e.retainAllNodes = false;
-        e.autoAdjustFit = auto_adjust.value;
-        e.partialFit = front_partial_fits[i];
-        e.partialExtTolerance = front_partial_extension_tols[i];
-        out.Append(e);
-    }
+    for (int i = 0; i < num_fronts && i < front_fit_types.Count(); ++i)
+        out.Append(FrontEntry(i));
+}
+
+FittingOptionsMixin::FitData FittingOptionsMixin::FrontEntry(int i) const
+{
+    FitData e;
+    e.smoothingType = front_fit_types[i];
+    e.polyOrder = front_poly_orders[i];
+    e.discardFirst = front_ignore_starts[i];
+    e.discardLast = front_ignore_ends[i];
+    e.extrapFirst = front_extrapolate_starts[i];
+    e.extrapLast = front_extrapolate_ends[i];
+    e.multiPolyRatio = front_mult_poly_ratios[i];
+    e.movingPolyRange = front_mv_poly_ranges[i];
+    e.retainAllNodes = false;
+    e.autoAdjustFit = auto_adjust.value;
+    e.partialFit = front_partial_fits[i];
+    e.partialExtTolerance = front_partial_extension_tols[i];
+    return e;
 }
 
 void FittingOptionsMixin::ApplyToAllFronts()

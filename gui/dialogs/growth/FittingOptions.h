@@ -62,6 +62,9 @@ public:
     /// The entries for the task: one from the shown values for one front,
     /// one per front otherwise, none without a front.
     void GetFitData(ZTools::List<FitData>& out) const;
+    /// The entry of front i from its per-front values (the adjustment switch
+    /// from the one on show, all nodes not retained).
+    FitData FrontEntry(int i) const;
     /// In all-fronts mode, copies the shown values to every front.
     void ApplyToAllFronts();
     /// The per-front rules for a change of a value observed under `id`:

@@ -9,6 +9,7 @@
 #include "gui/framework/DataMixin.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsCheckList.h"
+#include "gui/framework/ObsChoices.h"
 #include "gui/framework/UiText.h"
 #include "records/CrackGrowthData.h"
 

@@ -31,6 +31,26 @@ struct TwoFrontCrack {
         }
         MakeFitter();
     }
+    /// Gives every point of the newest step one result set with K_I of
+    /// kI(front, point) (no K_II, K_III), of a load step map of one step.
+    template <class Function>
+    void SetSifs(Function kI)
+    {
+        ZTools::LoadStepMap map;
+        map.EnsureSteps(1);
+        data.SetLoadStepMap(0, map);
+        for (int f = 0; f < data.steps[-1].fronts.Count(); ++f) {
+            auto& points = data.steps[-1].fronts[f].points;
+            for (int j = 0; j < points.Count(); ++j) {
+                points[j].Ks.Clear();
+                points[j].Ks.Append(ZTools::Trivex(kI(f, j), 0.0, 0.0));
+                points[j].presence |= ZTools::FrontPoint::HAS_KS;
+                points[j].presence &= ~(ZTools::FrontPoint::HAS_EXT | ZTools::FrontPoint::HAS_KANG);
+                points[j].Ext = 0.0;
+            }
+        }
+        MakeFitter();
+    }
     /// A fitter over the current fronts and the newest step as it stands.
     void MakeFitter()
     {
