@@ -10,6 +10,7 @@
 #include "gui/commands/EditCrackGeomCommand.h"
 #include "gui/commands/FlawCommands.h"
 #include "gui/commands/FrettingCommands.h"
+#include "gui/commands/GrowCrackCommand.h"
 #include "gui/commands/GrowthAnalysisCommand.h"
 #include "gui/commands/ModelFileCommands.h"
 #include "gui/commands/ReadCrackGrowthCommand.h"
@@ -21,6 +22,7 @@
 #include "gui/shell/MenuTable.h"
 #include "gui/shell/ShellCommands.h"
 #include "gui/shell/ShellMenuCommands.h"
+#include "gui/shell/WriteCallbacks.h"
 #include "gui/shell/Z3DObjectGetNode.h"
 #include "records/AnalysisMeta.h"
 #include "records/CrackTraction.h"
@@ -93,6 +95,7 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     AddCommand(std::make_unique<CmdSaveAsFile>(this));
     AddCommand(std::make_unique<CmdStaticAnalysis>(this));
     AddCommand(std::make_unique<CmdGrowthAnalysis>(this));
+    AddCommand(std::make_unique<CmdGrowCrackWizard>(this));
     AddCommand(std::make_unique<CmdFrettingDataRead>(this));
     for (const char* const* name = Z3DCommandNames; *name; ++name)
         if (!commands.Find(ZTools::String(*name)))
@@ -326,6 +329,11 @@ void Zorva3DObject::ClosePythonRerun()
         return;
     core->recorder.FinishPythonFile();
     core->recorder.DetachPythonStream().reset();
+}
+
+std::unique_ptr<KsDialogWriteCallback> Zorva3DObject::MakeSifWriteCallback()
+{
+    return std::make_unique<CmdSIFWriteCallback>(core, this);
 }
 
 void Zorva3DObject::ReportError(const ZTools::String& message)

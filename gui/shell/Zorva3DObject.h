@@ -5,6 +5,7 @@
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/String.h"
+#include "gui/dialogs/growth/GrowthWizardApplication.h"
 #include "gui/framework/GlPanels.h"
 #include "gui/framework/Zorva3DObjectBase.h"
 #include "gui/framework/ZuiCommand.h"
@@ -44,7 +45,8 @@ public:
 class Zorva3DObject : public MeshOnOffHandler,
                       public NodeCoordHandler,
                       public CrackFrontOnOffHandler,
-                      public Zorva3DObjectBase {
+                      public Zorva3DObjectBase,
+                      public GrowthWizardApplication {
 public:
     /// Start-up window sizes: without and with "doublesize".
     struct WindowSize {
@@ -60,6 +62,9 @@ public:
     void SetMeshDisplay(bool showMesh, bool redraw) override;
     void SetFrontDisplay(bool show, bool redraw) override;
     bool GetNodeCoord(int nodeId, ZTools::Trivex& out) override;
+    Zorva3DObjectBase* Application() override { return this; }
+    NodeCoordHandler* NodeHandler() override { return this; }
+    std::unique_ptr<KsDialogWriteCallback> MakeSifWriteCallback() override;
     bool SetWorkingDirectory(const ZTools::String& directory) override;
     void RebuildDisplayResetView() override;
     void RebuildDisplay() override;

@@ -24,7 +24,7 @@ using ZTools::String;
 /// A core whose table writers and surface tractions record their call (the
 /// name and the other arguments as text) and their flag list, and refuse
 /// when asked to.
-class RecordingCore : public Z3DCore {
+class WriteRecordingCore : public Z3DCore {
 public:
     std::string call;
     std::vector<int> flags;
@@ -124,7 +124,7 @@ public:
 
 class WriteCallbacks : public ApplicationObject {
 protected:
-    RecordingCore recorder;
+    WriteRecordingCore recorder;
 };
 
 struct CallbackCase {
