@@ -4,6 +4,7 @@
 #include "base/String.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "gui/dialogs/growth/FieldOptions.h"
+#include "gui/dialogs/growth/GrowFactorTable.h"
 #include "gui/dialogs/growth/GrowFactors.h"
 #include "gui/framework/EnableGroup.h"
 #include "gui/framework/NumericTables.h"
@@ -81,28 +82,10 @@ FitTempPanel::FitTempPanel(FXComposite* parent, FitTempWizard* wizard, const ZTo
     if (fronts < 2) {
         grow_factors.Append(1.0, true);
     } else {
-        List<String> labels;
-        for (int i = 1; i <= fronts; ++i) {
-            labels.Append(String::Format("%d", i));
+        for (int i = 1; i <= fronts; ++i)
             grow_factors.Append(1.0, true);
-        }
         auto* tableColumn = new FXVerticalFrame(row, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4);
-        grow_factor_table = new Z3DChkFloatList(&grow_factors, labels, String(UiText("grow")), String(UiText("factor")),
-                                                tableColumn);
-        Z3DChkFloatListCore* table = grow_factor_table->core;
-        table->setScrollStyle(fronts == 2 ? HSCROLLER_NEVER | VSCROLLER_NEVER : HSCROLLER_NEVER);
-        table->setVisibleRows(2);
-        table->setDefColumnWidth(80);
-        table->setColumnWidth(0, 40);
-        table->setColumnWidth(1, 75);
-        table->setColumnJustify(0, FXHeaderItem::CENTER_X);
-        table->setColumnJustify(1, FXHeaderItem::CENTER_X);
-        table->setRowHeaderWidth(45);
-        table->getCornerButton()->setText(UiLabel("front"));
-        if (fronts < 10) {
-            grow_factor_table->selectAllButton->hide();
-            grow_factor_table->unselectAllButton->hide();
-        }
+        grow_factor_table = MakeGrowFactorTable(tableColumn, &grow_factors, fronts, 2);
     }
     building = false;
 }
@@ -147,26 +130,8 @@ void FitTempPanel::EnableExtensionTypes(const ZTools::GrowthParams& params)
 
 void FitTempPanel::LoadGrowFactors(const List<double>& multipliers)
 {
-    grow_factors.Clear();
-    const int fronts = NumFronts();
-    if (multipliers.Count() < fronts) {
-        for (int i = 0; i < fronts; ++i)
-            grow_factors.Append(1.0, true);
-    } else {
-        for (double value : multipliers) {
-            if (value > 0.0)
-                grow_factors.Append(value, true);
-            else
-                grow_factors.Append(0.0, false);
-        }
-    }
-    if (!grow_factor_table)
-        return;
-    // The table does not observe the list: its cells are written here.
-    for (int i = 0; i < grow_factors.Count() && i < fronts; ++i) {
-        grow_factor_table->SetChecked(i, grow_factors.checks[i]);
-        grow_factor_table->ShowValue(i, grow_factors.values[i]);
-    }
+    ::LoadGrowFactors(grow_factors, multipliers, NumFronts());
+    ShowGrowFactors(grow_factor_table, grow_factors, NumFronts());
 }
 
 void FitTempPanel::GetGrowFactors(List<double>& out) const

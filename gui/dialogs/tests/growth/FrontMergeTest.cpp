@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+using merge_testing::Ints;
 using merge_testing::kCrossing;
 using merge_testing::kFrontA;
 using merge_testing::kFrontB;
@@ -26,11 +27,6 @@ CheckList<double> Grow(std::initializer_list<bool> flags)
     for (bool flag : flags)
         list.Append(1.0, flag);
     return list;
-}
-
-std::vector<int> Ints(const List<int>& list)
-{
-    return std::vector<int>(list.begin(), list.end());
 }
 
 // Distance from the point to the segment a-b.

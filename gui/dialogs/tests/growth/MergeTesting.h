@@ -10,6 +10,7 @@
 #include "growth/tests/step/FlawFrontFixtures.h"
 
 #include <memory>
+#include <vector>
 
 namespace merge_testing {
 
@@ -63,5 +64,11 @@ struct MergeCase {
         return std::make_unique<ZTools::FlawFront>(fronts.points, fronts.normals, fronts.segments, data);
     }
 };
+
+/// The elements of an index list, for comparisons.
+inline std::vector<int> Ints(const List<int>& list)
+{
+    return std::vector<int>(list.begin(), list.end());
+}
 
 } // namespace merge_testing

@@ -1,0 +1,226 @@
+#include "gui/dialogs/growth/GrowMergeDisplayPanel.h"
+
+#include "core/CoreRecords.h"
+#include "gui/dialogs/tests/growth/GrowthTesting.h"
+#include "gui/dialogs/tests/growth/MergeTesting.h"
+#include "gui/framework/testing/GuiTest.h"
+#include "gui/view/ViewMakers.h"
+#include "records/LoadStepMap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using growth_testing::AnswerMessage;
+using growth_testing::Message;
+using merge_testing::FrontLine;
+using merge_testing::Ints;
+using merge_testing::kCrossing;
+using merge_testing::kFrontA;
+using merge_testing::kFrontB;
+using merge_testing::kFrontC;
+using merge_testing::kFrontParallel;
+using merge_testing::MergeCase;
+using ZTools::List;
+using ZTools::Trivex;
+
+namespace {
+
+/// Quasi-static growth of one load step, exponent 1: every point carries
+/// K_I = 1, so every extension is the median extension.
+ZTools::GrowthParams QuasiStatic()
+{
+    ZTools::GrowthParams params;
+    params.growthType = ZTools::GrowthParams::QUASI_STATIC;
+    params.quasiStaticN = 1.0;
+    params.extendType = 0;
+    params.quasiStaticLoads.items.Append(
+        ZTools::LoadStepList::LoadStepItem(1, ZTools::LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
+    return params;
+}
+
+class GrowMergePage : public GuiTest::GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterViewMakers();
+        Show();
+    }
+    void TearDown() override
+    {
+        wizard.reset();
+        GuiFixture::TearDown();
+    }
+    /// The page over the fronts, loaded with growth 1.5 x base and created.
+    GrowMergeDisplayPanel* Make(std::initializer_list<FrontLine> lines, double base, bool closeFirst = false)
+    {
+        grown = std::make_unique<MergeCase>(lines, 0.0, false);
+        ZTools::LoadStepMap map;
+        map.EnsureSteps(1);
+        grown->data.SetLoadStepMap(0, map);
+        if (closeFirst) {
+            // The current first front runs back to its start.
+            ZTools::FlawFrontFixtures::CurrentFronts closed;
+            List<Trivex> loop = grown->fronts.points[0];
+            loop.Append(loop[0]);
+            closed.AddPolyline(loop, Trivex(0, 0, 1));
+            grown->fronts.points[0] = closed.points[0];
+            grown->fronts.normals[0] = closed.normals[0];
+            grown->fronts.segments[0] = closed.segments[0];
+        }
+        fitter = grown->Fitter();
+        display = MakeDisplayObject();
+        wizard = std::make_unique<Z3DGlWizard>(window, "Crack growth & merge", Z3DView::ViewState());
+        page = new GrowMergeDisplayPanel(wizard->switcher, wizard.get(), display.get(), nullptr, &grown->data,
+                                         &model, fitter.get());
+        wizard->AddPanel(page, "Disp", "");
+        page->LoadGrowthParams(QuasiStatic(), 0, base);
+        wizard->create();
+        return page;
+    }
+
+    std::unique_ptr<MergeCase> grown;
+    std::unique_ptr<ZTools::FlawFront> fitter;
+    std::unique_ptr<Z3DView::DisplayManager> display;
+    std::unique_ptr<Z3DGlWizard> wizard;
+    ZTools::FemModel model;
+    GrowMergeDisplayPanel* page = nullptr;
+};
+
+} // namespace
+
+TEST_F(GrowMergePage, CrossingFrontsMergeAndHandBackTheirLists)
+{
+    Make({kFrontA, kFrontB}, 0.2);
+    EXPECT_DOUBLE_EQ(page->median_step.value, 0.3);
+    EXPECT_EQ(page->cycles_step.value, 1000.0);
+    // The growth moved every point by the median extension.
+    EXPECT_NEAR(fitter->newPoints[0][0].Distance({0.3, 0, 0}), 0.0, 1e-12);
+    ASSERT_TRUE(page->merged);
+    ASSERT_EQ(page->merge.intersection_points.Count(), 1);
+    EXPECT_NEAR(page->merge.intersection_points[0].Distance(kCrossing), 0.0, 1e-9);
+    EXPECT_EQ(Ints(page->merge.front_merge_index), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(page->IsComplete());
+
+    // What the wizard reads by name is the page's own lists.
+    Z3DDataMixin::Item& points = wizard->Get(ZTools::String("merge_fit_pts"));
+    EXPECT_EQ(points.type, Z3DDataMixin::TYPE_TRIVEX_LIST);
+    EXPECT_EQ(static_cast<List<Trivex>*>(points.address)->Count(), page->merge.merge_fit_pts.Count());
+
+    ZCore::FrontMergeDescription out;
+    out.mergeOrder.Append(false);
+    page->GetMergeData(out);
+    EXPECT_EQ(out.mergeFitPoints.Count(), page->merge.merge_fit_pts.Count());
+    EXPECT_EQ(Ints(out.mergeFronts), (std::vector<int>{0, 1}));
+    ASSERT_EQ(out.mergeOrder.Count(), 3);
+    EXPECT_FALSE(out.mergeOrder[0]);
+    EXPECT_TRUE(out.mergeOrder[1]);
+    EXPECT_TRUE(out.mergeOrder[2]);
+    EXPECT_EQ(out.unmergedFronts.Count(), 0);
+    EXPECT_EQ(out.skippedFronts.Count(), 0);
+
+    // A new median extension moves the crossing: A at x = 0.32, B at y = 0.53.
+    page->median_step.Set(0.32);
+    ASSERT_EQ(page->merge.intersection_points.Count(), 1);
+    EXPECT_NEAR(page->merge.intersection_points[0].Distance({0.32, 0.53, 0}), 0.0, 1e-9);
+
+    // The step values come back whatever the extension type.
+    page->cycles_step.Set(2500.0);
+    ZTools::GrowthParams params;
+    ZTools::GrowthVariables variables;
+    variables.SetDefaults();
+    variables.distStep = -1.0;
+    int units = -1;
+    page->GetGrowthParams(params, variables, units);
+    EXPECT_EQ(variables.distStep, 0.32);
+    EXPECT_EQ(variables.cyclesStep, 2500.0);
+    EXPECT_EQ(units, 0);
+    EXPECT_EQ(params.growthType, ZTools::GrowthParams::QUASI_STATIC);
+}
+
+TEST_F(GrowMergePage, ParallelFrontsBlockNextAndTellAfterAStepEdit)
+{
+    Make({kFrontA, kFrontParallel}, 0.1);
+    EXPECT_FALSE(page->merged);
+    EXPECT_EQ(page->merge.intersection_points.Count(), 0);
+    EXPECT_FALSE(page->IsComplete());
+
+    Message seen;
+    AnswerMessage(&seen);
+    page->fit_type.Set(4);   // no growth input: no message
+    EXPECT_FALSE(GuiTest::ModalAnswered());
+    page->median_step.Set(0.25);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(seen.caption, "Grow Merge Error");
+    EXPECT_EQ(seen.text, "Grow Merge Error: Crack fronts do not intersect/overlap.");
+
+    // Once shown the box waits for the next growth input.
+    seen = Message();
+    AnswerMessage(&seen);
+    page->fit_type.Set(3);
+    page->discard.Set(1);
+    EXPECT_FALSE(GuiTest::ModalAnswered());
+    page->median_step.Set(0.2);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(seen.caption, "Grow Merge Error");
+    EXPECT_FALSE(page->IsComplete());
+}
+
+TEST_F(GrowMergePage, ThreeFrontsMergeTwoAndAnUntickedFrontIsSkipped)
+{
+    Make({kFrontA, kFrontC, kFrontB}, 0.2);
+    ASSERT_TRUE(page->merged);
+    EXPECT_EQ(Ints(page->merge.front_merge_index), (std::vector<int>{0, 2}));
+    EXPECT_EQ(Ints(page->merge.not_merged_frt_id), (std::vector<int>{1}));
+    // C grown to y = 2.3 and lengthened beyond both its ends.
+    const List<Trivex>& c = page->merge.not_merged_fit_pts;
+    ASSERT_EQ(c.Count(), kFrontC.points + 2);
+    EXPECT_LT(c[0].x, 2.0);
+    EXPECT_GT(c[-1].x, 3.0);
+    EXPECT_NEAR(c[0].y, 2.3, 1e-9);
+    ASSERT_NE(page->grow_factor_table, nullptr);
+
+    // Unticking C stops its growth and skips it in the merge.
+    page->grow_factors.SetCheck(1, false);
+    EXPECT_EQ(Ints(page->merge.front_skipped), (std::vector<int>{1}));
+    EXPECT_EQ(page->merge.not_merged_frt_id.Count(), 0);
+    EXPECT_EQ(Ints(page->merge.front_merge_index), (std::vector<int>{0, 2}));
+    EXPECT_EQ(page->growth_variables.frontMult[1], 0.0);
+    EXPECT_NEAR(fitter->newPoints[1][0].Distance(kFrontC.from), 0.0, 1e-12);
+    List<double> multipliers;
+    page->GetFrontMultipliers(multipliers);
+    EXPECT_EQ((std::vector<double>(multipliers.begin(), multipliers.end())), (std::vector<double>{1.0, 0.0, 1.0}));
+}
+
+TEST_F(GrowMergePage, NoMedianExtensionKeepsNextUnavailable)
+{
+    // B reaches across A's line, so the fronts cross before they grow.
+    FrontLine across = kFrontB;
+    across.from = Trivex(-0.45, 0.85, 0.0);
+    across.to = Trivex(0.45, 0.85, 0.0);
+    Make({kFrontA, across}, 0.0);
+    EXPECT_EQ(page->median_step.value, 0.0);
+    ASSERT_TRUE(page->merged);
+    EXPECT_FALSE(page->IsComplete());
+    page->median_step.Set(0.01);
+    EXPECT_TRUE(page->merged);
+    EXPECT_TRUE(page->IsComplete());
+}
+
+TEST_F(GrowMergePage, ClosedPriorFrontIsToldOnce)
+{
+    Message seen;
+    AnswerMessage(&seen);
+    Make({kFrontA, kFrontB}, 0.2, true);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(seen.caption, "Grow & Merge Limitation");
+    EXPECT_EQ(seen.text, "Cannot grow and merge when prior front is closed!");
+    EXPECT_FALSE(page->merged);
+    // Later previews merge without asking again.
+    page->fit_type.Set(4);
+    EXPECT_TRUE(page->merged);
+}
