@@ -165,7 +165,8 @@ FrontMergeSettings GrowMergeDisplayPanel::Settings() const
     return settings;
 }
 
-void GrowMergeDisplayPanel::LoadGrowthParams(const ZTools::GrowthParams& params, int unitsWord, double baseLength)
+void GrowMergeDisplayPanel::LoadGrowthParams(const ZTools::GrowthParams& params, const ZTools::Units& unitsWord,
+                                             double baseLength)
 {
     growth_params = params;
     units = unitsWord;
@@ -371,7 +372,7 @@ void GrowMergeDisplayPanel::GetMergeData(ZCore::FrontMergeDescription& out) cons
 }
 
 void GrowMergeDisplayPanel::GetGrowthParams(ZTools::GrowthParams& params, ZTools::GrowthVariables& variables,
-                                            int& unitsOut) const
+                                            ZTools::Units& unitsOut) const
 {
     params = growth_params;
     variables.distStep = median_step.value;

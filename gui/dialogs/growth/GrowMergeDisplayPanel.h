@@ -14,6 +14,7 @@
 #include "gui/framework/ObsCheckList.h"
 #include "records/GrowthParams.h"
 #include "records/GrowthVariables.h"
+#include "records/Units.h"
 
 #include <fx.h>
 
@@ -60,7 +61,7 @@ public:
     /// growth; median extension 1.5 x baseLength and 1000 cycles until the
     /// page's variables hold their own. Throws ZTools::ExceptBase 182 (growth
     /// model), 183 (unstable growth) or 184 (user model).
-    void LoadGrowthParams(const ZTools::GrowthParams& params, int units, double baseLength);
+    void LoadGrowthParams(const ZTools::GrowthParams& params, const ZTools::Units& units, double baseLength);
     /// One grow row per front multiplier (see LoadGrowFactors).
     void SetGrowthFactors(const ZTools::List<double>& multipliers);
     void SetClosedFronts(const ZTools::List<bool>& flags) { closed_fronts = flags; }
@@ -81,7 +82,8 @@ public:
     /// The merge lists into the record (merge order appended to what it holds).
     void GetMergeData(ZCore::FrontMergeDescription& out) const;
     /// The page's growth parameters, its step values and its units.
-    void GetGrowthParams(ZTools::GrowthParams& params, ZTools::GrowthVariables& variables, int& unitsOut) const;
+    void GetGrowthParams(ZTools::GrowthParams& params, ZTools::GrowthVariables& variables,
+                         ZTools::Units& unitsOut) const;
     /// One multiplier per row: the factor of a growing row, else 0.
     void GetFrontMultipliers(ZTools::List<double>& out) const;
 
@@ -101,7 +103,7 @@ public:
     const ZTools::FlawGeometry* flaw = nullptr;
     ZTools::GrowthParams growth_params;
     ZTools::GrowthVariables growth_variables;
-    int units = 0;
+    ZTools::Units units;
     ZTools::List<bool> closed_fronts;
 
     bool created = false;

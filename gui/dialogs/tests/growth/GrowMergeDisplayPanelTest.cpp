@@ -5,7 +5,6 @@
 #include "gui/dialogs/tests/growth/MergeTesting.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/view/ViewMakers.h"
-#include "records/LoadStepMap.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +26,6 @@ using ZTools::Trivex;
 
 namespace {
 
-/// Quasi-static growth of one load step, exponent 1: every point carries
-/// K_I = 1, so every extension is the median extension.
-ZTools::GrowthParams QuasiStatic()
-{
-    ZTools::GrowthParams params;
-    params.growthType = ZTools::GrowthParams::QUASI_STATIC;
-    params.quasiStaticN = 1.0;
-    params.extendType = 0;
-    params.quasiStaticLoads.items.Append(
-        ZTools::LoadStepList::LoadStepItem(1, ZTools::LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
-    return params;
-}
-
 class GrowMergePage : public GuiTest::GuiFixture {
 protected:
     void SetUp() override
@@ -59,9 +45,6 @@ protected:
     GrowMergeDisplayPanel* Make(std::initializer_list<FrontLine> lines, double base, bool closeFirst = false)
     {
         grown = std::make_unique<MergeCase>(lines, 0.0, false);
-        ZTools::LoadStepMap map;
-        map.EnsureSteps(1);
-        grown->data.SetLoadStepMap(0, map);
         if (closeFirst) {
             // The current first front runs back to its start.
             ZTools::FlawFrontFixtures::CurrentFronts closed;
@@ -78,7 +61,7 @@ protected:
         page = new GrowMergeDisplayPanel(wizard->switcher, wizard.get(), display.get(), nullptr, &grown->data,
                                          &model, fitter.get());
         wizard->AddPanel(page, "Disp", "");
-        page->LoadGrowthParams(QuasiStatic(), 0, base);
+        page->LoadGrowthParams(merge_testing::QuasiStatic(), ZTools::Units(), base);
         wizard->create();
         return page;
     }
@@ -134,11 +117,12 @@ TEST_F(GrowMergePage, CrossingFrontsMergeAndHandBackTheirLists)
     ZTools::GrowthVariables variables;
     variables.SetDefaults();
     variables.distStep = -1.0;
-    int units = -1;
+    ZTools::Units units;
+    units.word = 7;
     page->GetGrowthParams(params, variables, units);
     EXPECT_EQ(variables.distStep, 0.32);
     EXPECT_EQ(variables.cyclesStep, 2500.0);
-    EXPECT_EQ(units, 0);
+    EXPECT_EQ(units.word, 0u);
     EXPECT_EQ(params.growthType, ZTools::GrowthParams::QUASI_STATIC);
 }
 

@@ -6,6 +6,8 @@
 // far from both.
 #include "growth/step/FlawFront.h"
 #include "records/CrackGrowthData.h"
+#include "records/GrowthParams.h"
+#include "records/LoadStepMap.h"
 
 #include "growth/tests/step/FlawFrontFixtures.h"
 
@@ -35,7 +37,8 @@ inline const Trivex kCrossing(0.3, 0.55, 0.0);
 
 /// The current fronts and the newest crack step of the lines; `growth` is
 /// each point's extension (kink 0) when `withExtensions`, else the points
-/// carry K_I = 1 and no extension, for the growth computation to fill.
+/// carry K_I = 1 and no extension, for the growth computation to fill (with
+/// the load-step map of one step it needs).
 struct MergeCase {
     ZTools::FlawFrontFixtures::CurrentFronts fronts;
     ZTools::CrackGrowthData data;
@@ -50,6 +53,9 @@ struct MergeCase {
         }
         if (withExtensions)
             return;
+        ZTools::LoadStepMap map;
+        map.EnsureSteps(1);
+        data.SetLoadStepMap(0, map);
         for (ZTools::CrackFront& front : data.steps[-1].fronts) {
             for (ZTools::FrontPoint& point : front.points) {
                 point.presence &= ~(ZTools::FrontPoint::HAS_EXT | ZTools::FrontPoint::HAS_KANG);
@@ -64,6 +70,19 @@ struct MergeCase {
         return std::make_unique<ZTools::FlawFront>(fronts.points, fronts.normals, fronts.segments, data);
     }
 };
+
+/// Quasi-static growth of one load step, exponent 1, by the median
+/// extension: points of equal K_I all grow by that extension.
+inline ZTools::GrowthParams QuasiStatic()
+{
+    ZTools::GrowthParams params;
+    params.growthType = ZTools::GrowthParams::QUASI_STATIC;
+    params.quasiStaticN = 1.0;
+    params.extendType = 0;
+    params.quasiStaticLoads.items.Append(
+        ZTools::LoadStepList::LoadStepItem(1, ZTools::LoadStepList::SUB_NONE, 1.0, 1.0, 0.0));
+    return params;
+}
 
 /// The elements of an index list, for comparisons.
 inline std::vector<int> Ints(const List<int>& list)
