@@ -27,7 +27,7 @@ namespace {
 constexpr FXuint kGroupOptions = FXuint(GROUPBOX_NORMAL) | FRAME_RIDGE | LAYOUT_FILL_X;
 constexpr FXuint kFieldOptions = FXuint(JUSTIFY_RIGHT) | FRAME_SUNKEN | FRAME_THICK;
 
-FXVerticalFrame* PageColumn(FXComposite* panel)
+FXVerticalFrame* ScheduleColumn(FXComposite* panel)
 {
     return new FXVerticalFrame(panel, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
 }
@@ -232,7 +232,7 @@ ScheduleTypePanel::ScheduleTypePanel(FXComposite* parent, int availableSolvers, 
                                      LoadScheduleWizardData* data)
     : Z3DWizardPanel(parent), map(map), data(data)
 {
-    FXVerticalFrame* column = PageColumn(this);
+    FXVerticalFrame* column = ScheduleColumn(this);
     FXGroupBox* codes = PageGroup(column, "Analysis code");
     FXHorizontalFrame* codeRow = PageRow(codes);
     const struct {
@@ -278,7 +278,7 @@ SimpConstAmpPanel::SimpConstAmpPanel(FXComposite* parent, int availableSolvers, 
                                      LoadScheduleWizardData* data)
     : Z3DWizardPanel(parent), data(data)
 {
-    FXVerticalFrame* column = PageColumn(this);
+    FXVerticalFrame* column = ScheduleColumn(this);
     FXGroupBox* blocks = PageGroup(column, "Blocks");
     new Z3DRadioButtonObs(&data->blockMode, 0, blocks, UiLabel("Single load block"));
     new Z3DRadioButtonObs(&data->blockMode, 1, blocks, UiLabel("Multiple load blocks"));
@@ -318,7 +318,7 @@ FXIMPLEMENT(SimpConstAmpSingle, Z3DWizardPanel, nullptr, 0)
 SimpConstAmpSingle::SimpConstAmpSingle(FXComposite* parent, LoadScheduleWizardData* data)
     : Z3DWizardPanel(parent), data(data)
 {
-    FXVerticalFrame* column = PageColumn(this);
+    FXVerticalFrame* column = ScheduleColumn(this);
     FXGroupBox* ratio = PageGroup(column, "Stress ratio");
     FXHorizontalFrame* row = PageRow(ratio);
     new FXLabel(row, UiLabel("Prescribed R: "));
@@ -350,7 +350,7 @@ FXIMPLEMENT(SimpConstAmpMult, Z3DWizardPanel, nullptr, 0)
 SimpConstAmpMult::SimpConstAmpMult(FXComposite* parent, LoadScheduleWizardData* data)
     : Z3DWizardPanel(parent), data(data)
 {
-    FXVerticalFrame* column = PageColumn(this);
+    FXVerticalFrame* column = ScheduleColumn(this);
     auto* box = new FXGroupBox(column, UiLabel("Block data"), kGroupOptions | LAYOUT_FILL_Y);
     FXHorizontalFrame* row = PageRow(box);
     new FXLabel(row, UiLabel("Number of blocks: "));
@@ -420,7 +420,7 @@ NonPropConstAmpPanel::NonPropConstAmpPanel(FXComposite* parent, int availableSol
                                            LoadStepMap* map, LoadScheduleWizardData* data)
     : Z3DWizardPanel(parent), data(data)
 {
-    FXVerticalFrame* column = PageColumn(this);
+    FXVerticalFrame* column = ScheduleColumn(this);
     FXGroupBox* kmaxBox = PageGroup(column, "K Maximum Step(s)");
     kmaxSteps = PageSelector(&kmaxChanged, availableSolvers, kmaxBox, 0, data->loadSteps, *map, solverCode);
     FXGroupBox* kminBox = PageGroup(column, "K Minimum Step(s)");
@@ -470,7 +470,7 @@ SimpleTransientPanel::SimpleTransientPanel(FXComposite* parent, int availableSol
                                            LoadStepMap* map, LoadScheduleWizardData* data)
     : Z3DWizardPanel(parent), data(data), availableSolvers(availableSolvers)
 {
-    FXVerticalFrame* column = PageColumn(this);
+    FXVerticalFrame* column = ScheduleColumn(this);
     FXGroupBox* box = PageGroup(column, "Transient load step");
     steps = PageSelector(&stepsChanged, availableSolvers, box, LOADSTEP_MULTIPLE, data->loadSteps, *map, solverCode);
     groups.Append(RepeatBlock(column, data, "Cycle count", "Repeat count: ", 7));
@@ -515,7 +515,7 @@ SimpleSpectrumPanel::SimpleSpectrumPanel(FXComposite* parent, int availableSolve
                                          LoadStepMap* map, LoadScheduleWizardData* data)
     : Z3DWizardPanel(parent), data(data)
 {
-    FXVerticalFrame* column = PageColumn(this);
+    FXVerticalFrame* column = ScheduleColumn(this);
     FXGroupBox* box = PageGroup(column, "Load step and load spectrum");
     steps = PageSelector(&stepsChanged, availableSolvers, box, LOADSTEP_MULTIPLE, data->loadSteps, *map, solverCode);
     spectrum = new LoadSpectrumDisplay(&spectrumChanged, box, LAYOUT_FILL_X);
@@ -565,7 +565,7 @@ SimpleHoldTimePanel::SimpleHoldTimePanel(FXComposite* parent, int availableSolve
                                          LoadStepMap* map, LoadScheduleWizardData* data)
     : Z3DWizardPanel(parent), data(data), availableSolvers(availableSolvers)
 {
-    FXVerticalFrame* column = PageColumn(this);
+    FXVerticalFrame* column = ScheduleColumn(this);
     FXGroupBox* box = PageGroup(column, "K hold load step(s)");
     steps = PageSelector(&stepsChanged, availableSolvers, box, 0, data->loadSteps, *map, solverCode);
     FXGroupBox* hold = PageGroup(column, "Hold time");
