@@ -11,6 +11,7 @@
 #include "gui/commands/FlawCommands.h"
 #include "gui/commands/FrettingCommands.h"
 #include "gui/commands/GrowCrackCommand.h"
+#include "gui/commands/GrowMergeCommand.h"
 #include "gui/commands/GrowthAnalysisCommand.h"
 #include "gui/commands/ModelFileCommands.h"
 #include "gui/commands/ReadCrackGrowthCommand.h"
@@ -96,6 +97,7 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     AddCommand(std::make_unique<CmdStaticAnalysis>(this));
     AddCommand(std::make_unique<CmdGrowthAnalysis>(this));
     AddCommand(std::make_unique<CmdGrowCrackWizard>(this));
+    AddCommand(std::make_unique<CmdMergeCrackWizard>(this));
     AddCommand(std::make_unique<CmdFrettingDataRead>(this));
     for (const char* const* name = Z3DCommandNames; *name; ++name)
         if (!commands.Find(ZTools::String(*name)))
