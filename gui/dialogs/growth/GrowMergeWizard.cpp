@@ -20,71 +20,25 @@ using ZTools::Trivex;
 
 FXDEFMAP(MergeTemplateDisplayPanel) MergeTemplateDisplayPanelMap[] = {
     FXMAPFUNC(SEL_PAINT, 0, MergeTemplateDisplayPanel::onPaint),
-    FXMAPFUNC(SEL_COMMAND, TemplateOptionsMixin::ID_MESH_PARAMS, MergeTemplateDisplayPanel::onCmdMeshParams),
-    FXMAPFUNC(SEL_COMMAND, TemplateOptionsMixin::ID_CONFIG_TEMPLATE, MergeTemplateDisplayPanel::onCmdConfigTemplate),
 };
-FXIMPLEMENT(MergeTemplateDisplayPanel, Z3DGlWizardPanel, MergeTemplateDisplayPanelMap,
+FXIMPLEMENT(MergeTemplateDisplayPanel, TemplateDisplayPanel, MergeTemplateDisplayPanelMap,
             ARRAYNUMBER(MergeTemplateDisplayPanelMap))
 
 MergeTemplateDisplayPanel::MergeTemplateDisplayPanel(FXComposite* parent, Z3DGlWizard* wizard,
                                                      Z3DView::DisplayManager* display, NodeCoordHandler* nodeHandler,
                                                      const ZTools::CrackGrowthData* crackData,
-                                                     const ZTools::FlawFront* fitter)
-    : Z3DGlWizardPanel(parent, display, wizard, nodeHandler), crack_data(crackData), fitter(fitter)
+                                                     ZTools::FlawFront* fitter)
+    : TemplateDisplayPanel(parent, wizard, display, nodeHandler, nullptr, crackData, fitter)
 {
-    mesh_params.LoadPrefs();
     guard = true;
-    auto* row = new FXHorizontalFrame(viewColumn, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-    auto* group = new FXGroupBox(row, UiLabel("Flaw template"), FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X,
-                                 0, 0, 0, 0, 4, 4, 4, 4);
-    BuildTemplateGroup(group, this, nullptr, true);
-    auto* ints = static_cast<ZTools::IntObserver*>(this);
-    auto* bools = static_cast<ZTools::BoolObserver*>(this);
-    radius_type.AddObserver(ints, -1);
-    radius.AddObserver(static_cast<ZTools::DoubleObserver*>(this), RADIUS_ID);
-    front.AddObserver(ints, FRONT_ID);
-    all_fronts.AddObserver(bools, ALL_FRONTS_ID);
-    show_full_template.AddObserver(bools, -1);
-
-    radius_type.Set(TemplateParams::RelativeRadius);
-    radius.Set(50.0);
-    front.Set(0);
-    params.ProgRatio = 1.0;
-    params.NumRings = 3;
-    params.NumCirc = 8;
-    params.MaxAspect = 2.0;
-    show_full_template.Set(true);
     all_fronts.Set(true);
-    initialised = false;
     guard = false;
-}
-
-MergeTemplateDisplayPanel::~MergeTemplateDisplayPanel()
-{
-    // The bound controls observe the mixin's values, which die before the base.
-    front_group.reset();
-    enableGroups.Clear();
-    DeleteChildren(this);
-}
-
-int MergeTemplateDisplayPanel::NumFronts() const
-{
-    if (!crack_data || crack_data->steps.Count() == 0)
-        return 0;
-    return crack_data->steps[-1].fronts.Count();
-}
-
-void MergeTemplateDisplayPanel::create()
-{
-    Z3DGlWizardPanel::create();
-    active = true;
-    UpdatePreview();
 }
 
 void MergeTemplateDisplayPanel::OnEnter()
 {
     Z3DGlWizardPanel::OnEnter();
-    const int fronts = NumFronts();
+    const int fronts = growthData && growthData->steps.Count() > 0 ? growthData->steps[-1].fronts.Count() : 0;
     double sum = 0.0;
     for (int i = 0; i < fronts; ++i) {
         double frontSum = 0.0;
@@ -119,56 +73,6 @@ void MergeTemplateDisplayPanel::OnEnter()
     if (viewPanel)
         viewPanel->SetCamera(wizard->viewState.current);
     UpdatePreview();
-}
-
-void MergeTemplateDisplayPanel::OnChange(int, int id)
-{
-    if (guard)
-        return;
-    guard = true;
-    FollowTemplateChange(FRONT_ID);
-    guard = false;
-    (void)id;
-    UpdatePreview();
-}
-
-void MergeTemplateDisplayPanel::OnChange(double value, int)
-{
-    const int k = front.value;
-    if (k >= 0 && k < params.Radii.Count())
-        params.Radii[k] = value;
-    if (guard || !active)
-        return;
-    if (all_fronts.value) {
-        guard = true;
-        for (int i = 0; i < params.Radii.Count(); ++i)
-            params.Radii[i] = value;
-        guard = false;
-    }
-    UpdatePreview();
-}
-
-void MergeTemplateDisplayPanel::OnChange(bool value, int id)
-{
-    if (guard || !active)
-        return;
-    if (id == ALL_FRONTS_ID && value) {
-        guard = true;
-        for (int i = 0; i < params.Radii.Count(); ++i)
-            params.Radii[i] = radius.value;
-        guard = false;
-    }
-    UpdatePreview();
-}
-
-void MergeTemplateDisplayPanel::UpdatePreview()
-{
-    if (guard || !active)
-        return;
-    for (const char* group : {"point", "polygon", "template"})
-        display->DeleteGroup(String(group));
-    BuildPreview();
-    display->Draw();
 }
 
 double MergeTemplateDisplayPanel::RadiusLength(double value) const
@@ -247,19 +151,6 @@ long MergeTemplateDisplayPanel::onPaint(FXObject* sender, FXSelector selector, v
         BuildPreview();
     }
     display->Draw();
-    return 1;
-}
-
-long MergeTemplateDisplayPanel::onCmdMeshParams(FXObject*, FXSelector, void*)
-{
-    EditMeshParams(this, mesh_params);
-    return 1;
-}
-
-long MergeTemplateDisplayPanel::onCmdConfigTemplate(FXObject*, FXSelector, void*)
-{
-    if (ConfigureTemplate(this, params))
-        UpdatePreview();
     return 1;
 }
 

@@ -9,7 +9,7 @@
 #include "base/List.h"
 #include "base/ObsValue.h"
 #include "gui/dialogs/growth/GrowMergeDisplayPanel.h"
-#include "gui/dialogs/growth/TemplateOptions.h"
+#include "gui/dialogs/growth/TemplateDisplayPanel.h"
 #include "gui/framework/GlPanels.h"
 #include "mesher/frontend/MeshParams.h"
 #include "mesher/frontend/TemplateParams.h"
@@ -29,12 +29,10 @@ namespace ZCore {
 struct FrontMergeDescription;
 }
 
-/// Page "Templ": the template along the merged front, and the template group.
-class MergeTemplateDisplayPanel : public Z3DGlWizardPanel,
-                                  public TemplateOptionsMixin,
-                                  public ZTools::DoubleObserver,
-                                  public ZTools::BoolObserver,
-                                  public ZTools::IntObserver {
+/// Page "Templ": the template page of the growth wizards, drawing the
+/// template along the merged (and the one unmerged) front instead of along
+/// every fitted front, without the surface checks.
+class MergeTemplateDisplayPanel : public TemplateDisplayPanel {
     FXDECLARE(MergeTemplateDisplayPanel)
 protected:
     MergeTemplateDisplayPanel() = default;
@@ -42,42 +40,24 @@ protected:
 public:
     MergeTemplateDisplayPanel(FX::FXComposite* parent, Z3DGlWizard* wizard, Z3DView::DisplayManager* display,
                               NodeCoordHandler* nodeHandler, const ZTools::CrackGrowthData* crackData,
-                              const ZTools::FlawFront* fitter);
-    ~MergeTemplateDisplayPanel() override;
+                              ZTools::FlawFront* fitter);
 
-    void create() override;
     /// Takes the mean increment of the step; the first entry sets the
     /// radius (a fifth of the increment as a length, or 20 %), every entry
     /// one radius per front.
     void OnEnter() override;
-    bool IsComplete() override { return radius.value > 0.0; }
-    void OnChange(int value, int id) override;
-    void OnChange(double value, int id) override;
-    void OnChange(bool value, int id) override;
-
-    /// Redraws the templates unless the page is updating itself or not shown.
-    void UpdatePreview();
     /// The templates along the merged and the unmerged front.
-    void BuildPreview();
+    void BuildPreview() override;
     /// The length a radius value stands for: a percentage of the increment
     /// with "% of crack increment", else the value.
     double RadiusLength(double value) const;
 
     long onPaint(FX::FXObject* sender, FX::FXSelector selector, void* data);
-    long onCmdMeshParams(FX::FXObject* sender, FX::FXSelector selector, void* data);
-    long onCmdConfigTemplate(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
-    const ZTools::CrackGrowthData* crack_data = nullptr;
-    const ZTools::FlawFront* fitter = nullptr;
-    Msh3D::MeshParams mesh_params;
-    bool initialised = false;
-    bool active = false;
-    bool guard = true;
     /// Mean crack increment of the step.
     double increment = 0.0;
 
 private:
-    int NumFronts() const;
     void DrawFrontTemplate(const ZTools::List<ZTools::Trivex>& centres, const ZTools::List<ZTools::Trivex>& normals,
                            double value);
 };

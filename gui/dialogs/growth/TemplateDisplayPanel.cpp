@@ -8,6 +8,7 @@
 #include "gui/dialogs/flaw/FlawDrawing.h"
 #include "gui/framework/DataMixin.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/ObsChoices.h"
 #include "gui/framework/ObsCheckList.h"
 #include "gui/framework/ObsChoices.h"
 #include "gui/framework/UiText.h"

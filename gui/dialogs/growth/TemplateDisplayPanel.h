@@ -59,8 +59,8 @@ public:
     /// the window exists or while the page sets its own values.
     void UpdatePreview();
     /// Draws the templates of the fitted fronts and checks them against the
-    /// model surface.
-    void BuildPreview();
+    /// model surface. The grow-and-merge page draws its own.
+    virtual void BuildPreview();
 
     long onPaint(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long onCmdMeshParams(FX::FXObject* sender, FX::FXSelector selector, void* data);
