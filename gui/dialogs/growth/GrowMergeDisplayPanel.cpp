@@ -221,9 +221,11 @@ void GrowMergeDisplayPanel::ComputeExtensions(const ZTools::CheckList<double>& r
     growth_failed = false;
 }
 
-void GrowMergeDisplayPanel::ShowGrowthError(int code)
+void GrowMergeDisplayPanel::ShowGrowthError(const ZTools::ExceptBase& error)
 {
-    const String message = ZCore::ErrorMessageTable::Instance().Format(code, String());
+    const bool coreCode = error.code >= 101 && error.code <= 209;
+    const String message =
+        coreCode ? ZCore::ErrorMessageTable::Instance().Format(error.code, error.detail) : String(error.what());
     ShowErrorBox(this, String(UiText("ZORVA3D Error")), String::FormatUnbounded(UiText("Error: \n%s"), message.CStr()));
 }
 
@@ -234,9 +236,10 @@ void GrowMergeDisplayPanel::GrowthInputChanged(const ZTools::CheckList<double>& 
     } catch (const ZTools::ExceptBase& error) {
         // Nothing may leave a toolkit handler: the failure is shown, the
         // step keeps no extension and the page stays.
-        ShowGrowthError(error.code);
+        ShowGrowthError(error);
     }
-    if (armWarnings) {
+    // A growth that failed has been told; no merge to warn about follows.
+    if (armWarnings && !growth_failed) {
         warn_extrapolation = true;
         warn_no_merge = true;
     }

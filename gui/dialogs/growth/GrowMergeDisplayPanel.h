@@ -20,6 +20,7 @@
 
 namespace ZTools {
 class CrackGrowthData;
+class ExceptBase;
 class FlawFront;
 class FlawGeometry;
 } // namespace ZTools
@@ -139,7 +140,7 @@ private:
     /// A change of a growth input: recompute (an error is shown and leaves no
     /// extension), arm both warnings when asked, redraw.
     void GrowthInputChanged(const ZTools::CheckList<double>& rows, bool armWarnings);
-    void ShowGrowthError(int code);
+    void ShowGrowthError(const ZTools::ExceptBase& error);
     void CheckEnds(const ZTools::List<ZTools::Trivex>& points);
     ZTools::FemModel no_model;
 };

@@ -5,6 +5,7 @@
 #include "gui/dialogs/tests/growth/MergeTesting.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/view/ViewMakers.h"
+#include "solvers/wrappers/ErrorMessageTable.h"
 
 #include <gtest/gtest.h>
 
@@ -207,4 +208,23 @@ TEST_F(GrowMergePage, ClosedPriorFrontIsToldOnce)
     // Later previews merge without asking again.
     page->fit_type.Set(4);
     EXPECT_TRUE(page->merged);
+}
+
+TEST_F(GrowMergePage, AGrowthThatCannotBeComputedIsShownAndLeavesNoExtension)
+{
+    Make({kFrontA, kFrontB}, 0.2);
+    ASSERT_TRUE(page->IsComplete());
+    // Subcritical growth without a growth-rate model is a growth model error.
+    ZCore::ErrorMessageTable::Instance().RegisterCoreMessages();
+    page->growth_params.growthType = ZTools::GrowthParams::SUBCRITICAL;
+    Message seen;
+    AnswerMessage(&seen);
+    page->median_step.Set(0.25);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(seen.caption, "ZORVA3D Error");
+    EXPECT_EQ(seen.text, "Error: \nCrack growth model error occurred.");
+    EXPECT_TRUE(page->growth_failed);
+    EXPECT_FALSE(page->merged);
+    EXPECT_EQ(page->merge.intersection_points.Count(), 0);
+    EXPECT_FALSE(page->IsComplete());
 }
