@@ -337,7 +337,7 @@ void GrowMergeDisplayPanel::DrawPreview(const ZTools::CheckList<double>& rows, b
             if (i + 1 < single.Count())
                 display->AddVector(single[i], single[i + 1]);
         }
-        ends_inside = false;
+        // Both fronts go to the core: an end inside either blocks "Next".
         CheckEnds(single);
     }
     display->PopGroup();

@@ -228,3 +228,24 @@ TEST_F(GrowMergePage, AGrowthThatCannotBeComputedIsShownAndLeavesNoExtension)
     EXPECT_EQ(page->merge.intersection_points.Count(), 0);
     EXPECT_FALSE(page->IsComplete());
 }
+
+TEST_F(GrowMergePage, AnEndInsideTheBodyBlocksNextAlsoBesideAnUnmergedFront)
+{
+    Make({kFrontA, kFrontC, kFrontB}, 0.2);
+    ASSERT_TRUE(page->merged);
+    ASSERT_EQ(page->merge.not_merged_frt_id.Count(), 1);
+    EXPECT_FALSE(page->ends_inside);
+    EXPECT_TRUE(page->IsComplete());
+    // A body round the merged front only: C's ends stay outside it.
+    auto body = ZTools::FlawFrontFixtures::BoxSurface({-1, -1, -1}, {1.5, 1.5, 1});
+    fitter->SetModelSurface(body.get());
+    Message seen;
+    AnswerMessage(&seen);
+    page->extrapolate.Set(3.0);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(seen.caption, "Extrapolation warning");
+    EXPECT_EQ(seen.text, "Crack front end points might fall inside.\nVerify before proceeding.");
+    EXPECT_TRUE(page->ends_inside);
+    EXPECT_FALSE(page->IsComplete());
+    fitter->SetModelSurface(nullptr);
+}
