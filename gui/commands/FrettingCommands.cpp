@@ -3,6 +3,7 @@
 #include "base/ExceptBase.h"
 #include "base/InterpFunc.h"
 #include "base/Logger.h"
+#include "base/SettingsRegistry.h"
 #include "core/CoreRecords.h"
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
@@ -15,7 +16,10 @@
 #include "gui/dialogs/fretting/FrettingDialogs.h"
 #include "gui/dialogs/fretting/FrettingLifeWizard.h"
 #include "gui/dialogs/fretting/FrettingNucleationWizard.h"
+#include "gui/dialogs/fretting/FrettingResultsWizard.h"
 #include "gui/dialogs/fretting/LoadStepChoosers.h"
+#include "gui/dialogs/model/ContactSelect.h"
+#include "gui/framework/FileDialogs.h"
 #include "gui/framework/GlPanels.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/MessageBox.h"
@@ -23,6 +27,9 @@
 #include "gui/framework/Zorva3DObjectBase.h"
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ModelDisplay.h"
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
+#include "solvers/ansys/AnsysTranslation.h"
+#include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
 #include "topology/GeomRecon.h"
 #include "transforms/MeshTools.h"
@@ -232,5 +239,163 @@ std::unique_ptr<Zui::ZuiStateToken> CmdFrettingRegionColor::Execute()
     core.SetFretModelData(copy);
     app.RebuildDisplayResetView();
     app.SetMeshShown(false);
+    return nullptr;
+}
+
+void FrettingDeckFileTypes(const String& feInput, List<String>& extensions, List<String>& typeNames)
+{
+    const String ansys("cdb"), abaqus("inp"), nastran("bdf,*.nas");
+    if (feInput == "ANSYS") {
+        extensions = {ansys, abaqus, nastran};
+        typeNames = {String("ANSYS"), String("ABAQUS"), String("NASTRAN")};
+    } else if (feInput == "ABAQUS") {
+        extensions = {abaqus, ansys, nastran};
+        typeNames = {String("ABAQUS"), String("ANSYS"), String("NASTRAN")};
+    } else if (feInput == "NASTRAN") {
+        extensions = {nastran, ansys, abaqus};
+        typeNames = {String("NASTRAN"), String("ANSYS"), String("ABAQUS")};
+    } else {
+        extensions.Clear();
+        typeNames.Clear();
+    }
+}
+
+namespace {
+
+/// The core's solver code of a deck extension (lower case); 0 for none.
+int DeckSolver(const String& extension)
+{
+    if (extension == "cdb")
+        return Zorva3DObjectBase::ANSYS;
+    if (extension == "inp")
+        return Zorva3DObjectBase::ABAQUS;
+    if (extension == "bdf" || extension == "nas")
+        return Zorva3DObjectBase::NASTRAN;
+    return 0;
+}
+
+/// Reads the deck into the model with its solver's translator; false when
+/// the translator refused it.
+bool ReadFrettingDeck(int solver, const String& fileName, ZTools::FemModel& model)
+{
+    if (solver == Zorva3DObjectBase::ANSYS) {
+        std::ifstream deck(fileName.CStr());
+        return ZTools::TranslateAnsysDeck(deck, model, fileName, 0, 0, false);
+    }
+    if (solver == Zorva3DObjectBase::ABAQUS)
+        return ZTools::TranslateAbaqusDeck(model, fileName, 0, 0);
+    return ZTools::TranslateNastranDeck(model, fileName, 0, 0);
+}
+
+/// The results the wizard named: one neutral results file for all its load
+/// steps, or each used entry of the pair with its chosen load step.
+void CollectResults(FrettingResultsReadWizard& wizard, List<String>& files, List<ZTools::Pair<int, int>>& ids)
+{
+    if (wizard.GetInt("results_option") != 0) {
+        files.Append(wizard.GetString("fretting_dtp_file"));
+        ids.Append({-1, -1});
+        return;
+    }
+    const FrettingResultsPanel& page = *wizard.page;
+    const bool used[2] = {wizard.GetBool("fretting_lc1"), wizard.GetBool("fretting_lc2")};
+    for (int k = 0; k < 2 && k < page.fretting_file.Count(); ++k) {
+        if (!used[k] || page.fretting_file[k].IsEmpty())
+            continue;
+        files.Append(page.fretting_file[k]);
+        ids.Append({page.fretting_lcs[k].step, page.fretting_lcs[k].subStep});
+    }
+}
+
+} // namespace
+
+bool CmdFrettingModelRead::IsEnabled()
+{
+    return !application || !application->core || CommandEnabled(name.CStr(), *application->core);
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdFrettingModelRead::Execute()
+{
+    Zorva3DObjectBase& app = *application;
+    ZCore::Z3DCore& core = *app.core;
+    List<String> extensions;
+    List<String> typeNames;
+    FrettingDeckFileTypes(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "fe_input", "ABAQUS"),
+                          extensions, typeNames);
+    String fileName;
+    {
+        std::ifstream chosen;
+        if (!AskOpenFile(app.mainWindow, extensions, typeNames, chosen, fileName))
+            return nullptr;
+    }
+    if (fileName.IsEmpty())
+        return nullptr;
+    const String extension = fileName.PathExtension().Lower();
+
+    List<String> resultsFiles;
+    List<ZTools::Pair<int, int>> resultsIds;
+    int resultsOption = 0;
+    {
+        FrettingResultsReadWizard wizard(app.mainWindow, UiLabel("Fretting read results"), extension);
+        if (!wizard.execute(FX::PLACEMENT_CURSOR))
+            return nullptr;
+        CollectResults(wizard, resultsFiles, resultsIds);
+        resultsOption = wizard.GetInt("results_option");
+    }
+    if (resultsFiles.Count() == 0)
+        return nullptr;
+    const int solver = DeckSolver(extension);
+    if (solver == 0)
+        return nullptr;
+
+    // The deck is read here only for the choice of the contact pair; the
+    // core reads it again for the import.
+    ZTools::FemModel model;
+    const String shortName = fileName.PathFileName();
+    app.mainWindow->PushStatus(String::FormatUnbounded(UiText("Importing (%s)"), shortName.CStr()));
+    bool read = false;
+    String failure;
+    try {
+        read = ReadFrettingDeck(solver, fileName, model);
+    } catch (const ZTools::ExceptBase& error) {
+        failure = CoreErrorText(error);
+    }
+    app.mainWindow->PopStatus();
+    if (!read) {
+        app.ReportError(failure.IsEmpty()
+                            ? String::FormatUnbounded(UiText("Error reading file: %s"), fileName.CStr())
+                            : failure);
+        return nullptr;
+    }
+    model.BuildNodeElemMap();
+
+    List<String> pairs;
+    {
+        const Z3DView::ViewState viewState =
+            app.mainWindow->viewPanel ? app.mainWindow->viewPanel->GetViewState() : Z3DView::ViewState();
+        ContactSelectWizard wizard(app.mainWindow, String(UiText("Select contact-pair surface")), viewState, &model);
+        if (!wizard.Execute())
+            return nullptr;
+        wizard.panel->view->SelectedPairs(pairs);
+    }
+
+    app.StartSessionLog(fileName);
+    app.mainWindow->PushStatus(String::FormatUnbounded(UiText("Processing (%s)"), shortName.CStr()));
+    try {
+        core.FretModelImport(solver, fileName, resultsFiles, resultsIds, pairs, resultsOption);
+    } catch (const ZTools::ExceptBase& error) {
+        app.ReportError(CoreErrorText(error));
+    }
+
+    // The imported model is shown with its material regions coloured, after a
+    // failed import too; the display reads the flag from the core's record.
+    ZCore::FrettingState copy = core.GetFretModelData();
+    copy.colorRegions = true;
+    core.SetFretModelData(copy);
+    app.modelName = fileName.PathBaseName();
+    if (core.geomRecon)
+        app.RebuildDisplayResetView();
+    app.SetMeshShown(false);
+    app.mainWindow->PopStatus();
+    app.UpdateTitle();
     return nullptr;
 }

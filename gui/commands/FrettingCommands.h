@@ -1,6 +1,7 @@
 #pragma once
-// The fretting menu's commands: the import of the fretting life data, the
-// nucleation computation and the region colouring of the model display.
+// The fretting menu's commands: the import of the fretting model with its
+// results and of the fretting life data, the nucleation computation and the
+// region colouring of the model display.
 #include "base/List.h"
 #include "base/String.h"
 #include "gui/framework/ZuiCommand.h"
@@ -64,3 +65,25 @@ ZTools::String ResidualSurfaceFileName(const ZTools::String& modelName);
 /// Writes the codes, one decimal integer per line; false when the file cannot
 /// be written completely.
 bool WriteResidualSurfaceFile(const ZTools::String& fileName, const ZTools::List<int>& faceCodes);
+
+/// The deck chooser's lists for the preferred solver ("fe_input", compared
+/// exactly): that solver's deck first; no lists for another name.
+void FrettingDeckFileTypes(const ZTools::String& feInput, ZTools::List<ZTools::String>& extensions,
+                           ZTools::List<ZTools::String>& typeNames);
+
+/// "Read Model and Results...": asks for the fretting model's deck and its
+/// results, reads the deck for the choice of its contact pair and hands
+/// everything to the core's fretting import; the model is then shown with its
+/// material regions coloured.
+class CmdFrettingModelRead : public Zui::ZuiCommand {
+public:
+    explicit CmdFrettingModelRead(Zorva3DObjectBase* application)
+        : ZuiCommand("CmdFrettingModelRead", false), application(application)
+    {
+    }
+    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+    /// By the command's rule over the core's state.
+    bool IsEnabled() override;
+
+    Zorva3DObjectBase* application = nullptr;
+};

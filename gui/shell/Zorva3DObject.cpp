@@ -94,6 +94,7 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     AddCommand(std::make_unique<CmdSaveAsFile>(this));
     AddCommand(std::make_unique<CmdStaticAnalysis>(this));
     AddCommand(std::make_unique<CmdGrowthAnalysis>(this));
+    AddCommand(std::make_unique<CmdFrettingModelRead>(this));
     AddCommand(std::make_unique<CmdFrettingDataRead>(this));
     AddCommand(std::make_unique<CmdFrettingNucleation>(this));
     AddCommand(std::make_unique<CmdFrettingRegionColor>(this));
