@@ -45,25 +45,6 @@ ZTools::ResultsId IdOf(const ZTools::Pair<int, int>& pair)
     return ZTools::ResultsId{pair.first, pair.second};
 }
 
-std::unique_ptr<ZTools::FrettingNucleationLife> MakeNucleationModel(int type, const ZTools::FrettingParams& params,
-                                                                    int averaging)
-{
-    switch (type) {
-    case 0:
-        return std::make_unique<ZTools::FrettingNucleationSeq>(params, averaging);
-    case 1:
-        return std::make_unique<ZTools::FrettingNucleationGCrit>(params, averaging);
-    case 2:
-        return std::make_unique<ZTools::FrettingNucleationSWT>(params, averaging);
-    case 3:
-        return std::make_unique<ZTools::FrettingNucleationRuiz>(params, averaging);
-    case 4:
-        return std::make_unique<ZTools::FrettingNucleationMSwt>(params, averaging);
-    default:
-        return std::make_unique<ZTools::FrettingNucleationLife>(averaging);
-    }
-}
-
 /// Reads one results file of a load case into `results` under `id`, the
 /// reader chosen by the file's extension.
 void ReadFrettingResults(const ZTools::String& fileName, const ZTools::ResultsId& source,
@@ -107,6 +88,55 @@ void ReadFrettingResults(const ZTools::String& fileName, const ZTools::ResultsId
 }
 
 } // namespace
+
+FrettingState::FrettingState(const FrettingState& other)
+    : modelFileName(other.modelFileName),
+      contactPairs(other.contactPairs),
+      resultIds(other.resultIds),
+      firstId(other.firstId),
+      lastId(other.lastId),
+      moreThanTwo(other.moreThanTwo),
+      colorRegions(other.colorRegions)
+{
+    if (other.contactData)
+        contactData = std::make_unique<ZTools::FretContactData>(*other.contactData);
+    // Sliced on purpose: the copy keeps what every criterion has (inputs,
+    // frames, result tables), which is what the pages draw.
+    if (other.nucleationLife)
+        nucleationLife = std::make_unique<ZTools::FrettingNucleationLife>(*other.nucleationLife);
+    if (other.lifeData)
+        lifeData = std::make_unique<ZTools::FrettingLifeData>(*other.lifeData);
+}
+
+FrettingState& FrettingState::operator=(const FrettingState& other)
+{
+    if (this != &other) {
+        FrettingState copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+FrettingState::FrettingState(FrettingState&& other) noexcept = default;
+
+FrettingState& FrettingState::operator=(FrettingState&& other) noexcept = default;
+
+FrettingState& Z3DCore::GetFretModelData()
+{
+    if (!frettingParams)
+        frettingParams = std::make_unique<FrettingState>();
+    return *frettingParams;
+}
+
+void Z3DCore::SetFretModelData(const FrettingState& state)
+{
+    frettingParams = std::make_unique<FrettingState>(state);
+}
+
+bool Z3DCore::HasFretModelData() const
+{
+    return frettingParams && !frettingParams->modelFileName.IsEmpty();
+}
 
 void Z3DCore::FretModelImport(int modelType, const ZTools::String& fileName,
                               const ZTools::List<ZTools::String>& resultsFiles,
@@ -243,7 +273,7 @@ void Z3DCore::FretNucleationCycles(int& frettingModelType, const ZTools::Frettin
         residualNodes = ReadResidualNodeIds(in);
     }
 
-    fretting.nucleationLife = MakeNucleationModel(frettingModelType, params, averaging);
+    fretting.nucleationLife = ZTools::CreateFrettingCriterion(frettingModelType, params, averaging);
     ZTools::FrettingNucleationLife& model = *fretting.nucleationLife;
     model.model = femModel.get();
     model.results = femResults.get();
@@ -254,10 +284,7 @@ void Z3DCore::FretNucleationCycles(int& frettingModelType, const ZTools::Frettin
     if (addResidual)
         model.SetResidualStress(residualStress, residualNodes);
     const ZTools::FretContactData& contact = *fretting.contactData;
-    model.SetContactNodes(contact.inContactIds, contact.inContactCoords, contact.contactNormals,
-                          contact.pairedNodeIds, contact.pairedPoints);
-    model.SetSurfaces(contact.edgeNodeIds, contact.edgeNodeCoords, contact.edgeBases, contact.contactFacets,
-                      contact.targetFacets);
+    model.SetContactData(contact);
     if (!model.Evaluate())
         throw ExceptionBase(110, ZTools::String());
     if (!saveFile.IsEmpty()) {

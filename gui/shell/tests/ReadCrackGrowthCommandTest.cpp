@@ -22,7 +22,7 @@ using ZTools::String;
 
 // A core that records what the read command hands it; the growth "grows"
 // (state bit 0x1000) unless told to fail.
-class RecordingCore : public Z3DCore {
+class ReadGrowthRecordingCore : public Z3DCore {
 public:
     void SetMeshingParameters(const Msh3D::MeshParams& params) override
     {
@@ -65,7 +65,7 @@ public:
 
 // The uncracked block with a penny crack of radius 2 inserted; templates of
 // an absolute radius of 0.25.
-void OpenCrackedBlock(RecordingCore& core)
+void OpenCrackedBlock(ReadGrowthRecordingCore& core)
 {
     CoreTest::PutBlock(core);
     core.flawGeometry = CoreTest::PennyCrack(2.0);
@@ -110,7 +110,7 @@ protected:
         });
     }
 
-    RecordingCore recording;
+    ReadGrowthRecordingCore recording;
     std::string title;
     double shownRadius = -1.0;
 };

@@ -1,4 +1,5 @@
 #include "gui/dialogs/fretting/FretContour.h"
+#include "gui/dialogs/fretting/NucleationPages.h"
 
 #include "gui/view/DisplayObject.h"
 
@@ -294,3 +295,26 @@ TEST(FretContour, NothingDrawnWithBothSwitchesOff)
 }
 
 } // namespace fret_contour_test
+
+TEST(FretContour, RotateAboutZTurnsCounterClockwiseAndKeepsZ)
+{
+    struct Case {
+        Trivex in;
+        double degrees;
+        Trivex out;
+    };
+    const Case cases[] = {
+        {Trivex(1, 0, 0), 90, Trivex(0, 1, 0)},
+        {Trivex(0, 1, 0), -90, Trivex(1, 0, 0)},
+        {Trivex(1, 2, 3), 180, Trivex(-1, -2, 3)},
+        {Trivex(1, 2, 3), 0, Trivex(1, 2, 3)},
+        {Trivex(2, 0, -1), 30, Trivex(std::sqrt(3.0), 1, -1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        const Trivex turned = RotateAboutZ(c.in, c.degrees);
+        EXPECT_NEAR(turned.x, c.out.x, 1e-15);
+        EXPECT_NEAR(turned.y, c.out.y, 1e-15);
+        EXPECT_EQ(turned.z, c.out.z);
+    }
+}
