@@ -40,9 +40,18 @@ struct AnsysInitialStrain {
 
 namespace ZCore {
 
-/// What the fretting operations keep between calls.
+/// What the fretting operations keep between calls. A copy is deep: the
+/// fretting commands edit a copy and hand it back, so nothing the copy owns
+/// may be shared with the core's record.
 struct FrettingState {
     FrettingState();
+    /// Copies every member; the criterion is copied as its common
+    /// `FrettingNucleationLife` part (its results and inputs, not the
+    /// criterion's own parameters).
+    FrettingState(const FrettingState& other);
+    FrettingState& operator=(const FrettingState& other);
+    FrettingState(FrettingState&& other) noexcept;
+    FrettingState& operator=(FrettingState&& other) noexcept;
     ~FrettingState();
 
     ZTools::String modelFileName;
@@ -50,12 +59,18 @@ struct FrettingState {
     /// The result sets read, as (load step, sub-step), with the first and
     /// the last; more than two sets flag themselves.
     ZTools::List<ZTools::Pair<int, int>> resultIds;
+    /// The pair of result sets a nucleation evaluates: the max load step
+    /// (P + Qmax) and the min load step (P + Qmin).
     ZTools::Pair<int, int> firstId{0, -1};
     ZTools::Pair<int, int> lastId{0, -1};
+    /// Set when the pair is to be searched among the result sets rather than
+    /// taken as chosen (the "Find pair" choice).
     bool moreThanTwo = false;
     std::unique_ptr<ZTools::FretContactData> contactData;
     std::unique_ptr<ZTools::FrettingNucleationLife> nucleationLife;
     std::unique_ptr<ZTools::FrettingLifeData> lifeData;
+    /// The main view's model display colours the material regions.
+    bool colorRegions = false;
 };
 
 /// The options of a merged-flaw insertion.

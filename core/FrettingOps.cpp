@@ -108,6 +108,55 @@ void ReadFrettingResults(const ZTools::String& fileName, const ZTools::ResultsId
 
 } // namespace
 
+FrettingState::FrettingState(const FrettingState& other)
+    : modelFileName(other.modelFileName),
+      contactPairs(other.contactPairs),
+      resultIds(other.resultIds),
+      firstId(other.firstId),
+      lastId(other.lastId),
+      moreThanTwo(other.moreThanTwo),
+      colorRegions(other.colorRegions)
+{
+    if (other.contactData)
+        contactData = std::make_unique<ZTools::FretContactData>(*other.contactData);
+    // Sliced on purpose: the copy keeps what every criterion has (inputs,
+    // frames, result tables), which is what the pages draw.
+    if (other.nucleationLife)
+        nucleationLife = std::make_unique<ZTools::FrettingNucleationLife>(*other.nucleationLife);
+    if (other.lifeData)
+        lifeData = std::make_unique<ZTools::FrettingLifeData>(*other.lifeData);
+}
+
+FrettingState& FrettingState::operator=(const FrettingState& other)
+{
+    if (this != &other) {
+        FrettingState copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+FrettingState::FrettingState(FrettingState&& other) noexcept = default;
+
+FrettingState& FrettingState::operator=(FrettingState&& other) noexcept = default;
+
+FrettingState& Z3DCore::GetFretModelData()
+{
+    if (!frettingParams)
+        frettingParams = std::make_unique<FrettingState>();
+    return *frettingParams;
+}
+
+void Z3DCore::SetFretModelData(const FrettingState& state)
+{
+    frettingParams = std::make_unique<FrettingState>(state);
+}
+
+bool Z3DCore::HasFretModelData() const
+{
+    return frettingParams && !frettingParams->modelFileName.IsEmpty();
+}
+
 void Z3DCore::FretModelImport(int modelType, const ZTools::String& fileName,
                               const ZTools::List<ZTools::String>& resultsFiles,
                               const ZTools::List<ZTools::Pair<int, int>>& resultsLoadCases,

@@ -641,6 +641,13 @@ public:
 
     /// The growth variables, made with their defaults on first use.
     ZTools::GrowthVariables& GetGrowthVariables();
+    /// The fretting record, made empty on first use.
+    FrettingState& GetFretModelData();
+    /// The fretting record becomes a copy of the argument (the old one and its
+    /// criterion are freed); the caller keeps its own record.
+    void SetFretModelData(const FrettingState& state);
+    /// Whether the core holds a fretting record naming an imported model.
+    bool HasFretModelData() const;
     /// The front-fit list, made empty on first use.
     ZTools::List<ZTools::FitFrontParams::FitData>& GetFrontFitList();
     /// The growth plan, made with its defaults on first use.

@@ -6,6 +6,7 @@
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
 #include "femodel/FemResults.h"
+#include "growth/fretting/FrettingCriteria.h"
 #include "growth/fretting/FrettingLifeData.h"
 #include "growth/fretting/FrettingNucleationLife.h"
 #include "solvers/results/tests/AbaqusFilRecords.h"
@@ -254,3 +255,122 @@ TEST(Fretting, NucleationIsEvaluatedAndSaved)
 }
 
 } // namespace
+
+namespace {
+
+using ZCore::FrettingState;
+
+// A record with something in every member, the criterion a concrete one with
+// a result, so a shallow copy or a lost member shows.
+FrettingState FullRecord()
+{
+    FrettingState state;
+    state.modelFileName = String("pad.inp");
+    state.contactPairs.Append(String("PAD_PAIR"));
+    state.resultIds.Append({1, -1});
+    state.resultIds.Append({2, -1});
+    state.resultIds.Append({3, 1});
+    state.firstId = {1, -1};
+    state.lastId = {3, 1};
+    state.moreThanTwo = true;
+    state.colorRegions = true;
+    state.contactData = std::make_unique<ZTools::FretContactData>();
+    state.contactData->contactSurface = String("PAD_TOP");
+    state.contactData->minNodeSpacing = 0.4;
+    ZTools::FrettingParams params;
+    for (const char* key : {"a", "b", "c", "d", "scale", "rotate"})
+        params.Set(String(key), 1.0);
+    state.nucleationLife = std::make_unique<ZTools::FrettingNucleationRuiz>(params, 2);
+    state.nucleationLife->maxParam = 7.5;
+    state.lifeData = std::make_unique<ZTools::FrettingLifeData>();
+    state.lifeData->fileName = String("life.txt");
+    state.lifeData->fitType = 1;
+    state.lifeData->coefficients = List<double>{1.0, -0.1, 2.0, -0.2};
+    return state;
+}
+
+void ExpectSameRecord(const FrettingState& copy, const FrettingState& original)
+{
+    EXPECT_STREQ(copy.modelFileName.CStr(), original.modelFileName.CStr());
+    EXPECT_EQ(copy.contactPairs.Count(), original.contactPairs.Count());
+    ASSERT_EQ(copy.resultIds.Count(), original.resultIds.Count());
+    for (int i = 0; i < copy.resultIds.Count(); ++i)
+        EXPECT_TRUE(copy.resultIds[i] == original.resultIds[i]) << i;
+    EXPECT_TRUE(copy.firstId == original.firstId);
+    EXPECT_TRUE(copy.lastId == original.lastId);
+    EXPECT_EQ(copy.moreThanTwo, original.moreThanTwo);
+    EXPECT_EQ(copy.colorRegions, original.colorRegions);
+    ASSERT_TRUE(copy.contactData && copy.nucleationLife && copy.lifeData);
+    EXPECT_NE(copy.contactData.get(), original.contactData.get());
+    EXPECT_NE(copy.nucleationLife.get(), original.nucleationLife.get());
+    EXPECT_NE(copy.lifeData.get(), original.lifeData.get());
+    EXPECT_STREQ(copy.contactData->contactSurface.CStr(), original.contactData->contactSurface.CStr());
+    EXPECT_EQ(copy.contactData->minNodeSpacing, original.contactData->minNodeSpacing);
+    EXPECT_EQ(copy.nucleationLife->maxParam, original.nucleationLife->maxParam);
+    EXPECT_EQ(copy.nucleationLife->averaging, original.nucleationLife->averaging);
+    EXPECT_STREQ(copy.lifeData->fileName.CStr(), original.lifeData->fileName.CStr());
+    EXPECT_EQ(copy.lifeData->coefficients.Count(), original.lifeData->coefficients.Count());
+}
+
+} // namespace
+
+TEST(FrettingRecord, GetMakesAnEmptyRecordOnceAndHasNeedsAName)
+{
+    Z3DCore core;
+    EXPECT_FALSE(core.HasFretModelData());
+    FrettingState& state = core.GetFretModelData();
+    EXPECT_EQ(state.modelFileName.Length(), 0);
+    EXPECT_EQ(state.resultIds.Count(), 0);
+    EXPECT_TRUE((state.firstId == Pair<int, int>{0, -1}));
+    EXPECT_TRUE((state.lastId == Pair<int, int>{0, -1}));
+    EXPECT_FALSE(state.moreThanTwo);
+    EXPECT_FALSE(state.colorRegions);
+    EXPECT_FALSE(state.nucleationLife);
+    EXPECT_FALSE(core.HasFretModelData()) << "an empty name is no fretting model";
+    EXPECT_EQ(&core.GetFretModelData(), &state) << "made once, kept";
+    state.modelFileName = String("pad.inp");
+    EXPECT_TRUE(core.HasFretModelData());
+}
+
+TEST(FrettingRecord, CopiesAreDeep)
+{
+    const FrettingState original = FullRecord();
+    {
+        SCOPED_TRACE("copy construction");
+        ExpectSameRecord(FrettingState(original), original);
+    }
+    {
+        SCOPED_TRACE("assignment over a record with members of its own");
+        FrettingState target = FullRecord();
+        target.modelFileName = String("other.inp");
+        target.colorRegions = false;
+        target = original;
+        ExpectSameRecord(target, original);
+    }
+    {
+        SCOPED_TRACE("empty members stay empty");
+        const FrettingState copy(FrettingState{});
+        EXPECT_FALSE(copy.contactData || copy.nucleationLife || copy.lifeData);
+    }
+}
+
+TEST(FrettingRecord, SetKeepsACopyTheArgumentCannotReach)
+{
+    Z3DCore core;
+    FrettingState& old = core.GetFretModelData();
+    old.modelFileName = String("old.inp");
+    FrettingState state = FullRecord();
+    core.SetFretModelData(state);
+    // The argument's later edits stay the caller's.
+    state.lifeData->coefficients[0] = 99.0;
+    state.lifeData->fileName = String("changed.txt");
+    state.nucleationLife->maxParam = -1.0;
+    state.colorRegions = false;
+    const FrettingState& kept = core.GetFretModelData();
+    EXPECT_STREQ(kept.modelFileName.CStr(), "pad.inp");
+    EXPECT_EQ(kept.lifeData->coefficients[0], 1.0);
+    EXPECT_STREQ(kept.lifeData->fileName.CStr(), "life.txt");
+    EXPECT_EQ(kept.nucleationLife->maxParam, 7.5);
+    EXPECT_TRUE(kept.colorRegions);
+    EXPECT_TRUE(core.HasFretModelData());
+}

@@ -84,8 +84,7 @@ const Word kWords[] = {
      [](Z3DCore& core) { return core.flawGeometry && core.flawGeometry->flawKind == ZTools::FlawGeometry::Void; }},
     {"uncracked", [](Z3DCore& core) { return core.origModel != nullptr; }},
     {"template_ok", TemplateOk},
-    {"fretting",
-     [](Z3DCore& core) { return core.frettingParams && !core.frettingParams->modelFileName.IsEmpty(); }},
+    {"fretting", [](Z3DCore& core) { return core.HasFretModelData(); }},
     {"fronts", [](Z3DCore& core) { return HasFrontNodeSets(core); }},
     {"subcritical", [](Z3DCore& core) { return Subcritical(core); }},
 };
