@@ -45,25 +45,6 @@ ZTools::ResultsId IdOf(const ZTools::Pair<int, int>& pair)
     return ZTools::ResultsId{pair.first, pair.second};
 }
 
-std::unique_ptr<ZTools::FrettingNucleationLife> MakeNucleationModel(int type, const ZTools::FrettingParams& params,
-                                                                    int averaging)
-{
-    switch (type) {
-    case 0:
-        return std::make_unique<ZTools::FrettingNucleationSeq>(params, averaging);
-    case 1:
-        return std::make_unique<ZTools::FrettingNucleationGCrit>(params, averaging);
-    case 2:
-        return std::make_unique<ZTools::FrettingNucleationSWT>(params, averaging);
-    case 3:
-        return std::make_unique<ZTools::FrettingNucleationRuiz>(params, averaging);
-    case 4:
-        return std::make_unique<ZTools::FrettingNucleationMSwt>(params, averaging);
-    default:
-        return std::make_unique<ZTools::FrettingNucleationLife>(averaging);
-    }
-}
-
 /// Reads one results file of a load case into `results` under `id`, the
 /// reader chosen by the file's extension.
 void ReadFrettingResults(const ZTools::String& fileName, const ZTools::ResultsId& source,
@@ -292,7 +273,7 @@ void Z3DCore::FretNucleationCycles(int& frettingModelType, const ZTools::Frettin
         residualNodes = ReadResidualNodeIds(in);
     }
 
-    fretting.nucleationLife = MakeNucleationModel(frettingModelType, params, averaging);
+    fretting.nucleationLife = ZTools::CreateFrettingCriterion(frettingModelType, params, averaging);
     ZTools::FrettingNucleationLife& model = *fretting.nucleationLife;
     model.model = femModel.get();
     model.results = femResults.get();
@@ -303,10 +284,7 @@ void Z3DCore::FretNucleationCycles(int& frettingModelType, const ZTools::Frettin
     if (addResidual)
         model.SetResidualStress(residualStress, residualNodes);
     const ZTools::FretContactData& contact = *fretting.contactData;
-    model.SetContactNodes(contact.inContactIds, contact.inContactCoords, contact.contactNormals,
-                          contact.pairedNodeIds, contact.pairedPoints);
-    model.SetSurfaces(contact.edgeNodeIds, contact.edgeNodeCoords, contact.edgeBases, contact.contactFacets,
-                      contact.targetFacets);
+    model.SetContactData(contact);
     if (!model.Evaluate())
         throw ExceptionBase(110, ZTools::String());
     if (!saveFile.IsEmpty()) {

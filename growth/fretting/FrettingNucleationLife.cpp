@@ -169,6 +169,14 @@ void FrettingNucleationLife::SetContactNodes(const List<int>& nodeIds, const Lis
     }
 }
 
+void FrettingNucleationLife::SetContactData(const FretContactData& contact)
+{
+    SetContactNodes(contact.inContactIds, contact.inContactCoords, contact.contactNormals, contact.pairedNodeIds,
+                    contact.pairedPoints);
+    SetSurfaces(contact.edgeNodeIds, contact.edgeNodeCoords, contact.edgeBases, contact.contactFacets,
+                contact.targetFacets);
+}
+
 void FrettingNucleationLife::SetSurfaces(const List<int>& edgeNodeIds, const List<Trivex>& edgeNodePoints,
                                          const List<Basis>& edgeBases, const List<FacetNode>& first,
                                          const List<FacetNode>& second)

@@ -93,6 +93,10 @@ public:
     void SetSurfaces(const List<int>& edgeNodeIds, const List<Trivex>& edgeNodePoints, const List<Basis>& edgeBases,
                      const List<FacetNode>& first, const List<FacetNode>& second);
 
+    /// SetContactNodes and SetSurfaces with the contact pair's nodes,
+    /// partners, edge of contact and facets.
+    void SetContactData(const FretContactData& contact);
+
     // Location queries.
 
     /// Mean area of the surface-model faces at the node; 0 when the surface
