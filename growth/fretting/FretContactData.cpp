@@ -53,38 +53,6 @@ bool StatusAt(const FemResults& results, int nodeId, const ResultsId& loadCase, 
     return true;
 }
 
-/// The name a contact pair answers to: its solver attribute, else the first
-/// master and slave names joined; empty when it has none.
-String PairName(const FemModel::SurfPairDef& pair)
-{
-    if (pair.attrs) {
-        for (const char* attribute : {"ansys_contact_pair", "abaqus_contact_pair"}) {
-            if (!pair.attrs->Contains(attribute))
-                continue;
-            try {
-                return pair.attrs->GetString(attribute);
-            } catch (const ExceptBase&) {
-                return String();   // an attribute of another type names nothing
-            }
-        }
-    }
-    if (pair.firstSurfaces.Count() > 0 && pair.secondSurfaces.Count() > 0)
-        return pair.firstSurfaces[0] + "_" + pair.secondSurfaces[0];
-    return String();
-}
-
-/// Adds the nodes a node-set or surface name stands for.
-void AddNamedNodes(const FemModel& model, const String& name, Dict<int, int>& nodeSet)
-{
-    if (const int* setId = model.nodeSetIds.Find(name)) {
-        if (const FemModel::Set* set = model.nodeSets.Find(*setId)) {
-            set->MergeInto(nodeSet, false);
-            return;
-        }
-    }
-    model.CollectNamedNodes(name, nodeSet);
-}
-
 bool AnyStatusAtLeast(const FemResults& results, const Dict<int, int>& nodeSet, const ResultsId& loadCase,
                       double threshold)
 {
@@ -244,6 +212,35 @@ bool ProjectToSurface(const MeshTools& tools, const Trivex& point, Trivex& proje
 }
 
 } // namespace
+
+String ContactPairName(const FemModel::SurfPairDef& pair)
+{
+    if (pair.attrs) {
+        for (const char* attribute : {"ansys_contact_pair", "abaqus_contact_pair"}) {
+            if (!pair.attrs->Contains(attribute))
+                continue;
+            try {
+                return pair.attrs->GetString(attribute);
+            } catch (const ExceptBase&) {
+                return String();   // an attribute of another type names nothing
+            }
+        }
+    }
+    if (pair.firstSurfaces.Count() > 0 && pair.secondSurfaces.Count() > 0)
+        return pair.firstSurfaces[0] + "_" + pair.secondSurfaces[0];
+    return String();
+}
+
+void AddContactNodes(const FemModel& model, const String& name, Dict<int, int>& nodeSet)
+{
+    if (const int* setId = model.nodeSetIds.Find(name)) {
+        if (const FemModel::Set* set = model.nodeSets.Find(*setId)) {
+            set->MergeInto(nodeSet, false);
+            return;
+        }
+    }
+    model.CollectNamedNodes(name, nodeSet);
+}
 
 void FacetNode::ComputeArea()
 {
@@ -406,15 +403,15 @@ bool FretContactData::FindPair(const FemModel& model, const List<String>& pairNa
         return false;
     for (const auto& entry : model.contactPairs) {
         const FemModel::SurfPairDef& pair = entry.value;
-        const String name = PairName(pair);
+        const String name = ContactPairName(pair);
         if (name.Length() == 0 || !(name == pairNames[0]))
             continue;
         contactSurface = pair.firstSurfaces.Count() > 0 ? pair.firstSurfaces[0] : String();
         targetSurface = pair.secondSurfaces.Count() > 0 ? pair.secondSurfaces[0] : String();
         for (const String& master : pair.firstSurfaces)
-            AddNamedNodes(model, master, contactSet);
+            AddContactNodes(model, master, contactSet);
         for (const String& slave : pair.secondSurfaces)
-            AddNamedNodes(model, slave, targetSet);
+            AddContactNodes(model, slave, targetSet);
         return true;
     }
     return false;

@@ -40,6 +40,14 @@ struct FacetNode {
     bool operator==(const FacetNode& other) const;
 };
 
+/// The name a contact pair answers to: its solver attribute
+/// ("ansys_contact_pair", else "abaqus_contact_pair"), else the first names of
+/// its two sides joined by "_"; empty when it has none.
+String ContactPairName(const FemModel::SurfPairDef& pair);
+/// Adds the nodes a contact side's name stands for: the node set of that
+/// name, else the named surface's nodes; an unknown name adds nothing.
+void AddContactNodes(const FemModel& model, const String& name, Dict<int, int>& nodeSet);
+
 /// The node id of a node, else the wrapping sum of the node ids.
 std::int32_t DictHash(const FacetNode& key);
 

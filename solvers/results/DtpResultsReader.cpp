@@ -114,6 +114,11 @@ void DtpFileStack::Next()
     if (iterators.Count() == 0)
         return;
     iterators[-1]->Next();
+    FollowIncludes();
+}
+
+void DtpFileStack::FollowIncludes()
+{
     for (;;) {
         while (iterators.Count() > 0 && !iterators[-1]->More()) {
             Pop();
@@ -218,6 +223,8 @@ void DtpResultsReader::ReadStepRecords(const String& fileName)
 void DtpResultsReader::Loop(const String& fileName, const Dict<String, Handler>& table)
 {
     stack.Open(fileName);
+    // A file may begin with an INCLUDE line.
+    stack.FollowIncludes();
     while (!stack.AtEnd()) {
         if (const Handler* handler = table.Find(stack.Field(0)))
             (this->*(*handler))();
@@ -681,9 +688,17 @@ bool ReadDtpStep(FemResults& results, const ResultsId& filter, const String& fil
 
 bool ListDtpSteps(List<ResultsId>& steps, const String& fileName)
 {
+    List<ResultsId> found;
+    ListDtpLoadSteps(fileName, found);
+    steps = found;
+    return true;
+}
+
+bool ListDtpLoadSteps(const String& path, List<ResultsId>& steps)
+{
     DtpResultsReader reader;
-    reader.ReadStepRecords(fileName);
-    steps = reader.steps;
+    reader.ReadStepRecords(path);
+    steps.AppendAll(reader.steps);
     return true;
 }
 

@@ -25,6 +25,9 @@ bool ReadDtpStepAs(FemResults& results, const ResultsId& filter, const ResultsId
 bool ReadDtpStep(FemResults& results, const ResultsId& filter, const String& fileName);
 /// Replaces the list by the steps the file announces (LOADSTEP and SUBSTEP records).
 bool ListDtpSteps(List<ResultsId>& steps, const String& fileName);
+/// Appends the steps the file at that path announces, in file order; throws
+/// as ReadDtpResults does, the list then unchanged.
+bool ListDtpLoadSteps(const String& path, List<ResultsId>& steps);
 
 /// The open results file and the files it includes, the last one read.
 /// An included file is looked for beside the file that includes it.
@@ -51,6 +54,8 @@ public:
     void Open(const String& name);
     /// The next line: finished files are closed, INCLUDE lines followed.
     void Next();
+    /// Follows INCLUDE lines from the current line on, closing finished files.
+    void FollowIncludes();
     /// Hands the current line back to the top file, to be read again.
     void PushBack();
     /// Whether no line is left.

@@ -453,9 +453,17 @@ bool ReadNastranPunchForFretting(std::istream& in, FemResults& results, const Re
 
 bool ListNastranPunchSubcases(std::istream& in, List<ResultsId>& subcases, const String& name)
 {
+    List<ResultsId> found;
+    ListNastranPunchSteps(in, found, name);
+    subcases = found;
+    return true;
+}
+
+bool ListNastranPunchSteps(std::istream& in, List<ResultsId>& steps, const String& name)
+{
     NastranPunchReader reader(in, nullptr, name);
     reader.ScanSubcases();
-    subcases = reader.subcases;
+    steps.AppendAll(reader.subcases);
     return true;
 }
 

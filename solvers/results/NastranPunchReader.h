@@ -26,6 +26,9 @@ bool ReadNastranPunchForFretting(std::istream& in, FemResults& results, const Re
 /// Replaces the list by the subcases of the punch file, each as (n, 0), in
 /// the order first met.
 bool ListNastranPunchSubcases(std::istream& in, List<ResultsId>& subcases, const String& name = String());
+/// Appends the subcases of the punch file, each as (n, 0), in the order first
+/// met. Throws as ReadNastranPunch does, the list then unchanged.
+bool ListNastranPunchSteps(std::istream& in, List<ResultsId>& steps, const String& name = String());
 /// Stores the temperatures (node, value) as nodal temperatures under the id,
 /// where none is stored yet, and lists temperature as a nodal type.
 void AddNodalTemperatures(const ResultsId& id, const List<Pair<int, double>>& temperatures, FemResults& results);

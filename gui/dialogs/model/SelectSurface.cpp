@@ -97,7 +97,8 @@ List<Trivex> CornerPositions(const List<int>& corners, const Dict<int, Trivex>& 
     return out;
 }
 
-void BuildFaceTableDisplay(Z3DView::DisplayManager& display, const ZTools::SurfFaces& faces, const float rgba[4])
+void BuildFaceTableDisplay(Z3DView::DisplayManager& display, const ZTools::SurfFaces& faces, const float rgba[4],
+                           double opacity)
 {
     display.ClearAll();
     const Dict<int, Trivex>& positions = faces.NodePositions();
@@ -113,8 +114,12 @@ void BuildFaceTableDisplay(Z3DView::DisplayManager& display, const ZTools::SurfF
     display.PopGroup();
     display.PushGroup(String("face"));
     display.PushPolyColor(SelectionColor(rgba));
+    if (opacity < 1.0)
+        display.PushOpacity(opacity);
     for (const ZTools::SurfFaces::Face& face : faces.Faces())
         display.AddPolygon(CornerPositions(face.corners, positions));
+    if (opacity < 1.0)
+        display.PopOpacity();
     display.PopGroup();
     display.PopPolyColor();
 }

@@ -32,8 +32,9 @@ Z3DView::Color SelectionColor(const float rgba[4]);
 ZTools::List<ZTools::Trivex> CornerPositions(const ZTools::List<int>& corners,
                                              const ZTools::Dict<int, ZTools::Trivex>& positions);
 /// Empties the display, then draws the face table's edges into "edges" and its
-/// faces in one colour into "face"; draws nothing yet.
-void BuildFaceTableDisplay(Z3DView::DisplayManager& display, const ZTools::SurfFaces& faces, const float rgba[4]);
+/// faces in one colour (at the opacity) into "face"; draws nothing yet.
+void BuildFaceTableDisplay(Z3DView::DisplayManager& display, const ZTools::SurfFaces& faces, const float rgba[4],
+                           double opacity = 1.0);
 
 /// Replaces the "node" group by a marker of kind 5 in the selected colour at
 /// every node whose selection count is above 0.

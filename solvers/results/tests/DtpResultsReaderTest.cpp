@@ -219,6 +219,44 @@ TEST_F(DtpFiles, BackslashesInNamesAreKept)
     }
 }
 
+TEST_F(DtpFiles, LoadStepListAppendsTheAnnouncedSteps)
+{
+    Write("later.dtp", "LOADSTEP 3\nDISPLACEMENT\n1 1 0 0\n");
+    const String path = Write("steps.dtp", "LOADSTEP 1\nDISPLACEMENT\n1 0 0 0\nLOADSTEP 2\nSUBSTEP 2\n"
+                                           "DISPLACEMENT\n1 0 0 0\nINCLUDE later.dtp\n");
+    List<ResultsId> steps;
+    steps.Append(ResultsId{9, 9});
+    ASSERT_TRUE(ListDtpLoadSteps(path, steps));
+    const ResultsId expected[] = {{9, 9}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {3, 0}};
+    ASSERT_EQ(steps.Count(), 6);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(steps[k], expected[k]) << k;
+
+    // A failed read leaves what the caller listed before.
+    const String bad = Write("bad.dtp", "LOADSTEP 1\nLOADSTEP x\n");
+    EXPECT_THROW(ListDtpLoadSteps(bad, steps), FileIterator::NumValuesExc);
+    EXPECT_THROW(ListDtpLoadSteps(Write("gone.dtp", "INCLUDE none.dtp\n"), steps), DtpFileStack::FileOpenError);
+    EXPECT_EQ(steps.Count(), 6);
+}
+
+// A results file made only of includes, one per load step: the first line is
+// followed as every other, by the step list and by the full read.
+TEST_F(DtpFiles, IncludeOnTheFirstLineIsFollowed)
+{
+    Write("ls1.dtp", "LOADSTEP 1\nDISPLACEMENT\n1 1 0 0\n");
+    Write("ls2.dtp", "LOADSTEP 2\nDISPLACEMENT\n1 2 0 0\n");
+    const String path = Write("all.dtp", "INCLUDE ls1.dtp\nINCLUDE ls2.dtp\n");
+    List<ResultsId> steps;
+    ASSERT_TRUE(ListDtpLoadSteps(path, steps));
+    ASSERT_EQ(steps.Count(), 2);
+    EXPECT_EQ(steps[0], (ResultsId{1, 0}));
+    EXPECT_EQ(steps[1], (ResultsId{2, 0}));
+    FemResults results;
+    ASSERT_TRUE(ReadDtpResults(results, path));
+    EXPECT_DOUBLE_EQ(results.VectorValue(1, 0, Type(0), {1, 0}).x, 1.0);
+    EXPECT_DOUBLE_EQ(results.VectorValue(1, 0, Type(0), {2, 0}).x, 2.0);
+}
+
 TEST_F(DtpFiles, MalformedValuesEndTheRead)
 {
     struct Case {

@@ -183,6 +183,31 @@ TEST(NastranPunch, FirstValueWinsAndGarbleLeavesResultsAlone)
     EXPECT_FALSE(results.HasValue(5, 0, FemResults::Displacement, {2, 0}));
 }
 
+TEST(NastranPunch, StepListAppendsSubcasesInTheOrderFirstMet)
+{
+    Punch punch;
+    punch.Block("$DISPLACEMENTS", 2).Point(1, {1, 2, 3, 0, 0, 0}, 3);
+    punch.Block("$DISPLACEMENTS", 1).Point(1, {1, 2, 3, 0, 0, 0}, 3);
+    punch.Block("$TEMPERATURES", 2);
+    std::istringstream in(punch.out);
+    List<ResultsId> steps;
+    steps.Append(ResultsId{7, 0});
+    ASSERT_TRUE(ListNastranPunchSteps(in, steps, "two.pch"));
+    ASSERT_EQ(steps.Count(), 3);
+    EXPECT_EQ(steps[0], (ResultsId{7, 0}));
+    EXPECT_EQ(steps[1], (ResultsId{2, 0}));
+    EXPECT_EQ(steps[2], (ResultsId{1, 0}));
+
+    std::istringstream garbled("$SUBCASE ID = 1\n$SUBCASE ID = two\n");
+    try {
+        ListNastranPunchSteps(garbled, steps, "garbled.pch");
+        ADD_FAILURE() << "no error";
+    } catch (const FileIterator::NumValuesExc& error) {
+        EXPECT_NE(std::string(error.what()).find("garbled.pch"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(steps.Count(), 3);
+}
+
 TEST(NastranPunch, TemperaturesFromAList)
 {
     FemResults results;
