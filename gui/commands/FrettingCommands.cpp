@@ -1,16 +1,72 @@
 #include "gui/commands/FrettingCommands.h"
 
 #include "base/ExceptBase.h"
+#include "base/InterpFunc.h"
+#include "base/Logger.h"
+#include "core/CoreRecords.h"
 #include "core/Z3DCore.h"
+#include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
+#include "geometry/SearchTreePoly.h"
+#include "geometry/SearchTreeSpline.h"
 #include "growth/fretting/FrettingLifeData.h"
+#include "growth/fretting/FrettingNucleationLife.h"
 #include "gui/commands/EnableRules.h"
+#include "gui/dialogs/fretting/FrettingDialogs.h"
 #include "gui/dialogs/fretting/FrettingLifeWizard.h"
+#include "gui/dialogs/fretting/FrettingNucleationWizard.h"
+#include "gui/dialogs/fretting/LoadStepChoosers.h"
+#include "gui/framework/GlPanels.h"
 #include "gui/framework/MainWindow.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/UiText.h"
 #include "gui/framework/Zorva3DObjectBase.h"
+#include "gui/view/DisplayObject.h"
+#include "gui/view/ModelDisplay.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
+#include "topology/GeomRecon.h"
+#include "transforms/MeshTools.h"
 
+#include <fstream>
+
+using ZTools::List;
 using ZTools::String;
+
+namespace {
+
+/// The message of a core error as the error box shows it.
+String CoreErrorText(const ZTools::ExceptBase& error)
+{
+    const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
+    return table.Contains(error.code) ? table.Format(error.code, error.detail) : String(error.what());
+}
+
+/// Pops the status text it pushed on every way out of its scope.
+class StatusText {
+public:
+    StatusText(Z3DMainWindow* window, const char* text) : window(window)
+    {
+        if (window)
+            window->PushStatus(String(UiText(text)));
+    }
+    ~StatusText()
+    {
+        if (window)
+            window->PopStatus();
+    }
+    StatusText(const StatusText&) = delete;
+    StatusText& operator=(const StatusText&) = delete;
+
+private:
+    Z3DMainWindow* window;
+};
+
+ZTools::Pair<int, int> PairOf(const ZTools::ResultsId& id)
+{
+    return {id.step, id.subStep};
+}
+
+} // namespace
 
 bool CmdFrettingDataRead::IsEnabled()
 {
@@ -44,8 +100,135 @@ std::unique_ptr<Zui::ZuiStateToken> CmdFrettingDataRead::Execute()
     try {
         core.FretNucleationDataImport(file, fitType, fitId);
     } catch (const ZTools::ExceptBase& error) {
-        const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
-        app.ReportError(table.Contains(error.code) ? table.Format(error.code, error.detail) : String(error.what()));
+        app.ReportError(CoreErrorText(error));
     }
+    return nullptr;
+}
+
+String ResidualSurfaceFileName(const String& modelName)
+{
+    return modelName + "_FRET_RS_SURF.txt";
+}
+
+bool WriteResidualSurfaceFile(const String& fileName, const List<int>& faceCodes)
+{
+    std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc);
+    if (!out)
+        return false;
+    for (int code : faceCodes)
+        out << code << '\n';
+    out.close();
+    return static_cast<bool>(out);
+}
+
+bool CmdFrettingNucleation::IsEnabled()
+{
+    return !application || !application->core || CommandEnabled(name.CStr(), *application->core);
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdFrettingNucleation::Execute()
+{
+    Zorva3DObjectBase& app = *application;
+    ZCore::Z3DCore& core = *app.core;
+    const StatusText status(app.mainWindow, "Computing fretting...");
+
+    // The chooser and the wizard edit a copy: Cancel leaves the core's record.
+    ZCore::FrettingState copy = core.GetFretModelData();
+    if (copy.resultIds.Count() == 0 || !core.femModel || !core.femResults)
+        return nullptr;
+    if (copy.resultIds.Count() > 2) {
+        Z3DDialogBox box(app.mainWindow, UiLabel("Load step_substep"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10, 10, 10);
+        auto* chooser = new ChooseLcPanel(box.container, &box, copy);
+        if (!box.execute(FX::PLACEMENT_CURSOR))
+            return nullptr;
+        int mode = 0;
+        List<ZTools::ResultsId> ids;
+        chooser->GetPairs(mode, ids);
+        if (ids.Count() == 0)
+            return nullptr;
+        copy.firstId = PairOf(ids[0]);
+        // One ticked set in "Find pair" leaves the second unset.
+        copy.lastId = ids.Count() > 1 ? PairOf(ids[1]) : ZTools::Pair<int, int>{0, -1};
+        copy.moreThanTwo = mode == 1;
+    }
+
+    // The wizard's display picks through search trees of its own: the
+    // application's stay those of its own display.
+    ZTools::GeomRecon noGeometry;
+    ZTools::GeomRecon& geometry = core.geomRecon ? *core.geomRecon : noGeometry;
+    std::unique_ptr<ZTools::SearchTreeSpline> patchTree;
+    std::unique_ptr<ZTools::SearchTreePoly> polygonTree;
+    const std::unique_ptr<DisplayObject> display =
+        MakeRegionModelDisplay(geometry, core.growthData.get(), patchTree, polygonTree, false);
+    ZTools::FemModel modelCopy(*core.femModel);
+    modelCopy.BuildNodeElemMap();
+    ZTools::MeshTools tools(modelCopy);
+    const ZTools::FemResults resultsCopy(*core.femResults);
+    const Z3DView::ViewState viewState =
+        app.mainWindow && app.mainWindow->viewPanel ? app.mainWindow->viewPanel->GetViewState() : Z3DView::ViewState();
+
+    NucleationSettings settings;
+    ZTools::InterpFunc residual;
+    List<int> faceCodes;
+    {
+        FrettingNucleationWizard wizard(app.mainWindow, UiLabel("Fretting nucleation"), viewState, *display,
+                                        core.geomRecon.get(), &modelCopy, &resultsCopy, &tools, &copy);
+        if (!wizard.execute(FX::PLACEMENT_CURSOR))
+            return nullptr;
+        settings = wizard.GetSettings();
+        if (settings.addResidual)
+            wizard.GetResidual(residual, faceCodes);
+    }
+
+    String residualFile;
+    if (settings.addResidual && faceCodes.Count() > 0) {
+        residualFile = ResidualSurfaceFileName(core.modelFileName);
+        if (!WriteResidualSurfaceFile(residualFile, faceCodes)) {
+            // Logged, and shown too: without the box the command would seem
+            // to do nothing.
+            const char* message = UiText("Error saving residual surface data to file");
+            ZTools::Logger::Instance().Warning("%s %s", message, residualFile.CStr());
+            ShowWarningBox(app.mainWindow, String(UiText("Fretting nucleation")),
+                           String(message) + " " + residualFile);
+            return nullptr;
+        }
+    }
+
+    app.StartSessionLog(copy.modelFileName);
+    core.SetFretModelData(copy);
+    int modelType = settings.modelType;
+    try {
+        core.FretNucleationCycles(modelType, settings.params, settings.averaging, settings.saveFile,
+                                  settings.addResidual, residual, residualFile, copy.firstId, copy.lastId);
+    } catch (const ZTools::ExceptBase& error) {
+        app.ReportError(CoreErrorText(error));
+    }
+    return nullptr;
+}
+
+bool CmdFrettingRegionColor::IsEnabled()
+{
+    return !application || !application->core || CommandEnabled(name.CStr(), *application->core);
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdFrettingRegionColor::Execute()
+{
+    Zorva3DObjectBase& app = *application;
+    ZCore::Z3DCore& core = *app.core;
+    ZCore::FrettingState copy = core.GetFretModelData();
+    bool value = copy.colorRegions;
+    {
+        ColorRegionDialog dialog(app.mainWindow, copy.colorRegions);
+        if (!dialog.execute(FX::PLACEMENT_CURSOR))
+            return nullptr;
+        value = dialog.GetBool("do_color_region");
+    }
+    if (value == copy.colorRegions)
+        return nullptr;
+    copy.colorRegions = value;
+    // The application's display follows the record's flag.
+    core.SetFretModelData(copy);
+    app.RebuildDisplayResetView();
+    app.SetMeshShown(false);
     return nullptr;
 }

@@ -89,6 +89,9 @@ public:
     virtual ZTools::GeoSearchTree* BoundaryTree() { return nullptr; }
     /// The node look-ups the flaw dialogs place flaws with; null without one.
     virtual GetNodeCoordClass* NodeSource() { return nullptr; }
+    /// Shows the main view's model as its mesh (true) or as a solid, unless
+    /// the view already shows it so.
+    virtual void SetMeshShown(bool shown) { (void)shown; }
 
     /// The main window: owner of the commands' dialogs, boxes and status windows (not owned).
     Z3DMainWindow* mainWindow = nullptr;

@@ -1,6 +1,7 @@
 #include "gui/shell/Zorva3DObject.h"
 
 #include "base/SettingsRegistry.h"
+#include "core/CoreRecords.h"
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 #include "geometry/SearchTreePoly.h"
@@ -94,6 +95,8 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     AddCommand(std::make_unique<CmdStaticAnalysis>(this));
     AddCommand(std::make_unique<CmdGrowthAnalysis>(this));
     AddCommand(std::make_unique<CmdFrettingDataRead>(this));
+    AddCommand(std::make_unique<CmdFrettingNucleation>(this));
+    AddCommand(std::make_unique<CmdFrettingRegionColor>(this));
     for (const char* const* name = Z3DCommandNames; *name; ++name)
         if (!commands.Find(ZTools::String(*name)))
             AddCommand(std::make_unique<ShellPendingCommand>(ZTools::String(*name), false, this));
@@ -237,7 +240,10 @@ void Zorva3DObject::ReplaceModelDisplay()
     // Without a model an empty reconstruction gives an empty display.
     ZTools::GeomRecon none;
     ZTools::GeomRecon& recon = core->geomRecon ? *core->geomRecon : none;
-    std::unique_ptr<DisplayObject> display = MakeModelDisplay(recon, core->growthData.get(), patchTree, polygonTree);
+    // A fretting model keeps the region colouring its user chose.
+    const bool byRegion = core->HasFretModelData() && core->frettingParams->colorRegions;
+    std::unique_ptr<DisplayObject> display =
+        MakeRegionModelDisplay(recon, core->growthData.get(), patchTree, polygonTree, byRegion);
     // The window lets go of the old display before it is destroyed.
     if (mainWindow)
         mainWindow->SetDisplay(display.get());
@@ -257,6 +263,19 @@ void Zorva3DObject::RebuildDisplay()
 {
     ReplaceModelDisplay();
     modelDisplay->Draw();
+}
+
+void Zorva3DObject::SetMeshShown(bool shown)
+{
+    Z3DViewPanelBase* panel = mainWindow ? mainWindow->viewPanel : nullptr;
+    if (!panel)
+        return;
+    Z3DView::ViewState state = panel->GetViewState();
+    if (state.mesh == shown)
+        return;
+    state.mesh = shown;
+    panel->SetViewState(state);
+    SetMeshDisplay(shown, true);
 }
 
 void Zorva3DObject::ReloadMeshParams()

@@ -95,6 +95,8 @@ public:
     /// The polygon tree of the model's faces, else the patch tree.
     ZTools::GeoSearchTree* BoundaryTree() override;
     GetNodeCoordClass* NodeSource() override;
+    /// Through the view panel's mesh switch and this object's mesh handler.
+    void SetMeshShown(bool shown) override;
 
     /// The camera that looks at the inserted flaw (its principal box, a
     /// 35-degree field); the default camera without one.
