@@ -162,8 +162,10 @@ std::unique_ptr<Zui::ZuiStateToken> CmdFrettingNucleation::Execute()
         MakeRegionModelDisplay(geometry, core.growthData.get(), patchTree, polygonTree, false);
     ZTools::FemModel modelCopy(*core.femModel);
     modelCopy.BuildNodeElemMap();
-    ZTools::MeshTools tools(modelCopy);
-    const ZTools::FemResults resultsCopy(*core.femResults);
+    ZTools::FemResults resultsCopy(*core.femResults);
+    // The preview samples stresses at the partners' contact points, which
+    // the mesh tools read from the results.
+    ZTools::MeshTools tools(modelCopy, &resultsCopy);
     const Z3DView::ViewState viewState =
         app.mainWindow && app.mainWindow->viewPanel ? app.mainWindow->viewPanel->GetViewState() : Z3DView::ViewState();
 

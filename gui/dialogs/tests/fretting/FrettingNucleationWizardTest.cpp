@@ -9,6 +9,7 @@
 #include "gui/dialogs/fretting/SurfResidualPages.h"
 #include "gui/dialogs/tests/flaw/FlawTestSupport.h"
 #include "gui/dialogs/tests/model/BrickModels.h"
+#include "gui/framework/FilePanel.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/view/DisplayObject.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -376,6 +379,44 @@ TEST_F(NucleationWizard, ContactSurfacesAreDrawnFilledOutlinedOrNotAtAll)
             EXPECT_EQ(FlawTesting::Vectors(manyDisplay, "fretting_master"), outlined ? 3 * count : 0);
         });
     }
+}
+
+TEST_F(NucleationWizard, SaveToFileWritesTheReportAndNamesItInTheWizard)
+{
+    auto wizard = Make();
+    FrettingContourPanel* contour = wizard->contourPanel;
+    const std::string path = GuiTest::HomeDirectory() + "/report.txt";
+    // The file dialog: cancelled first, then given the path.
+    const auto answer = [&path](bool pick) {
+        GuiTest::AnswerModal([&path, pick](FXWindow* modal) {
+            auto* box = static_cast<Z3DDialogBox*>(modal);
+            if (!pick) {
+                box->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+                return;
+            }
+            auto* browser = static_cast<Z3DFilePanel*>(box->Panel());
+            browser->fileName.Set(String("report.txt"));
+            browser->path.Set(String(std::filesystem::path(path).parent_path().c_str()));
+            box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+        });
+    };
+    Run(*wizard, [&] {
+        Next(*wizard);
+        Next(*wizard);
+        Next(*wizard);
+        ASSERT_TRUE(Shown(contour));
+        answer(false);
+        contour->handle(contour, FXSEL(SEL_COMMAND, FrettingContourPanel::ID_SAVE_TO_FILE), nullptr);
+        EXPECT_EQ(wizard->GetString("save_to_file").Length(), 0) << "a cancelled save keeps the field";
+        answer(true);
+        contour->handle(contour, FXSEL(SEL_COMMAND, FrettingContourPanel::ID_SAVE_TO_FILE), nullptr);
+    });
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_STREQ(wizard->GetString("save_to_file").CStr(), path.c_str());
+    EXPECT_EQ(wizard->GetSettings().saveFile.CStr(), path);
+    std::ifstream in(path);
+    std::string first;
+    EXPECT_TRUE(std::getline(in, first)) << "the criterion's report is written";
 }
 
 } // namespace nucleation_wizard_test
