@@ -532,6 +532,8 @@ void FrettingContourPanel::UpdateNucleation()
         }
         SearchPair();
     } catch (const ZTools::ExceptBase& error) {
+        if (progress)
+            progress->Hide();
         ShowErrorBox(this, String(UiText("Fretting nucleation")), String(error.what()));
     }
 }

@@ -3,6 +3,7 @@
 #include "core/CoreRecords.h"
 #include "femodel/FemResults.h"
 #include "growth/fretting/FretContactData.h"
+#include "growth/Basis.h"
 #include "growth/fretting/FrettingNucleationLife.h"
 #include "gui/dialogs/fretting/NucleationCriterionPanels.h"
 #include "gui/dialogs/fretting/NucleationPages.h"
@@ -377,6 +378,46 @@ TEST_F(NucleationWizard, ContactSurfacesAreDrawnFilledOutlinedOrNotAtAll)
             const bool outlined = count >= 5000;
             EXPECT_EQ(FlawTesting::Triangles(manyDisplay, "fretting_master"), outlined ? 0 : count);
             EXPECT_EQ(FlawTesting::Vectors(manyDisplay, "fretting_master"), outlined ? 3 * count : 0);
+        });
+    }
+}
+
+TEST_F(NucleationWizard, BasisGlyphsTakeTheEdgeSpacingAndHideTheSlipVectors)
+{
+    struct Case {
+        const char* what;
+        List<Trivex> edge;
+        double length;
+    };
+    const Case cases[] = {
+        {"no edge-of-contact point", {}, 1e-4 * 2.0},
+        {"one point", {Trivex(0, 0, 0)}, 0.0},
+        {"three points, two gaps of 1 and 2", {Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(1, 2, 0)}, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.contactData->edgeNodeCoords = c.edge;
+        auto wizard = Make();
+        FrettingContourPanel* contour = wizard->contourPanel;
+        const auto& display = dynamic_cast<const DisplayObject&>(*wizard->contourDisplay);
+        Run(*wizard, [&] {
+            Next(*wizard);
+            Next(*wizard);
+            Next(*wizard);
+            ASSERT_TRUE(Shown(contour));
+            // A node with a frame, as an evaluation leaves it.
+            ZTools::FrettingNucleationLife& criterion = *state.nucleationLife;
+            criterion.contactNodes.Set(7, Trivex(5, 5, 5));
+            criterion.localBases.Set(7, ZTools::Basis());
+            contour->basisScale.Set(2.0);
+            contour->slipDirection.Set(true);
+            contour->localBasis.Set(true);
+            const auto* group = display.FindGroup(String("fretting_basis"));
+            ASSERT_TRUE(group && group->vectors);
+            ASSERT_EQ(group->vectors->Count(), 3);
+            EXPECT_NEAR(((*group->vectors)[0].end - (*group->vectors)[0].start).Length(), c.length, 1e-15);
+            EXPECT_EQ(FlawTesting::Texts(display, "fretting_basis"), 3);
+            EXPECT_EQ(FlawTesting::Vectors(display, "fretting_slidir"), 0) << "the basis shows the slip axis";
         });
     }
 }
