@@ -99,6 +99,14 @@ protected:
                     names.push_back(entry.key.CStr());
         return names;
     }
+    /// Ruiz-Chen (the results hold no stress) through the averaging-length
+    /// page to the contour page, waiting for its first paint.
+    static bool ToContour(FrettingNucleationWizard& wizard)
+    {
+        for (int step = 0; step < 3; ++step)
+            Next(wizard);
+        return Shown(wizard.contourPanel);
+    }
     /// Waits for the page's first paint while it is current.
     static bool Shown(NucleationViewPanel* page)
     {
@@ -314,10 +322,7 @@ TEST_F(NucleationWizard, ASearchWithoutAPairAboveZeroKeepsAndReportsTheStoredPai
             CollectLabelTexts(box, texts);
             box->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
         });
-        Next(*wizard);
-        Next(*wizard);
-        Next(*wizard);
-        ASSERT_TRUE(Shown(wizard->contourPanel));
+        ASSERT_TRUE(ToContour(*wizard));
     });
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "Load steps: ");
@@ -347,10 +352,7 @@ TEST_F(NucleationWizard, ContactSurfacesAreDrawnFilledOutlinedOrNotAtAll)
     FrettingContourPanel* contour = wizard->contourPanel;
     const auto& display = dynamic_cast<const DisplayObject&>(*wizard->contourDisplay);
     Run(*wizard, [&] {
-        Next(*wizard);
-        Next(*wizard);
-        Next(*wizard);
-        ASSERT_TRUE(Shown(contour));
+        ASSERT_TRUE(ToContour(*wizard));
         contour->showMaster.Set(true);
         EXPECT_EQ(FlawTesting::Triangles(display, "fretting_master"), 2) << "a node item is no facet";
         EXPECT_EQ(FlawTesting::Triangles(display, "fretting_slave"), 0);
@@ -370,10 +372,7 @@ TEST_F(NucleationWizard, ContactSurfacesAreDrawnFilledOutlinedOrNotAtAll)
         auto many = Make();
         const auto& manyDisplay = dynamic_cast<const DisplayObject&>(*many->contourDisplay);
         Run(*many, [&] {
-            Next(*many);
-            Next(*many);
-            Next(*many);
-            ASSERT_TRUE(Shown(many->contourPanel));
+            ASSERT_TRUE(ToContour(*many));
             many->contourPanel->showMaster.Set(true);
             const bool outlined = count >= 5000;
             EXPECT_EQ(FlawTesting::Triangles(manyDisplay, "fretting_master"), outlined ? 0 : count);
@@ -390,7 +389,7 @@ TEST_F(NucleationWizard, BasisGlyphsTakeTheEdgeSpacingAndHideTheSlipVectors)
         double length;
     };
     const Case cases[] = {
-        {"no edge-of-contact point", {}, 1e-4 * 2.0},
+        {"no edge-of-contact point", List<Trivex>(), 1e-4 * 2.0},
         {"one point", {Trivex(0, 0, 0)}, 0.0},
         {"three points, two gaps of 1 and 2", {Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(1, 2, 0)}, 2.0},
     };
@@ -401,10 +400,7 @@ TEST_F(NucleationWizard, BasisGlyphsTakeTheEdgeSpacingAndHideTheSlipVectors)
         FrettingContourPanel* contour = wizard->contourPanel;
         const auto& display = dynamic_cast<const DisplayObject&>(*wizard->contourDisplay);
         Run(*wizard, [&] {
-            Next(*wizard);
-            Next(*wizard);
-            Next(*wizard);
-            ASSERT_TRUE(Shown(contour));
+            ASSERT_TRUE(ToContour(*wizard));
             // A node with a frame, as an evaluation leaves it.
             ZTools::FrettingNucleationLife& criterion = *state.nucleationLife;
             criterion.contactNodes.Set(7, Trivex(5, 5, 5));
@@ -442,10 +438,7 @@ TEST_F(NucleationWizard, SaveToFileWritesTheReportAndNamesItInTheWizard)
         });
     };
     Run(*wizard, [&] {
-        Next(*wizard);
-        Next(*wizard);
-        Next(*wizard);
-        ASSERT_TRUE(Shown(contour));
+        ASSERT_TRUE(ToContour(*wizard));
         answer(false);
         contour->handle(contour, FXSEL(SEL_COMMAND, FrettingContourPanel::ID_SAVE_TO_FILE), nullptr);
         EXPECT_EQ(wizard->GetString("save_to_file").Length(), 0) << "a cancelled save keeps the field";
