@@ -34,7 +34,7 @@ constexpr int kComet = 12;
 constexpr int kTimeUserChoice = 13;
 constexpr int kTimeUser = 14;
 
-FXVerticalFrame* PageColumn(FXComposite* panel)
+FXVerticalFrame* ModelPageColumn(FXComposite* panel)
 {
     return new FXVerticalFrame(panel, LAYOUT_FILL_X | LAYOUT_FILL_Y);
 }
@@ -67,7 +67,7 @@ FXIMPLEMENT(GrowthModelTypesPanel, Z3DWizardPanel, nullptr, 0)
 GrowthModelTypesPanel::GrowthModelTypesPanel(FXComposite* parent, GrowthModelWizData* data)
     : Z3DWizardPanel(parent), data(data)
 {
-    FXVerticalFrame* column = PageColumn(this);
+    FXVerticalFrame* column = ModelPageColumn(this);
     new Z3DCheckButtonObs(&data->makeCycles, column, UiLabel("Create a cyclic loading growth rate model"));
     new Z3DCheckButtonObs(&data->makeTime, column, UiLabel("Create a time dependent growth rate model"));
 }
@@ -101,7 +101,7 @@ GrowthModelSelectPanel::GrowthModelSelectPanel(FXComposite* parent, GrowthModelW
     libraryPath.Set(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "user_NASGRO_lib", ""));
     libraryKnown.Set(!libraryPath.value.IsEmpty());
 
-    FXVerticalFrame* column = PageColumn(this);
+    FXVerticalFrame* column = ModelPageColumn(this);
     ZTools::ObsValue<int>* form = &data->cyclesForm;
 
     new Z3DRadioButtonObs(form, 0, column, UiLabel("Paired growth rate and R-ratio functions"));
@@ -340,7 +340,7 @@ FXIMPLEMENT(GrowthModelTempPanel, Z3DWizardPanel, nullptr, 0)
 GrowthModelTempPanel::GrowthModelTempPanel(FXComposite* parent, GrowthModelWizData* data, int kind)
     : Z3DWizardPanel(parent), data(data), kind(kind)
 {
-    FXVerticalFrame* column = PageColumn(this);
+    FXVerticalFrame* column = ModelPageColumn(this);
     new Z3DRadioButtonObs(&data->tempModel, 0, column, UiLabel("Temperature independent model"));
     new Z3DRadioButtonObs(&data->tempModel, 1, column, UiLabel("Temperature dependent model"));
 }
@@ -424,7 +424,7 @@ FXIMPLEMENT(GrowthModelTimePanel, Z3DWizardPanel, nullptr, 0)
 GrowthModelTimePanel::GrowthModelTimePanel(FXComposite* parent, GrowthModelWizData* data)
     : Z3DWizardPanel(parent), data(data)
 {
-    FXVerticalFrame* column = PageColumn(this);
+    FXVerticalFrame* column = ModelPageColumn(this);
     new FXLabel(column, UiLabel("Growth rate model:"));
     ZTools::ObsValue<int>* type = &data->timeType;
     new Z3DRadioButtonObs(type, 7, column, UiLabel("Power law"));
