@@ -27,21 +27,8 @@ using ZTools::Trivex;
 
 namespace {
 
-class GrowMergePage : public GuiTest::GuiFixture {
+class GrowMergePage : public growth_testing::ShownWizardFixture<Z3DGlWizard> {
 protected:
-    void SetUp() override
-    {
-        GuiFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        RegisterViewMakers();
-        Show();
-    }
-    void TearDown() override
-    {
-        wizard.reset();
-        GuiFixture::TearDown();
-    }
     /// The page over the fronts, loaded with growth 1.5 x base and created.
     GrowMergeDisplayPanel* Make(std::initializer_list<FrontLine> lines, double base, bool closeFirst = false)
     {
@@ -70,7 +57,6 @@ protected:
     std::unique_ptr<MergeCase> grown;
     std::unique_ptr<ZTools::FlawFront> fitter;
     std::unique_ptr<Z3DView::DisplayManager> display;
-    std::unique_ptr<Z3DGlWizard> wizard;
     ZTools::FemModel model;
     GrowMergeDisplayPanel* page = nullptr;
 };

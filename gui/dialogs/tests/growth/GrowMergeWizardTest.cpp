@@ -51,21 +51,8 @@ struct MergeResult {
     ZCore::FrontMergeDescription merge;
 };
 
-class GrowMerge : public GuiTest::GuiFixture {
+class GrowMerge : public growth_testing::ShownWizardFixture<GrowMergeWizard> {
 protected:
-    void SetUp() override
-    {
-        GuiFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        RegisterViewMakers();
-        Show();
-    }
-    void TearDown() override
-    {
-        wizard.reset();
-        GuiFixture::TearDown();
-    }
     /// The wizard over the fronts, loaded with the template and created.
     GrowMergeWizard* Make(std::initializer_list<merge_testing::FrontLine> lines, const TemplateParams& templates,
                           const List<double>& multipliers = List<double>())
@@ -99,7 +86,6 @@ protected:
     }
 
     ZTools::FemModel model;
-    std::unique_ptr<GrowMergeWizard> wizard;
 };
 
 } // namespace

@@ -33,11 +33,35 @@ struct Message {
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/testing/GuiTest.h"
+#include "gui/view/ViewMakers.h"
 #include "mesher/frontend/TemplateParams.h"
 
+#include <memory>
 #include <vector>
 
 namespace growth_testing {
+
+/// A shown main window with the 3-D view makers registered; the wizard a
+/// test made goes before the window does.
+template <class Wizard>
+class ShownWizardFixture : public GuiTest::GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterViewMakers();
+        Show();
+    }
+    void TearDown() override
+    {
+        wizard.reset();
+        GuiFixture::TearDown();
+    }
+
+    std::unique_ptr<Wizard> wizard;
+};
 
 /// Answers the next save-file dialog with the path and the file type of that index.
 inline void AnswerSaveFile(const std::string& path, int type = 0)

@@ -23,21 +23,8 @@ using ZTools::String;
 
 namespace {
 
-class ReadWizard : public GuiTest::GuiFixture {
+class ReadWizard : public growth_testing::ShownWizardFixture<ReadCrackGrowthWizard> {
 protected:
-    void SetUp() override
-    {
-        GuiFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        RegisterViewMakers();
-        Show();
-    }
-    void TearDown() override
-    {
-        wizard.reset();
-        GuiFixture::TearDown();
-    }
     ReadCrackGrowthPanel* Make(std::unique_ptr<ZTools::FlawFront> crack)
     {
         fitter = std::move(crack);
@@ -69,7 +56,6 @@ protected:
     }
 
     std::unique_ptr<ZTools::FlawFront> fitter;
-    std::unique_ptr<ReadCrackGrowthWizard> wizard;
 };
 
 TEST_F(ReadWizard, OneFrontChoosesOneFileForAllFronts)

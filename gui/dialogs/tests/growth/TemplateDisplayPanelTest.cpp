@@ -43,21 +43,8 @@ ZTools::TemplateParams Absolute(const std::vector<double>& radii)
     return params;
 }
 
-class TemplatePage : public GuiTest::GuiFixture {
+class TemplatePage : public growth_testing::ShownWizardFixture<Z3DGlWizard> {
 protected:
-    void SetUp() override
-    {
-        GuiFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        RegisterViewMakers();
-        Show();
-    }
-    void TearDown() override
-    {
-        wizard.reset();
-        GuiFixture::TearDown();
-    }
     // A wizard with the page after a blank one, created (window creation
     // never shows a warning box); the tests enter the page themselves.
     TemplateDisplayPanel* Make(bool withFactors = false)
@@ -99,7 +86,6 @@ protected:
     ZTools::FlawGeometry flaw;
     DisplayObject display;
     ZTools::ObsCheckList<double> factors;
-    std::unique_ptr<Z3DGlWizard> wizard;
     TemplateDisplayPanel* page = nullptr;
 };
 
