@@ -88,6 +88,18 @@ void OutlineLoops(const List<List<int>>& loops, const ZTools::Dict<int, Trivex>&
     }
 }
 
+/// A patch edge or a front segment as five straight pieces.
+template <class Evaluate>
+void FivePieces(Z3DView::DisplayManager* display, Evaluate at)
+{
+    Trivex previous = at(0.0);
+    for (int i = 1; i <= 5; ++i) {
+        const Trivex next = at(i / 5.0);
+        display->AddVector(previous, next);
+        previous = next;
+    }
+}
+
 } // namespace
 
 void DrawFlawSurface(const FlawGeometry& flaw, Z3DView::DisplayManager* display, const String& group,
@@ -151,6 +163,23 @@ void DrawTemplate(const ZTools::DisplayTemplate& shown, bool full, Z3DView::Disp
     // other half of the tube.
     OutlineLoops(full ? shown.UpperQuads() : shown.RadialQuads(), nodes, display);
     display->PopGroup();
+}
+
+void DrawPatchEdges(const FlawGeometry& flaw, Z3DView::DisplayManager* display)
+{
+    for (const auto& patch : flaw.patches) {
+        const ZTools::CubicBezSurf& surface = patch.surface;
+        FivePieces(display, [&](double t) { return surface.Evaluate(t, 0.0); });
+        FivePieces(display, [&](double t) { return surface.Evaluate(1.0 - t, t); });
+        FivePieces(display, [&](double t) { return surface.Evaluate(0.0, 1.0 - t); });
+    }
+}
+
+void DrawFrontCurves(const FlawGeometry& flaw, Z3DView::DisplayManager* display)
+{
+    for (const auto& front : flaw.frontGeometry)
+        for (const auto& segment : front)
+            FivePieces(display, [&](double t) { return segment.curve.Evaluate(t); });
 }
 
 int InitPreviewView(std::uint8_t& flag, Z3DView::ViewController* view, Z3DView::DisplayManager* display)

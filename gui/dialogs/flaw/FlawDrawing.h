@@ -33,6 +33,12 @@ void DrawMarkers(const ZTools::List<ZTools::Trivex>& points, Z3DView::DisplayMan
 /// A marker at each point with the current marker attributes.
 void DrawPoints(const ZTools::List<ZTools::Trivex>& points, Z3DView::DisplayManager* display,
                 const ZTools::String& group);
+/// Every patch edge of the flaw as five straight segments, with the current
+/// attributes.
+void DrawPatchEdges(const ZTools::FlawGeometry& flaw, Z3DView::DisplayManager* display);
+/// Every front of the flaw, each curve segment as five straight segments,
+/// with the current attributes.
+void DrawFrontCurves(const ZTools::FlawGeometry& flaw, Z3DView::DisplayManager* display);
 /// A crack-front template as outlined quads: one half of the tube and then
 /// the other half (full) or the rings on the two cut faces.
 void DrawTemplate(const ZTools::DisplayTemplate& shown, bool full, Z3DView::DisplayManager* display,

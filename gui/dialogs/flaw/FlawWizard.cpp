@@ -9,8 +9,8 @@
 #include "gui/dialogs/flaw/FlawWizardData.h"
 #include "gui/dialogs/flaw/ShapePages.h"
 #include "gui/dialogs/flaw/SymFlawPages.h"
+#include "gui/dialogs/flaw/UserMeshPages.h"
 #include "gui/dialogs/flaw/UserPointsPage.h"
-#include "gui/framework/UiText.h"
 #include "topology/GeomRecon.h"
 
 #include <algorithm>
@@ -28,19 +28,6 @@ List<String> Names(std::initializer_list<const char*> names)
         list.Append(String(name));
     return list;
 }
-
-/// The page of a flaw read from a mesh file, until reading flaw meshes is
-/// built: it says so and cannot be passed, so the wizard never builds a flaw
-/// of an empty mesh.
-class MeshFlawStandIn : public Z3DWizardPanel {
-public:
-    MeshFlawStandIn(FXComposite* parent, const char* title) : Z3DWizardPanel(parent)
-    {
-        auto* group = new FXGroupBox(this, UiLabel(title), FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X);
-        new FXLabel(group, UiLabel("Reading a flaw from a mesh file is not available in this version."));
-    }
-    bool IsComplete() override { return false; }
-};
 
 } // namespace
 
@@ -106,8 +93,7 @@ void FlawWizard::BuildPages(const Z3DView::DisplayManager* display, const ZTools
     List<String> curvedOrAgain = Names({"FlawOrient", "SymOrient", "CeParams"});
     AddPanel(new CeParamsPanel(switcher, this, nullptr, shapeDisplay(), d), "CeParams", curvedOrAgain);
     AddPanel(new UParamsPanel(switcher, this, shapeDisplay(), d), "UParams", placement);
-    shapeDisplay();
-    AddPanel(new MeshFlawStandIn(switcher, "User Defined Crack Mesh"), "UmParams", placement);
+    AddPanel(new UmParamsPanel(switcher, this, d, shapeDisplay(), feInput), "UmParams", placement);
 
     auto* notches = new NotchTypePanel(switcher, d);
     AddPanel(notches, "NotchType", Names({"TEParams", "TTParams", "TCParams", "TLParams", "TCeParams"}));
@@ -120,8 +106,7 @@ void FlawWizard::BuildPages(const Z3DView::DisplayManager* display, const ZTools
     auto* voids = new VoidTypePanel(switcher, d);
     AddPanel(voids, "VoidType", Names({"SParams", "UVParams"}));
     AddPanel(new SParamsPanel(switcher, this, nullptr, shapeDisplay(), d), "SParams", "FlawOrient");
-    shapeDisplay();
-    AddPanel(new MeshFlawStandIn(switcher, "User Defined Void Mesh"), "UVParams", "FlawOrient");
+    AddPanel(new UvParamsPanel(switcher, this, d, shapeDisplay(), feInput), "UVParams", "FlawOrient");
 
     orientDisplay = modelDisplay();
     orientReconstruction = modelReconstruction();

@@ -76,7 +76,9 @@ UserMeshReadResult ReadUserFlawMesh(const String& path, FemModel& mesh)
 
 UserMeshUse CheckUserMesh(const FemModel& mesh, bool crack)
 {
-    if (mesh.nodes.Count() == 0 || mesh.elems.Count() == 0)
+    // Surface and contact elements of a deck count as elements too; the crack
+    // builder takes them as facets.
+    if (mesh.nodes.Count() == 0 || mesh.elems.Count() + mesh.nativeElems.Count() == 0)
         return UserMeshUse::NoMesh;
     for (const auto& entry : mesh.elems) {
         const int type = entry.value.type;
@@ -85,7 +87,7 @@ UserMeshUse CheckUserMesh(const FemModel& mesh, bool crack)
         if (fits)
             return UserMeshUse::Usable;
     }
-    return UserMeshUse::Unusable;
+    return crack && mesh.nativeElems.Count() > 0 ? UserMeshUse::Usable : UserMeshUse::Unusable;
 }
 
 } // namespace ZTools

@@ -44,8 +44,9 @@ struct UserMeshReadResult {
 /// model empty.
 UserMeshReadResult ReadUserFlawMesh(const String& path, FemModel& mesh);
 
-/// Whether the mesh can be a crack (some surface element) or a void (some
-/// solid element). A mesh of shells is no void and a solid mesh no crack.
+/// Whether the mesh can be a crack (some surface element, or else some
+/// element of the deck's surface and contact table) or a void (some solid
+/// element). A mesh of shells is no void and a solid mesh no crack.
 UserMeshUse CheckUserMesh(const FemModel& mesh, bool crack);
 
 } // namespace ZTools

@@ -1,6 +1,7 @@
 #include "gui/dialogs/flaw/UserPointsPage.h"
 
 #include "flaws/UserBdryCrack.h"
+#include "gui/dialogs/flaw/FlawDrawing.h"
 #include "gui/dialogs/flaw/FlawWizardData.h"
 #include "gui/dialogs/flaw/UserPoints.h"
 #include "gui/framework/FileDialogs.h"
@@ -27,18 +28,6 @@ namespace {
 void UserCrackWarning(FXWindow* owner, const char* caption, const char* text)
 {
     FXMessageBox::warning(owner, MBOX_OK, UiText(caption), "%s", text);
-}
-
-/// A patch edge or a front segment as five straight pieces.
-template <class Evaluate>
-void FivePieces(Z3DView::DisplayManager* display, Evaluate at)
-{
-    Trivex previous = at(0.0);
-    for (int i = 1; i <= 5; ++i) {
-        const Trivex next = at(i / 5.0);
-        display->AddVector(previous, next);
-        previous = next;
-    }
 }
 
 } // namespace
@@ -308,12 +297,7 @@ void UParamsPanel::DrawUserPointsCrack()
     FlawWizardData& d = *record;
     display->PushGroup(String("crack"));
     std::unique_ptr<ZTools::FlawGeometry> crack = d.makeCrackGeometry();
-    for (const auto& patch : crack->patches) {
-        const ZTools::CubicBezSurf& surface = patch.surface;
-        FivePieces(display, [&](double t) { return surface.Evaluate(t, 0.0); });
-        FivePieces(display, [&](double t) { return surface.Evaluate(1.0 - t, t); });
-        FivePieces(display, [&](double t) { return surface.Evaluate(0.0, 1.0 - t); });
-    }
+    DrawPatchEdges(*crack, display);
     display->PushMarkerType(14);
     for (int k = 0; k < d.user_points.Count(); ++k) {
         display->AddMarker(d.user_points[k]);
@@ -327,9 +311,7 @@ void UParamsPanel::DrawUserPointsCrack()
     display->PushGroup(String("front"));
     display->PushVectorColor(Z3DView::Color{0.0F, 1.0F, 0.0F, 1.0F});
     display->PushLineWidth(2.0F);
-    for (const auto& front : crack->frontGeometry)
-        for (const auto& segment : front)
-            FivePieces(display, [&](double t) { return segment.curve.Evaluate(t); });
+    DrawFrontCurves(*crack, display);
     display->PopLineWidth();
     display->PopVectorColor();
     display->PopGroup();

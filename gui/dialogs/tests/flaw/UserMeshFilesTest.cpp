@@ -75,6 +75,13 @@ TEST(UserMeshCheck, CrackNeedsSurfaceElementsAndVoidSolids)
         EXPECT_EQ(ZTools::CheckUserMesh(mesh, true), c.crack) << c.what;
         EXPECT_EQ(ZTools::CheckUserMesh(mesh, false), c.voids) << c.what;
     }
+    // A deck's surface and contact elements alone make a crack, not a void.
+    FemModel surfaces;
+    for (int id = 1; id <= 3; ++id)
+        surfaces.AddNode(id, Trivex(id, id * id, 0), 0);
+    surfaces.AddNativeElem(1, 1, List<int>{1, 2, 3});
+    EXPECT_EQ(ZTools::CheckUserMesh(surfaces, true), UserMeshUse::Usable);
+    EXPECT_EQ(ZTools::CheckUserMesh(surfaces, false), UserMeshUse::Unusable);
 }
 
 std::string WriteFile(const std::string& name, const std::string& text)
