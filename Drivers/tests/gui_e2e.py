@@ -11,11 +11,15 @@ Usage: gui_e2e.py <zorva3d program>
 import ctypes
 import os
 import re
+import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
+import batch_e2e
 import e2e_common
 
 START_TIMEOUT = 120    # seconds until the main window shows (sanitizer builds start slowly)
@@ -34,8 +38,8 @@ def check(condition, what):
 class Run:
     """One start of the program in its own HOME and working directory."""
 
-    def __init__(self, program, home, work):
-        env = dict(os.environ)
+    def __init__(self, program, home, work, env=None, args=()):
+        env = dict(env or os.environ)
         env["HOME"] = home
         env.pop("USERPROFILE", None)
         env.pop("ZORVA3D_PATH", None)
@@ -43,7 +47,7 @@ class Run:
         # process ends; the in-process GUI tests check the program's own leaks.
         env["ASAN_OPTIONS"] = "detect_leaks=0:" + env.get("ASAN_OPTIONS", "")
         self.stderr = open(os.path.join(work, "stderr.txt"), "w+")
-        self.process = subprocess.Popen([program], cwd=work, env=env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([program] + list(args), cwd=work, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=self.stderr)
 
     def window(self):
@@ -266,7 +270,7 @@ def section(text, name):
     return match.group(1).splitlines() if match else []
 
 
-def start(program, root, name, settings=None):
+def start(program, root, name, settings=None, env=None, args=()):
     home = os.path.join(root, name, "home")
     work = os.path.join(root, name, "work")
     os.makedirs(home)
@@ -274,7 +278,7 @@ def start(program, root, name, settings=None):
     if settings is not None:
         with open(os.path.join(home, "zorva3d.ini"), "w") as f:
             f.write(settings)
-    return Run(program, home, work), home, work
+    return Run(program, home, work, env, args), home, work
 
 
 def shown_window(run, what):
@@ -414,6 +418,550 @@ def playback_and_menu_rules(program, root):
         print(run.errors())
 
 
+
+
+# ------------------------------------------------------------------ pictures
+
+GOLDEN_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gui_e2e_golden")
+GOLDEN_SCALE = 8        # a golden is the snapshot averaged over 8 x 8 pixel blocks
+GOLDEN_TOLERANCE = 40   # the largest difference of a channel of a golden pixel
+UPDATE_GOLDENS = os.environ.get("ZORVA3D_UPDATE_GOLDENS") == "1"
+
+
+def read_png(path):
+    """(width, height, rows of RGB triples) of an 8-bit RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("%s is not a PNG" % path)
+    at, idat, header = 8, b"", None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise ValueError("%s: only 8-bit RGB or RGBA PNGs are read here" % path)
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for j in range(height):
+        kind = raw[j * (stride + 1)]
+        line = bytearray(raw[j * (stride + 1) + 1:(j + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
+        previous = line
+    return width, height, rows
+
+
+def write_png(path, width, height, rows):
+    raw = b"".join(b"\x00" + bytes(v for pixel in row for v in pixel) for row in rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def shrink(width, height, rows):
+    w, h = width // GOLDEN_SCALE, height // GOLDEN_SCALE
+    small = []
+    for j in range(h):
+        line = []
+        for i in range(w):
+            block = [rows[j * GOLDEN_SCALE + b][i * GOLDEN_SCALE + a] for b in range(GOLDEN_SCALE)
+                     for a in range(GOLDEN_SCALE)]
+            line.append(tuple(sum(p[c] for p in block) // len(block) for c in range(3)))
+        small.append(line)
+    return w, h, small
+
+
+def canvas_sizes(window):
+    """The sizes of the main window's descendants: the 3-D canvas is one."""
+    out = subprocess.run(["xwininfo", "-tree", "-id", str(window)], capture_output=True, text=True).stdout
+    return {(int(m.group(1)), int(m.group(2))) for m in re.finditer(r"\)\s+(\d+)x(\d+)\+", out)}
+
+
+def differing(a, b):
+    """The pixels (x, y) where two pictures of one size differ."""
+    return [(i, j) for j, (ra, rb) in enumerate(zip(a, b)) for i, (pa, pb) in enumerate(zip(ra, rb)) if pa != pb]
+
+
+def picture_checks(label, work, names, sizes, backend):
+    """The snapshots decode at the canvas size, differ from one another and
+    match their goldens; returns the decoded pictures by name."""
+    pictures = {}
+    for name in names:
+        path = os.path.join(work, name)
+        if not check(os.path.isfile(path), "%s: the snapshot %s was written" % (label, name)):
+            continue
+        width, height, rows = read_png(path)
+        check((width, height) in sizes, "%s: %s decodes at the canvas size, %dx%d" % (label, name, width, height))
+        pictures[name] = (width, height, rows)
+        golden = os.path.join(GOLDEN_DIR, "%s_%s" % (backend, name))
+        small = shrink(width, height, rows)
+        if UPDATE_GOLDENS:
+            os.makedirs(GOLDEN_DIR, exist_ok=True)
+            write_png(golden, *small)
+        if not check(os.path.isfile(golden), "%s: the golden %s exists" % (label, os.path.basename(golden))):
+            continue
+        gw, gh, grows = read_png(golden)
+        worst = max((abs(p[c] - q[c]) for ra, rb in zip(small[2], grows) for p, q in zip(ra, rb) for c in range(3)),
+                    default=255)
+        same = (gw, gh) == small[:2] and worst <= GOLDEN_TOLERANCE
+        check(same, "%s: %s matches its golden within %d a channel (largest difference %d)"
+              % (label, name, GOLDEN_TOLERANCE, worst))
+        if not same:
+            write_png(os.path.join(work, "small_" + name), *small)
+    return pictures
+
+
+def screen_capture(path, x=0, y=0, width=None, height=None):
+    """The screen (or a rectangle of it) read from outside the program, as a
+    PNG: what a person sees, whatever the program's own snapshot writes."""
+    lib = x11()
+    display = lib.XOpenDisplay(None)
+    root = lib.XDefaultRootWindow(display)
+    if width is None:
+        width, height = 1280, 1024
+    image = lib.XGetImage(display, root, x, y, width, height, 0xffffffff, 2)
+    rows = []
+    for j in range(height):
+        row = []
+        for i in range(width):
+            pixel = lib.XGetPixel(image, i, j)
+            row.append(((pixel >> 16) & 255, (pixel >> 8) & 255, pixel & 255))
+        rows.append(row)
+    lib.XDestroyImage(image)
+    lib.XCloseDisplay(display)
+    write_png(path, width, height, rows)
+    return width, height, rows
+
+
+def crack_box(rows):
+    """The bounding box of the crack's grey in a picture of the crack view."""
+    points = [(i, j) for j, row in enumerate(rows) for i, p in enumerate(row) if abs(p[0] - p[2]) < 8 and 150 < p[0] < 230]
+    if not points:
+        return None
+    return (min(p[0] for p in points), min(p[1] for p in points), max(p[0] for p in points),
+            max(p[1] for p in points))
+
+
+# ------------------------------------------------------------------ a whole session
+#
+# Import, flaw insertion, analysis, SIFs, growth, analysis, save and quit, as
+# a user does it: the dialogs are found by their titles and their widgets by
+# their places in the dialog (the toolkit's layout at the default font).
+
+SOLVE_TIMEOUT = 900     # seconds an analysis of the cracked block may take (a sanitizer build)
+INSERT_TIMEOUT = 600    # seconds a flaw insertion or a growth step may take
+# The coarse crack-front template of the batch test, from the settings the
+# insertion and the growth read.
+COARSE_SETTINGS = "[z3d_template]\nnum_rings=2\nnum_circ_elems=6\naspect_ratio=3\n"
+# Window names that are the program's own windows during the session; any
+# other shown window is a box the session did not expect.
+SESSION_WINDOWS = r"^(ZORVA3D( Version |: ).*|Flaw Insertion Status|Flaw Extension Status|Solver Status.*)$"
+
+
+class Dialog:
+    """A shown window found by its title, focused, with its place on the
+    screen; clicks and fields are given relative to its top left corner."""
+
+    def __init__(self, pattern, limit=60):
+        self.pattern = pattern
+        self.id = wait_for(lambda: window_named(pattern), limit)
+        if self.id is None:
+            raise SessionError("the window \"%s\" did not show" % pattern.strip("^$"))
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.id], capture_output=True,
+                             text=True).stdout
+        g = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        self.x, self.y = int(g["X"]), int(g["Y"])
+        self.width, self.height = int(g["WIDTH"]), int(g["HEIGHT"])
+        # Keys go to the window with the input focus; without a window
+        # manager nothing gives it to a new dialog.
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.id], check=False)
+        time.sleep(0.3)
+
+    def at(self, dx, dy):
+        click(self.x + dx, self.y + dy)
+
+    def field(self, dx, dy, text):
+        """Replaces the text of the field at that place."""
+        self.at(dx, dy)
+        subprocess.run(["xdotool", "key", "End"] + ["BackSpace"] * 24, check=True)
+        subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
+
+    def cell(self, dx, dy, text):
+        """Types into the table cell at that place and commits it."""
+        self.at(dx, dy)
+        subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+
+    def gone(self, limit=30):
+        return wait_for(lambda: not mapped(self.id), limit) is not None
+
+
+class SessionError(Exception):
+    pass
+
+
+def shown_names():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True,
+                           text=True).stdout.split()
+    names = []
+    for window in found:
+        name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
+        if name:
+            names.append(name)
+    return names
+
+
+def unexpected_box():
+    """The title of a shown window that is none of the session's own."""
+    for name in shown_names():
+        if not re.match(SESSION_WINDOWS, name):
+            return name
+    return None
+
+
+def wait_title(run, pattern, limit, titles):
+    """Waits for the main window's title; an unexpected box or the end of the
+    program stops the wait with the reason."""
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        if run.process.poll() is not None:
+            raise SessionError("the program ended (exit %s) while waiting for the title %s"
+                               % (run.process.returncode, pattern))
+        for name in shown_names():
+            if re.match(pattern, name):
+                if not titles or titles[-1] != name:
+                    titles.append(name)
+                return name
+        box = unexpected_box()
+        if box is not None and wait_for(lambda: unexpected_box() == box, 2):
+            raise SessionError("the box \"%s\" showed while waiting for the title %s" % (box, pattern))
+        time.sleep(0.2)
+    raise SessionError("the title %s did not show within %d s" % (pattern, limit))
+
+
+def menu_item(window, menu, item):
+    items = open_menu(window, menu)
+    if items is None or item >= len(items):
+        raise SessionError("menu %d has no item %d" % (menu, item))
+    x, y, w, h = items[item]
+    click(x + w // 2, y + h // 2)
+
+
+def save_file_as(name):
+    """The save dialog of the file panel: the name typed, then Accept."""
+    box = Dialog("^Save File As$")
+    box.field(286, 497, name)
+    box.at(773, 543)
+    box.gone()
+
+
+def snapshot(window, name):
+    """The 3-D view's own snapshot: the side panel's "Capture image". A
+    click that came while the program was still busy with the display is
+    given again."""
+    for _ in range(3):
+        main = Dialog("^" + re.escape(window_name(window)) + "$")
+        main.at(838, 472)
+        if wait_for(lambda: window_named("^Save File As$"), 30):
+            save_file_as(name)
+            return
+    raise SessionError("\"Capture image\" opened no save dialog")
+
+
+def window_name(window):
+    return subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout.strip()
+
+
+def show_crack_view(window):
+    """The "(crack)" entry of the side panel's view list: the crack alone."""
+    main = Dialog("^" + re.escape(window_name(window)) + "$")
+    main.at(815, 272)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+    time.sleep(1)
+
+
+def import_block(window):
+    menu_item(window, 0, FILE_ITEMS.index("Import..."))
+    kind = Dialog("^Select Type of Import$")
+    kind.at(35, 54)       # "Import a complete model."
+    kind.at(383, 176)     # Next
+    deck = Dialog("^Select Input Mesh File$")
+    deck.at(270, 164)     # block.inp, the first file below ".."
+    deck.at(794, 632)     # Next
+    Dialog("^Select Retained BC Surfaces$").at(652, 496)
+    units = Dialog("^Specify the units used in FEM model$")
+    for y in (69, 92, 115):   # mm, MPa, C
+        units.at(157, y)
+    units.at(300, 318)    # Finish
+
+
+def flaw_wizard(window, cancel=False):
+    """The flaw wizard: a crack, an ellipse 1 x 1 at the block's centre,
+    template radius 0.1, Finish; with cancel the progress box's Cancel is
+    pressed as soon as it shows."""
+    menu_item(window, 2, 0)
+    wizard = Dialog("^Flaw insertion$")
+    wizard.at(843, 557)               # Next: a crack, not saved to a file
+    time.sleep(0.5)
+    wizard.at(87, 103)                # the ellipse
+    wizard.at(843, 557)
+    time.sleep(0.5)
+    wizard.field(84, 47, "1")         # a
+    wizard.field(84, 75, "1")         # b
+    time.sleep(0.5)
+    wizard.at(843, 557)
+    time.sleep(0.5)
+    wizard.field(90, 125, "5")        # the global Z of the centre (X and Y are the block's centre)
+    time.sleep(0.5)
+    wizard.at(843, 557)
+    time.sleep(0.5)
+    wizard.field(170, 44, "0.1")      # template radius
+    time.sleep(0.5)
+    wizard.at(843, 557)               # Finish
+    status = Dialog("^Flaw Insertion Status$")
+    if cancel:
+        status.at(113, 104)
+    return status
+
+
+def static_analysis(window, name):
+    menu_item(window, 4, 0)
+    wizard = Dialog("^Static analysis$")
+    wizard.field(292, 544, name)      # the database of the run
+    time.sleep(0.5)
+    wizard.at(771, 595)               # Next
+    time.sleep(1)
+    wizard.at(773, 595)               # Finish on the ABAQUS options page
+
+
+def export_sifs(window, name):
+    """The SIF viewer on the M-integral SIFs, its table written through the
+    Export tab with tabs between the columns, the viewer closed."""
+    menu_item(window, 2, 3)
+    Dialog("^Compute SIFs$").at(434, 173)   # Accept: interaction integral
+    viewer = Dialog(r"^Stress intensity factors \(interaction / M-integral\)$", 300)
+    viewer.at(764, 88)    # Export
+    time.sleep(0.5)
+    viewer.at(634, 146)   # Tabs
+    viewer.at(574, 410)   # Create File
+    save_file_as(name)
+    close_by_frame(viewer.id)
+    viewer.gone()
+
+
+def grow_crack(window):
+    """Grow Crack with the growth parameters of the batch test set in the
+    growth-parameter wizard it opens: MTS kink angle, a constant amplitude
+    schedule of R 0.1, Paris in MPa and mm; a step of 0.1."""
+    menu_item(window, 2, 4)
+    Dialog("^Growth Type$").at(332, 153)              # subcritical growth
+    Dialog("^Kink angle model$").at(510, 421)         # MTS
+    Dialog("^Subcritical growth parameters$").at(245, 129)   # the schedule wizard
+    Dialog("^Schedule Type$").at(265, 266)            # simple proportional constant amplitude
+    Dialog("^Simple constant amplitude$").at(250, 165)        # select a load step
+    Dialog("^Select load step$").at(113, 136)         # Accept load step 1
+    time.sleep(1)
+    Dialog("^Simple constant amplitude$").at(345, 263)        # Next
+    time.sleep(1)
+    ratio = Dialog("^Simple constant amplitude$")
+    ratio.field(175, 46, "0.1")
+    ratio.at(240, 182)                                # Finish
+    time.sleep(1)
+    Dialog("^Subcritical growth parameters$").at(59, 210)    # New model
+    types = Dialog("^Growth model types$")
+    types.at(27, 27)                                  # cyclic loading
+    types.at(291, 101)
+    Dialog("^Cyclic loading growth model$").at(326, 385)     # Paris, no stress ratio model
+    time.sleep(1)
+    Dialog("^Cyclic loading growth model$").at(228, 101)     # temperature independent
+    time.sleep(1)
+    Dialog("^Cyclic loading growth model$").at(446, 158)     # Change units
+    units = Dialog("^Units$")
+    units.at(155, 65)                                 # mm
+    units.at(298, 310)
+    time.sleep(1)
+    paris = Dialog("^Cyclic loading growth model$")
+    for x, value in ((79, "3.16e-13"), (179, "3"), (279, "30"), (379, "3000")):
+        paris.cell(x, 234, value)
+    paris.at(778, 282)                                # Next
+    time.sleep(1)
+    Dialog("^Subcritical growth parameters$").at(535, 572)   # Finish
+    Dialog("^Save Parameters$").at(209, 86)           # No
+    grow = Dialog("^Crack growth$", 300)
+    grow.field(195, 50, "%g" % batch_e2e.STEP)        # the extension
+    time.sleep(0.5)
+    grow.at(grow.width - 58, 617)                     # Next
+    time.sleep(1)
+    Dialog("^Crack growth$").at(grow.width - 58, 617)  # Finish
+
+
+def quit_program(run, window):
+    press_ctrl_q(window)
+    if wait_for(lambda: window_named("^Save Model Warning$") or run.process.poll() is not None, 10) not in (None, True):
+        subprocess.run(["xdotool", "key", "Return"], check=True)
+    return run.wait()
+
+
+def whole_session(program, root):
+    work_name = "session"
+    settings = "[SETTINGS]\ndirectory=%s\n\n" % os.path.join(root, work_name, "work") + COARSE_SETTINGS
+    run, home, work = start(program, root, work_name, settings, env=e2e_common.solver_env())
+    deck, _ = batch_e2e.block_deck(10.0, 7, e2e_common.top_pull(batch_e2e.SIGMA, False))
+    with open(os.path.join(work, "block.inp"), "w") as f:
+        f.write(deck)
+    window = shown_window(run, "session")
+    if window is None:
+        return None
+    titles = [window_name(window)]
+    try:
+        import_block(window)
+        wait_title(run, r"^ZORVA3D: block$", 120, titles)
+        snapshot(window, "imported.png")
+        status = flaw_wizard(window)
+        status.gone(INSERT_TIMEOUT)
+        wait_title(run, r"^ZORVA3D: block$", 10, titles)
+        box = unexpected_box()
+        if box is not None:
+            raise SessionError("the box \"%s\" showed after the insertion" % box)
+        show_crack_view(window)
+        snapshot(window, "inserted.png")
+        static_analysis(window, "block_crack")
+        wait_title(run, r"^ZORVA3D: block_crack\.zdb/", SOLVE_TIMEOUT, titles)
+        export_sifs(window, "crack_gui.sif")
+        grow_crack(window)
+        Dialog("^Flaw Extension Status$", 60).gone(INSERT_TIMEOUT)
+        box = unexpected_box()
+        if box is not None:
+            raise SessionError("the box \"%s\" showed after the growth step" % box)
+        snapshot(window, "grown.png")
+        static_analysis(window, "block_grown")
+        wait_title(run, r"^ZORVA3D: block_grown\.zdb/", SOLVE_TIMEOUT, titles)
+        export_sifs(window, "grown_gui.sif")
+        menu_item(window, 0, FILE_ITEMS.index("Save As..."))
+        save_file_as("saved.zdb")
+        wait_title(run, r"^ZORVA3D: saved\.zdb/", 120, titles)
+    except SessionError as error:
+        check(False, "session: %s" % error)
+        screen_capture(os.path.join(work, "failure_screen.png"))
+        print("the screen at the failure: %s" % os.path.join(work, "failure_screen.png"))
+        print("titles seen: %s" % titles)
+        print(run.errors()[-4000:])
+        run.process.kill()
+        run.wait()
+        return None
+    code = quit_program(run, window)
+    check(code == 0, "session: Ctl-Q ends the program with exit code 0, got %s" % code)
+    print("titles seen: %s" % titles)
+    check(len(titles) >= 4 and re.match(TITLE, titles[0]) and titles[1] == "ZORVA3D: block"
+          and titles[-1].startswith("ZORVA3D: saved.zdb/"),
+          "session: the title goes from \"ZORVA3D Version ...\" through \"ZORVA3D: block\" to "
+          "\"ZORVA3D: saved.zdb/...\"")
+    session_tables(work)
+    return home, work
+
+
+def session_tables(work):
+    """The SIF tables the viewer exported: the penny crack's K_I, the grown
+    front's radius and K_I."""
+    names = ("crack_gui.sif", "grown_gui.sif")
+    if not all(os.path.isfile(os.path.join(work, n)) for n in names):
+        check(False, "session: the viewer's export wrote %s" % " and ".join(names))
+        return
+    first = e2e_common.read_table(os.path.join(work, names[0]))
+    grown = e2e_common.read_table(os.path.join(work, names[1]))
+    expected = batch_e2e.penny_k(batch_e2e.RADIUS)
+    check(len(first) > 0 and all(abs(r["KI"] - expected) <= 0.03 * expected for r in first),
+          "session: the inserted crack's K_I is within 3 %% of %.2f at all %d front points" % (expected, len(first)))
+    radii = [r for r, _ in batch_e2e.front(grown)]
+    mean = sum(radii) / len(radii) if radii else 0.0
+    check(abs(mean - (batch_e2e.RADIUS + batch_e2e.STEP)) <= 0.01,
+          "session: after one step of %g the grown front's mean radius is %.4f (1.1 +- 0.01)"
+          % (batch_e2e.STEP, mean))
+    grown_k = batch_e2e.penny_k(mean)
+    check(len(grown) > 0 and all(abs(r["KI"] - grown_k) <= 0.03 * grown_k for r in grown),
+          "session: the grown crack's K_I is within 3 %% of %.2f at all %d front points" % (grown_k, len(grown)))
+
+
+
+def same_tables(label, rows, reference, tolerance):
+    """Two SIF tables agree point by point within tolerance times the largest K_I."""
+    scale = max((abs(r["KI"]) for r in reference), default=1.0)
+    worst = 0.0
+    ok = len(rows) == len(reference) and len(rows) > 0
+    if ok:
+        for a, b in zip(rows, reference):
+            for key in ("KI", "KII", "KIII"):
+                worst = max(worst, abs(a[key] - b[key]) / scale)
+    check(ok and worst <= tolerance, "%s: %d points against %d, largest difference %.2g of K_I (at most %g)"
+          % (label, len(rows), len(reference), worst, tolerance))
+
+
+def replay_session_log(program, root, home, work):
+    """The session log the window wrote, played by the batch mode in a fresh
+    directory with the same settings, writes the same SIF tables."""
+    replay = os.path.join(root, "replay")
+    os.makedirs(replay)
+    shutil.copy(os.path.join(work, "block.inp"), replay)
+    with open(os.path.join(work, "session01.log")) as f:
+        statements = f.read().splitlines()
+    env = dict(e2e_common.solver_env(), HOME=home, ASAN_OPTIONS="detect_leaks=0")
+    env.pop("USERPROFILE", None)
+    code, _, _ = e2e_common.run_batch(program, replay, "replay", statements, env)
+    check(code == 0, "replay: zorva3d -batch of the session log exits 0, got %s" % code)
+    for name in ("crack_gui.sif", "grown_gui.sif"):
+        path = os.path.join(replay, name)
+        if check(os.path.isfile(path), "replay: the session log writes %s again" % name):
+            same_tables("replay: %s" % name, e2e_common.read_table(path),
+                        e2e_common.read_table(os.path.join(work, name)), 1e-6)
+
+
+def reopen_saved_database(program, home, work):
+    """The database File / Save As wrote opens in the batch mode with the
+    files it names, and gives the grown crack's SIFs, stored and computed
+    again."""
+    statements = [e2e_common.UNITS,
+                  "OpenZdbModel(file_name='saved.zdb', orig_mesh_file='block.inp', mesh_file='saved.inp', "
+                  "resp_file='saved.dtp')",
+                  "WriteSif(file_name='stored.sif', flags=%s)" % e2e_common.TABLE_FLAGS,
+                  "ComputeSif()",
+                  "WriteSif(file_name='recomputed.sif', flags=%s)" % e2e_common.TABLE_FLAGS]
+    env = dict(e2e_common.solver_env(), HOME=home, ASAN_OPTIONS="detect_leaks=0")
+    env.pop("USERPROFILE", None)
+    code, _, _ = e2e_common.run_batch(program, work, "reopen", statements, env)
+    check(code == 0, "reopen: OpenZdbModel of the saved database exits 0, got %s" % code)
+    reference = e2e_common.read_table(os.path.join(work, "grown_gui.sif"))
+    for name, tolerance in (("stored.sif", 1e-5), ("recomputed.sif", 1e-4)):
+        path = os.path.join(work, name)
+        if check(os.path.isfile(path), "reopen: %s written" % name):
+            same_tables("reopen: %s equals the window's grown table" % name, e2e_common.read_table(path),
+                        reference, tolerance)
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -426,6 +974,10 @@ def main():
         fresh_start_and_ctrl_q(program, root)
         stored_settings_and_frame_close(program, root)
         playback_and_menu_rules(program, root)
+        session = whole_session(program, root)
+        if session is not None:
+            reopen_saved_database(program, *session)
+            replay_session_log(program, root, *session)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

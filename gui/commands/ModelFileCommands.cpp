@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 using ZTools::List;
@@ -383,6 +384,36 @@ std::unique_ptr<Zui::ZuiStateToken> CmdExportFile::Execute()
     return nullptr;
 }
 
+namespace {
+
+// Copies the results file to the name the saved database gives it, through a
+// temporary beside the target so that a failed copy leaves no partial file.
+// Nothing to do without results, or when both names are the same file.
+bool CopyResultsBeside(const String& from, const String& to)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (from.IsEmpty() || to.IsEmpty() || !fs::is_regular_file(from.CStr(), error))
+        return true;
+    if (fs::exists(to.CStr(), error) && fs::equivalent(from.CStr(), to.CStr(), error))
+        return true;
+    const fs::path target(to.CStr());
+    fs::path temporary = target;
+    temporary += ".partial";
+    if (!fs::copy_file(from.CStr(), temporary, fs::copy_options::overwrite_existing, error)) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    fs::rename(temporary, target, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::unique_ptr<Zui::ZuiStateToken> CmdSaveAsFile::Execute()
 {
     // Only the name is asked for: the core replaces the database whole once
@@ -434,9 +465,16 @@ void CmdSaveAsFile::SaveModelDatabaseAs(const String& path)
         code = 2;
         break;
     }
-    GuardedCoreCall(app, [&] {
-        core.SaveZdbModel(path, meshName, resultsName, global, code, ZTools::List<ZCore::Z3DCore::AnalysisFlags>());
-    });
+    // The core names the results file in the database but writes only the
+    // database and the deck; the results of the analysis go beside them, or
+    // the saved database could not be opened again with its results.
+    const String results = core.analysisMeta ? core.analysisMeta->resultFile : String();
+    if (GuardedCoreCall(app, [&] {
+            core.SaveZdbModel(path, meshName, resultsName, global, code,
+                              ZTools::List<ZCore::Z3DCore::AnalysisFlags>());
+        }) &&
+        !CopyResultsBeside(results, resultsName))
+        ShowWriteError(app.mainWindow, resultsName);
     PopStatus(app);
     core.modelFileName = path.PathFileName();
     app.UpdateTitle();

@@ -345,6 +345,43 @@ TEST_F(ModelFiles, SaveAsNamesTheMeshAndResultsBySolverAndSubmodel)
     EXPECT_STREQ(application.mainWindow->getTitle().text(), "ZORVA3D: job");
 }
 
+TEST_F(ModelFiles, SaveAsPutsTheAnalysisResultsBesideTheSavedDatabase)
+{
+    Zorva3DObject& application = Start();
+    const std::string dir = Dir();
+    const std::string database = dir + "/job.zdb";
+    GiveModel(fileCore, 4, "");
+    fileCore.analysisMeta->resultFile = String((dir + "/run.dtp").c_str());
+    Write(dir + "/run.dtp", "the run's results\n");
+    Write(dir + "/job.dtp", "an older job's results\n");
+    AnswerFileDialog(database);
+    ChooseMenuItem(application, "Save As...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    ASSERT_EQ(fileCore.saved.size(), 1u);
+    EXPECT_EQ(fileCore.saved[0][2], dir + "/job.dtp");
+    EXPECT_EQ(ReadAll(dir + "/job.dtp"), "the run's results\n");
+    EXPECT_EQ(ReadAll(dir + "/run.dtp"), "the run's results\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/job.dtp.partial"));
+
+    // Saved again under the name the results already have: nothing to copy.
+    fileCore.analysisMeta->resultFile = String((dir + "/job.dtp").c_str());
+    AnswerFileDialog(database);
+    ChooseMenuItem(application, "Save As...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(ReadAll(dir + "/job.dtp"), "the run's results\n");
+
+    // A failed save copies nothing.
+    fileCore.analysisMeta->resultFile = String((dir + "/run.dtp").c_str());
+    Write(dir + "/run.dtp", "newer results\n");
+    fileCore.saveError = 144;
+    std::string caption;
+    std::vector<std::string> texts;
+    AnswerInTurn({FileDialogAnswer(database), BoxAnswer(caption, texts, Z3DMessageBox::ID_CLICKED_OK)});
+    ChooseMenuItem(application, "Save As...");
+    EXPECT_EQ(caption, "ZORVA3D Error");
+    EXPECT_EQ(ReadAll(dir + "/job.dtp"), "the run's results\n");
+}
+
 TEST_F(ModelFiles, ACancelledOrFailedSaveAsKeepsTheExistingDatabase)
 {
     Zorva3DObject& application = Start();
