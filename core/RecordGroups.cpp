@@ -92,11 +92,13 @@ ZTools::List<ZTools::String> ScheduleLines(const ZTools::FatigueLoadScheduleBase
     for (std::string line; std::getline(in, line);)
         raw.push_back(line);
     ZTools::List<ZTools::String> lines;
-    // The name line, "(" and the closing ")" frame the body.
+    // The name line, "(" and the closing ")" frame the body. The lines form
+    // has no indentation at any depth: its reader splits at single blanks, so
+    // the indent of a nested event would become empty leading fields.
     for (std::size_t i = 2; i + 1 < raw.size(); ++i) {
         const std::string& line = raw[i];
-        const std::size_t indent = line.compare(0, 4, "    ") == 0 ? 4 : 0;
-        lines.Append(ZTools::String(line.substr(indent).c_str()));
+        const std::size_t first = line.find_first_not_of(' ');
+        lines.Append(ZTools::String(first == std::string::npos ? "" : line.substr(first).c_str()));
     }
     return lines;
 }

@@ -11,7 +11,7 @@ packages=(
     libcminpack-dev python3.11-dev xvfb calculix-ccx calculix-ccx-test
     libgl1-mesa-dri fonts-dejavu-core libfontconfig-dev
     fonts-lmodern
-    xdotool libx11-dev
+    xdotool x11-utils libx11-dev
     "$@"
 )
 

@@ -6,6 +6,15 @@ close request sent as a user (or a window manager) would; a menu item's
 greying is read from the screen. Standard input is not a terminal, so the
 start directory follows the settings.
 
+Then a whole session as an engineer runs it, with the ABAQUS stand-in
+(standin/abaqus, CalculiX) first on PATH: File / Import of the penny-crack
+block, the flaw wizard, the static analysis, the SIF viewer's export, Grow
+Crack with the growth-parameter wizard, the analysis of the grown crack,
+File / Save As and Quit; the exported tables against the penny crack's K,
+the saved database reopened and the session log replayed in batch mode, the
+program's own snapshots against small goldens (gui_e2e_golden, written anew
+with ZORVA3D_UPDATE_GOLDENS=1), and Cancel in the insertion's progress box.
+
 Usage: gui_e2e.py <zorva3d program>
 """
 import ctypes
@@ -33,6 +42,7 @@ def check(condition, what):
     print(("ok    " if condition else "FAIL  ") + what)
     if not condition:
         failures.append(what)
+    return condition
 
 
 class Run:
@@ -736,7 +746,11 @@ def flaw_wizard(window, cancel=False):
     time.sleep(0.5)
     wizard.at(843, 557)
     time.sleep(0.5)
-    wizard.field(90, 125, "5")        # the global Z of the centre (X and Y are the block's centre)
+    # The block's centre typed in full: the page's default centre carries the
+    # round-off of the model's bounding sphere, which the session log's 15
+    # digits drop, and a crack moved by 3e-15 meshes differently.
+    for y in (71, 98, 125):
+        wizard.field(90, y, "5")
     time.sleep(0.5)
     wizard.at(843, 557)
     time.sleep(0.5)
@@ -822,15 +836,38 @@ def grow_crack(window):
 
 def quit_program(run, window):
     press_ctrl_q(window)
-    if wait_for(lambda: window_named("^Save Model Warning$") or run.process.poll() is not None, 10) not in (None, True):
+    warning = wait_for(lambda: window_named("^Save Model Warning$") or run.process.poll() is not None, 10)
+    if warning not in (None, True):
+        Dialog("^Save Model Warning$")
         subprocess.run(["xdotool", "key", "Return"], check=True)
     return run.wait()
+
+
+def cpu_seconds(run):
+    with open("/proc/%d/stat" % run.process.pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wait_idle(run, limit, quiet=3.0):
+    """Waits until the program has used almost no processor time for the
+    quiet seconds: the insertion's progress box hides between its stages,
+    so its end alone does not mean that the work is done."""
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        if run.process.poll() is not None:
+            raise SessionError("the program ended (exit %s)" % run.process.returncode)
+        used = cpu_seconds(run)
+        time.sleep(quiet)
+        if cpu_seconds(run) - used < 0.1 * quiet and window_named("^Flaw (Insertion|Extension) Status$") is None:
+            return
+    raise SessionError("the program was still busy after %d s" % limit)
 
 
 def whole_session(program, root):
     work_name = "session"
     settings = "[SETTINGS]\ndirectory=%s\n\n" % os.path.join(root, work_name, "work") + COARSE_SETTINGS
-    run, home, work = start(program, root, work_name, settings, env=e2e_common.solver_env())
+    run, home, work = start(program, root, work_name, settings, env=e2e_common.solver_env(), args=["-glv4"])
     deck, _ = batch_e2e.block_deck(10.0, 7, e2e_common.top_pull(batch_e2e.SIGMA, False))
     with open(os.path.join(work, "block.inp"), "w") as f:
         f.write(deck)
@@ -842,8 +879,8 @@ def whole_session(program, root):
         import_block(window)
         wait_title(run, r"^ZORVA3D: block$", 120, titles)
         snapshot(window, "imported.png")
-        status = flaw_wizard(window)
-        status.gone(INSERT_TIMEOUT)
+        flaw_wizard(window)
+        wait_idle(run, INSERT_TIMEOUT)
         wait_title(run, r"^ZORVA3D: block$", 10, titles)
         box = unexpected_box()
         if box is not None:
@@ -854,7 +891,8 @@ def whole_session(program, root):
         wait_title(run, r"^ZORVA3D: block_crack\.zdb/", SOLVE_TIMEOUT, titles)
         export_sifs(window, "crack_gui.sif")
         grow_crack(window)
-        Dialog("^Flaw Extension Status$", 60).gone(INSERT_TIMEOUT)
+        Dialog("^Flaw Extension Status$", 60)
+        wait_idle(run, INSERT_TIMEOUT)
         box = unexpected_box()
         if box is not None:
             raise SessionError("the box \"%s\" showed after the growth step" % box)
@@ -874,8 +912,10 @@ def whole_session(program, root):
         run.process.kill()
         run.wait()
         return None
+    sizes = canvas_sizes(window)
     code = quit_program(run, window)
     check(code == 0, "session: Ctl-Q ends the program with exit code 0, got %s" % code)
+    session_pictures(work, sizes)
     print("titles seen: %s" % titles)
     check(len(titles) >= 4 and re.match(TITLE, titles[0]) and titles[1] == "ZORVA3D: block"
           and titles[-1].startswith("ZORVA3D: saved.zdb/"),
@@ -906,6 +946,87 @@ def session_tables(work):
     check(len(grown) > 0 and all(abs(r["KI"] - grown_k) <= 0.03 * grown_k for r in grown),
           "session: the grown crack's K_I is within 3 %% of %.2f at all %d front points" % (grown_k, len(grown)))
 
+
+
+
+LOG_FILES = {"session01.log", "debug.tst", "z3d_warn_err.txt", "stderr.txt"}
+
+
+def cancelled_insertion_and_pictures(program, root):
+    """Under the OpenGL 1.1 back-end: Cancel in the insertion's progress box
+    leaves the model as it was (title, display, no new file), then the
+    insertion done in full; the snapshots of both back-ends against their
+    goldens."""
+    name = "cancel"
+    settings = "[SETTINGS]\ndirectory=%s\n\n" % os.path.join(root, name, "work") + COARSE_SETTINGS
+    run, home, work = start(program, root, name, settings, env=e2e_common.solver_env(), args=["-glv1"])
+    deck, _ = batch_e2e.block_deck(10.0, 7, e2e_common.top_pull(batch_e2e.SIGMA, False))
+    with open(os.path.join(work, "block.inp"), "w") as f:
+        f.write(deck)
+    window = shown_window(run, "cancel")
+    if window is None:
+        return
+    titles = [window_name(window)]
+    try:
+        import_block(window)
+        wait_title(run, r"^ZORVA3D: block$", 120, titles)
+        snapshot(window, "imported.png")
+        before = set(os.listdir(work)) - LOG_FILES
+        flaw_wizard(window, cancel=True)
+        wait_idle(run, INSERT_TIMEOUT)
+        box = wait_for(unexpected_box, 10)
+        if box is not None:
+            # The cancelled insertion says so; any other box is a failure.
+            check(box == "ZORVA3D Error", "cancel: the cancelled insertion is reported in \"ZORVA3D Error\", got "
+                  "\"%s\"" % box)
+            dismiss(box, "cancel")
+        wait_title(run, r"^ZORVA3D: block$", 10, titles)
+        check(set(os.listdir(work)) - LOG_FILES == before,
+              "cancel: no file is left by the cancelled insertion (new: %s)"
+              % sorted(set(os.listdir(work)) - LOG_FILES - before))
+        snapshot(window, "cancelled.png")
+        flaw_wizard(window)
+        wait_idle(run, INSERT_TIMEOUT)
+        box = unexpected_box()
+        if box is not None:
+            raise SessionError("the box \"%s\" showed after the insertion" % box)
+        show_crack_view(window)
+        snapshot(window, "inserted.png")
+    except SessionError as error:
+        check(False, "cancel: %s" % error)
+        screen_capture(os.path.join(work, "failure_screen.png"))
+        print("the screen at the failure: %s" % os.path.join(work, "failure_screen.png"))
+        print(run.errors()[-4000:])
+        run.process.kill()
+        run.wait()
+        return
+    sizes = canvas_sizes(window)
+    code = quit_program(run, window)
+    check(code == 0, "cancel: Ctl-Q ends the program with exit code 0, got %s" % code)
+    pictures = picture_checks("cancel -glv1", work, ["imported.png", "cancelled.png", "inserted.png"], sizes, "glv1")
+    if "imported.png" in pictures and "cancelled.png" in pictures:
+        check(pictures["imported.png"][2] == pictures["cancelled.png"][2],
+              "cancel: the view after the cancelled insertion is the view before it, pixel for pixel")
+    if "imported.png" in pictures and "inserted.png" in pictures:
+        check(differing(pictures["imported.png"][2], pictures["inserted.png"][2]) != [],
+              "cancel -glv1: the inserted crack changes the picture")
+
+
+def session_pictures(work, sizes):
+    """The main session's snapshots (OpenGL 4.5): at the canvas size, the
+    goldens, the crack changing the picture and the growth changing it only
+    around the crack."""
+    pictures = picture_checks("session -glv4", work, ["imported.png", "inserted.png", "grown.png"], sizes, "glv4")
+    if "imported.png" in pictures and "inserted.png" in pictures:
+        check(differing(pictures["imported.png"][2], pictures["inserted.png"][2]) != [],
+              "session: the inserted crack changes the picture")
+    if "inserted.png" in pictures and "grown.png" in pictures:
+        changed = differing(pictures["inserted.png"][2], pictures["grown.png"][2])
+        box = crack_box(pictures["grown.png"][2])
+        inside = box is not None and all(box[0] - 2 <= i <= box[2] + 2 and box[1] - 2 <= j <= box[3] + 2
+                                         for i, j in changed)
+        check(changed != [] and inside, "session: the growth changes the picture, only where the crack is "
+              "(%d pixels, crack box %s)" % (len(changed), box))
 
 
 def same_tables(label, rows, reference, tolerance):
@@ -978,6 +1099,7 @@ def main():
         if session is not None:
             reopen_saved_database(program, *session)
             replay_session_log(program, root, *session)
+        cancelled_insertion_and_pictures(program, root)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

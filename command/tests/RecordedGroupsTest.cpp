@@ -9,6 +9,7 @@
 #include "command/tests/GroupEngine.h"
 
 #include "base/tests/TestFiles.h"
+#include "growth/loading/FatigueLoadSchedule.h"
 #include "records/GrowthParams.h"
 #include "records/GrowthPlan.h"
 
@@ -241,6 +242,32 @@ TEST(RecordedGroups, UnitsAndGrowthParametersPlayBackAsRecorded)
     EXPECT_DOUBLE_EQ(played.genWillenborgParam, 2.5);
     EXPECT_TRUE(played.maxKinkAngleSet);
     EXPECT_NEAR(played.maxKinkAngle, 0.5, 1e-14);
+}
+
+TEST(RecordedGroups, ANestedLoadSchedulePlaysBackAsRecorded)
+{
+    // A cycle event inside the schedule: its lines sit two levels deep in the
+    // section form, and the recorded lines form must carry no indentation.
+    List<ZTools::String> lines;
+    for (const char* line : {"VERSION: 2", "SCHEDULE (", "REPEAT_COUNT: 1", "NUM_CHILDREN: 1", "SIMPLE_CYCLIC (",
+                             "REPEAT_COUNT: 3", "R: 0.1", "KMAX: ", "ONE_STEP: 1 NONE 1 1 0", ")", ")"})
+        lines.Append(ZTools::String(line));
+    auto schedule = std::make_unique<ZTools::FatigueLoadSchedule>();
+    schedule->ReadLines(lines);
+    const List<ZTools::String> expected = schedule->FormatText();
+    ZTools::GrowthParams params;
+    params.growthType = ZTools::GrowthParams::SUBCRITICAL;
+    params.loadSchedule = std::move(schedule);
+    const std::string call = RecordCall("SetGrowthParams", [&](ZCore::Z3DCore& core) {
+        core.RecordGrowthParams(params);
+    });
+    EXPECT_EQ(call.find("\"    "), std::string::npos) << call;
+    TempDirectory dir;
+    GroupEngine<GrowthParamsCommand> engine(dir / "growth.log", "SetGrowthParams");
+    engine.Play(call);
+    const auto* played = dynamic_cast<const ZTools::FatigueLoadSchedule*>(engine.command->group.params.loadSchedule.get());
+    ASSERT_NE(played, nullptr) << call;
+    EXPECT_EQ(RecordedItems(played->FormatText()), RecordedItems(expected));
 }
 
 } // namespace
