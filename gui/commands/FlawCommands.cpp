@@ -130,7 +130,9 @@ public:
     InsertionRun& operator=(const InsertionRun&) = delete;
 
     /// Runs the core's insertion. A core error hides the box, is shown and
-    /// puts the uncracked model back; false then.
+    /// puts the uncracked model back; false then. A run the user cancelled
+    /// ends the same way without the error: the core reports a cancel as a
+    /// failed re-mesh, and the user asked for nothing to happen.
     template <typename Call>
     bool Insert(Call call)
     {
@@ -138,8 +140,13 @@ public:
             call(&box);
             return true;
         } catch (const ZTools::ExceptBase& error) {
+            if (box.Hide())
+                ShowFlawCoreError(app, error);
+            app.core->RestoreUncrackedModel();
+            return false;
+        } catch (const Zorva3DObjectBase::CancelException&) {
+            // A cancel the core did not absorb must not leave the command.
             box.Hide();
-            ShowFlawCoreError(app, error);
             app.core->RestoreUncrackedModel();
             return false;
         }
@@ -354,7 +361,18 @@ std::unique_ptr<Zui::ZuiStateToken> CmdFlawWizard::Execute()
     ZTools::FlawOrient placement;
     Msh3D::MeshParams chosenMesh;
     int refinementLevel = 1;
-    const std::unique_ptr<FlawGeometry> flaw = wizard.GetFlawDefinition(placement, chosenMesh, refinementLevel);
+    // The flaw is built again from the record here; a user mesh read anew
+    // that fails ends the command with the reader's reason.
+    std::unique_ptr<FlawGeometry> flaw;
+    try {
+        flaw = wizard.GetFlawDefinition(placement, chosenMesh, refinementLevel);
+    } catch (const ZTools::ExceptBase& error) {
+        ShowFlawCoreError(app, error);
+        return nullptr;
+    } catch (const std::exception& error) {
+        app.ReportError(String(error.what()));
+        return nullptr;
+    }
     const FlawWizardData& record = wizard.Record();
     const int fileOption = record.flaw_file_option.value;
 

@@ -1,5 +1,6 @@
 #include "gui/framework/DialogBox.h"
 
+#include "gui/framework/ObsFields.h"
 #include "gui/framework/UiText.h"
 
 using namespace FX;
@@ -129,16 +130,24 @@ Z3DDialogPanel* Z3DDialogBox::Panel() const
 long Z3DDialogBox::onUpdPanelAccept(FXObject* sender, FXSelector, void*)
 {
     Z3DDialogPanel* panel = Panel();
-    if (panel)
-        sender->handle(this, FXSEL(SEL_COMMAND, panel->IsComplete() ? ID_ENABLE : ID_DISABLE), nullptr);
+    if (panel) {
+        const bool offered = panel->IsComplete() || HasPendingEdits(panel);
+        sender->handle(this, FXSEL(SEL_COMMAND, offered ? ID_ENABLE : ID_DISABLE), nullptr);
+    }
     return 1;
 }
 
+// A value typed just before Accept is written first, so the panel keeps what
+// it shows; the button was offered for it, so the panel is judged again.
 long Z3DDialogBox::onCmdPanelAccept(FXObject*, FXSelector, void*)
 {
+    const bool typed = HasPendingEdits(this);
+    CommitPendingEdits(this);
+    Z3DDialogPanel* panel = Panel();
+    if (typed && panel && !panel->IsComplete())
+        return 1;
     if (plainAcceptButton)
         alternateChosen = true;
-    Z3DDialogPanel* panel = Panel();
     if (panel) {
         if (!panel->CanAccept())
             return 1;
@@ -150,6 +159,7 @@ long Z3DDialogBox::onCmdPanelAccept(FXObject*, FXSelector, void*)
 
 long Z3DDialogBox::onCmdPlainAccept(FXObject*, FXSelector, void*)
 {
+    CommitPendingEdits(this);
     if (Z3DDialogPanel* panel = Panel())
         panel->OnNext();
     Accept();

@@ -86,6 +86,42 @@ long Z3DObsTextField::onCommitTimer(FXObject*, FXSelector, void*)
     return 1;
 }
 
+bool Z3DObsTextField::CommitPending() const
+{
+    return getApp()->hasTimeout(const_cast<Z3DObsTextField*>(this), ID_COMMIT);
+}
+
+bool Z3DObsTextField::CommitNow()
+{
+    if (!CommitPending())
+        return false;
+    getApp()->removeTimeout(this, ID_COMMIT);
+    Commit();
+    return true;
+}
+
+bool HasPendingEdits(FXWindow* window)
+{
+    if (!window)
+        return false;
+    if (auto* field = dynamic_cast<Z3DObsTextField*>(window); field && field->CommitPending())
+        return true;
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext())
+        if (HasPendingEdits(child))
+            return true;
+    return false;
+}
+
+void CommitPendingEdits(FXWindow* window)
+{
+    if (!window)
+        return;
+    if (auto* field = dynamic_cast<Z3DObsTextField*>(window))
+        field->CommitNow();
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext())
+        CommitPendingEdits(child);
+}
+
 // ---------------------------------------------------------------- float field
 
 FXIMPLEMENT(Z3DFloatFieldObs, Z3DObsTextField, nullptr, 0)

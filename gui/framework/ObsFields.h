@@ -8,7 +8,9 @@
 // Delete or deletion of the selection restarts a 200 ms commit timer; the
 // numeric fields write the value when it fires, the string field writes at
 // every such edit and uses the timer only to tell its target that typing has
-// paused. Cut, paste, delete-all, Enter and focus loss write nothing.
+// paused. Cut, paste, delete-all, Enter and focus loss write nothing; the
+// wizards' Next and Finish and the dialog boxes' Accept write an edit still
+// waiting for its pause before they look at the values.
 
 /// A rule on a number: kind 0 none, 2 x > low, 3 x <= high, 4 x >= low,
 /// 5 low <= x <= high. A NaN fails every comparison.
@@ -47,6 +49,11 @@ public:
 
     long onEdit(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long onCommitTimer(FX::FXObject* sender, FX::FXSelector selector, void* data);
+
+    /// Whether an edit is still waiting for its pause.
+    bool CommitPending() const;
+    /// Writes an edit still waiting for its pause at once; false when none was waiting.
+    bool CommitNow();
 
 protected:
     /// Called right after each caught edit.
@@ -150,3 +157,11 @@ protected:
 double FieldDouble(const char* text);
 /// Likewise for an int: the nearest int when out of range.
 int FieldInt(const char* text);
+
+/// Whether a bound field under the window (the window included) holds an
+/// edit still waiting for its pause.
+bool HasPendingEdits(FX::FXWindow* window);
+/// Writes every edit still waiting for its pause in the bound fields under
+/// the window, so that a button pressed right after typing (Next, Finish,
+/// Accept) acts on the values the user sees.
+void CommitPendingEdits(FX::FXWindow* window);

@@ -1,6 +1,7 @@
 #include "gui/framework/Wizard.h"
 
 #include "gui/framework/FilePanel.h"
+#include "gui/framework/ObsFields.h"
 #include "gui/framework/UiText.h"
 #include "gui/framework/BuiltinImages.h"
 #include "gui/framework/Icons.h"
@@ -25,6 +26,13 @@ template <class Item>
 bool Terminal(const Item& item)
 {
     return item.successors.Count() == 0 || item.successors[0].Length() == 0;
+}
+
+/// Whether the page's forward button is offered: a complete page, or one
+/// with a typed value not yet written, which the button writes and then judges.
+bool PageCanGoOn(Z3DDialogPanel* panel)
+{
+    return panel->IsComplete() || HasPendingEdits(panel);
 }
 
 void SetButtonIcon(FXButton* button, FXIcon* icon)
@@ -199,10 +207,14 @@ void Z3DWizard::EndModal(bool finished)
 
 // Next acts only while the page is complete: the buttons follow completeness
 // only at the next refresh, and Enter or a direct command may come first.
+// A value typed just before is written first, so the page judges what it shows.
 long Z3DWizard::onCmdNext(FXObject*, FXSelector, void*)
 {
     const DAGItem current = path[-1];
-    if (Terminal(current) || !current.panel->IsComplete())
+    if (Terminal(current))
+        return 1;
+    CommitPendingEdits(current.panel);
+    if (!current.panel->IsComplete())
         return 1;
     current.panel->OnNext();
     String name = current.successors[0];
@@ -233,7 +245,7 @@ long Z3DWizard::onUpdNext(FXObject* sender, FXSelector, void*)
         return 1;
     }
     sender->handle(this, FXSEL(SEL_COMMAND, ID_SHOW), nullptr);
-    sender->handle(this, FXSEL(SEL_COMMAND, current.panel->IsComplete() ? ID_ENABLE : ID_DISABLE), nullptr);
+    sender->handle(this, FXSEL(SEL_COMMAND, PageCanGoOn(current.panel) ? ID_ENABLE : ID_DISABLE), nullptr);
     return 1;
 }
 
@@ -268,13 +280,18 @@ long Z3DWizard::onUpdFinish(FXObject* sender, FXSelector, void*)
         return 1;
     }
     sender->handle(this, FXSEL(SEL_COMMAND, ID_SHOW), nullptr);
-    sender->handle(this, FXSEL(SEL_COMMAND, current.panel->IsComplete() ? ID_ENABLE : ID_DISABLE), nullptr);
+    sender->handle(this, FXSEL(SEL_COMMAND, PageCanGoOn(current.panel) ? ID_ENABLE : ID_DISABLE), nullptr);
     return 1;
 }
 
+// Finish acts only on the last page: its hot key still reaches it while the
+// button is hidden, and a wizard ended early hands out pages never filled in.
 long Z3DWizard::onCmdFinish(FXObject*, FXSelector, void*)
 {
     const DAGItem& current = path[-1];
+    if (!Terminal(current))
+        return 1;
+    CommitPendingEdits(current.panel);
     if (!current.panel->IsComplete())
         return 1;
     current.panel->OnNext();
@@ -321,7 +338,7 @@ long Z3DWizardDBox::onUpdNext(FXObject*, FXSelector, void*)
 {
     auto* panel = dynamic_cast<Z3DDialogPanel*>(container->getFirst());
     if (shown() && panel) {
-        if (panel->IsComplete())
+        if (PageCanGoOn(panel))
             nextButton->enable();
         else
             nextButton->disable();
@@ -463,6 +480,7 @@ void Z3DVsWizard::Run(const DAGItem& item)
 void Z3DVsWizard::Next()
 {
     const DAGItem current = path[-1];
+    CommitPendingEdits(current.page);
     if (!current.panel->IsComplete() || !current.panel->CanAccept())
         return;
     current.panel->OnNext();

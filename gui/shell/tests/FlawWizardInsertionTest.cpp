@@ -1,0 +1,401 @@
+// The flaw wizard walked from the Cracks menu as a user walks it, over the
+// real core and a model imported through File -> Import: the insertion must
+// crack the model the way the batch statement with the same values does.
+#include "gui/shell/tests/ShellFixture.h"
+
+#include "base/tests/TestFiles.h"
+#include "core/Z3DCore.h"
+#include "femodel/FemModel.h"
+#include "flaws/FlawGeometry.h"
+#include "gui/dialogs/analysis/TemplatePanels.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ObsButtons.h"
+#include "gui/dialogs/flaw/FlawTemplatePage.h"
+#include "gui/dialogs/flaw/FlawWizard.h"
+#include "gui/dialogs/flaw/FlawWizardData.h"
+#include "gui/dialogs/modelfiles/MeshInWizard.h"
+#include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
+#include "gui/dialogs/tests/modelfiles/ModelFileTesting.h"
+#include "gui/framework/ObsFields.h"
+#include "gui/framework/Wizard.h"
+#include "records/Units.h"
+
+#include <fxkeys.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ZCore::Z3DCore;
+using ZTools::String;
+namespace adt = AnalysisTesting;
+
+/// An ABAQUS deck of a cube of the edge, cells^3 C3D20R bricks, the bottom
+/// held, pulled on top; the node ids follow the grid of half-element steps.
+std::string BlockDeck(double size, int cells)
+{
+    const int points = 2 * cells + 1;
+    auto id = [points](int i, int j, int k) -> int { return (k * points + j) * points + i + 1; };
+    std::ostringstream deck;
+    deck << "*HEADING\nC3D20R block\n*NODE, NSET=ALL\n";
+    std::vector<int> bottom;
+    for (int k = 0; k < points; ++k)
+        for (int j = 0; j < points; ++j)
+            for (int i = 0; i < points; ++i) {
+                if ((i % 2) + (j % 2) + (k % 2) > 1)
+                    continue;
+                const double step = size / (points - 1);
+                deck << id(i, j, k) << ", " << i * step << ", " << j * step << ", " << k * step << "\n";
+                if (k == 0)
+                    bottom.push_back(id(i, j, k));
+            }
+    static const int corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},
+                                      {0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}};
+    static const int mids[12][3] = {{1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}, {1, 0, 2}, {2, 1, 2},
+                                    {1, 2, 2}, {0, 1, 2}, {0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}};
+    deck << "*ELEMENT, TYPE=C3D20R, ELSET=BLOCK\n";
+    std::vector<int> top;
+    int element = 0;
+    for (int c = 0; c < cells; ++c)
+        for (int b = 0; b < cells; ++b)
+            for (int a = 0; a < cells; ++a) {
+                std::vector<int> ids;
+                for (const auto& o : corners)
+                    ids.push_back(id(2 * a + o[0], 2 * b + o[1], 2 * c + o[2]));
+                for (const auto& o : mids)
+                    ids.push_back(id(2 * a + o[0], 2 * b + o[1], 2 * c + o[2]));
+                deck << ++element;
+                for (size_t n = 0; n < ids.size(); ++n)
+                    deck << (n == 15 ? ",\n" : ", ") << ids[n];
+                deck << "\n";
+                if (c == cells - 1)
+                    top.push_back(element);
+            }
+    auto list = [&deck](const std::vector<int>& ids) {
+        for (size_t i = 0; i < ids.size(); ++i)
+            deck << ids[i] << (i + 1 == ids.size() || i % 8 == 7 ? "\n" : ", ");
+    };
+    deck << "*ELSET, ELSET=TOP\n";
+    list(top);
+    deck << "*NSET, NSET=BOTTOM\n";
+    list(bottom);
+    deck << "*MATERIAL, NAME=STEEL\n*ELASTIC\n200000., 0.3\n*SOLID SECTION, ELSET=BLOCK, MATERIAL=STEEL\n"
+         << "*BOUNDARY\nBOTTOM, 3, 3\n" << id(0, 0, 0) << ", 1, 2\n" << id(points - 1, 0, 0) << ", 2, 2\n"
+         << "*STEP\n*STATIC\n*DLOAD\nTOP, P2, -100\n*END STEP\n";
+    return deck.str();
+}
+
+/// The first widget of the class under the window (the window included) that the test accepts.
+template <class Widget, class Match>
+Widget* Find(FXWindow* window, Match match)
+{
+    if (auto* widget = dynamic_cast<Widget*>(window); widget && match(widget))
+        return widget;
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext())
+        if (Widget* found = Find<Widget>(child, match))
+            return found;
+    return nullptr;
+}
+
+/// Replaces a bound field's text by typing, as a user does: select all, then
+/// the keys. Nothing runs the event loop after it, so the field's typing
+/// pause has not passed when the test goes on.
+template <class Field, class Value>
+void TypeInto(FXWindow* window, const Value& value, const char* text)
+{
+    Field* field = Find<Field>(window, [&value](Field* f) { return f->value == &value; });
+    ASSERT_NE(field, nullptr) << text;
+    field->setFocus();
+    GuiTest::PressKey(field, KEY_a, "a", CONTROLMASK);
+    GuiTest::Type(field, text);
+    EXPECT_STREQ(field->getText().text(), text);
+}
+
+void TypeNumber(FXWindow* window, const ZTools::ObsValue<double>& value, const char* text)
+{
+    TypeInto<Z3DFloatFieldObs>(window, value, text);
+}
+
+void TypeCount(FXWindow* window, const ZTools::ObsValue<int>& value, const char* text)
+{
+    TypeInto<Z3DIntFieldObs>(window, value, text);
+}
+
+/// A click on the button as a user makes it: the toolkit's refresh sets its
+/// state first, and a greyed button takes no click.
+void ClickButton(FXButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    if (FXObject* target = button->getTarget())
+        target->handle(button, FXSEL(SEL_UPDATE, button->getSelector()), nullptr);
+    ASSERT_TRUE(button->isEnabled()) << button->getText().text();
+    GuiTest::Click(button, button->getWidth() / 2, button->getHeight() / 2);
+}
+
+/// Clicks the picture or radio button that stands for the value's choice.
+template <class Button>
+void ClickChoice(FXWindow* window, const ZTools::ObsValue<int>& value, int choice)
+{
+    Button* button = Find<Button>(window, [&](Button* b) { return b->value == &value && b->ownValue == choice; });
+    ASSERT_NE(button, nullptr) << choice;
+    GuiTest::Click(button, button->getWidth() / 2, button->getHeight() / 2);
+    EXPECT_EQ(value.value, choice);
+}
+
+FXButton* ButtonLabelled(FXWindow* window, const char* label)
+{
+    return Find<FXButton>(window, [label](FXButton* b) { return b->getText() == label; });
+}
+
+/// Answers every modal window from Arm to Stop: the insertion's progress box
+/// is noted (and cancelled at its first report when asked), any other box is
+/// noted with its texts and closed.
+class ModalWatch {
+public:
+    void Arm()
+    {
+        GuiTest::AnswerModal([this](FXWindow* modal) { Answer(modal); }, 60000);
+    }
+    /// Ends the watch: a window of its own takes the answer still waiting.
+    void Stop()
+    {
+        if (GuiTest::ModalAnswered())
+            return;
+        stopping = true;
+        FXDialogBox end(GuiTest::App(), "end of watch");
+        end.execute(PLACEMENT_SCREEN);
+    }
+
+    bool cancelProgress = false;
+    std::set<std::string> progressTitles;
+    std::vector<std::string> otherBoxes;
+
+private:
+    void Answer(FXWindow* modal)
+    {
+        const std::string title = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        if (stopping) {
+            modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+            return;
+        }
+        Arm();
+        if (auto* status = dynamic_cast<Z3DStatusMessage*>(modal)) {
+            progressTitles.insert(title);
+            if (cancelProgress)
+                status->cancelButton->getTarget()->handle(
+                    status->cancelButton, FXSEL(SEL_COMMAND, status->cancelButton->getSelector()), nullptr);
+            return;
+        }
+        std::vector<std::string> texts;
+        CollectLabels(modal, texts);
+        std::string box = title;
+        for (const std::string& text : texts)
+            box += " | " + text;
+        otherBoxes.push_back(box);
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    }
+    bool stopping = false;
+};
+
+/// The names of the files in the directory.
+std::set<std::string> FilesIn(const std::string& directory)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+const ZTools::Trivex kCentre(5.0, 5.0, 5.0);
+
+} // namespace
+
+class FlawWizardInsertion : public ApplicationObject {
+protected:
+    Zorva3DObject& Start()
+    {
+        Zorva3DObject& application = Build();
+        application.mainWindow->create();
+        application.recordSession = false;
+        return application;
+    }
+
+    /// File -> Import of the block deck, an ABAQUS deck in mm and MPa.
+    void ImportBlock(Zorva3DObject& application)
+    {
+        const std::string deck = dir / "block.inp";
+        std::ofstream(deck) << BlockDeck(10.0, 4);
+        std::vector<std::string> titles;
+        auto page = [&titles](std::function<void(FXWindow*)> fill) {
+            return [&titles, fill](FXWindow* modal) {
+                titles.push_back(ModelFileTesting::ModalTitle(modal));
+                if (fill)
+                    fill(modal);
+                ModelFileTesting::PressNext(modal);
+            };
+        };
+        AnswerInTurn({page([](FXWindow* modal) {
+                          auto* start = ModelFileTesting::PagePanel<MeshStartPanel>(modal);
+                          ASSERT_NE(start, nullptr);
+                          start->wizard->importType.Set(0);
+                      }),
+                      page([&deck](FXWindow* modal) {
+                          auto* file = ModelFileTesting::PagePanel<MeshFilePanel>(modal);
+                          ASSERT_NE(file, nullptr);
+                          file->wizard->meshType.Set(4);
+                          file->browser->path.Set(String(deck.c_str()));
+                          file->browser->fileName.Set(String("block.inp"));
+                      }),
+                      page(nullptr), // the retained boundary-condition surfaces as offered
+                      page([](FXWindow* modal) {
+                          auto* units = ModelFileTesting::PagePanel<FemUnitsPanel>(modal);
+                          ASSERT_NE(units, nullptr);
+                          ZTools::Units word;
+                          word.Set(ZTools::Units::LengthField, ZTools::Units::LEN_MM);
+                          word.Set(ZTools::Units::StressField, ZTools::Units::STR_MPA);
+                          word.Set(ZTools::Units::TemperatureField, ZTools::Units::TEMP_C);
+                          units->units.FromUnits(word);
+                      })});
+        ChooseMenuItem(application, "Import...");
+        ASSERT_TRUE(GuiTest::ModalAnswered());
+        ASSERT_EQ(titles.back(), "Specify the units used in FEM model");
+        ASSERT_TRUE(core.femModel);
+        ASSERT_EQ(core.femModel->elems.Count(), 64);
+    }
+
+    /// The flaw wizard walked as a user walks it: a crack, the ellipse,
+    /// a = b = 1 typed, the centre of the block typed, template radius 0.1
+    /// typed and a coarse template configured (2 rings of 6 elements up to
+    /// 3 times as long as deep); every button pressed right after typing.
+    /// The watch is armed before Finish.
+    std::function<void(FXWindow*)> PennyCrack(ModalWatch& watch)
+    {
+        return [this, &watch](FXWindow* modal) {
+            auto* wizard = dynamic_cast<FlawWizard*>(modal);
+            ASSERT_NE(wizard, nullptr);
+            wizardTitle = wizard->getTitle().text();
+            FlawWizardData& d = wizard->Record();
+            ClickChoice<Z3DRadioButtonObs>(wizard, d.flaw_kind, 0);
+            ClickButton(wizard->nextButton);
+            ClickChoice<Z3DRButtonObs>(wizard, d.crack_type, FlawWizardData::EllipseShape);
+            ClickButton(wizard->nextButton);
+            TypeNumber(wizard, d.e_a, "1");
+            TypeNumber(wizard, d.e_b, "1");
+            ClickButton(wizard->nextButton);
+            TypeNumber(wizard, d.trans_x, "5");
+            TypeNumber(wizard, d.trans_y, "5");
+            TypeNumber(wizard, d.trans_z, "5");
+            ClickButton(wizard->nextButton);
+            ASSERT_EQ(wizard->CurrentPage(), wizard->templatePage->pageIndex);
+            TypeNumber(wizard, wizard->templatePage->radius_value, "0.1");
+            GuiTest::AnswerModal([](FXWindow* box) {
+                auto* configure = adt::PanelOf<CrackTemplateConfigure>(box);
+                ASSERT_NE(configure, nullptr);
+                TypeCount(box, configure->ringCount, "2");
+                TypeCount(box, configure->elementCount, "6");
+                TypeNumber(box, configure->aspectRatio, "3");
+                ClickButton(static_cast<Z3DDialogBox*>(box)->acceptButton);
+            });
+            ClickButton(ButtonLabelled(wizard, "Configure template"));
+            EXPECT_TRUE(GuiTest::ModalAnswered());
+            watch.Arm();
+            ClickButton(wizard->finishButton);
+        };
+    }
+
+    TempDirectory dir;
+    // The import makes the deck's directory the working directory.
+    WorkingDirectory restore;
+    std::string wizardTitle;
+};
+
+TEST_F(FlawWizardInsertion, TheWizardFromTheCracksMenuCracksTheImportedBlockAtTheTypedPlace)
+{
+    Zorva3DObject& application = Start();
+    ImportBlock(application);
+    const int uncrackedNodes = core.femModel->nodes.Count();
+    auto* panel = dynamic_cast<StandInPanel*>(application.mainWindow->viewPanel);
+    ASSERT_NE(panel, nullptr);
+    const int resets = panel->resets;
+
+    ModalWatch watch;
+    GuiTest::AnswerModal(PennyCrack(watch));
+    ChooseMenuItem(application, "New Flaw Wizard...");
+    watch.Stop();
+    EXPECT_EQ(wizardTitle, "Flaw insertion");
+    EXPECT_TRUE(watch.otherBoxes.empty()) << watch.otherBoxes.front();
+    EXPECT_EQ(watch.progressTitles, std::set<std::string>{"Flaw Insertion Status"});
+
+    // Cracked where the user typed, with the template the user configured.
+    ASSERT_TRUE(core.flawGeometry);
+    EXPECT_NE(core.stateFlags & Z3DCore::InsertedFlaw, 0);
+    EXPECT_GT(core.femModel->nodes.Count(), uncrackedNodes);
+    ASSERT_TRUE(core.templateParams);
+    EXPECT_EQ(core.templateParams->NumRings, 2);
+    EXPECT_EQ(core.templateParams->NumCirc, 6);
+    EXPECT_EQ(core.templateParams->MaxAspect, 3.0);
+    ASSERT_GT(core.templateParams->Radii.Count(), 0);
+    EXPECT_EQ(core.templateParams->Radii[0], 0.1);
+    EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
+    int frontSets = 0;
+    for (const auto entry : core.femModel->nodeSets) {
+        if (std::strncmp(entry.value.name.CStr(), "front_nodes_", 12) != 0)
+            continue;
+        ++frontSets;
+        ZTools::List<int> ids;
+        entry.value.GetData(ids, true);
+        EXPECT_GT(ids.Count(), 8);
+        for (const int id : ids) {
+            const ZTools::Trivex p = core.femModel->nodes.Get(id).position;
+            EXPECT_NEAR(std::hypot(p.x - kCentre.x, p.y - kCentre.y), 1.0, 0.01) << id;
+            EXPECT_NEAR(p.z, kCentre.z, 1e-6) << id;
+        }
+    }
+    EXPECT_EQ(frontSets, 1);
+
+    // The window shows the cracked model.
+    EXPECT_GT(panel->resets, resets);
+    EXPECT_NE(panel->attached, nullptr);
+    EXPECT_STREQ(application.mainWindow->getTitle().text(), "ZORVA3D: block");
+}
+
+TEST_F(FlawWizardInsertion, CancelInTheProgressBoxLeavesTheModelAsItWas)
+{
+    Zorva3DObject& application = Start();
+    ImportBlock(application);
+    const int uncrackedNodes = core.femModel->nodes.Count();
+    const std::string title = application.mainWindow->getTitle().text();
+    const std::set<std::string> files = FilesIn(dir.path);
+    auto* panel = dynamic_cast<StandInPanel*>(application.mainWindow->viewPanel);
+    ASSERT_NE(panel, nullptr);
+    const Z3DView::DisplayManager* shown = panel->attached;
+    const int resets = panel->resets;
+
+    ModalWatch watch;
+    watch.cancelProgress = true;
+    GuiTest::AnswerModal(PennyCrack(watch));
+    ChooseMenuItem(application, "New Flaw Wizard...");
+    watch.Stop();
+    EXPECT_EQ(watch.progressTitles, std::set<std::string>{"Flaw Insertion Status"});
+    // The user asked for it: no error box.
+    EXPECT_TRUE(watch.otherBoxes.empty()) << watch.otherBoxes.front();
+
+    EXPECT_FALSE(core.flawGeometry);
+    EXPECT_EQ(core.stateFlags & Z3DCore::InsertedFlaw, 0);
+    EXPECT_EQ(core.femModel->nodes.Count(), uncrackedNodes);
+    EXPECT_STREQ(application.mainWindow->getTitle().text(), title.c_str());
+    EXPECT_EQ(panel->attached, shown);
+    EXPECT_EQ(panel->resets, resets);
+    // Nothing written but the mesher's journal of the attempt, which every
+    // insertion rewrites in the working directory.
+    std::set<std::string> after = FilesIn(dir.path);
+    after.erase("debug.tst");
+    EXPECT_EQ(after, files);
+}
