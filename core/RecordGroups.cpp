@@ -337,11 +337,8 @@ void Z3DCore::RecordGrowthParams(const ZTools::GrowthParams& params)
             recorder.AddText("extension_type", WordOf(kExtendTypes, 5, params.extendType));
     }
     if (params.loadStepMap) {
-        ZTools::List<ZTools::String> lines;
-        lines.Append("VERSION: 1");
-        for (const ZTools::String& line : params.loadStepMap->WriteLines())
-            lines.Append(line);
-        recorder.AddQuotedStringList("load_step_map", lines);
+        // The map's own lines begin with its "VERSION: 1".
+        recorder.AddQuotedStringList("load_step_map", params.loadStepMap->WriteLines());
     }
     if (Differs(params.etaII, base.etaII))
         recorder.AddDouble("eta_II", params.etaII);

@@ -11,6 +11,7 @@
 #include "base/tests/TestFiles.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "records/GrowthParams.h"
+#include "records/LoadStepMap.h"
 #include "records/GrowthPlan.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,8 @@ TEST(RecordedGroups, ANestedLoadSchedulePlaysBackAsRecorded)
     ZTools::GrowthParams params;
     params.growthType = ZTools::GrowthParams::SUBCRITICAL;
     params.loadSchedule = std::move(schedule);
+    params.loadStepMap = std::make_unique<ZTools::LoadStepMap>();
+    params.loadStepMap->EnsureSteps(2);
     const std::string call = RecordCall("SetGrowthParams", [&](ZCore::Z3DCore& core) {
         core.RecordGrowthParams(params);
     });
@@ -268,6 +271,9 @@ TEST(RecordedGroups, ANestedLoadSchedulePlaysBackAsRecorded)
     const auto* played = dynamic_cast<const ZTools::FatigueLoadSchedule*>(engine.command->group.params.loadSchedule.get());
     ASSERT_NE(played, nullptr) << call;
     EXPECT_EQ(RecordedItems(played->FormatText()), RecordedItems(expected));
+    const ZTools::LoadStepMap* map = engine.command->group.params.loadStepMap.get();
+    ASSERT_NE(map, nullptr) << call;
+    EXPECT_EQ(map->NumLoadSteps(), 2);
 }
 
 } // namespace
