@@ -5,6 +5,8 @@
 
 #include "base/ExceptBase.h"
 
+#include <fxkeys.h>
+
 #include <string>
 #include <vector>
 
@@ -160,6 +162,41 @@ TEST_F(Wizards, FinishEndsWithTrueAndCancelWithFalse)
         Command(FXDialogBox::ID_CANCEL);
     });
     EXPECT_FALSE(wizard->execute(PLACEMENT_OWNER));
+}
+
+TEST_F(Wizards, AValueTypedJustBeforeNextIsWhatThePageJudgesAndFinishWaitsForTheLastPage)
+{
+    BuildThreePages();
+    GuiTest::AnswerModal([this](FXWindow*) {
+        // Finish on a page that is not the last (its hot key reaches the hidden button) ends nothing.
+        Command(FXDialogBox::ID_ACCEPT);
+        EXPECT_EQ(PathNames(), (Names{"one"}));
+        Command(Z3DWizard::ID_NEXT);
+        // Typed without the pause that writes it: Next is offered, writes it and judges it.
+        two->field->setFocus();
+        two->field->setText("");
+        GuiTest::Type(two->field, "-2");
+        wizard->forceRefresh();
+        EXPECT_TRUE(wizard->nextButton->isEnabled());
+        Command(Z3DWizard::ID_NEXT);
+        EXPECT_EQ(amount.value, -2.0);
+        EXPECT_EQ(PathNames(), (Names{"one", "two"}));
+        wizard->forceRefresh();
+        EXPECT_FALSE(wizard->nextButton->isEnabled());
+        GuiTest::PressKey(two->field, KEY_BackSpace);
+        GuiTest::PressKey(two->field, KEY_BackSpace);
+        GuiTest::Type(two->field, "3");
+        // The page holds an invalid value, but the typed one may mend it.
+        wizard->forceRefresh();
+        EXPECT_TRUE(wizard->nextButton->isEnabled());
+        Command(Z3DWizard::ID_NEXT);
+        EXPECT_EQ(amount.value, 3.0);
+        EXPECT_EQ(PathNames(), (Names{"one", "two", "three"}));
+        EXPECT_FALSE(app->hasTimeout(two->field, Z3DObsTextField::ID_COMMIT));
+        Command(FXDialogBox::ID_ACCEPT);
+    });
+    EXPECT_TRUE(wizard->execute(PLACEMENT_OWNER));
+    EXPECT_EQ(events.back(), "three next");
 }
 
 TEST_F(Wizards, BranchingPages)

@@ -7,7 +7,9 @@
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
+#include "gui/dialogs/analysis/AnalysisOptsWizard.h"
 #include "gui/dialogs/analysis/TemplatePanels.h"
+#include "records/AbaqusOutOptions.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/dialogs/flaw/FlawTemplatePage.h"
@@ -22,6 +24,7 @@
 
 #include <fxkeys.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -398,4 +401,99 @@ TEST_F(FlawWizardInsertion, CancelInTheProgressBoxLeavesTheModelAsItWas)
     std::set<std::string> after = FilesIn(dir.path);
     after.erase("debug.tst");
     EXPECT_EQ(after, files);
+}
+
+namespace {
+
+/// The analysis wizard's answer: the database name, then Next through its
+/// pages to the end.
+std::function<void(FXWindow*)> WriteDeckOnly(const std::string& directory, const char* fileName)
+{
+    return [directory, fileName](FXWindow* modal) {
+        auto* wizard = dynamic_cast<AnalysisOptsWizard*>(modal);
+        ASSERT_NE(wizard, nullptr);
+        wizard->filePage->filePanel->SetDirectory(String(directory.c_str()), false);
+        wizard->filePage->filePanel->fileName.Set(String(fileName));
+        for (int page = 0; page < 3 && wizard->shown(); ++page)
+            ClickButton(wizard->nextButton);
+        if (wizard->shown()) {
+            ADD_FAILURE() << "the analysis wizard did not finish";
+            wizard->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        }
+    };
+}
+
+} // namespace
+
+TEST_F(FlawWizardInsertion, TheCrackedBlocksDeckIsWrittenAndItsSavedDatabaseReadsBack)
+{
+    Zorva3DObject& application = Start();
+    ImportBlock(application);
+    ModalWatch watch;
+    GuiTest::AnswerModal(PennyCrack(watch));
+    ChooseMenuItem(application, "New Flaw Wizard...");
+    watch.Stop();
+    ASSERT_TRUE(core.flawGeometry);
+    const int crackedNodes = core.femModel->nodes.Count();
+
+    // Analysis -> Static Crack Analysis..., the ABAQUS deck written only.
+    ZTools::SettingsRegistry::Instance().WriteString("z3d_abaqus", "executable", "abaqus");
+    auto filesOnly = std::make_unique<ZTools::AbaqusOutOptions>();
+    filesOnly->only_write_files = true;
+    filesOnly->connect_global = false;
+    core.abaqusOptions = std::move(filesOnly);
+    ModalWatch analysisWatch;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        analysisWatch.Arm();
+        WriteDeckOnly(dir.path, "block_crack.zdb")(modal);
+    });
+    ChooseMenuItem(application, "Static Crack Analysis...");
+    analysisWatch.Stop();
+    EXPECT_TRUE(analysisWatch.otherBoxes.empty()) << analysisWatch.otherBoxes.front();
+    EXPECT_TRUE(core.abaqusOptions->only_write_files);
+    // The deck holds the cracked model: every node of it on a *NODE line.
+    std::ifstream deck(dir / "block_crack.inp");
+    ASSERT_TRUE(deck) << "no deck written";
+    int nodeLines = 0;
+    bool inNodes = false;
+    for (std::string line; std::getline(deck, line);) {
+        if (line.rfind("**", 0) == 0)
+            continue;
+        if (!line.empty() && line[0] == '*') {
+            // Keywords in any case; "*Node" and "*Node, nset=..." start the node lines.
+            std::string keyword = line.substr(0, line.find(','));
+            for (char& c : keyword)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            inNodes = keyword == "*NODE";
+        } else if (inNodes && !line.empty()) {
+            ++nodeLines;
+        }
+    }
+    EXPECT_EQ(nodeLines, crackedNodes);
+
+    // File -> Save As..., then the database opened again as the batch road opens it.
+    const std::string database = dir / "cracked.zdb";
+    ModalWatch saveWatch;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        saveWatch.Arm();
+        FileDialogAnswer(database)(modal);
+    });
+    ChooseMenuItem(application, "Save As...");
+    saveWatch.Stop();
+    EXPECT_TRUE(saveWatch.otherBoxes.empty()) << saveWatch.otherBoxes.front();
+    ASSERT_TRUE(std::filesystem::exists(database));
+    EXPECT_EQ(std::string(application.mainWindow->getTitle().text()).rfind("ZORVA3D: cracked.zdb", 0), 0U)
+        << application.mainWindow->getTitle().text();
+
+    Z3DCore reopened;
+    try {
+        reopened.OpenZdbModel(String(database.c_str()), String((dir / "block.inp").c_str()),
+                              ZTools::List<String>(), String((dir / "cracked.inp").c_str()), String(), String());
+    } catch (const std::exception& error) {
+        FAIL() << error.what();
+    }
+    ASSERT_TRUE(reopened.femModel);
+    EXPECT_EQ(reopened.femModel->nodes.Count(), crackedNodes);
+    ASSERT_TRUE(reopened.flawGeometry);
+    EXPECT_EQ(reopened.flawGeometry->fronts.Count(), 1);
 }
