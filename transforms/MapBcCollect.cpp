@@ -41,20 +41,20 @@ NodeUse MakeUse(int node, const Trivex& pos, int kind, int csys, const Trivex& d
 }
 
 // The list of SetRefs of the table entry matching the use, added when absent.
-List<MapBc::SetRef>& RefsOf(MapBc::UseTable& table, const NodeUse& use)
+MapBc::SetRefs& RefsOf(MapBc::UseTable& table, const NodeUse& use)
 {
-    if (List<MapBc::SetRef>* refs = table.Find(use))
+    if (MapBc::SetRefs* refs = table.Find(use))
         return *refs;
-    table.Set(use, List<MapBc::SetRef>());
+    table.Set(use, MapBc::SetRefs());
     return *table.Find(use);
 }
 
 template <class Key>
-List<MapBc::SetRef>& RefsOf(Dict<Key, List<MapBc::SetRef>>& table, const Key& key)
+MapBc::SetRefs& RefsOf(Dict<Key, MapBc::SetRefs>& table, const Key& key)
 {
-    if (List<MapBc::SetRef>* refs = table.Find(key))
+    if (MapBc::SetRefs* refs = table.Find(key))
         return *refs;
-    table.Set(key, List<MapBc::SetRef>());
+    table.Set(key, MapBc::SetRefs());
     return *table.Find(key);
 }
 
@@ -105,6 +105,7 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         const MappedSet& mapped = entry.value;
         Dict<int, int> faces;
         Dict<EdgeId, int> edges;
+        classifiedFaces.Clear();
         const List<NodeUse> uses = ClassifyNodeSet(*set, faces, edges, useSize);
         if (uses.Count() == 0)
             continue;
@@ -136,6 +137,7 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
             AddEdgeRefs(edgeRefTable, keys, mapped.newId, SetRef::EdgeSetUse, mapped.users, refSize);
         }
     }
+    classifiedFaces.Clear();
 
     for (const auto& entry : surfSetMap) {
         const MappedSet& mapped = entry.value;
@@ -237,7 +239,10 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
             }
             AddToGroups(*nodeGroups, face.normals[i]);
         }
-        useSize = std::min(useSize, FemModelTools::FaceMinEdgeLength(face));
+        const double minEdgeLength = FemModelTools::FaceMinEdgeLength(face);
+        useSize = std::min(useSize, minEdgeLength);
+        if (!faceNormalCache.Contains(entry.key))
+            classifiedFaces.Set(entry.key, ClassifiedFace{face.normals, minEdgeLength});
     }
     for (const auto& entry : groups) {
         const FemModel::Node& node = sourceModel->nodes.Get(entry.key);
@@ -370,7 +375,13 @@ void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int 
                 ref.values.Append(ValueAt(set.distributions[j], f));
         }
         RefsOf(faceRefTable, f).Append(ref);
-        if (!faceNormalCache.Contains(f)) {
+        if (faceNormalCache.Contains(f))
+            continue;
+        if (ClassifiedFace* classified = classifiedFaces.Find(f)) {
+            faceNormalCache.Set(f, std::move(classified->normals));
+            refSize = std::min(refSize, classified->minEdgeLength);
+            classifiedFaces.Remove(f);
+        } else {
             const FaceInfo face = sourceTools.FaceInfoOf(f);
             faceNormalCache.Set(f, face.normals);
             refSize = std::min(refSize, FemModelTools::FaceMinEdgeLength(face));
