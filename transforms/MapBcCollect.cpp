@@ -21,6 +21,13 @@ public:
         seen.Set(use, 0);
         uses.Append(use);
     }
+    /// Storage for up to count uses at once, so that a list of a large set's
+    /// uses is not copied over and over as it grows; only while empty.
+    void Expect(int count)
+    {
+        if (uses.Count() == 0 && count > uses.Capacity())
+            uses = List<NodeUse>(count);
+    }
     List<NodeUse> uses;
 
 private:
@@ -224,7 +231,7 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
                 FemWarning("MapBc node %d not in model", id);
             }
         }
-        return uses.uses;
+        return std::move(uses.uses);
     }
 
     Dict<int, List<AvgData>> groups;
@@ -244,6 +251,10 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
         if (!faceNormalCache.Contains(entry.key))
             classifiedFaces.Set(entry.key, ClassifiedFace{face.normals, minEdgeLength});
     }
+    int groupCount = 0;
+    for (const auto& entry : groups)
+        groupCount += entry.value.Count();
+    uses.Expect(groupCount);
     for (const auto& entry : groups) {
         const FemModel::Node& node = sourceModel->nodes.Get(entry.key);
         for (const AvgData& group : entry.value)
@@ -255,7 +266,7 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
         for (const auto& entry : nodes)
             if (const FemModel::Node* node = sourceModel->nodes.Find(entry.key))
                 uses.Add(MakeUse(entry.key, node->position, NodeUse::Point, node->coordSys));
-    return uses.uses;
+    return std::move(uses.uses);
 }
 
 void MapBc::LowerToElemSizes(int node, double& size) const
