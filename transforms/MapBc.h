@@ -97,9 +97,13 @@ public:
         std::int32_t face = -1;
     };
 
-    using UseTable = Dict<NodeUse, List<SetRef>>;
-    using FaceRefTable = Dict<int, List<SetRef>>;
-    using EdgeRefTable = Dict<EdgeId, List<SetRef>>;
+    /// The references of one use, face or edge: nearly always a single one,
+    /// and a table holds one list per node use of every mapped set, so the
+    /// list keeps no block of slots it does not fill.
+    using SetRefs = LeanList<SetRef>;
+    using UseTable = Dict<NodeUse, SetRefs>;
+    using FaceRefTable = Dict<int, SetRefs>;
+    using EdgeRefTable = Dict<EdgeId, SetRefs>;
     using PointUseTable = Dict<NodeUse, PointRec>;
     using MatchUses = Dict<ValuedNodeUse, List<int>>;
     /// (SetRef set id, SetRef kind) -> matched target uses -> source face keys.
@@ -239,6 +243,19 @@ public:
     Dict<int, double> targetSurfFaces;
     Dict<EdgeId, double> targetSurfEdges;
     Dict<int, List<Trivex>> faceNormalCache;
+    /// What the face references need of a face the node-set classification
+    /// has just read (its normals and shortest edge), so that they do not
+    /// read it again; taken over into faceNormalCache by AddFaceRefs.
+    struct ClassifiedFace {
+        ClassifiedFace() = default;
+        ClassifiedFace(const List<Trivex>& faceNormals, double shortestEdge)
+            : normals(faceNormals), minEdgeLength(shortestEdge)
+        {
+        }
+        List<Trivex> normals;
+        double minEdgeLength = 0.0;
+    };
+    Dict<int, ClassifiedFace> classifiedFaces;
     Dict<EdgeId, EdgeInfo> edgeInfoCache;
     Dict<int, FaceInfo> sourceFaceCache;
     Dict<int, ElemInfo> sourceElemCache;

@@ -21,6 +21,13 @@ public:
         seen.Set(use, 0);
         uses.Append(use);
     }
+    /// Storage for up to count uses at once, so that a list of a large set's
+    /// uses is not copied over and over as it grows; only while empty.
+    void Expect(int count)
+    {
+        if (uses.Count() == 0 && count > uses.Capacity())
+            uses = List<NodeUse>(count);
+    }
     List<NodeUse> uses;
 
 private:
@@ -41,20 +48,20 @@ NodeUse MakeUse(int node, const Trivex& pos, int kind, int csys, const Trivex& d
 }
 
 // The list of SetRefs of the table entry matching the use, added when absent.
-List<MapBc::SetRef>& RefsOf(MapBc::UseTable& table, const NodeUse& use)
+MapBc::SetRefs& RefsOf(MapBc::UseTable& table, const NodeUse& use)
 {
-    if (List<MapBc::SetRef>* refs = table.Find(use))
+    if (MapBc::SetRefs* refs = table.Find(use))
         return *refs;
-    table.Set(use, List<MapBc::SetRef>());
+    table.Set(use, MapBc::SetRefs());
     return *table.Find(use);
 }
 
 template <class Key>
-List<MapBc::SetRef>& RefsOf(Dict<Key, List<MapBc::SetRef>>& table, const Key& key)
+MapBc::SetRefs& RefsOf(Dict<Key, MapBc::SetRefs>& table, const Key& key)
 {
-    if (List<MapBc::SetRef>* refs = table.Find(key))
+    if (MapBc::SetRefs* refs = table.Find(key))
         return *refs;
-    table.Set(key, List<MapBc::SetRef>());
+    table.Set(key, MapBc::SetRefs());
     return *table.Find(key);
 }
 
@@ -105,6 +112,7 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         const MappedSet& mapped = entry.value;
         Dict<int, int> faces;
         Dict<EdgeId, int> edges;
+        classifiedFaces.Clear();
         const List<NodeUse> uses = ClassifyNodeSet(*set, faces, edges, useSize);
         if (uses.Count() == 0)
             continue;
@@ -136,6 +144,7 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
             AddEdgeRefs(edgeRefTable, keys, mapped.newId, SetRef::EdgeSetUse, mapped.users, refSize);
         }
     }
+    classifiedFaces.Clear();
 
     for (const auto& entry : surfSetMap) {
         const MappedSet& mapped = entry.value;
@@ -222,7 +231,7 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
                 FemWarning("MapBc node %d not in model", id);
             }
         }
-        return uses.uses;
+        return std::move(uses.uses);
     }
 
     Dict<int, List<AvgData>> groups;
@@ -237,8 +246,15 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
             }
             AddToGroups(*nodeGroups, face.normals[i]);
         }
-        useSize = std::min(useSize, FemModelTools::FaceMinEdgeLength(face));
+        const double minEdgeLength = FemModelTools::FaceMinEdgeLength(face);
+        useSize = std::min(useSize, minEdgeLength);
+        if (!faceNormalCache.Contains(entry.key))
+            classifiedFaces.Set(entry.key, ClassifiedFace{face.normals, minEdgeLength});
     }
+    int groupCount = 0;
+    for (const auto& entry : groups)
+        groupCount += entry.value.Count();
+    uses.Expect(groupCount);
     for (const auto& entry : groups) {
         const FemModel::Node& node = sourceModel->nodes.Get(entry.key);
         for (const AvgData& group : entry.value)
@@ -250,7 +266,7 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
         for (const auto& entry : nodes)
             if (const FemModel::Node* node = sourceModel->nodes.Find(entry.key))
                 uses.Add(MakeUse(entry.key, node->position, NodeUse::Point, node->coordSys));
-    return uses.uses;
+    return std::move(uses.uses);
 }
 
 void MapBc::LowerToElemSizes(int node, double& size) const
@@ -370,7 +386,13 @@ void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int 
                 ref.values.Append(ValueAt(set.distributions[j], f));
         }
         RefsOf(faceRefTable, f).Append(ref);
-        if (!faceNormalCache.Contains(f)) {
+        if (faceNormalCache.Contains(f))
+            continue;
+        if (ClassifiedFace* classified = classifiedFaces.Find(f)) {
+            faceNormalCache.Set(f, std::move(classified->normals));
+            refSize = std::min(refSize, classified->minEdgeLength);
+            classifiedFaces.Remove(f);
+        } else {
             const FaceInfo face = sourceTools.FaceInfoOf(f);
             faceNormalCache.Set(f, face.normals);
             refSize = std::min(refSize, FemModelTools::FaceMinEdgeLength(face));

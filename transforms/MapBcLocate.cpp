@@ -119,11 +119,12 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildEdgeTree(const List<EdgeId>& edges)
 std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys, const FemModelTools& tools)
 {
     List<RangeSearchTree::AABB> boxes;
+    // Only the corner positions: the face's normals are not needed here.
     for (int key : faceKeys) {
-        const FaceInfo face = tools.FaceInfoOf(key);
+        const FemModelTools::FaceNodes face = tools.FaceNodesOf(key);
         GrowingBox box;
-        for (int i = 0; i < face.cornerCount && i < face.pos.Count(); ++i)
-            box.Add(face.pos[i]);
+        for (int i = 0; i < face.cornerCount && i < face.nodes.Count(); ++i)
+            box.Add(tools.model->nodes.Get(face.nodes[i]).position);
         if (!box.empty)
             boxes.Append(box.Grown(0.25, key));
     }

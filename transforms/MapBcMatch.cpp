@@ -209,7 +209,7 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
                     if (!FirstMatch(offered, wanted))
                         continue;
                     target->coordSys = projections[0].csys;
-                    if (const List<SetRef>* refs = faceRefTable.Find(projection.face))
+                    if (const SetRefs* refs = faceRefTable.Find(projection.face))
                         for (const SetRef& ref : *refs)
                             AddFaceMatch(matches, wanted, ref, projection.face);
                 }
@@ -227,7 +227,7 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
             if (!FirstMatch(offered, wanted))
                 continue;
             target->coordSys = nearest.csys;
-            if (const List<SetRef>* refs = edgeRefTable.Find(edge))
+            if (const SetRefs* refs = edgeRefTable.Find(edge))
                 for (const SetRef& ref : *refs)
                     AddEdgeMatch(matches, TargetUse(a, position, NodeUse::Edge, nearest.csys), ref);
         }

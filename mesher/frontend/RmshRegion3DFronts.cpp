@@ -416,7 +416,7 @@ std::optional<Trivex> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw
     // tangent to, at a vertex or along the curve between two: a point that
     // near counts as on the surface. The tolerance follows the front's
     // shortest edge, as the intersection's merge tolerance does.
-    enum Place { Inside, On, Outside };
+    enum Place { Inside, On, Outside, Unknown };
     for (const auto front : flaw.Fronts) {
         const List<int>& vertices = front.value;
         if (vertices.Count() < 3)
@@ -444,11 +444,20 @@ std::optional<Trivex> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw
                 points.Append(*point);
         }
         const double tolerance = 0.0025 * shortest;
+        // Whether a point off the surface lies inside is only asked next to
+        // a run of points on it, and the solid angle costs a pass over every
+        // boundary polygon: it is worked out for those points alone.
+        List<double> distances;
         List<Place> places;
-        for (const Trivex& point : points)
-            places.Append(surfaceDistance(point) <= tolerance ? On
-                          : BodySolidAngle(point, polygons) > 12.0  ? Inside
-                                                                    : Outside);
+        for (const Trivex& point : points) {
+            distances.Append(surfaceDistance(point));
+            places.Append(distances[-1] <= tolerance ? On : Unknown);
+        }
+        const auto placeAt = [&](int i) {
+            if (places[i] == Unknown)
+                places[i] = BodySolidAngle(points[i], polygons) > 12.0 ? Inside : Outside;
+            return places[i];
+        };
         // A run of points on the surface with the body's inside on both of
         // its ends touches it without crossing.
         const int n = places.Count();
@@ -461,20 +470,20 @@ std::optional<Trivex> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw
         }
         for (int k = closed ? 0 : 1; k < n; ++k) {
             const int at = (first + k) % n;
-            if (places[at] != On || places[(at + n - 1) % n] != Inside)
+            if (places[at] != On || placeAt((at + n - 1) % n) != Inside)
                 continue;
             int end = k;
             double nearest = -1.0;
             int touch = at;
             while (end < (closed ? k + n : n) && places[(first + end) % n] == On) {
-                const double d = surfaceDistance(points[(first + end) % n]);
+                const double d = distances[(first + end) % n];
                 if (nearest < 0.0 || d < nearest) {
                     nearest = d;
                     touch = (first + end) % n;
                 }
                 ++end;
             }
-            if (end < (closed ? k + n : n) && places[(first + end) % n] == Inside)
+            if (end < (closed ? k + n : n) && placeAt((first + end) % n) == Inside)
                 return points[touch];
         }
     }
