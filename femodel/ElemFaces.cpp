@@ -6,7 +6,9 @@
 #include "femodel/ElemType.h"
 #include "femodel/FemModel.h"
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <stdexcept>
 
 namespace ZTools {
@@ -47,6 +49,13 @@ const ElemClass* SolidElemClassOf(Fem::ElemType type)
     const SurfElemClass* surfaceClass = nullptr;
     FemModel::ElemClassOf(type, solidClass, surfaceClass);
     return solidClass;
+}
+
+bool WithinNodeBox(const ElemClass* elemClass)
+{
+    static const ElemClass* const linear[] = {SolidElemClassOf(Fem::ElemBrick8), SolidElemClassOf(Fem::ElemTet4),
+                                              SolidElemClassOf(Fem::ElemWedge6)};
+    return elemClass != nullptr && std::find(std::begin(linear), std::end(linear), elemClass) != std::end(linear);
 }
 
 const SurfElemClass* FaceSurfClassOf(Fem::ElemType type, int localFace)

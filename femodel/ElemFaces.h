@@ -19,6 +19,9 @@ inline int FaceCodeFace(int code) { return code % 10; }
 
 /// The class of a solid or planar type code (0 to 11), or null.
 const ElemClass* SolidElemClassOf(Fem::ElemType type);
+/// Whether every element of the class lies in the box of its nodes: the
+/// linear ones, whose shape functions inside are weights between 0 and 1.
+bool WithinNodeBox(const ElemClass* elemClass);
 /// The surface class that fits the node count of a face of a solid or planar
 /// type code (3, 4, 6 or 8 nodes), or null.
 const SurfElemClass* FaceSurfClassOf(Fem::ElemType type, int localFace);

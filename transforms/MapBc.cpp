@@ -41,14 +41,14 @@ double MapBc::InterpolationSize(double smallestSegment) const
     return 0.01 * largest;
 }
 
-const MapBc::ElemInfo* MapBc::ShapesAtTargetNode(int node, const RangeSearchTree& tree, double r0, double* shapes,
+const MapBc::ElemInfo* MapBc::ShapesAtTargetNode(int node, const ElemLocator& locator, double r0, double* shapes,
                                                  int& count)
 {
     const FemModel::Node* record = targetModel->nodes.Find(node);
     if (!record)
         return nullptr;
     Trivex natural;
-    const ElemInfo* elem = ContainingElem(record->position, tree, r0, natural);
+    const ElemInfo* elem = ContainingElem(record->position, locator, r0, natural);
     if (elem)
         count = Shapes(*elem, natural, shapes);
     return elem;
@@ -60,7 +60,7 @@ List<int> MapBc::TargetNodesCoveredBy(const FemModel::Set& source)
     source.GetData(members, true);
     List<int> covered;
     double smallestSegment = 0.0;
-    const std::unique_ptr<RangeSearchTree> tree = BuildElemTree(smallestSegment);
+    const std::unique_ptr<ElemLocator> locator = BuildElemTree(smallestSegment);
     const double r0 = InterpolationSize(smallestSegment);
     // A shape value below this does not make a node weigh in: a target node on
     // the border of the set's region lies on faces of elements outside it too.
@@ -68,7 +68,7 @@ List<int> MapBc::TargetNodesCoveredBy(const FemModel::Set& source)
     for (const auto& entry : targetModel->nodes) {
         double shapes[kMaxShapeCount];
         int count = 0;
-        const ElemInfo* elem = ShapesAtTargetNode(entry.key, *tree, r0, shapes, count);
+        const ElemInfo* elem = ShapesAtTargetNode(entry.key, *locator, r0, shapes, count);
         if (!elem)
             continue;
         bool inside = true;
@@ -128,12 +128,12 @@ void MapBc::InterpolateField(Dict<int, double>& result, const FemModel::Set& /*s
 {
     result.Clear();
     double smallestSegment = 0.0;
-    const std::unique_ptr<RangeSearchTree> tree = BuildElemTree(smallestSegment);
+    const std::unique_ptr<ElemLocator> locator = BuildElemTree(smallestSegment);
     const double r0 = InterpolationSize(smallestSegment);
     for (int node : MembersOf(targetSet)) {
         double shapes[kMaxShapeCount];
         int count = 0;
-        const ElemInfo* elem = ShapesAtTargetNode(node, *tree, r0, shapes, count);
+        const ElemInfo* elem = ShapesAtTargetNode(node, *locator, r0, shapes, count);
         if (!elem)
             continue; // logged by the search; the node keeps no value
         double value = 0.0;
@@ -149,7 +149,7 @@ void MapBc::InterpolateNodalValues()
     if (interpSetNames.Count() == 0)
         return;
     double smallestSegment = 0.0;
-    const std::unique_ptr<RangeSearchTree> tree = BuildElemTree(smallestSegment);
+    const std::unique_ptr<ElemLocator> locator = BuildElemTree(smallestSegment);
     const double r0 = InterpolationSize(smallestSegment);
     for (const String& name : interpSetNames) {
         const FemModel::Set* source = SourceNodeSet(name);
@@ -166,7 +166,7 @@ void MapBc::InterpolateNodalValues()
         for (int node : MembersOf(*target)) {
             double shapes[kMaxShapeCount];
             int count = 0;
-            const ElemInfo* elem = ShapesAtTargetNode(node, *tree, r0, shapes, count);
+            const ElemInfo* elem = ShapesAtTargetNode(node, *locator, r0, shapes, count);
             if (!elem)
                 continue;
             for (int l = 0; l < tableCount; ++l) {

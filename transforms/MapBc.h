@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace ZTools {
 
@@ -147,9 +148,16 @@ public:
 
     // Point location in the source mesh.
 
+    /// The records of the source elements that can hold a point and the tree
+    /// of their boxes, which hands out the records themselves: a search asks
+    /// no table for the elements it meets.
+    struct ElemLocator {
+        std::vector<ElemInfo> infos;
+        BasicRangeSearchTree<3, Trivex, const ElemInfo*> tree;
+    };
     /// Element boxes of every source element (grown by 0.1 × their diagonal);
     /// smallestSegment gets the shortest element edge segment.
-    std::unique_ptr<RangeSearchTree> BuildElemTree(double& smallestSegment);
+    std::unique_ptr<ElemLocator> BuildElemTree(double& smallestSegment);
     /// Boxes of the source edges, ids 0, 1, ... in list order (edgeBoxKeys filled).
     std::unique_ptr<RangeSearchTree> BuildEdgeTree(const List<EdgeId>& edges);
     /// Corner boxes of the faces of the tools' model; null without faces.
@@ -157,7 +165,7 @@ public:
     /// The source element holding p (or, failing that, the nearest element
     /// whose natural coordinates converged, clamped into it) with p's natural
     /// coordinates; null when nothing lies within 512 h (logged).
-    const ElemInfo* ContainingElem(const Trivex& p, const RangeSearchTree& tree, double h, Trivex& natural);
+    const ElemInfo* ContainingElem(const Trivex& p, const ElemLocator& locator, double h, Trivex& natural);
     /// The nearest point, closer than dMax, on an edge whose box lies within h of p.
     EdgePoint NearestEdgePoint(const Trivex& p, const RangeSearchTree& tree, double h, double dMax);
     /// p's projections into the faces whose boxes lie within h of p, in query order.
@@ -258,7 +266,6 @@ public:
     Dict<int, ClassifiedFace> classifiedFaces;
     Dict<EdgeId, EdgeInfo> edgeInfoCache;
     Dict<int, FaceInfo> sourceFaceCache;
-    Dict<int, ElemInfo> sourceElemCache;
     Dict<int, FaceInfo> targetFaceCache;
     Dict<int, EdgeId> edgeBoxKeys;
     Dict<SetTableKey, Dict<int, double>> densityTables;
@@ -271,7 +278,7 @@ private:
     double InterpolationSize(double smallestSegment) const;
     /// The source element holding a target node and its shape functions
     /// there (count of them); null when none is found or the node is unknown.
-    const ElemInfo* ShapesAtTargetNode(int node, const RangeSearchTree& tree, double r0, double* shapes, int& count);
+    const ElemInfo* ShapesAtTargetNode(int node, const ElemLocator& locator, double r0, double* shapes, int& count);
     /// Shape functions of the element at the natural point into shapes; the count.
     static int Shapes(const ElemInfo& elem, const Trivex& natural, double* shapes);
     /// The sum of a node set's source forces in the table over the nodes its

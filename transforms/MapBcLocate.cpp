@@ -81,22 +81,30 @@ int ProjectionCsys(const FemModelTools::FaceInfo& face, const Trivex& p)
 
 } // namespace
 
-std::unique_ptr<RangeSearchTree> MapBc::BuildElemTree(double& smallestSegment)
+std::unique_ptr<MapBc::ElemLocator> MapBc::BuildElemTree(double& smallestSegment)
 {
     smallestSegment = std::numeric_limits<double>::max();
-    List<RangeSearchTree::AABB> boxes;
+    auto locator = std::make_unique<ElemLocator>();
+    std::vector<RangeSearchTree::AABB> boxes;
     for (const auto& entry : sourceModel->elems) {
         // Only solid and planar elements can hold a point.
         if (!Fem::SolidElemClassOf(entry.value.type))
             continue;
-        const ElemInfo info = sourceTools.ElemInfoOf(entry.key);
+        locator->infos.push_back(sourceTools.ElemInfoOf(entry.key));
+        const ElemInfo& info = locator->infos.back();
         GrowingBox box;
         box.Add(info.boxMin);
         box.Add(info.boxMax);
-        boxes.Append(box.Grown(0.1, entry.key));
+        boxes.push_back(box.Grown(0.1, entry.key));
         smallestSegment = std::min(smallestSegment, FemModelTools::ElemMinEdgeLength(info));
     }
-    return RangeSearchTree::Create(boxes);
+    // The records no longer move: the tree may point at them.
+    std::vector<const ElemInfo*> records;
+    records.reserve(locator->infos.size());
+    for (const ElemInfo& info : locator->infos)
+        records.push_back(&info);
+    locator->tree.Build(static_cast<int>(boxes.size()), boxes.data(), records.data());
+    return locator;
 }
 
 std::unique_ptr<RangeSearchTree> MapBc::BuildEdgeTree(const List<EdgeId>& edges)
@@ -133,34 +141,50 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys,
     return RangeSearchTree::Create(boxes);
 }
 
-const MapBc::ElemInfo* MapBc::ContainingElem(const Trivex& p, const RangeSearchTree& tree, double h,
+const MapBc::ElemInfo* MapBc::ContainingElem(const Trivex& p, const ElemLocator& locator, double h,
                                              Trivex& natural)
 {
     natural = Trivex();
-    List<int> candidates;
+    List<const ElemInfo*> candidates;
     double reach = h;
     for (int query = 0; query < kMaxSearchQueries && candidates.Count() == 0; ++query, reach *= 2.0)
-        candidates = tree.QueryBox(BoxAround(p, Trivex(reach, reach, reach)));
+        candidates = locator.tree.PayloadsMeetingBox(BoxAround(p, Trivex(reach, reach, reach)));
     if (candidates.Count() == 0) {
         FemWarning("MapBc::ContainingElem can't find any nearby elements");
         return nullptr;
     }
 
-    List<Pair<const ElemInfo*, Trivex>> fallbacks;
-    for (int elemId : candidates) {
-        const ElemInfo* info = sourceElemCache.Find(elemId);
-        if (!info) {
-            sourceElemCache.Set(elemId, sourceTools.ElemInfoOf(elemId));
-            info = sourceElemCache.Find(elemId);
+    // A linear element holds only points near the box of its nodes: at natural
+    // coordinates within the inside tolerance 0.001 its shape functions are
+    // no lower than -0.001 each (a tetrahedron's or wedge's a few times that),
+    // which puts its points at most 0.003-0.006 of the box's extent beyond
+    // it, and a converged solve is off its point by about 1e-5 of the size.
+    // A twentieth of the diagonal is well beyond both, so the elements that
+    // leave the point farther out are passed over without a solve; the
+    // first element found is the one the full search finds.
+    constexpr double kNodeBoxShare = 0.05;
+    for (const ElemInfo* info : candidates) {
+        if (Fem::WithinNodeBox(info->elemClass)) {
+            const double margin = kNodeBoxShare * info->boxMin.Distance(info->boxMax);
+            bool outside = false;
+            for (int axis = 0; axis < 3; ++axis)
+                outside = outside || p[axis] < info->boxMin[axis] - margin || p[axis] > info->boxMax[axis] + margin;
+            if (outside)
+                continue;
         }
         Trivex coords;
-        if (!FemModelTools::NaturalCoords(*info, p, coords))
-            continue;
-        if (info->elemClass->IsInside(coords, 0.001)) {
+        if (FemModelTools::NaturalCoords(*info, p, coords) && info->elemClass->IsInside(coords, 0.001)) {
             natural = coords;
             return info;
         }
-        fallbacks.Append({info, coords});
+    }
+
+    // No element holds the point: every candidate is solved for the nearest.
+    List<Pair<const ElemInfo*, Trivex>> fallbacks;
+    for (const ElemInfo* info : candidates) {
+        Trivex coords;
+        if (FemModelTools::NaturalCoords(*info, p, coords))
+            fallbacks.Append({info, coords});
     }
 
     // Nothing holds the point: the candidate whose clamped point lies nearest.

@@ -387,16 +387,6 @@ bool MeshTools::SolveInCandidate(int elemId, int propFilter, const Trivex& point
 
 namespace {
 
-// Whether every element of the class lies in the box of its nodes: the
-// linear ones, whose shape functions inside are weights between 0 and 1.
-bool WithinNodeBox(const ElemClass* elemClass)
-{
-    static const ElemClass* const linear[] = {Fem::SolidElemClassOf(Fem::ElemBrick8),
-                                              Fem::SolidElemClassOf(Fem::ElemTet4),
-                                              Fem::SolidElemClassOf(Fem::ElemWedge6)};
-    return std::find(std::begin(linear), std::end(linear), elemClass) != std::end(linear);
-}
-
 // Whether the point lies outside the box of the positions by more than the
 // margin, a share of the box's diagonal.
 bool OutsideNodeBox(const List<Trivex>& positions, const Trivex& point, double share)
@@ -424,7 +414,7 @@ bool MeshTools::FirstContaining(const List<int>& candidates, int propFilter, con
         const ElemClass* reduced = nullptr;
         if (!CandidateCoords(id, propFilter, reduced, positions) || positions.Count() == 0)
             continue;
-        if (WithinNodeBox(reduced) && OutsideNodeBox(positions, point, share))
+        if (Fem::WithinNodeBox(reduced) && OutsideNodeBox(positions, point, share))
             continue;
         const Trivex xi = SolidNaturalCoords(*reduced, positions, point);
         if (IsNoSolution(xi) || !reduced->IsInside(xi, tolerance))

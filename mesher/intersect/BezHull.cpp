@@ -88,20 +88,6 @@ bool BezHull::EdgesCrossFace(const Plane& facePlane, const List<Plane>& faceSide
     return false;
 }
 
-bool BezHull::InsidePlanes(const Trivex& p, const List<Plane>& planeList, double tol)
-{
-    for (const Plane& plane : planeList) {
-        if (plane.Distance(p) > tol)
-            return false;
-    }
-    return true;
-}
-
-bool BezHull::InsideFaceEdges(const Trivex& p, int k, double tol) const
-{
-    return InsidePlanes(p, sidePlanes[k], tol);
-}
-
 bool BezHull::InsideFaces(const Trivex& p, double tol) const
 {
     return InsidePlanes(p, planes, tol);

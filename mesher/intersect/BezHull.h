@@ -45,9 +45,19 @@ public:
     bool Overlaps(const BezHull& other, double& tol) const;
 
     /// Every plane gives a distance <= tol (true for an empty list).
-    static bool InsidePlanes(const ZTools::Trivex& p, const ZTools::List<Plane>& planes, double tol);
+    static bool InsidePlanes(const ZTools::Trivex& p, const ZTools::List<Plane>& planes, double tol)
+    {
+        for (const Plane& plane : planes) {
+            if (plane.Distance(p) > tol)
+                return false;
+        }
+        return true;
+    }
     /// InsidePlanes over the side planes of face k.
-    bool InsideFaceEdges(const ZTools::Trivex& p, int k, double tol) const;
+    bool InsideFaceEdges(const ZTools::Trivex& p, int k, double tol) const
+    {
+        return InsidePlanes(p, sidePlanes[k], tol);
+    }
     /// InsidePlanes over the face planes.
     bool InsideFaces(const ZTools::Trivex& p, double tol) const;
     /// Some point lies inside the hull within tol; false for no points.

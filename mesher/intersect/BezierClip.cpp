@@ -16,46 +16,70 @@ namespace {
 
 const UPair<double> kNoRange{-1.0, -1.0};
 
-SmallPolygon ExplicitHullOf(const double (&d)[4])
+// A point of an explicit control polygon: the parameter and the value.
+struct Point2 {
+    double x;
+    double y;
+};
+
+// A convex polygon of three or four points, held in place.
+template <class P>
+struct Ring {
+    P points[4];
+    int count = 0;
+};
+
+template <class P>
+Ring<P> RingOf(const P& a, const P& b, const P& c)
 {
-    return ControlPolygonHullOf(Trivex(0.0, d[0], 0.0), Trivex(1.0 / 3.0, d[1], 0.0),
-                                Trivex(2.0 / 3.0, d[2], 0.0), Trivex(1.0, d[3], 0.0));
+    return {{a, b, c, c}, 3};
 }
 
-SmallPolygon ShiftedDown(const SmallPolygon& polygon, double by)
+template <class P>
+Ring<P> RingOf(const P& a, const P& b, const P& c, const P& d)
 {
-    SmallPolygon shifted = polygon;
-    for (int i = 0; i < shifted.count; ++i)
-        shifted.points[i].y -= by;
-    return shifted;
+    return {{a, b, c, d}, 4};
 }
 
-SmallPolygon Polygon(const Trivex& a, const Trivex& b, const Trivex& c)
+// The hull of four control points with equally spaced abscissae, counter-
+// clockwise from q0. One body for the points in space (z unused) and the
+// plain value pairs the clips make, so that both give the same polygon.
+template <class P>
+Ring<P> HullRingOf(const P& q0, const P& q1, const P& q2, const P& q3)
 {
-    SmallPolygon polygon;
-    polygon.points[0] = a;
-    polygon.points[1] = b;
-    polygon.points[2] = c;
-    polygon.count = 3;
-    return polygon;
+    // Positive to the left of the direction from q0 to q3.
+    auto left = [&](const P& q) {
+        return -(q3.y - q0.y) * (q.x - q0.x) + (q3.x - q0.x) * (q.y - q0.y);
+    };
+    const double e = left(q1);
+    const double c = left(q2);
+    // Equally spaced abscissae: an inner point on the same side as the other
+    // is a hull vertex exactly when it reaches beyond half of the other's offset.
+    if (e >= 0.0 && c < 0.0)
+        return RingOf(q0, q2, q3, q1);
+    if (e >= 0.0) {
+        if (e <= c)
+            return e > c / 2.0 ? RingOf(q0, q3, q2, q1) : RingOf(q0, q3, q2);
+        return c > e / 2.0 ? RingOf(q0, q3, q2, q1) : RingOf(q0, q3, q1);
+    }
+    if (c > 0.0)
+        return RingOf(q0, q1, q3, q2);
+    const double ae = std::abs(e);
+    const double ac = std::abs(c);
+    if (ae > ac)
+        return ac > ae / 2.0 ? RingOf(q0, q1, q2, q3) : RingOf(q0, q1, q3);
+    return ae > ac / 2.0 ? RingOf(q0, q1, q2, q3) : RingOf(q0, q2, q3);
 }
 
-SmallPolygon Polygon(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& d)
-{
-    SmallPolygon polygon = Polygon(a, b, c);
-    polygon.points[3] = d;
-    polygon.count = 4;
-    return polygon;
-}
-
-UPair<double> CrossingIntervalOf(const Trivex* polygon, int n, double eps)
+template <class P>
+UPair<double> CrossingIntervalOf(const P* polygon, int n, double eps)
 {
     double lo = -1.0;
     double hi = -1.0;
     for (int i = 0; i < n; ++i) {
-        const Trivex& p = polygon[i];
-        const Trivex& q = polygon[i + 1 < n ? i + 1 : 0];
-        const bool straddles = (p.y < eps && q.y > -eps) || (p.y > -eps && q.y < eps);
+        const P& p = polygon[i];
+        const P& q = polygon[i + 1 < n ? i + 1 : 0];
+        const bool straddles = ((p.y < eps) && (q.y > -eps)) || ((p.y > -eps) && (q.y < eps));
         if (!straddles)
             continue;
         const double rise = q.y - p.y;
@@ -74,32 +98,29 @@ UPair<double> CrossingIntervalOf(const Trivex* polygon, int n, double eps)
     return {lo, hi};
 }
 
+Ring<Point2> ExplicitRingOf(const double (&d)[4])
+{
+    return HullRingOf(Point2{0.0, d[0]}, Point2{1.0 / 3.0, d[1]}, Point2{2.0 / 3.0, d[2]}, Point2{1.0, d[3]});
+}
+
+UPair<double> ShiftedCrossingInterval(const Ring<Point2>& ring, double by, double eps)
+{
+    Ring<Point2> shifted = ring;
+    for (Point2& point : shifted.points)
+        point.y -= by;
+    return CrossingIntervalOf(shifted.points, shifted.count, eps);
+}
+
 } // namespace
 
 SmallPolygon ControlPolygonHullOf(const Trivex& q0, const Trivex& q1, const Trivex& q2, const Trivex& q3)
 {
-    // Positive to the left of the direction from q0 to q3.
-    auto left = [&](const Trivex& q) {
-        return -(q3.y - q0.y) * (q.x - q0.x) + (q3.x - q0.x) * (q.y - q0.y);
-    };
-    const double e = left(q1);
-    const double c = left(q2);
-    // Equally spaced abscissae: an inner point on the same side as the other
-    // is a hull vertex exactly when it reaches beyond half of the other's offset.
-    if (e >= 0.0 && c < 0.0)
-        return Polygon(q0, q2, q3, q1);
-    if (e >= 0.0) {
-        if (e <= c)
-            return e > c / 2.0 ? Polygon(q0, q3, q2, q1) : Polygon(q0, q3, q2);
-        return c > e / 2.0 ? Polygon(q0, q3, q2, q1) : Polygon(q0, q3, q1);
-    }
-    if (c > 0.0)
-        return Polygon(q0, q1, q3, q2);
-    const double ae = std::abs(e);
-    const double ac = std::abs(c);
-    if (ae > ac)
-        return ac > ae / 2.0 ? Polygon(q0, q1, q2, q3) : Polygon(q0, q1, q3);
-    return ae > ac / 2.0 ? Polygon(q0, q1, q2, q3) : Polygon(q0, q2, q3);
+    const Ring<Trivex> ring = HullRingOf(q0, q1, q2, q3);
+    SmallPolygon polygon;
+    for (int i = 0; i < ring.count; ++i)
+        polygon.points[i] = ring.points[i];
+    polygon.count = ring.count;
+    return polygon;
 }
 
 List<Trivex> ControlPolygonHull(const Trivex& q0, const Trivex& q1, const Trivex& q2, const Trivex& q3)
@@ -109,6 +130,12 @@ List<Trivex> ControlPolygonHull(const Trivex& q0, const Trivex& q1, const Trivex
     for (int i = 0; i < hull.count; ++i)
         points.Append(hull.points[i]);
     return points;
+}
+
+UPair<double> ExplicitCrossingInterval(const double (&d)[4], double eps)
+{
+    const Ring<Point2> ring = ExplicitRingOf(d);
+    return CrossingIntervalOf(ring.points, ring.count, eps);
 }
 
 UPair<double> CrossingInterval(const SmallPolygon& polygon, double eps)
@@ -129,20 +156,22 @@ UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4
     for (int i = 0; i < hull.planes.Count(); ++i) {
         const BezHull::Plane& plane = hull.planes[i];
         double d[4];
-        for (int j = 0; j < 4; ++j)
-            d[j] = plane.Distance(points[j]);
+        d[0] = plane.Distance(points[0]);
+        d[3] = plane.Distance(points[3]);
         // Both ends inside this face: the curve can only bulge out through it
         // and come back, and cutting at its way back in would drop the inside
         // part after it.
         if (d[0] <= 0.0 && d[3] <= 0.0)
             continue;
+        d[1] = plane.Distance(points[1]);
+        d[2] = plane.Distance(points[2]);
         // Wholly on one side of the plane, beyond the crossing tolerance: the
         // control polygon cannot meet it.
         const double lowest = std::min({d[0], d[1], d[2], d[3]});
         const double highest = std::max({d[0], d[1], d[2], d[3]});
         if (lowest >= crossTol || highest <= -crossTol)
             continue;
-        const UPair<double> crossing = CrossingInterval(ExplicitHullOf(d), crossTol);
+        const UPair<double> crossing = ExplicitCrossingInterval(d, crossTol);
         if (crossing.first < 0.0)
             continue;
         if (!hull.InsideFaceEdges(curve.Evaluate(crossing.first), i, insideTol))
@@ -174,9 +203,9 @@ double ClipPatchDistances(const double (&values)[10], double tol)
     if (overallLargest < -tol || overallSmallest > tol)
         return -1.0;
     if (largest[0] < 0.0)
-        return CrossingInterval(ExplicitHullOf(largest), tol).first;
+        return ExplicitCrossingInterval(largest, tol).first;
     if (smallest[0] > 0.0)
-        return CrossingInterval(ExplicitHullOf(smallest), tol).first;
+        return ExplicitCrossingInterval(smallest, tol).first;
     return 0.0;
 }
 
@@ -221,9 +250,9 @@ UPair<double> FatLineClip(const BezierCurve& curve, const BezierCurve& other,
     if (allZero || allBelow || allAbove)
         return kNoRange;
 
-    const SmallPolygon hull = ExplicitHullOf(d);
-    const double v = CrossingInterval(ShiftedDown(hull, bandLow), tol).first;
-    const double w = CrossingInterval(ShiftedDown(hull, bandHigh), tol).second;
+    const Ring<Point2> hull = ExplicitRingOf(d);
+    const double v = ShiftedCrossingInterval(hull, bandLow, tol).first;
+    const double w = ShiftedCrossingInterval(hull, bandHigh, tol).second;
     if (v < 0.0 && w < 0.0)
         return usePlane ? FatLineClip(curve, other, direction, tol, false, width) : kNoRange;
     if (v < 0.0)

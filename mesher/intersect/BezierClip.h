@@ -35,6 +35,9 @@ ZTools::List<ZTools::Trivex> ControlPolygonHull(const ZTools::Trivex& q0, const 
 ZTools::UPair<double> CrossingInterval(const SmallPolygon& polygon, double eps);
 /// The same for a polygon in a list.
 ZTools::UPair<double> CrossingInterval(const ZTools::List<ZTools::Trivex>& polygon, double eps);
+/// CrossingInterval of the hull of the explicit control polygon with values d
+/// at 0, 1/3, 2/3 and 1.
+ZTools::UPair<double> ExplicitCrossingInterval(const double (&d)[4], double eps);
 
 /// Range of `curve` (control points `points`) that can lie inside `hull`,
 /// starting from [0, 1]; lo > hi means no part can.

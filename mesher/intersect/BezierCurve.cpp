@@ -62,18 +62,6 @@ void BezierCurve::SetPowerCoefficients()
     powerCoefficients[3] = p[1] * 3.0 - p[0] - p[2] * 3.0 + p[3];
 }
 
-Trivex BezierCurve::Evaluate(double t) const
-{
-    const Trivex* a = powerCoefficients;
-    return ((a[3] * t + a[2]) * t + a[1]) * t + a[0];
-}
-
-Trivex BezierCurve::Derivative(double t) const
-{
-    const Trivex* a = powerCoefficients;
-    return (a[3] * (3.0 * t) + a[2] * 2.0) * t + a[1];
-}
-
 Trivex BezierCurve::SecondDerivative(double t) const
 {
     const Trivex* a = powerCoefficients;

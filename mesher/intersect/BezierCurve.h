@@ -36,9 +36,17 @@ public:
                 const ZTools::Trivex& q3, bool interpolate);
 
     /// C(t); the polynomial is continued outside [0, 1].
-    ZTools::Trivex Evaluate(double t) const;
+    ZTools::Trivex Evaluate(double t) const
+    {
+        const ZTools::Trivex* a = powerCoefficients;
+        return ((a[3] * t + a[2]) * t + a[1]) * t + a[0];
+    }
     /// C'(t).
-    ZTools::Trivex Derivative(double t) const;
+    ZTools::Trivex Derivative(double t) const
+    {
+        const ZTools::Trivex* a = powerCoefficients;
+        return (a[3] * (3.0 * t) + a[2] * 2.0) * t + a[1];
+    }
     /// C''(t).
     ZTools::Trivex SecondDerivative(double t) const;
 

@@ -65,10 +65,7 @@ List<Pair<Trivex, double>> BezierCurve::IntersectWithPlane(const Trivex& normal,
             if (std::abs(d[k]) < zero)
                 d[k] = 0.0;
         }
-        const UPair<double> range = CrossingInterval(
-            ControlPolygonHullOf(Trivex(0.0, d[0], 0.0), Trivex(1.0 / 3.0, d[1], 0.0),
-                                 Trivex(2.0 / 3.0, d[2], 0.0), Trivex(1.0, d[3], 0.0)),
-            eps);
+        const UPair<double> range = ExplicitCrossingInterval(d, eps);
         if (range.first < 0.0)
             continue;
         const double length = item.t1 - item.t0;

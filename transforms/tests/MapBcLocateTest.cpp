@@ -203,4 +203,52 @@ TEST_F(LocateFixture, NearestNodesKeepTheGrownSearch)
     EXPECT_EQ(found[2], -1);
 }
 
+// Linear elements are passed over when the point lies well outside their
+// node box; a point just beyond the box but within the inside tolerance must
+// still be solved in its element, not handed to the nearest-element fallback
+// (which would clamp it back onto the face).
+TEST(MapBcLocate, LinearElementsHoldPointsJustBeyondTheirNodes)
+{
+    struct ModelCase {
+        const char* name;
+        int type; // 6 eight-node bricks, 0 four-node tetrahedra
+        Trivex pulled; // the far corner node is moved by this
+    };
+    const ModelCase models[] = {
+        {"bricks", 6, Trivex()},
+        {"tetrahedra", 0, Trivex()},
+        {"bricks with a corner pulled out", 6, Trivex(0.3, 0.2, 0.25)},
+    };
+    // Beyond the block's faces by less than the inside tolerance allows, and
+    // well inside it.
+    const Trivex points[] = {Trivex(2.0004, 0.5, 0.5), Trivex(0.7, -0.0003, 1.2), Trivex(1.5, 1.5, 2.0002),
+                             Trivex(0.5, 1.5, 0.5), Trivex(1.9, 1.9, 1.9)};
+    for (const ModelCase& m : models) {
+        SCOPED_TRACE(m.name);
+        FemModel source;
+        FemModel target;
+        MeshBuilder(source).AddBlock(m.type, 2, 2, 2, Trivex(), 1.0);
+        MeshBuilder(target).AddBlock(6, 1, 1, 1, Trivex(), 2.0);
+        for (auto entry : source.nodes)
+            if (entry.value.position == Trivex(2, 2, 2))
+                entry.value.position += m.pulled;
+        MapBc mapping(source, target);
+        double smallest = 0.0;
+        const auto tree = mapping.BuildElemTree(smallest);
+        for (const Trivex& p : points) {
+            SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+            Trivex natural;
+            const MapBc::ElemInfo* elem = mapping.ContainingElem(p, *tree, smallest, natural);
+            ASSERT_NE(elem, nullptr);
+            EXPECT_TRUE(elem->elemClass->IsInside(natural, 0.001));
+            double shapes[27];
+            const int count = elem->elemClass->ShapeFunctions(natural, shapes);
+            Trivex x;
+            for (int i = 0; i < count; ++i)
+                x += shapes[i] * elem->pos[i];
+            EXPECT_NEAR(x.Distance(p), 0.0, 1e-9);
+        }
+    }
+}
+
 } // namespace
