@@ -94,7 +94,8 @@ void MeshTopo3D::EnterFace(int face, const FaceRecord& record, const FaceOwnerRe
 {
     const std::size_t at = static_cast<std::size_t>(face);
     if (at >= face_records.size()) {
-        const std::size_t size = std::max<std::size_t>(at + 1, 2 * face_records.size());
+        // Doubling, or up to the room Expect made.
+        const std::size_t size = std::max({at + 1, 2 * face_records.size(), face_records.capacity()});
         face_records.resize(size, nullptr);
         face_owner_records.resize(size, nullptr);
     }
@@ -105,6 +106,16 @@ void MeshTopo3D::EnterFace(int face, const FaceRecord& record, const FaceOwnerRe
         face_owners.Add(face, *owner);
         face_owner_records[at] = face_owners.Find(face);
     }
+}
+
+void MeshTopo3D::Expect(int faceCount, int edgeCount)
+{
+    face_ids.Reserve(static_cast<std::size_t>(std::max(faceCount, 0)));
+    edge_heads.Reserve(static_cast<std::size_t>(std::max(edgeCount, 0)));
+    const std::size_t ids =
+        static_cast<std::size_t>(last_face_id) + static_cast<std::size_t>(std::max(faceCount, 0)) + 1;
+    face_records.reserve(ids);
+    face_owner_records.reserve(ids);
 }
 
 std::uint64_t MeshTopo3D::EdgeKey(int nodeA, int nodeB)

@@ -73,6 +73,10 @@ public:
     /// Adds an element of the given kind's table.
     void AddElement(const ZTools::ElemTopology& table, int element, const int* corners);
 
+    /// Tells the topology that about this many distinct faces and edges are
+    /// coming, so that its look-ups are sized once instead of growing step
+    /// by step; nothing else changes.
+    void Expect(int faceCount, int edgeCount);
     /// Takes an element out again; a face left without elements is deleted. Throws
     /// LookupError, changing nothing, when the element is not held or the corners do not
     /// name its faces.
