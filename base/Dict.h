@@ -67,9 +67,9 @@ String DictKeyText(const K& key)
 }
 
 /// The hash table of the program: chained hashing into 4, 16, 64, ... buckets,
-/// entries in nodes allocated twenty at a time and recycled through a free
-/// list. Iteration goes bucket by bucket, each chain from its head; a new entry
-/// becomes the head of its chain.
+/// entries in nodes allocated twenty at a time (two for the first) and
+/// recycled through a free list. Iteration goes bucket by bucket, each chain
+/// from its head; a new entry becomes the head of its chain.
 template <class K, class V>
 class Dict {
     struct Node;
@@ -258,10 +258,28 @@ private:
         Node* next = nullptr;
     };
     static constexpr int NodesPerBlock = 20;
+    /// A table's first block holds two nodes: most tables stay that small
+    /// (an attribute table per element of a model), and twenty nodes would
+    /// be most of their memory. The blocks after it hold twenty.
+    static constexpr int FirstBlockNodes = 2;
     struct Block {
         Block* next = nullptr;
-        Node nodes[NodesPerBlock];
+        bool first = false;
     };
+    template <int N>
+    struct BlockOf : Block {
+        Node nodes[N];
+    };
+    /// Links the new block's nodes into the free list and the block into the blocks.
+    template <int N>
+    void AddBlock(BlockOf<N>* block)
+    {
+        for (int i = 0; i + 1 < N; ++i)
+            block->nodes[i].next = &block->nodes[i + 1];
+        freeNodes = &block->nodes[0];
+        block->next = blocks;
+        blocks = block;
+    }
     static constexpr int InlineBuckets = 4;
 
     const Node* const* ConstBuckets() const { return buckets; }
@@ -389,7 +407,10 @@ void Dict<K, V>::ReleaseStorage()
 {
     while (blocks) {
         Block* next = blocks->next;
-        delete blocks;
+        if (blocks->first)
+            delete static_cast<BlockOf<FirstBlockNodes>*>(blocks);
+        else
+            delete static_cast<BlockOf<NodesPerBlock>*>(blocks);
         blocks = next;
     }
     if (buckets != inlineBuckets)
@@ -556,12 +577,13 @@ template <class K, class V>
 typename Dict<K, V>::Node* Dict<K, V>::TakeNode()
 {
     if (!freeNodes) {
-        auto* block = new Block;
-        for (int i = 0; i + 1 < NodesPerBlock; ++i)
-            block->nodes[i].next = &block->nodes[i + 1];
-        freeNodes = &block->nodes[0];
-        block->next = blocks;
-        blocks = block;
+        if (!blocks) {
+            auto* block = new BlockOf<FirstBlockNodes>;
+            block->first = true;
+            AddBlock(block);
+        } else {
+            AddBlock(new BlockOf<NodesPerBlock>);
+        }
     }
     Node* node = freeNodes;
     freeNodes = node->next;

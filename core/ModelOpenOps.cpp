@@ -78,7 +78,7 @@ void Z3DCore::KeepUncrackedModel()
     femModel->MakeQuadratic();
     origModel = std::make_unique<ZTools::FemModel>(*femModel);
     origGeomRecon.reset();   // it was the replaced model's
-    origMeshTools = std::make_unique<ZTools::MeshTools>(*origModel);
+    origMeshTools.Defer(origModel);
     stateFlags |= MeshData;
     crackFrontIds = std::make_unique<ZTools::CrackFrontIds>();
 }

@@ -6,6 +6,7 @@
 #include "base/String.h"
 #include "base/Trivex.h"
 #include "core/CoreRecords.h"
+#include "core/DeferredMeshTools.h"
 #include "core/Z3DCoreCallbacks.h"
 #include "core/ZclBinding.h"
 #include "mesher/frontend/MeshParams.h"
@@ -1335,7 +1336,8 @@ public:
     ZTools::List<int> noCrackRegions;
     std::unique_ptr<ZTools::FemModel> origModel;
     std::unique_ptr<ZTools::GeomRecon> origGeomRecon;
-    std::unique_ptr<ZTools::MeshTools> origMeshTools;
+    /// Built from origModel when first asked for.
+    DeferredMeshTools origMeshTools;
     ZTools::String origModelName;
     int origModelType = 0;
     /// Mesh tools kept for result transfer.

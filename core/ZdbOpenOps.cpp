@@ -272,7 +272,7 @@ void Z3DCore::OpenZdbUncrackedModel(const String& origMeshFile, bool retainAutoC
     FlagRetainedNodes(*origModel, retainAutoCut);
     origModel->MakeQuadratic();
     RefreshRetainedNodes();
-    origMeshTools = std::make_unique<ZTools::MeshTools>(*origModel);
+    origMeshTools.Defer(origModel);
 
     if (flawGeometry) {
         for (int i = 0; i < flawGeometry->anchorNodes.Count() && i < flawGeometry->anchorPoints.Count(); ++i)

@@ -1,5 +1,6 @@
 #include "femodel/ElemFaces.h"
 #include "femodel/FemModel.h"
+#include "femodel/NodePositions.h"
 
 #include <algorithm>
 #include <climits>
@@ -222,9 +223,15 @@ int FemModel::ElementWithNodes(const List<int>& nodeIds) const
 
 bool FemModel::AllElemNodesExist() const
 {
+    // One walk of the node table into an array by id, where the corners of
+    // every element would each walk a hash chain.
+    std::int64_t lookups = 0;
+    for (auto entry : elems)
+        lookups += entry.value.nodes.Count();
+    const NodePositions present(nodes, lookups);
     for (auto entry : elems) {
         for (int nodeId : entry.value.nodes) {
-            if (nodeId != 0 && !nodes.Contains(nodeId))
+            if (nodeId != 0 && !present.Find(nodeId))
                 return false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "femodel/FemModel.h"
 
+#include <cstdint>
 #include <iostream>
 #include <limits>
 
@@ -11,6 +12,8 @@ namespace {
 
 /// Nodes passed for the solid element type codes 0 to 7.
 const int kSolidNodeCounts[8] = {4, 10, 5, 13, 6, 15, 8, 20};
+/// Faces of the solid kinds: tetrahedron, pyramid, wedge, brick.
+const int kSolidFaceCounts[4] = {4, 5, 5, 6};
 
 /// Every node of the model, retained when its attribute table has a "Retain" entry.
 void AddModelNodes(const FemModel& model, GeomRecon& target)
@@ -72,6 +75,14 @@ void ApplyGeomRecon(const FemModel& model, GeomRecon& target, bool mergeSections
         }
     }
     AddModelNodes(model, target);
+    // Every inner face is met twice, and a solid mesh has about as many
+    // edges as faces (a brick mesh three of each per element, a tetrahedral
+    // one two faces and one or two edges).
+    std::int64_t faceSides = 0;
+    for (const auto& entry : model.elems)
+        if (entry.value.type >= 0 && entry.value.type <= 7)
+            faceSides += kSolidFaceCounts[entry.value.type / 2];
+    target.topology.Expect(static_cast<int>(faceSides / 2), static_cast<int>(faceSides / 2));
     for (const auto& entry : model.elems) {
         const Fem::Elem& elem = entry.value;
         if (elem.type < 0 || elem.type > 7)

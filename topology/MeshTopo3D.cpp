@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace Z3D {
 
@@ -39,6 +41,96 @@ bool HoldsElement(const MeshTopo3D::FaceRecord& record, int element)
 
 MeshTopo3D::MeshTopo3D() : node_position(PositionAtOrigin) {}
 
+MeshTopo3D::MeshTopo3D(const MeshTopo3D& other)
+{
+    CopyFrom(other);
+}
+
+MeshTopo3D& MeshTopo3D::operator=(const MeshTopo3D& other)
+{
+    if (this != &other)
+        CopyFrom(other);
+    return *this;
+}
+
+void MeshTopo3D::CopyFrom(const MeshTopo3D& other)
+{
+    faces = other.faces;
+    element_faces = other.element_faces;
+    element_topology = other.element_topology;
+    element_own_topology = other.element_own_topology;
+    face_owners = other.face_owners;
+    face_ids = other.face_ids;
+    edge_heads = other.edge_heads;
+    edge_links = other.edge_links;
+    free_links = other.free_links;
+    last_face_id = other.last_face_id;
+    node_position = other.node_position;
+    node_position_data = other.node_position_data;
+    face_records.assign(other.face_records.size(), nullptr);
+    face_owner_records.assign(other.face_owner_records.size(), nullptr);
+    for (auto entry : faces)
+        face_records[static_cast<std::size_t>(entry.key)] = &entry.value;
+    for (auto entry : face_owners)
+        face_owner_records[static_cast<std::size_t>(entry.key)] = &entry.value;
+}
+
+const MeshTopo3D::FaceRecord& MeshTopo3D::Face(int face) const
+{
+    if (const FaceRecord* record = FindFace(face))
+        return *record;
+    throw ZTools::LookupError(ZTools::String::Format("no face %d", face));
+}
+
+MeshTopo3D::FaceOwnerRecord& MeshTopo3D::Owner(int face)
+{
+    const std::size_t at = static_cast<std::size_t>(face);
+    if (face > 0 && at < face_owner_records.size() && face_owner_records[at])
+        return *face_owner_records[at];
+    throw ZTools::LookupError(ZTools::String::Format("no owner of face %d", face));
+}
+
+void MeshTopo3D::EnterFace(int face, const FaceRecord& record, const FaceOwnerRecord* owner)
+{
+    const std::size_t at = static_cast<std::size_t>(face);
+    if (at >= face_records.size()) {
+        // Doubling, or up to the room Expect made.
+        const std::size_t size = std::max({at + 1, 2 * face_records.size(), face_records.capacity()});
+        face_records.resize(size, nullptr);
+        face_owner_records.resize(size, nullptr);
+    }
+    // Face ids are handed out once, so the tables never hold the id yet.
+    faces.Add(face, record);
+    face_records[at] = faces.Find(face);
+    if (owner) {
+        face_owners.Add(face, *owner);
+        face_owner_records[at] = face_owners.Find(face);
+    }
+}
+
+void MeshTopo3D::Expect(int faceCount, int edgeCount)
+{
+    face_ids.Reserve(static_cast<std::size_t>(std::max(faceCount, 0)));
+    edge_heads.Reserve(static_cast<std::size_t>(std::max(edgeCount, 0)));
+    const std::size_t ids =
+        static_cast<std::size_t>(last_face_id) + static_cast<std::size_t>(std::max(faceCount, 0)) + 1;
+    face_records.reserve(ids);
+    face_owner_records.reserve(ids);
+}
+
+std::uint64_t MeshTopo3D::EdgeKey(int nodeA, int nodeB)
+{
+    const UPair<int> pair = ZTools::SortedPair(nodeA, nodeB);
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pair.first)) << 32)
+           | static_cast<std::uint32_t>(pair.second);
+}
+
+int MeshTopo3D::EdgeHead(int nodeA, int nodeB) const
+{
+    const int* head = edge_heads.Find(EdgeKey(nodeA, nodeB));
+    return head ? *head : -1;
+}
+
 void MeshTopo3D::AddTet(int element, const int corners[4])
 {
     AddElement(ElemTopology::Tetrahedron(), element, corners);
@@ -64,7 +156,7 @@ void MeshTopo3D::AddBrick(int element, const int corners[8])
     AddElement(ElemTopology::Hexahedron(), element, corners);
 }
 
-bool MeshTopo3D::CanAdd(const ElemTopology& table, const int* corners)
+bool MeshTopo3D::CanAdd(const ElemTopology& table, const int* corners, int known[6])
 {
     // Each face side takes one element: the element that made the face holds slot 1, an
     // element seeing it the other way round slot 0. A side already taken rejects the new
@@ -81,6 +173,7 @@ bool MeshTopo3D::CanAdd(const ElemTopology& table, const int* corners)
         int rotated[4] = {-1, -1, -1, -1};
         const int count = table.RotatedFaceCorners(j, corners, rotated);
         const FaceKey key = FaceKey::Of(count, rotated);
+        known[j] = 0;
         Claim* claim = nullptr;
         for (int k = 0; k < claimCount && !claim; ++k)
             if (claims[k].key == key)
@@ -89,7 +182,7 @@ bool MeshTopo3D::CanAdd(const ElemTopology& table, const int* corners)
             claim = &claims[claimCount++];
             claim->key = key;
             if (const int* face = face_ids.Find(key)) {
-                const FaceRecord& record = faces.Get(*face);
+                const FaceRecord& record = Face(*face);
                 claim->face = *face;
                 claim->second = record.corners[1];
                 claim->taken[0] = record.slots[0] >= 0;
@@ -100,10 +193,11 @@ bool MeshTopo3D::CanAdd(const ElemTopology& table, const int* corners)
                 continue;
             }
         }
+        known[j] = claim->face >= 0 ? claim->face : 0;
         const int slot = rotated[1] == claim->second ? 1 : 0;
         if (claim->taken[slot]) {
             if (claim->face >= 0)
-                face_owners.Get(claim->face).shareState = 2;
+                Owner(claim->face).shareState = 2;
             return false;
         }
         claim->taken[slot] = true;
@@ -113,7 +207,8 @@ bool MeshTopo3D::CanAdd(const ElemTopology& table, const int* corners)
 
 void MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* corners)
 {
-    if (element_faces.Contains(element) || !CanAdd(table, corners))
+    int knownFaces[6] = {};
+    if (element_faces.Contains(element) || !CanAdd(table, corners, knownFaces))
         throw InvalidMesh();
     bool created[6] = {};
     int faceIds[6] = {};
@@ -122,10 +217,11 @@ void MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         int rotated[4] = {-1, -1, -1, -1};
         const int count = table.RotatedFaceCorners(j, corners, rotated);
         const FaceKey key = FaceKey::Of(count, rotated);
-        if (const int* known = face_ids.Find(key)) {
-            FaceRecord& record = faces.Get(*known);
+        // A face this element repeats is found again in the index once made.
+        if (const int* known = knownFaces[j] > 0 ? &knownFaces[j] : face_ids.Find(key)) {
+            FaceRecord& record = *FindFace(*known);
             record.slots[rotated[1] == record.corners[1] ? 1 : 0] = element;
-            face_owners.Get(*known).shareState = 1;
+            Owner(*known).shareState = 1;
             faceIds[j] = *known;
         } else {
             const int face = ++last_face_id;
@@ -134,9 +230,9 @@ void MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
             for (int k = 0; k < 4; ++k)
                 record.corners[k] = rotated[k];
             record.count = count;
-            faces.Set(face, record);
+            const FaceOwnerRecord owner{element, j, table.CornerCount(), 0};
+            EnterFace(face, record, &owner);
             face_ids.Set(key, face);
-            face_owners.Set(face, FaceOwnerRecord{element, j, table.CornerCount(), 0});
             faceIds[j] = face;
             created[j] = true;
         }
@@ -152,67 +248,94 @@ void MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         if (created[faceB])
             PushEdgeFace(nodeA, nodeB, faceIds[faceB]);
     }
-    element_faces.Set(element, std::move(faceList));
-    element_topology.Set(element, table);
+    // The element was checked absent above; its tables follow element_faces.
+    element_faces.Add(element, std::move(faceList));
+    const bool shared = &table == &ElemTopology::Tetrahedron() || &table == &ElemTopology::Pyramid()
+                        || &table == &ElemTopology::Wedge() || &table == &ElemTopology::Hexahedron();
+    if (shared) {
+        element_topology.Add(element, &table);
+    } else {
+        element_own_topology.Set(element, table);
+        element_topology.Add(element, nullptr);
+    }
 }
 
 void MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face)
 {
-    const UPair<int> key = ZTools::SortedPair(nodeA, nodeB);
-    if (List<int>* list = edge_faces.Find(key)) {
-        list->Insert(0, face);
-        return;
+    const std::uint64_t key = EdgeKey(nodeA, nodeB);
+    int link = free_links;
+    if (link >= 0) {
+        free_links = edge_links[static_cast<std::size_t>(link)].next;
+    } else {
+        link = static_cast<int>(edge_links.size());
+        edge_links.emplace_back();
     }
-    edge_faces.Set(key, List<int>{face});
+    bool added = false;
+    int& head = edge_heads.FindOrAdd(key, link, added);
+    edge_links[static_cast<std::size_t>(link)] = EdgeLink{face, added ? -1 : head};
+    head = link;
 }
 
 void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)
 {
-    const UPair<int> key = ZTools::SortedPair(nodeA, nodeB);
-    List<int>* list = edge_faces.Find(key);
-    if (!list)
+    const std::uint64_t key = EdgeKey(nodeA, nodeB);
+    int* head = edge_heads.Find(key);
+    if (!head)
         return;
-    for (int k = 0; k < list->Count(); ++k)
-        if ((*list)[k] == face) {
-            list->RemoveAt(k);
+    // The first link of the face goes; an edge left without faces goes too.
+    int* from = head;
+    for (int link = *head; link >= 0; link = edge_links[static_cast<std::size_t>(link)].next) {
+        EdgeLink& entry = edge_links[static_cast<std::size_t>(link)];
+        if (entry.face == face) {
+            *from = entry.next;
+            entry.next = free_links;
+            free_links = link;
             break;
         }
-    if (list->Count() == 0)
-        edge_faces.Remove(key);
+        from = &entry.next;
+    }
+    if (*head < 0)
+        edge_heads.Remove(key);
 }
 
 void MeshTopo3D::RemoveElement(int element, const int* corners)
 {
-    const ElemTopology& table = element_topology.Get(element);
+    const ElemTopology* shared = element_topology.Get(element);
+    const ElemTopology& table = shared ? *shared : element_own_topology.Get(element);
     int faceIds[6];
     FaceKey keys[6];
     for (int j = 0; j < table.faceCount; ++j) {
         int rotated[4] = {-1, -1, -1, -1};
         const int count = table.RotatedFaceCorners(j, corners, rotated);
         keys[j] = FaceKey::Of(count, rotated);
-        faceIds[j] = face_ids.Get(keys[j]);
-        const FaceRecord& record = faces.Get(faceIds[j]);
+        const int* face = face_ids.Find(keys[j]);
+        if (!face)
+            throw ZTools::LookupError(ZTools::String::Format("element %d has a face not held", element));
+        faceIds[j] = *face;
+        const FaceRecord& record = Face(faceIds[j]);
         if (record.slots[0] != element && record.slots[1] != element)
             throw ZTools::LookupError(ZTools::String::Format("element %d is not on face %d", element, faceIds[j]));
     }
     for (int j = 0; j < table.faceCount; ++j) {
-        FaceRecord* record = faces.Find(faceIds[j]);
+        FaceRecord* record = FindFace(faceIds[j]);
         if (!record)
             continue; // a face listed twice by a degenerate element is already gone
         const int slot = record->slots[0] == element ? 0 : 1;
         record->slots[slot] = -1;
         const int other = record->slots[1 - slot];
         if (other >= 0) {
-            face_owners.Get(faceIds[j]).shareState = 0;
+            Owner(faceIds[j]).shareState = 0;
             continue;
         }
         for (int k = 0; k < record->count; ++k)
             RemoveEdgeFace(record->corners[k], record->corners[(k + 1) % record->count], faceIds[j]);
         faces.Remove(faceIds[j]);
+        face_records[static_cast<std::size_t>(faceIds[j])] = nullptr;
         face_ids.Remove(keys[j]);
     }
     element_faces.Remove(element);
     element_topology.Remove(element);
+    element_own_topology.Remove(element);
 }
 
 void MeshTopo3D::MarkOpenFaces()
@@ -225,7 +348,7 @@ void MeshTopo3D::MarkOpenFaces()
 
 bool MeshTopo3D::IsOpenFace(int face) const
 {
-    const FaceRecord& record = faces.Get(face);
+    const FaceRecord& record = Face(face);
     return record.slots[0] == -2 || record.slots[1] == -2;
 }
 
@@ -236,7 +359,7 @@ void MeshTopo3D::SplitQuadFaces()
         if (entry.value.count == 4)
             quads.Append(entry.key);
     for (const int face : quads) {
-        FaceRecord& record = faces.Get(face);
+        FaceRecord& record = *FindFace(face);
         const int c0 = record.corners[0], c1 = record.corners[1], c2 = record.corners[2], c3 = record.corners[3];
         FaceRecord half;
         half.slots[0] = record.slots[0];
@@ -251,7 +374,7 @@ void MeshTopo3D::SplitQuadFaces()
         record.corners[3] = -1;
         record.count = 3;
         const int added = ++last_face_id;
-        faces.Set(added, half);
+        EnterFace(added, half, nullptr);   // the half has no owner record of its own
         RemoveEdgeFace(c2, c3, face);
         RemoveEdgeFace(c3, c0, face);
         PushEdgeFace(c2, c3, added);
@@ -286,8 +409,9 @@ bool MeshTopo3D::FaceOwner(int count, const int* corners, int& element, int& loc
 
 List<int> MeshTopo3D::FacesOnEdge(int nodeA, int nodeB) const
 {
-    const List<int>* list = edge_faces.Find(ZTools::SortedPair(nodeA, nodeB));
-    return list ? *list : List<int>();
+    List<int> faceIds;
+    VisitEdgeFaces(EdgeHead(nodeA, nodeB), [&faceIds](int face) { faceIds.Append(face); });
+    return faceIds;
 }
 
 UPair<int> MeshTopo3D::NextFaceAroundEdge(int face, int nodeA, int nodeB) const
@@ -295,8 +419,8 @@ UPair<int> MeshTopo3D::NextFaceAroundEdge(int face, int nodeA, int nodeB) const
     // Faces at a key this close to +-1 lie on the half-plane of `face` itself.
     constexpr double kOwnHalfPlane = 0.9999999999;
     constexpr double kTie = 1e-7;
-    const List<int>* onEdge = edge_faces.Find(ZTools::SortedPair(nodeA, nodeB));
-    if (!onEdge)
+    const int onEdge = EdgeHead(nodeA, nodeB);
+    if (onEdge < 0)
         return {-1, -1};
     const Trivex origin = Position(std::min(nodeA, nodeB));
     const Trivex axis = (Position(std::max(nodeA, nodeB)) - origin).Normalized();
@@ -313,15 +437,16 @@ UPair<int> MeshTopo3D::NextFaceAroundEdge(int face, int nodeA, int nodeB) const
         const Trivex offset = Position(thirdNode) - origin;
         return (offset - axis * offset.Dot(axis)).Normalized();
     };
-    const Trivex reference = direction(faces.Get(face));
+    const Trivex reference = direction(Face(face));
     const Trivex normal = axis.Cross(reference);
 
     int clockwise = -1, counter = -1, clockwiseTie = -1, counterTie = -1;
     double clockwiseKey = 1.0, counterKey = -1.0;
-    for (const int other : *onEdge) {
+    for (int link = onEdge; link >= 0; link = edge_links[static_cast<std::size_t>(link)].next) {
+        const int other = edge_links[static_cast<std::size_t>(link)].face;
         if (other == face)
             continue;
-        const FaceRecord& record = faces.Get(other);
+        const FaceRecord& record = Face(other);
         const Trivex s = direction(record);
         const double x = s.Dot(reference);
         const double y = s.Dot(normal);
@@ -355,9 +480,9 @@ UPair<int> MeshTopo3D::NextFaceAroundEdge(int face, int nodeA, int nodeB) const
             clockwiseTie = other;
         }
     }
-    if (counterTie >= 0 && faces.Get(counterTie).slots[0] < 0)
+    if (counterTie >= 0 && Face(counterTie).slots[0] < 0)
         counter = counterTie;
-    if (clockwiseTie >= 0 && faces.Get(clockwiseTie).slots[0] < 0)
+    if (clockwiseTie >= 0 && Face(clockwiseTie).slots[0] < 0)
         clockwise = clockwiseTie;
     return {clockwise >= 0 ? clockwise : counter, counter >= 0 ? counter : clockwise};
 }
@@ -369,7 +494,7 @@ void MeshTopo3D::WalkShell(int element, Dict<int, int>& visited, Dict<int, int>&
     const int first = element_faces.Get(element)[0];
     List<FaceStackData> stack;
     auto enter = [&](int face, bool flip) {
-        const FaceRecord& record = faces.Get(face);
+        const FaceRecord& record = Face(face);
         visited.Set(face, 1);
         for (int k = 0; k < record.count; ++k)
             nodes.Set(record.corners[k], 1);
@@ -379,7 +504,7 @@ void MeshTopo3D::WalkShell(int element, Dict<int, int>& visited, Dict<int, int>&
         entry.flip = flip;
         stack.Append(entry);
     };
-    enter(first, faces.Get(first).slots[0] == element);
+    enter(first, Face(first).slots[0] == element);
 
     // Every face enters once and every entry is popped after its edges, so the walk ends.
     while (stack.Count() > 0) {
@@ -397,16 +522,21 @@ void MeshTopo3D::WalkShell(int element, Dict<int, int>& visited, Dict<int, int>&
         // The turn reaches the element's own face when its face tables point out of it;
         // with tables pointing into the element it reaches the neighbour's face instead,
         // and the element's other face on this edge is the one of its shell.
-        if (next < 0 || !HoldsElement(faces.Get(next), element)) {
-            for (const int other : edge_faces.Get(ZTools::SortedPair(c, d)))
-                if (other != top.face && HoldsElement(faces.Get(other), element)) {
+        if (next < 0 || !HoldsElement(Face(next), element)) {
+            const int head = EdgeHead(c, d);
+            if (head < 0)
+                throw ZTools::LookupError(ZTools::String::Format("no face on the edge %d-%d", c, d));
+            for (int link = head; link >= 0; link = edge_links[static_cast<std::size_t>(link)].next) {
+                const int other = edge_links[static_cast<std::size_t>(link)].face;
+                if (other != top.face && HoldsElement(Face(other), element)) {
                     next = other;
                     break;
                 }
+            }
         }
         if (next < 0 || visited.Contains(next))
             continue;
-        const bool runs = CornersRunUpward(faces.Get(next), std::min(c, d), std::max(c, d));
+        const bool runs = CornersRunUpward(Face(next), std::min(c, d), std::max(c, d));
         enter(next, (runs != topFlip) == upward);
     }
 }
@@ -414,8 +544,13 @@ void MeshTopo3D::WalkShell(int element, Dict<int, int>& visited, Dict<int, int>&
 void MeshTopo3D::Clear()
 {
     faces.Clear();
-    edge_faces.Clear();
+    edge_heads.Clear();
+    edge_links.clear();
+    free_links = -1;
     face_ids.Clear();
+    face_records.clear();
+    face_owner_records.clear();
+    element_own_topology.Clear();
     element_faces.Clear();
     element_topology.Clear();
     face_owners.Clear();
@@ -430,17 +565,27 @@ void MeshTopo3D::Write(std::ostream& out) const
         out << ' ' << entry.key << ": (" << record.slots[0] << ',' << record.slots[1] << ")(" << record.corners[0]
             << ',' << record.corners[1] << ',' << record.corners[2] << ")\n";
     }
-    out << edge_faces.Count() << '\n';
-    for (const auto& entry : edge_faces) {
-        out << ' ' << entry.key.first << ' ' << entry.key.second << ' ' << entry.value.Count();
-        for (const int face : entry.value)
+    // The look-up tables in key order.
+    std::vector<std::pair<std::uint64_t, int>> edges;
+    edge_heads.ForEach([&edges](std::uint64_t key, int head) { edges.emplace_back(key, head); });
+    std::sort(edges.begin(), edges.end());
+    out << edges.size() << '\n';
+    for (const auto& [key, head] : edges) {
+        const List<int> onEdge = FacesOnEdge(static_cast<int>(key >> 32), static_cast<int>(key & 0xffffffffu));
+        out << ' ' << static_cast<int>(key >> 32) << ' ' << static_cast<int>(key & 0xffffffffu) << ' '
+            << onEdge.Count();
+        for (const int face : onEdge)
             out << ' ' << face;
         out << '\n';
     }
-    out << face_ids.Count() << '\n';
-    for (const auto& entry : face_ids)
-        out << ' ' << entry.key.slots[0] << ' ' << entry.key.slots[1] << ' ' << entry.key.slots[2] << ' '
-            << entry.value << '\n';
+    std::vector<std::pair<FaceKey, int>> keys;
+    face_ids.ForEach([&keys](const FaceKey& key, int face) { keys.emplace_back(key, face); });
+    std::sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) {
+        return std::lexicographical_compare(x.first.slots, x.first.slots + 4, y.first.slots, y.first.slots + 4);
+    });
+    out << keys.size() << '\n';
+    for (const auto& [key, face] : keys)
+        out << ' ' << key.slots[0] << ' ' << key.slots[1] << ' ' << key.slots[2] << ' ' << face << '\n';
     out << element_faces.Count() << '\n';
     for (const auto& entry : element_faces)
         out << ' ' << entry.key << ' ' << (entry.value.Count() > 0 ? entry.value[0] : -1) << '\n';
@@ -453,7 +598,7 @@ void MeshTopo3D::WriteSortedFaces(std::ostream& out) const
         ids.Append(entry.key);
     ids.Sort([](int a, int b) { return a < b ? -1 : a > b ? 1 : 0; });
     for (const int face : ids) {
-        const FaceRecord& record = faces.Get(face);
+        const FaceRecord& record = Face(face);
         out << ' ' << face << ": (" << record.slots[0] << ',' << record.slots[1] << ")(" << record.corners[0] << ','
             << record.corners[1] << ',' << record.corners[2] << ',' << record.corners[3] << ")\n";
     }

@@ -5,9 +5,12 @@
 #include "base/Pair.h"
 #include "base/Trivex.h"
 #include "geometry/ElemTopology.h"
+#include "topology/FlatKeyIndex.h"
 
+#include <cstdint>
 #include <exception>
 #include <iosfwd>
+#include <vector>
 
 namespace Z3D {
 
@@ -54,6 +57,8 @@ public:
 
     /// Empty tables; every node sits at the origin until a position source is set.
     MeshTopo3D();
+    MeshTopo3D(const MeshTopo3D& other);
+    MeshTopo3D& operator=(const MeshTopo3D& other);
 
     /// Adds a tetrahedron (corners 0-3). Throws InvalidMesh, leaving the topology as it
     /// was, when a face of it is already taken on the side it would take.
@@ -68,6 +73,10 @@ public:
     /// Adds an element of the given kind's table.
     void AddElement(const ZTools::ElemTopology& table, int element, const int* corners);
 
+    /// Tells the topology that about this many distinct faces and edges are
+    /// coming, so that its look-ups are sized once instead of growing step
+    /// by step; nothing else changes.
+    void Expect(int faceCount, int edgeCount);
     /// Takes an element out again; a face left without elements is deleted. Throws
     /// LookupError, changing nothing, when the element is not held or the corners do not
     /// name its faces.
@@ -81,7 +90,7 @@ public:
     void SplitQuadFaces();
 
     /// The record of a face id; throws LookupError for an unknown id.
-    const FaceRecord& Face(int face) const { return faces.Get(face); }
+    const FaceRecord& Face(int face) const;
     /// Id of the face with these 3 or 4 corners (any order), or -1.
     int FaceId(int count, const int* corners) const;
     /// False when no face has these corners; else true with the element that made it, its
@@ -125,20 +134,70 @@ public:
 
 private:
     /// Whether the element's faces can be entered; notes share state 2 on a face that
-    /// rejects it.
-    bool CanAdd(const ZTools::ElemTopology& table, const int* corners);
+    /// rejects it. `known` gets the face id of each of the table's faces (0 for a new one).
+    bool CanAdd(const ZTools::ElemTopology& table, const int* corners, int known[6]);
     void PushEdgeFace(int nodeA, int nodeB, int face);
     void RemoveEdgeFace(int nodeA, int nodeB, int face);
     ZTools::Trivex Position(int node) const { return node_position(node, node_position_data); }
+    /// The record of a face id, or null.
+    FaceRecord* FindFace(int face) const
+    {
+        const std::size_t at = static_cast<std::size_t>(face);
+        return face > 0 && at < face_records.size() ? face_records[at] : nullptr;
+    }
+    /// The owner record of a face id; throws LookupError for a face without one.
+    FaceOwnerRecord& Owner(int face);
+    /// Enters a new face into the tables by id, with its owner record unless null.
+    void EnterFace(int face, const FaceRecord& record, const FaceOwnerRecord* owner);
+    /// The first link of the faces on the edge, newest first (-1: none).
+    int EdgeHead(int nodeA, int nodeB) const;
+    /// Calls visit(face) for the faces of a chain from EdgeHead, newest first.
+    template <class Visit>
+    void VisitEdgeFaces(int head, Visit visit) const
+    {
+        for (int link = head; link >= 0; link = edge_links[static_cast<std::size_t>(link)].next)
+            visit(edge_links[static_cast<std::size_t>(link)].face);
+    }
+    /// Copies the other's tables and points the arrays by face id at the records copied.
+    void CopyFrom(const MeshTopo3D& other);
 
-    // Face records live in the table's pooled entries, which never move while held.
+    struct FaceKeyHash {
+        std::uint64_t operator()(const ZTools::FaceKey& key) const
+        {
+            std::uint64_t h = static_cast<std::uint32_t>(key.count);
+            for (const int slot : key.slots)
+                h = ZTools::MixBits(h * 0x9e3779b97f4a7c15ull + static_cast<std::uint32_t>(slot));
+            return h;
+        }
+    };
+    struct EdgeKeyHash {
+        std::uint64_t operator()(std::uint64_t key) const { return ZTools::MixBits(key); }
+    };
+    static std::uint64_t EdgeKey(int nodeA, int nodeB);
+
+    // Face records live in the table's pooled entries, which never move while held, so the
+    // arrays by face id can point at them; the tables keep the order callers walk.
     ZTools::Dict<int, FaceRecord> faces;
-    /// Edge (smaller node, larger node) -> ids of the faces on it, newest first.
-    ZTools::Dict<ZTools::UPair<int>, ZTools::List<int>> edge_faces;
-    ZTools::Dict<ZTools::FaceKey, int> face_ids;
     ZTools::Dict<int, ZTools::List<int>> element_faces;
-    ZTools::Dict<int, ZTools::ElemTopology> element_topology;
+    /// Element -> its kind's table (one of the shared static tables).
+    ZTools::Dict<int, const ZTools::ElemTopology*> element_topology;
+    /// Tables of elements added with a table other than the shared ones.
+    ZTools::Dict<int, ZTools::ElemTopology> element_own_topology;
     ZTools::Dict<int, FaceOwnerRecord> face_owners;
+    /// By face id: the live record (null once removed) and the owner record.
+    std::vector<FaceRecord*> face_records;
+    std::vector<FaceOwnerRecord*> face_owner_records;
+    /// Sorted corners -> face id.
+    ZTools::FlatKeyIndex<ZTools::FaceKey, FaceKeyHash> face_ids;
+    /// Edge (smaller node, larger node) -> first link of the faces on it, newest first; the
+    /// links chain through `next`, freed links through `free_links`.
+    struct EdgeLink {
+        int face = -1;
+        int next = -1;
+    };
+    ZTools::FlatKeyIndex<std::uint64_t, EdgeKeyHash> edge_heads;
+    std::vector<EdgeLink> edge_links;
+    int free_links = -1;
     int last_face_id = 0;
 };
 

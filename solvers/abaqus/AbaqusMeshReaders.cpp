@@ -250,6 +250,7 @@ void AbaqusDeckTranslator::ReadElement()
 
     List<int> ids;
     if (kind) {
+        const String nativeEset("abaqus_native_element_eset");   // made once, not per element
         const int expected = kindNodeCount.Get(*kind);
         const List<int>* order = kindNodeOrder.Find(*kind);
         for (EnterDataLines(params.Value("INPUT")); AtDataLine(); input->Advance()) {
@@ -284,7 +285,7 @@ void AbaqusDeckTranslator::ReadElement()
                 assemblyElemMap.Set(writtenId, id);
             }
             FemModel::Elem& elem = currentModel->AddElem(id, 0, typeCode, nodes);
-            elem.attrs.Ensure().SetString("abaqus_native_element_eset", typeName);
+            elem.attrs.Ensure().SetString(nativeEset, typeName);
             ids.Append(id);
         }
         input->PushBack();

@@ -243,6 +243,9 @@ void AbaqusDeckTranslator::FinishSections(int readMode)
         assigned = true;
     }
     if (!assigned) {
+        // Made once: a name this long lives on the heap, and a deck has an
+        // element per line.
+        const String nativeEset("abaqus_native_element_eset");
         for (auto entry : target.sections) {
             FemModel::Section& section = entry.value;
             const FemModel::Set* set = target.elemSets.Find(section.elemSetId);
@@ -252,9 +255,8 @@ void AbaqusDeckTranslator::FinishSections(int readMode)
             for (it.First(); it.More(); it.Advance()) {
                 if (FemModel::Elem* elem = target.elems.Find(it.Current())) {
                     elem->propId = section.id;
-                    if (elem->attrs && elem->attrs->Has("abaqus_native_element_eset"))
-                        section.textTable.Set(static_cast<int>(elem->type),
-                                              elem->attrs->GetString("abaqus_native_element_eset"));
+                    if (elem->attrs && elem->attrs->Has(nativeEset))
+                        section.textTable.Set(static_cast<int>(elem->type), elem->attrs->GetString(nativeEset));
                 } else if (FemModel::Elem* native = target.nativeElems.Find(it.Current())) {
                     native->propId = section.id;
                 }

@@ -196,6 +196,34 @@ TEST(TopoMeshTopo3D, RemoveElement)
     EXPECT_THROW(topology.RemoveElement(2, mirror), ZTools::LookupError);
 }
 
+TEST(TopoMeshTopo3D, ElementOfAnOwnTableIsRemovedByIt)
+{
+    // A table that is a copy, not one of the shared ones, is kept with the element.
+    const ZTools::ElemTopology ownTet = ZTools::ElemTopology::Tetrahedron();
+    MeshTopo3D topology;
+    const int first[4] = {1, 2, 3, 4};
+    const int mirror[4] = {1, 3, 2, 5};
+    topology.AddElement(ownTet, 1, first);
+    topology.AddTet(2, mirror);
+    MeshTopo3D copy(topology);
+    topology.RemoveElement(1, first);
+    EXPECT_EQ(topology.Faces().Count(), 4);
+    EXPECT_EQ(topology.FacesOnEdge(1, 4).Count(), 0);
+    topology.RemoveElement(2, mirror);
+    EXPECT_EQ(topology.Faces().Count(), 0);
+    // The copy keeps its own records and look-ups.
+    EXPECT_EQ(copy.Faces().Count(), 7);
+    const int shared[3] = {3, 1, 2};
+    const int face = copy.FaceId(3, shared);
+    ASSERT_GT(face, 0);
+    EXPECT_EQ(copy.Face(face).slots[0], 2);
+    EXPECT_EQ(copy.Face(face).slots[1], 1);
+    EXPECT_EQ(Ids(copy.FacesOnEdge(2, 1)).size(), 3u);
+    copy.RemoveElement(1, first);
+    EXPECT_EQ(copy.Faces().Count(), 4);
+    EXPECT_THROW(copy.Face(face + 100), ZTools::LookupError);
+}
+
 TEST(TopoMeshTopo3D, OpenFacesAndCopy)
 {
     MeshTopo3D topology;
