@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -246,59 +247,94 @@ bool FillUserMeshTables(const FemModel& model, UserMeshTables& tables)
     return true;
 }
 
-/// One use of an edge by a facet, in the order the facets and their edges
-/// are met.
-struct EdgeUse {
-    int low = 0, high = 0;  ///< slots of the smaller and the larger node id
-    int mid = -1;           ///< slot of the facet's mid node on the edge, or -1
-    int previous = -1;      ///< the use of the same edge before this one, or -1
-    int rank = 0;           ///< uses of the same edge before this one
-    bool forward = false;   ///< the facet runs from the smaller to the larger id
-    bool last = true;       ///< no later use of the same edge
+/// The edges of the facets as they are met, each under the slot of its
+/// smaller node id: a few inline per slot and the rest of a slot in a chain
+/// of its own, so that meeting an edge costs one look-up of its slot.
+class EdgeTally {
+public:
+    struct Edge {
+        int high = -1;         ///< slot of the larger node id; -1 for an empty place
+        int last = 0;          ///< the place among the edge uses of the last use that entered it
+        int mid = -1;          ///< slot of that use's mid node, or -1
+        int uses = 0;          ///< uses so far
+        bool forward = false;  ///< that use ran from the smaller to the larger id
+    };
+
+    explicit EdgeTally(int nodeCount) : lines(static_cast<std::size_t>(nodeCount)) {}
+
+    /// The edge from slot low to slot high, entered with no uses when new.
+    /// The reference holds until the next call.
+    Edge& Meet(int low, int high)
+    {
+        Line& line = lines[low];
+        for (Edge& edge : line.edges) {
+            if (edge.high == high) return edge;
+            if (edge.high < 0) {
+                edge.high = high;
+                return edge;
+            }
+        }
+        int at = line.more;
+        int previous = -1;
+        for (; at >= 0; previous = at, at = more[at].next)
+            if (more[at].edge.high == high) return more[at].edge;
+        at = static_cast<int>(more.size());
+        more.push_back(Chained{});
+        more.back().edge.high = high;
+        (previous < 0 ? line.more : more[previous].next) = at;
+        return more.back().edge;
+    }
+
+    /// Calls visit(low, edge) for every edge.
+    template <class Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (std::size_t low = 0; low < lines.size(); ++low) {
+            for (const Edge& edge : lines[low].edges)
+                if (edge.high >= 0) visit(static_cast<int>(low), edge);
+            for (int at = lines[low].more; at >= 0; at = more[at].next)
+                visit(static_cast<int>(low), more[at].edge);
+        }
+    }
+
+private:
+    // One cache line: three edges cover the larger neighbours of most nodes.
+    struct alignas(64) Line {
+        Edge edges[3];
+        int more = -1;
+    };
+    struct Chained {
+        Edge edge;
+        int next = -1;
+    };
+    std::vector<Line> lines;
+    std::vector<Chained> more;
 };
 
-/// Links every edge use to the one before it on the same edge: the uses are
-/// counted into groups by their lower node, and within a group the few uses
-/// are matched by their upper node (a group larger than a handful is sorted).
-void LinkEdgeUses(std::vector<EdgeUse>& uses, int nodeCount)
+/// Enters into a fresh table the entries that survive a run of Adds and
+/// Removes (each survivor with the place of its last Add, ascending), given
+/// the places of the Adds after which the run grew the table: the table,
+/// iteration order included, is the one the run leaves.
+template <class K, class V>
+void EnterSurvivors(Dict<K, V>& table, std::vector<std::pair<int, Pair<K, V>>>& survivors,
+                    const std::vector<int>& growthPlaces)
 {
-    std::vector<int> starts(static_cast<std::size_t>(nodeCount) + 1, 0);
-    for (const EdgeUse& use : uses)
-        ++starts[use.low + 1];
-    for (int n = 0; n < nodeCount; ++n)
-        starts[n + 1] += starts[n];
-    std::vector<int> byLow(uses.size());
-    {
-        std::vector<int> next(starts.begin(), starts.end() - 1);
-        for (int u = 0; u < static_cast<int>(uses.size()); ++u)
-            byLow[next[uses[u].low]++] = u;
+    std::sort(survivors.begin(), survivors.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Pair<K, V>> entries;
+    entries.reserve(survivors.size());
+    for (auto& survivor : survivors)
+        entries.push_back(std::move(survivor.second));
+    std::vector<int> grownAfter;
+    grownAfter.reserve(growthPlaces.size());
+    std::size_t in = 0;
+    for (const int place : growthPlaces) {
+        while (in < survivors.size() && survivors[in].first <= place)
+            ++in;
+        grownAfter.push_back(static_cast<int>(in));
     }
-    const auto link = [&](int u, int before) {
-        uses[u].previous = before;
-        uses[u].rank = uses[before].rank + 1;
-        uses[before].last = false;
-    };
-    constexpr int kScanned = 16;
-    for (int n = 0; n < nodeCount; ++n) {
-        int* group = byLow.data() + starts[n];
-        const int size = starts[n + 1] - starts[n];
-        if (size <= kScanned) {
-            // In use order: the nearest earlier use of the same edge.
-            for (int i = 1; i < size; ++i)
-                for (int j = i - 1; j >= 0; --j)
-                    if (uses[group[j]].high == uses[group[i]].high) {
-                        link(group[i], group[j]);
-                        break;
-                    }
-            continue;
-        }
-        std::sort(group, group + size, [&](int a, int b) {
-            return uses[a].high != uses[b].high ? uses[a].high < uses[b].high : a < b;
-        });
-        for (int i = 1; i < size; ++i)
-            if (uses[group[i]].high == uses[group[i - 1]].high)
-                link(group[i], group[i - 1]);
-    }
+    table.AddAll(entries.data(), static_cast<int>(entries.size()), grownAfter.data(),
+                 static_cast<int>(grownAfter.size()));
 }
 
 /// The boundary edges in the order the table iterates them, and for every
@@ -475,20 +511,22 @@ void ReverseFacets(FemModel& model)
     }
 }
 
-/// Warns of every node at which a facet's normal turns against that of the
-/// first facet at the node (the normals taken from the node's corner of each
-/// facet's first three nodes), in the order of a table of the nodes entered
-/// at their first use.
-void WarnFoldedNodes(const UserMeshTables& mesh)
-{
-    enum : char { kNoNormal, kHasNormal, kFolded };
-    const int nodeCount = mesh.NodeCount();
-    std::vector<char> state(static_cast<std::size_t>(nodeCount), kNoNormal);
-    std::vector<Trivex> firstNormal(static_cast<std::size_t>(nodeCount));
-    bool folded = false;
-    for (int f = 0; f < mesh.FacetCount(); ++f) {
+/// The nodes at which a facet's normal turns against that of the first facet
+/// at the node (the normals taken from the node's corner of each facet's
+/// first three nodes), the facets visited in order; warned of in the order of
+/// a table of the nodes entered at their first use.
+class FoldedNodes {
+public:
+    explicit FoldedNodes(const UserMeshTables& mesh)
+        : mesh(mesh), state(static_cast<std::size_t>(mesh.NodeCount()), kNoNormal),
+          firstNormal(static_cast<std::size_t>(mesh.NodeCount()))
+    {
+    }
+
+    /// Facet f (of three nodes or more), whose normal from its first corner is given.
+    void Visit(int f, const Trivex& cornerNormal)
+    {
         const int count = mesh.facets[f]->nodes.Count();
-        if (count < 3) continue;
         const int* slots = mesh.SlotsOf(f);
         for (int i = 0; i < count; ++i) {
             const int node = slots[i];
@@ -496,8 +534,9 @@ void WarnFoldedNodes(const UserMeshTables& mesh)
             int k = 0;
             for (int c = 0; c < 3; ++c)
                 if (slots[c] == node) k = c;
-            const Trivex normal = FacetNormal(mesh.positions[slots[k]], mesh.positions[slots[(k + 1) % 3]],
-                                              mesh.positions[slots[(k + 2) % 3]]);
+            const Trivex normal = k == 0 ? cornerNormal
+                                         : FacetNormal(mesh.positions[slots[k]], mesh.positions[slots[(k + 1) % 3]],
+                                                       mesh.positions[slots[(k + 2) % 3]]);
             if (state[node] == kNoNormal) {
                 firstNormal[node] = normal;
                 state[node] = kHasNormal;
@@ -507,26 +546,39 @@ void WarnFoldedNodes(const UserMeshTables& mesh)
             }
         }
     }
-    if (!folded) return;
-    std::vector<int> place(static_cast<std::size_t>(nodeCount), -1);
-    int placed = 0;
-    for (int f = 0; f < mesh.FacetCount(); ++f) {
-        const int* slots = mesh.SlotsOf(f);
-        for (int i = 0; i < mesh.facets[f]->nodes.Count(); ++i)
-            if (place[slots[i]] < 0) place[slots[i]] = placed++;
+
+    void Warn() const
+    {
+        if (!folded) return;
+        const int nodeCount = mesh.NodeCount();
+        std::vector<int> place(static_cast<std::size_t>(nodeCount), -1);
+        int placed = 0;
+        for (int f = 0; f < mesh.FacetCount(); ++f) {
+            const int* slots = mesh.SlotsOf(f);
+            for (int i = 0; i < mesh.facets[f]->nodes.Count(); ++i)
+                if (place[slots[i]] < 0) place[slots[i]] = placed++;
+        }
+        const Msh3D::FreshTableOrder order(placed);
+        std::vector<std::pair<std::uint64_t, int>> named;
+        for (int node = 0; node < nodeCount; ++node)
+            if (state[node] == kFolded)
+                named.emplace_back(order.SortKey(DictHash(mesh.nodeIds[node]), place[node]), node);
+        std::sort(named.begin(), named.end());
+        for (const auto& [key, node] : named) {
+            const Trivex& p = mesh.positions[node];
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("Surface normals at point (%f,%f,%f) differ significantly"), p.x,
+                p.y, p.z);
+        }
     }
-    const Msh3D::FreshTableOrder order(placed);
-    std::vector<std::pair<std::uint64_t, int>> named;
-    for (int node = 0; node < nodeCount; ++node)
-        if (state[node] == kFolded) named.emplace_back(order.SortKey(DictHash(mesh.nodeIds[node]), place[node]), node);
-    std::sort(named.begin(), named.end());
-    for (const auto& [key, node] : named) {
-        const Trivex& p = mesh.positions[node];
-        Logger::Instance().Warning(
-            TextCatalog::Instance().TranslateC("Surface normals at point (%f,%f,%f) differ significantly"), p.x, p.y,
-            p.z);
-    }
-}
+
+private:
+    enum : char { kNoNormal, kHasNormal, kFolded };
+    const UserMeshTables& mesh;
+    std::vector<char> state;
+    std::vector<Trivex> firstNormal;
+    bool folded = false;
+};
 
 } // namespace
 
@@ -561,60 +613,57 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
 
     // Boundary: edges met an odd number of times. The tables come out as
     // entering each facet edge in turn makes them (an edge entered when
-    // absent, removed when present): the uses of each edge are linked once,
-    // and the survivors go in at once with the growths that run would cause.
-    std::vector<EdgeUse> uses;
-    uses.reserve(static_cast<std::size_t>(mesh.nodeSlots.size()));
-    for (int f = 0; f < facetCount; ++f) {
-        const FacetShape& shape = shapes[f];
-        if (shape.corners == 0) continue;
-        const List<int>& ids = mesh.facets[f]->nodes;
-        const int* slots = mesh.SlotsOf(f);
-        for (int j = 0; j < shape.corners; ++j) {
-            const int next = (j + 1) % shape.corners;
-            const int a = ids[j], b = ids[next];
-            if (a == b) continue;
-            EdgeUse use;
-            use.forward = a < b;
-            use.low = use.forward ? slots[j] : slots[next];
-            use.high = use.forward ? slots[next] : slots[j];
-            if (shape.quadratic) use.mid = slots[shape.corners + j];
-            uses.push_back(use);
-        }
-    }
-    LinkEdgeUses(uses, nodeCount);
+    // absent, removed when present): the edges are tallied as they are met,
+    // with the growths that run would cause, and the survivors go in at once.
     // Only how many facets meet at an edge matters for the orientation check.
     bool manifold = true;
     std::vector<char> isMid(static_cast<std::size_t>(nodeCount), 0);
     {
-        std::vector<Pair<UPair<int>, bool>> edgeEntries;
-        std::vector<Pair<UPair<int>, int>> midEntries;
+        EdgeTally tally(nodeCount);
         std::vector<int> edgeGrowths, midGrowths;
         Dict<UPair<int>, bool>::GrowthCount edgeCount(boundaryEdges);
         Dict<UPair<int>, int>::GrowthCount midCount(edgeMidNodes);
-        for (const EdgeUse& use : uses) {
-            manifold = manifold && use.rank < 2;
-            if (use.rank % 2 == 1) {
-                edgeCount.Remove();
-                if (uses[use.previous].mid >= 0) midCount.Remove();
-                continue;
+        int place = 0;
+        for (int f = 0; f < facetCount; ++f) {
+            const FacetShape& shape = shapes[f];
+            if (shape.corners == 0) continue;
+            const List<int>& ids = mesh.facets[f]->nodes;
+            const int* slots = mesh.SlotsOf(f);
+            for (int j = 0; j < shape.corners; ++j) {
+                const int next = (j + 1) % shape.corners;
+                const int a = ids[j], b = ids[next];
+                if (a == b) continue;
+                const bool forward = a < b;
+                EdgeTally::Edge& edge = tally.Meet(forward ? slots[j] : slots[next], forward ? slots[next] : slots[j]);
+                manifold = manifold && edge.uses < 2;
+                if (edge.uses++ % 2 == 1) {
+                    edgeCount.Remove();
+                    if (edge.mid >= 0) midCount.Remove();
+                } else {
+                    edge.last = place;
+                    edge.forward = forward;
+                    edge.mid = shape.quadratic ? slots[shape.corners + j] : -1;
+                    if (edgeCount.Add()) edgeGrowths.push_back(place);
+                    if (edge.mid >= 0) {
+                        isMid[edge.mid] = 1;
+                        if (midCount.Add()) midGrowths.push_back(place);
+                    }
+                }
+                ++place;
             }
-            const UPair<int> key{mesh.nodeIds[use.low], mesh.nodeIds[use.high]};
-            if (use.last) edgeEntries.push_back({key, use.forward});
-            if (edgeCount.Add()) edgeGrowths.push_back(static_cast<int>(edgeEntries.size()));
-            if (use.mid < 0) continue;
-            isMid[use.mid] = 1;
-            if (use.last) midEntries.push_back({key, mesh.nodeIds[use.mid]});
-            if (midCount.Add()) midGrowths.push_back(static_cast<int>(midEntries.size()));
         }
-        boundaryEdges.AddAll(edgeEntries.data(), static_cast<int>(edgeEntries.size()), edgeGrowths.data(),
-                             static_cast<int>(edgeGrowths.size()));
-        edgeMidNodes.AddAll(midEntries.data(), static_cast<int>(midEntries.size()), midGrowths.data(),
-                            static_cast<int>(midGrowths.size()));
+        std::vector<std::pair<int, Pair<UPair<int>, bool>>> edgeSurvivors;
+        std::vector<std::pair<int, Pair<UPair<int>, int>>> midSurvivors;
+        tally.ForEach([&](int low, const EdgeTally::Edge& edge) {
+            if (edge.uses % 2 == 0) return;
+            const UPair<int> key{mesh.nodeIds[low], mesh.nodeIds[edge.high]};
+            edgeSurvivors.push_back({edge.last, {key, edge.forward}});
+            if (edge.mid >= 0) midSurvivors.push_back({edge.last, {key, mesh.nodeIds[edge.mid]}});
+        });
+        EnterSurvivors(boundaryEdges, edgeSurvivors, edgeGrowths);
+        EnterSurvivors(edgeMidNodes, midSurvivors, midGrowths);
     }
 
-    // Orientation check: only where every edge joins at most two facets.
-    if (manifold) WarnFoldedNodes(mesh);
 
     double shortest = DBL_MAX;
     {
@@ -649,6 +698,10 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     std::vector<Pair<int, Trivex>> vertexEntries;
     const auto positionOf = [&](int id) -> const Trivex& { return mesh.positions[mesh.Slot(id)]; };
     const auto hasNode = [&](int id) { return mesh.Slot(id) != IdSlots::kNone; };
+    // The orientation check (only where every edge joins at most two
+    // facets) visits the facets on the way, sharing their normals.
+    std::optional<FoldedNodes> folded;
+    if (manifold) folded.emplace(mesh);
     for (int f = 0; f < facetCount; ++f) {
         const List<int>& nodes = mesh.facets[f]->nodes;
         if (nodes.Count() < 3) continue;
@@ -659,13 +712,16 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             triangles[1][0] = 0, triangles[1][1] = 2, triangles[1][2] = 3;
             count = 2;
         }
+        const Trivex firstNormal =
+            FacetNormal(mesh.positions[slots[0]], mesh.positions[slots[1]], mesh.positions[slots[2]]);
+        if (folded) folded->Visit(f, firstNormal);
         for (int t = 0; t < count; ++t) {
             const int ids[3] = {nodes[triangles[t][0]], nodes[triangles[t][1]], nodes[triangles[t][2]]};
             const int corner[3] = {slots[triangles[t][0]], slots[triangles[t][1]], slots[triangles[t][2]]};
             const Trivex& p0 = mesh.positions[corner[0]];
             const Trivex& p1 = mesh.positions[corner[1]];
             const Trivex& p2 = mesh.positions[corner[2]];
-            const Trivex normal = FacetNormal(p0, p1, p2);
+            const Trivex normal = t == 0 ? firstNormal : FacetNormal(p0, p1, p2);
             bool flags[3] = {false, false, false};
             Trivex points[6];
             if (edgeMidNodes.Count() > 0) CurvedEdges(edgeMidNodes, ids, tolerance, hasNode, positionOf, flags, points);
@@ -683,6 +739,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     }
     vertices.AddAll(vertexEntries.data(), static_cast<int>(vertexEntries.size()));
     std::vector<char>().swap(isVertex);
+    if (folded) folded->Warn();
 
     // Front groups: captured front points, named sets, or the crack_front set.
     List<List<int>> groups;
