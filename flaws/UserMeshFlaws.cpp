@@ -104,7 +104,7 @@ bool NodePositions(const FemModel& model, const Dict<int, Fem::Elem>& elems, Dic
     return true;
 }
 
-Trivex FacetNormal(const Trivex& p0, const Trivex& p1, const Trivex& p2)
+[[gnu::always_inline]] inline Trivex FacetNormal(const Trivex& p0, const Trivex& p1, const Trivex& p2)
 {
     return (p1 - p0).Cross(p2 - p0).Normalized();
 }
@@ -519,7 +519,8 @@ class FoldedNodes {
 public:
     explicit FoldedNodes(const UserMeshTables& mesh)
         : mesh(mesh), state(static_cast<std::size_t>(mesh.NodeCount()), kNoNormal),
-          firstNormal(static_cast<std::size_t>(mesh.NodeCount()))
+          firstNormal(static_cast<std::size_t>(mesh.NodeCount())),
+          firstFacet(static_cast<std::size_t>(mesh.NodeCount()), -1)
     {
     }
 
@@ -528,19 +529,37 @@ public:
     {
         const int count = mesh.facets[f]->nodes.Count();
         const int* slots = mesh.SlotsOf(f);
+        int shaped = -1;  // whether the facet is well shaped, once asked
         for (int i = 0; i < count; ++i) {
             const int node = slots[i];
             if (state[node] == kFolded || std::find(slots, slots + i, node) != slots + i) continue;
-            int k = 0;
-            for (int c = 0; c < 3; ++c)
-                if (slots[c] == node) k = c;
-            const Trivex normal = k == 0 ? cornerNormal
-                                         : FacetNormal(mesh.positions[slots[k]], mesh.positions[slots[(k + 1) % 3]],
-                                                       mesh.positions[slots[(k + 2) % 3]]);
+            const int k = CornerOf(slots, node);
+            bool exact = true;
+            Trivex normal = cornerNormal;
+            if (k != 0) {
+                if (shaped < 0) shaped = WellShaped(slots) ? 1 : 0;
+                if (shaped)
+                    exact = false;
+                else
+                    normal = CornerNormal(slots, k);
+            }
             if (state[node] == kNoNormal) {
                 firstNormal[node] = normal;
-                state[node] = kHasNormal;
-            } else if (normal.Dot(firstNormal[node]) < -0.5) {
+                firstFacet[node] = f;
+                state[node] = exact ? kHasNormal : kHasNearNormal;
+                continue;
+            }
+            // A normal from another corner of a well-shaped facet is within
+            // kNear of the facet's own normal there (see WellShaped), so a
+            // product that far from the limit decides as the exact one would;
+            // nearer, both normals are made exactly.
+            double product = normal.Dot(firstNormal[node]);
+            if ((!exact || state[node] == kHasNearNormal) && std::abs(product + 0.5) < kUndecided) {
+                const int* firstSlots = mesh.SlotsOf(firstFacet[node]);
+                const Trivex first = CornerNormal(firstSlots, CornerOf(firstSlots, node));
+                product = CornerNormal(slots, k).Dot(first);
+            }
+            if (product < -0.5) {
                 state[node] = kFolded;
                 folded = true;
             }
@@ -573,10 +592,68 @@ public:
     }
 
 private:
-    enum : char { kNoNormal, kHasNormal, kFolded };
+    // Bounds of the well-shaped test: every corner angle's sine at least
+    // 1e-5 (its square compared), the products of squared edge lengths well
+    // inside the range of doubles.
+    static constexpr double kSineSquared = 1e-10;
+    static constexpr double kSmallest = 1e-200;
+    static constexpr double kLargest = 1e200;
+    /// How near the limit a product of normals, one or both taken from
+    /// another corner of a well-shaped facet, leaves the outcome open.
+    static constexpr double kUndecided = 1e-8;
+
+    enum : char { kNoNormal, kHasNormal, kHasNearNormal, kFolded };
+
+    /// The corner (0, 1 or 2) of the node among the facet's first three
+    /// nodes, the last one if several; 0 for a node not among them.
+    static int CornerOf(const int* slots, int node)
+    {
+        int k = 0;
+        for (int c = 0; c < 3; ++c)
+            if (slots[c] == node) k = c;
+        return k;
+    }
+
+    /// The normal of the facet's first three nodes taken from corner k.
+    Trivex CornerNormal(const int* slots, int k) const
+    {
+        return FacetNormal(mesh.positions[slots[k]], mesh.positions[slots[(k + 1) % 3]],
+                           mesh.positions[slots[(k + 2) % 3]]);
+    }
+
+    /// Whether the normals of the facet's first three nodes from its three
+    /// corners lie within 4e-10 of one another. The computed cross product of
+    /// the two edges a, b at a corner is within 7u|a||b| of the exact one
+    /// (u = 2^-53: one rounding in each of the two differences, one in each
+    /// product, one in the subtraction; the Euclidean norm of the absolute
+    /// terms is at most sqrt(3)|a||b|), so its direction is within
+    /// 14u / sin(angle) of the exact normal, which is the same from every
+    /// corner, and the normalisation adds 4u. The test asks that |c|^2 >= 1e-10 |a|^2 |b|^2
+    /// at each corner for the cross product c of the first corner; since c
+    /// is within 7u |a0||b0| of exact and, by the law of sines, that term is
+    /// 7u sin(angle k) / sin(angle 0) relative to |a||b| at corner k, the
+    /// test holding means every sine is at least 0.99e-5, and two normals
+    /// differ by at most 2 (14u / 0.99e-5 + 4u) < 4e-10. A product of two
+    /// normals then moves by less than 1e-9 from the exact one, well inside
+    /// kUndecided. Lengths outside [1e-200, 1e200], zero or not finite, fail.
+    bool WellShaped(const int* slots) const
+    {
+        const Trivex& p0 = mesh.positions[slots[0]];
+        const Trivex& p1 = mesh.positions[slots[1]];
+        const Trivex& p2 = mesh.positions[slots[2]];
+        const Trivex a = p1 - p0, b = p2 - p1, c = p0 - p2;
+        const Trivex cross = a.Cross(p2 - p0);
+        const double area = cross.Dot(cross);
+        const double la = a.Dot(a), lb = b.Dot(b), lc = c.Dot(c);
+        for (const double product : {la * lc, la * lb, lb * lc})
+            if (!(product >= kSmallest && product <= kLargest && area >= kSineSquared * product)) return false;
+        return true;
+    }
+
     const UserMeshTables& mesh;
     std::vector<char> state;
     std::vector<Trivex> firstNormal;
+    std::vector<int> firstFacet;
     bool folded = false;
 };
 

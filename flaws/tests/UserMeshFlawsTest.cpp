@@ -459,3 +459,39 @@ TEST(UserMeshCrack, TablesIterateAsEnteredFacetByFacet)
         ++p;
     }
 }
+
+TEST(UserMeshCrack, FoldWarningsAtTheLimit)
+{
+    // Two facets on the x axis, the second turned about it so that their
+    // normals meet at 120 degrees give or take a hair: the product of the
+    // normals lies a hair from -0.5, and whether the shared nodes are warned
+    // of follows the normals as each node's own corner of each facet gives them.
+    const auto cornerNormal = [](const Trivex& p0, const Trivex& p1, const Trivex& p2) {
+        return (p1 - p0).Cross(p2 - p0).Normalized();
+    };
+    for (const double hair : {-1e-12, 1e-12}) {
+        SCOPED_TRACE(hair);
+        const double angle = 2.0 * std::acos(-1.0) / 3.0 + hair;
+        const Trivex o(0, 0, 0), x(1, 0, 0), y(0, 1, 0), q(0, -std::cos(angle), std::sin(angle));
+        FemModel model;
+        model.AddNode(1, o, 0);
+        model.AddNode(2, x, 0);
+        model.AddNode(3, y, 0);
+        model.AddNode(4, q, 0);
+        model.AddElem(1, 1, Fem::ElemTri3, List<int>{1, 2, 3});
+        model.AddElem(2, 1, Fem::ElemTri3, List<int>{2, 1, 4});
+        const bool atOrigin = cornerNormal(o, x, y).Dot(cornerNormal(o, q, x)) < -0.5;
+        const bool atX = cornerNormal(x, y, o).Dot(cornerNormal(x, o, q)) < -0.5;
+        WarningCapture warnings;
+        UserMeshCrack crack{TemplateParams()};
+        crack.BuildFromModel(model);
+        int origin = 0, onX = 0;
+        for (const std::string& message : warnings.Messages()) {
+            origin += message.find("(0.000000,0.000000,0.000000)") != std::string::npos;
+            onX += message.find("(1.000000,0.000000,0.000000)") != std::string::npos;
+        }
+        EXPECT_EQ(origin, atOrigin ? 1 : 0);
+        EXPECT_EQ(onX, atX ? 1 : 0);
+        EXPECT_EQ(atOrigin, hair > 0.0);
+    }
+}
