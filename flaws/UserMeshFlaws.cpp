@@ -2,6 +2,7 @@
 
 #include "base/IdSlots.h"
 #include "base/Logger.h"
+#include "base/Prefetch.h"
 #include "base/PolyFit3D.h"
 #include "base/TextCatalog.h"
 #include "femodel/FemModel.h"
@@ -147,6 +148,9 @@ void SortByBucketKey(std::vector<std::pair<std::uint64_t, int>>& items, int buck
     items.swap(sorted);
 }
 
+/// Facets ahead of the one at hand whose scattered node data a pass asks for.
+constexpr int kAhead = 8;
+
 /// The nodes and facets of a user mesh in flat arrays: every node a slot
 /// (in the order of the node table), every facet its nodes as slots, the
 /// facets in the order of the element table that merges the model's elements
@@ -158,12 +162,16 @@ struct UserMeshTables {
     std::vector<Trivex> positions; ///< by slot
     std::vector<int> facetIds;     ///< element id per facet
     std::vector<const Fem::Elem*> facets;
-    std::vector<int> facetStarts;  ///< facet f's node slots are nodeSlots[facetStarts[f] ...]
+    std::vector<FacetShape> shapes;
+    std::vector<int> facetStarts;  ///< facet f's nodes are at facetStarts[f] ... in the two lists below
     std::vector<int> nodeSlots;
+    std::vector<int> facetNodeIds;
 
     int NodeCount() const { return static_cast<int>(nodeIds.size()); }
     int FacetCount() const { return static_cast<int>(facets.size()); }
     const int* SlotsOf(int f) const { return nodeSlots.data() + facetStarts[f]; }
+    const int* IdsOf(int f) const { return facetNodeIds.data() + facetStarts[f]; }
+    int NodesOf(int f) const { return facetStarts[f + 1] - facetStarts[f]; }
     int Slot(int id) const { return slots.Find(id); }
 };
 
@@ -231,7 +239,10 @@ bool FillUserMeshTables(const FemModel& model, UserMeshTables& tables)
     for (const Fem::Elem* elem : tables.facets)
         total += static_cast<std::size_t>(elem->nodes.Count());
     tables.nodeSlots.reserve(total);
+    tables.facetNodeIds.reserve(total);
+    tables.shapes.reserve(tables.facets.size());
     for (int f = 0; f < tables.FacetCount(); ++f) {
+        tables.shapes.push_back(ShapeOf(*tables.facets[f]));
         for (int node : tables.facets[f]->nodes) {
             const int slot = tables.slots.Find(node);
             if (slot == IdSlots::kNone) {
@@ -241,6 +252,7 @@ bool FillUserMeshTables(const FemModel& model, UserMeshTables& tables)
                 return false;
             }
             tables.nodeSlots.push_back(slot);
+            tables.facetNodeIds.push_back(node);
         }
         tables.facetStarts.push_back(static_cast<int>(tables.nodeSlots.size()));
     }
@@ -284,6 +296,9 @@ public:
         (previous < 0 ? line.more : more[previous].next) = at;
         return more.back().edge;
     }
+
+    /// Asks for the edges under a slot ahead of a Meet.
+    void Prefetch(int low) const { PrefetchLine(&lines[low]); }
 
     /// Calls visit(low, edge) for every edge.
     template <class Visit>
@@ -527,7 +542,7 @@ public:
     /// Facet f (of three nodes or more), whose normal from its first corner is given.
     void Visit(int f, const Trivex& cornerNormal)
     {
-        const int count = mesh.facets[f]->nodes.Count();
+        const int count = mesh.NodesOf(f);
         const int* slots = mesh.SlotsOf(f);
         int shaped = -1;  // whether the facet is well shaped, once asked
         for (int i = 0; i < count; ++i) {
@@ -566,6 +581,13 @@ public:
         }
     }
 
+    /// Asks for what Visit reads of a node ahead of it.
+    void Prefetch(int node) const
+    {
+        PrefetchLine(&state[node]);
+        PrefetchLine(&firstNormal[node]);
+    }
+
     void Warn() const
     {
         if (!folded) return;
@@ -574,7 +596,7 @@ public:
         int placed = 0;
         for (int f = 0; f < mesh.FacetCount(); ++f) {
             const int* slots = mesh.SlotsOf(f);
-            for (int i = 0; i < mesh.facets[f]->nodes.Count(); ++i)
+            for (int i = 0; i < mesh.NodesOf(f); ++i)
                 if (place[slots[i]] < 0) place[slots[i]] = placed++;
         }
         const Msh3D::FreshTableOrder order(placed);
@@ -673,19 +695,18 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     const int nodeCount = mesh.NodeCount();
     const int facetCount = mesh.FacetCount();
 
-    std::vector<FacetShape> shapes(static_cast<std::size_t>(facetCount));
+    const std::vector<FacetShape>& shapes = mesh.shapes;
     for (int f = 0; f < facetCount; ++f) {
-        const FacetShape shape = ShapeOf(*mesh.facets[f]);
+        const FacetShape& shape = shapes[f];
         if (shape.refused) {
             Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC("Only surface mesh facets allowed"));
             return;
         }
-        if (shape.corners > 0 && mesh.facets[f]->nodes.Count() < NeededNodes(shape)) {
+        if (shape.corners > 0 && mesh.NodesOf(f) < NeededNodes(shape)) {
             Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Element %d has too few nodes for its type"),
                                        mesh.facetIds[f]);
             return;
         }
-        shapes[f] = shape;
     }
 
     // Boundary: edges met an odd number of times. The tables come out as
@@ -702,9 +723,14 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
         Dict<UPair<int>, int>::GrowthCount midCount(edgeMidNodes);
         int place = 0;
         for (int f = 0; f < facetCount; ++f) {
+            // The facets run in table order, their nodes scattered: the
+            // edges a few facets on are asked for now.
+            if (f + kAhead < facetCount)
+                for (int c = 0; c < std::min(shapes[f + kAhead].corners, 3); ++c)
+                    tally.Prefetch(mesh.SlotsOf(f + kAhead)[c]);
             const FacetShape& shape = shapes[f];
             if (shape.corners == 0) continue;
-            const List<int>& ids = mesh.facets[f]->nodes;
+            const int* ids = mesh.IdsOf(f);
             const int* slots = mesh.SlotsOf(f);
             for (int j = 0; j < shape.corners; ++j) {
                 const int next = (j + 1) % shape.corners;
@@ -764,8 +790,8 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     // large patch records took a quarter of the build of a big mesh.
     int patchCount = 0;
     for (int f = 0; f < facetCount; ++f) {
-        const List<int>& nodes = mesh.facets[f]->nodes;
-        if (nodes.Count() < 3) continue;
+        const int* nodes = mesh.IdsOf(f);
+        if (mesh.NodesOf(f) < 3) continue;
         patchCount += shapes[f].corners == 4 && nodes[2] != nodes[3] ? 2 : 1;
     }
     patches = List<Patch>(patchCount);
@@ -780,8 +806,14 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     std::optional<FoldedNodes> folded;
     if (manifold) folded.emplace(mesh);
     for (int f = 0; f < facetCount; ++f) {
-        const List<int>& nodes = mesh.facets[f]->nodes;
-        if (nodes.Count() < 3) continue;
+        if (f + kAhead < facetCount && mesh.NodesOf(f + kAhead) >= 3)
+            for (int c = 0; c < 3; ++c) {
+                const int slot = mesh.SlotsOf(f + kAhead)[c];
+                PrefetchLine(&mesh.positions[slot]);
+                if (folded) folded->Prefetch(slot);
+            }
+        const int* nodes = mesh.IdsOf(f);
+        if (mesh.NodesOf(f) < 3) continue;
         const int* slots = mesh.SlotsOf(f);
         int triangles[2][3] = {{0, 1, 2}, {0, 0, 0}};
         int count = 1;
