@@ -1,8 +1,12 @@
 #include "flaws/FlawGeometry.h"
 
 #include "base/Assert.h"
+#include "base/IdSlots.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace ZTools {
 
@@ -207,30 +211,64 @@ void FlawGeometry::CollectFrontEdges()
 {
     frontGeometry.Clear();
     // Each front edge follows the first patch edge over it in patch order
-    // (patch, edge); only the front edges are entered, so the table stays small.
-    Dict<UPair<int>, UPair<int>> firstUse;
+    // (patch, edge). The front edges are listed under the slot of their
+    // smaller vertex id, so that a patch edge away from every front costs one
+    // array look-up; the scan ends once every front edge has its patch edge.
+    struct FrontEdge {
+        int larger;           ///< the larger vertex id
+        int next;             ///< the next front edge under the same slot, or -1
+        UPair<int> use{-1, -1};
+    };
+    IdSlots smaller;
+    smaller.Expect(3 * patches.Count());
+    std::vector<int> firstAt;  // per slot, its first front edge or -1
+    std::vector<FrontEdge> edges;
+    std::vector<int> edgeOf;   // per front edge in front order, its entry in edges
+    const auto find = [&](int slot, int larger) {
+        int at = firstAt[slot];
+        while (at >= 0 && edges[at].larger != larger)
+            at = edges[at].next;
+        return at;
+    };
     for (const List<int>& front : fronts)
-        for (int i = 0; i + 1 < front.Count(); ++i)
-            firstUse.Set(SortedPair(front[i], front[i + 1]), UPair<int>{-1, -1});
-    for (int p = 0; p < patches.Count() && firstUse.Count() > 0; ++p) {
+        for (int i = 0; i + 1 < front.Count(); ++i) {
+            const UPair<int> key = SortedPair(front[i], front[i + 1]);
+            const int slot = smaller.FindOrAdd(key.first);
+            if (slot == static_cast<int>(firstAt.size()))
+                firstAt.push_back(-1);
+            int at = find(slot, key.second);
+            if (at < 0) {
+                at = static_cast<int>(edges.size());
+                edges.push_back(FrontEdge{key.second, firstAt[slot]});
+                firstAt[slot] = at;
+            }
+            edgeOf.push_back(at);
+        }
+    int open = static_cast<int>(edges.size());
+    for (int p = 0; p < patches.Count() && open > 0; ++p) {
         for (int edge = 0; edge < 3; ++edge) {
-            const int a = patches[p].vertexIds[edge];
-            const int b = patches[p].vertexIds[(edge + 1) % 3];
-            UPair<int>* use = firstUse.Find(SortedPair(a, b));
-            if (use != nullptr && use->first < 0)
-                *use = UPair<int>{p, edge};
+            const UPair<int> key = SortedPair(patches[p].vertexIds[edge], patches[p].vertexIds[(edge + 1) % 3]);
+            const int slot = smaller.Find(key.first);
+            if (slot == IdSlots::kNone)
+                continue;
+            const int at = find(slot, key.second);
+            if (at >= 0 && edges[at].use.first < 0) {
+                edges[at].use = UPair<int>{p, edge};
+                --open;
+            }
         }
     }
+    std::size_t listed = 0;
     for (int f = 0; f < fronts.Count(); ++f) {
-        frontGeometry.Append(List<FrontGeomSegment>());
         const List<int>& front = fronts[f];
+        frontGeometry.Append(List<FrontGeomSegment>(std::max(front.Count() - 1, 0)));
         for (int i = 0; i + 1 < front.Count(); ++i) {
-            const UPair<int>* use = firstUse.Find(SortedPair(front[i], front[i + 1]));
-            if (use == nullptr || use->first < 0) {
+            const UPair<int>& use = edges[edgeOf[listed++]].use;
+            if (use.first < 0) {
                 Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC("Error collecting front edges"));
                 continue;
             }
-            frontGeometry[f].Append(EdgeSegment(patches[use->first].surface, use->second, flawKind == Crack));
+            frontGeometry[f].Append(EdgeSegment(patches[use.first].surface, use.second, flawKind == Crack));
         }
     }
 }

@@ -1,13 +1,21 @@
 #include "flaws/UserMeshFlaws.h"
 
+#include "base/IdSlots.h"
 #include "base/Logger.h"
+#include "base/Prefetch.h"
 #include "base/PolyFit3D.h"
 #include "base/TextCatalog.h"
 #include "femodel/FemModel.h"
 #include "geometry/ExteriorFaces.h"
+#include "mesher/generate/VolumeSmoothOrder.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace ZTools {
 
@@ -97,7 +105,7 @@ bool NodePositions(const FemModel& model, const Dict<int, Fem::Elem>& elems, Dic
     return true;
 }
 
-Trivex FacetNormal(const Trivex& p0, const Trivex& p1, const Trivex& p2)
+[[gnu::always_inline]] inline Trivex FacetNormal(const Trivex& p0, const Trivex& p1, const Trivex& p2)
 {
     return (p1 - p0).Cross(p2 - p0).Normalized();
 }
@@ -116,24 +124,260 @@ void OrientWalk(const Dict<UPair<int>, bool>& edges, List<int>& walk)
     if (walk.Count() >= 2 && !RunsForward(edges, walk[-2], walk[-1])) walk.Reverse();
 }
 
+/// Sorts (sort key, value) pairs by key, where the key's upper half is a
+/// bucket below `buckets`: counted into their buckets first, so that only
+/// the few sharing one are compared.
+void SortByBucketKey(std::vector<std::pair<std::uint64_t, int>>& items, int buckets)
+{
+    std::vector<int> starts(static_cast<std::size_t>(buckets) + 1, 0);
+    for (const auto& item : items)
+        ++starts[(item.first >> 32) + 1];
+    for (int b = 0; b < buckets; ++b)
+        starts[b + 1] += starts[b];
+    std::vector<std::pair<std::uint64_t, int>> sorted(items.size());
+    for (const auto& item : items)
+        sorted[starts[item.first >> 32]++] = item;
+    // starts[b] now ends bucket b.
+    int begin = 0;
+    for (int b = 0; b < buckets; ++b) {
+        const int stop = starts[b];
+        if (stop - begin > 1)
+            std::sort(sorted.begin() + begin, sorted.begin() + stop);
+        begin = stop;
+    }
+    items.swap(sorted);
+}
+
+/// Facets ahead of the one at hand whose scattered node data a pass asks for.
+constexpr int kAhead = 8;
+
+/// The nodes and facets of a user mesh in flat arrays: every node a slot
+/// (in the order of the node table), every facet its nodes as slots, the
+/// facets in the order of the element table that merges the model's elements
+/// and native elements (the order the crack is built in, so that patches,
+/// boundary tables and fronts come out in it).
+struct UserMeshTables {
+    IdSlots slots;
+    std::vector<int> nodeIds;      ///< by slot
+    std::vector<Trivex> positions; ///< by slot
+    std::vector<int> facetIds;     ///< element id per facet
+    std::vector<const Fem::Elem*> facets;
+    std::vector<FacetShape> shapes;
+    std::vector<int> facetStarts;  ///< facet f's nodes are at facetStarts[f] ... in the two lists below
+    std::vector<int> nodeSlots;
+    std::vector<int> facetNodeIds;
+
+    int NodeCount() const { return static_cast<int>(nodeIds.size()); }
+    int FacetCount() const { return static_cast<int>(facets.size()); }
+    const int* SlotsOf(int f) const { return nodeSlots.data() + facetStarts[f]; }
+    const int* IdsOf(int f) const { return facetNodeIds.data() + facetStarts[f]; }
+    int NodesOf(int f) const { return facetStarts[f + 1] - facetStarts[f]; }
+    int Slot(int id) const { return slots.Find(id); }
+};
+
+/// The facets in the order a table entered first with the elements, then the
+/// native elements (a native element under an element's id replacing it),
+/// iterates them.
+void OrderFacets(const FemModel& model, UserMeshTables& tables)
+{
+    bool clash = false;
+    for (const auto& entry : model.nativeElems)
+        clash = clash || model.elems.Contains(entry.key);
+    if (clash) {
+        Dict<int, const Fem::Elem*> merged;
+        for (const auto& entry : model.elems)
+            merged.Set(entry.key, &entry.value);
+        for (const auto& entry : model.nativeElems)
+            merged.Set(entry.key, &entry.value);
+        for (const auto& entry : merged) {
+            tables.facetIds.push_back(entry.key);
+            tables.facets.push_back(entry.value);
+        }
+        return;
+    }
+    // Distinct ids: the order of such a table follows from the ids and
+    // their places alone.
+    const int count = model.elems.Count() + model.nativeElems.Count();
+    std::vector<const Fem::Elem*> entered;
+    std::vector<int> ids;
+    entered.reserve(count);
+    ids.reserve(count);
+    for (const auto& entry : model.elems)
+        ids.push_back(entry.key), entered.push_back(&entry.value);
+    for (const auto& entry : model.nativeElems)
+        ids.push_back(entry.key), entered.push_back(&entry.value);
+    const Msh3D::FreshTableOrder order(count);
+    std::vector<std::pair<std::uint64_t, int>> keyed(static_cast<std::size_t>(count));
+    for (int t = 0; t < count; ++t)
+        keyed[t] = {order.SortKey(DictHash(ids[t]), t), t};
+    SortByBucketKey(keyed, Dict<int, int>::FreshBucketCount(count));
+    tables.facetIds.resize(count);
+    tables.facets.resize(count);
+    for (int f = 0; f < count; ++f) {
+        tables.facetIds[f] = ids[keyed[f].second];
+        tables.facets[f] = entered[keyed[f].second];
+    }
+}
+
+/// Fills the node slots and positions and the facets' node slots; false,
+/// with a warning, when an element names a node the model does not have.
+bool FillUserMeshTables(const FemModel& model, UserMeshTables& tables)
+{
+    const int nodeCount = model.nodes.Count();
+    tables.slots.Expect(nodeCount);
+    tables.nodeIds.reserve(nodeCount);
+    tables.positions.reserve(nodeCount);
+    for (const auto& entry : model.nodes) {
+        tables.slots.FindOrAdd(entry.key);
+        tables.nodeIds.push_back(entry.key);
+        tables.positions.push_back(entry.value.position);
+    }
+    OrderFacets(model, tables);
+    tables.facetStarts.reserve(tables.facets.size() + 1);
+    tables.facetStarts.push_back(0);
+    std::size_t total = 0;
+    for (const Fem::Elem* elem : tables.facets)
+        total += static_cast<std::size_t>(elem->nodes.Count());
+    tables.nodeSlots.reserve(total);
+    tables.facetNodeIds.reserve(total);
+    tables.shapes.reserve(tables.facets.size());
+    for (int f = 0; f < tables.FacetCount(); ++f) {
+        tables.shapes.push_back(ShapeOf(*tables.facets[f]));
+        for (int node : tables.facets[f]->nodes) {
+            const int slot = tables.slots.Find(node);
+            if (slot == IdSlots::kNone) {
+                Logger::Instance().Warning(
+                    TextCatalog::Instance().TranslateC("Element %d refers to the missing node %d"), tables.facetIds[f],
+                    node);
+                return false;
+            }
+            tables.nodeSlots.push_back(slot);
+            tables.facetNodeIds.push_back(node);
+        }
+        tables.facetStarts.push_back(static_cast<int>(tables.nodeSlots.size()));
+    }
+    return true;
+}
+
+/// The edges of the facets as they are met, each under the slot of its
+/// smaller node id: a few inline per slot and the rest of a slot in a chain
+/// of its own, so that meeting an edge costs one look-up of its slot.
+class EdgeTally {
+public:
+    struct Edge {
+        int high = -1;         ///< slot of the larger node id; -1 for an empty place
+        int last = 0;          ///< the place among the edge uses of the last use that entered it
+        int mid = -1;          ///< slot of that use's mid node, or -1
+        int uses = 0;          ///< uses so far
+        bool forward = false;  ///< that use ran from the smaller to the larger id
+    };
+
+    explicit EdgeTally(int nodeCount) : lines(static_cast<std::size_t>(nodeCount)) {}
+
+    /// The edge from slot low to slot high, entered with no uses when new.
+    /// The reference holds until the next call.
+    Edge& Meet(int low, int high)
+    {
+        Line& line = lines[low];
+        for (Edge& edge : line.edges) {
+            if (edge.high == high) return edge;
+            if (edge.high < 0) {
+                edge.high = high;
+                return edge;
+            }
+        }
+        int at = line.more;
+        int previous = -1;
+        for (; at >= 0; previous = at, at = more[at].next)
+            if (more[at].edge.high == high) return more[at].edge;
+        at = static_cast<int>(more.size());
+        more.push_back(Chained{});
+        more.back().edge.high = high;
+        (previous < 0 ? line.more : more[previous].next) = at;
+        return more.back().edge;
+    }
+
+    /// Asks for the edges under a slot ahead of a Meet.
+    void Prefetch(int low) const { PrefetchLine(&lines[low]); }
+
+    /// Calls visit(low, edge) for every edge.
+    template <class Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (std::size_t low = 0; low < lines.size(); ++low) {
+            for (const Edge& edge : lines[low].edges)
+                if (edge.high >= 0) visit(static_cast<int>(low), edge);
+            for (int at = lines[low].more; at >= 0; at = more[at].next)
+                visit(static_cast<int>(low), more[at].edge);
+        }
+    }
+
+private:
+    // One cache line: three edges cover the larger neighbours of most nodes.
+    struct alignas(64) Line {
+        Edge edges[3];
+        int more = -1;
+    };
+    struct Chained {
+        Edge edge;
+        int next = -1;
+    };
+    std::vector<Line> lines;
+    std::vector<Chained> more;
+};
+
+/// Enters into a fresh table the entries that survive a run of Adds and
+/// Removes (each survivor with the place of its last Add, ascending), given
+/// the places of the Adds after which the run grew the table: the table,
+/// iteration order included, is the one the run leaves.
+template <class K, class V>
+void EnterSurvivors(Dict<K, V>& table, std::vector<std::pair<int, Pair<K, V>>>& survivors,
+                    const std::vector<int>& growthPlaces)
+{
+    std::sort(survivors.begin(), survivors.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Pair<K, V>> entries;
+    entries.reserve(survivors.size());
+    for (auto& survivor : survivors)
+        entries.push_back(std::move(survivor.second));
+    std::vector<int> grownAfter;
+    grownAfter.reserve(growthPlaces.size());
+    std::size_t in = 0;
+    for (const int place : growthPlaces) {
+        while (in < survivors.size() && survivors[in].first <= place)
+            ++in;
+        grownAfter.push_back(static_cast<int>(in));
+    }
+    table.AddAll(entries.data(), static_cast<int>(entries.size()), grownAfter.data(),
+                 static_cast<int>(grownAfter.size()));
+}
+
 /// The boundary edges in the order the table iterates them, and for every
 /// node the positions of its edges in that order. Built once, it lets a front
 /// walk find the next edge at a node without a scan of the whole table, so a
 /// walk costs the length of the boundary rather than its square.
 class BoundaryEdgeIndex {
 public:
-    explicit BoundaryEdgeIndex(const Dict<UPair<int>, bool>& edges) : order(edges.Count())
+    BoundaryEdgeIndex(const Dict<UPair<int>, bool>& edges, const UserMeshTables& mesh) : tables(mesh)
     {
+        order.reserve(edges.Count());
+        starts.assign(static_cast<std::size_t>(mesh.NodeCount()) + 1, 0);
         for (const auto& entry : edges) {
-            const int position = order.Count();
-            order.Append(entry.key);
-            bool added = false;
-            edgesAt.FindOrAdd(entry.key.first, List<int>(), added).Append(position);
-            edgesAt.FindOrAdd(entry.key.second, List<int>(), added).Append(position);
+            order.push_back(entry.key);
+            ++starts[mesh.Slot(entry.key.first) + 1];
+            ++starts[mesh.Slot(entry.key.second) + 1];
+        }
+        for (int n = 0; n < mesh.NodeCount(); ++n)
+            starts[n + 1] += starts[n];
+        positions.resize(2 * order.size());
+        std::vector<int> next(starts.begin(), starts.end() - 1);
+        for (int position = 0; position < Count(); ++position) {
+            positions[next[mesh.Slot(order[position].first)]++] = position;
+            positions[next[mesh.Slot(order[position].second)]++] = position;
         }
     }
 
-    int Count() const { return order.Count(); }
+    int Count() const { return static_cast<int>(order.size()); }
     const UPair<int>& Edge(int position) const { return order[position]; }
 
     /// The first position after `after` of an edge at `node` that `accept`
@@ -141,9 +385,10 @@ public:
     template <class Accept>
     int NextAt(int node, int after, Accept&& accept) const
     {
-        const List<int>* positions = edgesAt.Find(node);
-        if (positions == nullptr) return -1;
-        for (int position : *positions) {
+        const int slot = tables.Slot(node);
+        if (slot == IdSlots::kNone) return -1;
+        for (int at = starts[slot]; at < starts[slot + 1]; ++at) {
+            const int position = positions[at];
             if (position <= after) continue;
             const UPair<int>& edge = order[position];
             if (accept(edge, edge.first == node ? edge.second : edge.first)) return position;
@@ -152,9 +397,11 @@ public:
     }
 
 private:
-    List<UPair<int>> order;
-    /// Ascending positions, as they were appended in table order.
-    Dict<int, List<int>> edgesAt;
+    const UserMeshTables& tables;
+    std::vector<UPair<int>> order;
+    /// Per node slot, its edges' positions (ascending) in positions[starts[slot] ...].
+    std::vector<int> starts;
+    std::vector<int> positions;
 };
 
 /// Walks the boundary from `start` in passes through the edges in table
@@ -184,6 +431,29 @@ void WalkBoundary(const BoundaryEdgeIndex& index, int start, Accept&& accept, St
         after = position;
         taken = true;
         if (step(edge, from, current)) return;
+    }
+}
+
+/// For each edge of the triangle (node i to node i + 1): whether it follows
+/// its boundary mid node, and its points at one and two thirds. `hasNode`
+/// tells whether the mesh has a node, `positionOf` gives its position.
+template <class HasNode, class PositionOf>
+void CurvedEdges(const Dict<UPair<int>, int>& edgeMidNodes, const int (&nodeIds)[3], double tolerance,
+                 HasNode&& hasNode, PositionOf&& positionOf, bool (&flags)[3], Trivex (&points)[6])
+{
+    for (int i = 0; i < 3; ++i) {
+        flags[i] = false;
+        const int a = nodeIds[i], b = nodeIds[(i + 1) % 3];
+        const int* mid = edgeMidNodes.Find(SortedPair(a, b));
+        if (mid == nullptr || !hasNode(*mid)) continue;
+        const Trivex pa = positionOf(a), pm = positionOf(*mid), pb = positionOf(b);
+        if (pm.Distance(0.5 * (pa + pb)) <= tolerance) continue;
+        const double first = pa.Distance(pm), total = first + pm.Distance(pb);
+        const PolyFit3D fit(2, List<double>{0.0, first / total, 1.0}, List<Trivex>{pa, pm, pb});
+        if (!fit.Fitted()) continue;
+        flags[i] = true;
+        points[2 * i] = fit.Evaluate(0.33333333);
+        points[2 * i + 1] = fit.Evaluate(0.66666667);
     }
 }
 
@@ -256,6 +526,159 @@ void ReverseFacets(FemModel& model)
     }
 }
 
+/// The nodes at which a facet's normal turns against that of the first facet
+/// at the node (the normals taken from the node's corner of each facet's
+/// first three nodes), the facets visited in order; warned of in the order of
+/// a table of the nodes entered at their first use.
+class FoldedNodes {
+public:
+    explicit FoldedNodes(const UserMeshTables& mesh)
+        : mesh(mesh), state(static_cast<std::size_t>(mesh.NodeCount()), kNoNormal),
+          firstNormal(static_cast<std::size_t>(mesh.NodeCount())),
+          firstFacet(static_cast<std::size_t>(mesh.NodeCount()), -1)
+    {
+    }
+
+    /// Facet f (of three nodes or more), whose normal from its first corner is given.
+    void Visit(int f, const Trivex& cornerNormal)
+    {
+        const int count = mesh.NodesOf(f);
+        const int* slots = mesh.SlotsOf(f);
+        int shaped = -1;  // whether the facet is well shaped, once asked
+        for (int i = 0; i < count; ++i) {
+            const int node = slots[i];
+            if (state[node] == kFolded || std::find(slots, slots + i, node) != slots + i) continue;
+            const int k = CornerOf(slots, node);
+            bool exact = true;
+            Trivex normal = cornerNormal;
+            if (k != 0) {
+                if (shaped < 0) shaped = WellShaped(slots) ? 1 : 0;
+                if (shaped)
+                    exact = false;
+                else
+                    normal = CornerNormal(slots, k);
+            }
+            if (state[node] == kNoNormal) {
+                firstNormal[node] = normal;
+                firstFacet[node] = f;
+                state[node] = exact ? kHasNormal : kHasNearNormal;
+                continue;
+            }
+            // A normal from another corner of a well-shaped facet is within
+            // kNear of the facet's own normal there (see WellShaped), so a
+            // product that far from the limit decides as the exact one would;
+            // nearer, both normals are made exactly.
+            double product = normal.Dot(firstNormal[node]);
+            if ((!exact || state[node] == kHasNearNormal) && std::abs(product + 0.5) < kUndecided) {
+                const int* firstSlots = mesh.SlotsOf(firstFacet[node]);
+                const Trivex first = CornerNormal(firstSlots, CornerOf(firstSlots, node));
+                product = CornerNormal(slots, k).Dot(first);
+            }
+            if (product < -0.5) {
+                state[node] = kFolded;
+                folded = true;
+            }
+        }
+    }
+
+    /// Asks for what Visit reads of a node ahead of it.
+    void Prefetch(int node) const
+    {
+        PrefetchLine(&state[node]);
+        PrefetchLine(&firstNormal[node]);
+    }
+
+    void Warn() const
+    {
+        if (!folded) return;
+        const int nodeCount = mesh.NodeCount();
+        std::vector<int> place(static_cast<std::size_t>(nodeCount), -1);
+        int placed = 0;
+        for (int f = 0; f < mesh.FacetCount(); ++f) {
+            const int* slots = mesh.SlotsOf(f);
+            for (int i = 0; i < mesh.NodesOf(f); ++i)
+                if (place[slots[i]] < 0) place[slots[i]] = placed++;
+        }
+        const Msh3D::FreshTableOrder order(placed);
+        std::vector<std::pair<std::uint64_t, int>> named;
+        for (int node = 0; node < nodeCount; ++node)
+            if (state[node] == kFolded)
+                named.emplace_back(order.SortKey(DictHash(mesh.nodeIds[node]), place[node]), node);
+        std::sort(named.begin(), named.end());
+        for (const auto& [key, node] : named) {
+            const Trivex& p = mesh.positions[node];
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("Surface normals at point (%f,%f,%f) differ significantly"), p.x,
+                p.y, p.z);
+        }
+    }
+
+private:
+    // Bounds of the well-shaped test: every corner angle's sine at least
+    // 1e-5 (its square compared), the products of squared edge lengths well
+    // inside the range of doubles.
+    static constexpr double kSineSquared = 1e-10;
+    static constexpr double kSmallest = 1e-200;
+    static constexpr double kLargest = 1e200;
+    /// How near the limit a product of normals, one or both taken from
+    /// another corner of a well-shaped facet, leaves the outcome open.
+    static constexpr double kUndecided = 1e-8;
+
+    enum : char { kNoNormal, kHasNormal, kHasNearNormal, kFolded };
+
+    /// The corner (0, 1 or 2) of the node among the facet's first three
+    /// nodes, the last one if several; 0 for a node not among them.
+    static int CornerOf(const int* slots, int node)
+    {
+        int k = 0;
+        for (int c = 0; c < 3; ++c)
+            if (slots[c] == node) k = c;
+        return k;
+    }
+
+    /// The normal of the facet's first three nodes taken from corner k.
+    Trivex CornerNormal(const int* slots, int k) const
+    {
+        return FacetNormal(mesh.positions[slots[k]], mesh.positions[slots[(k + 1) % 3]],
+                           mesh.positions[slots[(k + 2) % 3]]);
+    }
+
+    /// Whether the normals of the facet's first three nodes from its three
+    /// corners lie within 4e-10 of one another. The computed cross product of
+    /// the two edges a, b at a corner is within 7u|a||b| of the exact one
+    /// (u = 2^-53: one rounding in each of the two differences, one in each
+    /// product, one in the subtraction; the Euclidean norm of the absolute
+    /// terms is at most sqrt(3)|a||b|), so its direction is within
+    /// 14u / sin(angle) of the exact normal, which is the same from every
+    /// corner, and the normalisation adds 4u. The test asks that |c|^2 >= 1e-10 |a|^2 |b|^2
+    /// at each corner for the cross product c of the first corner; since c
+    /// is within 7u |a0||b0| of exact and, by the law of sines, that term is
+    /// 7u sin(angle k) / sin(angle 0) relative to |a||b| at corner k, the
+    /// test holding means every sine is at least 0.99e-5, and two normals
+    /// differ by at most 2 (14u / 0.99e-5 + 4u) < 4e-10. A product of two
+    /// normals then moves by less than 1e-9 from the exact one, well inside
+    /// kUndecided. Lengths outside [1e-200, 1e200], zero or not finite, fail.
+    bool WellShaped(const int* slots) const
+    {
+        const Trivex& p0 = mesh.positions[slots[0]];
+        const Trivex& p1 = mesh.positions[slots[1]];
+        const Trivex& p2 = mesh.positions[slots[2]];
+        const Trivex a = p1 - p0, b = p2 - p1, c = p0 - p2;
+        const Trivex cross = a.Cross(p2 - p0);
+        const double area = cross.Dot(cross);
+        const double la = a.Dot(a), lb = b.Dot(b), lc = c.Dot(c);
+        for (const double product : {la * lc, la * lb, lb * lc})
+            if (!(product >= kSmallest && product <= kLargest && area >= kSineSquared * product)) return false;
+        return true;
+    }
+
+    const UserMeshTables& mesh;
+    std::vector<char> state;
+    std::vector<Trivex> firstNormal;
+    std::vector<int> firstFacet;
+    bool folded = false;
+};
+
 } // namespace
 
 void UserMeshCrack::BuildFromModel(FemModel& model)
@@ -266,142 +689,166 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     edgeMidNodes.Clear();
     if (doReverse) ReverseFacets(model);
     if (model.nodes.Count() == 0 || model.elems.Count() + model.nativeElems.Count() == 0) return;
-    Dict<int, Fem::Elem> elems;
-    for (const auto& entry : model.elems)
-        elems.Set(entry.key, entry.value);
-    for (const auto& entry : model.nativeElems)
-        elems.Set(entry.key, entry.value);
     ScaleNodes(model, scaling);
-    Dict<int, Trivex> positions;
-    if (!NodePositions(model, elems, positions)) return;
+    UserMeshTables mesh;
+    if (!FillUserMeshTables(model, mesh)) return;
+    const int nodeCount = mesh.NodeCount();
+    const int facetCount = mesh.FacetCount();
 
-    Dict<int, List<int>> nodeUses;
-    for (const auto& entry : elems) {
-        for (int node : entry.value.nodes) {
-            bool added = false;
-            List<int>& uses = nodeUses.FindOrAdd(node, List<int>(), added);
-            if (uses.Count() == 0 || uses[-1] != entry.key) uses.Append(entry.key);
-        }
-    }
-
-    // Boundary: edges met an odd number of times. Only how many facets meet
-    // at an edge matters below, so the uses are counted, not listed.
-    Dict<UPair<int>, int> edgeUses;
-    Dict<int, int> midNodes;
-    for (const auto& entry : elems) {
-        const Fem::Elem& elem = entry.value;
-        const FacetShape shape = ShapeOf(elem);
+    const std::vector<FacetShape>& shapes = mesh.shapes;
+    for (int f = 0; f < facetCount; ++f) {
+        const FacetShape& shape = shapes[f];
         if (shape.refused) {
             Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC("Only surface mesh facets allowed"));
-            ClearSurface();
-            boundaryEdges.Clear();
-            edgeMidNodes.Clear();
             return;
         }
-        if (shape.corners == 0) continue;
-        if (elem.nodes.Count() < NeededNodes(shape)) {
+        if (shape.corners > 0 && mesh.NodesOf(f) < NeededNodes(shape)) {
             Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Element %d has too few nodes for its type"),
-                                       entry.key);
-            boundaryEdges.Clear();
-            edgeMidNodes.Clear();
+                                       mesh.facetIds[f]);
             return;
-        }
-        for (int j = 0; j < shape.corners; ++j) {
-            const int a = elem.nodes[j], b = elem.nodes[(j + 1) % shape.corners];
-            if (a == b) continue;
-            const UPair<int> key = SortedPair(a, b);
-            bool added = false;
-            ++edgeUses.FindOrAdd(key, 0, added);
-            if (boundaryEdges.Contains(key)) {
-                boundaryEdges.Remove(key);
-                edgeMidNodes.Remove(key);
-                continue;
-            }
-            boundaryEdges.Set(key, a < b);
-            if (shape.quadratic) {
-                const int mid = elem.nodes[shape.corners + j];
-                edgeMidNodes.Set(key, mid);
-                midNodes.Set(mid, 0);
-            }
         }
     }
 
-    // Orientation check: only where every edge joins at most two facets.
+    // Boundary: edges met an odd number of times. The tables come out as
+    // entering each facet edge in turn makes them (an edge entered when
+    // absent, removed when present): the edges are tallied as they are met,
+    // with the growths that run would cause, and the survivors go in at once.
+    // Only how many facets meet at an edge matters for the orientation check.
     bool manifold = true;
-    for (const auto& entry : edgeUses)
-        manifold = manifold && entry.value < 3;
-    if (manifold) {
-        for (const auto& entry : nodeUses) {
-            if (entry.value.Count() < 2) continue;
-            Trivex first;
-            bool haveFirst = false;
-            for (int elemId : entry.value) {
-                const List<int>& nodes = elems.Get(elemId).nodes;
-                if (nodes.Count() < 3) continue;
-                int k = 0;
-                for (int i = 0; i < 3; ++i)
-                    if (nodes[i] == entry.key) k = i;
-                const Trivex normal = FacetNormal(positions.Get(nodes[k]), positions.Get(nodes[(k + 1) % 3]),
-                                                  positions.Get(nodes[(k + 2) % 3]));
-                if (!haveFirst) {
-                    first = normal;
-                    haveFirst = true;
-                    continue;
+    std::vector<char> isMid(static_cast<std::size_t>(nodeCount), 0);
+    {
+        EdgeTally tally(nodeCount);
+        std::vector<int> edgeGrowths, midGrowths;
+        Dict<UPair<int>, bool>::GrowthCount edgeCount(boundaryEdges);
+        Dict<UPair<int>, int>::GrowthCount midCount(edgeMidNodes);
+        int place = 0;
+        for (int f = 0; f < facetCount; ++f) {
+            // The facets run in table order, their nodes scattered: the
+            // edges a few facets on are asked for now.
+            if (f + kAhead < facetCount)
+                for (int c = 0; c < std::min(shapes[f + kAhead].corners, 3); ++c)
+                    tally.Prefetch(mesh.SlotsOf(f + kAhead)[c]);
+            const FacetShape& shape = shapes[f];
+            if (shape.corners == 0) continue;
+            const int* ids = mesh.IdsOf(f);
+            const int* slots = mesh.SlotsOf(f);
+            for (int j = 0; j < shape.corners; ++j) {
+                const int next = (j + 1) % shape.corners;
+                const int a = ids[j], b = ids[next];
+                if (a == b) continue;
+                const bool forward = a < b;
+                EdgeTally::Edge& edge = tally.Meet(forward ? slots[j] : slots[next], forward ? slots[next] : slots[j]);
+                manifold = manifold && edge.uses < 2;
+                if (edge.uses++ % 2 == 1) {
+                    edgeCount.Remove();
+                    if (edge.mid >= 0) midCount.Remove();
+                } else {
+                    edge.last = place;
+                    edge.forward = forward;
+                    edge.mid = shape.quadratic ? slots[shape.corners + j] : -1;
+                    if (edgeCount.Add()) edgeGrowths.push_back(place);
+                    if (edge.mid >= 0) {
+                        isMid[edge.mid] = 1;
+                        if (midCount.Add()) midGrowths.push_back(place);
+                    }
                 }
-                if (normal.Dot(first) < -0.5) {
-                    const Trivex& p = positions.Get(entry.key);
-                    Logger::Instance().Warning(
-                        TextCatalog::Instance().TranslateC("Surface normals at point (%f,%f,%f) differ significantly"),
-                        p.x, p.y, p.z);
-                    break;
-                }
+                ++place;
             }
         }
+        std::vector<std::pair<int, Pair<UPair<int>, bool>>> edgeSurvivors;
+        std::vector<std::pair<int, Pair<UPair<int>, int>>> midSurvivors;
+        tally.ForEach([&](int low, const EdgeTally::Edge& edge) {
+            if (edge.uses % 2 == 0) return;
+            const UPair<int> key{mesh.nodeIds[low], mesh.nodeIds[edge.high]};
+            edgeSurvivors.push_back({edge.last, {key, edge.forward}});
+            if (edge.mid >= 0) midSurvivors.push_back({edge.last, {key, mesh.nodeIds[edge.mid]}});
+        });
+        EnterSurvivors(boundaryEdges, edgeSurvivors, edgeGrowths);
+        EnterSurvivors(edgeMidNodes, midSurvivors, midGrowths);
     }
+
 
     double shortest = DBL_MAX;
-    for (const auto& entry : boundaryEdges) {
-        boundaryNodes.Set(entry.key.first, 0);
-        boundaryNodes.Set(entry.key.second, 0);
-        const double length = positions.Get(entry.key.first).Distance(positions.Get(entry.key.second));
-        if (length > 0.0 && length < shortest) shortest = length;
+    {
+        std::vector<char> listed(static_cast<std::size_t>(nodeCount), 0);
+        std::vector<Pair<int, int>> nodeEntries;
+        for (const auto& entry : boundaryEdges) {
+            const int first = mesh.Slot(entry.key.first), second = mesh.Slot(entry.key.second);
+            for (const int slot : {first, second}) {
+                if (listed[slot]) continue;
+                listed[slot] = 1;
+                nodeEntries.push_back({mesh.nodeIds[slot], 0});
+            }
+            const double length = mesh.positions[first].Distance(mesh.positions[second]);
+            if (length > 0.0 && length < shortest) shortest = length;
+        }
+        boundaryNodes.AddAll(nodeEntries.data(), static_cast<int>(nodeEntries.size()));
     }
     const double tolerance = shortest / 100.0;
 
     // The patch list is sized once: grown by doubling, its copies of the
     // large patch records took a quarter of the build of a big mesh.
     int patchCount = 0;
-    for (const auto& entry : elems) {
-        const Fem::Elem& elem = entry.value;
-        if (elem.nodes.Count() < 3) continue;
-        patchCount += ShapeOf(elem).corners == 4 && elem.nodes[2] != elem.nodes[3] ? 2 : 1;
+    for (int f = 0; f < facetCount; ++f) {
+        const int* nodes = mesh.IdsOf(f);
+        if (mesh.NodesOf(f) < 3) continue;
+        patchCount += shapes[f].corners == 4 && nodes[2] != nodes[3] ? 2 : 1;
     }
     patches = List<Patch>(patchCount);
-    for (const auto& entry : elems) {
-        const Fem::Elem& elem = entry.value;
-        const FacetShape shape = ShapeOf(elem);
-        if (elem.nodes.Count() < 3) continue;
-        int triangles[2][3] = {{elem.nodes[0], elem.nodes[1], elem.nodes[2]}, {0, 0, 0}};
+    // The vertex table as entering every patch corner in turn makes it: each
+    // node at its first use, with its position.
+    std::vector<char> isVertex(static_cast<std::size_t>(nodeCount), 0);
+    std::vector<Pair<int, Trivex>> vertexEntries;
+    const auto positionOf = [&](int id) -> const Trivex& { return mesh.positions[mesh.Slot(id)]; };
+    const auto hasNode = [&](int id) { return mesh.Slot(id) != IdSlots::kNone; };
+    // The orientation check (only where every edge joins at most two
+    // facets) visits the facets on the way, sharing their normals.
+    std::optional<FoldedNodes> folded;
+    if (manifold) folded.emplace(mesh);
+    for (int f = 0; f < facetCount; ++f) {
+        if (f + kAhead < facetCount && mesh.NodesOf(f + kAhead) >= 3)
+            for (int c = 0; c < 3; ++c) {
+                const int slot = mesh.SlotsOf(f + kAhead)[c];
+                PrefetchLine(&mesh.positions[slot]);
+                if (folded) folded->Prefetch(slot);
+            }
+        const int* nodes = mesh.IdsOf(f);
+        if (mesh.NodesOf(f) < 3) continue;
+        const int* slots = mesh.SlotsOf(f);
+        int triangles[2][3] = {{0, 1, 2}, {0, 0, 0}};
         int count = 1;
-        if (shape.corners == 4 && elem.nodes[2] != elem.nodes[3]) {
-            triangles[1][0] = elem.nodes[0], triangles[1][1] = elem.nodes[2], triangles[1][2] = elem.nodes[3];
+        if (shapes[f].corners == 4 && nodes[2] != nodes[3]) {
+            triangles[1][0] = 0, triangles[1][1] = 2, triangles[1][2] = 3;
             count = 2;
         }
+        const Trivex firstNormal =
+            FacetNormal(mesh.positions[slots[0]], mesh.positions[slots[1]], mesh.positions[slots[2]]);
+        if (folded) folded->Visit(f, firstNormal);
         for (int t = 0; t < count; ++t) {
-            const int(&ids)[3] = triangles[t];
-            const Trivex p0 = positions.Get(ids[0]), p1 = positions.Get(ids[1]), p2 = positions.Get(ids[2]);
-            const Trivex normal = FacetNormal(p0, p1, p2);
-            bool flags[3];
+            const int ids[3] = {nodes[triangles[t][0]], nodes[triangles[t][1]], nodes[triangles[t][2]]};
+            const int corner[3] = {slots[triangles[t][0]], slots[triangles[t][1]], slots[triangles[t][2]]};
+            const Trivex& p0 = mesh.positions[corner[0]];
+            const Trivex& p1 = mesh.positions[corner[1]];
+            const Trivex& p2 = mesh.positions[corner[2]];
+            const Trivex normal = t == 0 ? firstNormal : FacetNormal(p0, p1, p2);
+            bool flags[3] = {false, false, false};
             Trivex points[6];
-            CurvedEdgePoints(ids, tolerance, positions, flags, points);
-            Patch patch;
-            for (int k = 0; k < 3; ++k)
+            if (edgeMidNodes.Count() > 0) CurvedEdges(edgeMidNodes, ids, tolerance, hasNode, positionOf, flags, points);
+            patches.AppendDefault();
+            Patch& patch = patches[-1];
+            for (int k = 0; k < 3; ++k) {
                 patch.vertexIds[k] = ids[k];
+                if (isVertex[corner[k]]) continue;
+                isVertex[corner[k]] = 1;
+                vertexEntries.push_back({ids[k], mesh.positions[corner[k]]});
+            }
             patch.surface = CubicBezSurf(p0, p1, p2, normal, normal, normal, std::span<const Trivex, 6>(points),
                                          std::span<const bool, 3>(flags));
-            patches.Append(patch);
         }
     }
+    vertices.AddAll(vertexEntries.data(), static_cast<int>(vertexEntries.size()));
+    std::vector<char>().swap(isVertex);
+    if (folded) folded->Warn();
 
     // Front groups: captured front points, named sets, or the crack_front set.
     List<List<int>> groups;
@@ -432,43 +879,51 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             groups.Append(group);
         }
     }
+    // Flags by node slot; ids the mesh does not have are never asked.
+    const auto flagged = [&](const std::vector<char>& flags, int id) {
+        const int slot = mesh.Slot(id);
+        return slot != IdSlots::kNone && flags[slot] != 0;
+    };
     for (List<int>& group : groups)
         for (int i = group.Count() - 1; i >= 0; --i)
-            if (midNodes.Contains(group[i])) group.RemoveAt(i);
+            if (flagged(isMid, group[i])) group.RemoveAt(i);
 
     List<List<int>> walks;
     bool singleNode = false;
-    const BoundaryEdgeIndex index(boundaryEdges);
+    const BoundaryEdgeIndex index(boundaryEdges, mesh);
     if (groups.Count() > 0) {
+        std::vector<char> member(static_cast<std::size_t>(nodeCount), 0);
         for (const List<int>& group : groups) {
             if (group.Count() == 0 || boundaryEdges.Count() == 0) continue;
-            Dict<int, int> members;
             for (int node : group)
-                members.Set(node, 0);
+                if (const int slot = mesh.Slot(node); slot != IdSlots::kNone) member[slot] = 1;
+            const auto isMember = [&](int node) { return flagged(member, node); };
             // Start at an end of an open front; a closed front starts on its
             // own boundary loop.
             int start = -1;
-            for (const auto& entry : boundaryEdges) {
-                const bool inFirst = members.Contains(entry.key.first), inSecond = members.Contains(entry.key.second);
+            for (int position = 0; position < index.Count(); ++position) {
+                const UPair<int>& edge = index.Edge(position);
+                const bool inFirst = isMember(edge.first), inSecond = isMember(edge.second);
                 if (inFirst != inSecond) {
-                    start = inFirst ? entry.key.first : entry.key.second;
+                    start = inFirst ? edge.first : edge.second;
                     break;
                 }
             }
             if (start < 0) {
-                for (const auto& entry : boundaryEdges) {
-                    if (members.Contains(entry.key.first) && members.Contains(entry.key.second)) {
-                        start = std::min(entry.key.first, entry.key.second);
+                for (int position = 0; position < index.Count(); ++position) {
+                    const UPair<int>& edge = index.Edge(position);
+                    if (isMember(edge.first) && isMember(edge.second)) {
+                        start = std::min(edge.first, edge.second);
                         break;
                     }
                 }
             }
-            if (start < 0) start = (*boundaryEdges.begin()).key.first;
+            if (start < 0) start = index.Edge(0).first;
             List<int> walk{start};
             int previous = -1;
             WalkBoundary(
                 index, start,
-                [&](const UPair<int>&, int next) { return next >= 0 && next != previous && members.Contains(next); },
+                [&](const UPair<int>&, int next) { return next >= 0 && next != previous && isMember(next); },
                 [&](const UPair<int>&, int from, int to) {
                     walk.Append(to);
                     previous = from;
@@ -477,15 +932,31 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                 [] { return true; });
             OrientWalk(boundaryEdges, walk);
             walks.Append(walk);
+            for (int node : group)
+                if (const int slot = mesh.Slot(node); slot != IdSlots::kNone) member[slot] = 0;
         }
     } else {
-        Dict<int, int> candidates = boundaryNodes;
-        while (candidates.Count() > 0) {
-            if (candidates.Count() == 1) {
+        // The boundary nodes not yet walked, in the table's order; each walk
+        // starts at the first of them.
+        std::vector<int> candidates;
+        candidates.reserve(boundaryNodes.Count());
+        for (const auto& entry : boundaryNodes)
+            candidates.push_back(entry.key);
+        std::vector<char> walked(static_cast<std::size_t>(nodeCount), 0);
+        int left = static_cast<int>(candidates.size());
+        std::size_t first = 0;
+        const auto take = [&](int node) {
+            char& done = walked[mesh.Slot(node)];
+            if (!done) --left;
+            done = 1;
+        };
+        while (left > 0) {
+            if (left == 1) {
                 singleNode = true;
                 break;
             }
-            const int start = (*candidates.begin()).key;
+            while (walked[mesh.Slot(candidates[first])]) ++first;
+            const int start = candidates[first];
             List<int> walk{start};
             UPair<int> lastEdge{-1, -1};
             // On a boundary where more than two edges meet at a node the walk
@@ -496,11 +967,11 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                 [&](const UPair<int>& edge, int, int to) {
                     lastEdge = edge;
                     walk.Append(to);
-                    candidates.Remove(to);
+                    take(to);
                     return to == start;
                 },
                 [&] { return walk.Count() <= index.Count(); });
-            candidates.Remove(start);
+            take(start);
             OrientWalk(boundaryEdges, walk);
             walks.Append(walk);
         }
@@ -511,27 +982,15 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     }
     for (const List<int>& walk : walks)
         fronts.Append(walk);
-    RebuildVertices();
     CollectFrontEdges();
 }
 
 void UserMeshCrack::CurvedEdgePoints(const int (&nodeIds)[3], double tolerance, const Dict<int, Trivex>& positions,
                                      bool (&flags)[3], Trivex (&points)[6]) const
 {
-    for (int i = 0; i < 3; ++i) {
-        flags[i] = false;
-        const int a = nodeIds[i], b = nodeIds[(i + 1) % 3];
-        const int* mid = edgeMidNodes.Find(SortedPair(a, b));
-        if (mid == nullptr || !positions.Contains(*mid)) continue;
-        const Trivex pa = positions.Get(a), pm = positions.Get(*mid), pb = positions.Get(b);
-        if (pm.Distance(0.5 * (pa + pb)) <= tolerance) continue;
-        const double first = pa.Distance(pm), total = first + pm.Distance(pb);
-        const PolyFit3D fit(2, List<double>{0.0, first / total, 1.0}, List<Trivex>{pa, pm, pb});
-        if (!fit.Fitted()) continue;
-        flags[i] = true;
-        points[2 * i] = fit.Evaluate(0.33333333);
-        points[2 * i + 1] = fit.Evaluate(0.66666667);
-    }
+    CurvedEdges(
+        edgeMidNodes, nodeIds, tolerance, [&](int id) { return positions.Contains(id); },
+        [&](int id) -> const Trivex& { return positions.Get(id); }, flags, points);
 }
 
 // ---- UserMeshVoid ----

@@ -388,3 +388,110 @@ TEST(UserMeshVoid, EveryKindFacesIntoTheCavity)
         EXPECT_NEAR(FlawFluxVolume(hole), -kind.volume, 1e-13);
     }
 }
+
+TEST(UserMeshCrack, TablesIterateAsEnteredFacetByFacet)
+{
+    // A strip of six-node triangles entered in a scrambled order, with one
+    // facet doubled (its edges leave the boundary and come back) and a flap
+    // on a boundary edge (three facets there), so that the tables grow and
+    // lose entries along the way. They must iterate as the tables filled
+    // edge by edge do, since the fronts are walked in that order.
+    FemModel model;
+    const int columns = 24;
+    const auto corner = [](int i, int j) { return 1 + 2 * i + 100 * j; };
+    for (int j = 0; j <= 2; ++j)
+        for (int i = 0; i <= 2 * columns; ++i)
+            model.AddNode(1 + i + 100 * j, Trivex(0.5 * i, 0.5 * j + 0.01 * (i % 3), 0.0), 0);
+    model.AddNode(9999, Trivex(0.5, -1.0, 0.3), 0);
+    model.AddNode(9998, Trivex(0.75, -0.5, 0.2), 0);
+    model.AddNode(9997, Trivex(0.25, -0.5, 0.2), 0);
+    List<List<int>> facets;
+    for (int i = 0; i < columns; ++i) {
+        const int a = corner(i, 0), b = corner(i + 1, 0), c = corner(i + 1, 1), d = corner(i, 1);
+        facets.Append(List<int>{a, b, c, a + 1, b + 100, a + 101});
+        facets.Append(List<int>{a, c, d, a + 101, c - 1, a + 100});
+    }
+    facets.Append(facets[7]);
+    facets.Append(List<int>{corner(0, 0), corner(1, 0), 9999, 2, 9998, 9997});
+    int id = 500;
+    for (int k = 0; k < facets.Count(); ++k)
+        model.AddElem(id -= 7, 1, Fem::ElemTri6, facets[(k * 17) % facets.Count()]);
+
+    Dict<int, Fem::Elem> elems;
+    for (const auto& entry : model.elems)
+        elems.Set(entry.key, entry.value);
+    Dict<UPair<int>, bool> edges;
+    Dict<UPair<int>, int> mids;
+    for (const auto& entry : elems) {
+        const List<int>& n = entry.value.nodes;
+        for (int j = 0; j < 3; ++j) {
+            const UPair<int> key = SortedPair(n[j], n[(j + 1) % 3]);
+            if (edges.Contains(key)) {
+                edges.Remove(key);
+                mids.Remove(key);
+            } else {
+                edges.Set(key, n[j] < n[(j + 1) % 3]);
+                mids.Set(key, n[3 + j]);
+            }
+        }
+    }
+    Dict<int, int> nodes;
+    for (const auto& entry : edges)
+        nodes.Set(entry.key.first, 0), nodes.Set(entry.key.second, 0);
+
+    UserMeshCrack crack{TemplateParams()};
+    crack.BuildFromModel(model);
+    const auto keys = [](const auto& table) {
+        std::vector<std::string> listed;
+        for (const auto& entry : table)
+            listed.push_back(testing::PrintToString(entry.key) + "=" + testing::PrintToString(entry.value));
+        return listed;
+    };
+    EXPECT_EQ(keys(crack.boundaryEdges), keys(edges));
+    EXPECT_EQ(keys(crack.edgeMidNodes), keys(mids));
+    EXPECT_EQ(keys(crack.boundaryNodes), keys(nodes));
+    // The patches follow the element table, corner by corner.
+    ASSERT_EQ(crack.patches.Count(), elems.Count());
+    int p = 0;
+    for (const auto& entry : elems) {
+        EXPECT_EQ(IdVector(List<int>(crack.patches[p].vertexIds, 3)),
+                  IdVector(List<int>(entry.value.nodes.begin(), 3)));
+        ++p;
+    }
+}
+
+TEST(UserMeshCrack, FoldWarningsAtTheLimit)
+{
+    // Two facets on the x axis, the second turned about it so that their
+    // normals meet at 120 degrees give or take a hair: the product of the
+    // normals lies a hair from -0.5, and whether the shared nodes are warned
+    // of follows the normals as each node's own corner of each facet gives them.
+    const auto cornerNormal = [](const Trivex& p0, const Trivex& p1, const Trivex& p2) {
+        return (p1 - p0).Cross(p2 - p0).Normalized();
+    };
+    for (const double hair : {-1e-12, 1e-12}) {
+        SCOPED_TRACE(hair);
+        const double angle = 2.0 * std::acos(-1.0) / 3.0 + hair;
+        const Trivex o(0, 0, 0), x(1, 0, 0), y(0, 1, 0), q(0, -std::cos(angle), std::sin(angle));
+        FemModel model;
+        model.AddNode(1, o, 0);
+        model.AddNode(2, x, 0);
+        model.AddNode(3, y, 0);
+        model.AddNode(4, q, 0);
+        model.AddElem(1, 1, Fem::ElemTri3, List<int>{1, 2, 3});
+        model.AddElem(2, 1, Fem::ElemTri3, List<int>{2, 1, 4});
+        const bool atOrigin = cornerNormal(o, x, y).Dot(cornerNormal(o, q, x)) < -0.5;
+        const bool atX = cornerNormal(x, y, o).Dot(cornerNormal(x, o, q)) < -0.5;
+        WarningCapture warnings;
+        UserMeshCrack crack{TemplateParams()};
+        crack.BuildFromModel(model);
+        int origin = 0, onX = 0;
+        for (const std::string& message : warnings.Messages()) {
+            origin += message.find("(0.000000,0.000000,0.000000)") != std::string::npos;
+            onX += message.find("(1.000000,0.000000,0.000000)") != std::string::npos;
+        }
+        EXPECT_EQ(origin, atOrigin ? 1 : 0);
+        EXPECT_EQ(onX, atX ? 1 : 0);
+        EXPECT_EQ(atOrigin, hair > 0.0);
+    }
+}
