@@ -199,6 +199,18 @@ unsigned LineEnds16(__m128i block)
     return static_cast<unsigned>(_mm_movemask_epi8(LineEndBytes(block)));
 }
 
+// Bit i set where byte i of the block is NUL.
+unsigned NulBytes16(__m128i block)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+}
+
+// Whether a bit of `bits` stands below the lowest bit of `limit` (not 0).
+bool BeforeFirst(unsigned bits, unsigned limit)
+{
+    return (bits & ((limit & -limit) - 1)) != 0;
+}
+
 // Stores the block with zeros from its first line end on (ends: LineEnds16 of
 // it, not 0) and returns the line end's place in it.
 [[gnu::always_inline]] inline int StoreEndingBlock(char* target, __m128i block, unsigned ends)
@@ -237,8 +249,8 @@ const char* FindLineEnd(const char* text, std::size_t count)
 // Copies the bytes at source up to the first LF or CR to target, zeros in
 // place of the line end and the rest of its 16-byte block, and returns the
 // line's length; -1 when no line end comes within the first `readable` bytes
-// at source or the first `room` bytes of target, counted in whole blocks
-// (target then holds a part of the line). The search and the copy are one
+// at source or the first `room` bytes of target, counted in whole blocks, or
+// when a NUL comes before it (target then holds a part of the line). The search and the copy are one
 // pass, and the splitters, which read the line 16 bytes at a time right
 // after, find each block in a single store: a load that has to gather its
 // bytes from several stores (as after memcpy's overlapping moves and a
@@ -259,23 +271,46 @@ const char* FindLineEnd(const char* text, std::size_t count)
         const __m128i lowest = _mm_subs_epu8(_mm_min_epu8(low, high), _mm_set1_epi8('\r'));
         const __m128i lowEnds = LineEndBytes(low);
         const __m128i highEnds = LineEndBytes(high);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(lowest, _mm_setzero_si128())) == 0
-            || _mm_movemask_epi8(_mm_or_si128(lowEnds, highEnds)) == 0) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(lowest, _mm_setzero_si128())) == 0) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), low);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at + 16), high);
             continue;
         }
-        if (const auto ends = static_cast<unsigned>(_mm_movemask_epi8(lowEnds)))
-            return static_cast<std::ptrdiff_t>(at) + StoreEndingBlock(target + at, low, ends);
+        // A line end, a tab or a NUL. A NUL before the line end leaves the
+        // line to the slow way, so that the length returned is always the
+        // line's strlen.
+        const unsigned lowNuls = NulBytes16(low);
+        const unsigned highNuls = NulBytes16(high);
+        const auto lowEndMask = static_cast<unsigned>(_mm_movemask_epi8(lowEnds));
+        const auto highEndMask = static_cast<unsigned>(_mm_movemask_epi8(highEnds));
+        if ((lowEndMask | highEndMask) == 0) {
+            if ((lowNuls | highNuls) != 0)
+                return -1;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at + 16), high);
+            continue;
+        }
+        if (lowEndMask != 0) {
+            if (BeforeFirst(lowNuls, lowEndMask))
+                return -1;
+            return static_cast<std::ptrdiff_t>(at) + StoreEndingBlock(target + at, low, lowEndMask);
+        }
+        if (lowNuls != 0 || BeforeFirst(highNuls, highEndMask))
+            return -1;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), low);
-        const auto ends = static_cast<unsigned>(_mm_movemask_epi8(highEnds));
-        return static_cast<std::ptrdiff_t>(at + 16) + StoreEndingBlock(target + at + 16, high, ends);
+        return static_cast<std::ptrdiff_t>(at + 16) + StoreEndingBlock(target + at + 16, high, highEndMask);
     }
     // At most one whole block is left within the limit.
     if (at + 16 <= limit) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at));
-        if (const unsigned ends = LineEnds16(block))
+        const unsigned nuls = NulBytes16(block);
+        if (const unsigned ends = LineEnds16(block)) {
+            if (BeforeFirst(nuls, ends))
+                return -1;
             return static_cast<std::ptrdiff_t>(at) + StoreEndingBlock(target + at, block, ends);
+        }
+        if (nuls != 0)
+            return -1;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at), block);
     }
 #else
@@ -295,24 +330,24 @@ struct GetArea : std::streambuf {
 };
 
 // Copies a line that the buffer holds whole, line end included, to the line
-// array (room for `capacity` characters and the terminator) in one pass and
-// takes it and its line end out of the buffer; false, with nothing taken,
-// when the buffer holds no such line.
-[[gnu::always_inline]] inline bool TakeBufferedLine(std::streambuf& buffer, char* line, int capacity)
+// array (room for `capacity` characters and the terminator) in one pass,
+// takes it and its line end out of the buffer and returns its length; -1,
+// with nothing taken, when the buffer holds no such line.
+[[gnu::always_inline]] inline std::ptrdiff_t TakeBufferedLine(std::streambuf& buffer, char* line, int capacity)
 {
     const char* begin = GetArea::Next(buffer);
     const std::ptrdiff_t held = GetArea::End(buffer) - begin;
     if (held <= 0)
-        return false;
+        return -1;
     const std::ptrdiff_t length =
         CopyLineInBlocks(line, static_cast<std::size_t>(capacity) + 1, begin, static_cast<std::size_t>(held));
     if (length < 0)
-        return false;
+        return -1;
     const bool endsWithCr = begin[length] == '\r';
     GetArea::Skip(buffer, static_cast<int>(length) + 1);
     if (endsWithCr && buffer.sgetc() == '\n')
         buffer.sbumpc();
-    return true;
+    return length;
 }
 
 } // namespace
@@ -366,8 +401,10 @@ void FileIterator::StoreChar(int position, char c)
     // order whose buffer holds the whole line and its line end. It is inline
     // in Next, and every other case out of line, so that it saves no registers.
     std::streambuf* buffer = streamState.rdbuf();
+    std::ptrdiff_t length = -1;
     if (streamState.rdstate() == std::ios_base::goodbit && buffer
-        && TakeBufferedLine(*buffer, line.get(), lineCapacity)) {
+        && (length = TakeBufferedLine(*buffer, line.get(), lineCapacity)) >= 0) {
+        lineLength = static_cast<int>(length);
         ++streamLineNumber;
         streamEnded = false;
         return;
@@ -388,6 +425,7 @@ void FileIterator::StoreChar(int position, char c)
     if (!buffer || buffer->sgetc() == std::char_traits<char>::eof()) {
         streamEnded = true;
         line[0] = '\0';
+        lineLength = 0;
         return;
     }
     ++streamLineNumber;
@@ -397,8 +435,13 @@ void FileIterator::StoreChar(int position, char c)
         const std::ptrdiff_t held = std::min(GetArea::End(*buffer) - begin, kLargestChunk);
         if (held > 0) {
             // A line whole in the buffer after a refill.
-            if (position == 0 && TakeBufferedLine(*buffer, line.get(), lineCapacity))
-                return;
+            if (position == 0) {
+                const std::ptrdiff_t whole = TakeBufferedLine(*buffer, line.get(), lineCapacity);
+                if (whole >= 0) {
+                    lineLength = static_cast<int>(whole);
+                    return;
+                }
+            }
             const char* stop = FindLineEnd(begin, static_cast<std::size_t>(held));
             const int length = static_cast<int>(stop ? stop - begin : held);
             if (position + length > lineCapacity)
@@ -431,6 +474,8 @@ void FileIterator::StoreChar(int position, char c)
         StoreChar(position++, static_cast<char>(c));
     }
     StoreChar(position, '\0');
+    // The line may hold a NUL, which ends it for every reader.
+    lineLength = static_cast<int>(std::strlen(line.get()));
 }
 
 void FileIterator::EnsureFields()
@@ -472,7 +517,7 @@ void FileIterator::EnsureFields()
 
 void FileIterator::Next()
 {
-    if (pushedBack.Count() > 0) {
+    if (HasPushedBack()) {
         NextRawLine();
         return;
     }
@@ -486,6 +531,7 @@ void FileIterator::Next()
             // A last line without fields (blanks before the end of the file)
             // is no line: the input has ended.
             line[0] = '\0';
+            lineLength = 0;
             return;
         }
     }
@@ -493,12 +539,14 @@ void FileIterator::Next()
 
 void FileIterator::ReplaceLine(const char* text, int number)
 {
+    KeepCurrentPushedBack();
     // The text may be a part of the current line itself (a shifted line), so
     // it is copied out before the buffer is written.
     const String copy(text);
     const int length = copy.Length();
     for (int i = 0; i <= length; ++i)
         StoreChar(i, copy.CStr()[i]);
+    lineLength = length;
     lineNumber = number;
     fieldsReady = false;
 }
@@ -506,11 +554,17 @@ void FileIterator::ReplaceLine(const char* text, int number)
 void FileIterator::NextRawLine()
 {
     fieldsReady = false;
+    if (currentPushedBack) {
+        // The line buffer and the line number are still those of the line pushed back.
+        currentPushedBack = false;
+        return;
+    }
     if (pushedBack.Count() > 0) {
         const String& text = pushedBack[-1];
         const int length = text.Length();
         Reserve(length + 1);
         std::memcpy(line.get(), text.CStr(), static_cast<std::size_t>(length) + 1);
+        lineLength = length;
         lineNumber = pushedBackNumbers[-1];
         pushedBack.RemoveLast();
         pushedBackNumbers.RemoveLast();
@@ -553,14 +607,26 @@ int FileIterator::Peek()
 
 void FileIterator::PushBackLine()
 {
-    // Moved into the list: a reader that looks one line ahead pushes back a
-    // line of every card it reads.
+    // The line stays where it is; only a second push-back of it before it is
+    // read again needs the earlier one copied out.
+    KeepCurrentPushedBack();
+    currentPushedBack = true;
+}
+
+// Moves a pushed-back current line into pushedBack, before the line buffer
+// changes or another line is pushed back on top of it.
+void FileIterator::KeepCurrentPushedBack()
+{
+    if (!currentPushedBack)
+        return;
     pushedBack.Append(String(line.get()));
     pushedBackNumbers.Append(lineNumber);
+    currentPushedBack = false;
 }
 
 void FileIterator::PushBackText(const String& text, int textLineNumber)
 {
+    KeepCurrentPushedBack();
     pushedBack.Append(text);
     pushedBackNumbers.Append(textLineNumber);
 }
@@ -569,10 +635,12 @@ bool FileIterator::Rewind()
 {
     pushedBack.Clear();
     pushedBackNumbers.Clear();
+    currentPushedBack = false;
     lineNumber = 0;
     streamLineNumber = 0;
     fieldsReady = false;
     line[0] = '\0';
+    lineLength = 0;
     stream.clear();
     stream.seekg(0);
     if (stream.fail()) {

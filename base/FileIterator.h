@@ -1,9 +1,11 @@
 #pragma once
+#include "base/Assert.h"
 #include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/String.h"
 
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <memory>
@@ -73,8 +75,16 @@ public:
     bool ReadVersion(double& value);
     /// The fields from index 1 on, joined with single blanks.
     String RestOfLine();
-    /// The raw text of the current line, without its line end.
+    /// The raw text of the current line, without its line end. Its buffer
+    /// holds 16 readable bytes from any of its characters on, terminator
+    /// included, for readers that move a field's bytes a block at a time.
     const char* Line() const { return line.get(); }
+    /// Number of characters of Line() (its strlen, kept as the line is read).
+    int LineLength() const
+    {
+        ZASSERT(static_cast<std::size_t>(lineLength) == std::strlen(line.get()));
+        return lineLength;
+    }
     /// Number (from 1) of the current line in the stream; 0 before the first line.
     int LineNumber() const { return lineNumber; }
     /// The name given at construction.
@@ -116,6 +126,8 @@ private:
     void EnsureFields();
     bool CurrentLineHasFields();
     void ChooseLineTest();
+    void KeepCurrentPushedBack();
+    bool HasPushedBack() const { return currentPushedBack || pushedBack.Count() > 0; }
 
     std::istream& stream;
     /// The stream's state and buffer: a virtual base of it, whose place
@@ -124,7 +136,14 @@ private:
     String name;
     std::unique_ptr<char[]> line;
     int lineCapacity;
+    int lineLength = 0;
     List<String> pushedBack;
+    /// The current line was pushed back after every line of pushedBack: the
+    /// next line is the line buffer as it stands. A reader that looks one
+    /// line ahead pushes back a line per record, and this spares the copy
+    /// out and back; anything that changes the line buffer first moves it
+    /// into pushedBack (KeepCurrentPushedBack).
+    bool currentPushedBack = false;
     bool fieldsReady;
     bool streamEnded;
     int lineNumber;

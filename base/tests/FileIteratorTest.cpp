@@ -117,6 +117,75 @@ TEST(FileIterator, PushBackReturnsLinesLastInFirstOut)
     EXPECT_EQ(it.LineNumber(), 4);
 }
 
+namespace {
+
+// Opens the reshaping calls of the line reader to the tests.
+class ReshapingIterator : public FileIterator {
+public:
+    using FileIterator::FileIterator;
+    using FileIterator::PushBackText;
+    using FileIterator::ReplaceLine;
+};
+
+} // namespace
+
+// A line pushed back stays in the line buffer until it is read again; a
+// text pushed on top of it, a reshaped current line or a second push-back
+// must still give every line back in its order, with its own number.
+TEST(FileIterator, PushedBackLineUnderTextAndReshapedLines)
+{
+    std::istringstream stream("one 1\ntwo 2\nthree 3\n");
+    ReshapingIterator it(stream);
+    it.Next();
+    it.Next();
+    it.PushBackLine();
+    it.PushBackText("extra", 9);
+    const std::vector<std::pair<std::string, int>> first = {{"extra", 9}, {"two 2", 2}, {"three 3", 3}};
+    for (const auto& [line, number] : first) {
+        it.Next();
+        EXPECT_STREQ(it.Line(), line.c_str());
+        EXPECT_EQ(it.LineNumber(), number);
+        EXPECT_EQ(it.LineLength(), static_cast<int>(line.size()));
+    }
+
+    std::istringstream again("one 1\ntwo 2\n");
+    ReshapingIterator reshaped(again);
+    reshaped.Next();
+    reshaped.PushBackLine();
+    reshaped.ReplaceLine("joined 7", 7);
+    EXPECT_STREQ(reshaped.Field(0), "joined");
+    EXPECT_EQ(reshaped.LineLength(), 8);
+    reshaped.PushBackLine();
+    const std::vector<std::pair<std::string, int>> second = {{"joined 7", 7}, {"one 1", 1}, {"two 2", 2}};
+    for (const auto& [line, number] : second) {
+        reshaped.Next();
+        EXPECT_STREQ(reshaped.Field(0), line.substr(0, line.find(' ')).c_str());
+        EXPECT_EQ(reshaped.LineNumber(), number);
+    }
+    reshaped.Next();
+    EXPECT_FALSE(reshaped.More());
+}
+
+// A NUL inside a line ends it for every reader: the length kept while the
+// line is copied must be its strlen wherever the NUL falls among the blocks
+// the copy moves (the test build checks LineLength against strlen).
+TEST(FileIterator, LineLengthEndsAtANulAnywhere)
+{
+    std::string text;
+    for (int nul = 1; nul <= 48; ++nul)
+        text += std::string(static_cast<std::size_t>(nul), 'a') + '\0' + std::string(20, 'b') + "\nnext line\n";
+    std::istringstream stream(text);
+    FileIterator it(stream);
+    for (int nul = 1; nul <= 48; ++nul) {
+        SCOPED_TRACE(nul);
+        it.Next();
+        EXPECT_EQ(it.LineLength(), nul);
+        EXPECT_EQ(std::string(it.Line()), std::string(static_cast<std::size_t>(nul), 'a'));
+        it.Next();
+        EXPECT_EQ(it.LineLength(), 9);
+    }
+}
+
 TEST(FileIterator, RewindStartsOverWithoutPushedBackLines)
 {
     std::istringstream stream("first a\n\nsecond b\nthird");
