@@ -267,8 +267,15 @@ void String::ToLower()
 
 void String::ToUpper()
 {
-    for (char* p = text; *p; ++p)
-        *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    // ASCII letters inline: readers upper-case every keyword and card name
+    // they meet, and the library call per character costs more than the rest.
+    for (char* p = text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80)
+            *p = static_cast<char>(static_cast<unsigned>(c - 'a') < 26u ? c - ('a' - 'A') : c);
+        else
+            *p = static_cast<char>(std::toupper(c));
+    }
 }
 
 String String::Lower() const

@@ -43,6 +43,18 @@ public:
     /// Makes the text the first length characters of source, in the present
     /// storage when they fit (as operator= does), else in a block of exactly length + 1.
     void Assign(const char* source, std::size_t length);
+    /// The same for a source of which 16 bytes can be read whatever the
+    /// length (a field inside a padded line buffer): a short text goes into
+    /// the inline storage in one 16-byte move.
+    void AssignFromPadded(const char* source, std::size_t length)
+    {
+        if (length < static_cast<std::size_t>(InlineSize) && IsInline()) {
+            std::memcpy(inlineBuffer, source, sizeof inlineBuffer);
+            inlineBuffer[length] = '\0';
+            return;
+        }
+        Assign(source, length);
+    }
 
     /// The text pointer, valid until the string is changed or destroyed.
     operator const char*() const { return text; }
@@ -71,7 +83,8 @@ public:
     /// Removes every blank character (' '), in place.
     void RemoveBlanks();
 
-    /// Case conversion in place, with the run-time library's tolower/toupper.
+    /// Case conversion in place, with the run-time library's tolower/toupper
+    /// (ToUpper converts ASCII letters itself, as that does in the C locale).
     void ToLower();
     void ToUpper();
     /// Case-converted copies; the string itself is unchanged.
