@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ZTools {
 
 namespace {
@@ -144,7 +148,7 @@ String& NastranFileIterator::BaseCardName(String& out) const
     CardName(out);
     const int size = out.Length();
     if (size > 0 && out.CStr()[size - 1] == '*')
-        out = out.Substring(0, size - 1);
+        out.Assign(out.CStr(), static_cast<std::size_t>(size - 1));
     return out;
 }
 
@@ -217,7 +221,7 @@ void NastranFileIterator::ReadNextLine()
 {
     NextRawLine();
     text = Line();
-    length = static_cast<int>(std::strlen(text));
+    length = LineLength();
     position = 0;
 }
 
@@ -250,7 +254,7 @@ void BulkDataIterator::ReadCard()
             break;
         ++end;
     }
-    cardName = String(text, end);
+    cardName.Assign(text, static_cast<std::size_t>(end));
     position = end < length ? end : length;
     if (end == 8)
         position = 7;
@@ -320,17 +324,24 @@ void BulkDataIterator::RestorePosition()
 
 List<String>& BulkDataIterator::Fields(int minCount)
 {
-    cardFields.Clear();
+    fieldCount = 0;
     lineFirstFields.Clear();
     lineFieldCounts.Clear();
+    bool padded = true;
     if (RestHasComma()) {
         ReadFreeFormat();
     } else if (IsIncludeCard()) {
         ReadIncludeName();
-        return cardFields;
+        padded = false;
     } else {
         ReadFixedFormat();
     }
+    // The strings of fields beyond this card's go; those of its fields were
+    // written over in place.
+    while (cardFields.Count() > fieldCount)
+        cardFields.RemoveLast();
+    if (!padded)
+        return cardFields;
     while (cardFields.Count() < minCount)
         cardFields.Append(String());
     return cardFields;
@@ -347,6 +358,29 @@ void BulkDataIterator::SkipCard()
     Fields(-1);
 }
 
+// Field `fieldCount` of the card, written into the string of that field of
+// an earlier card where there is one: a deck's cards are mostly of a few
+// kinds, and making and dropping the strings of every card costs more than
+// the splitting itself.
+void BulkDataIterator::AddField(const char* fieldText, int size)
+{
+    if (fieldCount < cardFields.Count())
+        cardFields.begin()[fieldCount].Assign(fieldText, static_cast<std::size_t>(size));
+    else
+        cardFields.Append(String(fieldText, size));
+    ++fieldCount;
+}
+
+// The same for a field cut from the current line, whose buffer is padded.
+void BulkDataIterator::AddLineField(const char* fieldText, int size)
+{
+    if (fieldCount < cardFields.Count())
+        cardFields.begin()[fieldCount].AssignFromPadded(fieldText, static_cast<std::size_t>(size));
+    else
+        cardFields.Append(String(fieldText, size));
+    ++fieldCount;
+}
+
 void BulkDataIterator::ReadIncludeName()
 {
     int p = position + 1;
@@ -357,7 +391,7 @@ void BulkDataIterator::ReadIncludeName()
         if (text[p] != '\'' && text[p] != '"')
             name += String(text[p]);
     }
-    cardFields.Append(name);
+    AddField(name.CStr(), name.Length());
 }
 
 namespace {
@@ -366,6 +400,41 @@ namespace {
 // in one run, as a number aligned in its field nearly always does: where
 // the run starts and how long it is (0 for a blank field). False when
 // blanks split the field. Each group of eight columns is tested at once.
+// The end of the free field that starts at `start` of a line of `length`
+// characters: the first comma or '$' from there on, else the line's end;
+// blanksOrNuls tells whether a blank or a NUL comes before it. Sixteen bytes
+// a step where the processor can: the line's buffer is padded for that.
+int FreeFieldEnd(const char* text, int start, int length, bool& blanksOrNuls)
+{
+#if defined(__SSE2__)
+    for (int p = start;; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+        const unsigned inLine = length - p >= 16 ? 0xFFFFu : (1u << (length - p)) - 1u;
+        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(',')), _mm_cmpeq_epi8(block, _mm_set1_epi8('$')))));
+        const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(block, _mm_setzero_si128()))));
+        const unsigned stopsInLine = stops & inLine;
+        if (stopsInLine != 0) {
+            blanksOrNuls = blanksOrNuls || (blanks & ((stopsInLine & -stopsInLine) - 1u)) != 0;
+            return p + __builtin_ctz(stopsInLine);
+        }
+        blanksOrNuls = blanksOrNuls || (blanks & inLine) != 0;
+        if (length - p <= 16)
+            return length;
+    }
+#else
+    int p = start;
+    for (; p < length; ++p) {
+        const char c = text[p];
+        if (c == ',' || c == '$')
+            break;
+        blanksOrNuls |= (c == ' ') | (c == '\0');
+    }
+    return p;
+#endif
+}
+
 bool BlankFreeRun(const char* field, int width, int& first, int& size)
 {
     if constexpr (std::endian::native != std::endian::little)
@@ -411,7 +480,7 @@ void BulkDataIterator::ParseFixedLine(int fieldWidth, int fieldCount)
         int run = 0;
         if (stop - start == fieldWidth && (fieldWidth == 8 || fieldWidth == 16) &&
             BlankFreeRun(text + start, fieldWidth, first, run)) {
-            cardFields.Append(String(text + start + first, run));
+            AddLineField(text + start + first, run);
             if (stop == length)
                 return;
             continue;
@@ -422,7 +491,7 @@ void BulkDataIterator::ParseFixedLine(int fieldWidth, int fieldCount)
             if (!IsBlank(text[i]))
                 buffer[size++] = text[i];
         }
-        cardFields.Append(String(buffer, size));
+        AddField(buffer, size);
         if (stop == length)
             return;
     }
@@ -430,7 +499,6 @@ void BulkDataIterator::ParseFixedLine(int fieldWidth, int fieldCount)
 
 void BulkDataIterator::TakeMarker()
 {
-    marker = String();
     char buffer[8];
     int size = 0;
     for (int i = 72; i < 80 && i < length; ++i) {
@@ -440,7 +508,8 @@ void BulkDataIterator::TakeMarker()
             break;
         buffer[size++] = c;
     }
-    marker = String(buffer, size);
+    if (size > 0 || !marker.IsEmpty())
+        marker.Assign(buffer, static_cast<std::size_t>(size));
 }
 
 bool BulkDataIterator::IsFixedContinuation() const
@@ -477,7 +546,7 @@ void BulkDataIterator::ReadFixedFormat()
     ReadNextLine();
     while (IsFixedContinuation()) {
         KeepCardLine();
-        lineFirstFields.Append(cardFields.Count());
+        lineFirstFields.Append(fieldCount);
         lineFieldCounts.Append(text[0] == '*' ? 4 : 8);
         if (text[0] == '*')
             ParseFixedLine(16, 4);
@@ -497,19 +566,12 @@ void BulkDataIterator::ParseFreeLine()
     // character.
     for (;;) {
         const int start = position;
-        // The scan keeps no branch for the blanks and NULs it meets.
         bool blanksOrNuls = false;
-        int p = start;
-        for (; p < length; ++p) {
-            const char c = text[p];
-            if (c == ',' || c == '$')
-                break;
-            blanksOrNuls |= (c == ' ') | (c == '\0');
-        }
+        const int p = FreeFieldEnd(text, start, length, blanksOrNuls);
         const bool atComma = p < length && text[p] == ',';
         if (!blanksOrNuls) {
             if (atComma || p > start)
-                cardFields.Append(String(text + start, p - start));
+                AddLineField(text + start, p - start);
         } else {
             std::string& field = freeField;
             field.clear();
@@ -520,7 +582,7 @@ void BulkDataIterator::ParseFreeLine()
                     field.push_back(text[i]);
             }
             if (atComma || anyText)
-                cardFields.Append(String(field.data(), field.size()));
+                AddField(field.data(), static_cast<int>(field.size()));
         }
         if (atComma) {
             position = p + 1;
@@ -545,6 +607,17 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int markerIndex)
         position = 1;
         return true;
     }
+    // A line that does not repeat the marker continues the card only when its
+    // first character that counts starts with '*'; the common next card is
+    // told apart on that one character.
+    const bool markerPossible = fieldCount == markerIndex + 1;
+    if (!markerPossible) {
+        int first = 0;
+        while (first < length && text[first] != ',' && (text[first] == ' ' || text[first] == '\0'))
+            ++first;
+        if (first == length || text[first] != '*')
+            return false;
+    }
     std::string& gathered = freeField;
     gathered.clear();
     int p = 0;
@@ -554,14 +627,14 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int markerIndex)
     }
     const String word(gathered.data(), gathered.size());
     const bool hasMarker =
-        cardFields.Count() == markerIndex + 1 && cardFields[markerIndex] == word;
+        fieldCount == markerIndex + 1 && cardFields[markerIndex] == word;
     if (word.CStr()[0] != '*' && !hasMarker)
         return false;
     position = p < length ? p + 1 : p;
     // The parent line's marker field is no data; a "*" line without one
     // keeps every field.
-    if (cardFields.Count() == markerIndex + 1)
-        cardFields.RemoveLast();
+    if (fieldCount == markerIndex + 1)
+        --fieldCount;
     return true;
 }
 
@@ -584,7 +657,7 @@ void BulkDataIterator::ReadFreeFormat()
         // A line that ends in a comma goes on in the next; any other
         // continuation starts a line of the card of its own.
         if (lastChar != ',') {
-            lineFirstFields.Append(cardFields.Count());
+            lineFirstFields.Append(fieldCount);
             lineFieldCounts.Append(text[0] == '*' ? 4 : 8);
         }
         markerIndex += text[0] == '*' ? 4 : 8;

@@ -142,6 +142,15 @@ private:
     void ReadFreeFormat();
     void ParseFreeLine();
     bool IsFreeContinuation(char lastChar, int markerIndex);
+    /// Appends a field to the card's fields (the first fieldCount of cardFields).
+    void AddField(const char* fieldText, int size);
+    /// The same for a field of the current line, which Line()'s padding lets
+    /// be read 16 bytes at a time.
+    void AddLineField(const char* fieldText, int size);
+
+    /// Fields of the card read so far by Fields; cardFields may hold more
+    /// strings (of an earlier card) until Fields ends.
+    int fieldCount = 0;
 
     String marker;
     int savedPosition = 0;

@@ -86,6 +86,7 @@ TEST(NastranBulkCards, SmallLargeAndFreeFieldGrids)
              Large("*", {"   3.0     "}) + "\n",
          "GRID*"},
         {"large free field", "GRID*,1,0,1.0,2.0,+G\n*G,3.0\n", "GRID*"},
+        {"large free field, an indented bare star line", "GRID*,1,0,1.0,2.0\n  *,3.0\n", "GRID*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -112,6 +113,27 @@ TEST(NastranBulkCards, CardLinesAreEachCardsOwn)
         cards.Fields(-1);
         EXPECT_EQ(Texts(cards.CardLines()), lines);
     }
+}
+
+// The fields of each card as read, cards of many fields and long texts
+// between cards of few and short ones: the strings of an earlier card's
+// fields are written over, never left behind or mixed in.
+TEST(NastranBulkCards, FieldsAreEachCardsOwn)
+{
+    const std::string text = Small({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}, "+G1") + "\n" +
+                             Small({"+G1", "7", "8"}) + "\n" + "GRID,2,,1.0\n" +
+                             Large("GRID*", {"3", "0", "1.2345678901234", "-2.5"}) + "\n" + Large("*", {"3.0"}) +
+                             "\n" + Small({"GRID", "4"}) + "\n" + "PSOLID,1,1,,,,,aVeryLongName\n" +
+                             Small({"SPC1", "1", "123", "5"}) + "\n";
+    const std::vector<std::pair<std::string, Words>> expected = {
+        {"CHEXA", {"1", "1", "1", "2", "3", "4", "5", "6", "7", "8"}},
+        {"GRID", {"2", "", "1.0"}},
+        {"GRID*", {"3", "0", "1.2345678901234", "-2.5", "3.0"}},
+        {"GRID", {"4"}},
+        {"PSOLID", {"1", "1", "", "", "", "", "aVeryLongName"}},
+        {"SPC1", {"1", "123", "5"}},
+    };
+    EXPECT_EQ(BulkCards(text), expected);
 }
 
 TEST(NastranBulkCards, PaddingToAMinimumCount)
