@@ -98,11 +98,6 @@ bool ParseNastranReal(const char* text, double& value)
     return true;
 }
 
-bool ParseNastranInt(const char* text, int& value)
-{
-    return ParseInt(text, value);
-}
-
 double ParseReal(const String& text)
 {
     const char* p = text.CStr();
@@ -362,7 +357,7 @@ void BulkDataIterator::SkipCard()
 // an earlier card where there is one: a deck's cards are mostly of a few
 // kinds, and making and dropping the strings of every card costs more than
 // the splitting itself.
-void BulkDataIterator::AddField(const char* fieldText, int size)
+[[gnu::always_inline]] inline void BulkDataIterator::AddField(const char* fieldText, int size)
 {
     if (fieldCount < cardFields.Count())
         cardFields.begin()[fieldCount].Assign(fieldText, static_cast<std::size_t>(size));
@@ -372,7 +367,7 @@ void BulkDataIterator::AddField(const char* fieldText, int size)
 }
 
 // The same for a field cut from the current line, whose buffer is padded.
-void BulkDataIterator::AddLineField(const char* fieldText, int size)
+[[gnu::always_inline]] inline void BulkDataIterator::AddLineField(const char* fieldText, int size)
 {
     if (fieldCount < cardFields.Count())
         cardFields.begin()[fieldCount].AssignFromPadded(fieldText, static_cast<std::size_t>(size));

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/FileIterator.h"
 #include "base/List.h"
+#include "base/NumberText.h"
 #include "base/String.h"
 
 #include <istream>
@@ -20,7 +21,11 @@ double ParseReal(const String& text);
 bool ParseNastranReal(const char* text, double& value);
 /// True and the value when the whole text is a decimal integer (an optional
 /// sign first) within the range of int.
-bool ParseNastranInt(const char* text, int& value);
+inline bool ParseNastranInt(const char* text, int& value)
+{
+    // Inline: the deck readers convert every id and grid of a card through it.
+    return ParseInt(text, value);
+}
 
 /// Reads a NASTRAN deck card by card: a card is the name in the first field
 /// of its first line and the data fields of that line and of its
