@@ -1,6 +1,7 @@
 #include "solvers/wrappers/Recorder.h"
 
 #include "base/Logger.h"
+#include "base/NumberText.h"
 #include "base/TextCatalog.h"
 
 #include <cctype>
@@ -70,9 +71,21 @@ ZTools::String ListText(const ZTools::List<T>& values, Format format)
     return text;
 }
 
+/// Fifteen digits where they carry the value, so that typed values read as
+/// typed; otherwise the seventeen that always read back to the same double:
+/// a replayed statement must hand the core exactly what the recorded call had.
 ZTools::String DoubleText(double value)
 {
-    return ZTools::String::Format("%.15g", value);
+    const ZTools::String text = ZTools::GeneralText(value, 15);
+    double back = 0.0;
+    if (!ZTools::ParseDouble(text.CStr(), back) || back == value)
+        return text;
+    return ZTools::GeneralText(value, 17);
+}
+
+ZTools::String PointText(const ZTools::Trivex& p)
+{
+    return "[" + DoubleText(p.x) + "," + DoubleText(p.y) + "," + DoubleText(p.z) + "]";
 }
 
 /// The length of the well-formed UTF-8 sequence that starts at c, else 0
@@ -246,7 +259,7 @@ void Recorder::AddBool(const ZTools::String& name, bool value)
 
 void Recorder::AddPoint(const ZTools::String& name, const ZTools::Trivex& point)
 {
-    Add(name, ZTools::String::Format("[%.15g,%.15g,%.15g]", point.x, point.y, point.z), NumberList);
+    Add(name, PointText(point), NumberList);
 }
 
 ZTools::String Recorder::QuotedFileName(const ZTools::String& fileName)
@@ -324,9 +337,7 @@ void Recorder::AddDoubleListList(const ZTools::String& name, const ZTools::List<
 
 void Recorder::AddPointList(const ZTools::String& name, const ZTools::List<ZTools::Trivex>& points)
 {
-    const auto pointText = [](const ZTools::Trivex& p) {
-        return ZTools::String::Format("[%.15g,%.15g,%.15g]", p.x, p.y, p.z);
-    };
+    const auto pointText = PointText;
     if (points.Count() <= 3) {
         Add(name, ListText(points, pointText), NumberListList);
         return;
@@ -345,7 +356,7 @@ void Recorder::AddCurve(const ZTools::String& curveName, const ZTools::String& s
                         const ZTools::InterpFunc& curve)
 {
     Add(curveName, ListText(curve.Points(), [](const ZTools::UPair<double>& point) {
-            return ZTools::String::Format("[%.15g,%.15g]", point.first, point.second);
+            return "[" + DoubleText(point.first) + "," + DoubleText(point.second) + "]";
         }),
         NumberListList);
     if (!curve.LogX() && !curve.LogY())

@@ -1,5 +1,6 @@
 #include "solvers/wrappers/Recorder.h"
 
+#include "base/NumberText.h"
 #include "base/tests/WarningCapture.h"
 #include "records/AnalysisOptions.h"
 #include "base/tests/TestFiles.h"
@@ -34,6 +35,34 @@ struct RecordedCalls {
     std::ostringstream* log;
     std::ostringstream* python;
 };
+
+// A replayed statement must hand the core the very doubles of the recorded
+// call: a computed centre carries round-off that fifteen digits drop. Values
+// fifteen digits do carry keep their short form.
+TEST(Recorder, RealsReadBackToTheSameDouble)
+{
+    const double centre = 5.0 + 2.7e-15;
+    const double third = 1.0 / 3.0;
+    RecordedCalls calls;
+    calls.recorder.Begin("C");
+    calls.recorder.AddDouble("centre", centre);
+    calls.recorder.AddDouble("typed", 0.1);
+    calls.recorder.AddPoint("point", ZTools::Trivex(centre, 0.1, third));
+    calls.recorder.AddDoubleList("list", List<double>{2.5, third});
+    calls.recorder.AddPointList("points", List<ZTools::Trivex>{{third, 1.0, -centre}});
+    calls.recorder.Write();
+    EXPECT_EQ(calls.log->str(), "\nC(\n"
+                                "    centre=5.0000000000000027,\n"
+                                "    typed=0.1,\n"
+                                "    point=[5.0000000000000027,0.1,0.33333333333333331],\n"
+                                "    list=[2.5,0.33333333333333331],\n"
+                                "    points=[[0.33333333333333331,1,-5.0000000000000027]])\n");
+    for (const char* text : {"5.0000000000000027", "0.33333333333333331"}) {
+        double back = 0.0;
+        ASSERT_TRUE(ZTools::ParseDouble(text, back));
+        EXPECT_TRUE(back == centre || back == third) << text;
+    }
+}
 
 TEST(Recorder, CallsAreLaidOutOneArgumentPerLine)
 {
