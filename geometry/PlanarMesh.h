@@ -103,6 +103,9 @@ public:
     static int JitterState();
     /// Advances the process-wide jitter generator and returns its value (-65535 to 65535).
     static int NextJitter();
+    /// Puts the generator back to a state JitterState returned: meshes built only to be
+    /// looked at (a dialog's preview) must not change the ones built after them.
+    static void RestoreJitterState(int state);
     /// The box tree's box from low to high corner.
     static RangeSearchTree2D::AABB Box(const Vec2D& low, const Vec2D& high, int id);
     /// Whether the circle through a, b and p, widened a little, lies inside the box from

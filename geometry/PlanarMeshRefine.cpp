@@ -109,6 +109,11 @@ int PlanarMesh::JitterState()
     return g_jitterState;
 }
 
+void PlanarMesh::RestoreJitterState(int state)
+{
+    g_jitterState = state;
+}
+
 int PlanarMesh::NextJitter()
 {
     const uint32_t step = uint32_t(g_jitterState) * 1664525u + 1013904223u;

@@ -8,6 +8,7 @@
 #include "flaws/UserBdryCrack.h"
 #include "flaws/UserMeshFlaws.h"
 #include "geometry/GeoSearchTree.h"
+#include "geometry/PlanarMesh.h"
 #include "gui/commands/EnableRules.h"
 #include "gui/commands/ProgressBoxes.h"
 #include "femodel/FemModel.h"
@@ -356,7 +357,14 @@ std::unique_ptr<Zui::ZuiStateToken> CmdFlawWizard::Execute()
     FlawWizard wizard(app.mainWindow, UiLabel("Flaw insertion"), FlawViewState(app), app.ModelDisplay(),
                       core.geomRecon.get(), app.BoundaryTree(), app.NodeSource(), core.femModel.get(), true);
     wizard.Init(meshParams, templateParams, false, false, 0.0, nullptr);
-    if (!wizard.execute(FX::PLACEMENT_CURSOR))
+    // The crack surface's interior points come from a process-wide generator.
+    // The wizard's previews build the flaw again and again; the flaw inserted
+    // must be built from the state the session's recorded statements leave,
+    // or the session log replays to another crack.
+    const int jitter = ZTools::PlanarMesh::JitterState();
+    const bool accepted = wizard.execute(FX::PLACEMENT_CURSOR);
+    ZTools::PlanarMesh::RestoreJitterState(jitter);
+    if (!accepted)
         return nullptr;
     ZTools::FlawOrient placement;
     Msh3D::MeshParams chosenMesh;

@@ -4,7 +4,12 @@
 #include "gui/shell/tests/ShellFixture.h"
 
 #include "base/tests/TestFiles.h"
+#include "command/BatchRegistration.h"
+#include "command/ZclPlayback.h"
 #include "core/Z3DCore.h"
+#include "flaws/FlawPlacement.h"
+#include "flaws/ParametricFlaw.h"
+#include "geometry/PlanarMesh.h"
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
 #include "gui/dialogs/analysis/AnalysisOptsWizard.h"
@@ -20,6 +25,8 @@
 #include "gui/dialogs/tests/modelfiles/ModelFileTesting.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/Wizard.h"
+#include "mesher/frontend/MeshParams.h"
+#include "mesher/frontend/TemplateParams.h"
 #include "records/Units.h"
 
 #include <fxkeys.h>
@@ -222,9 +229,9 @@ const ZTools::Trivex kCentre(5.0, 5.0, 5.0);
 
 class FlawWizardInsertion : public ApplicationObject {
 protected:
-    Zorva3DObject& Start()
+    Zorva3DObject& Start(Z3DCore* ownCore = nullptr)
     {
-        Zorva3DObject& application = Build();
+        Zorva3DObject& application = Build(ownCore);
         application.mainWindow->create();
         application.recordSession = false;
         return application;
@@ -269,8 +276,8 @@ protected:
         ChooseMenuItem(application, "Import...");
         ASSERT_TRUE(GuiTest::ModalAnswered());
         ASSERT_EQ(titles.back(), "Specify the units used in FEM model");
-        ASSERT_TRUE(core.femModel);
-        ASSERT_EQ(core.femModel->elems.Count(), 64);
+        ASSERT_TRUE(application.core->femModel);
+        ASSERT_EQ(application.core->femModel->elems.Count(), 64);
     }
 
     /// The flaw wizard walked as a user walks it: a crack, the ellipse,
@@ -496,4 +503,129 @@ TEST_F(FlawWizardInsertion, TheCrackedBlocksDeckIsWrittenAndItsSavedDatabaseRead
     EXPECT_EQ(reopened.femModel->nodes.Count(), crackedNodes);
     ASSERT_TRUE(reopened.flawGeometry);
     EXPECT_EQ(reopened.flawGeometry->fronts.Count(), 1);
+}
+
+namespace {
+
+/// A real core that keeps what each parametric insertion was handed: the
+/// flaw as its file section, the placement, the refinement level and the
+/// meshing record in force.
+class InsertionSpy : public Z3DCore {
+public:
+    void InsertParamFlaw(ZTools::ParametricFlaw& flaw, const ZTools::FlawOrient& placement, int refinementLevel,
+                         ZCore::Z3DCoreStatusHandler* statusHandler) override
+    {
+        std::ostringstream section;
+        flaw.Write(section);
+        flawSection = section.str();
+        shapeParams = flaw.shapeParams;
+        handedTemplates = flaw.templateParams;
+        handedPlacement = placement;
+        level = refinementLevel;
+        usedMesh = meshParams;
+        ++insertions;
+        Z3DCore::InsertParamFlaw(flaw, placement, refinementLevel, statusHandler);
+    }
+
+    std::string flawSection;
+    ZTools::List<double> shapeParams;
+    ZTools::TemplateParams handedTemplates;
+    ZTools::FlawOrient handedPlacement;
+    int level = -1;
+    Msh3D::MeshParams usedMesh;
+    int insertions = 0;
+};
+
+template <class T>
+std::vector<T> Values(const ZTools::List<T>& list)
+{
+    return std::vector<T>(list.begin(), list.end());
+}
+
+void ExpectSamePoint(const ZTools::Trivex& window, const ZTools::Trivex& replayed, const char* what)
+{
+    EXPECT_EQ(window.x, replayed.x) << what;
+    EXPECT_EQ(window.y, replayed.y) << what;
+    EXPECT_EQ(window.z, replayed.z) << what;
+}
+
+} // namespace
+
+TEST_F(FlawWizardInsertion, TheSessionLogReplaysTheWizardsInsertionWithEveryValueItUsed)
+{
+    // The settings' coarse template, which the wizard and the batch
+    // statement both start from.
+    ZTools::SettingsRegistry& settings = ZTools::SettingsRegistry::Instance();
+    settings.WriteString("z3d_template", "num_rings", "2");
+    settings.WriteString("z3d_template", "num_circ_elems", "6");
+    settings.WriteString("z3d_template", "aspect_ratio", "3");
+    // The crack surface's interior points come from a process-wide
+    // generator; the batch run starts from the state the session started from.
+    const int sessionStart = ZTools::PlanarMesh::JitterState();
+    InsertionSpy window;
+    Zorva3DObject& application = Start(&window);
+    application.recordSession = true;
+    ImportBlock(application);
+    ASSERT_TRUE(window.recording);
+    const std::string sessionLog = window.sessionLogName.CStr();
+
+    ModalWatch watch;
+    GuiTest::AnswerModal(PennyCrack(watch));
+    ChooseMenuItem(application, "New Flaw Wizard...");
+    watch.Stop();
+    ASSERT_EQ(window.insertions, 1);
+    ASSERT_TRUE(window.flawGeometry);
+
+    // The log as written so far, played by the batch commands on a fresh core.
+    std::ifstream in(sessionLog);
+    ASSERT_TRUE(in) << sessionLog;
+    std::stringstream statements;
+    statements << in.rdbuf();
+    ZTools::PlanarMesh::RestoreJitterState(sessionStart);
+    InsertionSpy replayed;
+    std::ofstream playbackLog;
+    ZclCommandTable table;
+    RegisterBatchCommands(&replayed, &playbackLog, table);
+    ZclPlayback engine(table, playbackLog, replayed);
+    engine.exitOnError = false;
+    try {
+        engine.Run(statements, String(sessionLog.c_str()));
+    } catch (const ZclPlayback::PlaybackFailed& failed) {
+        std::string lines;
+        for (const String& line : failed.lines)
+            lines += std::string(line.CStr()) + "\n";
+        FAIL() << lines << statements.str();
+    }
+    ASSERT_EQ(replayed.insertions, 1) << statements.str();
+
+    EXPECT_EQ(replayed.flawSection, window.flawSection) << statements.str();
+    EXPECT_EQ(Values(replayed.shapeParams), Values(window.shapeParams));
+    EXPECT_EQ(replayed.level, window.level);
+    EXPECT_TRUE(replayed.usedMesh == window.usedMesh) << statements.str();
+    const ZTools::TemplateParams& t = window.handedTemplates;
+    const ZTools::TemplateParams& r = replayed.handedTemplates;
+    EXPECT_EQ(Values(r.Radii), Values(t.Radii));
+    EXPECT_EQ(r.NumRings, t.NumRings);
+    EXPECT_EQ(r.NumCirc, t.NumCirc);
+    EXPECT_EQ(r.MaxAspect, t.MaxAspect);
+    EXPECT_EQ(r.ProgRatio, t.ProgRatio);
+    EXPECT_EQ(r.RadiusType, t.RadiusType);
+    EXPECT_EQ(r.FrontElemType, t.FrontElemType);
+    EXPECT_EQ(r.UseQrtrPoints, t.UseQrtrPoints);
+    EXPECT_EQ(r.ConstrainedFront, t.ConstrainedFront);
+    const ZTools::FlawOrient& p = window.handedPlacement;
+    const ZTools::FlawOrient& q = replayed.handedPlacement;
+    ExpectSamePoint(p.translation, q.translation, "translation");
+    ExpectSamePoint(p.localOffset, q.localOffset, "local offset");
+    ExpectSamePoint(p.globalOffset, q.globalOffset, "global offset");
+    ExpectSamePoint(p.xAxis, q.xAxis, "x axis");
+    ExpectSamePoint(p.yAxis, q.yAxis, "y axis");
+    EXPECT_EQ(Values(p.RotationAxes()), Values(q.RotationAxes()));
+    EXPECT_EQ(Values(p.RotationMags()), Values(q.RotationMags()));
+
+    // The same crack in the same mesh.
+    ASSERT_TRUE(replayed.flawGeometry);
+    EXPECT_EQ(replayed.flawGeometry->vertices.Count(), window.flawGeometry->vertices.Count());
+    EXPECT_EQ(replayed.femModel->nodes.Count(), window.femModel->nodes.Count());
+    EXPECT_EQ(replayed.femModel->elems.Count(), window.femModel->elems.Count());
 }
