@@ -67,7 +67,7 @@ TEST(RecordedCalls, EveryValueKindParsesBackToItsText)
         {"phrase", "\"a b\"", ZclQuotedString},
         {"quoted_command", "'\"abaqus\" job=m'", ZclSingleQuotedString},
         {"int", "-3", ZclNumberValue},
-        {"real", "0.333333333333333", ZclNumberValue},
+        {"real", "0.33333333333333331", ZclNumberValue},
         {"flag", "false", ZclBool},
         {"point", "1,2,3", ZclNumberList},
         {"file", "'a.inp'", ZclSingleQuotedString},
