@@ -1057,12 +1057,8 @@ def replay_session_log(program, root, home, work):
     for name in ("crack_gui.sif", "grown_gui.sif"):
         path = os.path.join(replay, name)
         if check(os.path.isfile(path), "replay: the session log writes %s again" % name):
-            rows = e2e_common.read_table(path)
-            check(len(rows) == len(e2e_common.read_table(os.path.join(work, name))),
-                  "replay: %s has the window's number of front points" % name)
-            # Not yet compared value by value: the batch insertion of the
-            # recorded InsertParamFlaw meshes the crack face differently
-            # from the window's insertion (K_I differs by some 0.4 %).
+            same_tables("replay: %s equals the window's table" % name, e2e_common.read_table(path),
+                        e2e_common.read_table(os.path.join(work, name)), 1e-6)
 
 
 def reopen_saved_database(program, home, work):
