@@ -93,7 +93,7 @@ TEST(ParameterOps, GrowthParamsRecordWhatDiffersFromTheDefaults)
     core.SetGrowthParams(params, variables, "");
     const std::string text = log->str();
     for (const char* argument : {"growth_type=SUBCRITICAL", "load_sequence_alg=GEN_WILLENBORG",
-                                 "willenborg_shutoff=2.5", "max_kink_angle=28.6478897565412", "scale_node=",
+                                 "willenborg_shutoff=2.5", "max_kink_angle=28.647889756541161", "scale_node=",
                                  "front_mult=[1,0.5]"})
         EXPECT_NE(text.find(argument), std::string::npos) << argument << " in " << text;
     EXPECT_EQ(text.find("dist_step"), std::string::npos) << text;
