@@ -864,14 +864,20 @@ def wait_idle(run, limit, quiet=3.0):
     raise SessionError("the program was still busy after %d s" % limit)
 
 
-def whole_session(program, root):
-    work_name = "session"
-    settings = "[SETTINGS]\ndirectory=%s\n\n" % os.path.join(root, work_name, "work") + COARSE_SETTINGS
-    run, home, work = start(program, root, work_name, settings, env=e2e_common.solver_env(), args=["-glv4"])
+def start_with_block(program, root, name, backend):
+    """A start with the coarse template settings, the solver on PATH and the
+    block deck in the working directory; the run, its HOME and working
+    directory and the main window (None when it never showed)."""
+    settings = "[SETTINGS]\ndirectory=%s\n\n" % os.path.join(root, name, "work") + COARSE_SETTINGS
+    run, home, work = start(program, root, name, settings, env=e2e_common.solver_env(), args=[backend])
     deck, _ = batch_e2e.block_deck(10.0, 7, e2e_common.top_pull(batch_e2e.SIGMA, False))
     with open(os.path.join(work, "block.inp"), "w") as f:
         f.write(deck)
-    window = shown_window(run, "session")
+    return run, home, work, shown_window(run, name)
+
+
+def whole_session(program, root):
+    run, home, work, window = start_with_block(program, root, "session", "-glv4")
     if window is None:
         return None
     titles = [window_name(window)]
@@ -957,13 +963,7 @@ def cancelled_insertion_and_pictures(program, root):
     leaves the model as it was (title, display, no new file), then the
     insertion done in full; the snapshots of both back-ends against their
     goldens."""
-    name = "cancel"
-    settings = "[SETTINGS]\ndirectory=%s\n\n" % os.path.join(root, name, "work") + COARSE_SETTINGS
-    run, home, work = start(program, root, name, settings, env=e2e_common.solver_env(), args=["-glv1"])
-    deck, _ = batch_e2e.block_deck(10.0, 7, e2e_common.top_pull(batch_e2e.SIGMA, False))
-    with open(os.path.join(work, "block.inp"), "w") as f:
-        f.write(deck)
-    window = shown_window(run, "cancel")
+    run, home, work, window = start_with_block(program, root, "cancel", "-glv1")
     if window is None:
         return
     titles = [window_name(window)]
