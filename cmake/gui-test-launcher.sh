@@ -14,6 +14,14 @@
 # runtime failing, not a finding: a run that shows it and no sanitizer report
 # runs again, up to three runs in all, and the last run's result stands. A
 # real report (leak, memory error, undefined behaviour) always fails at once.
+#
+# The sanitizer runtime's own record of dynamic TLS blocks is turned off: it
+# takes a block that the heap happens to place 16 bytes into a page for one
+# laid out by an old C library and reads a bogus range from the heap's chunk
+# header, and the leak check then dies scanning it. Which test meets that
+# depends only on the heap's layout, so a run again meets it again. The
+# blocks are heap chunks reached from the thread's own TLS, so the leak check
+# still scans what they hold.
 folder="$1"
 shift
 ZORVA3D_TEST_HOMES="$folder/test-homes"
@@ -21,7 +29,8 @@ ZORVA3D_TEST_OUTPUT="$folder/test-output"
 LIBGL_ALWAYS_SOFTWARE=1
 LP_NUM_THREADS=0
 MESA_SHADER_CACHE_DISABLE=true
-export ZORVA3D_TEST_HOMES ZORVA3D_TEST_OUTPUT LIBGL_ALWAYS_SOFTWARE LP_NUM_THREADS MESA_SHADER_CACHE_DISABLE
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
+export ZORVA3D_TEST_HOMES ZORVA3D_TEST_OUTPUT LIBGL_ALWAYS_SOFTWARE LP_NUM_THREADS MESA_SHADER_CACHE_DISABLE ASAN_OPTIONS
 if [ -n "${ZORVA3D_DISPLAY_FILE:-}" ] && [ -s "$ZORVA3D_DISPLAY_FILE" ]; then
     DISPLAY=":$(cat "$ZORVA3D_DISPLAY_FILE")"
     export DISPLAY
