@@ -55,9 +55,9 @@ BezHull::Segment BezHull::ClipSegment(const Trivex (&segment)[2], double tol) co
 
 bool BezHull::CoplanarOverlap(const List<Trivex>& points, double tol) const
 {
-    if (sidePlanes.Count() == 0)
+    if (planes.Count() == 0)
         return true;
-    for (const Plane& side : sidePlanes[0]) {
+    for (const Plane& side : FaceSides(0)) {
         bool found = false;
         for (const Trivex& p : points)
             found = found || side.Distance(p) < tol;
@@ -67,7 +67,7 @@ bool BezHull::CoplanarOverlap(const List<Trivex>& points, double tol) const
     return true;
 }
 
-bool BezHull::EdgesCrossFace(const Plane& facePlane, const List<Plane>& faceSides,
+bool BezHull::EdgesCrossFace(const Plane& facePlane, std::span<const Plane> faceSides,
                              const List<UPair<int>>& edges, const List<Trivex>& points, double tol)
 {
     for (const UPair<int>& edge : edges) {
@@ -124,10 +124,10 @@ bool BezHull::Overlaps(const BezHull& other, double& tol) const
         if (AnyPointInside(other.vertices, tol))
             return true;
         if (other.planes.Count() > 0
-            && EdgesCrossFace(other.planes[0], other.sidePlanes[0], edges, vertices, tol))
+            && EdgesCrossFace(other.planes[0], other.FaceSides(0), edges, vertices, tol))
             return true;
         for (int i = 0; i < planes.Count(); ++i) {
-            if (EdgesCrossFace(planes[i], sidePlanes[i], other.edges, other.vertices, tol))
+            if (EdgesCrossFace(planes[i], FaceSides(i), other.edges, other.vertices, tol))
                 return true;
         }
         return false;
@@ -146,13 +146,13 @@ bool BezHull::OverlapsSolid(const BezHull& other, double tol) const
     if (other.kind == 2 && other.AnyPointInside(vertices, tol))
         return true;
     for (int i = 0; i < planes.Count(); ++i) {
-        if (EdgesCrossFace(planes[i], sidePlanes[i], other.edges, other.vertices, tol))
+        if (EdgesCrossFace(planes[i], FaceSides(i), other.edges, other.vertices, tol))
             return true;
     }
     if (other.kind == 0)
         return false;
     for (int j = 0; j < other.planes.Count(); ++j) {
-        if (EdgesCrossFace(other.planes[j], other.sidePlanes[j], edges, vertices, tol))
+        if (EdgesCrossFace(other.planes[j], other.FaceSides(j), edges, vertices, tol))
             return true;
     }
     return false;
@@ -186,21 +186,21 @@ bool BezHull::OverlapsPlanar(const BezHull& other, double& tol) const
     const Trivex& a = other.vertices[0];
     const Trivex& b = other.vertices[1];
     if (std::abs(q.Distance(a)) <= tol && std::abs(q.Distance(b)) <= tol)
-        return SegmentMeetsPolygon(vertices, edges, sidePlanes[0], a, b, tol);
-    if (EdgesCrossFace(q, sidePlanes[0], other.edges, other.vertices, tol))
+        return SegmentMeetsPolygon(vertices, edges, FaceSides(0), a, b, tol);
+    if (EdgesCrossFace(q, FaceSides(0), other.edges, other.vertices, tol))
         return true;
     const UPair<int>& edge = other.edges[0];
-    return SegmentNearEdges(q, sidePlanes[0], other.vertices[edge.first],
+    return SegmentNearEdges(q, FaceSides(0), other.vertices[edge.first],
                             other.vertices[edge.second], tol);
 }
 
 bool BezHull::SegmentMeetsPolygon(const List<Trivex>& polygon, const List<UPair<int>>& polygonEdges,
-                                  const List<Plane>& edgePlanes, const Trivex& a, const Trivex& b,
+                                  std::span<const Plane> edgePlanes, const Trivex& a, const Trivex& b,
                                   double tol) const
 {
     const Trivex d = b - a;
     bool startOutside = false;
-    const int count = std::min(polygonEdges.Count(), edgePlanes.Count());
+    const int count = std::min(polygonEdges.Count(), static_cast<int>(edgePlanes.size()));
     for (int i = 0; i < count; ++i) {
         const Plane& plane = edgePlanes[i];
         const double l = SnapToZero(plane.Distance(a), tol);
@@ -223,14 +223,14 @@ bool BezHull::SegmentMeetsPolygon(const List<Trivex>& polygon, const List<UPair<
     return !startOutside;
 }
 
-bool BezHull::SegmentNearEdges(const Plane& facePlane, const List<Plane>& edgePlanes, const Trivex& a,
+bool BezHull::SegmentNearEdges(const Plane& facePlane, std::span<const Plane> edgePlanes, const Trivex& a,
                                const Trivex& b, double tol) const
 {
     const Trivex d = (b - a).Normalized();
     if (std::abs(d.Dot(facePlane.normal)) >= kParallelSine)
         return false;
     // Side plane i belongs to polygon edge i (both are made in ring order).
-    const int count = std::min(edges.Count(), edgePlanes.Count());
+    const int count = std::min(edges.Count(), static_cast<int>(edgePlanes.size()));
     for (int i = 0; i < count; ++i) {
         const Plane& plane = edgePlanes[i];
         const double slope = d.Dot(plane.normal);

@@ -4,12 +4,15 @@
 #include "base/Trivex.h"
 
 #include <iosfwd>
+#include <span>
 
 namespace Msh3D {
 
 /// Convex hull of one control net (curve or patch) in the form the
 /// intersection tests use: its vertices and edges, and per face its plane and
-/// the planes through the face's edges. Built by BezHullGen::BuildHull.
+/// the planes through the face's edges. Built by BezHullGen::BuildHull. The
+/// side planes of all faces sit in one array, face after face, so that the
+/// clips read them without a jump to a block of their own per face.
 class BezHull {
 public:
     /// normal·x + offset = 0; normal·p + offset > 0 is outside.
@@ -36,7 +39,7 @@ public:
     bool CoplanarOverlap(const ZTools::List<ZTools::Trivex>& points, double tol) const;
     /// Whether an edge of a net (edges into points) touches or crosses the face
     /// with plane `facePlane` and side planes `faceSides` within tol.
-    static bool EdgesCrossFace(const Plane& facePlane, const ZTools::List<Plane>& faceSides,
+    static bool EdgesCrossFace(const Plane& facePlane, std::span<const Plane> faceSides,
                                const ZTools::List<ZTools::UPair<int>>& edges,
                                const ZTools::List<ZTools::Trivex>& points, double tol);
     /// Whether this hull and `other` may meet within tol. A segment receiver
@@ -45,7 +48,7 @@ public:
     bool Overlaps(const BezHull& other, double& tol) const;
 
     /// Every plane gives a distance <= tol (true for an empty list).
-    static bool InsidePlanes(const ZTools::Trivex& p, const ZTools::List<Plane>& planes, double tol)
+    static bool InsidePlanes(const ZTools::Trivex& p, std::span<const Plane> planes, double tol)
     {
         for (const Plane& plane : planes) {
             if (plane.Distance(p) > tol)
@@ -56,7 +59,13 @@ public:
     /// InsidePlanes over the side planes of face k.
     bool InsideFaceEdges(const ZTools::Trivex& p, int k, double tol) const
     {
-        return InsidePlanes(p, sidePlanes[k], tol);
+        return InsidePlanes(p, FaceSides(k), tol);
+    }
+    /// The side planes of face k, one per edge of the face in ring order.
+    std::span<const Plane> FaceSides(int k) const
+    {
+        const int first = sideStarts[k];
+        return {sides.begin() + first, static_cast<std::size_t>(sideStarts[k + 1] - first)};
     }
     /// InsidePlanes over the face planes.
     bool InsideFaces(const ZTools::Trivex& p, double tol) const;
@@ -67,11 +76,11 @@ public:
     /// Whether the segment a, b in this planar hull's plane meets its polygon.
     bool SegmentMeetsPolygon(const ZTools::List<ZTools::Trivex>& polygon,
                              const ZTools::List<ZTools::UPair<int>>& polygonEdges,
-                             const ZTools::List<Plane>& edgePlanes, const ZTools::Trivex& a,
+                             std::span<const Plane> edgePlanes, const ZTools::Trivex& a,
                              const ZTools::Trivex& b, double tol) const;
     /// Whether a segment nearly parallel to this planar hull passes within tol of
     /// one of its edges.
-    bool SegmentNearEdges(const Plane& facePlane, const ZTools::List<Plane>& edgePlanes,
+    bool SegmentNearEdges(const Plane& facePlane, std::span<const Plane> edgePlanes,
                           const ZTools::Trivex& a, const ZTools::Trivex& b, double tol) const;
 
     /// Debug plot text of the hull.
@@ -84,7 +93,11 @@ public:
     ZTools::List<ZTools::Trivex> vertices;
     ZTools::List<ZTools::UPair<int>> edges;
     ZTools::List<Plane> planes;
-    ZTools::List<ZTools::List<Plane>> sidePlanes;
+    /// The side planes of every face, face after face (see FaceSides).
+    ZTools::List<Plane> sides;
+    /// Face k's side planes start at sides[sideStarts[k]] and end before
+    /// sides[sideStarts[k + 1]]: one entry more than faces.
+    ZTools::List<int> sideStarts{0};
     ZTools::List<ZTools::List<int>> rings; ///< left empty by the build
 
 private:

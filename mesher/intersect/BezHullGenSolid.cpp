@@ -273,7 +273,6 @@ void BezHullGen::BuildHull(BezHull& hull, int id) const
     ZTools::Dict<int, int> seen;
     for (const auto& entry : faces) {
         const Face* face = entry.value;
-        List<BezHull::Plane> sides;
         const HalfEdge* h = face->he0;
         do {
             const Vertex* tail = h->prev->head;
@@ -282,10 +281,10 @@ void BezHullGen::BuildHull(BezHull& hull, int id) const
             if (seen.Set(key, 1))
                 hull.edges.Append({index[tail->id], index[head->id]});
             const Trivex normal = (head->point - tail->point).Cross(face->normal).Normalized();
-            sides.Append({normal, Trivex(), -normal.Dot(tail->point)});
+            hull.sides.Append({normal, Trivex(), -normal.Dot(tail->point)});
             h = h->next;
         } while (h != face->he0);
-        hull.sidePlanes.Append(std::move(sides));
+        hull.sideStarts.Append(hull.sides.Count());
     }
 }
 

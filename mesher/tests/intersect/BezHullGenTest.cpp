@@ -127,7 +127,7 @@ TEST(BezHullGen, CurveNetsByKind)
         EXPECT_EQ(hull.kind, 1);
         ASSERT_EQ(hull.planes.Count(), 1);
         EXPECT_EQ(hull.vertices.Count(), 4);
-        EXPECT_EQ(hull.sidePlanes[0].Count(), 4);
+        EXPECT_EQ(int(hull.FaceSides(0).size()), 4);
         EXPECT_NEAR(std::abs(hull.planes[0].normal.z), 1.0, 1e-12);
     }
     // A planar arc whose P2 lies inside the triangle P0 P1 P3: a triangle.
@@ -143,8 +143,8 @@ TEST(BezHullGen, CurveNetsByKind)
         const BezHull hull = HullOfCurve(points);
         EXPECT_EQ(hull.kind, 2);
         ASSERT_EQ(hull.planes.Count(), 4);
-        for (const List<BezHull::Plane>& sides : hull.sidePlanes)
-            EXPECT_EQ(sides.Count(), 3);
+        for (int f = 0; f < hull.planes.Count(); ++f)
+            EXPECT_EQ(int(hull.FaceSides(f).size()), 3);
         EXPECT_EQ(hull.edges.Count(), 6);
         for (const BezHull::Plane& plane : hull.planes)
             EXPECT_LT(plane.Distance(hull.centroid), 0.0);
@@ -179,7 +179,7 @@ TEST(BezHullGen, SeededPatchNetsGiveTheirConvexHulls)
         EXPECT_EQ(hull.vertices.Count() - hull.edges.Count() + hull.planes.Count(), 2);
         // Side planes bound each face: its own vertices lie on or inside them.
         for (int f = 0; f < hull.planes.Count(); ++f)
-            for (const BezHull::Plane& side : hull.sidePlanes[f])
+            for (const BezHull::Plane& side : hull.FaceSides(f))
                 EXPECT_LE(side.Distance(hull.planes[f].point), 0.0);
     }
 }
@@ -218,10 +218,10 @@ TEST(BezHullGen, FlatNetGivesItsPlanarHull)
                 extreme.Append(i);
         }
         EXPECT_EQ(hull.vertices.Count(), extreme.Count());
-        EXPECT_EQ(hull.sidePlanes[0].Count(), extreme.Count());
+        EXPECT_EQ(int(hull.FaceSides(0).size()), extreme.Count());
         for (int i : extreme)
             EXPECT_TRUE(HasVertex(hull, points[i])) << "extreme point " << i;
-        for (const BezHull::Plane& side : hull.sidePlanes[0])
+        for (const BezHull::Plane& side : hull.FaceSides(0))
             for (const Trivex& p : points)
                 EXPECT_LE(side.Distance(p), 1e-12);
     }
@@ -239,7 +239,7 @@ TEST(BezHullGen, CubeCornerNetGivesSixQuads)
     ASSERT_EQ(hull.planes.Count(), 6);
     for (int f = 0; f < 6; ++f) {
         SCOPED_TRACE(f);
-        EXPECT_EQ(hull.sidePlanes[f].Count(), 4);
+        EXPECT_EQ(int(hull.FaceSides(f).size()), 4);
         const Trivex& n = hull.planes[f].normal;
         EXPECT_NEAR(std::abs(n.x) + std::abs(n.y) + std::abs(n.z), 1.0, 1e-12);
         EXPECT_LT(hull.planes[f].Distance(Trivex(0.5, 0.5, 0.5)), 0.0);

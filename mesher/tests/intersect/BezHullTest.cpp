@@ -126,11 +126,11 @@ TEST(BezHull, EdgesCrossFaceCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(BezHull::EdgesCrossFace(cube.planes[top], cube.sidePlanes[top], {{0, 1}},
+        EXPECT_EQ(BezHull::EdgesCrossFace(cube.planes[top], cube.FaceSides(top), {{0, 1}},
                                           {c.p, c.q}, 1e-9),
                   c.crosses);
     }
-    EXPECT_FALSE(BezHull::EdgesCrossFace(cube.planes[top], cube.sidePlanes[top], List<UPair<int>>(),
+    EXPECT_FALSE(BezHull::EdgesCrossFace(cube.planes[top], cube.FaceSides(top), List<UPair<int>>(),
                                          {{0.5, 0.5, 1}}, 1e-9));
 }
 
