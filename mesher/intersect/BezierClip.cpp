@@ -44,8 +44,9 @@ Ring<P> RingOf(const P& a, const P& b, const P& c, const P& d)
 // The hull of four control points with equally spaced abscissae, counter-
 // clockwise from q0. One body for the points in space (z unused) and the
 // plain value pairs the clips make, so that both give the same polygon.
+// Inlined into the clips, which run it on every plane a curve crosses.
 template <class P>
-Ring<P> HullRingOf(const P& q0, const P& q1, const P& q2, const P& q3)
+[[gnu::always_inline]] inline Ring<P> HullRingOf(const P& q0, const P& q1, const P& q2, const P& q3)
 {
     // Positive to the left of the direction from q0 to q3.
     auto left = [&](const P& q) {
@@ -72,35 +73,43 @@ Ring<P> HullRingOf(const P& q0, const P& q1, const P& q2, const P& q3)
 }
 
 template <class P>
-UPair<double> CrossingIntervalOf(const P* polygon, int n, double eps)
+[[gnu::always_inline]] inline UPair<double> CrossingIntervalOf(const P* polygon, int n, double eps)
 {
-    double lo = -1.0;
+    // Every edge goes through the same steps, its tests kept as flags rather
+    // than early exits: the clips run this on every plane a curve crosses, and
+    // the exits' branches, which follow the signs of rounding-sized values,
+    // cost more than the steps they skip. A counted crossing of finite
+    // abscissae lies in [0, 1], so 2 and -1 stand for "none".
+    double lo = 2.0;
     double hi = -1.0;
     for (int i = 0; i < n; ++i) {
         const P& p = polygon[i];
         const P& q = polygon[i + 1 < n ? i + 1 : 0];
-        const bool straddles = ((p.y < eps) && (q.y > -eps)) || ((p.y > -eps) && (q.y < eps));
-        if (!straddles)
-            continue;
+        const bool straddles = ((p.y < eps) & (q.y > -eps)) | ((p.y > -eps) & (q.y < eps));
         const double rise = q.y - p.y;
-        if (std::abs(rise) < eps)
-            continue;
-        const double s = -p.y / rise;
-        if (!(s < 1.0)) // a crossing at the end vertex is counted by the next edge
-            continue;
+        bool counted = straddles & !(std::abs(rise) < eps);
+        const double s = -p.y / (counted ? rise : 1.0);
+        // A crossing at the end vertex is counted by the next edge.
+        counted = counted & (s < 1.0);
         // Smallest and largest of all crossings: a root on a vertex whose value
         // is off zero by rounding can be counted by both of its edges, and
         // keeping only the last one would then hide the other true crossing.
         const double x = std::clamp(p.x + s * (q.x - p.x), 0.0, 1.0);
-        lo = lo < 0.0 ? x : std::min(lo, x);
-        hi = std::max(hi, x);
+        lo = std::min(lo, counted ? x : 2.0);
+        hi = std::max(hi, counted ? x : -1.0);
     }
-    return {lo, hi};
+    return {lo > 1.0 ? -1.0 : lo, hi};
 }
 
-Ring<Point2> ExplicitRingOf(const double (&d)[4])
+[[gnu::always_inline]] inline Ring<Point2> ExplicitRingOf(const double (&d)[4])
 {
     return HullRingOf(Point2{0.0, d[0]}, Point2{1.0 / 3.0, d[1]}, Point2{2.0 / 3.0, d[2]}, Point2{1.0, d[3]});
+}
+
+[[gnu::always_inline]] inline UPair<double> ExplicitCrossing(const double (&d)[4], double eps)
+{
+    const Ring<Point2> ring = ExplicitRingOf(d);
+    return CrossingIntervalOf(ring.points, ring.count, eps);
 }
 
 UPair<double> ShiftedCrossingInterval(const Ring<Point2>& ring, double by, double eps)
@@ -134,8 +143,7 @@ List<Trivex> ControlPolygonHull(const Trivex& q0, const Trivex& q1, const Trivex
 
 UPair<double> ExplicitCrossingInterval(const double (&d)[4], double eps)
 {
-    const Ring<Point2> ring = ExplicitRingOf(d);
-    return CrossingIntervalOf(ring.points, ring.count, eps);
+    return ExplicitCrossing(d, eps);
 }
 
 UPair<double> CrossingInterval(const SmallPolygon& polygon, double eps)
@@ -151,35 +159,53 @@ UPair<double> CrossingInterval(const List<Trivex>& polygon, double eps)
 UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4],
                               const BezHull& hull, double insideTol, double crossTol)
 {
+    // Two passes over the planes, a batch at a time: first the control
+    // distances of every plane and the planes the control polygon can cross,
+    // without a branch per plane; then the crossings of those few. The limits
+    // are a largest and a smallest, so the order of the planes does not matter.
+    constexpr int kBatch = 32;
+    double distances[kBatch][4];
+    int crossed[kBatch];
     double lo = 0.0;
     double hi = 1.0;
-    for (int i = 0; i < hull.planes.Count(); ++i) {
-        const BezHull::Plane& plane = hull.planes[i];
-        double d[4];
-        d[0] = plane.Distance(points[0]);
-        d[3] = plane.Distance(points[3]);
-        // Both ends inside this face: the curve can only bulge out through it
-        // and come back, and cutting at its way back in would drop the inside
-        // part after it.
-        if (d[0] <= 0.0 && d[3] <= 0.0)
-            continue;
-        d[1] = plane.Distance(points[1]);
-        d[2] = plane.Distance(points[2]);
-        // Wholly on one side of the plane, beyond the crossing tolerance: the
-        // control polygon cannot meet it.
-        const double lowest = std::min({d[0], d[1], d[2], d[3]});
-        const double highest = std::max({d[0], d[1], d[2], d[3]});
-        if (lowest >= crossTol || highest <= -crossTol)
-            continue;
-        const UPair<double> crossing = ExplicitCrossingInterval(d, crossTol);
-        if (crossing.first < 0.0)
-            continue;
-        if (!hull.InsideFaceEdges(curve.Evaluate(crossing.first), i, insideTol))
-            continue;
-        if (plane.normal.Dot(curve.Derivative(crossing.first)) > 0.0)
-            hi = std::min(hi, crossing.second); // the curve leaves the hull there
-        else
-            lo = std::max(lo, crossing.first);
+    const int count = hull.planes.Count();
+    const BezHull::Plane* planes = hull.planes.begin();
+    for (int from = 0; from < count; from += kBatch) {
+        const int to = std::min(count, from + kBatch);
+        int found = 0;
+        for (int i = from; i < to; ++i) {
+            const BezHull::Plane& plane = planes[i];
+            double* d = distances[found];
+            for (int j = 0; j < 4; ++j)
+                d[j] = plane.Distance(points[j]);
+            // Both ends inside this face: the curve can only bulge out through
+            // it and come back, and cutting at its way back in would drop the
+            // inside part after it. Wholly on one side of the plane, beyond the
+            // crossing tolerance: the control polygon cannot meet it.
+            const double lowest = std::min({d[0], d[1], d[2], d[3]});
+            const double highest = std::max({d[0], d[1], d[2], d[3]});
+            const bool passed = ((d[0] <= 0.0) & (d[3] <= 0.0)) | (lowest >= crossTol) | (highest <= -crossTol);
+            crossed[found] = i;
+            found += passed ? 0 : 1;
+        }
+        for (int k = 0; k < found; ++k) {
+            const int i = crossed[k];
+            const UPair<double> crossing = ExplicitCrossing(distances[k], crossTol);
+            if (crossing.first < 0.0)
+                continue;
+            // Most crossings of a face's plane lie beyond the face: every side
+            // plane is tested, as one branch instead of one per side.
+            const Trivex at = curve.Evaluate(crossing.first);
+            bool inside = true;
+            for (const BezHull::Plane& side : hull.FaceSides(i))
+                inside = inside & (side.Distance(at) <= insideTol);
+            if (!inside)
+                continue;
+            if (planes[i].normal.Dot(curve.Derivative(crossing.first)) > 0.0)
+                hi = std::min(hi, crossing.second); // the curve leaves the hull there
+            else
+                lo = std::max(lo, crossing.first);
+        }
     }
     return {lo, hi};
 }

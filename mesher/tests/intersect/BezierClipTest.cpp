@@ -78,7 +78,8 @@ TEST(BezierClip, CrossingIntervalOfExplicitHulls)
     }
 }
 
-TEST(BezierClip, LineThroughCubeHullClipsToEntryAndExit)
+// The hull of a net whose extreme points are the corners of the unit cube.
+BezHull UnitCubeHull()
 {
     const Trivex net[10] = {{0, 0, 0}, {1, 1, 0}, {0, 0, 1},   {1, 0, 1}, {0.5, 0.5, 0.5},
                             {0, 1, 1}, {1, 0, 0}, {1, 1, 1},   {0.3, 0.6, 0.4}, {0, 1, 0}};
@@ -86,6 +87,12 @@ TEST(BezierClip, LineThroughCubeHullClipsToEntryAndExit)
     generator.GenerateFromPatch(net);
     BezHull cube;
     generator.BuildHull(cube, 0);
+    return cube;
+}
+
+TEST(BezierClip, LineThroughCubeHullClipsToEntryAndExit)
+{
+    const BezHull cube = UnitCubeHull();
 
     struct Case {
         const char* name;
@@ -116,6 +123,35 @@ TEST(BezierClip, LineThroughCubeHullClipsToEntryAndExit)
     const UPair<double> whole = ClipCurveToHull(BezierCurve(points, false), points, BezHull(), 1e-9, 0);
     EXPECT_EQ(whole.first, 0.0);
     EXPECT_EQ(whole.second, 1.0);
+}
+
+// A hull with more face planes than the clip takes in one batch: the faces
+// that cut the line come after 32 planes far away, so a clip that looked at
+// the first batch only would keep the whole line.
+TEST(BezierClip, FacesAfterTheFirstBatchStillClip)
+{
+    const BezHull cube = UnitCubeHull();
+
+    BezHull padded;
+    padded.kind = cube.kind;
+    padded.tolerance = cube.tolerance;
+    for (int i = 0; i < 32; ++i) {
+        padded.planes.Append({Trivex(1, 0, 0), Trivex(10, 0.5, 0.5), -10.0});
+        padded.sideStarts.Append(0);
+    }
+    for (int f = 0; f < cube.planes.Count(); ++f) {
+        padded.planes.Append(cube.planes[f]);
+        for (const BezHull::Plane& side : cube.FaceSides(f))
+            padded.sides.Append(side);
+        padded.sideStarts.Append(padded.sides.Count());
+    }
+    const Trivex points[4] = {{-1, 0.5, 0.5}, {0, 0.5, 0.5}, {1, 0.5, 0.5}, {2, 0.5, 0.5}};
+    const UPair<double> range = ClipCurveToHull(BezierCurve(points, false), points, padded, 1e-9, 2.22044604925e-15);
+    const UPair<double> plain = ClipCurveToHull(BezierCurve(points, false), points, cube, 1e-9, 2.22044604925e-15);
+    EXPECT_NEAR(range.first, 1.0 / 3, 1e-14);
+    EXPECT_NEAR(range.second, 2.0 / 3, 1e-14);
+    EXPECT_EQ(range.first, plain.first);
+    EXPECT_EQ(range.second, plain.second);
 }
 
 TEST(BezierClip, PatchDistances)
