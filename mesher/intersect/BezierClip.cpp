@@ -176,17 +176,19 @@ UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4
         for (int i = from; i < to; ++i) {
             const BezHull::Plane& plane = planes[i];
             double* d = distances[found];
-            for (int j = 0; j < 4; ++j)
-                d[j] = plane.Distance(points[j]);
+            d[0] = plane.Distance(points[0]);
+            d[1] = plane.Distance(points[1]);
+            d[2] = plane.Distance(points[2]);
+            d[3] = plane.Distance(points[3]);
             // Both ends inside this face: the curve can only bulge out through
             // it and come back, and cutting at its way back in would drop the
             // inside part after it. Wholly on one side of the plane, beyond the
             // crossing tolerance: the control polygon cannot meet it.
             const double lowest = std::min({d[0], d[1], d[2], d[3]});
             const double highest = std::max({d[0], d[1], d[2], d[3]});
-            const bool passed = ((d[0] <= 0.0) & (d[3] <= 0.0)) | (lowest >= crossTol) | (highest <= -crossTol);
+            const bool passedOver = ((d[0] <= 0.0) & (d[3] <= 0.0)) | (lowest >= crossTol) | (highest <= -crossTol);
             crossed[found] = i;
-            found += passed ? 0 : 1;
+            found += passedOver ? 0 : 1;
         }
         for (int k = 0; k < found; ++k) {
             const int i = crossed[k];
