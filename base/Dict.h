@@ -67,8 +67,8 @@ String DictKeyText(const K& key)
 }
 
 /// The hash table of the program: chained hashing into 4, 16, 64, ... buckets,
-/// entries in nodes allocated twenty at a time (two for the first) and
-/// recycled through a free list. Iteration goes bucket by bucket, each chain
+/// entries in nodes allocated twenty at a time (two for the first block, four
+/// for the second) and recycled through a free list. Iteration goes bucket by bucket, each chain
 /// from its head; a new entry becomes the head of its chain.
 template <class K, class V>
 class Dict {
@@ -258,13 +258,15 @@ private:
         Node* next = nullptr;
     };
     static constexpr int NodesPerBlock = 20;
-    /// A table's first block holds two nodes: most tables stay that small
-    /// (an attribute table per element of a model), and twenty nodes would
-    /// be most of their memory. The blocks after it hold twenty.
+    /// A table's first block holds two nodes and its second four: most
+    /// tables stay that small (an attribute table per element of a model,
+    /// of one to a few entries), and twenty nodes would be most of their
+    /// memory. The blocks after those hold twenty.
     static constexpr int FirstBlockNodes = 2;
+    static constexpr int SecondBlockNodes = 4;
     struct Block {
         Block* next = nullptr;
-        bool first = false;
+        int size = NodesPerBlock;
     };
     template <int N>
     struct BlockOf : Block {
@@ -407,8 +409,10 @@ void Dict<K, V>::ReleaseStorage()
 {
     while (blocks) {
         Block* next = blocks->next;
-        if (blocks->first)
+        if (blocks->size == FirstBlockNodes)
             delete static_cast<BlockOf<FirstBlockNodes>*>(blocks);
+        else if (blocks->size == SecondBlockNodes)
+            delete static_cast<BlockOf<SecondBlockNodes>*>(blocks);
         else
             delete static_cast<BlockOf<NodesPerBlock>*>(blocks);
         blocks = next;
@@ -579,7 +583,11 @@ typename Dict<K, V>::Node* Dict<K, V>::TakeNode()
     if (!freeNodes) {
         if (!blocks) {
             auto* block = new BlockOf<FirstBlockNodes>;
-            block->first = true;
+            block->size = FirstBlockNodes;
+            AddBlock(block);
+        } else if (blocks->size == FirstBlockNodes) {
+            auto* block = new BlockOf<SecondBlockNodes>;
+            block->size = SecondBlockNodes;
             AddBlock(block);
         } else {
             AddBlock(new BlockOf<NodesPerBlock>);
