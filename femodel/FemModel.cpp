@@ -157,6 +157,19 @@ FemModel::Node& FemModel::AddNode(int id, const Trivex& position, int coordSys)
     return StoreRecord(nodes, &lastNodeId, id, MakeNode(position, coordSys));
 }
 
+void FemModel::AddNodes(Pair<int, Node>* entries, int count)
+{
+    const EditCheck<FemModel> editCheck(*this);
+    if (count <= 0)
+        return;
+    nodeElemMapValid = false;
+    for (int i = 0; i < count; ++i) {
+        entries[i].second.id = entries[i].first;
+        RaiseCounter(lastNodeId, entries[i].first);
+    }
+    nodes.AddAll(entries, count);
+}
+
 FemModel::Elem& FemModel::AddElem(int id, const Elem& elem)
 {
     const EditCheck<FemModel> editCheck(*this);

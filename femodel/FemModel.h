@@ -167,6 +167,11 @@ public:
     Node& AddNode(int id, const Node& node);
     /// Stores a new node without attributes.
     Node& AddNode(int id, const Trivex& position, int coordSys);
+    /// Stores the nodes (moved from; each pair's first is its id) as AddNode of
+    /// each in turn would, the table and its iteration order included; the
+    /// ids must be distinct and absent from `nodes`. The table grows once
+    /// instead of at every step, and no chain is searched for a present id.
+    void AddNodes(Pair<int, Node>* entries, int count);
     /// Stores a copy of the element under id.
     Elem& AddElem(int id, const Elem& elem);
     /// Stores a new element without attributes.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace ZTools;
 
@@ -46,6 +47,41 @@ TEST(FemModel, NodeCounterFollowsInsertedIds)
     node.id = 77; // the stored id is the key, not the record's
     EXPECT_EQ(model.AddNode(2, node).id, 2);
     EXPECT_EQ(model.lastNodeId, 9);
+}
+
+// Nodes stored at once make the table AddNode of each in turn makes, in
+// its iteration order, onto a table that had nodes and through its growths.
+TEST(FemModel, AddNodesIsAddNodeOfEachInTurn)
+{
+    FemModel byOne;
+    FemModel atOnce;
+    for (FemModel* model : {&byOne, &atOnce}) {
+        model->AddNode(3, Trivex(3, 0, 0), 0);
+        model->BuildNodeElemMap();
+        ASSERT_TRUE(model->nodeElemMapValid);
+    }
+    std::vector<Pair<int, FemModel::Node>> entries;
+    for (int i = 0; i < 500; ++i) {
+        const int id = 10 + (i * 173) % 997;
+        FemModel::Node node;
+        node.id = -1;   // the stored id is the key
+        node.position = Trivex(id, 1, 2);
+        node.coordSys = i % 3;
+        byOne.AddNode(id, node);
+        entries.push_back({id, node});
+    }
+    atOnce.AddNodes(entries.data(), static_cast<int>(entries.size()));
+    EXPECT_FALSE(atOnce.nodeElemMapValid);
+    EXPECT_EQ(atOnce.lastNodeId, byOne.lastNodeId);
+    ASSERT_EQ(atOnce.nodes.Count(), byOne.nodes.Count());
+    auto expected = byOne.nodes.begin();
+    for (const auto entry : atOnce.nodes) {
+        ASSERT_EQ(entry.key, (*expected).key);
+        EXPECT_EQ(entry.value.id, entry.key);
+        EXPECT_EQ(entry.value.position, (*expected).value.position);
+        EXPECT_EQ(entry.value.coordSys, (*expected).value.coordSys);
+        ++expected;
+    }
 }
 
 TEST(FemModel, ElementInsertion)
