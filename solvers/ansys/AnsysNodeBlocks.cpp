@@ -4,8 +4,11 @@
 #include "base/NumberText.h"
 #include "femodel/FemWarning.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace ZTools {
 
@@ -49,6 +52,56 @@ std::string_view AngleText(const AnsysBlockFormat& format, const char* record, i
     return angle;
 }
 
+// The most node records room is reserved for ahead of a block.
+constexpr long MaxGatheredNodes = 1L << 22;
+
+// Whether the ids are distinct and above `floor`: a bit per id over their
+// range when it is not much wider than their count, else a sorted copy.
+bool NewDistinctIds(const std::vector<Pair<int, FemModel::Node>>& entries, int floor)
+{
+    int low = entries.front().first;
+    int high = low;
+    for (const auto& entry : entries) {
+        low = std::min(low, entry.first);
+        high = std::max(high, entry.first);
+    }
+    if (low <= floor)
+        return false;
+    const std::uint64_t range = static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low) + 1;
+    if (range <= 64 * static_cast<std::uint64_t>(entries.size())) {
+        std::vector<std::uint64_t> seen((range + 63) / 64);
+        for (const auto& entry : entries) {
+            const std::uint64_t at = static_cast<std::uint64_t>(static_cast<std::int64_t>(entry.first) - low);
+            const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+            if (seen[at / 64] & bit)
+                return false;
+            seen[at / 64] |= bit;
+        }
+        return true;
+    }
+    std::vector<int> ids;
+    ids.reserve(entries.size());
+    for (const auto& entry : entries)
+        ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
+// Stores the gathered node records in their order, as AddNode of each would.
+// Every id of the table is at most the node counter, so ids above it that
+// are distinct can go in at once.
+void StoreNodes(FemModel& model, std::vector<Pair<int, FemModel::Node>>& entries)
+{
+    if (entries.empty())
+        return;
+    if (NewDistinctIds(entries, model.lastNodeId)) {
+        model.AddNodes(entries.data(), static_cast<int>(entries.size()));
+        return;
+    }
+    for (auto& entry : entries)
+        model.AddNode(entry.first, entry.second);
+}
+
 // A real of a command line, 0 when the line does not give it.
 double ArgumentOrZero(AnsysFileStack& input, int index)
 {
@@ -62,36 +115,60 @@ void OnNblock(AnsysDeckTranslator& translator)
     AnsysFileStack& input = *translator.input;
     FemModel& model = *translator.model;
     translator.category = "PRE_SOLU";
+    // The header's last field counts the records; a room for them is only
+    // reserved, so a wrong count costs nothing but address space.
+    const long announced = input.FieldCount() > 4 ? LeadingInt(input.Field(4)) : 0;
     AnsysBlockFormat format;
     if (!ReadBlockFormat(input, NodeFieldsNeeded, format))
         return;
-    // Every record is read from its line's text where it stands: the tests
-    // for the block's end look at its first two fields, the values are cut
-    // by the format and converted in place.
-    for (;;) {
-        input.Advance();
-        if (input.Empty())
-            break;
-        const char* record = input.Line();
-        const LeadingFields head = LeadingFieldsOf(record);
-        if (head.first.empty() || head.first == "N" || head.second == "-1")
-            break;
-        if (!IsBlockRecord(input, "NBLOCK", IsWholeNumber(head.first)))
-            break;
-        const int length = static_cast<int>(std::strlen(record));
-        const int id = format.IntField(record, length, NodeIdField);
-        const Trivex position{format.RealField(record, length, FirstCoordinate),
-                              format.RealField(record, length, FirstCoordinate + 1),
-                              format.RealField(record, length, FirstCoordinate + 2)};
-        const std::string_view aboutZ = AngleText(format, record, length, FirstAngle);
-        const std::string_view aboutX = AngleText(format, record, length, FirstAngle + 1);
-        const std::string_view aboutY = AngleText(format, record, length, FirstAngle + 2);
-        int system = 0;
-        if (aboutZ != "0" || aboutX != "0" || aboutY != "0")
-            system = RotationSystem(translator, String(aboutZ.data(), aboutZ.size()),
-                                    String(aboutX.data(), aboutX.size()), String(aboutY.data(), aboutY.size()));
-        model.AddNode(id, position, system);
+    // The records are gathered and stored at the block's end. New distinct
+    // ids (a written deck's) go in at once, which gives the table AddNode by
+    // AddNode would give; otherwise they go in one by one, a repeated id
+    // replacing the node before it.
+    std::vector<Pair<int, FemModel::Node>> gathered;
+    gathered.reserve(static_cast<std::size_t>(std::clamp(announced, 0L, MaxGatheredNodes)));
+    const auto storeGathered = [&] {
+        StoreNodes(model, gathered);
+        gathered.clear();
+    };
+    try {
+        // Every record is read from its line's text where it stands: the
+        // tests for the block's end look at its first two fields, the values
+        // are cut by the format and converted in place.
+        for (;;) {
+            input.Advance();
+            if (input.Empty())
+                break;
+            const char* record = input.Line();
+            const LeadingFields head = LeadingFieldsOf(record);
+            if (head.first.empty() || head.first == "N" || head.second == "-1")
+                break;
+            if (!IsBlockRecord(input, "NBLOCK", IsWholeNumber(head.first)))
+                break;
+            const int length = static_cast<int>(std::strlen(record));
+            const int id = format.IntField(record, length, NodeIdField);
+            const Trivex position{format.RealField(record, length, FirstCoordinate),
+                                  format.RealField(record, length, FirstCoordinate + 1),
+                                  format.RealField(record, length, FirstCoordinate + 2)};
+            const std::string_view aboutZ = AngleText(format, record, length, FirstAngle);
+            const std::string_view aboutX = AngleText(format, record, length, FirstAngle + 1);
+            const std::string_view aboutY = AngleText(format, record, length, FirstAngle + 2);
+            int system = 0;
+            if (aboutZ != "0" || aboutX != "0" || aboutY != "0")
+                system = RotationSystem(translator, String(aboutZ.data(), aboutZ.size()),
+                                        String(aboutX.data(), aboutX.size()), String(aboutY.data(), aboutY.size()));
+            gathered.push_back({id, FemModel::Node()});
+            FemModel::Node& node = gathered.back().second;
+            node.position = position;
+            node.coordSys = system;
+        }
+    } catch (...) {
+        // The records read before a bad one stay in the model, as they would
+        // have gone in one by one.
+        storeGathered();
+        throw;
     }
+    storeGathered();
     if (!model.nodeSetIds.Contains(String("all_nodes")))
         model.NodeSet("all_nodes");
 }

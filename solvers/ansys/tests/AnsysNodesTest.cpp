@@ -2,6 +2,7 @@
 #include "solvers/ansys/tests/AnsysTestSupport.h"
 
 #include <string>
+#include <vector>
 
 using namespace ZTools;
 using namespace ZTools::AnsysTest;
@@ -95,4 +96,74 @@ TEST(AnsysNodes, LocalSystemForms)
     // Arguments count by position, empty ones as 0.
     EXPECT_EQ(model.coordSystems.Get(15).origin, Trivex(0, 0, 1.5));
     EXPECT_EQ(read.translator->category, "PRE_NODE");
+}
+
+namespace {
+
+// A node line of a (3i9,6e21.13e3) block at (x, 2x, 3x).
+std::string PlainNode(int id, double x)
+{
+    return FortranInt(id, 9) + FortranInt(0, 9) + FortranInt(0, 9) + FortranReal(x) + FortranReal(2 * x)
+           + FortranReal(3 * x) + "\n";
+}
+
+} // namespace
+
+// The node blocks go into the table as AddNode of each record in turn would
+// put them: the same entries, the later of a repeated id kept, and the same
+// iteration order (which the deck writers follow) through the table's growths.
+TEST(AnsysNodes, NodeBlocksFillTheTableAsRecordByRecord)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> blocks;
+    };
+    std::vector<int> ascending;
+    std::vector<int> scattered;
+    std::vector<int> sparse;
+    for (int i = 1; i <= 300; ++i) {
+        ascending.push_back(i);
+        scattered.push_back(1 + (i * 37) % 301);
+        sparse.push_back(i * 1000);
+    }
+    std::vector<int> repeated = ascending;
+    repeated.insert(repeated.begin() + 150, 20);
+    const std::vector<Case> cases = {
+        {"ascending", {ascending}},
+        {"scattered", {scattered}},
+        {"sparse", {sparse}},
+        {"an id repeated in the block", {repeated}},
+        {"a second block giving nodes again", {ascending, {5, 301, 302}}},
+        {"a second block of new nodes", {{1, 2, 3}, {10, 9, 8}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string deck;
+        FemModel expected;
+        int record = 0;
+        for (const std::vector<int>& block : c.blocks) {
+            deck += "NBLOCK,6,SOLID," + std::to_string(block.size()) + "," + std::to_string(block.size())
+                    + "\n(3i9,6e21.13e3)\n";
+            for (int id : block) {
+                const double x = 0.25 * ++record;
+                deck += PlainNode(id, x);
+                expected.AddNode(id, Trivex(x, 2 * x, 3 * x), 0);
+            }
+            deck += "N,R5.3,LOC,       -1,\n";
+        }
+        DeckDirectory directory;
+        DeckRead read;
+        read.Read(directory, deck);
+        const FemModel& model = read.model;
+        ASSERT_EQ(model.nodes.Count(), expected.nodes.Count());
+        EXPECT_EQ(model.lastNodeId, expected.lastNodeId);
+        auto want = expected.nodes.begin();
+        for (const auto entry : model.nodes) {
+            ASSERT_EQ(entry.key, (*want).key);
+            EXPECT_EQ(entry.value.id, entry.key);
+            EXPECT_EQ(entry.value.position, (*want).value.position);
+            EXPECT_EQ(entry.value.coordSys, 0);
+            ++want;
+        }
+    }
 }
