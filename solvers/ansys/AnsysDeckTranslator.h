@@ -13,6 +13,7 @@
 namespace ZTools {
 
 class AnsysDeckTranslator;
+class NodePositions;
 
 /// One nodal temperature of a BF or BFBLOCK run: a value, or a table
 /// reference (the field with its "%" signs); node -1 stands for all nodes.
@@ -253,6 +254,9 @@ public:
     Dict<int, int> coordinateSystemKinds;
     /// Solid elements whose node order was reversed when read (used as a set).
     Dict<int, int> flippedElements;
+    /// While an element block is read: the node positions the orientation
+    /// test looks up (the node table does not change in a block); else null.
+    const NodePositions* blockNodePositions = nullptr;
     /// (material, element coordinate system) to (section id, element set id).
     Dict<Pair<int, int>, Pair<int, int>> sectionElsets;
     Dict<int, String> pilotNames;

@@ -3,6 +3,7 @@
 
 #include "base/NumberText.h"
 #include "femodel/FemWarning.h"
+#include "femodel/NodePositions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +28,10 @@ enum RecordField : int {
 
 // Node ids a record gives on its first line.
 constexpr int NodesOnFirstLine = 8;
+// Look-ups of node positions per record in the estimate of a block's
+// look-ups: a solid record names eight nodes or more (a tetrahedron's eight
+// places of the brick form, ten for the quadratic one).
+constexpr long LookupsPerRecord = 8;
 
 // The key options of an ETBLOCK record: the words of its text field, each
 // non-zero one giving (its 1-based position, its value).
@@ -104,6 +109,15 @@ void ReadElementRecord(AnsysFileStack& input, const AnsysBlockFormat& format, bo
         for (int i = 0; i < more && record.nodes.Count() < record.nodeCount; ++i)
             record.nodes.Append(format.IntField(line, length, i));
     }
+}
+
+// Asks for the buckets of the record's id in the element tables storing it
+// looks up.
+void AskForRecordLookups(const FemModel& model, const ElementRecord& record)
+{
+    model.elems.Prefetch(record.elemId);
+    model.nativeElemNodes.Prefetch(record.elemId);
+    model.nativeElemTypes.Prefetch(record.elemId);
 }
 
 // Stores a classified element record: a solid of the model, an element kept
@@ -199,27 +213,64 @@ void OnElementBlock(AnsysDeckTranslator& translator)
     if (form != 18 && form != 19)
         return;
     const bool sectionForm = form == 19;
+    // The header's last field counts the records.
+    const long announced = input.FieldCount() > 4 ? LeadingInt(input.Field(4)) : 0;
     AnsysBlockFormat format;
     if (!ReadBlockFormat(input, FirstNode + 1, format))
         return;
+    // A large block looks up several nodes per record, so their positions are
+    // copied into an array by id first (when the ids are dense), which a
+    // look-up reads without hashing; they stay valid through the block.
+    const NodePositions positions(model.nodes, LookupsPerRecord * announced);
+    translator.blockNodePositions = &positions;
+    struct Unset {
+        AnsysDeckTranslator& translator;
+        ~Unset() { translator.blockNodePositions = nullptr; }
+    } unset{translator};
 
-    ElementRecord record;
+    // Each record is stored once the next one is read: on a large model the
+    // look-ups of its id in the element tables miss the cache, and asking
+    // for them a record ahead lets those misses overlap the reading. A record is stored
+    // before anything the next line causes (a warning, an error), as it
+    // would be without the wait.
+    ElementRecord records[2];
+    ElementRecord* read = &records[0];
+    ElementRecord* waiting = nullptr;
     String firstLine;
     String fileName;
     List<int> modelNodes;
-    for (;;) {
-        input.Advance();
-        if (input.Empty())
-            break;
-        const std::string_view first = FirstFieldOf(input.Line());
-        if (first.empty() || first == "EN" || first == "-1")
-            break;
-        if (!IsBlockRecord(input, "EBLOCK", IsWholeNumber(first)))
-            break;
-        ReadElementRecord(input, format, sectionForm, record, firstLine, fileName);
+    const auto storeWaiting = [&] {
+        if (!waiting)
+            return;
+        const ElementRecord& record = *waiting;
+        waiting = nullptr;
         model.nativeElemNodes.Set(record.elemId, record.nodes);
         StoreElement(translator, record, modelNodes);
+    };
+    try {
+        for (;;) {
+            input.Advance();
+            if (input.Empty())
+                break;
+            const std::string_view first = FirstFieldOf(input.Line());
+            if (first.empty() || first == "EN" || first == "-1")
+                break;
+            if (!IsWholeNumber(first)) {
+                storeWaiting();
+                IsBlockRecord(input, "EBLOCK", false);
+                break;
+            }
+            ReadElementRecord(input, format, sectionForm, *read, firstLine, fileName);
+            AskForRecordLookups(model, *read);
+            storeWaiting();
+            waiting = read;
+            read = read == &records[0] ? &records[1] : &records[0];
+        }
+    } catch (...) {
+        storeWaiting();
+        throw;
     }
+    storeWaiting();
 }
 
 void OnElementLine(AnsysDeckTranslator& translator)

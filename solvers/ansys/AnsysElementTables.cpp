@@ -1,6 +1,7 @@
 #include "solvers/ansys/AnsysDeckTranslator.h"
 
 #include "femodel/FemWarning.h"
+#include "femodel/NodePositions.h"
 
 
 namespace ZTools {
@@ -166,24 +167,38 @@ Pair<int, int> AnsysDeckTranslator::SectionElset(int material, int coordSys)
 int AnsysDeckTranslator::CheckElementOrientation(int code, List<int>& nodes) const
 {
     // Node id 0 is an empty place (a mid-side node the deck left out); the
-    // four nodes of the frame must all be there.
+    // four nodes of the frame must all be there. An element block gives the
+    // positions copied into an array by id; otherwise the table answers.
+    const NodePositions ownPositions(model->nodes, 0);
+    const NodePositions& positions = blockNodePositions ? *blockNodePositions : ownPositions;
     for (int node : nodes) {
-        if (node != 0 && !model->nodes.Contains(node))
-            return 0;
+        if (node != 0)
+            positions.Prefetch(node);
     }
     const bool tetrahedron = code == 0 || code == 5;
     const int third = tetrahedron ? 2 : 3;
     const int fourth = tetrahedron ? 3 : 4;
+    const Trivex* frame[4] = {};
+    for (int i = 0; i < nodes.Count(); ++i) {
+        if (nodes[i] == 0)
+            continue;
+        const Trivex* position = positions.Find(nodes[i]);
+        if (!position)
+            return 0;
+        const int corner = i == 0 ? 0 : i == 1 ? 1 : i == third ? 2 : i == fourth ? 3 : -1;
+        if (corner >= 0)
+            frame[corner] = position;
+    }
     if (nodes.Count() <= fourth)
         return 0;
-    for (int position : {0, 1, third, fourth}) {
-        if (nodes[position] == 0)
+    for (const Trivex* corner : frame) {
+        if (!corner)
             return 0;
     }
-    const Trivex origin = model->nodes.Get(nodes[0]).position;
-    const Trivex e1 = (model->nodes.Get(nodes[1]).position - origin).Normalized();
-    const Trivex e2 = (model->nodes.Get(nodes[third]).position - origin).Normalized();
-    const Trivex e3 = (model->nodes.Get(nodes[fourth]).position - origin).Normalized();
+    const Trivex origin = *frame[0];
+    const Trivex e1 = (*frame[1] - origin).Normalized();
+    const Trivex e2 = (*frame[2] - origin).Normalized();
+    const Trivex e3 = (*frame[3] - origin).Normalized();
     if (Dot(Cross(e1, e2), e3) >= 0.0)
         return 1;
     if (code < 0 || code > 9)

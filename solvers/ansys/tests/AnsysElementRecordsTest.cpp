@@ -280,3 +280,48 @@ TEST(AnsysElementRecords, KeywordTableVariants)
     EXPECT_EQ(full.materialPropertyCodes.Get("NUXZ"), (Pair<int, int>{256, 2}));
     EXPECT_EQ(full.currentTime, -1.0);
 }
+
+// A block that announces enough records looks node positions up in an array
+// by id, a short one in the node table: the same elements either way, turned
+// where they stand on their heads. The records read before a short one are in
+// the model when its error comes.
+TEST(AnsysElementRecords, BlockOrientationWithAndWithoutTheNodeArray)
+{
+    const std::vector<int> upright = Cube(0);
+    const std::vector<int> upsideDown = {13, 14, 15, 16, 9, 10, 11, 12};
+    const std::vector<int> missingNode = {17, 18, 19, 99, 21, 22, 23, 24};
+    const std::string shortRecord = Record(4, 1, {1, 2, 3, 4, 5}, 1, 0, 8);
+    for (const char* header : {"EBLOCK,19,SOLID\n", "EBLOCK,19,SOLID,       4,       4\n"}) {
+        SCOPED_TRACE(header);
+        DeckDirectory directory;
+        DeckWriter deck;
+        const std::string nodes = CubeNodes(deck, 3);
+        DeckRead read;
+        try {
+            read.Read(directory, "ET,1,185\n" + nodes + header + "(19i9)\n" + Record(1, 1, upright)
+                                     + Record(2, 1, upsideDown) + Record(3, 1, missingNode) + shortRecord
+                                     + "-1\n");
+            ADD_FAILURE() << "no error";
+        } catch (const FileIterator::NumValuesExc& error) {
+            EXPECT_EQ(std::string(error.line.CStr()), shortRecord.substr(0, shortRecord.size() - 1));
+        }
+        const FemModel& model = read.model;
+        ASSERT_EQ(model.elems.Count(), 3);
+        // The upright cube's nodes 1 to 8 show where the model's order takes
+        // each place of a record.
+        const std::vector<int> places = Ids(model.elems.Get(1).nodes);
+        const auto inModelOrder = [&places](const std::vector<int>& record) {
+            std::vector<int> ordered;
+            for (int place : places)
+                ordered.push_back(record[place - 1]);
+            return ordered;
+        };
+        EXPECT_EQ(Ids(model.elems.Get(2).nodes), inModelOrder(Cube(1)));
+        EXPECT_EQ(Ids(model.elems.Get(3).nodes), inModelOrder(missingNode));
+        EXPECT_FALSE(read.translator->flippedElements.Contains(1));
+        EXPECT_TRUE(read.translator->flippedElements.Contains(2));
+        EXPECT_FALSE(read.translator->flippedElements.Contains(3));
+        EXPECT_EQ(Ids(model.nativeElemNodes.Get(2)), upsideDown);
+        EXPECT_EQ(read.translator->blockNodePositions, nullptr);
+    }
+}
