@@ -209,13 +209,31 @@ void AnsysListingReader::ReadTable(void (AnsysListingReader::*row)())
 
 void AnsysListingReader::ReadDisplacements()
 {
+    displacementRows.clear();
     ReadTable(&AnsysListingReader::DisplacementRow);
+    StoreDisplacementRows();
     // The first table that lists a node decides its value.
     for (const auto entry : displacements) {
         if (!own.HasValue(entry.key, 0, FemResults::Displacement, id))
             own.AddValue(entry.key, 0, FemResults::Displacement, entry.value, id);
     }
     own.AddType(FemResults::Displacement, 0);
+}
+
+void AnsysListingReader::StoreDisplacementRows()
+{
+    // A table of ascending nodes into an empty map (a listing's one table)
+    // goes in at once, the map's growth done once; the map is the same.
+    bool ascending = displacements.Count() == 0;
+    for (std::size_t i = 1; ascending && i < displacementRows.size(); ++i)
+        ascending = displacementRows[i - 1].first < displacementRows[i].first;
+    if (ascending) {
+        displacements.AddAll(displacementRows.data(), static_cast<int>(displacementRows.size()));
+    } else {
+        for (const auto& row : displacementRows)
+            displacements.Set(row.first, row.second);
+    }
+    displacementRows.clear();
 }
 
 void AnsysListingReader::DisplacementRow()
@@ -228,16 +246,19 @@ void AnsysListingReader::DisplacementRow()
     const String& first = lines.Field(0);
     const bool numbered = StartsWithDigit(first);
     if (numbered && count == 3) {
-        displacements.Set(NodeOf(first), Trivex(Value(lines.Field(1)), Value(lines.Field(2)), 0.0));
+        const Trivex value(Value(lines.Field(1)), Value(lines.Field(2)), 0.0);
+        displacementRows.push_back({NodeOf(first), value});
     } else if (numbered && count >= 4) {
-        displacements.Set(NodeOf(first),
-                          Trivex(Value(lines.Field(1)), Value(lines.Field(2)), Value(lines.Field(3))));
+        const Trivex value(Value(lines.Field(1)), Value(lines.Field(2)), Value(lines.Field(3)));
+        displacementRows.push_back({NodeOf(first), value});
     } else if (count <= 2) {
         List<String> pieces;
-        if (SplitIfExponential(String(lines.Line()), pieces) == 4 && StartsWithDigit(pieces[0]))
-            displacements.Set(NodeOf(pieces[0]), Trivex(Value(pieces[1]), Value(pieces[2]), Value(pieces[3])));
-        else if (numbered && count == 2)
+        if (SplitIfExponential(String(lines.Line()), pieces) == 4 && StartsWithDigit(pieces[0])) {
+            const Trivex value(Value(pieces[1]), Value(pieces[2]), Value(pieces[3]));
+            displacementRows.push_back({NodeOf(pieces[0]), value});
+        } else if (numbered && count == 2) {
             WarnListing("No displacment read for node: %s", first);
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <istream>
 
+#include <vector>
+
 namespace ZTools {
 
 /// Reads the printed listing (nodal solution tables, contact tables, surface
@@ -57,6 +59,9 @@ private:
     void ReadTable(void (AnsysListingReader::*row)());
     void ReadDisplacements();
     void DisplacementRow();
+    /// Stores the rows of the table just read into `displacements`, as Set
+    /// of each in turn would.
+    void StoreDisplacementRows();
     void ReadStresses();
     void StressRow();
     void ReadElementStresses();
@@ -97,6 +102,8 @@ private:
     int currentElement = 0;
     Dict<String, Handler> handlers;
     Dict<int, Trivex> displacements;
+    /// The rows of the displacement table being read, in their order.
+    std::vector<Pair<int, Trivex>> displacementRows;
     Dict<int, ColTensor> firstStress;
     Dict<int, List<ColTensor>> stressRows;
     Dict<int, ColTensor> firstStrain;

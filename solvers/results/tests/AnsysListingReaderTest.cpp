@@ -66,6 +66,28 @@ TEST(AnsysListing, DisplacementRows)
     EXPECT_FALSE(Warned(warnings, "node: 8"));
 }
 
+// A first table of ascending nodes, then a table that lists some again and
+// some new: the first table's values stay, the new nodes are added.
+TEST(AnsysListing, AscendingTableThenAnother)
+{
+    std::string text = "    NODE       UX           UY           UZ\n";
+    for (int node = 1; node <= 100; ++node)
+        text += "  " + std::to_string(node) + "   " + std::to_string(node) + ".0  0.5  -1.0\n";
+    text += " MAXIMUM ABSOLUTE VALUES\n"
+            "    NODE       UX           UY           UZ\n"
+            "      50   7.0  7.0  7.0\n"
+            "     200   2.0  3.0  4.0\n"
+            "     150   1.0  1.0  1.0\n";
+    const FemResults results = ReadListing(text);
+    for (int node = 1; node <= 100; ++node) {
+        ASSERT_TRUE(results.HasValue(node, 0, FemResults::Displacement, kId)) << node;
+        EXPECT_EQ(results.VectorValue(node, 0, FemResults::Displacement, kId), Trivex(node, 0.5, -1.0)) << node;
+    }
+    EXPECT_EQ(results.VectorValue(200, 0, FemResults::Displacement, kId), Trivex(2.0, 3.0, 4.0));
+    EXPECT_EQ(results.VectorValue(150, 0, FemResults::Displacement, kId), Trivex(1.0, 1.0, 1.0));
+    EXPECT_FALSE(results.HasValue(101, 0, FemResults::Displacement, kId));
+}
+
 const std::string kElementStresses = " ELEMENT=       1        SOLID186\n"
                                      "    NODE    SX          SY          SZ          SXY         SYZ         SXZ\n"
                                      "       5   10.0  1.0  2.0  3.0  4.0  5.0\n"
