@@ -112,12 +112,17 @@ void ReadElementRecord(AnsysFileStack& input, const AnsysBlockFormat& format, bo
 }
 
 // Asks for the buckets of the record's id in the element tables storing it
-// looks up.
-void AskForRecordLookups(const FemModel& model, const ElementRecord& record)
+// looks up, the members of its section's set among them when that set is made.
+void AskForRecordLookups(const AnsysDeckTranslator& translator, const ElementRecord& record)
 {
+    const FemModel& model = *translator.model;
     model.elems.Prefetch(record.elemId);
     model.nativeElemNodes.Prefetch(record.elemId);
     model.nativeElemTypes.Prefetch(record.elemId);
+    if (const Pair<int, int>* section = translator.sectionElsets.Find({record.material, record.coordSys})) {
+        if (const FemModel::Set* set = model.elemSets.Find(section->second))
+            set->members.Prefetch(record.elemId);
+    }
 }
 
 // Stores a classified element record: a solid of the model, an element kept
@@ -261,7 +266,7 @@ void OnElementBlock(AnsysDeckTranslator& translator)
                 break;
             }
             ReadElementRecord(input, format, sectionForm, *read, firstLine, fileName);
-            AskForRecordLookups(model, *read);
+            AskForRecordLookups(translator, *read);
             storeWaiting();
             waiting = read;
             read = read == &records[0] ? &records[1] : &records[0];
