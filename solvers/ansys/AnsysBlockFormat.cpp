@@ -2,6 +2,8 @@
 
 #include "base/NumberText.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace ZTools {
@@ -208,6 +210,39 @@ Number ConvertField(const char* text, int length, bool dropBlanks, Quick quick, 
 // The integer of a field of the plain form: blanks, an optional sign, one to
 // nine digits, then anything; false for any other text, which the general
 // conversion takes. LeadingInt gives the same value for these.
+// A field of eight or nine characters of blanks, then one to eight digits to
+// its end (nine characters with a blank first), the form of every number of a
+// written deck's integer fields: its last eight characters converted at once,
+// a byte each, as PlainIntField would convert them one by one. False for any
+// other text, which is then read one character at a time.
+bool EightDigitField(const char* text, int length, int& value)
+{
+    if (length != 8 && (length != 9 || text[0] != ' '))
+        return false;
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x80 * ones;
+    std::uint64_t word = 0;
+    std::memcpy(&word, text + length - 8, 8);
+    if (std::endian::native != std::endian::little || (word & highs) != 0)
+        return false;
+    // Every byte is below 0x80, so no sum below carries into the next byte.
+    const std::uint64_t digits = (word + (0x80 - '0') * ones) & ~(word + (0x80 - '9' - 1) * ones) & highs;
+    const std::uint64_t notBlank = word ^ (' ' * ones);
+    const std::uint64_t blanks = ~(((notBlank & ~highs) + ~highs) | notBlank) & highs;
+    // The first character is the lowest byte: the digits must be the high
+    // bytes from the lowest digit on, the blanks all below it.
+    const std::uint64_t lowest = digits & (~digits + 1);
+    if (digits == 0 || digits != (highs & ~(lowest - 1)) || blanks != (highs & (lowest - 1)))
+        return false;
+    // Blanks have a low half of zero; each step joins neighbouring numbers.
+    std::uint64_t number = word & (0x0F * ones);
+    number = (number * 10 + (number >> 8)) & 0x00FF00FF00FF00FFull;
+    number = (number * 100 + (number >> 16)) & 0x0000FFFF0000FFFFull;
+    number = (number * 10000 + (number >> 32)) & 0x00000000FFFFFFFFull;
+    value = static_cast<int>(number);
+    return true;
+}
+
 bool PlainIntField(const char* text, int length, int& value)
 {
     const char* p = text;
@@ -243,7 +278,7 @@ int AnsysBlockFormat::IntField(const char* record, int length, int field) const
     if (!FieldText(record, length, field, text, textLength))
         return 0;
     int value = 0;
-    if (field != 1 && PlainIntField(text, textLength, value))
+    if (field != 1 && (EightDigitField(text, textLength, value) || PlainIntField(text, textLength, value)))
         return value;
     return ConvertField<int>(text, textLength, field == 1, [](const char* p, int& v) { return ParseInt(p, v); },
                              [](const char* p) { return LeadingInt(p); });

@@ -190,6 +190,11 @@ TEST(AnsysBlockFormat, FieldValuesInPlaceAgreeWithTheCutTexts)
         {"(2e8.1,i4)", "\t1.5e3  .25e-1    7"},
         {"(3i4)", "   1   2 "},
         {"(i5)", ""},
+        // Eight and nine characters: blanks then digits, and the forms that are not.
+        {"(6i9)", "        7   123456 12345678123456789000000012       00"},
+        {"(6i9)", "  12 3456  1234x67 -1234567\t   12345         +12345678 "},
+        {"(4i8)", "1234567812345678 1234567-1234567"},
+        {"(3i8)", "       0        1x2     ab"},
     };
     for (const auto& [formatText, record] : cases) {
         SCOPED_TRACE(std::string(formatText) + " | " + record);
