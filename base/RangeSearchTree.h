@@ -106,10 +106,16 @@ public:
     /// Removes the box of an id when the id is in the tree; otherwise nothing changes.
     void RemoveIfPresent(int id) { this->RemoveIfPresentImpl(id); }
 
-    /// Ids of the active boxes that contain p, boundary included.
+    /// Ids of the active boxes that contain p, boundary included; none for a
+    /// point with a NaN coordinate, which lies on neither side of any box.
     List<int> Query(const Point& p) const {
         double point[Dim];
-        for (int a = 0; a < Dim; ++a) point[a] = SearchTreeDetail::Coord(p, a);
+        for (int a = 0; a < Dim; ++a) {
+            point[a] = SearchTreeDetail::Coord(p, a);
+            // The tests below reject a point outside a box on some side, and
+            // a NaN is outside on none: it would be reported in every box.
+            if (point[a] != point[a]) return List<int>();
+        }
         return this->core.Collect(
             false, [&point](const TreeNode& node) { return SearchTreeDetail::SubtreeContains<Dim>(node, point); },
             [&point](const Item& item) {

@@ -1,0 +1,73 @@
+#pragma once
+#include "base/List.h"
+#include "base/RangeSearchTree.h"
+#include "base/Trivex.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ZTools {
+
+/// A read-only copy of the boxes of a RangeSearchTree, packed for point
+/// queries. The boxes lie in leaves of kLeafBoxes neighbours, one leaf after
+/// another, under nodes of kFanout children whose boxes are kept in single
+/// precision, rounded outward, so that the upper levels stay in the caches
+/// and a query waits for memory once per level of a shallow tree instead of
+/// once per level of a binary one. A query finds the boxes the tree's Query
+/// finds, in the same order (ties between boxes that both hold a point are
+/// settled by that order). Each box also has a slot, its place in this copy:
+/// boxes of one leaf have neighbouring slots, so data a caller keeps by slot
+/// lies together for the boxes a query meets together. The copy does not
+/// follow later changes of the tree.
+class PackedBoxTree {
+public:
+    static constexpr int kLeafBoxes = 4;
+    static constexpr int kFanout = 8;
+
+    /// The copy of the tree's active boxes; null when a box has a NaN
+    /// corner, whose containment the tree's own walk decides by its subtree
+    /// boxes rather than by the box.
+    static std::unique_ptr<PackedBoxTree> Create(const RangeSearchTree& tree);
+
+    /// Number of boxes.
+    int Count() const { return static_cast<int>(ids.size()); }
+    /// The id of the box in a slot (0 <= slot < Count()).
+    int IdAt(int slot) const { return ids[static_cast<std::size_t>(slot)]; }
+
+    /// The slots of the boxes that contain p, boundary included, in the order
+    /// of the tree's Query; none for a point with a NaN coordinate. `slots`
+    /// is emptied first.
+    void SlotsHolding(const Trivex& p, List<int>& slots) const;
+
+private:
+    /// The exact boxes of one leaf, axis by axis; an unused place holds an
+    /// empty box (low +inf, high -inf), which no point is in.
+    struct alignas(64) Leaf {
+        double low[3][kLeafBoxes];
+        double high[3][kLeafBoxes];
+        /// The box's place in the tree's query order.
+        int place[kLeafBoxes];
+    };
+    /// The boxes of a node's children, axis by axis, each widened to the
+    /// nearest floats outside it; an unused place holds an empty box.
+    struct alignas(64) Node {
+        float low[3][kFanout];
+        float high[3][kFanout];
+    };
+
+    PackedBoxTree() = default;
+    /// Bit c set when p (as floats rounded to nearest) lies in child c's box.
+    static unsigned ChildrenHolding(const Node& node, const float* p);
+    /// Bit i set when p lies in box i of the leaf.
+    static unsigned BoxesHolding(const Leaf& leaf, const double* p);
+
+    std::vector<Leaf> leaves;
+    /// The node levels from the leaves' parents up to the root; node i of a
+    /// level has the children kFanout * i ... of the level below (or leaves).
+    std::vector<std::vector<Node>> levels;
+    /// The id of each slot's box.
+    std::vector<int> ids;
+};
+
+} // namespace ZTools
