@@ -1,6 +1,6 @@
 // The mesh tools' point location at 10^6 nodes beside a Boost.Geometry R-tree:
 // ours asks `MeshTools::FindElement` for the element containing each probe
-// point (its box tree, then the natural coordinates of the candidates); the
+// point (its packed box tree, then the natural coordinates of the candidates); the
 // peer queries a packed R-tree over the element boxes for the box containing
 // the point (the bricks are axis-aligned, so the box is the element). The
 // search structures are built outside the time; the elements found must agree.
@@ -47,6 +47,17 @@ struct Shared {
             boxes.emplace_back(PeerBox(PeerPoint(low.x, low.y, low.z), PeerPoint(high.x, high.y, high.z)), entry.key);
         }
         nodes = model.nodes.Count();
+        // The tools pack their elements for location once a quarter as many
+        // points as there are elements have been located; those first
+        // locations run here, outside the time, as the peer's tree is built.
+        for (int pass = 0; pass * kProbes < model.elems.Count() / 4 + kProbes; ++pass)
+            for (const auto& p : probes) {
+                int elemId = -1;
+                const ZTools::ElemClass* elemClass = nullptr;
+                ZTools::Trivex natural;
+                double distance = 0.0;
+                tools->FindElement(p, elemId, elemClass, natural, distance);
+            }
     }
     std::unique_ptr<ZTools::MeshTools> tools;
     std::vector<PeerValue> boxes;

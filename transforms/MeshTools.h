@@ -2,6 +2,7 @@
 #include "base/ColTensor.h"
 #include "base/Dict.h"
 #include "base/List.h"
+#include "base/PackedBoxTree.h"
 #include "base/Pair.h"
 #include "base/RangeSearchTree.h"
 #include "base/Trivex.h"
@@ -10,6 +11,7 @@
 #include "femodel/FemResults.h"
 
 #include <memory>
+#include <vector>
 
 namespace ZTools {
 
@@ -336,9 +338,46 @@ private:
     /// The positions of the nodes in list order; false when one is missing.
     bool NodePositions(const List<int>& nodeIds, List<Trivex>& positions) const;
     /// The first candidate containing the point within the tolerance, kept
-    /// as the last element found; false when none does.
-    bool FirstContaining(const List<int>& candidates, int propFilter, const Trivex& point, List<Trivex>& positions,
-                         int& elemId, const ElemClass*& elemClass, Trivex& natural);
+    /// as the last element found; else, when `exhaustive` or no candidate is
+    /// near enough to settle for, the nearest. `source` gives a candidate's
+    /// element id, reduced class and node positions (see LiveElems and
+    /// PackedElems in the source). False when no candidate can be solved.
+    template <class Source>
+    bool LocateAmong(const List<int>& candidates, const Source& source, int propFilter, const Trivex& point,
+                     bool exhaustive, int& elemId, const ElemClass*& elemClass, Trivex& natural, double& distance);
+    /// Whether the packed element data answers for elemTree: made once enough
+    /// points have been located through the tree, and used while the element
+    /// and node tables keep the sizes they had then.
+    bool UsePackedElems();
+    /// Packs elemTree's boxes and, by their slots, each candidate's class,
+    /// property and node positions.
+    void PackElems();
+
+    struct PackedElem {
+        /// The class the element is solved as; null when it is no solid
+        /// element with all of its nodes, which a location passes over.
+        const ElemClass* reduced = nullptr;
+        int id = 0;
+        int propId = 0;
+        int nodeCount = 0;
+    };
+    std::unique_ptr<PackedBoxTree> packedElems;
+    /// By slot of packedElems; the positions of slot s start at s × packedStride.
+    std::vector<PackedElem> packedElemData;
+    std::vector<Trivex> packedPositions;
+    int packedStride = 0;
+    /// The table sizes and tree the packed data was made from; -1 when none.
+    int packedNodeCount = -1;
+    int packedElemCount = -1;
+    const RangeSearchTree* packedTree = nullptr;
+    /// Points located through elemTree while nothing is packed.
+    long long treeLocations = 0;
+    /// The candidates of a location, kept so that their storage is reused.
+    List<int> candidateScratch;
+    /// Candidate sources of LocateAmong: elements looked up by id in the
+    /// tables, and the packed data by slot.
+    struct LiveElems;
+    struct PackedElems;
 };
 
 /// The grown element boxes of any model (box id = element id).

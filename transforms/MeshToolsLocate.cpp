@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 namespace ZTools {
 
 namespace {
 
 constexpr int kMaxSolidNodes = 20;
+// Locations through the element tree before its elements are packed.
+constexpr long long kLocationsBeforePacking = 64;
 constexpr int kMaxSurfNodes = 8;
 
 // The full node count of an element type that has mid-side nodes; 0 for a
@@ -404,15 +407,70 @@ bool OutsideNodeBox(const List<Trivex>& positions, const Trivex& point, double s
 
 } // namespace
 
-bool MeshTools::FirstContaining(const List<int>& candidates, int propFilter, const Trivex& point,
-                                List<Trivex>& positions, int& elemId, const ElemClass*& elemClass, Trivex& natural)
+// The candidates of a location as element ids, looked up in the tables.
+struct MeshTools::LiveElems {
+    const MeshTools& tools;
+
+    void Prefetch(const List<int>& candidates) const { PrefetchCandidates(tools, candidates); }
+    bool Coords(int candidate, int propFilter, int& elemId, const ElemClass*& reduced, List<Trivex>& positions) const
+    {
+        elemId = candidate;
+        return tools.CandidateCoords(candidate, propFilter, reduced, positions);
+    }
+};
+
+// The candidates as slots of the packed element data: the same class,
+// property and positions as the tables gave when the data was packed.
+struct MeshTools::PackedElems {
+    const MeshTools& tools;
+
+    void Prefetch(const List<int>& candidates) const
+    {
+        constexpr int kAhead = 4;
+        const int count = std::min(candidates.Count(), kAhead);
+        for (int i = 0; i < count; ++i) {
+            const std::size_t slot = static_cast<std::size_t>(candidates[i]);
+            PrefetchLine(&tools.packedElemData[slot]);
+            const char* bytes = reinterpret_cast<const char*>(&tools.packedPositions[slot * tools.packedStride]);
+            const std::size_t size = sizeof(Trivex) * static_cast<std::size_t>(tools.packedElemData[slot].nodeCount);
+            for (std::size_t at = 0; at < size; at += 64)
+                PrefetchLine(bytes + at);
+            if (size > 0)
+                PrefetchLine(bytes + size - 1);
+        }
+    }
+    bool Coords(int candidate, int propFilter, int& elemId, const ElemClass*& reduced, List<Trivex>& positions) const
+    {
+        const std::size_t slot = static_cast<std::size_t>(candidate);
+        const PackedElem& elem = tools.packedElemData[slot];
+        elemId = elem.id;
+        if (elem.reduced == nullptr || (propFilter != -1 && elem.propId != propFilter))
+            return false;
+        reduced = elem.reduced;
+        positions.Clear();
+        const Trivex* first = &tools.packedPositions[slot * tools.packedStride];
+        for (int i = 0; i < elem.nodeCount; ++i)
+            positions.Append(first[i]);
+        return true;
+    }
+};
+
+template <class Source>
+bool MeshTools::LocateAmong(const List<int>& candidates, const Source& source, int propFilter, const Trivex& point,
+                            bool exhaustive, int& elemId, const ElemClass*& elemClass, Trivex& natural,
+                            double& distance)
 {
+    source.Prefetch(candidates);
+    // The element that contains the point is the first such candidate; the
+    // candidates that cannot contain it are passed over without a solve.
     // Far wider than where rounding or the inside tolerance can put an
     // element's point beyond its nodes' box.
     const double share = std::max(1e-6, 10.0 * tolerance);
-    for (int id : candidates) {
+    List<Trivex> positions;
+    for (int candidate : candidates) {
         const ElemClass* reduced = nullptr;
-        if (!CandidateCoords(id, propFilter, reduced, positions) || positions.Count() == 0)
+        int id = -1;
+        if (!source.Coords(candidate, propFilter, id, reduced, positions) || positions.Count() == 0)
             continue;
         if (Fem::WithinNodeBox(reduced) && OutsideNodeBox(positions, point, share))
             continue;
@@ -428,60 +486,21 @@ bool MeshTools::FirstContaining(const List<int>& candidates, int propFilter, con
         natural = xi;
         return true;
     }
-    return false;
-}
 
-bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& elemClass, Trivex& natural,
-                            double& distance, int propFilter, bool exhaustive)
-{
-    distance = 0.0;
-    // Runs of nearby points often fall in the element of the last one; the
-    // cached element must hold the point strictly inside.
-    // A random point is seldom in it: the box test spares the solve then.
-    const bool inLastBox = lastElem >= 0 && point.x >= lastElemLow.x && point.x <= lastElemHigh.x
-                           && point.y >= lastElemLow.y && point.y <= lastElemHigh.y && point.z >= lastElemLow.z
-                           && point.z <= lastElemHigh.z;
-    if (inLastBox && PropAdmits(lastElem, propFilter)) {
-        natural = SolidNaturalCoords(*lastElemClass, lastElemCoords, point);
-        if (!IsNoSolution(natural) && lastElemClass->IsInside(natural, -tolerance)) {
-            elemId = lastElem;
-            elemClass = lastElemClass;
-            return true;
-        }
-    }
-    if (!elemTree)
-        return false;
-
-    List<int> candidates = elemTree->Query(point);
-    PrefetchCandidates(*this, candidates);
-    if (candidates.Count() == 0) {
-        const double half = 0.25 * maxElemSize;
-        RangeSearchTree::AABB cube;
-        for (int axis = 0; axis < 3; ++axis) {
-            cube.min[axis] = point[axis] - half;
-            cube.max[axis] = point[axis] + half;
-        }
-        cube.id = -1;
-        candidates = elemTree->QueryBox(cube);
-    }
-
-    // The element that contains the point is the first such candidate; the
-    // candidates that cannot contain it are passed over without a solve. Only
-    // without one is every candidate solved for the nearest.
-    List<Trivex> positions;
-    if (FirstContaining(candidates, propFilter, point, positions, elemId, elemClass, natural))
-        return true;
-
+    // Only without one is every candidate solved for the nearest.
     bool haveBest = false;
     bool closeEnough = false;
     int bestId = -1;
     const ElemClass* bestClass = nullptr;
     Trivex bestNatural;
     double bestDistance = 0.0;
-    for (int id : candidates) {
+    for (int candidate : candidates) {
         const ElemClass* reduced = nullptr;
-        Trivex xi;
-        if (!SolveInCandidate(id, propFilter, point, reduced, positions, xi))
+        int id = -1;
+        if (!source.Coords(candidate, propFilter, id, reduced, positions))
+            continue;
+        const Trivex xi = SolidNaturalCoords(*reduced, positions, point);
+        if (IsNoSolution(xi))
             continue;
         // Once a near element is good enough, only an element that contains
         // the point can still change the answer.
@@ -507,6 +526,134 @@ bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& 
     distance = bestDistance;
     lastElem = -1;
     return true;
+}
+
+bool MeshTools::UsePackedElems()
+{
+    if (packedTree != nullptr)
+        return packedElems && packedTree == elemTree.get() && packedNodeCount == nodes.Count()
+               && packedElemCount == elems.Count();
+    // Packing costs about as much as a location per element: a model asked
+    // for fewer points than a quarter of its elements is answered without it,
+    // so that packing never costs much more than the locations before it.
+    const long long enough = std::max<long long>(kLocationsBeforePacking, elems.Count() / 4);
+    if (++treeLocations < enough)
+        return false;
+    PackElems();
+    return packedElems != nullptr;
+}
+
+void MeshTools::PackElems()
+{
+    packedTree = elemTree.get();
+    packedNodeCount = nodes.Count();
+    packedElemCount = elems.Count();
+    packedElems = PackedBoxTree::Create(*elemTree);
+    if (!packedElems)
+        return;
+    const int slots = packedElems->Count();
+    packedElemData.assign(static_cast<std::size_t>(slots), PackedElem{});
+    // The positions one element after another, then spread to the stride of
+    // the largest.
+    std::vector<Trivex> runs;
+    List<Trivex> positions;
+    packedStride = 0;
+    // The slots lie in space order, the tables in id order: every look-up
+    // would miss the cache. A block of slots asks for each step's data (the
+    // element's bucket and entry, its node list, the nodes' buckets and
+    // entries) for all of them before the next step reads it.
+    constexpr int kBlock = 32;
+    const Fem::Elem* found[kBlock];
+    for (int begin = 0; begin < slots; begin += kBlock) {
+        const int end = std::min(slots, begin + kBlock);
+        for (int slot = begin; slot < end; ++slot)
+            elems.Prefetch(packedElems->IdAt(slot));
+        for (int slot = begin; slot < end; ++slot)
+            elems.PrefetchFirst(packedElems->IdAt(slot));
+        for (int slot = begin; slot < end; ++slot) {
+            found[slot - begin] = elems.Find(packedElems->IdAt(slot));
+            if (found[slot - begin] && found[slot - begin]->nodes.Count() > 0)
+                PrefetchLine(found[slot - begin]->nodes.begin());
+        }
+        for (int slot = begin; slot < end; ++slot)
+            if (found[slot - begin])
+                for (int id : found[slot - begin]->nodes)
+                    nodes.Prefetch(id);
+        for (int slot = begin; slot < end; ++slot)
+            if (found[slot - begin])
+                for (int id : found[slot - begin]->nodes)
+                    nodes.PrefetchFirst(id);
+        for (int slot = begin; slot < end; ++slot) {
+            PackedElem& elem = packedElemData[slot];
+            elem.id = packedElems->IdAt(slot);
+            const ElemClass* reduced = nullptr;
+            if (!CandidateCoords(elem.id, -1, reduced, positions))
+                continue;
+            elem.reduced = reduced;
+            elem.propId = found[slot - begin]->propId;
+            elem.nodeCount = positions.Count();
+            runs.insert(runs.end(), positions.begin(), positions.end());
+            packedStride = std::max(packedStride, positions.Count());
+        }
+    }
+    packedPositions.assign(static_cast<std::size_t>(slots) * static_cast<std::size_t>(packedStride), Trivex());
+    std::size_t from = 0;
+    for (int slot = 0; slot < slots; ++slot) {
+        const std::size_t count = static_cast<std::size_t>(packedElemData[slot].nodeCount);
+        std::copy(runs.begin() + from, runs.begin() + from + count,
+                  packedPositions.begin() + static_cast<std::ptrdiff_t>(slot) * packedStride);
+        from += count;
+    }
+}
+
+bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& elemClass, Trivex& natural,
+                            double& distance, int propFilter, bool exhaustive)
+{
+    distance = 0.0;
+    // A point with a NaN or infinite coordinate lies in no element (and a
+    // box query around a NaN would meet every box).
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+        return false;
+    // Runs of nearby points often fall in the element of the last one; the
+    // cached element must hold the point strictly inside.
+    // A random point is seldom in it: the box test spares the solve then.
+    const bool inLastBox = lastElem >= 0 && point.x >= lastElemLow.x && point.x <= lastElemHigh.x
+                           && point.y >= lastElemLow.y && point.y <= lastElemHigh.y && point.z >= lastElemLow.z
+                           && point.z <= lastElemHigh.z;
+    if (inLastBox && PropAdmits(lastElem, propFilter)) {
+        natural = SolidNaturalCoords(*lastElemClass, lastElemCoords, point);
+        if (!IsNoSolution(natural) && lastElemClass->IsInside(natural, -tolerance)) {
+            elemId = lastElem;
+            elemClass = lastElemClass;
+            return true;
+        }
+    }
+    if (!elemTree)
+        return false;
+
+    if (UsePackedElems()) {
+        packedElems->SlotsHolding(point, candidateScratch);
+        if (candidateScratch.Count() > 0)
+            return LocateAmong(candidateScratch, PackedElems{*this}, propFilter, point, exhaustive, elemId, elemClass,
+                               natural, distance);
+    } else {
+        candidateScratch = elemTree->Query(point);
+        if (candidateScratch.Count() > 0)
+            return LocateAmong(candidateScratch, LiveElems{*this}, propFilter, point, exhaustive, elemId, elemClass,
+                               natural, distance);
+    }
+    // No element box holds the point: the elements within a quarter of the
+    // largest element size are tried for the nearest.
+    const double half = 0.25 * maxElemSize;
+    RangeSearchTree::AABB cube;
+    for (int axis = 0; axis < 3; ++axis) {
+        cube.min[axis] = point[axis] - half;
+        cube.max[axis] = point[axis] + half;
+    }
+    cube.id = -1;
+    candidateScratch = elemTree->QueryBox(cube);
+    return LocateAmong(candidateScratch, LiveElems{*this}, propFilter, point, exhaustive, elemId, elemClass, natural,
+                       distance);
 }
 
 bool MeshTools::ElemAtPoint(const Trivex& point, int& elemId, Trivex& natural)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
 #include <random>
 
 using MeshFixtures::MeshBuilder;
@@ -443,5 +445,95 @@ TEST(MeshToolsLocate, SolidCandidatesOnASharedFace)
         ASSERT_TRUE(tools.SolidCandidates(Trivex(0.9, 0.5, 0.5), ids, classes, naturals, distances, limit));
         EXPECT_EQ(ids.Count(), limit > 0.1 ? 2 : 1);
         EXPECT_EQ(ids[0] == 1 ? distances[0] : distances[1], 0.0);
+    }
+}
+
+TEST(MeshToolsLocate, PointsWithoutACoordinateFindNothing)
+{
+    // A NaN probe made the box tree report every element, and the location
+    // then returned one of them as found at a NaN distance.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    MeshTools tools(TwoBricks(1));
+    for (const Trivex& p : {Trivex(nan, 0.5, 0.5), Trivex(0.5, nan, 0.5), Trivex(nan, nan, nan), Trivex(inf, 0.5, 0.5),
+                            Trivex(0.5, 0.5, -inf)}) {
+        SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+        for (bool exhaustive : {false, true}) {
+            int elemId = -1;
+            const ElemClass* elemClass = nullptr;
+            Trivex natural;
+            double distance = -1;
+            EXPECT_FALSE(tools.FindElement(p, elemId, elemClass, natural, distance, -1, exhaustive));
+            EXPECT_EQ(elemId, -1);
+        }
+        int elemId = -1;
+        Trivex natural;
+        EXPECT_FALSE(tools.ElemAtPoint(p, elemId, natural));
+    }
+}
+
+TEST(MeshToolsLocate, PackedElementsGiveTheSameAnswers)
+{
+    // After enough locations the tools answer from packed element data; the
+    // answers must be those the tables give, ties on shared faces, edges and
+    // nodes included (the first containing candidate in the tree's order),
+    // with property filters, near points outside and elements that lost a
+    // node before the first location.
+    for (int type : {0, 6, 7}) {
+        SCOPED_TRACE(type);
+        FemModel model;
+        MeshBuilder builder(model);
+        builder.AddBlock(type, 4, 3, 3, Trivex(1, -1, 0), 0.5);
+        builder.AddHex(6, Trivex(3, -1, 0), Trivex(3.5, -0.5, 0.5), 2);
+        std::vector<Trivex> points;
+        for (int i = 0; i <= 10; ++i)
+            for (int j = 0; j <= 6; ++j)
+                for (int k = 0; k <= 6; k += 3)
+                    points.push_back(Trivex(1, -1, 0) + 0.25 * Trivex(i, j, k));
+        std::mt19937 random(type + 5);
+        std::uniform_real_distribution<double> x(0.8, 3.7), y(-1.2, 0.7), z(-0.2, 1.7);
+        for (int sample = 0; sample < 200; ++sample)
+            points.push_back(Trivex(x(random), y(random), z(random)));
+
+        MeshTools packed(model);
+        // Locations far away never reach an element, yet count towards packing.
+        for (int warm = 0; warm < 100; ++warm) {
+            int elemId = -1;
+            const ElemClass* elemClass = nullptr;
+            Trivex natural;
+            double distance = 0.0;
+            packed.FindElement(Trivex(100, 100, 100), elemId, elemClass, natural, distance);
+        }
+        std::unique_ptr<MeshTools> tables;
+        int tableUses = 0;
+        for (const Trivex& point : points)
+            for (int propFilter : {-1, 2}) {
+                SCOPED_TRACE(testing::Message() << point.x << " " << point.y << " " << point.z << " prop "
+                                                << propFilter);
+                // A fresh copy answers its first locations from the tables.
+                if (!tables || ++tableUses == 50) {
+                    tables = std::make_unique<MeshTools>(model);
+                    tableUses = 0;
+                }
+                tables->lastElem = -1;
+                packed.lastElem = -1;
+                int expectedId = -1, foundId = -1;
+                const ElemClass *expectedClass = nullptr, *foundClass = nullptr;
+                Trivex expectedNatural, foundNatural;
+                double expectedDistance = -1, foundDistance = -1;
+                const bool expected = tables->FindElement(point, expectedId, expectedClass, expectedNatural,
+                                                          expectedDistance, propFilter);
+                const bool found =
+                    packed.FindElement(point, foundId, foundClass, foundNatural, foundDistance, propFilter);
+                ASSERT_EQ(found, expected);
+                if (!found)
+                    continue;
+                EXPECT_EQ(foundId, expectedId);
+                EXPECT_EQ(foundClass, expectedClass);
+                EXPECT_EQ(foundNatural.x, expectedNatural.x);
+                EXPECT_EQ(foundNatural.y, expectedNatural.y);
+                EXPECT_EQ(foundNatural.z, expectedNatural.z);
+                EXPECT_EQ(foundDistance, expectedDistance);
+            }
     }
 }
