@@ -86,9 +86,21 @@ void OrderForPacking(std::vector<Entry>& entries, int leafBoxes, int fanout)
             if (high[a] - low[a] > high[axis] - low[axis])
                 axis = a;
         Entry* const first = entries.data() + range.begin;
-        std::nth_element(first, first + lowerCount, first + count, [axis](const Entry& a, const Entry& b) {
-            return a.centre[axis] < b.centre[axis] || (a.centre[axis] == b.centre[axis] && a.index < b.index);
-        });
+        // Equal centres (a structured mesh has whole layers of them) are
+        // ordered by the other axes, so that a split through a layer still
+        // leaves each side a compact part of it.
+        const int second = (axis + 1) % 3;
+        const int third = (axis + 2) % 3;
+        std::nth_element(first, first + lowerCount, first + count,
+                         [axis, second, third](const Entry& a, const Entry& b) {
+                             if (a.centre[axis] != b.centre[axis])
+                                 return a.centre[axis] < b.centre[axis];
+                             if (a.centre[second] != b.centre[second])
+                                 return a.centre[second] < b.centre[second];
+                             if (a.centre[third] != b.centre[third])
+                                 return a.centre[third] < b.centre[third];
+                             return a.index < b.index;
+                         });
         ranges.push_back({range.begin, range.begin + lowerCount});
         ranges.push_back({range.begin + lowerCount, range.end});
     }
@@ -206,7 +218,7 @@ std::unique_ptr<PackedBoxTree> PackedBoxTree::Create(const RangeSearchTree& tree
     return packed;
 }
 
-unsigned PackedBoxTree::ChildrenHolding(const Node& node, const float* p)
+inline unsigned PackedBoxTree::ChildrenHolding(const Node& node, const float* p)
 {
     static_assert(kFanout % 4 == 0);
     unsigned mask = 0;
@@ -231,7 +243,7 @@ unsigned PackedBoxTree::ChildrenHolding(const Node& node, const float* p)
     return mask;
 }
 
-unsigned PackedBoxTree::BoxesHolding(const Leaf& leaf, const double* p)
+inline unsigned PackedBoxTree::BoxesHolding(const Leaf& leaf, const double* p)
 {
     static_assert(kLeafBoxes % 2 == 0);
     unsigned mask = 0;
@@ -264,6 +276,88 @@ void PackedBoxTree::SlotsHolding(const Trivex& p, List<int>& slots) const
         return;
     const float rounded[3] = {static_cast<float>(point[0]), static_cast<float>(point[1]),
                               static_cast<float>(point[2])};
+    if (!HoldingByLevels(point, rounded, slots))
+        HoldingByWalk(point, rounded, slots);
+}
+
+namespace {
+
+// A box the query meets: its place in the tree's order and its slot.
+struct Hit {
+    int place;
+    int slot;
+};
+
+// Sorts a few hits by place, where the walks meet them in space order.
+void SortFewByPlace(Hit* hits, int count)
+{
+    for (int i = 1; i < count; ++i) {
+        const Hit hit = hits[i];
+        int j = i;
+        for (; j > 0 && hit.place < hits[j - 1].place; --j)
+            hits[j] = hits[j - 1];
+        hits[j] = hit;
+    }
+}
+
+} // namespace
+
+bool PackedBoxTree::HoldingByLevels(const double* point, const float* rounded, List<int>& slots) const
+{
+    // A point in a mesh meets a node or two of each level: every level's
+    // nodes are asked for together and tested in turn, and which children
+    // pass is written without a branch per child, since that is as good as
+    // random.
+    constexpr int kWidth = 64;
+    constexpr int kMostHits = 64;
+    int buffers[2][kWidth + kFanout];
+    int* current = buffers[0];
+    int* next = buffers[1];
+    int count = 1;
+    current[0] = 0;
+    for (int level = static_cast<int>(levels.size()) - 1; level >= 0; --level) {
+        const Node* nodes = levels[level].data();
+        int nextCount = 0;
+        for (int k = 0; k < count; ++k) {
+            const int index = current[k];
+            const unsigned mask = ChildrenHolding(nodes[index], rounded);
+            for (int c = 0; c < kFanout; ++c) {
+                next[nextCount] = index * kFanout + c;
+                nextCount += static_cast<int>((mask >> c) & 1u);
+            }
+            if (nextCount > kWidth)
+                return false;
+        }
+        for (int k = 0; k < nextCount; ++k) {
+            const char* bytes = level == 0 ? reinterpret_cast<const char*>(&leaves[next[k]])
+                                           : reinterpret_cast<const char*>(&levels[level - 1][next[k]]);
+            const std::size_t size = level == 0 ? sizeof(Leaf) : sizeof(Node);
+            for (std::size_t at = 0; at < size; at += 64)
+                PrefetchLine(bytes + at);
+        }
+        std::swap(current, next);
+        count = nextCount;
+    }
+    Hit hits[kMostHits + kLeafBoxes];
+    int hitCount = 0;
+    for (int k = 0; k < count; ++k) {
+        const Leaf& leaf = leaves[current[k]];
+        const unsigned mask = BoxesHolding(leaf, point);
+        for (int i = 0; i < kLeafBoxes; ++i) {
+            hits[hitCount] = {leaf.place[i], current[k] * kLeafBoxes + i};
+            hitCount += static_cast<int>((mask >> i) & 1u);
+        }
+        if (hitCount > kMostHits)
+            return false;
+    }
+    SortFewByPlace(hits, hitCount);
+    for (int i = 0; i < hitCount; ++i)
+        slots.Append(hits[i].slot);
+    return true;
+}
+
+void PackedBoxTree::HoldingByWalk(const double* point, const float* rounded, List<int>& slots) const
+{
     // A node or leaf to visit: its level (-1 for a leaf) and index. Each
     // visit takes one entry and adds at most kFanout, so the stack never
     // holds more than kFanout per level.
@@ -278,10 +372,6 @@ void PackedBoxTree::SlotsHolding(const Trivex& p, List<int>& slots) const
     stack[depth++] = {static_cast<int>(levels.size()) - 1, 0};
     // The hits with their places: a few for a point in a mesh, any number
     // for nested boxes.
-    struct Hit {
-        int place;
-        int slot;
-    };
     constexpr int kFewHits = 32;
     std::array<Hit, kFewHits> few;
     std::vector<Hit> many;
@@ -323,13 +413,7 @@ void PackedBoxTree::SlotsHolding(const Trivex& p, List<int>& slots) const
     if (hitCount > kFewHits) {
         std::sort(hits, hits + hitCount, [](const Hit& a, const Hit& b) { return a.place < b.place; });
     } else {
-        for (int i = 1; i < hitCount; ++i) {
-            const Hit hit = hits[i];
-            int j = i;
-            for (; j > 0 && hit.place < hits[j - 1].place; --j)
-                hits[j] = hits[j - 1];
-            hits[j] = hit;
-        }
+        SortFewByPlace(hits, hitCount);
     }
     for (int i = 0; i < hitCount; ++i)
         slots.Append(hits[i].slot);

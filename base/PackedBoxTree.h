@@ -58,9 +58,14 @@ private:
 
     PackedBoxTree() = default;
     /// Bit c set when p (as floats rounded to nearest) lies in child c's box.
-    static unsigned ChildrenHolding(const Node& node, const float* p);
+    [[gnu::always_inline]] static unsigned ChildrenHolding(const Node& node, const float* p);
+    /// SlotsHolding a level at a time, with fixed buffers; false, with
+    /// `slots` untouched, when a level or the hits outgrow them.
+    bool HoldingByLevels(const double* point, const float* rounded, List<int>& slots) const;
+    /// SlotsHolding by a walk down the tree, for any number of hits.
+    void HoldingByWalk(const double* point, const float* rounded, List<int>& slots) const;
     /// Bit i set when p lies in box i of the leaf.
-    static unsigned BoxesHolding(const Leaf& leaf, const double* p);
+    [[gnu::always_inline]] static unsigned BoxesHolding(const Leaf& leaf, const double* p);
 
     std::vector<Leaf> leaves;
     /// The node levels from the leaves' parents up to the root; node i of a

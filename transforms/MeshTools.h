@@ -10,7 +10,9 @@
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace ZTools {
@@ -353,27 +355,49 @@ private:
     /// property and node positions.
     void PackElems();
 
-    struct PackedElem {
+    /// What a location reads of a candidate, at the start of the candidate's
+    /// block: a line of its own, the node positions in the lines after it.
+    struct alignas(64) PackedElem {
+        /// The box of the node positions.
+        double low[3];
+        double high[3];
         /// The class the element is solved as; null when it is no solid
         /// element with all of its nodes, which a location passes over.
-        const ElemClass* reduced = nullptr;
-        int id = 0;
-        int propId = 0;
-        int nodeCount = 0;
+        const ElemClass* reduced;
+        int propId;
+        int nodeCount;
     };
+    static_assert(sizeof(PackedElem) == 64);
     std::unique_ptr<PackedBoxTree> packedElems;
-    /// By slot of packedElems; the positions of slot s start at s × packedStride.
-    std::vector<PackedElem> packedElemData;
-    std::vector<Trivex> packedPositions;
-    int packedStride = 0;
+    /// By slot of packedElems: blocks of packedBlockLines cache lines, each a
+    /// PackedElem and the node positions after it.
+    struct AlignedRelease {
+        void operator()(std::byte* block) const { ::operator delete[](block, std::align_val_t{64}); }
+    };
+    std::unique_ptr<std::byte[], AlignedRelease> packedBlocks;
+    int packedBlockLines = 0;
+    const std::byte* PackedBlock(int slot) const
+    {
+        return packedBlocks.get() + static_cast<std::size_t>(slot) * static_cast<std::size_t>(packedBlockLines) * 64;
+    }
+    const PackedElem& PackedHead(int slot) const
+    {
+        return *std::launder(reinterpret_cast<const PackedElem*>(PackedBlock(slot)));
+    }
+    const Trivex* PackedPositions(int slot) const
+    {
+        return std::launder(reinterpret_cast<const Trivex*>(PackedBlock(slot) + sizeof(PackedElem)));
+    }
     /// The table sizes and tree the packed data was made from; -1 when none.
     int packedNodeCount = -1;
     int packedElemCount = -1;
     const RangeSearchTree* packedTree = nullptr;
     /// Points located through elemTree while nothing is packed.
     long long treeLocations = 0;
-    /// The candidates of a location, kept so that their storage is reused.
+    /// The candidates of a location and the positions of one, kept so that
+    /// their storage is reused.
     List<int> candidateScratch;
+    List<Trivex> positionScratch;
     /// Candidate sources of LocateAmong: elements looked up by id in the
     /// tables, and the packed data by slot.
     struct LiveElems;

@@ -390,19 +390,32 @@ bool MeshTools::SolveInCandidate(int elemId, int propFilter, const Trivex& point
 
 namespace {
 
-// Whether the point lies outside the box of the positions by more than the
+// Whether the point lies outside the box from low to high by more than the
 // margin, a share of the box's diagonal.
-bool OutsideNodeBox(const List<Trivex>& positions, const Trivex& point, double share)
+bool OutsideBox(const Trivex& low, const Trivex& high, const Trivex& point, double share)
 {
-    Trivex low = positions[0];
-    Trivex high = low;
-    for (const Trivex& p : positions) {
-        low = Trivex(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-        high = Trivex(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
-    }
     const double margin = share * low.Distance(high);
     return point.x < low.x - margin || point.x > high.x + margin || point.y < low.y - margin ||
            point.y > high.y + margin || point.z < low.z - margin || point.z > high.z + margin;
+}
+
+void NodeBox(const Trivex* positions, int count, Trivex& low, Trivex& high)
+{
+    low = positions[0];
+    high = low;
+    for (int i = 0; i < count; ++i) {
+        const Trivex& p = positions[i];
+        low = Trivex(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Trivex(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+}
+
+// The same for the box of the positions.
+bool OutsideNodeBox(const List<Trivex>& positions, const Trivex& point, double share)
+{
+    Trivex low, high;
+    NodeBox(positions.begin(), positions.Count(), low, high);
+    return OutsideBox(low, high, point, share);
 }
 
 } // namespace
@@ -412,6 +425,8 @@ struct MeshTools::LiveElems {
     const MeshTools& tools;
 
     void Prefetch(const List<int>& candidates) const { PrefetchCandidates(tools, candidates); }
+    // What can be told without the positions: nothing.
+    bool PassOver(int, int, const Trivex&, double) const { return false; }
     bool Coords(int candidate, int propFilter, int& elemId, const ElemClass*& reduced, List<Trivex>& positions) const
     {
         elemId = candidate;
@@ -428,28 +443,31 @@ struct MeshTools::PackedElems {
     {
         constexpr int kAhead = 4;
         const int count = std::min(candidates.Count(), kAhead);
-        for (int i = 0; i < count; ++i) {
-            const std::size_t slot = static_cast<std::size_t>(candidates[i]);
-            PrefetchLine(&tools.packedElemData[slot]);
-            const char* bytes = reinterpret_cast<const char*>(&tools.packedPositions[slot * tools.packedStride]);
-            const std::size_t size = sizeof(Trivex) * static_cast<std::size_t>(tools.packedElemData[slot].nodeCount);
-            for (std::size_t at = 0; at < size; at += 64)
-                PrefetchLine(bytes + at);
-            if (size > 0)
-                PrefetchLine(bytes + size - 1);
-        }
+        // The first line tells whether a candidate is solved at all.
+        for (int i = 0; i < count; ++i)
+            PrefetchLine(tools.PackedBlock(candidates[i]));
+    }
+    // A candidate the tables would drop, or one whose node box leaves the
+    // point out, is told from its first line alone.
+    bool PassOver(int candidate, int propFilter, const Trivex& point, double share) const
+    {
+        const PackedElem& head = tools.PackedHead(candidate);
+        if (head.reduced == nullptr || (propFilter != -1 && head.propId != propFilter))
+            return true;
+        return head.nodeCount > 0 && Fem::WithinNodeBox(head.reduced)
+               && OutsideBox(Trivex(head.low[0], head.low[1], head.low[2]),
+                             Trivex(head.high[0], head.high[1], head.high[2]), point, share);
     }
     bool Coords(int candidate, int propFilter, int& elemId, const ElemClass*& reduced, List<Trivex>& positions) const
     {
-        const std::size_t slot = static_cast<std::size_t>(candidate);
-        const PackedElem& elem = tools.packedElemData[slot];
-        elemId = elem.id;
-        if (elem.reduced == nullptr || (propFilter != -1 && elem.propId != propFilter))
+        const PackedElem& head = tools.PackedHead(candidate);
+        elemId = tools.packedElems->IdAt(candidate);
+        if (head.reduced == nullptr || (propFilter != -1 && head.propId != propFilter))
             return false;
-        reduced = elem.reduced;
+        reduced = head.reduced;
         positions.Clear();
-        const Trivex* first = &tools.packedPositions[slot * tools.packedStride];
-        for (int i = 0; i < elem.nodeCount; ++i)
+        const Trivex* first = tools.PackedPositions(candidate);
+        for (int i = 0; i < head.nodeCount; ++i)
             positions.Append(first[i]);
         return true;
     }
@@ -466,10 +484,12 @@ bool MeshTools::LocateAmong(const List<int>& candidates, const Source& source, i
     // Far wider than where rounding or the inside tolerance can put an
     // element's point beyond its nodes' box.
     const double share = std::max(1e-6, 10.0 * tolerance);
-    List<Trivex> positions;
+    List<Trivex>& positions = positionScratch;
     for (int candidate : candidates) {
         const ElemClass* reduced = nullptr;
         int id = -1;
+        if (source.PassOver(candidate, propFilter, point, share))
+            continue;
         if (!source.Coords(candidate, propFilter, id, reduced, positions) || positions.Count() == 0)
             continue;
         if (Fem::WithinNodeBox(reduced) && OutsideNodeBox(positions, point, share))
@@ -479,7 +499,10 @@ bool MeshTools::LocateAmong(const List<int>& candidates, const Source& source, i
             continue;
         lastElem = id;
         lastElemClass = reduced;
-        lastElemCoords = positions;
+        // Copied into the storage the list already has.
+        lastElemCoords.Clear();
+        for (const Trivex& position : positions)
+            lastElemCoords.Append(position);
         GrownBounds(positions, lastElemLow, lastElemHigh);
         elemId = id;
         elemClass = reduced;
@@ -552,12 +575,12 @@ void MeshTools::PackElems()
     if (!packedElems)
         return;
     const int slots = packedElems->Count();
-    packedElemData.assign(static_cast<std::size_t>(slots), PackedElem{});
-    // The positions one element after another, then spread to the stride of
-    // the largest.
+    // The positions one element after another, then spread into blocks of
+    // the size the largest needs.
+    std::vector<PackedElem> heads(static_cast<std::size_t>(slots));
     std::vector<Trivex> runs;
     List<Trivex> positions;
-    packedStride = 0;
+    int mostNodes = 0;
     // The slots lie in space order, the tables in id order: every look-up
     // would miss the cache. A block of slots asks for each step's data (the
     // element's bucket and entry, its node list, the nodes' buckets and
@@ -584,24 +607,40 @@ void MeshTools::PackElems()
                 for (int id : found[slot - begin]->nodes)
                     nodes.PrefetchFirst(id);
         for (int slot = begin; slot < end; ++slot) {
-            PackedElem& elem = packedElemData[slot];
-            elem.id = packedElems->IdAt(slot);
+            PackedElem& head = heads[slot];
+            head = PackedElem{};
             const ElemClass* reduced = nullptr;
-            if (!CandidateCoords(elem.id, -1, reduced, positions))
+            if (!CandidateCoords(packedElems->IdAt(slot), -1, reduced, positions))
                 continue;
-            elem.reduced = reduced;
-            elem.propId = found[slot - begin]->propId;
-            elem.nodeCount = positions.Count();
+            head.reduced = reduced;
+            head.propId = found[slot - begin]->propId;
+            head.nodeCount = positions.Count();
+            if (positions.Count() > 0) {
+                Trivex low, high;
+                NodeBox(positions.begin(), positions.Count(), low, high);
+                for (int axis = 0; axis < 3; ++axis) {
+                    head.low[axis] = low[axis];
+                    head.high[axis] = high[axis];
+                }
+            }
             runs.insert(runs.end(), positions.begin(), positions.end());
-            packedStride = std::max(packedStride, positions.Count());
+            mostNodes = std::max(mostNodes, positions.Count());
         }
     }
-    packedPositions.assign(static_cast<std::size_t>(slots) * static_cast<std::size_t>(packedStride), Trivex());
+    packedBlockLines = 1 + static_cast<int>((static_cast<std::size_t>(mostNodes) * sizeof(Trivex) + 63) / 64);
+    // The blocks are freed as bytes: what they hold needs no destruction.
+    static_assert(std::is_trivially_destructible_v<PackedElem> && std::is_trivially_destructible_v<Trivex>);
+    const std::size_t blockBytes = static_cast<std::size_t>(packedBlockLines) * 64;
+    packedBlocks.reset(static_cast<std::byte*>(
+        ::operator new[](static_cast<std::size_t>(slots) * blockBytes, std::align_val_t{64})));
     std::size_t from = 0;
     for (int slot = 0; slot < slots; ++slot) {
-        const std::size_t count = static_cast<std::size_t>(packedElemData[slot].nodeCount);
-        std::copy(runs.begin() + from, runs.begin() + from + count,
-                  packedPositions.begin() + static_cast<std::ptrdiff_t>(slot) * packedStride);
+        std::byte* block = packedBlocks.get() + static_cast<std::size_t>(slot) * blockBytes;
+        ::new (static_cast<void*>(block)) PackedElem(heads[slot]);
+        const std::size_t count = static_cast<std::size_t>(heads[slot].nodeCount);
+        Trivex* first = reinterpret_cast<Trivex*>(block + sizeof(PackedElem));
+        for (std::size_t i = 0; i < count; ++i)
+            ::new (static_cast<void*>(first + i)) Trivex(runs[from + i]);
         from += count;
     }
 }
