@@ -268,7 +268,7 @@ inline unsigned PackedBoxTree::BoxesHolding(const Leaf& leaf, const double* p)
     return mask;
 }
 
-void PackedBoxTree::SlotsHolding(const Trivex& p, List<int>& slots) const
+void PackedBoxTree::SlotsHolding(const Trivex& p, List<int>& slots, LeafAhead ahead, const void* context) const
 {
     slots.Clear();
     const double point[3] = {p.x, p.y, p.z};
@@ -276,7 +276,7 @@ void PackedBoxTree::SlotsHolding(const Trivex& p, List<int>& slots) const
         return;
     const float rounded[3] = {static_cast<float>(point[0]), static_cast<float>(point[1]),
                               static_cast<float>(point[2])};
-    if (!HoldingByLevels(point, rounded, slots))
+    if (!HoldingByLevels(point, rounded, slots, ahead, context))
         HoldingByWalk(point, rounded, slots);
 }
 
@@ -302,7 +302,8 @@ void SortFewByPlace(Hit* hits, int count)
 
 } // namespace
 
-bool PackedBoxTree::HoldingByLevels(const double* point, const float* rounded, List<int>& slots) const
+bool PackedBoxTree::HoldingByLevels(const double* point, const float* rounded, List<int>& slots, LeafAhead ahead,
+                                    const void* context) const
 {
     // A point in a mesh meets a node or two of each level: every level's
     // nodes are asked for together and tested in turn, and which children
@@ -334,6 +335,10 @@ bool PackedBoxTree::HoldingByLevels(const double* point, const float* rounded, L
             const std::size_t size = level == 0 ? sizeof(Leaf) : sizeof(Node);
             for (std::size_t at = 0; at < size; at += 64)
                 PrefetchLine(bytes + at);
+            if (level == 0 && ahead != nullptr) {
+                const int first = next[k] * kLeafBoxes;
+                ahead(context, first, std::min(kLeafBoxes, Count() - first));
+            }
         }
         std::swap(current, next);
         count = nextCount;

@@ -35,10 +35,17 @@ public:
     /// The id of the box in a slot (0 <= slot < Count()).
     int IdAt(int slot) const { return ids[static_cast<std::size_t>(slot)]; }
 
+    /// Told of the leaves a query is about to read (their first slot and
+    /// number of slots), so that a caller may load its data of those slots
+    /// while the leaves load.
+    using LeafAhead = void (*)(const void* context, int firstSlot, int count);
+
     /// The slots of the boxes that contain p, boundary included, in the order
     /// of the tree's Query; none for a point with a NaN coordinate. `slots`
-    /// is emptied first.
-    void SlotsHolding(const Trivex& p, List<int>& slots) const;
+    /// is emptied first. `ahead`, when given, is called with `context` for
+    /// leaves the query will read.
+    void SlotsHolding(const Trivex& p, List<int>& slots, LeafAhead ahead = nullptr,
+                      const void* context = nullptr) const;
 
 private:
     /// The exact boxes of one leaf, axis by axis; an unused place holds an
@@ -61,7 +68,8 @@ private:
     [[gnu::always_inline]] static unsigned ChildrenHolding(const Node& node, const float* p);
     /// SlotsHolding a level at a time, with fixed buffers; false, with
     /// `slots` untouched, when a level or the hits outgrow them.
-    bool HoldingByLevels(const double* point, const float* rounded, List<int>& slots) const;
+    bool HoldingByLevels(const double* point, const float* rounded, List<int>& slots, LeafAhead ahead,
+                         const void* context) const;
     /// SlotsHolding by a walk down the tree, for any number of hits.
     void HoldingByWalk(const double* point, const float* rounded, List<int>& slots) const;
     /// Bit i set when p lies in box i of the leaf.

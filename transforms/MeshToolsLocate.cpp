@@ -439,13 +439,15 @@ struct MeshTools::LiveElems {
 struct MeshTools::PackedElems {
     const MeshTools& tools;
 
-    void Prefetch(const List<int>& candidates) const
+    // The first lines of the candidates were asked for with their leaves.
+    void Prefetch(const List<int>&) const {}
+    // Asks for the first line of each element of a leaf the query will read:
+    // it tells whether the element is solved at all.
+    static void AheadOfLeaf(const void* context, int firstSlot, int count)
     {
-        constexpr int kAhead = 4;
-        const int count = std::min(candidates.Count(), kAhead);
-        // The first line tells whether a candidate is solved at all.
-        for (int i = 0; i < count; ++i)
-            PrefetchLine(tools.PackedBlock(candidates[i]));
+        const MeshTools& tools = *static_cast<const MeshTools*>(context);
+        for (int slot = firstSlot; slot < firstSlot + count; ++slot)
+            PrefetchLine(tools.PackedBlock(slot));
     }
     // A candidate the tables would drop, or one whose node box leaves the
     // point out, is told from its first line alone.
@@ -671,7 +673,7 @@ bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& 
         return false;
 
     if (UsePackedElems()) {
-        packedElems->SlotsHolding(point, candidateScratch);
+        packedElems->SlotsHolding(point, candidateScratch, &PackedElems::AheadOfLeaf, this);
         if (candidateScratch.Count() > 0)
             return LocateAmong(candidateScratch, PackedElems{*this}, propFilter, point, exhaustive, elemId, elemClass,
                                natural, distance);
