@@ -1,5 +1,6 @@
 #include "transforms/MeshTools.h"
 
+#include "base/Assert.h"
 #include "base/Prefetch.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemClassOf.h"
@@ -577,12 +578,18 @@ void MeshTools::PackElems()
     if (!packedElems)
         return;
     const int slots = packedElems->Count();
-    // The positions one element after another, then spread into blocks of
-    // the size the largest needs.
-    std::vector<PackedElem> heads(static_cast<std::size_t>(slots));
-    std::vector<Trivex> runs;
-    List<Trivex> positions;
+    // Blocks as large as the largest element needs: reduction only drops
+    // nodes, so the longest node list bounds every reduced one.
     int mostNodes = 0;
+    for (const auto& entry : elems)
+        mostNodes = std::max(mostNodes, entry.value.nodes.Count());
+    packedBlockLines = 1 + static_cast<int>((static_cast<std::size_t>(mostNodes) * sizeof(Trivex) + 63) / 64);
+    // The blocks are freed as bytes: what they hold needs no destruction.
+    static_assert(std::is_trivially_destructible_v<PackedElem> && std::is_trivially_destructible_v<Trivex>);
+    const std::size_t blockBytes = static_cast<std::size_t>(packedBlockLines) * 64;
+    packedBlocks.reset(static_cast<std::byte*>(
+        ::operator new[](static_cast<std::size_t>(slots) * blockBytes, std::align_val_t{64})));
+    List<Trivex> positions;
     // The slots lie in space order, the tables in id order: every look-up
     // would miss the cache. A block of slots asks for each step's data (the
     // element's bucket and entry, its node list, the nodes' buckets and
@@ -609,41 +616,27 @@ void MeshTools::PackElems()
                 for (int id : found[slot - begin]->nodes)
                     nodes.PrefetchFirst(id);
         for (int slot = begin; slot < end; ++slot) {
-            PackedElem& head = heads[slot];
-            head = PackedElem{};
+            std::byte* block = packedBlocks.get() + static_cast<std::size_t>(slot) * blockBytes;
+            PackedElem& head = *::new (static_cast<void*>(block)) PackedElem{};
             const ElemClass* reduced = nullptr;
             if (!CandidateCoords(packedElems->IdAt(slot), -1, reduced, positions))
                 continue;
             head.reduced = reduced;
             head.propId = found[slot - begin]->propId;
             head.nodeCount = positions.Count();
-            if (positions.Count() > 0) {
-                Trivex low, high;
-                NodeBox(positions.begin(), positions.Count(), low, high);
-                for (int axis = 0; axis < 3; ++axis) {
-                    head.low[axis] = low[axis];
-                    head.high[axis] = high[axis];
-                }
+            ZASSERT(positions.Count() <= mostNodes);
+            if (positions.Count() == 0)
+                continue;
+            Trivex low, high;
+            NodeBox(positions.begin(), positions.Count(), low, high);
+            for (int axis = 0; axis < 3; ++axis) {
+                head.low[axis] = low[axis];
+                head.high[axis] = high[axis];
             }
-            runs.insert(runs.end(), positions.begin(), positions.end());
-            mostNodes = std::max(mostNodes, positions.Count());
+            Trivex* first = reinterpret_cast<Trivex*>(block + sizeof(PackedElem));
+            for (int i = 0; i < positions.Count(); ++i)
+                ::new (static_cast<void*>(first + i)) Trivex(positions[i]);
         }
-    }
-    packedBlockLines = 1 + static_cast<int>((static_cast<std::size_t>(mostNodes) * sizeof(Trivex) + 63) / 64);
-    // The blocks are freed as bytes: what they hold needs no destruction.
-    static_assert(std::is_trivially_destructible_v<PackedElem> && std::is_trivially_destructible_v<Trivex>);
-    const std::size_t blockBytes = static_cast<std::size_t>(packedBlockLines) * 64;
-    packedBlocks.reset(static_cast<std::byte*>(
-        ::operator new[](static_cast<std::size_t>(slots) * blockBytes, std::align_val_t{64})));
-    std::size_t from = 0;
-    for (int slot = 0; slot < slots; ++slot) {
-        std::byte* block = packedBlocks.get() + static_cast<std::size_t>(slot) * blockBytes;
-        ::new (static_cast<void*>(block)) PackedElem(heads[slot]);
-        const std::size_t count = static_cast<std::size_t>(heads[slot].nodeCount);
-        Trivex* first = reinterpret_cast<Trivex*>(block + sizeof(PackedElem));
-        for (std::size_t i = 0; i < count; ++i)
-            ::new (static_cast<void*>(first + i)) Trivex(runs[from + i]);
-        from += count;
     }
 }
 

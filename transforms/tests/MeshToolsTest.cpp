@@ -495,7 +495,10 @@ TEST(MeshToolsLocate, PackedElementsGiveTheSameAnswers)
         for (int sample = 0; sample < 200; ++sample)
             points.push_back(Trivex(x(random), y(random), z(random)));
 
+        // One element loses a corner node after the tools were built.
+        const int lostNode = model.elems.Get(3).nodes[0];
         MeshTools packed(model);
+        packed.nodes.Remove(lostNode);
         // Locations far away never reach an element, yet count towards packing.
         for (int warm = 0; warm < 100; ++warm) {
             int elemId = -1;
@@ -513,6 +516,7 @@ TEST(MeshToolsLocate, PackedElementsGiveTheSameAnswers)
                 // A fresh copy answers its first locations from the tables.
                 if (!tables || ++tableUses == 50) {
                     tables = std::make_unique<MeshTools>(model);
+                    tables->nodes.Remove(lostNode);
                     tableUses = 0;
                 }
                 tables->lastElem = -1;
