@@ -539,5 +539,32 @@ TEST(MeshToolsLocate, PackedElementsGiveTheSameAnswers)
                 EXPECT_EQ(foundNatural.z, expectedNatural.z);
                 EXPECT_EQ(foundDistance, expectedDistance);
             }
+
+        // An element removed after packing is no longer found: the tables
+        // answer again once they changed.
+        int elemId = -1;
+        const ElemClass* elemClass = nullptr;
+        Trivex natural;
+        double distance = -1;
+        const Trivex inside(2.6, 0.3, 1.3);
+        packed.lastElem = -1;
+        ASSERT_TRUE(packed.FindElement(inside, elemId, elemClass, natural, distance));
+        ASSERT_EQ(distance, 0.0);
+        const int removed = elemId;
+        packed.elems.Remove(removed);
+        MeshTools fresh(model);
+        fresh.nodes.Remove(lostNode);
+        fresh.elems.Remove(removed);
+        int expectedId = -1;
+        double expectedDistance = -1;
+        const bool expected = fresh.FindElement(inside, expectedId, elemClass, natural, expectedDistance);
+        packed.lastElem = -1;
+        elemId = -1;
+        ASSERT_EQ(packed.FindElement(inside, elemId, elemClass, natural, distance), expected);
+        EXPECT_NE(elemId, removed);
+        if (expected) {
+            EXPECT_EQ(elemId, expectedId);
+            EXPECT_EQ(distance, expectedDistance);
+        }
     }
 }
