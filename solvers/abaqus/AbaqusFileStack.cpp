@@ -20,6 +20,16 @@ bool IsBlankOrTab(char c)
     return c == ' ' || c == '\t';
 }
 
+// Whether the first field of the line begins with '*': its first byte that is
+// no blank or tab. Data lines fail this at their first bytes, so the keyword
+// tests below need not split them.
+bool FirstFieldIsStarred(const char* text)
+{
+    while (IsBlankOrTab(*text))
+        ++text;
+    return *text == '*';
+}
+
 // Whether the text begins with "**" after its leading blanks (tabs do not count).
 bool BeginsWithComment(const char* text)
 {
@@ -125,7 +135,7 @@ bool AbaqusFileIterator::LineHasFields() const
 void AbaqusFileIterator::ReadJoinedLine()
 {
     Next();
-    if (!More() || Peek() < 2)
+    if (!More() || !FirstFieldIsStarred(Line()) || Peek() < 2)
         return;
     const String& first = Field(0);
     if (first.Length() >= 2 && first.CStr()[0] == '*' && first.CStr()[1] == '*')
@@ -303,9 +313,14 @@ String AbaqusFileStack::IncludeName()
     return String(text);
 }
 
+bool AbaqusFileStack::AtKeywordField() const
+{
+    return iterators.Count() > 0 && FirstFieldIsStarred(iterators[-1]->Line());
+}
+
 bool AbaqusFileStack::IsExpandableInclude()
 {
-    if (iterators.Count() == 0 || FieldCount() < 2)
+    if (!AtKeywordField() || FieldCount() < 2)
         return false;
     const String& keyword = Field(0);
     return keyword.Length() >= 8 && keyword.CStr()[0] == '*' && keyword.Substring(1, 8).Upper() == "INCLUDE";

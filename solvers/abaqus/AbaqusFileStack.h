@@ -82,6 +82,9 @@ public:
     int FieldCount();
     /// Whether the whole deck has been read.
     bool AtEnd() const;
+    /// Whether the current line's first field begins with '*' (a keyword or
+    /// a comment); found without splitting the line.
+    bool AtKeywordField() const;
     /// Whether the current line is an *INCLUDE that Advance expands when it
     /// comes back from PushBack.
     bool IsExpandableInclude();

@@ -168,7 +168,9 @@ void AbaqusDeckTranslator::PreScan(const String& deckFile)
     scanInput.Push(deckFile);
     try {
         for (; !scanInput.AtEnd(); scanInput.Advance()) {
-            if (scanInput.FieldCount() == 0)
+            // Only keyword lines name sets; the data lines are passed by
+            // without being split into fields.
+            if (!scanInput.AtKeywordField() || scanInput.FieldCount() == 0)
                 continue;
             if (const Handler* handler = scanHandlers.Find(scanInput.Field(0).Upper()))
                 (this->**handler)();

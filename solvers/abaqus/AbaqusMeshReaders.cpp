@@ -50,6 +50,8 @@ void AbaqusDeckTranslator::ReadNode()
     params.Declare(names, normalise, 3);
     params.Parse(*input, true);
     const String system = params.Has("SYSTEM") ? params.Value("SYSTEM").Upper() : String("R");
+    const bool cylindrical = system == "C";
+    const bool spherical = system == "S";
     // An NSET without a name makes no set: a nameless set could not be written back.
     const bool hasSet = !params.Value("NSET").IsEmpty();
     const String setName = FlatName(params.Value("NSET"));
@@ -65,9 +67,9 @@ void AbaqusDeckTranslator::ReadNode()
         const double c2 = fieldCount >= 3 ? LeadingDouble(input->Field(2)) : 0.0;
         const double c3 = fieldCount >= 4 ? LeadingDouble(input->Field(3)) : 0.0;
         Trivex position(c1, c2, c3);
-        if (system == "C")
+        if (cylindrical)
             position = Trivex(c1 * std::cos(c2 * degree), c1 * std::sin(c2 * degree), c3);
-        else if (system == "S")
+        else if (spherical)
             position = Trivex(c1 * std::cos(c3 * degree) * std::cos(c2 * degree),
                               c1 * std::cos(c3 * degree) * std::sin(c2 * degree), c1 * std::sin(c3 * degree));
         if (systemActive) {

@@ -147,6 +147,26 @@ TEST(AbaqusFileStack, IncludesAreReadInPlaceBesideTheDeck)
               (std::vector<std::string>{"*Heading", "title", "in c", "in a", "in c", "a end", "after a", "after b"}));
 }
 
+// Keyword lines are told from data lines by their first byte after blanks
+// and tabs, without splitting: a keyword after a tab is still joined with its
+// continuation and an *INCLUDE after one still expanded, while data lines
+// ending in a comma, or starting with one, stay as they are.
+TEST(AbaqusFileStack, KeywordsAfterTabsAreJoinedAndExpanded)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "deck.inp", "*Node\n"
+                                    "\t*Elset, elset=B,\n"
+                                    " generate\n"
+                                    "1, 4, 1\n"
+                                    " \t*Include, input=c.inp\n"
+                                    " 2, 3,\n"
+                                    ",4,\n"
+                                    "5\n");
+    WriteTextFile(dir / "c.inp", "in c\n");
+    EXPECT_EQ(DeckLines(dir / "deck.inp"), (std::vector<std::string>{"*Node", "\t*Elset, elset=B, generate", "1, 4, 1",
+                                                                      "in c", " 2, 3,", ",4,", "5"}));
+}
+
 TEST(AbaqusFileStack, IncludeFailuresThrowFileOpenError)
 {
     TempDirectory dir;
