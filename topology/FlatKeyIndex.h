@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Prefetch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,6 +29,14 @@ public:
         }
     }
     int* Find(const Key& key) { return const_cast<int*>(static_cast<const FlatKeyIndex&>(*this).Find(key)); }
+
+    /// Asks for the line where a look-up of the key starts, ahead of the
+    /// look-up; nothing changes.
+    void Prefetch(const Key& key) const
+    {
+        if (!entries_.empty())
+            PrefetchLine(&entries_[Home(key)]);
+    }
 
     /// Inserts or replaces; the value must be non-negative.
     void Set(const Key& key, int value)

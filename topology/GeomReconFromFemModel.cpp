@@ -12,6 +12,9 @@ namespace {
 
 /// Nodes passed for the solid element type codes 0 to 7.
 const int kSolidNodeCounts[8] = {4, 10, 5, 13, 6, 15, 8, 20};
+/// Topology tables of the solid kinds: tetrahedron, pyramid, wedge, brick.
+const ElemTopology& (*const kSolidTables[4])() = {ElemTopology::Tetrahedron, ElemTopology::Pyramid,
+                                                   ElemTopology::Wedge, ElemTopology::Hexahedron};
 /// Faces of the solid kinds: tetrahedron, pyramid, wedge, brick.
 const int kSolidFaceCounts[4] = {4, 5, 5, 6};
 
@@ -83,7 +86,20 @@ void ApplyGeomRecon(const FemModel& model, GeomRecon& target, bool mergeSections
         if (entry.value.type >= 0 && entry.value.type <= 7)
             faceSides += kSolidFaceCounts[entry.value.type / 2];
     target.topology.Expect(static_cast<int>(faceSides / 2), static_cast<int>(faceSides / 2));
+    // On a large mesh the look-ups of an element's faces and edges miss the
+    // cache: they are asked for a few elements ahead, so that the misses of
+    // several elements overlap.
+    constexpr int kLookAhead = 4;
+    auto ahead = model.elems.begin();
+    for (int i = 0; i < kLookAhead && ahead != model.elems.end(); ++i)
+        ++ahead;
     for (const auto& entry : model.elems) {
+        if (ahead != model.elems.end()) {
+            const Fem::Elem& next = (*ahead).value;
+            if (next.type >= 0 && next.type <= 7 && next.nodes.Count() >= kSolidNodeCounts[next.type])
+                target.topology.Prefetch(kSolidTables[next.type / 2](), next.nodes.begin());
+            ++ahead;
+        }
         const Fem::Elem& elem = entry.value;
         if (elem.type < 0 || elem.type > 7)
             continue;

@@ -1,6 +1,7 @@
 #include "topology/MeshTopo3D.h"
 
 #include "base/ExceptBase.h"
+#include "base/Prefetch.h"
 #include "base/String.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ void MeshTopo3D::AddBrick(int element, const int corners[8])
     AddElement(ElemTopology::Hexahedron(), element, corners);
 }
 
-bool MeshTopo3D::CanAdd(const ElemTopology& table, const int* corners, int known[6])
+bool MeshTopo3D::CanAdd(const AddedFaces& element, int known[6])
 {
     // Each face side takes one element: the element that made the face holds slot 1, an
     // element seeing it the other way round slot 0. A side already taken rejects the new
@@ -167,12 +168,20 @@ bool MeshTopo3D::CanAdd(const ElemTopology& table, const int* corners, int known
         int second = -1; // second stored corner: tells the orientation
         bool taken[2] = {false, false};
     };
+    // The faces are looked up first, all together, so that the misses on a
+    // large mesh overlap instead of following one another.
+    int found[6];
+    for (int j = 0; j < element.count; ++j) {
+        const int* face = face_ids.Find(element.keys[j]);
+        found[j] = face ? *face : -1;
+        if (face)
+            ZTools::PrefetchLine(face_records[static_cast<std::size_t>(*face)]);
+    }
     Claim claims[6];
     int claimCount = 0;
-    for (int j = 0; j < table.faceCount; ++j) {
-        int rotated[4] = {-1, -1, -1, -1};
-        const int count = table.RotatedFaceCorners(j, corners, rotated);
-        const FaceKey key = FaceKey::Of(count, rotated);
+    for (int j = 0; j < element.count; ++j) {
+        const int* rotated = element.rotated[j];
+        const FaceKey& key = element.keys[j];
         known[j] = 0;
         Claim* claim = nullptr;
         for (int k = 0; k < claimCount && !claim; ++k)
@@ -181,9 +190,9 @@ bool MeshTopo3D::CanAdd(const ElemTopology& table, const int* corners, int known
         if (!claim) {
             claim = &claims[claimCount++];
             claim->key = key;
-            if (const int* face = face_ids.Find(key)) {
-                const FaceRecord& record = Face(*face);
-                claim->face = *face;
+            if (found[j] >= 0) {
+                const FaceRecord& record = Face(found[j]);
+                claim->face = found[j];
                 claim->second = record.corners[1];
                 claim->taken[0] = record.slots[0] >= 0;
                 claim->taken[1] = record.slots[1] >= 0;
@@ -205,24 +214,43 @@ bool MeshTopo3D::CanAdd(const ElemTopology& table, const int* corners, int known
     return true;
 }
 
+void MeshTopo3D::Prefetch(const ElemTopology& table, const int* corners) const
+{
+    for (int j = 0; j < table.faceCount; ++j) {
+        int rotated[4] = {-1, -1, -1, -1};
+        const int count = table.RotatedFaceCorners(j, corners, rotated);
+        face_ids.Prefetch(FaceKey::Of(count, rotated));
+    }
+    for (int i = 0; i < table.edgeCount; ++i)
+        edge_heads.Prefetch(EdgeKey(corners[table.edges[i][0]], corners[table.edges[i][1]]));
+}
+
 void MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* corners)
 {
+    // The faces' keys once for the checks and the changes.
+    AddedFaces own;
+    own.count = table.faceCount;
+    for (int j = 0; j < table.faceCount; ++j) {
+        own.counts[j] = table.RotatedFaceCorners(j, corners, own.rotated[j]);
+        own.keys[j] = FaceKey::Of(own.counts[j], own.rotated[j]);
+    }
     int knownFaces[6] = {};
-    if (element_faces.Contains(element) || !CanAdd(table, corners, knownFaces))
+    if (element_faces.Contains(element) || !CanAdd(own, knownFaces))
         throw InvalidMesh();
     bool created[6] = {};
     int faceIds[6] = {};
     List<int> faceList;
     for (int j = 0; j < table.faceCount; ++j) {
-        int rotated[4] = {-1, -1, -1, -1};
-        const int count = table.RotatedFaceCorners(j, corners, rotated);
-        const FaceKey key = FaceKey::Of(count, rotated);
+        const int* rotated = own.rotated[j];
+        const int count = own.counts[j];
         // A face this element repeats is found again in the index once made.
-        if (const int* known = knownFaces[j] > 0 ? &knownFaces[j] : face_ids.Find(key)) {
-            FaceRecord& record = *FindFace(*known);
+        bool added = false;
+        const int known = knownFaces[j] > 0 ? knownFaces[j] : face_ids.FindOrAdd(own.keys[j], last_face_id + 1, added);
+        if (!added) {
+            FaceRecord& record = *FindFace(known);
             record.slots[rotated[1] == record.corners[1] ? 1 : 0] = element;
-            Owner(*known).shareState = 1;
-            faceIds[j] = *known;
+            Owner(known).shareState = 1;
+            faceIds[j] = known;
         } else {
             const int face = ++last_face_id;
             FaceRecord record;
@@ -232,7 +260,6 @@ void MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
             record.count = count;
             const FaceOwnerRecord owner{element, j, table.CornerCount(), 0};
             EnterFace(face, record, &owner);
-            face_ids.Set(key, face);
             faceIds[j] = face;
             created[j] = true;
         }

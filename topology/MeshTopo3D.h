@@ -77,6 +77,10 @@ public:
     /// coming, so that its look-ups are sized once instead of growing step
     /// by step; nothing else changes.
     void Expect(int faceCount, int edgeCount);
+    /// Asks for the places in the face and edge look-ups that adding an
+    /// element on these corners reads, a few elements ahead of adding it;
+    /// nothing changes.
+    void Prefetch(const ZTools::ElemTopology& table, const int* corners) const;
     /// Takes an element out again; a face left without elements is deleted. Throws
     /// LookupError, changing nothing, when the element is not held or the corners do not
     /// name its faces.
@@ -133,9 +137,18 @@ public:
     void* node_position_data = nullptr;
 
 private:
+    /// The faces of an element being added: corners as the face records
+    /// store them (a triangle's fourth -1), corner counts and keys.
+    struct AddedFaces {
+        int count = 0;
+        int rotated[6][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1},
+                             {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
+        int counts[6] = {};
+        ZTools::FaceKey keys[6];
+    };
     /// Whether the element's faces can be entered; notes share state 2 on a face that
     /// rejects it. `known` gets the face id of each of the table's faces (0 for a new one).
-    bool CanAdd(const ZTools::ElemTopology& table, const int* corners, int known[6]);
+    bool CanAdd(const AddedFaces& element, int known[6]);
     void PushEdgeFace(int nodeA, int nodeB, int face);
     void RemoveEdgeFace(int nodeA, int nodeB, int face);
     ZTools::Trivex Position(int node) const { return node_position(node, node_position_data); }

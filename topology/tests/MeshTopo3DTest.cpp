@@ -54,6 +54,7 @@ TEST(TopoMeshTopo3D, OneTetrahedron)
         EXPECT_EQ(topology.Face(face).slots[0], -1);
         EXPECT_EQ(topology.Face(face).slots[1], 10);
         EXPECT_EQ(topology.Face(face).count, 3);
+        EXPECT_EQ(topology.Face(face).corners[3], -1);   // a triangle has no fourth corner
     }
     const int edges[6][2] = {{1, 2}, {2, 3}, {1, 3}, {3, 4}, {2, 4}, {1, 4}};
     for (const auto& edge : edges) {
