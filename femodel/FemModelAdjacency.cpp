@@ -1,6 +1,5 @@
 #include "femodel/ElemFaces.h"
 #include "femodel/FemModel.h"
-#include "femodel/NodePositions.h"
 
 #include <algorithm>
 #include <climits>
@@ -223,15 +222,41 @@ int FemModel::ElementWithNodes(const List<int>& nodeIds) const
 
 bool FemModel::AllElemNodesExist() const
 {
-    // One walk of the node table into an array by id, where the corners of
-    // every element would each walk a hash chain.
+    // One walk of the node table into a bit per id, where the corners of
+    // every element would each walk a hash chain; ids spread too thinly for
+    // such an array, or a model with few element nodes, ask the table.
     std::int64_t lookups = 0;
     for (auto entry : elems)
         lookups += entry.value.nodes.Count();
-    const NodePositions present(nodes, lookups);
+    std::int64_t low = 0;
+    std::int64_t high = -1;
+    if (nodes.Count() > 0 && lookups >= nodes.Count()) {
+        low = INT_MAX;
+        high = INT_MIN;
+        for (const auto entry : nodes) {
+            low = std::min<std::int64_t>(low, entry.key);
+            high = std::max<std::int64_t>(high, entry.key);
+        }
+        if (high - low + 1 > 2 * static_cast<std::int64_t>(nodes.Count()) + 64)
+            high = low - 1;
+    }
+    const std::int64_t span = high - low + 1;
+    std::vector<std::uint64_t> present(static_cast<std::size_t>((span + 63) / 64), 0);
+    if (span > 0)
+        for (const auto entry : nodes) {
+            const auto at = static_cast<std::uint64_t>(entry.key - low);
+            present[at / 64] |= std::uint64_t(1) << (at % 64);
+        }
+    const auto exists = [&](int nodeId) {
+        if (span <= 0)
+            return nodes.Contains(nodeId);
+        const std::int64_t at = nodeId - low;
+        return at >= 0 && at < span
+               && (present[static_cast<std::size_t>(at / 64)] >> (at % 64) & 1) != 0;
+    };
     for (auto entry : elems) {
         for (int nodeId : entry.value.nodes) {
-            if (nodeId != 0 && !present.Find(nodeId))
+            if (nodeId != 0 && !exists(nodeId))
                 return false;
         }
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 using namespace ZTools;
 using MeshTest::BrickGrid;
@@ -157,6 +158,45 @@ TEST(MeshAdjacency, ElementQueries)
     EXPECT_TRUE(model.FindNodeAt(Trivex(4, 1e-10, 0), 1e-9, found));
     EXPECT_EQ(found, 4);
     EXPECT_FALSE(model.FindNodeAt(Trivex(4.5, 0, 0), 1e-9, found));
+}
+
+// Element nodes are checked through a bit per id over the span of the node
+// ids when the ids are dense enough, through the table otherwise: a hole
+// inside the span, an id on either side of it and thinly spread ids.
+TEST(MeshAdjacency, ElementNodesExistWhateverTheIdSpread)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> nodes;
+        std::vector<int> corners;
+        bool exist;
+    };
+    std::vector<int> dense;
+    for (int id = 100; id < 140; ++id)
+        if (id != 117)
+            dense.push_back(id);
+    const std::vector<int> sparse = {5, 1000000, 2000000, 3000000, 4000000, 5000000, 6000000, 7000000};
+    const Case cases[] = {
+        {"dense, all present", dense, {100, 101, 139, 118, 116, 120, 130, 0}, true},
+        {"dense, hole in the span", dense, {100, 101, 117, 118, 116, 120, 130, 131}, false},
+        {"dense, below the span", dense, {99, 101, 139, 118, 116, 120, 130, 131}, false},
+        {"dense, above the span", dense, {100, 101, 140, 118, 116, 120, 130, 131}, false},
+        {"sparse, all present", sparse, {5, 1000000, 2000000, 3000000, 4000000, 5000000, 6000000, 7000000}, true},
+        {"sparse, one missing", sparse, {5, 1000000, 2000000, 3000000, 4000000, 5000000, 6000000, 7000001}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        for (const int id : c.nodes)
+            model.AddNode(id, Trivex(id, 0, 0), 0);
+        List<int> corners;
+        for (const int id : c.corners)
+            corners.Append(id);
+        // Enough element nodes for the array to pay: as many as nodes.
+        for (int element = 1; element * 8 <= static_cast<int>(c.nodes.size()) + 8; ++element)
+            model.AddElem(element, 1, FemModel::ElemBrick8, corners);
+        EXPECT_EQ(model.AllElemNodesExist(), c.exist);
+    }
 }
 
 TEST(MeshAdjacency, FaceClassLookups)
