@@ -199,6 +199,31 @@ void AbaqusDeckTranslator::ReadSectionControls()
     keepBlock = true;
 }
 
+namespace {
+
+// Notes the element's written type name, when it has one, as the section's
+// name for the element's type. The elements of a section mostly share one
+// name: the name is looked up once and the table written only when it
+// changes.
+void NoteNativeTypeName(FemModel::Section& section, const FemModel::Elem& elem, const String& nativeEset)
+{
+    const std::unique_ptr<Fem::Value>* value = elem.attrs->Find(nativeEset);
+    if (!value)
+        return;
+    if ((*value)->type != Fem::ValueString::TypeCode)
+        elem.attrs->GetString(nativeEset);   // throws the attribute's type error
+    const String& name = static_cast<const Fem::ValueString&>(**value).value;
+    const int type = static_cast<int>(elem.type);
+    if (String* noted = section.textTable.Find(type)) {
+        if (*noted != name)
+            *noted = name;
+        return;
+    }
+    section.textTable.Set(type, name);
+}
+
+} // namespace
+
 void AbaqusDeckTranslator::FinishSections(int readMode)
 {
     FemModel& target = *currentModel;
@@ -255,8 +280,8 @@ void AbaqusDeckTranslator::FinishSections(int readMode)
             for (it.First(); it.More(); it.Advance()) {
                 if (FemModel::Elem* elem = target.elems.Find(it.Current())) {
                     elem->propId = section.id;
-                    if (elem->attrs && elem->attrs->Has(nativeEset))
-                        section.textTable.Set(static_cast<int>(elem->type), elem->attrs->GetString(nativeEset));
+                    if (elem->attrs)
+                        NoteNativeTypeName(section, *elem, nativeEset);
                 } else if (FemModel::Elem* native = target.nativeElems.Find(it.Current())) {
                     native->propId = section.id;
                 }
