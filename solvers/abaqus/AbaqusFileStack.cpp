@@ -4,6 +4,8 @@
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 
 namespace ZTools {
@@ -38,6 +40,26 @@ bool BeginsWithComment(const char* text)
     return text[0] == '*' && text[1] == '*';
 }
 
+// The byte classes of the split of a line without quotes.
+enum class ByteClass : unsigned char { Text, Blank, Comma, End };
+
+constexpr std::array<ByteClass, 256> MakeByteClasses()
+{
+    std::array<ByteClass, 256> classes {};
+    classes[static_cast<unsigned char>(' ')] = ByteClass::Blank;
+    classes[static_cast<unsigned char>('\t')] = ByteClass::Blank;
+    classes[static_cast<unsigned char>(',')] = ByteClass::Comma;
+    for (const char c : {'\0', '\n', '\r', '\xff'})
+        classes[static_cast<unsigned char>(c)] = ByteClass::End;
+    return classes;
+}
+constexpr std::array<ByteClass, 256> kByteClasses = MakeByteClasses();
+
+ByteClass ClassOf(char c)
+{
+    return kByteClasses[static_cast<unsigned char>(c)];
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -48,10 +70,43 @@ AbaqusFileIterator::AbaqusFileIterator(std::istream& stream, const String& name)
 {
 }
 
+// A line without quotes, nearly every line of a deck, is split at its commas
+// with each field's blanks dropped at both ends, one table look-up a byte;
+// a line with quotes goes through the states that protect its commas.
+void AbaqusFileIterator::SplitLine()
+{
+    const char* text = Line();
+    if (std::memchr(text, '"', static_cast<std::size_t>(LineLength())) != nullptr) {
+        SplitQuotedLine();
+        return;
+    }
+    const char* p = text;
+    while (ClassOf(*p) == ByteClass::Blank)
+        ++p;
+    if (ClassOf(*p) == ByteClass::End)
+        return;   // blank: no fields
+    for (;;) {
+        while (ClassOf(*p) == ByteClass::Blank)
+            ++p;
+        const char* start = p;
+        const char* last = p;   // past the field's last byte that is no blank
+        ByteClass c;
+        while ((c = ClassOf(*p)) == ByteClass::Text || c == ByteClass::Blank) {
+            ++p;
+            if (c == ByteClass::Text)
+                last = p;
+        }
+        AppendField(start, static_cast<std::size_t>(last - start));
+        if (c == ByteClass::End)
+            return;
+        ++p;   // the comma
+    }
+}
+
 // One pass over the line in five states: start, in a field, after a comma,
 // blanks after field text (which may still turn out to be inside the field),
 // inside quotes. A line ending inside quotes closes its field at the line end.
-void AbaqusFileIterator::SplitLine()
+void AbaqusFileIterator::SplitQuotedLine()
 {
     enum State { Start, InField, AfterComma, BlanksAfterField, InQuotes };
     const char* text = Line();

@@ -41,6 +41,8 @@ protected:
     bool LineHasFields() const override;
 
 private:
+    /// SplitLine of a line with a double quote.
+    void SplitQuotedLine();
     /// When the line is a keyword line indented by blanks, drops the blanks.
     void ShiftKeywordLine();
     /// Whether the line begins with "**" after its leading blanks.

@@ -55,6 +55,10 @@ TEST(AbaqusFileIterator, SplitsAtCommasOutsideQuotes)
         {"name=\"open, quote", {"name=\"open, quote"}},
         {"\tx\t,\ty", {"x", "y"}},
         {"1,2\xff,3", {"1", "2"}},
+        {"  ,1", {"", "1"}},
+        {"1,\t,", {"1", "", ""}},
+        {"a\tb ,", {"a\tb", ""}},
+        {"x, \"y\" z ,w", {"x", "\"y\" z", "w"}},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.line);
