@@ -127,8 +127,9 @@ public:
     int InstanceElemId(const String& text) const;
     /// Brings the node ids of a solid element, as read, into the model's node
     /// order (`order` 1-based, null for none); a brick with a face collapsed to
-    /// a point becomes a pyramid, which changes typeCode.
-    static List<int> OrderSolidNodes(const List<int>& nodes, int& typeCode, const List<int>* order);
+    /// a point becomes a pyramid, which changes typeCode. Returns `nodes`
+    /// when they keep their order, else `ordered`, filled with them.
+    static List<int>& OrderSolidNodes(List<int>& nodes, int& typeCode, const List<int>* order, List<int>& ordered);
 
     // Materials.
 

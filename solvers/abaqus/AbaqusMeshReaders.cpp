@@ -166,9 +166,10 @@ void AbaqusDeckTranslator::WarnIgnoredParameters(const char* keyword)
     Logger::Instance().Warning(TranslateText(format.CStr()), params.unknownText.CStr());
 }
 
-List<int> AbaqusDeckTranslator::OrderSolidNodes(const List<int>& nodes, int& typeCode, const List<int>* order)
+List<int>& AbaqusDeckTranslator::OrderSolidNodes(List<int>& nodes, int& typeCode, const List<int>* order,
+                                                 List<int>& ordered)
 {
-    List<int> ordered;
+    ordered.Clear();
     if (nodes.Count() == 8) {
         static const int top[4] = {4, 5, 6, 7};
         if (SameNode(nodes, top, 4)) {
@@ -255,10 +256,15 @@ void AbaqusDeckTranslator::ReadElement()
         const String nativeEset("abaqus_native_element_eset");   // made once, not per element
         const int expected = kindNodeCount.Get(*kind);
         const List<int>* order = kindNodeOrder.Find(*kind);
+        // The lists of one element, their storage kept from element to
+        // element: an element per line would otherwise take two arrays from
+        // the heap and give them back.
+        List<int> nodes;
+        List<int> orderedNodes;
         for (EnterDataLines(params.Value("INPUT")); AtDataLine(); input->Advance()) {
             const int writtenId = LeadingInt(input->Field(0));
             const int firstLine = input->LineNumber();
-            List<int> nodes;
+            nodes.Clear();
             AppendNodeNumbers(*input, 1, nodes);
             while (nodes.Count() < expected && EndsWithComma(*input)) {
                 input->Advance();
@@ -275,18 +281,18 @@ void AbaqusDeckTranslator::ReadElement()
                 continue;
             }
             int typeCode = KindTypeCode[*kind];
-            nodes = OrderSolidNodes(nodes, typeCode, order);
+            List<int>& elementNodes = OrderSolidNodes(nodes, typeCode, order, orderedNodes);
             int id = writtenId;
             if (nesting == 3) {
-                for (int i = 0; i < nodes.Count(); ++i) {
-                    if (const int* mapped = assemblyNodeMap.Find(nodes[i]))
-                        nodes[i] = *mapped;
+                for (int i = 0; i < elementNodes.Count(); ++i) {
+                    if (const int* mapped = assemblyNodeMap.Find(elementNodes[i]))
+                        elementNodes[i] = *mapped;
                 }
                 if (!NextFreeId(currentModel->lastElemId, id))
                     continue;
                 assemblyElemMap.Set(writtenId, id);
             }
-            FemModel::Elem& elem = currentModel->AddElem(id, 0, typeCode, nodes);
+            FemModel::Elem& elem = currentModel->AddElem(id, 0, typeCode, elementNodes);
             elem.attrs.Ensure().SetString(nativeEset, typeName);
             ids.Append(id);
         }
