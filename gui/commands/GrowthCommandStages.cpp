@@ -82,7 +82,7 @@ void OfferToSaveGrowthParams(Zorva3DObjectBase& application, const ZTools::Growt
         return;
     if (!GrowthQuestion(application, "Save Parameters", "Save growth parameters to a file?"))
         return;
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(application.mainWindow, String("txt"), String(UiText("growth parameters")), out, fileName))
         return;
@@ -329,7 +329,7 @@ String ChooseCrackFile(Zorva3DObjectBase& application, Z3DDataMixin& wizard, con
     const String name(item);
     if (wizard.items.Find(name) && !wizard.GetBool(name))
         return String();
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(application.mainWindow, String("crk"), String(UiText("Flaw definition")), out, fileName))
         return String();

@@ -6,9 +6,13 @@
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/UiText.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace FX;
 using ZTools::List;
@@ -36,16 +40,100 @@ struct FileDialog {
     Z3DFilePanel* panel;
 };
 
-bool OpenForWriting(FXWindow* owner, std::ofstream& stream, const String& path)
+bool OpenForWriting(FXWindow* owner, SaveFileStream& stream, const String& path)
 {
-    stream.open(path.CStr(), std::ios::out | std::ios::trunc);
-    if (stream.good())
+    if (stream.Open(path))
         return true;
     ShowWriteError(owner, path);
     return false;
 }
 
+// The file a save writes before it replaces the target.
+String TemporaryFor(const String& path)
+{
+    return String::FormatUnbounded("%s.%d.tmp", path.CStr(), ZTools::Platform::ProcessId());
+}
+
+// The text reaches the disk before the rename makes it the target, so that a
+// crash right after the save cannot leave an empty file in the old one's place.
+bool SyncToDisk(const String& path)
+{
+    const int file = ::open(path.CStr(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool synced = ::fsync(file) == 0;
+    return ::close(file) == 0 && synced;
+}
+
 } // namespace
+
+SaveFileStream::~SaveFileStream()
+{
+    if (temporary.Length() > 0)
+        close();
+}
+
+bool SaveFileStream::Open(const String& path)
+{
+    if (temporary.Length() > 0)
+        close();
+    clear();
+    // A link keeps pointing at the saved file: the file it names is replaced,
+    // not the link.
+    std::error_code error;
+    target = path;
+    if (std::filesystem::is_symlink(path.CStr(), error)) {
+        const std::filesystem::path resolved = std::filesystem::canonical(path.CStr(), error);
+        if (!error)
+            target = String(resolved.c_str());
+    }
+    // A device or a pipe (/dev/null, say) cannot be replaced by a renamed
+    // file: it is written in place.
+    const std::filesystem::file_status status = std::filesystem::status(target.CStr(), error);
+    const bool special = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    if (!special) {
+        temporary = TemporaryFor(target);
+        errno = 0;
+        std::ofstream::open(temporary.CStr(), std::ios::out | std::ios::trunc);
+        if (is_open() && good())
+            return true;
+        const bool folderLocked = errno == EACCES || errno == EPERM;
+        if (is_open())
+            std::ofstream::close();
+        std::filesystem::remove(temporary.CStr(), error);
+        temporary = String();
+        // A folder that takes no new file may still hold a file that can be
+        // written: the save goes on in place rather than fail.
+        if (!folderLocked)
+            return false;
+        clear();
+    }
+    std::ofstream::open(target.CStr(), std::ios::out | std::ios::trunc);
+    return is_open() && good();
+}
+
+void SaveFileStream::close()
+{
+    if (temporary.Length() == 0) {
+        std::ofstream::close();
+        return;
+    }
+    // A writer may have closed the stream through a plain ofstream already;
+    // its state still tells whether everything was written.
+    if (is_open())
+        std::ofstream::close();
+    const String written = temporary;
+    temporary = String();
+    // The saved file keeps the access rights the old one had.
+    std::error_code error;
+    const std::filesystem::file_status old = std::filesystem::status(target.CStr(), error);
+    if (!error && std::filesystem::exists(old))
+        std::filesystem::permissions(written.CStr(), old.permissions(), error);
+    if (!fail() && SyncToDisk(written) && ZTools::Platform::ReplaceFile(written.CStr(), target.CStr()))
+        return;
+    setstate(std::ios::failbit);
+    std::filesystem::remove(written.CStr(), error);
+}
 
 void ShowWriteError(FXWindow* owner, const String& path)
 {
@@ -55,7 +143,7 @@ void ShowWriteError(FXWindow* owner, const String& path)
 
 bool ReplaceWithText(const String& path, const std::string& bytes)
 {
-    const String temporary = String::FormatUnbounded("%s.%d.tmp", path.CStr(), ZTools::Platform::ProcessId());
+    const String temporary = TemporaryFor(path);
     if (!ZTools::Platform::WriteFileSynced(temporary.CStr(), bytes.data(), bytes.size()))
         return false;
     if (!ZTools::Platform::ReplaceFile(temporary.CStr(), path.CStr())) {
@@ -201,7 +289,7 @@ bool AskSaveFile(FXWindow* owner, const String& extension, const String& typeNam
 }
 
 bool AskSaveFile(FXWindow* owner, const List<String>& extensions, const List<String>& typeNames,
-                 std::ofstream& stream, String& fileName, const String* suggestedName, const String& title)
+                 SaveFileStream& stream, String& fileName, const String* suggestedName, const String& title)
 {
     String path = fileName;
     if (!AskSaveFile(owner, extensions, typeNames, path, suggestedName, title))
@@ -212,14 +300,14 @@ bool AskSaveFile(FXWindow* owner, const List<String>& extensions, const List<Str
     return true;
 }
 
-bool AskSaveFile(FXWindow* owner, const String& extension, const String& typeName, std::ofstream& stream,
+bool AskSaveFile(FXWindow* owner, const String& extension, const String& typeName, SaveFileStream& stream,
                  String& fileName, const String* suggestedName, const String& title)
 {
     return AskSaveFile(owner, List<String>{extension}, List<String>{typeName}, stream, fileName, suggestedName,
                        title);
 }
 
-bool SaveFile(FXWindow* owner, const List<String>& extensions, const List<String>& typeNames, std::ofstream& stream,
+bool SaveFile(FXWindow* owner, const List<String>& extensions, const List<String>& typeNames, SaveFileStream& stream,
               String& fileName, const String* suggestedName, const String&)
 {
     if (fileName.Length() == 0)
@@ -227,7 +315,7 @@ bool SaveFile(FXWindow* owner, const List<String>& extensions, const List<String
     return OpenForWriting(owner, stream, fileName);
 }
 
-bool SaveFile(FXWindow* owner, const String& extension, const String& typeName, std::ofstream& stream,
+bool SaveFile(FXWindow* owner, const String& extension, const String& typeName, SaveFileStream& stream,
               String& fileName, const String* suggestedName, const String& title)
 {
     return SaveFile(owner, List<String>{extension}, List<String>{typeName}, stream, fileName, suggestedName, title);

@@ -26,6 +26,30 @@ void ShowWriteError(FX::FXWindow* owner, const ZTools::String& path);
 /// when either step failed.
 bool ReplaceWithText(const ZTools::String& path, const std::string& bytes);
 
+/// A file being saved: the text goes to a temporary file beside the target,
+/// which replaces the target only when every write and the close succeeded,
+/// so that a failed save leaves an existing file as it was. `close` (or the
+/// destructor, for a stream never closed) finishes the save; after a failed
+/// one the stream tests false and the temporary file is gone.
+class SaveFileStream : public std::ofstream {
+public:
+    SaveFileStream() = default;
+    SaveFileStream(const SaveFileStream&) = delete;
+    SaveFileStream& operator=(const SaveFileStream&) = delete;
+    ~SaveFileStream();
+
+    /// Opens the temporary file for `path`, or `path` itself when it is a
+    /// device or a pipe or when its folder takes no new file; false when
+    /// neither can be opened.
+    bool Open(const ZTools::String& path);
+    /// Closes the stream and moves the text over the target when nothing failed.
+    void close();
+
+private:
+    ZTools::String target;
+    ZTools::String temporary;
+};
+
 /// Asks for a file to read and opens it; true when chosen and open.
 bool AskOpenFile(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extensions,
                  const ZTools::List<ZTools::String>& typeNames, std::ifstream& stream, ZTools::String& fileName,
@@ -45,12 +69,13 @@ bool AskOpenFiles(FX::FXWindow* owner, const ZTools::String& extension, const ZT
 /// Asks for a directory; true when accepted.
 bool AskDirectory(FX::FXWindow* owner, ZTools::String& directory, const ZTools::String& title = ZTools::String());
 /// Asks for a file to write (an existing one only after the user agrees) and
-/// opens it; true when open for writing.
+/// opens the stream on it; true when open for writing. The target changes
+/// only when the stream is closed after successful writes.
 bool AskSaveFile(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extensions,
-                 const ZTools::List<ZTools::String>& typeNames, std::ofstream& stream, ZTools::String& fileName,
+                 const ZTools::List<ZTools::String>& typeNames, SaveFileStream& stream, ZTools::String& fileName,
                  const ZTools::String* suggestedName = nullptr, const ZTools::String& title = ZTools::String());
 bool AskSaveFile(FX::FXWindow* owner, const ZTools::String& extension, const ZTools::String& typeName,
-                 std::ofstream& stream, ZTools::String& fileName, const ZTools::String* suggestedName = nullptr,
+                 SaveFileStream& stream, ZTools::String& fileName, const ZTools::String* suggestedName = nullptr,
                  const ZTools::String& title = ZTools::String());
 /// Asks for the name of a file to write (an existing one only after the user
 /// agrees) without opening it, for writers that open the file themselves, so
@@ -64,8 +89,8 @@ bool AskSaveFile(FX::FXWindow* owner, const ZTools::String& extension, const ZTo
                  const ZTools::String& title = ZTools::String());
 /// Writes to the given name without asking, or asks as AskSaveFile when it is empty.
 bool SaveFile(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extensions,
-              const ZTools::List<ZTools::String>& typeNames, std::ofstream& stream, ZTools::String& fileName,
+              const ZTools::List<ZTools::String>& typeNames, SaveFileStream& stream, ZTools::String& fileName,
               const ZTools::String* suggestedName = nullptr, const ZTools::String& title = ZTools::String());
 bool SaveFile(FX::FXWindow* owner, const ZTools::String& extension, const ZTools::String& typeName,
-              std::ofstream& stream, ZTools::String& fileName, const ZTools::String* suggestedName = nullptr,
+              SaveFileStream& stream, ZTools::String& fileName, const ZTools::String* suggestedName = nullptr,
               const ZTools::String& title = ZTools::String());

@@ -30,7 +30,7 @@ List<String> Extensions(std::initializer_list<const char*> extensions)
 
 // A file that could not be written completely is reported, so the user does
 // not take a truncated file for the saved table.
-bool Finish(FX::FXWindow* owner, std::ofstream& out, const String& fileName)
+bool Finish(FX::FXWindow* owner, SaveFileStream& out, const String& fileName)
 {
     out.close();
     if (out)
@@ -41,7 +41,7 @@ bool Finish(FX::FXWindow* owner, std::ofstream& out, const String& fileName)
 
 bool AskWritePoints(FX::FXWindow* owner, const ZTools::TablePoints& points)
 {
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(owner, Extensions({"txt"}), Names({"Text"}), out, fileName))
         return false;
@@ -79,7 +79,7 @@ bool AskReadGridTable(FX::FXWindow* owner, ZTools::TableGrid& grid)
 
 bool AskSaveGridTable(FX::FXWindow* owner, const ZTools::TableGrid& grid)
 {
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(owner, Extensions({"txt", "csv"}), Names({"Tab separated values", "Comma separated values"}), out,
                      fileName))
@@ -115,7 +115,7 @@ bool AskReadValueList(FX::FXWindow* owner, List<double>& values)
 
 bool AskSaveValueList(FX::FXWindow* owner, const List<double>& values)
 {
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(owner, Extensions({"txt"}), Names({"Text"}), out, fileName))
         return false;
@@ -148,7 +148,7 @@ int AskReadCurveFamilyTable(FX::FXWindow* owner, ZTools::InterpFunc2D& family)
 bool AskSaveCurveFamily(FX::FXWindow* owner, const ZTools::InterpFunc2D& family, const String& keyLabel,
                         const String& xLabel, const String& yLabel)
 {
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(owner, Extensions({"csv"}), Names({"Comma separated"}), out, fileName))
         return false;

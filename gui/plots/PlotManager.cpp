@@ -403,11 +403,9 @@ void PlotManager::Export(bool png)
 {
     if (currentPlot < 0 || currentPlot >= plotRecords.Count())
         return;
-    std::ofstream stream;
     String fileName;
-    if (!AskSaveFile(owner, String(png ? "png" : "jpg"), String(png ? "png_file" : "jpg_file"), stream, fileName))
+    if (!AskSaveFile(owner, String(png ? "png" : "jpg"), String(png ? "png_file" : "jpg_file"), fileName))
         return;
-    stream.close();
     Z3DMXYPlot* plot = Current().plot;
     const bool written = png ? ExportPlotPng(plot, fileName) : ExportPlotJpeg(plot, fileName);
     if (!written)

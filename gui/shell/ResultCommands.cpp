@@ -389,12 +389,10 @@ std::unique_ptr<Zui::ZuiStateToken> CmdExportCrackData::Execute()
     Zorva3DObject& app = *application;
     if (NeedsSifs(*app.core) && !ComputeViewerSifs(app, true))
         return nullptr;
-    std::ofstream out;
     String fileName;
-    if (!AskSaveFile(app.mainWindow, String("fcg"), String(UiText("Crack Growth Data")), out, fileName, nullptr,
+    if (!AskSaveFile(app.mainWindow, String("fcg"), String(UiText("Crack Growth Data")), fileName, nullptr,
                      String(UiText("Crack Data File"))))
         return nullptr;
-    out.close();
     WriteTo(fileName);
     return nullptr;
 }
@@ -459,7 +457,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthHist::Execute()
     dialog.acceptButton->setText(UiLabel("Save"));
     if (!dialog.execute(FX::PLACEMENT_CURSOR))
         return nullptr;
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(app.mainWindow, String("fcg"), String(UiText("Crack growth history")), out, fileName))
         return nullptr;
@@ -485,11 +483,9 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthRateFile::Execute()
     }
     if (!Prepare(step))
         return nullptr;
-    std::ofstream out;
     String fileName;
-    if (!AskSaveFile(app.mainWindow, String("txt"), String(UiText("Growth Rate")), out, fileName))
+    if (!AskSaveFile(app.mainWindow, String("txt"), String(UiText("Growth Rate")), fileName))
         return nullptr;
-    out.close();
     WriteTo(fileName, step);
     return nullptr;
 }
@@ -586,7 +582,7 @@ void CmdLifePrediction::OfferModifiedParams(const ZTools::GrowthParams& params, 
 
 bool CmdLifePrediction::SaveParams(const ZTools::GrowthParams& params)
 {
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(application->mainWindow, String("cgp"), String(UiText("Growth parameters")), out, fileName,
                      nullptr, String(UiText("Growth parameters file"))))

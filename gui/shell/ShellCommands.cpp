@@ -98,7 +98,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthParams::Execute()
     if (FX::FXMessageBox::question(app.mainWindow, FX::MBOX_YES_NO, UiText("Save Parameters"), "%s",
                                    UiText("Save growth parameters to a file?")) != FX::MBOX_CLICKED_YES)
         return nullptr;
-    std::ofstream out;
+    SaveFileStream out;
     ZTools::String saveName;
     if (!AskSaveFile(app.mainWindow, ZTools::String("txt"), ZTools::String(UiText("growth parameters")), out,
                      saveName))

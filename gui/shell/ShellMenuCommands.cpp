@@ -535,11 +535,9 @@ bool CmdPlotCFTStressFile::OpenViewer(const List<ZTools::ResidElemTract>& tracti
 
 std::unique_ptr<Zui::ZuiStateToken> CmdWriteStdTempData::Execute()
 {
-    std::ofstream out;
     String fileName;
-    if (!AskSaveFile(application->mainWindow, String("std"), String(UiText("Std temp data")), out, fileName))
+    if (!AskSaveFile(application->mainWindow, String("std"), String(UiText("Std temp data")), fileName))
         return nullptr;
-    out.close();
     WriteTo(fileName);
     return nullptr;
 }

@@ -290,7 +290,7 @@ long Z3DNamedViews::onCmdSaveView(FXObject*, FXSelector, void*)
     }
     if (!toFile.value)
         return 1;
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(this, String("cam"), String(UiText("camera files")), out, fileName, &name.value))
         return 1;
@@ -406,7 +406,7 @@ long Z3DNamedViews::onCmdDeleteView(FXObject*, FXSelector, void*)
 
 long Z3DNamedViews::onCmdWriteArchive(FXObject*, FXSelector, void*)
 {
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     const String proposed("views");
     if (!AskSaveFile(this, String("ava"), String(UiText("view archive files")), out, fileName, &proposed))

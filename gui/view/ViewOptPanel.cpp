@@ -1013,7 +1013,7 @@ long Z3DViewOptPanel::onCmdFitReset(FXObject*, FXSelector, void*)
 long Z3DViewOptPanel::onCmdSaveCamera(FXObject*, FXSelector, void*)
 {
     EndTool();
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(this, String("cam"), String("Camera"), out, fileName))
         return 1;
@@ -1134,13 +1134,11 @@ long Z3DViewOptPanel::onCmdCapture(FXObject*, FXSelector, void*)
 {
     if (!display)
         return 1;
-    std::ofstream out;
     String fileName;
     const ZTools::List<String> extensions{String("png"), String("jpg")};
     const ZTools::List<String> typeNames{String(UiText("png file")), String(UiText("jpeg file"))};
-    if (!AskSaveFile(this, extensions, typeNames, out, fileName))
+    if (!AskSaveFile(this, extensions, typeNames, fileName))
         return 1;
-    out.close();
     Z3DView::PixelImage image;
     display->ReadPixels(image);
     if (std::string(fileName.PathExtension().CStr()) == "jpg")

@@ -412,7 +412,7 @@ long UParamsPanel::onCmdGenerateNonFront(FXObject*, FXSelector, void*)
 
 long UParamsPanel::onCmdSavePoints(FXObject*, FXSelector, void*)
 {
-    std::ofstream stream;
+    SaveFileStream stream;
     String fileName;
     if (!AskSaveFile(this, String("txt"), String("x y z flag"), stream, fileName))
         return 1;

@@ -271,7 +271,7 @@ bool NucleationCriterionPanel::ReadParams(std::istream& in)
 
 long NucleationCriterionPanel::onCmdWrite(FXObject*, FXSelector, void*)
 {
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(this, List<String>{String("txt")}, List<String>{String(UiText(texts.fileTypeName))}, out,
                      fileName))

@@ -735,7 +735,7 @@ void FrettingContourPanel::DrawNucleation()
 
 long FrettingContourPanel::onCmdSaveToFile(FXObject*, FXSelector, void*)
 {
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(this, String("txt"), String(UiText("Fretting Data")), out, fileName, nullptr,
                      String(UiText("Save File As"))))

@@ -491,7 +491,7 @@ long FatigueLifing::onCmdSaveParameters(FXObject*, FXSelector, void*)
 {
     if (!growthParams)
         return 1;
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(this, String("cgp"), Ui("Growth Parameters"), out, fileName, nullptr,
                      Ui("Growth Parameters File")))

@@ -90,7 +90,7 @@ void LifeDataTable::Write(std::ostream& out, char delimiter) const
 
 long LifeDataTable::onCmdExport(FXObject*, FXSelector, void*)
 {
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     const List<String> extensions{String("txt"), String("csv")};
     const List<String> types{String(UiText("Tab Separated")), String(UiText("Comma Separated"))};

@@ -149,7 +149,7 @@ long LoadFactorTableDisplay::onCmdSave(FXObject*, FXSelector, void*)
     List<String> typeNames;
     typeNames.Append(String("text file"));
     typeNames.Append(String("comma separated"));
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(this, extensions, typeNames, out, fileName, nullptr, String(UiText("Load Factor File"))))
         return 1;

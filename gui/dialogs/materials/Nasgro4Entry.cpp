@@ -332,7 +332,7 @@ long Nasgro4Entry::OnBrowse(FXObject*, FXSelector, void*)
 
 long Nasgro4Entry::OnWrite(FXObject*, FXSelector, void*)
 {
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(this, String("txt"), DataFileType(), out, fileName))
         return 1;

@@ -164,12 +164,9 @@ long CreateAnimation::onCmdStep(FXObject*, FXSelector selector, void*)
 {
     const int id = FXSELID(selector);
     if (id == ID_AVI) {
-        std::ofstream out;
         String fileName;
-        if (!AskSaveFile(this, String("avi"), String("avi file"), out, fileName))
+        if (!AskSaveFile(this, String("avi"), String("avi file"), fileName))
             return 1;
-        // Only the name is used: the writer replaces the file as a whole.
-        out.close();
         if (!WriteAvi(fileName))
             ShowWriteError(this, fileName);
         return 1;

@@ -150,7 +150,7 @@ long GrowthHistMain::onCmdSaveHistory(FXObject*, FXSelector, void*)
         ShowError(this, "History Save error", "No current history to save!");
         return 1;
     }
-    std::ofstream out;
+    SaveFileStream out;
     String fileName;
     if (!AskSaveFile(this, String(kHistoryExtension), String(UiText(kHistoryType)), out, fileName))
         return 1;

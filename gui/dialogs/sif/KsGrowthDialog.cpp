@@ -822,12 +822,9 @@ std::uint32_t KsGrowthDialog::ExportFlags() const
 
 long KsGrowthDialog::onCmdCreateFile(FXObject*, FXSelector, void*)
 {
-    std::ofstream out;
     String fileName;
-    if (!AskSaveFile(this, String("txt"), String(UiText("Crack front data")), out, fileName))
+    if (!AskSaveFile(this, String("txt"), String(UiText("Crack front data")), fileName))
         return 1;
-    // The writer opens the file again by its name.
-    out.close();
     if (writeCallback && growthParams) {
         writeCallback->options = ExportFlags();
         const int event = eventIndex.value >= 0 && eventIndex.value < events.Count()

@@ -6,6 +6,8 @@
 #include "base/SettingsRegistry.h"
 
 #include <filesystem>
+#include <signal.h>
+#include <sys/resource.h>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -221,7 +223,7 @@ TEST_F(FileDialogs, SavingOverAnExistingFileAsksFirst)
     std::ofstream(target) << "keep me";
     String name;
     const String suggested("result");
-    std::ofstream out;
+    SaveFileStream out;
     GuiTest::AnswerModal([](FXWindow* box) {
         EXPECT_STREQ(static_cast<FXTopWindow*>(box)->getTitle().text(), "Save File As");
         GuiTest::AnswerModal([](FXWindow* question) {
@@ -243,6 +245,115 @@ TEST_F(FileDialogs, SavingOverAnExistingFileAsksFirst)
     out << "new";
     out.close();
     EXPECT_EQ(ReadAll(target), "new");
+}
+
+namespace {
+
+// What a folder holds besides the given file: a save must leave no
+// temporary file behind, whether it succeeded or not.
+std::vector<std::string> Others(const std::string& folder, const std::string& kept)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name != kept)
+            names.push_back(name);
+    }
+    return names;
+}
+
+} // namespace
+
+TEST_F(FileDialogs, AFailedSaveLeavesTheOldFileAsItWas)
+{
+    const std::string folder = home + "/saves";
+    fs::create_directory(folder);
+    const std::string target = folder + "/result.crk";
+    std::ofstream(target) << "keep me";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string bigText(64 * 1024, 'x');
+    const auto chooseTarget = [&] {
+        GuiTest::AnswerModal([folder](FXWindow* modal) {
+            auto* box = static_cast<Z3DDialogBox*>(modal);
+            auto* files = static_cast<Z3DFilePanel*>(box->Panel());
+            files->fileName.Set(String("result.crk"));
+            files->path.Set(String(folder.c_str()));
+            GuiTest::AnswerModal([](FXWindow* question) {
+                question->handle(question, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
+            });
+            box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+        });
+    };
+    {
+        SCOPED_TRACE("the disk fills up during the write");
+        String name;
+        SaveFileStream out;
+        chooseTarget();
+        ASSERT_TRUE(AskSaveFile(window, String("crk"), String("Crack"), out, name));
+        EXPECT_EQ(ReadAll(target), "keep me");
+        struct sigaction ignore {};
+        struct sigaction saved {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &saved);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit small{4096, limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+        out << bigText;
+        out.close();
+        setrlimit(RLIMIT_FSIZE, &limit);
+        sigaction(SIGXFSZ, &saved, nullptr);
+        EXPECT_FALSE(out);
+        EXPECT_EQ(ReadAll(target), "keep me");
+        EXPECT_EQ(Others(folder, "result.crk"), std::vector<std::string>{});
+    }
+    {
+        SCOPED_TRACE("the writer gives up half way, the stream never closed");
+        String name(target.c_str());
+        {
+            SaveFileStream out;
+            ASSERT_TRUE(SaveFile(window, String("crk"), String("Crack"), out, name));
+            out << "half";
+            out.setstate(std::ios::badbit);
+        }
+        EXPECT_EQ(ReadAll(target), "keep me");
+        EXPECT_EQ(Others(folder, "result.crk"), std::vector<std::string>{});
+    }
+    {
+        SCOPED_TRACE("a save that succeeds");
+        String name;
+        SaveFileStream out;
+        chooseTarget();
+        ASSERT_TRUE(AskSaveFile(window, String("crk"), String("Crack"), out, name));
+        out << bigText;
+        out.close();
+        EXPECT_TRUE(out);
+        EXPECT_EQ(ReadAll(target), bigText);
+        EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(Others(folder, "result.crk"), std::vector<std::string>{});
+    }
+    {
+        SCOPED_TRACE("through a link");
+        const std::string link = home + "/link.crk";
+        fs::create_symlink(target, link);
+        String name(link.c_str());
+        SaveFileStream out;
+        ASSERT_TRUE(SaveFile(window, String("crk"), String("Crack"), out, name));
+        out << "linked";
+        out.close();
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(ReadAll(target), "linked");
+    }
+    {
+        SCOPED_TRACE("a device is written in place, never replaced");
+        String name("/dev/null");
+        SaveFileStream out;
+        ASSERT_TRUE(SaveFile(window, String("crk"), String("Crack"), out, name));
+        out << "gone";
+        out.close();
+        EXPECT_TRUE(out);
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    }
 }
 
 TEST_F(FileDialogs, SeveralFilesShowThreeNamesThenAnEllipsis)
