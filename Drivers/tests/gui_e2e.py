@@ -829,9 +829,9 @@ def grow_crack(window):
     grow = Dialog("^Crack growth$", 300)
     grow.field(195, 50, "%g" % batch_e2e.STEP)        # the extension
     time.sleep(0.5)
-    grow.at(grow.width - 58, 617)                     # Next
+    grow.at(grow.width - 58, grow.height - 26)        # Next
     time.sleep(1)
-    Dialog("^Crack growth$").at(grow.width - 58, 617)  # Finish
+    Dialog("^Crack growth$").at(grow.width - 58, grow.height - 26)  # Finish
 
 
 def quit_program(run, window):

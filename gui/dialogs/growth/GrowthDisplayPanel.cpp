@@ -109,9 +109,12 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, Z3DView::DisplayMana
     showCrackGeom.Set(false);
 
     const int n = NewestFronts();
-    auto* columns = new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4);
-    auto* left = new FXVerticalFrame(columns, LAYOUT_FILL_Y, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4);
-    auto* right = new FXVerticalFrame(columns, LAYOUT_FILL_Y, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4);
+    // The controls stand in one column beside the view: side by side, the
+    // extension and the fitting groups made the page wider than a 1280
+    // pixel screen.
+    auto* controls = new FXVerticalFrame(this, LAYOUT_FILL_Y, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4);
+    auto* left = new FXVerticalFrame(controls, LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4);
+    auto* right = new FXVerticalFrame(controls, LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4);
 
     FXGroupBox* crackExtension = GrowthGroupBox(left, "Crack extension");
     auto* matrix = new FXMatrix(crackExtension, 4, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2,

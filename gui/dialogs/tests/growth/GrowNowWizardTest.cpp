@@ -278,3 +278,13 @@ TEST(GrowthCurveFile, NumbersAreWrittenInFifteenDigitsRightAligned)
 }
 
 } // namespace
+
+// The wizard fits the screens engineers use, 1280 by 1024 pixels, with every
+// control of its widest page (the two-front crack shows the front table).
+TEST_F(GrowNow, TheWizardFitsAScreen1280By1024)
+{
+    ASSERT_TRUE(Make(Absolute(0.2), true));
+    EXPECT_LE(wizard->getDefaultWidth(), 1280);
+    EXPECT_LE(wizard->getDefaultHeight(), 1024);
+    EXPECT_TRUE(page->factorTable->shown());
+}
