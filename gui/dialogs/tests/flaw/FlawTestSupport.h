@@ -109,18 +109,37 @@ protected:
         DialogTest::TearDown();
     }
     /// Runs the wizard: Next from the start page, then `steps` once `ready`
-    /// holds (a page never ready fails the test); the wizard is cancelled after.
+    /// holds after the new page was painted (a page not ready then fails the
+    /// test); the wizard is cancelled after.
     void RunAfterNext(const std::function<bool()>& ready, const std::function<void()>& steps)
     {
         GuiTest::AnswerModal([&](FX::FXWindow*) {
             Next();
-            if (GuiTest::PumpUntil(ready, 5000))
+            PaintCurrentPage();
+            if (ready())
                 steps();
             else
                 ADD_FAILURE() << "the page was not painted";
             Cancel();
         });
         wizard->execute(FX::PLACEMENT_CURSOR);
+    }
+    /// Lays out and paints the page on show, with every window in it, now:
+    /// waiting for the server's expose events instead made the tests depend
+    /// on the machine's load (and the wait's limit on the wall clock).
+    void PaintCurrentPage()
+    {
+        GuiTest::Settle();
+        FX::FXWindow* page = wizard->switcher->childAtIndex(wizard->CurrentPage());
+        if (page)
+            MarkForPainting(page);
+        GuiTest::Settle();
+    }
+    static void MarkForPainting(FX::FXWindow* window)
+    {
+        window->update();
+        for (FX::FXWindow* child = window->getFirst(); child; child = child->getNext())
+            MarkForPainting(child);
     }
     void Next() { wizard->handle(wizard->nextButton, FXSEL(FX::SEL_COMMAND, Z3DWizard::ID_NEXT), nullptr); }
     void Back() { wizard->handle(wizard->backButton, FXSEL(FX::SEL_COMMAND, Z3DWizard::ID_BACK), nullptr); }
