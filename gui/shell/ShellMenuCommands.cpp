@@ -535,9 +535,11 @@ bool CmdPlotCFTStressFile::OpenViewer(const List<ZTools::ResidElemTract>& tracti
 
 std::unique_ptr<Zui::ZuiStateToken> CmdWriteStdTempData::Execute()
 {
+    SaveFileStream out;
     String fileName;
-    if (!AskSaveFile(application->mainWindow, String("std"), String(UiText("Std temp data")), fileName))
+    if (!AskSaveFile(application->mainWindow, String("std"), String(UiText("Std temp data")), out, fileName))
         return nullptr;
+    out.close();
     WriteTo(fileName);
     return nullptr;
 }
