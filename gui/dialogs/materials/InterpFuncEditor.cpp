@@ -28,13 +28,6 @@ double CellValue(const FXTable* table, int row, int column)
     return std::atof(table->getItemText(row, column).text());
 }
 
-// A row with both cells empty holds no point: counting it as (0, 0) would
-// make an empty table a function of one zero point.
-bool RowIsEmpty(const FXTable* table, int row)
-{
-    return table->getItemText(row, 0).empty() && table->getItemText(row, 1).empty();
-}
-
 // The plot's axis flags from the editor's option bits 1 (log x) and 2 (log y).
 std::int32_t LogAxisFlags(FXuint options)
 {
@@ -184,9 +177,8 @@ bool Z3DInterpFunc::ReadTable()
         if (j > 0 && !xText.empty() && points[j - 1].first > points[j].first)
             ascending = false;
         points[j].second = CellValue(table, j, 1);
-        if (xText.empty() && yText.empty())
-            continue;
-        usedRows = j + 1;
+        if (!xText.empty() || !yText.empty())
+            usedRows = j + 1;
         if (points[j].first >= 0.0)
             ++nonNegative;
     }
@@ -217,8 +209,7 @@ void Z3DInterpFunc::UpdatePlot()
     auto& curvePoints = plot->curves[0].points;
     curvePoints.Clear();
     for (int k = 0; k < usedRows && k < points.Count(); ++k)
-        if (!RowIsEmpty(table, k))
-            curvePoints.Append({points[k].first, points[k].second});
+        curvePoints.Append({points[k].first, points[k].second});
     RedrawPlot(plot);
 }
 
@@ -242,7 +233,7 @@ long Z3DInterpFunc::onTableReplaced(FXObject*, FXSelector, void*)
         List<int> rows;
         List<UPair<double>> sorted;
         for (int r = 0; r < table->getNumRows(); ++r) {
-            if (RowIsEmpty(table, r))
+            if (table->getItemText(r, 0).empty() && table->getItemText(r, 1).empty())
                 continue;
             rows.Append(r);
             sorted.Append({CellValue(table, r, 0), CellValue(table, r, 1)});
@@ -307,8 +298,7 @@ ZTools::InterpFunc Z3DInterpFunc::GetFunction()
     ReadTable();
     ZTools::InterpFunc function;
     for (int k = 0; k < Rows(); ++k)
-        if (!RowIsEmpty(table, k))
-            function.AddPoint(points[k].first, points[k].second);
+        function.AddPoint(points[k].first, points[k].second);
     return function;
 }
 

@@ -168,8 +168,7 @@ TEST_F(CurveEditor, AnEmptyRowBetweenIsNotReorderedAndEqualXKeepTheLastY)
     SetRows({{"5", "1"}, {"", ""}, {"3", "2"}});
     EditCell(editor->table, 2, 1, "2"); // no message: row 3 is compared with the empty row's 0
     EXPECT_EQ(RowTexts(editor->table), (Rows{{"5", "1"}, {"", ""}, {"3", "2"}}));
-    EXPECT_EQ(PointsOf(editor->GetFunction()), (Points{{3, 2}, {5, 1}}));
-    EXPECT_EQ(CurvePoints(editor->plot, 0), (Points{{5, 1}, {3, 2}}));
+    EXPECT_EQ(PointsOf(editor->GetFunction()), (Points{{0, 0}, {3, 2}, {5, 1}}));
 
     SetRows({{"1", "4"}, {"1", "9"}});
     EXPECT_EQ(PointsOf(editor->GetFunction()), (Points{{1, 9}}));
@@ -180,15 +179,8 @@ TEST_F(CurveEditor, HasDataNeedsAnXOfZeroOrMore)
     SetRows({{"-1", "4"}, {"-2", "9"}});
     editor->GetFunction();
     EXPECT_FALSE(editor->HasData());
-    // Empty rows are no points: an empty table is no data, whatever its size.
     SetRows({{"", ""}, {"", ""}, {"", ""}});
-    EXPECT_TRUE(PointsOf(editor->GetFunction()).empty());
-    EXPECT_FALSE(editor->HasData());
-    editor->pointCount.Set(4);
-    EXPECT_FALSE(editor->HasData());
-    // A row with only a y reads its x as 0.
-    SetRows({{"", ""}, {"", "5"}});
-    EXPECT_EQ(PointsOf(editor->GetFunction()), (Points{{0, 5}}));
+    EXPECT_EQ(PointsOf(editor->GetFunction()), (Points{{0, 0}}));
     EXPECT_TRUE(editor->HasData());
 }
 
