@@ -900,30 +900,31 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             const auto isMember = [&](int node) { return flagged(member, node); };
             // Start at an end of an open front; a closed front starts on its
             // own boundary loop.
-            int start = -1;
+            // Node ids may be negative: "none found" is an empty optional.
+            std::optional<int> found;
             for (int position = 0; position < index.Count(); ++position) {
                 const UPair<int>& edge = index.Edge(position);
                 const bool inFirst = isMember(edge.first), inSecond = isMember(edge.second);
                 if (inFirst != inSecond) {
-                    start = inFirst ? edge.first : edge.second;
+                    found = inFirst ? edge.first : edge.second;
                     break;
                 }
             }
-            if (start < 0) {
+            if (!found) {
                 for (int position = 0; position < index.Count(); ++position) {
                     const UPair<int>& edge = index.Edge(position);
                     if (isMember(edge.first) && isMember(edge.second)) {
-                        start = std::min(edge.first, edge.second);
+                        found = std::min(edge.first, edge.second);
                         break;
                     }
                 }
             }
-            if (start < 0) start = index.Edge(0).first;
+            const int start = found ? *found : index.Edge(0).first;
             List<int> walk{start};
-            int previous = -1;
+            std::optional<int> previous;
             WalkBoundary(
                 index, start,
-                [&](const UPair<int>&, int next) { return next >= 0 && next != previous && isMember(next); },
+                [&](const UPair<int>&, int next) { return next != previous && isMember(next); },
                 [&](const UPair<int>&, int from, int to) {
                     walk.Append(to);
                     previous = from;

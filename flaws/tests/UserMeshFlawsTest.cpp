@@ -252,6 +252,28 @@ TEST(UserMeshCrack, FrontChoices)
     EXPECT_EQ(single.fronts[0][0], firstNode);
 }
 
+TEST(UserMeshCrack, NamedFrontWithNegativeAndZeroNodeIds)
+{
+    // The strip of FrontChoices with its ids shifted below zero: the front
+    // set still names the lower edge, and the walk must find its end.
+    for (const int shift : {-7, -3, -2}) {
+        SCOPED_TRACE(shift);
+        FemModel model;
+        const double xy[6][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}};
+        for (int n = 0; n < 6; ++n)
+            model.AddNode(n + 1 + shift, Trivex(xy[n][0], xy[n][1], 0), 0);
+        model.AddElem(1, 1, Fem::ElemQuad4, List<int>{1 + shift, 2 + shift, 5 + shift, 6 + shift});
+        model.AddElem(2, 1, Fem::ElemQuad4, List<int>{2 + shift, 3 + shift, 4 + shift, 5 + shift});
+        model.AddNodeSet(10, String("lower")).AddMembers(List<int>{1 + shift, 2 + shift, 3 + shift}, true);
+        UserMeshCrack crack{TemplateParams()};
+        crack.frontGroups = List<String>{"lower"};
+        crack.BuildFromModel(model);
+        ASSERT_EQ(crack.fronts.Count(), 1);
+        EXPECT_EQ(IdVector(crack.fronts[0]), (std::vector<int>{1 + shift, 2 + shift, 3 + shift}));
+        EXPECT_EQ(crack.frontGeometry[0].Count(), 2);
+    }
+}
+
 TEST(UserMeshCrack, EveryBoundaryLoopWalkedOnceWithTheFacets)
 {
     // A 6 × 6 grid of squares with the middle 2 × 2 cut out: an outer loop of
