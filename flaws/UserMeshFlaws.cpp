@@ -1,6 +1,7 @@
 #include "flaws/UserMeshFlaws.h"
 
 #include "base/IdSlots.h"
+#include "base/KdTree3D.h"
 #include "base/Logger.h"
 #include "base/Prefetch.h"
 #include "base/PolyFit3D.h"
@@ -857,14 +858,30 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
         for (int i = 1; i < frontPoints.Count(); ++i)
             closest = std::min(closest, frontPoints[i].Distance(frontPoints[i - 1]));
         const double capture = closest / 100.0;
+        // Each point takes the first node of the node table closer than the
+        // capture distance. A tree of the nodes, numbered in table order,
+        // gives the candidates of a box twice that wide (wider than any
+        // rounding of the distance), so the first of them in the table wins
+        // as a scan of the whole table would decide.
+        std::vector<Trivex> positions;
+        std::vector<int> ids, order;
+        positions.reserve(static_cast<std::size_t>(model.nodes.Count()));
+        ids.reserve(positions.capacity());
+        order.reserve(positions.capacity());
+        for (const auto& entry : model.nodes) {
+            order.push_back(static_cast<int>(positions.size()));
+            positions.push_back(entry.value.position);
+            ids.push_back(entry.key);
+        }
+        const KdTree3D tree(static_cast<int>(positions.size()), positions.data(), order.data());
+        const Trivex reach(2.0 * capture, 2.0 * capture, 2.0 * capture);
         List<int> group;
         for (const Trivex& point : frontPoints) {
-            for (const auto& entry : model.nodes) {
-                if (entry.value.position.Distance(point) < capture) {
-                    group.Append(entry.key);
-                    break;
-                }
-            }
+            std::optional<int> first;
+            for (const int at : tree.FindNear(point - reach, point + reach))
+                if ((!first || at < *first) && positions[static_cast<std::size_t>(at)].Distance(point) < capture)
+                    first = at;
+            if (first) group.Append(ids[static_cast<std::size_t>(*first)]);
         }
         groups.Append(group);
     } else {

@@ -274,6 +274,55 @@ TEST(UserMeshCrack, NamedFrontWithNegativeAndZeroNodeIds)
     }
 }
 
+TEST(UserMeshCrack, FrontPointsTakeTheFirstNodeOfTheTableWithinReach)
+{
+    // A 4 x 4 grid of unit squares with a second copy of some nodes on top of
+    // the first, and points on, near and between nodes: every point takes
+    // the first node of the node table closer than the capture distance
+    // (a hundredth of the closest pair of points), as a scan of the table does.
+    FemModel model;
+    const auto id = [](int i, int j) { return 100 + i + 5 * j; };
+    for (int j = 0; j <= 4; ++j)
+        for (int i = 0; i <= 4; ++i)
+            model.AddNode(id(i, j), Trivex(i, j, 0), 0);
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            model.AddElem(1 + i + 4 * j, 1, Fem::ElemQuad4,
+                          List<int>{id(i, j), id(i + 1, j), id(i + 1, j + 1), id(i, j + 1)});
+    // Copies (not used by any facet) of the lower edge's nodes, with smaller
+    // and larger ids, and one a little off its node.
+    model.AddNode(-5, Trivex(1, 0, 0), 0);
+    model.AddNode(7, Trivex(2, 0, 0), 0);
+    model.AddNode(900, Trivex(3, 0, 0.004), 0);
+    const List<Trivex> points{Trivex(0, 0, 0),     Trivex(1, 0.003, 0), Trivex(2, 0, 0),
+                              Trivex(3, 0, 0.008), Trivex(4, 0, 0),     Trivex(4.5, 0, 0)};
+    double closest = 1e32;
+    for (int i = 1; i < points.Count(); ++i)
+        closest = std::min(closest, points[i].Distance(points[i - 1]));
+    std::vector<int> expected;
+    for (const Trivex& point : points)
+        for (const auto& entry : model.nodes)
+            if (entry.value.position.Distance(point) < closest / 100.0) {
+                expected.push_back(entry.key);
+                break;
+            }
+    // The table's order decides between the copies, whatever it is; the
+    // point between nodes takes none.
+    ASSERT_EQ(expected.size(), 5u);
+    UserMeshCrack byPoints{TemplateParams()};
+    byPoints.frontPoints = points;
+    byPoints.BuildFromModel(model);
+    // The same nodes named as a set give the same front.
+    model.AddNodeSet(10, String("scanned")).AddMembers(List<int>(expected.data(), int(expected.size())), true);
+    UserMeshCrack byName{TemplateParams()};
+    byName.frontGroups = List<String>{"scanned"};
+    byName.BuildFromModel(model);
+    ASSERT_EQ(byPoints.fronts.Count(), 1);
+    ASSERT_EQ(byName.fronts.Count(), 1);
+    EXPECT_GE(byPoints.fronts[0].Count(), 2);
+    EXPECT_EQ(IdVector(byPoints.fronts[0]), IdVector(byName.fronts[0]));
+}
+
 TEST(UserMeshCrack, EveryBoundaryLoopWalkedOnceWithTheFacets)
 {
     // A 6 × 6 grid of squares with the middle 2 × 2 cut out: an outer loop of
