@@ -1,6 +1,7 @@
 // Reading an ABAQUS mesh deck (nodes and 20-node bricks) into the FE model,
 // against the limit of a plain read of the file with every number parsed by
 // strtod.
+#include "bench/FreshGenerators.h"
 #include "femodel/FemModel.h"
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
 
@@ -100,7 +101,7 @@ void PeerStrtod(benchmark::State& state) {
     SetBytes(state);
 }
 
-BENCHMARK(OursReadMesh)->Name("AbaqusDeck.ReadMesh/ours")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(PeerStrtod)->Name("AbaqusDeck.ReadMesh/peer")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(OursReadMesh)->Setup(ZBench::FreshGenerators)->Name("AbaqusDeck.ReadMesh/ours")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PeerStrtod)->Setup(ZBench::FreshGenerators)->Name("AbaqusDeck.ReadMesh/peer")->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

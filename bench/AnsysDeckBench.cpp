@@ -2,6 +2,7 @@
 // the translation entry point (pre-scan, keyword handlers, end of read) into
 // an FE model, against the limit of reading the same bytes with read() and
 // converting every number with strtod.
+#include "bench/FreshGenerators.h"
 #include "femodel/FemModel.h"
 #include "solvers/ansys/AnsysTranslation.h"
 
@@ -153,7 +154,7 @@ void PeerRead(benchmark::State& state)
     SetBytes(state);
 }
 
-BENCHMARK(OursRead)->Name("AnsysDeck.Read1M/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerRead)->Name("AnsysDeck.Read1M/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursRead)->Setup(ZBench::FreshGenerators)->Name("AnsysDeck.Read1M/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerRead)->Setup(ZBench::FreshGenerators)->Name("AnsysDeck.Read1M/peer")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The ANSYS listing reader over a displacement table of 10^6 nodes, against
 // reading the same bytes whole and converting every number with strtod.
 #include "bench/BenchData.h"
+#include "bench/FreshGenerators.h"
 #include "femodel/FemResults.h"
 #include "solvers/results/AnsysListingReader.h"
 
@@ -56,5 +57,5 @@ void Peer(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Ours)->Name("AnsysListing.Displacements/ours/1000000")->Unit(benchmark::kMillisecond);
-BENCHMARK(Peer)->Name("AnsysListing.Displacements/peer/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours)->Setup(ZBench::FreshGenerators)->Name("AnsysListing.Displacements/ours/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(Peer)->Setup(ZBench::FreshGenerators)->Name("AnsysListing.Displacements/peer/1000000")->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 // intersection test on the same control points; the clipping of the patch
 // edges to the other patch's hull stands beside its floor, the distances of
 // the control points from every face plane of the hull.
+#include "bench/FreshGenerators.h"
 #include "bench/WavySurfaces.h"
 #include "mesher/intersect/BezHull.h"
 #include "mesher/intersect/BezHullGen.h"
@@ -92,7 +93,7 @@ void BM_HullPairsOurs(benchmark::State& state)
     }
     PairCounters(state, overlapping);
 }
-BENCHMARK(BM_HullPairsOurs)->Name("BezierHull.PatchPairs/ours/10000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HullPairsOurs)->Setup(ZBench::FreshGenerators)->Name("BezierHull.PatchPairs/ours/10000")->Unit(benchmark::kMillisecond);
 
 void BM_HullPairsPeer(benchmark::State& state)
 {
@@ -147,7 +148,7 @@ void BM_HullPairsPeer(benchmark::State& state)
     state.counters["ours_only"] = static_cast<double>(oursOnly);
     state.counters["peer_only"] = static_cast<double>(peerOnly);
 }
-BENCHMARK(BM_HullPairsPeer)->Name("BezierHull.PatchPairs/peer/10000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HullPairsPeer)->Setup(ZBench::FreshGenerators)->Name("BezierHull.PatchPairs/peer/10000")->Unit(benchmark::kMillisecond);
 
 // The overlapping pairs with both patches' edge curves and hulls, made once.
 struct ClipJobs {
@@ -209,7 +210,7 @@ void BM_EdgeClipsOurs(benchmark::State& state)
     }
     ClipCounters(state, jobs, kept);
 }
-BENCHMARK(BM_EdgeClipsOurs)->Name("BezierClip.EdgeCurves/ours/10000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EdgeClipsOurs)->Setup(ZBench::FreshGenerators)->Name("BezierClip.EdgeCurves/ours/10000")->Unit(benchmark::kMillisecond);
 
 // The floor: the four control distances from every face plane of the hull and
 // the test that drops a curve wholly outside one of them.
@@ -233,6 +234,6 @@ void BM_EdgeClipsFloor(benchmark::State& state)
     }
     ClipCounters(state, jobs, kept);
 }
-BENCHMARK(BM_EdgeClipsFloor)->Name("BezierClip.EdgeCurves/peer/10000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EdgeClipsFloor)->Setup(ZBench::FreshGenerators)->Name("BezierClip.EdgeCurves/peer/10000")->Unit(benchmark::kMillisecond);
 
 } // namespace

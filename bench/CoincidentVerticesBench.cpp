@@ -4,6 +4,7 @@
 // builds its index and searches the tolerance sphere around every point. The
 // coincident pairs found must agree.
 #include "bench/BenchData.h"
+#include "bench/FreshGenerators.h"
 #include "bench/PeerTypes.h"
 
 #include "mesher/insert/CoincidentVertices.h"
@@ -73,5 +74,5 @@ void PeerRegister(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(OursRegister)->Name("CoincidentVertices.Register1M/ours")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerRegister)->Name("CoincidentVertices.Register1M/peer")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursRegister)->Setup(ZBench::FreshGenerators)->Name("CoincidentVertices.Register1M/ours")->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerRegister)->Setup(ZBench::FreshGenerators)->Name("CoincidentVertices.Register1M/peer")->Arg(1'000'000)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // dangling-element check over the faces of what is kept. Linear in nodes
 // plus elements; the time per element is shown so sizes can be compared.
 #include "bench/BenchData.h"
+#include "bench/FreshGenerators.h"
 #include "core/crop/CropModel.h"
 #include "core/crop/RangeCropper.h"
 #include "femodel/FemModel.h"
@@ -51,4 +52,4 @@ void CropStepOurs(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(CropStepOurs)->Name("CropModel.CropStep/ours")->Arg(22)->Arg(46)->Unit(benchmark::kMillisecond);
+BENCHMARK(CropStepOurs)->Setup(ZBench::FreshGenerators)->Name("CropModel.CropStep/ours")->Arg(22)->Arg(46)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // million int keys and a million string keys in the same shuffled order.
 #include "base/Dict.h"
 #include "base/String.h"
+#include "bench/FreshGenerators.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,13 +101,13 @@ void StringInsertPeer(benchmark::State& s) { PeerInsert(s, StringKeys()); }
 void StringLookupOurs(benchmark::State& s) { OursLookup(s, OurStringKeys()); }
 void StringLookupPeer(benchmark::State& s) { PeerLookup(s, StringKeys()); }
 
-BENCHMARK(IntInsertOurs)->Name("Dict.IntInsert1M/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(IntInsertPeer)->Name("Dict.IntInsert1M/peer")->Unit(benchmark::kMillisecond);
-BENCHMARK(IntLookupOurs)->Name("Dict.IntLookup1M/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(IntLookupPeer)->Name("Dict.IntLookup1M/peer")->Unit(benchmark::kMillisecond);
-BENCHMARK(StringInsertOurs)->Name("Dict.StringInsert1M/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(StringInsertPeer)->Name("Dict.StringInsert1M/peer")->Unit(benchmark::kMillisecond);
-BENCHMARK(StringLookupOurs)->Name("Dict.StringLookup1M/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(StringLookupPeer)->Name("Dict.StringLookup1M/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(IntInsertOurs)->Setup(ZBench::FreshGenerators)->Name("Dict.IntInsert1M/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(IntInsertPeer)->Setup(ZBench::FreshGenerators)->Name("Dict.IntInsert1M/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(IntLookupOurs)->Setup(ZBench::FreshGenerators)->Name("Dict.IntLookup1M/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(IntLookupPeer)->Setup(ZBench::FreshGenerators)->Name("Dict.IntLookup1M/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(StringInsertOurs)->Setup(ZBench::FreshGenerators)->Name("Dict.StringInsert1M/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(StringInsertPeer)->Setup(ZBench::FreshGenerators)->Name("Dict.StringInsert1M/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(StringLookupOurs)->Setup(ZBench::FreshGenerators)->Name("Dict.StringLookup1M/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(StringLookupPeer)->Setup(ZBench::FreshGenerators)->Name("Dict.StringLookup1M/peer")->Unit(benchmark::kMillisecond);
 
 } // namespace

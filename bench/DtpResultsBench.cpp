@@ -1,6 +1,7 @@
 // The neutral results reader over a displacement file of 10^6 nodes,
 // against reading the same bytes whole and converting every number with strtod.
 #include "bench/BenchData.h"
+#include "bench/FreshGenerators.h"
 #include "femodel/FemResults.h"
 #include "solvers/results/DtpResultsReader.h"
 
@@ -53,5 +54,5 @@ void Peer(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Ours)->Name("DtpResults.Displacements/ours/1000000")->Unit(benchmark::kMillisecond);
-BENCHMARK(Peer)->Name("DtpResults.Displacements/peer/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours)->Setup(ZBench::FreshGenerators)->Name("DtpResults.Displacements/ours/1000000")->Unit(benchmark::kMillisecond);
+BENCHMARK(Peer)->Setup(ZBench::FreshGenerators)->Name("DtpResults.Displacements/peer/1000000")->Unit(benchmark::kMillisecond);

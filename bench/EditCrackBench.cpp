@@ -1,6 +1,7 @@
 // Coincident vertex pairs of the editable crack surface against a nanoflann
 // radius search over the same vertices: a crack of about 10^4 flat faces with
 // 100 vertices doubled, as a merge or a growth step leaves them.
+#include "bench/FreshGenerators.h"
 #include "bench/PeerTypes.h"
 #include "flaws/EditCrackGeom.h"
 
@@ -104,5 +105,5 @@ void Peer(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Ours)->Name("EditCrack.CoincidentPairs/ours/10000")->Unit(benchmark::kMillisecond);
-BENCHMARK(Peer)->Name("EditCrack.CoincidentPairs/peer/10000")->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours)->Setup(ZBench::FreshGenerators)->Name("EditCrack.CoincidentPairs/ours/10000")->Unit(benchmark::kMillisecond);
+BENCHMARK(Peer)->Setup(ZBench::FreshGenerators)->Name("EditCrack.CoincidentPairs/peer/10000")->Unit(benchmark::kMillisecond);

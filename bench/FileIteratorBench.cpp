@@ -3,6 +3,7 @@
 // over the same bytes.
 #include "base/FileIterator.h"
 #include "base/NumberText.h"
+#include "bench/FreshGenerators.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,9 +149,9 @@ void PeerFields(benchmark::State& state) {
     SetBytes(state);
 }
 
-BENCHMARK(OursLines)->Name("FileIterator.Lines50MB/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerLines)->Name("FileIterator.Lines50MB/peer")->Unit(benchmark::kMillisecond);
-BENCHMARK(OursFields)->Name("FileIterator.Fields50MB/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerFields)->Name("FileIterator.Fields50MB/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursLines)->Setup(ZBench::FreshGenerators)->Name("FileIterator.Lines50MB/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerLines)->Setup(ZBench::FreshGenerators)->Name("FileIterator.Lines50MB/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursFields)->Setup(ZBench::FreshGenerators)->Name("FileIterator.Fields50MB/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerFields)->Setup(ZBench::FreshGenerators)->Name("FileIterator.Fields50MB/peer")->Unit(benchmark::kMillisecond);
 
 } // namespace

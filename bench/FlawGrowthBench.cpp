@@ -3,6 +3,7 @@
 // triangles with its border halfedges counted, and the whole growth of one
 // front (band triangulation, assembly, clean-up against the body), which no
 // outside library does.
+#include "bench/FreshGenerators.h"
 #include "flaws/FlawGrowth.h"
 #include "geometry/SearchTreeSpline.h"
 
@@ -99,7 +100,7 @@ void BM_FlawGrowthBoundaryEdgesOurs(benchmark::State& state)
     state.counters["patches"] = crack.patches.Count();
     state.counters["boundary_edges"] = edges;
 }
-BENCHMARK(BM_FlawGrowthBoundaryEdgesOurs)->Name("FlawGrowth.BoundaryEdges/ours/100352")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlawGrowthBoundaryEdgesOurs)->Setup(ZBench::FreshGenerators)->Name("FlawGrowth.BoundaryEdges/ours/100352")->Unit(benchmark::kMillisecond);
 
 void BM_FlawGrowthBoundaryEdgesPeer(benchmark::State& state)
 {
@@ -121,7 +122,7 @@ void BM_FlawGrowthBoundaryEdgesPeer(benchmark::State& state)
     state.counters["patches"] = crack.patches.Count();
     state.counters["boundary_edges"] = edges;
 }
-BENCHMARK(BM_FlawGrowthBoundaryEdgesPeer)->Name("FlawGrowth.BoundaryEdges/peer/100352")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlawGrowthBoundaryEdgesPeer)->Setup(ZBench::FreshGenerators)->Name("FlawGrowth.BoundaryEdges/peer/100352")->Unit(benchmark::kMillisecond);
 
 void BM_FlawGrowthGrowFrontOurs(benchmark::State& state)
 {
@@ -153,6 +154,6 @@ void BM_FlawGrowthGrowFrontOurs(benchmark::State& state)
     state.counters["result"] = result;
     state.counters["patches_after"] = patches;
 }
-BENCHMARK(BM_FlawGrowthGrowFrontOurs)->Name("FlawGrowth.GrowFront/ours/100352")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlawGrowthGrowFrontOurs)->Setup(ZBench::FreshGenerators)->Name("FlawGrowth.GrowFront/ours/100352")->Unit(benchmark::kMillisecond);
 
 } // namespace

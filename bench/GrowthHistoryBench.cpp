@@ -6,6 +6,7 @@
 // the history reader. Heap bytes in use come from glibc's allocator
 // statistics, before and after; no outside library keeps such a record, so
 // there is no peer.
+#include "bench/FreshGenerators.h"
 #include "fracture/drivers/SifFrame.h"
 #include "records/CrackGrowthData.h"
 
@@ -123,7 +124,7 @@ void ReadOurs(benchmark::State& state)
     ReportMemory(state, bytes);
 }
 
-BENCHMARK(BuildOurs)->Name("GrowthHistory.Build200x2x50/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadOurs)->Name("GrowthHistory.Read200x2x50/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildOurs)->Setup(ZBench::FreshGenerators)->Name("GrowthHistory.Build200x2x50/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadOurs)->Setup(ZBench::FreshGenerators)->Name("GrowthHistory.Read200x2x50/ours")->Unit(benchmark::kMillisecond);
 
 } // namespace

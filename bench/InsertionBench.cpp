@@ -19,6 +19,7 @@
 // (peak_rss_mb) and the cracked or opened model's digest: node, element and
 // set counts and a hash over ids, coordinates, connectivity and set members.
 #include "base/Timers.h"
+#include "bench/FreshGenerators.h"
 #include "core/Z3DCore.h"
 #include "core/Z3DCoreCallbacks.h"
 #include "femodel/FemModel.h"
@@ -501,13 +502,13 @@ void ModelOpenPeer(benchmark::State& state)
     }
 }
 
-BENCHMARK(InsertionOurs)->Name("Insertion.Penny/ours")->Arg(15)->Arg(30)->Arg(60)->UseManualTime()
+BENCHMARK(InsertionOurs)->Setup(ZBench::FreshGenerators)->Name("Insertion.Penny/ours")->Arg(15)->Arg(30)->Arg(60)->UseManualTime()
     ->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(InsertionPeer)->Name("Insertion.Penny/peer")->Arg(15)->Arg(30)->Arg(60)->UseManualTime()
+BENCHMARK(InsertionPeer)->Setup(ZBench::FreshGenerators)->Name("Insertion.Penny/peer")->Arg(15)->Arg(30)->Arg(60)->UseManualTime()
     ->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(ModelOpenOurs)->Name("ModelOpen.Hex20/ours")->Arg(kOpenBlock)->UseManualTime()->Iterations(1)
+BENCHMARK(ModelOpenOurs)->Setup(ZBench::FreshGenerators)->Name("ModelOpen.Hex20/ours")->Arg(kOpenBlock)->UseManualTime()->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK(ModelOpenPeer)->Name("ModelOpen.Hex20/peer")->Arg(kOpenBlock)->UseManualTime()->Iterations(1)
+BENCHMARK(ModelOpenPeer)->Setup(ZBench::FreshGenerators)->Name("ModelOpen.Hex20/peer")->Arg(kOpenBlock)->UseManualTime()->Iterations(1)
     ->Unit(benchmark::kSecond);
 
 } // namespace

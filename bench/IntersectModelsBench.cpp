@@ -2,6 +2,7 @@
 // patches against about 10^4 body facets, candidate pairs from the box tree
 // over the flaw patches, start points merged and curves traced per pair. No
 // outside library intersects triangular Bezier patches; the case has our side only.
+#include "bench/FreshGenerators.h"
 #include "geometry/CubicBezSurf.h"
 #include "mesher/insert/CoincidentVertices.h"
 #include "mesher/frontend/Flaw.h"
@@ -110,6 +111,6 @@ void BM_IntersectSurfaces(benchmark::State& state)
     state.counters["bodyFacets"] = static_cast<double>(scene.bodyPatches.Count());
     state.counters["flawPatches"] = static_cast<double>(scene.flawPatches.Count());
 }
-BENCHMARK(BM_IntersectSurfaces)->Name("IntersectModels.IntersectSurfaces/ours/10082x968")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntersectSurfaces)->Setup(ZBench::FreshGenerators)->Name("IntersectModels.IntersectSurfaces/ours/10082x968")->Unit(benchmark::kMillisecond);
 
 } // namespace

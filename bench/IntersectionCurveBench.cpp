@@ -2,6 +2,7 @@
 // intersection on two seeded wavy surfaces of about 10^3 cubic patches each
 // that cross each other. No outside peer does this with triangular Bezier
 // patches; the cases have our side only.
+#include "bench/FreshGenerators.h"
 #include "bench/WavySurfaces.h"
 #include "geometry/CubicBezSurf.h"
 #include "mesher/intersect/CurveTracing.h"
@@ -67,7 +68,7 @@ void BM_StartPoints(benchmark::State& state)
     state.counters["points/s"] =
         benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_StartPoints)->Name("IntersectionCurves.StartPoints/ours/968")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartPoints)->Setup(ZBench::FreshGenerators)->Name("IntersectionCurves.StartPoints/ours/968")->Unit(benchmark::kMillisecond);
 
 // Tracing a curve from every start point found.
 void BM_TracedCurves(benchmark::State& state)
@@ -102,6 +103,6 @@ void BM_TracedCurves(benchmark::State& state)
     state.counters["curves/s"] =
         benchmark::Counter(static_cast<double>(jobs.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_TracedCurves)->Name("IntersectionCurves.TracedCurves/ours/968")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TracedCurves)->Setup(ZBench::FreshGenerators)->Name("IntersectionCurves.TracedCurves/ours/968")->Unit(benchmark::kMillisecond);
 
 } // namespace

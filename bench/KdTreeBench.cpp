@@ -1,5 +1,6 @@
 // The point k-d tree against nanoflann: nearest point and points within a radius.
 #include "bench/BenchData.h"
+#include "bench/FreshGenerators.h"
 #include "bench/PeerTypes.h"
 
 #include "base/KdTree3D.h"
@@ -138,9 +139,9 @@ void Build(benchmark::State& state, bool ours) {
 
 BENCHMARK_CAPTURE(Build, ours, true)->Name("KdTree.Build1M/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Build, peer, false)->Name("KdTree.Build1M/peer")->Unit(benchmark::kMillisecond);
-BENCHMARK(OursNearest)->Name("KdTree.Nearest1000/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerNearest)->Name("KdTree.Nearest1000/peer")->Unit(benchmark::kMillisecond);
-BENCHMARK(OursRadius)->Name("KdTree.Radius1000/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerRadius)->Name("KdTree.Radius1000/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursNearest)->Setup(ZBench::FreshGenerators)->Name("KdTree.Nearest1000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerNearest)->Setup(ZBench::FreshGenerators)->Name("KdTree.Nearest1000/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursRadius)->Setup(ZBench::FreshGenerators)->Name("KdTree.Radius1000/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerRadius)->Setup(ZBench::FreshGenerators)->Name("KdTree.Radius1000/peer")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 // the same work done with Boost.Geometry's R-tree as the element index.
 #include "base/Dict.h"
 #include "bench/BenchData.h"
+#include "bench/FreshGenerators.h"
 #include "bench/PeerTypes.h"
 #include "femodel/ElemClass.h"
 #include "femodel/FemModel.h"
@@ -134,5 +135,5 @@ void PeerInterpolate(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(OursInterpolate)->Name("MapBc.InterpolateField1M/ours")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(PeerInterpolate)->Name("MapBc.InterpolateField1M/peer")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(OursInterpolate)->Setup(ZBench::FreshGenerators)->Name("MapBc.InterpolateField1M/ours")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PeerInterpolate)->Setup(ZBench::FreshGenerators)->Name("MapBc.InterpolateField1M/peer")->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -5,6 +5,7 @@
 // the point (the bricks are axis-aligned, so the box is the element). The
 // search structures are built outside the time; the elements found must agree.
 #include "bench/BenchData.h"
+#include "bench/FreshGenerators.h"
 #include "bench/PeerTypes.h"
 
 #include "femodel/FemModel.h"
@@ -113,5 +114,5 @@ void PeerLocate(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(OursLocate)->Name("MeshTools.Locate1M/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(PeerLocate)->Name("MeshTools.Locate1M/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursLocate)->Setup(ZBench::FreshGenerators)->Name("MeshTools.Locate1M/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerLocate)->Setup(ZBench::FreshGenerators)->Name("MeshTools.Locate1M/peer")->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // cards and 2 x 10^5 twenty-node CHEXA cards, every field converted as the
 // deck translator converts it, against std::from_chars over the numbers of
 // the same bytes.
+#include "bench/FreshGenerators.h"
 #include "solvers/nastran/NastranFileIterator.h"
 
 #include <benchmark/benchmark.h>
@@ -189,7 +190,7 @@ void Peer(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Ours)->Name("NastranDeck.Cards/ours")->Arg(FreeField)->Arg(SmallField)->Arg(LargeField)
+BENCHMARK(Ours)->Setup(ZBench::FreshGenerators)->Name("NastranDeck.Cards/ours")->Arg(FreeField)->Arg(SmallField)->Arg(LargeField)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Peer)->Name("NastranDeck.Cards/peer")->Arg(FreeField)->Arg(SmallField)->Arg(LargeField)
+BENCHMARK(Peer)->Setup(ZBench::FreshGenerators)->Name("NastranDeck.Cards/peer")->Arg(FreeField)->Arg(SmallField)->Arg(LargeField)
     ->Unit(benchmark::kMillisecond);

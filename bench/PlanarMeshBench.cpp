@@ -2,6 +2,7 @@
 // as two flat patches) against CGAL's constrained Delaunay mesher on a unit
 // square with four circular holes, boundary edges of one length.
 // Triangle count and the smallest angle are reported beside the time.
+#include "bench/FreshGenerators.h"
 #include "geometry/CubicBezSurf.h"
 #include "geometry/PlanarMesh.h"
 #include "mesher/generate/SurfaceMesher.h"
@@ -202,11 +203,11 @@ void Peer(benchmark::State& state) {
     quality.Report(state);
 }
 
-BENCHMARK(Ours)->Name("PlanarMesh.SquareFourHoles/ours")->RangeMultiplier(10)->Range(10'000, 1'000'000)
+BENCHMARK(Ours)->Setup(ZBench::FreshGenerators)->Name("PlanarMesh.SquareFourHoles/ours")->RangeMultiplier(10)->Range(10'000, 1'000'000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Peer)->Name("PlanarMesh.SquareFourHoles/peer")->RangeMultiplier(10)->Range(10'000, 1'000'000)
+BENCHMARK(Peer)->Setup(ZBench::FreshGenerators)->Name("PlanarMesh.SquareFourHoles/peer")->RangeMultiplier(10)->Range(10'000, 1'000'000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Surface)->Name("SurfaceMesh.SquareFourHoles/ours")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Peer)->Name("SurfaceMesh.SquareFourHoles/peer")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Surface)->Setup(ZBench::FreshGenerators)->Name("SurfaceMesh.SquareFourHoles/ours")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Peer)->Setup(ZBench::FreshGenerators)->Name("SurfaceMesh.SquareFourHoles/peer")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

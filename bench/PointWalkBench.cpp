@@ -3,6 +3,7 @@
 // the variables fixed, so the walk asks the Paris model once and adds its
 // growth cycle by cycle), the same walk with repeats integrated at once, and
 // a bare Paris loop as the floor.
+#include "bench/FreshGenerators.h"
 #include "bench/ParisRate.h"
 #include "growth/loading/EventCycle.h"
 #include "growth/loading/FatigueLoadSchedule.h"
@@ -98,6 +99,6 @@ void BareParisLoop(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(OursPointWalk)->Name("PointWalk.Cycles1e7/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(OursPointWalkAccelerated)->Name("PointWalk.Accelerated1e7/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(BareParisLoop)->Name("PointWalk.Cycles1e7/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursPointWalk)->Setup(ZBench::FreshGenerators)->Name("PointWalk.Cycles1e7/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursPointWalkAccelerated)->Setup(ZBench::FreshGenerators)->Name("PointWalk.Accelerated1e7/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BareParisLoop)->Setup(ZBench::FreshGenerators)->Name("PointWalk.Cycles1e7/peer")->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 // the ASTM E1049 kind written here on its own. Both count the same closed history
 // (started and ended at its highest point); the cycles found are shown for
 // both and must agree.
+#include "bench/FreshGenerators.h"
 #include "growth/loading/Rainflow.h"
 
 #include <benchmark/benchmark.h>
@@ -102,5 +103,5 @@ void BM_RainflowPeer(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RainflowOurs)->Name("Rainflow.Count1M/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RainflowPeer)->Name("Rainflow.Count1M/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RainflowOurs)->Setup(ZBench::FreshGenerators)->Name("Rainflow.Count1M/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RainflowPeer)->Setup(ZBench::FreshGenerators)->Name("Rainflow.Count1M/peer")->Unit(benchmark::kMillisecond);

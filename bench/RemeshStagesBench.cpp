@@ -5,6 +5,7 @@
 // volume meshing and assembly into the output), and the hand-back that makes
 // the quadratic elements. No outside
 // program has these stages; the cases have our side only.
+#include "bench/FreshGenerators.h"
 #include "mesher/frontend/CrackRegion3D.h"
 #include "mesher/frontend/RmshRegion3D.h"
 #include "mesher/solid/SolidModel.h"
@@ -144,13 +145,13 @@ void RemeshCompleteOutput(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(RemeshRegionInput)->Name("RemeshStages.RegionInput/ours")->Arg(10'000)->Arg(100'000)
+BENCHMARK(RemeshRegionInput)->Setup(ZBench::FreshGenerators)->Name("RemeshStages.RegionInput/ours")->Arg(10'000)->Arg(100'000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(RemeshRegionInputJournal)->Name("RemeshStages.RegionInputJournal/ours")->Arg(10'000)->Arg(100'000)
+BENCHMARK(RemeshRegionInputJournal)->Setup(ZBench::FreshGenerators)->Name("RemeshStages.RegionInputJournal/ours")->Arg(10'000)->Arg(100'000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(RemeshSurfaceStage)->Name("RemeshStages.SurfaceMeshing/ours")->Arg(10'000)->Arg(100'000)
+BENCHMARK(RemeshSurfaceStage)->Setup(ZBench::FreshGenerators)->Name("RemeshStages.SurfaceMeshing/ours")->Arg(10'000)->Arg(100'000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(RemeshVolumeStage)->Name("RemeshStages.VolumeMeshing/ours")->Arg(10'000)->Arg(100'000)
+BENCHMARK(RemeshVolumeStage)->Setup(ZBench::FreshGenerators)->Name("RemeshStages.VolumeMeshing/ours")->Arg(10'000)->Arg(100'000)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(RemeshCompleteOutput)->Name("RemeshStages.CompleteOutput/ours")->Arg(10'000)->Arg(100'000)->Arg(300'000)
+BENCHMARK(RemeshCompleteOutput)->Setup(ZBench::FreshGenerators)->Name("RemeshStages.CompleteOutput/ours")->Arg(10'000)->Arg(100'000)->Arg(300'000)
     ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // Box search tree against the Boost.Geometry R-tree: build, box queries, churn.
 #include "bench/BenchData.h"
+#include "bench/FreshGenerators.h"
 #include "bench/PeerTypes.h"
 
 #include "base/RangeSearchTree.h"
@@ -148,13 +149,13 @@ void ChurnLarge(benchmark::internal::Benchmark* b) {
     b->Arg(1'000'000)->Iterations(5)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(OursBuild)->Name("RangeTree.Build/ours")->Apply(Sizes);
-BENCHMARK(PeerBuild)->Name("RangeTree.Build/peer")->Apply(Sizes);
-BENCHMARK(OursQuery)->Name("RangeTree.Query1000/ours")->Apply(Sizes);
-BENCHMARK(PeerQuery)->Name("RangeTree.Query1000/peer")->Apply(Sizes);
-BENCHMARK(OursChurn)->Name("RangeTree.Churn10pct/ours")->Apply(ChurnSizes);
-BENCHMARK(PeerChurn)->Name("RangeTree.Churn10pct/peer")->Apply(ChurnSizes);
-BENCHMARK(OursChurn)->Name("RangeTree.Churn10pct/ours")->Apply(ChurnLarge);
-BENCHMARK(PeerChurn)->Name("RangeTree.Churn10pct/peer")->Apply(ChurnLarge);
+BENCHMARK(OursBuild)->Setup(ZBench::FreshGenerators)->Name("RangeTree.Build/ours")->Apply(Sizes);
+BENCHMARK(PeerBuild)->Setup(ZBench::FreshGenerators)->Name("RangeTree.Build/peer")->Apply(Sizes);
+BENCHMARK(OursQuery)->Setup(ZBench::FreshGenerators)->Name("RangeTree.Query1000/ours")->Apply(Sizes);
+BENCHMARK(PeerQuery)->Setup(ZBench::FreshGenerators)->Name("RangeTree.Query1000/peer")->Apply(Sizes);
+BENCHMARK(OursChurn)->Setup(ZBench::FreshGenerators)->Name("RangeTree.Churn10pct/ours")->Apply(ChurnSizes);
+BENCHMARK(PeerChurn)->Setup(ZBench::FreshGenerators)->Name("RangeTree.Churn10pct/peer")->Apply(ChurnSizes);
+BENCHMARK(OursChurn)->Setup(ZBench::FreshGenerators)->Name("RangeTree.Churn10pct/ours")->Apply(ChurnLarge);
+BENCHMARK(PeerChurn)->Setup(ZBench::FreshGenerators)->Name("RangeTree.Churn10pct/peer")->Apply(ChurnLarge);
 
 } // namespace

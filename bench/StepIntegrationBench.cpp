@@ -2,6 +2,7 @@
 // of straight 200-point fronts, every point matched with the next front, its
 // data interpolated there and integrated over a FOREVER constant-amplitude
 // cycle with a Paris model (repeats integrated at once).
+#include "bench/FreshGenerators.h"
 #include "bench/ParisRate.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
@@ -86,4 +87,4 @@ void OursStepIntegration(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(OursStepIntegration)->Name("StepIntegration.Steps20x200/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(OursStepIntegration)->Setup(ZBench::FreshGenerators)->Name("StepIntegration.Steps20x200/ours")->Unit(benchmark::kMillisecond);

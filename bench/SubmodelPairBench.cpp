@@ -4,6 +4,7 @@
 // boundary nodes and one box query per local node) against a nanoflann index
 // over every global node with one nearest-node search per local node.
 #include "base/Trivex.h"
+#include "bench/FreshGenerators.h"
 #include "femodel/FemModel.h"
 #include "transforms/SubmodelMerger.h"
 
@@ -150,8 +151,8 @@ void Peer(benchmark::State& state)
 }
 
 BENCHMARK_CAPTURE(Ours, merge, true)->Name("Submodel.MergePairing1M/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(Peer)->Name("Submodel.MergePairing1M/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(Peer)->Setup(ZBench::FreshGenerators)->Name("Submodel.MergePairing1M/peer")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, pairing, false)->Name("Submodel.PairNodes1M/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(Peer)->Name("Submodel.PairNodes1M/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(Peer)->Setup(ZBench::FreshGenerators)->Name("Submodel.PairNodes1M/peer")->Unit(benchmark::kMillisecond);
 
 } // namespace

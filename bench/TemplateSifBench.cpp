@@ -4,6 +4,7 @@
 // set is the figure to watch (the M-integral should stay near 1 ms on one
 // core; the J rings should grow linearly with the ring count). No outside
 // library evaluates these template integrals, so only our side is measured.
+#include "bench/FreshGenerators.h"
 #include "fracture/drivers/SifFrame.h"
 #include "fracture/integrals/TemplateRoutines.h"
 #include "fracture/tests/WilliamsFixture.h"
@@ -47,7 +48,7 @@ void MIntegralFront(benchmark::State& state)
         = benchmark::Counter(kBenchLayers * kBenchSets, benchmark::Counter::kIsIterationInvariantRate
                                                             | benchmark::Counter::kInvert);
 }
-BENCHMARK(MIntegralFront)->Name("TemplateSif.MIntegral20x10/ours/rings2")->Unit(benchmark::kMillisecond);
+BENCHMARK(MIntegralFront)->Setup(ZBench::FreshGenerators)->Name("TemplateSif.MIntegral20x10/ours/rings2")->Unit(benchmark::kMillisecond);
 
 void JRingsFront(benchmark::State& state, int rings)
 {

@@ -7,6 +7,7 @@
 // vertices, then edge curves and one patch per facet). No outside library
 // does this; the table script prints the growth exponent (log-log slope of
 // the time over the facet count) instead of a ratio.
+#include "bench/FreshGenerators.h"
 #include "mesher/solid/SolidModel.h"
 #include "topology/GeomRecon.h"
 
@@ -153,9 +154,9 @@ void GeomReconSurface(benchmark::State& state)
     Report(state, surface, faces, edges);
 }
 
-BENCHMARK(SolidModelRebuild)->Name("TopoRecon.SolidModelRebuild/ours")->RangeMultiplier(10)->Range(1'000, 100'000)
+BENCHMARK(SolidModelRebuild)->Setup(ZBench::FreshGenerators)->Name("TopoRecon.SolidModelRebuild/ours")->RangeMultiplier(10)->Range(1'000, 100'000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(GeomReconSurface)->Name("TopoRecon.GeomReconSurface/ours")->RangeMultiplier(10)->Range(1'000, 100'000)
+BENCHMARK(GeomReconSurface)->Setup(ZBench::FreshGenerators)->Name("TopoRecon.GeomReconSurface/ours")->RangeMultiplier(10)->Range(1'000, 100'000)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

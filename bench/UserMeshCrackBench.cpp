@@ -6,6 +6,7 @@
 // patches. Two meshes: the unit square of about 10^5 triangles, and a long
 // strip of few facets for its boundary of some thousand edges, where the
 // front walk rather than the patches sets the time.
+#include "bench/FreshGenerators.h"
 #include "bench/WavySurfaces.h"
 #include "femodel/ElemType.h"
 #include "femodel/FemModel.h"
@@ -83,8 +84,8 @@ void BM_UserMeshBuildOurs(benchmark::State& state)
     state.counters["patches"] = patches;
     state.counters["front_nodes"] = frontNodes;
 }
-BENCHMARK(BM_UserMeshBuildOurs<kSquare>)->Name("UserMeshCrack.Build/ours/100352")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserMeshBuildOurs<kStrip>)
+BENCHMARK(BM_UserMeshBuildOurs<kSquare>)->Setup(ZBench::FreshGenerators)->Name("UserMeshCrack.Build/ours/100352")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserMeshBuildOurs<kStrip>)->Setup(ZBench::FreshGenerators)
     ->Name("UserMeshCrack.LongBoundary/ours/6004")
     ->Unit(benchmark::kMillisecond);
 
@@ -122,8 +123,8 @@ void BM_UserMeshBuildPeer(benchmark::State& state)
     state.counters["patches"] = faces;
     state.counters["front_nodes"] = borderNodes;
 }
-BENCHMARK(BM_UserMeshBuildPeer<kSquare>)->Name("UserMeshCrack.Build/peer/100352")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UserMeshBuildPeer<kStrip>)
+BENCHMARK(BM_UserMeshBuildPeer<kSquare>)->Setup(ZBench::FreshGenerators)->Name("UserMeshCrack.Build/peer/100352")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserMeshBuildPeer<kStrip>)->Setup(ZBench::FreshGenerators)
     ->Name("UserMeshCrack.LongBoundary/peer/6004")
     ->Unit(benchmark::kMillisecond);
 
