@@ -10,6 +10,7 @@
 #include "base/Timers.h"
 #include "femodel/FemModel.h"
 #include "geometry/SearchTreeSpline.h"
+#include "flaws/FlawFactories.h"
 #include "flaws/FlawGeometry.h"
 #include "flaws/FlawPlacement.h"
 #include "flaws/ParametricFlaw.h"
@@ -297,6 +298,14 @@ void Z3DCore::InsertParamFlaw(ZTools::ParametricFlaw& flaw, const ZTools::FlawOr
     log.Info("Insert Param Flaw");
     RequireOriginalModel();
     CheckParamTemplates(flaw);
+    // A shape of no size has no surface: refused here with the size that is
+    // wrong, not later by the mesher with a reason that does not fit.
+    if (flaw.flawKind == FlawGeometry::Crack) {
+        if (const ZTools::String fault = ZTools::CrackSizeFault(flaw.crackType, flaw.shapeParams); !fault.IsEmpty()) {
+            ZTools::Logger::Instance().Warning("%s", fault.CStr());
+            throw ExceptionBase(167, fault);
+        }
+    }
 
     if (flaw.anchorNodes.Count() > 0) {
         const ZTools::FemModel::Node* anchor = femModel ? femModel->nodes.Find(flaw.anchorNodes[0]) : nullptr;

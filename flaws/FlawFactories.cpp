@@ -9,6 +9,8 @@
 #include "flaws/UserBdryCrack.h"
 #include "flaws/UserMeshFlaws.h"
 
+#include <vector>
+
 namespace ZTools {
 
 namespace {
@@ -38,6 +40,59 @@ std::unique_ptr<FlawGeometry> createCrackFlaw(int code, const List<double>& shap
     default: break;
     }
     return Built(std::move(flaw));
+}
+
+String CrackSizeFault(int code, const List<double>& shape)
+{
+    struct Size {
+        double value;
+        const char* name;
+    };
+    const auto p = [&shape](int i) { return i < shape.Count() ? shape[i] : 0.0; };
+    const char* kind = nullptr;
+    std::vector<Size> sizes;
+    switch (code) {
+    case FlawGeometry::ThroughCrackType:
+        kind = "Through crack";
+        sizes = {{p(3), "plate thickness d"}, {(p(0) + p(1) + p(2)) / 3.0, "mean crack length (a + b + c)/3"}};
+        break;
+    case FlawGeometry::CenterThroughCrackType:
+        kind = "Centre through crack";
+        sizes = {{p(6), "plate thickness g"},
+                 {(p(0) + p(1) + p(2) + p(3) + p(4) + p(5)) / 3.0, "mean crack height (a + b + c + d + e + f)/3"}};
+        break;
+    case FlawGeometry::EllipseCrackType:
+        kind = "Elliptical crack";
+        sizes = {{p(0), "semi-axis a"}, {p(1), "semi-axis b"}};
+        break;
+    case FlawGeometry::LongSurfaceCrackType:
+        kind = "Long surface crack";
+        sizes = {{p(0), "length a"}, {p(1), "depth b"}, {p(2), "corner radius r"}};
+        break;
+    case FlawGeometry::RingCrackType:
+        kind = "Ring crack";
+        sizes = {{p(0), "outer semi-axis a"}, {p(1), "outer semi-axis b"}, {p(2), "inner semi-axis c"},
+                 {p(3), "inner semi-axis d"}};
+        break;
+    case FlawGeometry::LongInteriorCrackType:
+        kind = "Long interior crack";
+        sizes = {{p(0), "length a"}, {p(1), "end radius r"}};
+        break;
+    case FlawGeometry::CurvedEllipseCrackType:
+        kind = "Curved elliptical crack";
+        sizes = {{p(0), "semi-axis a"}, {p(1), "semi-axis b"}, {p(2), "circle radius R"}};
+        break;
+    default:
+        return String();
+    }
+    for (const Size& size : sizes)
+        if (!(size.value > 0.0))
+            return String::Format("%s: the %s must be positive (it is %g)", kind, size.name, size.value);
+    if (code == FlawGeometry::RingCrackType && (p(2) >= p(0) || p(3) >= p(1)))
+        return String::Format("Ring crack: the inner semi-axes c = %g and d = %g must be smaller than the outer "
+                              "a = %g and b = %g",
+                              p(2), p(3), p(0), p(1));
+    return String();
 }
 
 std::unique_ptr<FlawGeometry> createNotchFlaw(int code, const List<double>& shape, const TemplateParams& params)

@@ -15,5 +15,11 @@ std::unique_ptr<FlawGeometry> createNotchFlaw(int code, const List<double>& shap
 /// The built void of code 0 (ellipsoid) or 1 (user mesh, parameters unused);
 /// null for another code.
 std::unique_ptr<FlawGeometry> createVoidFlaw(int code, const List<double>& shape);
+/// Why the crack of template code 1 to 7 has a shape of no size, naming the
+/// first size that is zero or negative (a missing parameter counts as 0), or
+/// the ring whose inner ellipse is not inside the outer one; empty when the
+/// sizes are good or the code has no sizes. Such a shape has no surface to
+/// insert, and most templates build it without a word.
+String CrackSizeFault(int code, const List<double>& shape);
 
 } // namespace ZTools

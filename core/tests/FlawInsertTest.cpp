@@ -194,6 +194,40 @@ TEST(InsertParamFlaw, RefusalsLeaveTheModelAsItWas)
     }
 }
 
+TEST(InsertParamFlaw, AShapeOfNoSizeIsRefusedNamingTheSize)
+{
+    struct Case {
+        int type;
+        std::vector<double> shape;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {FlawGeometry::EllipseCrackType, {0.0, 0.0}, "Elliptical crack: the semi-axis a must be positive (it is 0)"},
+        {FlawGeometry::EllipseCrackType, {1.0, -0.5},
+         "Elliptical crack: the semi-axis b must be positive (it is -0.5)"},
+        {FlawGeometry::RingCrackType, {1.0, 1.0, 1.0, 0.5, 1.0, 1.0},
+         "Ring crack: the inner semi-axes c = 1 and d = 0.5 must be smaller than the outer a = 1 and b = 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Z3DCore core;
+        CoreTest::PutBlock(core);
+        const FemModel* before = core.femModel.get();
+        TemplateParams params;
+        params.SetDefaults();
+        params.Radii = List<double>{0.25};
+        std::unique_ptr<FlawGeometry> built =
+            ZTools::createCrackFlaw(c.type, List<double>(c.shape.data(), static_cast<int>(c.shape.size())), params);
+        auto* crack = dynamic_cast<ZTools::ParametricFlaw*>(built.get());
+        ASSERT_TRUE(crack);
+        ExpectRefusal([&] { core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr); }, 167, c.fault,
+                      {std::string("WARNING ") + c.fault});
+        EXPECT_EQ(core.femModel.get(), before);
+        EXPECT_EQ(core.stateFlags, 0);
+        EXPECT_FALSE(core.flawGeometry);
+    }
+}
+
 TEST(InsertParamFlaw, APennyCrackIsMeshedAlongItsFront)
 {
     const ScratchDirectory dir;

@@ -148,6 +148,52 @@ TEST(FlawFactories, EachCodeBuildsItsClassAndWritesStably)
     }
 }
 
+TEST(FlawFactories, CrackSizeFaultNamesTheFirstSizeWithoutExtent)
+{
+    // Every crack that builds has good sizes; one size of it set to zero (or
+    // below) is named, and but for the centre crack the template then builds
+    // no surface at all.
+    struct Case {
+        int code;
+        int index;
+        double value;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {1, 3, 0.0, "Through crack: the plate thickness d must be positive (it is 0)"},
+        {2, 6, -2.0, "Centre through crack: the plate thickness g must be positive (it is -2)"},
+        {3, 0, 0.0, "Elliptical crack: the semi-axis a must be positive (it is 0)"},
+        {3, 1, -0.5, "Elliptical crack: the semi-axis b must be positive (it is -0.5)"},
+        {4, 1, 0.0, "Long surface crack: the depth b must be positive (it is 0)"},
+        {4, 2, 0.0, "Long surface crack: the corner radius r must be positive (it is 0)"},
+        {5, 3, 0.0, "Ring crack: the inner semi-axis d must be positive (it is 0)"},
+        {5, 2, 10.0, "Ring crack: the inner semi-axes c = 10 and d = 2 must be smaller than the outer a = 10 and b = 10"},
+        {6, 1, 0.0, "Long interior crack: the end radius r must be positive (it is 0)"},
+        {7, 2, 0.0, "Curved elliptical crack: the circle radius R must be positive (it is 0)"},
+    };
+    for (const FactoryCase& c : kBuildable) {
+        if (c.family != 'c') continue;
+        EXPECT_EQ(std::string(CrackSizeFault(c.code, c.shape).CStr()), "") << c.name;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const FactoryCase* good = nullptr;
+        for (const FactoryCase& f : kBuildable)
+            if (f.family == 'c' && f.code == c.code) good = &f;
+        ASSERT_TRUE(good);
+        List<double> shape = good->shape;
+        shape[c.index] = c.value;
+        EXPECT_EQ(std::string(CrackSizeFault(c.code, shape).CStr()), c.fault);
+        if (c.code == 2) continue;
+        WarningCapture quiet;
+        EXPECT_EQ(createCrackFlaw(c.code, shape, TemplateParams())->patches.Count(), 0);
+    }
+    // Missing parameters count as 0; codes without sizes have no fault.
+    EXPECT_EQ(std::string(CrackSizeFault(3, List<double>()).CStr()), "Elliptical crack: the semi-axis a must be positive (it is 0)");
+    for (const int code : {0, 8, 9, 10})
+        EXPECT_EQ(std::string(CrackSizeFault(code, List<double>()).CStr()), "") << code;
+}
+
 TEST(FlawFactories, UserFlawsIgnoreParametersAndOtherCodesGiveNoFlaw)
 {
     const auto boundary = createCrackFlaw(8, {1.0, 2.0, 3.0}, TemplateParams());

@@ -1,5 +1,6 @@
 #include "gui/dialogs/flaw/FlawWizardData.h"
 
+#include "base/Logger.h"
 #include "flaws/FlawFactories.h"
 #include "flaws/UserBdryCrack.h"
 #include "flaws/UserMeshFlaws.h"
@@ -89,7 +90,11 @@ std::unique_ptr<FlawGeometry> FlawWizardData::makeCrackGeometry() const
     }
     if (code < EllipseShape || code > UserMeshShape)
         return std::make_unique<ZTools::ParametricFlaw>(FlawGeometry::GenericCrack, List<double>(), template_params);
-    return ZTools::createCrackFlaw(kCrackTypes[code], CrackParameters(), template_params);
+    const List<double> shape = CrackParameters();
+    // The template builds nothing for such a shape, and would not say why.
+    if (const ZTools::String fault = ZTools::CrackSizeFault(kCrackTypes[code], shape); !fault.IsEmpty())
+        ZTools::Logger::Instance().Warning("%s", fault.CStr());
+    return ZTools::createCrackFlaw(kCrackTypes[code], shape, template_params);
 }
 
 std::unique_ptr<FlawGeometry> FlawWizardData::makeNotchGeometry() const

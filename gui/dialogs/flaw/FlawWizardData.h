@@ -47,6 +47,8 @@ struct FlawWizardData {
     /// The built crack of crack_type, from a copy of template_params; a
     /// generic crack without parameters for a code outside 0 to 8. The user
     /// mesh crack reads its file, and the reader's errors pass through.
+    /// A shape of zero or negative size builds an empty crack and logs a
+    /// warning naming the size (the shape pages let no such shape pass).
     std::unique_ptr<ZTools::FlawGeometry> makeCrackGeometry() const;
     /// The built notch of notch_type; null for a code outside 10 to 14.
     std::unique_ptr<ZTools::FlawGeometry> makeNotchGeometry() const;

@@ -1,5 +1,7 @@
 #include "gui/dialogs/flaw/FlawWizardData.h"
 
+#include "base/tests/WarningCapture.h"
+
 #include "flaws/EllipseCracks.h"
 #include "flaws/EllipseNotch.h"
 #include "flaws/LongCracks.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 using ZTools::FlawGeometry;
@@ -115,6 +118,18 @@ TEST(FlawWizardData, RingFrontFlagsAndOutOfRangeCodes)
     EXPECT_FALSE(data.makeNotchGeometry());
     data.void_type.Set(3);
     EXPECT_FALSE(data.makeVoidGeometry());
+}
+
+TEST(FlawWizardData, AnEllipseOfNoSizeBuildsNothingAndSaysWhich)
+{
+    FlawWizardData data;
+    data.crack_type.Set(FlawWizardData::EllipseShape);
+    ZTools::WarningCapture warnings;
+    const auto flaw = data.makeCrackGeometry();
+    ASSERT_TRUE(flaw);
+    EXPECT_EQ(flaw->patches.Count(), 0);
+    EXPECT_EQ(warnings.Messages(),
+              std::vector<std::string>{"WARNING Elliptical crack: the semi-axis a must be positive (it is 0)"});
 }
 
 TEST(FlawWizardData, NewRecordsEllipseNotchHasItsDraftOnSemiAxisB)
