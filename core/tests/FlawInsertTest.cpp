@@ -701,3 +701,36 @@ TEST_P(InsertAfterEarlierInsertionsDeathTest, SurfaceCornerAndThroughCracksInser
 
 INSTANTIATE_TEST_SUITE_P(JitterDraws, InsertAfterEarlierInsertionsDeathTest,
                          ::testing::Values(0, 507, 744, 930, 1829, 5587));
+
+// A semi-ellipse as wide as the plate ends on the plate's corner edges,
+// tangent to the side faces where it leaves through the top: there is no
+// room for elements between its front and the side face. It is refused at
+// once, naming the place, in place of a volume mesh that never closes.
+TEST(InsertParamFlaw, AFrontLeavingAlongTheSideFaceAtACornerEdgeIsRefused)
+{
+    for (const bool tets : {false, true}) {
+        SCOPED_TRACE(tets ? "tet10" : "hex20");
+        const ScratchDirectory dir;
+        Z3DCore core;
+        core.OpenMeshMemModel(CoreTest::Block(2, 2, 4, 5.0, tets), "plate", 0, List<int>());
+        TemplateParams params;
+        params.SetDefaults();
+        std::unique_ptr<FlawGeometry> built = ZTools::createCrackFlaw(FlawGeometry::EllipseCrackType, {5.0, 2.0}, params);
+        auto* crack = dynamic_cast<ZTools::ParametricFlaw*>(built.get());
+        ASSERT_TRUE(crack);
+        crack->templateParams.Radii = List<double>{0.25};
+        ZTools::FlawOrient placement;
+        placement.translation = Trivex(0, 5, 0);
+        try {
+            core.InsertParamFlaw(*crack, placement, 1, nullptr);
+            ADD_FAILURE() << "inserted";
+        } catch (const ZCore::ExceptionBase& error) {
+            EXPECT_EQ(error.code, 186);
+            const std::string detail = error.detail.CStr();
+            EXPECT_TRUE(detail.find("leaves the body at (5, 5, 0) running along its surface") != std::string::npos
+                        || detail.find("leaves the body at (-5, 5, 0) running along its surface") != std::string::npos)
+                << detail;
+        }
+        EXPECT_EQ(core.stateFlags & 0x4, 0);
+    }
+}

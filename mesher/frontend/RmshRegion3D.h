@@ -144,11 +144,21 @@ public:
     /// point with: about 4 pi inside, 2 pi on a flat part of the surface, 0 outside.
     double BodySolidAngle(const ZTools::Trivex& point, const ZTools::List<int>& regions,
                           const ZTools::List<RegionFaceTable>& faceTables) const;
+    /// Where a crack front meets the body's surface so that no element fits
+    /// between them.
+    struct FrontSurfaceFault {
+        ZTools::Trivex point;
+        /// False: the front touches the surface without crossing it; true: it
+        /// leaves the body running within a few degrees of the surface (a
+        /// front tangent to a side face where it crosses the edge to another).
+        bool grazing = false;
+    };
     /// A point of a crack front (a vertex, or a point of its curve between
     /// two) within a small share of its shortest edge of the body's surface,
-    /// with the front inside the body on both sides of it: the front touches
-    /// the surface without crossing it. Its position, or none.
-    std::optional<ZTools::Trivex> FrontTouchingSurface(const Msh3D::Flaw& flaw) const;
+    /// with the front inside the body on both sides of it, or on one side
+    /// only but so close to the surface there that it grazes it. None when
+    /// every front crosses the surface cleanly or stays off it.
+    std::optional<FrontSurfaceFault> FrontTouchingSurface(const Msh3D::Flaw& flaw) const;
     /// The middle of a side of the open crack surface's outline that is not
     /// on a front yet lies inside the body, off its surface (a through crack
     /// that starts inside the plate): the crack would end there without a

@@ -197,8 +197,14 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& flaw, const ZTools::TemplatePar
 
     // A front that touches the body's surface at a point, without crossing
     // it, leaves elements of no thickness between the crack and the surface.
-    if (const std::optional<Trivex> touch = FrontTouchingSurface(flaw)) {
-        const Trivex p = *touch + ReportOffset;
+    if (const std::optional<FrontSurfaceFault> touch = FrontTouchingSurface(flaw)) {
+        const Trivex p = touch->point + ReportOffset;
+        if (touch->grazing)
+            throw FlawNotInsideError(ZTools::String::Format(
+                "model intersection: the crack's front leaves the body at (%.6g, %.6g, %.6g) running along its "
+                "surface (within 3 degrees of it), which leaves no room for elements between them; the front must "
+                "cross the surface more steeply there",
+                p.x, p.y, p.z));
         throw FlawNotInsideError(ZTools::String::Format("model intersection: the crack's front touches the body's "
                                                         "surface at (%.6g, %.6g, %.6g) without crossing it",
                                                         p.x, p.y, p.z));

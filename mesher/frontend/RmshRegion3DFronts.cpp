@@ -402,8 +402,12 @@ std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) 
     return std::nullopt;
 }
 
-std::optional<Trivex> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw) const
+std::optional<RmshRegion3D::FrontSurfaceFault> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw) const
 {
+    // A front that leaves the body this close to its surface (the sine of 3
+    // degrees, from the surface point to the first point inside) has no room
+    // for elements between them.
+    constexpr double kGrazingSine = 0.0523;
     List<int> regions;
     List<RegionFaceTable> faceTables;
     RegionFaceTables(regions, faceTables);
@@ -468,14 +472,15 @@ std::optional<Trivex> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw
             if (first == n)
                 continue;
         }
-        for (int k = closed ? 0 : 1; k < n; ++k) {
-            const int at = (first + k) % n;
-            if (places[at] != On || placeAt((at + n - 1) % n) != Inside)
-                continue;
+        // The run of points on the surface from the k-th: the index after it
+        // in the walk from `first` (the walk's length when the run reaches an
+        // open front's end) and its point nearest the surface.
+        const auto runFrom = [&](int k, int& touch) {
+            const int limit = closed ? k + n : n;
             int end = k;
             double nearest = -1.0;
-            int touch = at;
-            while (end < (closed ? k + n : n) && places[(first + end) % n] == On) {
+            touch = (first + k) % n;
+            while (end < limit && places[(first + end) % n] == On) {
                 const double d = distances[(first + end) % n];
                 if (nearest < 0.0 || d < nearest) {
                     nearest = d;
@@ -483,8 +488,34 @@ std::optional<Trivex> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw
                 }
                 ++end;
             }
-            if (end < (closed ? k + n : n) && placeAt((first + end) % n) == Inside)
-                return points[touch];
+            return end < limit ? (first + end) % n : -1;
+        };
+        for (int k = closed ? 0 : 1; k < n; ++k) {
+            const int at = (first + k) % n;
+            if (places[at] != On || placeAt((at + n - 1) % n) != Inside)
+                continue;
+            int touch = at;
+            const int after = runFrom(k, touch);
+            if (after >= 0 && placeAt(after) == Inside)
+                return FrontSurfaceFault{points[touch], false};
+        }
+        // A run on the surface between a point inside and one outside is a
+        // crossing; the point inside tells how steeply the front leaves.
+        for (int k = closed ? 0 : 1; k < n; ++k) {
+            const int at = (first + k) % n, before = (at + n - 1) % n;
+            if (places[at] != On || places[before] == On)
+                continue;
+            int touch = at;
+            const int after = runFrom(k, touch);
+            if (after < 0)
+                continue;
+            const Place from = placeAt(before), to = placeAt(after);
+            if (from == to)
+                continue;
+            const int inside = from == Inside ? before : after;
+            const double along = points[inside].Distance(points[touch]);
+            if (along > 0.0 && distances[inside] < kGrazingSine * along)
+                return FrontSurfaceFault{points[touch], true};
         }
     }
     return std::nullopt;
