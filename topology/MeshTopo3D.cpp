@@ -401,16 +401,7 @@ void MeshTopo3D::SplitQuadFaces()
         record.corners[3] = -1;
         record.count = 3;
         const int added = ++last_face_id;
-        // The half is made by the quadrilateral's element as much as the kept
-        // triangle: it gets a copy of the owner record, and both triangles are
-        // found by their own corners (a key another face already holds stays
-        // that face's). The quadrilateral's key still names the kept half.
-        const FaceOwnerRecord owner = Owner(face);
-        EnterFace(added, half, &owner);
-        const int kept[3] = {c0, c1, c2};
-        bool keyAdded = false;
-        face_ids.FindOrAdd(FaceKey::Of(3, kept), face, keyAdded);
-        face_ids.FindOrAdd(FaceKey::Of(3, half.corners), added, keyAdded);
+        EnterFace(added, half, nullptr);   // the half has no owner record of its own
         RemoveEdgeFace(c2, c3, face);
         RemoveEdgeFace(c3, c0, face);
         PushEdgeFace(c2, c3, added);

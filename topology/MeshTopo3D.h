@@ -90,9 +90,7 @@ public:
     /// True when either slot of the face holds -2; throws LookupError for an unknown id.
     bool IsOpenFace(int face) const;
     /// Cuts every quadrilateral face along its corners 0-2: the face keeps its id as the
-    /// triangle (c0, c1, c2), a new face (c2, c3, c0) gets the same slots and a copy of
-    /// the face's owner record. FaceId and FaceOwner find either triangle by its three
-    /// corners; the quadrilateral's four corners still find the kept one.
+    /// triangle (c0, c1, c2), a new face (c2, c3, c0) gets the same slots.
     void SplitQuadFaces();
 
     /// The record of a face id; throws LookupError for an unknown id.

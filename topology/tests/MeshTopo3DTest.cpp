@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <vector>
 #include <set>
 #include <sstream>
 
@@ -170,48 +169,6 @@ TEST(TopoMeshTopo3D, SplitQuadFacesOfBrick)
         EXPECT_EQ(count, 2);
         EXPECT_EQ(topology.FacesOnEdge(edge.first, edge.second).Count(), 2);
     }
-}
-
-TEST(TopoMeshTopo3D, SplitFacesAreFoundByTheirCornersAndKnowTheirOwner)
-{
-    // A brick and a wedge on its top face: the quadrilaterals of both are cut.
-    MeshTopo3D topology;
-    const int brick[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-    const int wedge[6] = {6, 7, 9, 4, 5, 8};
-    topology.AddBrick(1, brick);
-    topology.AddWedge(2, wedge);
-    struct Owner {
-        int element, localFace, cornerCount;
-    };
-    std::map<std::vector<int>, Owner> quads;
-    for (const auto& entry : topology.Faces()) {
-        if (entry.value.count != 4) continue;
-        Owner owner{};
-        ASSERT_TRUE(topology.FaceOwner(4, entry.value.corners, owner.element, owner.localFace, owner.cornerCount));
-        quads[std::vector<int>(entry.value.corners, entry.value.corners + 4)] = owner;
-    }
-    topology.SplitQuadFaces();
-    for (const auto& [corners, owner] : quads) {
-        SCOPED_TRACE(testing::Message() << corners[0] << ' ' << corners[1] << ' ' << corners[2] << ' ' << corners[3]);
-        const int kept[3] = {corners[0], corners[1], corners[2]};
-        const int half[3] = {corners[2], corners[3], corners[0]};
-        const int keptId = topology.FaceId(3, kept), halfId = topology.FaceId(3, half);
-        ASSERT_GT(keptId, 0);
-        ASSERT_GT(halfId, 0);
-        EXPECT_NE(keptId, halfId);
-        EXPECT_EQ(topology.FaceId(4, corners.data()), keptId);
-        EXPECT_EQ(topology.Face(halfId).count, 3);
-        for (const int* triangle : {kept, half}) {
-            int element = 0, localFace = 0, cornerCount = 0;
-            ASSERT_TRUE(topology.FaceOwner(3, triangle, element, localFace, cornerCount));
-            EXPECT_EQ(element, owner.element);
-            EXPECT_EQ(localFace, owner.localFace);
-            EXPECT_EQ(cornerCount, owner.cornerCount);
-        }
-    }
-    // Every face is found by its own corners, the wedge's triangles included.
-    for (const auto& entry : topology.Faces())
-        EXPECT_EQ(topology.FaceId(3, entry.value.corners), entry.key);
 }
 
 TEST(TopoMeshTopo3D, RemoveElement)
