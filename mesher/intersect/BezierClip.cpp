@@ -72,31 +72,68 @@ template <class P>
     return ae > ac / 2.0 ? RingOf(q0, q1, q2, q3) : RingOf(q0, q2, q3);
 }
 
+// Two doubles side by side: the clips take a ring's four edges two at a time.
+using Lanes = double __attribute__((vector_size(16)));
+
+template <class V>
+V Splat(double value);
+
+template <>
+[[gnu::always_inline]] inline double Splat<double>(double value)
+{
+    return value;
+}
+
+template <>
+[[gnu::always_inline]] inline Lanes Splat<Lanes>(double value)
+{
+    return Lanes{value, value};
+}
+
+// Where the edge p, q of a polygon meets y = 0 within eps, into the smallest
+// and largest crossings so far; one edge in plain numbers, or two side by side
+// in Lanes with the same operations lane by lane, so that both give the same
+// values to the bit. Every edge goes through the same steps, its tests kept
+// as flags rather than early exits: the clips run this on every plane a curve
+// crosses, and the exits' branches, which follow the signs of rounding-sized
+// values, cost more than the steps they skip. A counted crossing of finite
+// abscissae lies in [0, 1], so 2 and -1 stand for "none".
+template <class V>
+[[gnu::always_inline]] inline void EdgeCrossing(V px, V py, V qx, V qy, double eps, V& lo, V& hi)
+{
+    const V above = Splat<V>(eps);
+    const V below = -above;
+    const auto straddles = ((py < above) & (qy > below)) | ((py > below) & (qy < above));
+    const V rise = qy - py;
+    // Divided whatever the flags: an edge not counted leaves its quotient unused.
+    const V s = -py / rise;
+    // The edge rises by eps or more (a rise that is not a number comes only
+    // from an edge that does not straddle), and a crossing at the end vertex
+    // is counted by the next edge.
+    const V one = Splat<V>(1.0);
+    const auto counted = straddles & ((rise >= above) | (rise <= below)) & (s < one);
+    // Smallest and largest of all crossings: a root on a vertex whose value
+    // is off zero by rounding can be counted by both of its edges, and
+    // keeping only the last one would then hide the other true crossing.
+    const V zero = Splat<V>(0.0);
+    V x = px + s * (qx - px);
+    x = x < zero ? zero : x;
+    x = one < x ? one : x;
+    const V first = counted ? x : Splat<V>(2.0);
+    const V last = counted ? x : Splat<V>(-1.0);
+    lo = first < lo ? first : lo;
+    hi = hi < last ? last : hi;
+}
+
 template <class P>
 [[gnu::always_inline]] inline UPair<double> CrossingIntervalOf(const P* polygon, int n, double eps)
 {
-    // Every edge goes through the same steps, its tests kept as flags rather
-    // than early exits: the clips run this on every plane a curve crosses, and
-    // the exits' branches, which follow the signs of rounding-sized values,
-    // cost more than the steps they skip. A counted crossing of finite
-    // abscissae lies in [0, 1], so 2 and -1 stand for "none".
     double lo = 2.0;
     double hi = -1.0;
     for (int i = 0; i < n; ++i) {
         const P& p = polygon[i];
         const P& q = polygon[i + 1 < n ? i + 1 : 0];
-        const bool straddles = ((p.y < eps) & (q.y > -eps)) | ((p.y > -eps) & (q.y < eps));
-        const double rise = q.y - p.y;
-        bool counted = straddles & !(std::abs(rise) < eps);
-        const double s = -p.y / (counted ? rise : 1.0);
-        // A crossing at the end vertex is counted by the next edge.
-        counted = counted & (s < 1.0);
-        // Smallest and largest of all crossings: a root on a vertex whose value
-        // is off zero by rounding can be counted by both of its edges, and
-        // keeping only the last one would then hide the other true crossing.
-        const double x = std::clamp(p.x + s * (q.x - p.x), 0.0, 1.0);
-        lo = std::min(lo, counted ? x : 2.0);
-        hi = std::max(hi, counted ? x : -1.0);
+        EdgeCrossing(p.x, p.y, q.x, q.y, eps, lo, hi);
     }
     return {lo > 1.0 ? -1.0 : lo, hi};
 }
@@ -106,8 +143,33 @@ template <class P>
     return HullRingOf(Point2{0.0, d[0]}, Point2{1.0 / 3.0, d[1]}, Point2{2.0 / 3.0, d[2]}, Point2{1.0, d[3]});
 }
 
+// ExplicitCrossing for values of at most 1e300 and eps >= 0. No step can then
+// give a NaN, and every counted crossing is a number in [0, 1] other than -0,
+// so the smallest and largest of them do not depend on the order in which
+// the edges are taken: the ring's four edges go two by two.
+[[gnu::always_inline]] inline UPair<double> ExplicitCrossingInRange(const double (&d)[4], double eps)
+{
+    const Ring<Point2> ring = ExplicitRingOf(d);
+    const Point2* q = ring.points;
+    const Lanes py = {q[0].y, q[1].y};
+    const Lanes ry = {q[2].y, q[3].y};
+    const Lanes px = {q[0].x, q[1].x};
+    const Lanes rx = {q[2].x, q[3].x};
+    Lanes lo = {2.0, 2.0};
+    Lanes hi = {-1.0, -1.0};
+    EdgeCrossing(px, py, Lanes{px[1], rx[0]}, Lanes{py[1], ry[0]}, eps, lo, hi);
+    EdgeCrossing(rx, ry, Lanes{rx[1], px[0]}, Lanes{ry[1], py[0]}, eps, lo, hi);
+    const double first = std::min(lo[0], lo[1]);
+    return {first > 1.0 ? -1.0 : first, std::max(hi[0], hi[1])};
+}
+
 [[gnu::always_inline]] inline UPair<double> ExplicitCrossing(const double (&d)[4], double eps)
 {
+    constexpr double kLarge = 1e300;
+    const bool inRange = (eps >= 0.0) & (std::abs(d[0]) <= kLarge) & (std::abs(d[1]) <= kLarge) &
+                         (std::abs(d[2]) <= kLarge) & (std::abs(d[3]) <= kLarge);
+    if (inRange) [[likely]]
+        return ExplicitCrossingInRange(d, eps);
     const Ring<Point2> ring = ExplicitRingOf(d);
     return CrossingIntervalOf(ring.points, ring.count, eps);
 }
@@ -170,16 +232,33 @@ UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4
     double hi = 1.0;
     const int count = hull.planes.Count();
     const BezHull::Plane* planes = hull.planes.begin();
+    const BezHull::Plane* sides = hull.sides.begin();
+    // Read without a check per face: the list's own check of the last entry
+    // stops a hull whose side table is short before any is read.
+    const int* sideStarts = &hull.sideStarts[count] - count;
+    const Lanes x01 = {points[0].x, points[1].x};
+    const Lanes y01 = {points[0].y, points[1].y};
+    const Lanes z01 = {points[0].z, points[1].z};
+    const Lanes x23 = {points[2].x, points[3].x};
+    const Lanes y23 = {points[2].y, points[3].y};
+    const Lanes z23 = {points[2].z, points[3].z};
     for (int from = 0; from < count; from += kBatch) {
         const int to = std::min(count, from + kBatch);
         int found = 0;
         for (int i = from; i < to; ++i) {
             const BezHull::Plane& plane = planes[i];
             double* d = distances[found];
-            d[0] = plane.Distance(points[0]);
-            d[1] = plane.Distance(points[1]);
-            d[2] = plane.Distance(points[2]);
-            d[3] = plane.Distance(points[3]);
+            // Plane::Distance of two points at a time, in its own order of steps.
+            const Lanes nx = {plane.normal.x, plane.normal.x};
+            const Lanes ny = {plane.normal.y, plane.normal.y};
+            const Lanes nz = {plane.normal.z, plane.normal.z};
+            const Lanes offset = {plane.offset, plane.offset};
+            const Lanes firstTwo = nx * x01 + ny * y01 + nz * z01 + offset;
+            const Lanes lastTwo = nx * x23 + ny * y23 + nz * z23 + offset;
+            d[0] = firstTwo[0];
+            d[1] = firstTwo[1];
+            d[2] = lastTwo[0];
+            d[3] = lastTwo[1];
             // Both ends inside this face: the curve can only bulge out through
             // it and come back, and cutting at its way back in would drop the
             // inside part after it. Wholly on one side of the plane, beyond the
@@ -199,8 +278,8 @@ UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4
             // plane is tested, as one branch instead of one per side.
             const Trivex at = curve.Evaluate(crossing.first);
             bool inside = true;
-            for (const BezHull::Plane& side : hull.FaceSides(i))
-                inside = inside & (side.Distance(at) <= insideTol);
+            for (const BezHull::Plane* side = sides + sideStarts[i]; side != sides + sideStarts[i + 1]; ++side)
+                inside = inside & (side->Distance(at) <= insideTol);
             if (!inside)
                 continue;
             if (planes[i].normal.Dot(curve.Derivative(crossing.first)) > 0.0)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+
 namespace Msh3D {
 namespace {
 
@@ -76,6 +80,35 @@ TEST(BezierClip, CrossingIntervalOfExplicitHulls)
         EXPECT_NEAR(range.first, c.lo, 1e-15);
         EXPECT_NEAR(range.second, c.hi, 1e-15);
     }
+}
+
+// The clips' crossing of an explicit control polygon takes a faster path for
+// ordinary values; it must give what the polygon's own crossing gives, to the
+// bit, for every shape of hull, for values within the tolerance of zero, on
+// it, huge, or not a number, and for any tolerance.
+TEST(BezierClip, ExplicitCrossingMatchesThePolygonCrossingToTheBit)
+{
+    const double values[] = {-1.0, -0.4, -2e-15, -1e-16, 0.0, 1e-16, 2e-15, 0.3, 1.0,
+                             2e300, -3e300, std::numeric_limits<double>::quiet_NaN()};
+    const double tolerances[] = {2.22044604925e-15, 0.0, 1e-9, -1e-9};
+    int mismatches = 0;
+    for (double eps : tolerances)
+        for (double a : values)
+            for (double b : values)
+                for (double c : values)
+                    for (double d : values) {
+                        const double distances[4] = {a, b, c, d};
+                        const UPair<double> fast = ExplicitCrossingInterval(distances, eps);
+                        const UPair<double> plain = CrossingInterval(ExplicitHull(a, b, c, d), eps);
+                        if (std::bit_cast<std::uint64_t>(fast.first) == std::bit_cast<std::uint64_t>(plain.first) &&
+                            std::bit_cast<std::uint64_t>(fast.second) == std::bit_cast<std::uint64_t>(plain.second))
+                            continue;
+                        if (++mismatches <= 5)
+                            ADD_FAILURE() << "values " << a << " " << b << " " << c << " " << d << " eps " << eps
+                                          << ": " << fast.first << " " << fast.second << " instead of "
+                                          << plain.first << " " << plain.second;
+                    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 // The hull of a net whose extreme points are the corners of the unit cube.
