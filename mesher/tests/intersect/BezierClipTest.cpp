@@ -85,11 +85,12 @@ TEST(BezierClip, CrossingIntervalOfExplicitHulls)
 // The clips' crossing of an explicit control polygon takes a faster path for
 // ordinary values; it must give what the polygon's own crossing gives, to the
 // bit, for every shape of hull, for values within the tolerance of zero, on
-// it, huge, or not a number, and for any tolerance.
+// it, huge, infinite or not a number, and for any tolerance.
 TEST(BezierClip, ExplicitCrossingMatchesThePolygonCrossingToTheBit)
 {
     const double values[] = {-1.0, -0.4, -2e-15, -1e-16, 0.0, 1e-16, 2e-15, 0.3, 1.0,
-                             2e300, -3e300, std::numeric_limits<double>::quiet_NaN()};
+                             2e300, -3e300, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
     const double tolerances[] = {2.22044604925e-15, 0.0, 1e-9, -1e-9};
     int mismatches = 0;
     for (double eps : tolerances)
