@@ -21,6 +21,8 @@
 #include <CGAL/convex_hull_3.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -209,6 +211,22 @@ void BM_EdgeClipsOurs(benchmark::State& state)
         benchmark::DoNotOptimize(kept);
     }
     ClipCounters(state, jobs, kept);
+    // The clipped intervals themselves, outside the time: a change in any of
+    // them changes the digest even where the count kept stays the same.
+    std::uint64_t digest = 1469598103934665603ull;
+    for (const ClipJobs::Edge& edge : jobs.edges) {
+        const ZTools::UPair<double> range =
+            Msh3D::ClipCurveToHull(edge.curve, edge.curve.controlPoints, *edge.hull, edge.hull->tolerance, kCrossTol);
+        for (const double end : {range.first, range.second}) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &end, sizeof bits);
+            for (int byte = 0; byte < 8; ++byte) {
+                digest ^= (bits >> (8 * byte)) & 0xffu;
+                digest *= 1099511628211ull;
+            }
+        }
+    }
+    state.counters["digest"] = static_cast<double>(digest & ((std::uint64_t(1) << 48) - 1));
 }
 BENCHMARK(BM_EdgeClipsOurs)->Setup(ZBench::FreshGenerators)->Name("BezierClip.EdgeCurves/ours/10000")->Unit(benchmark::kMillisecond);
 
