@@ -734,7 +734,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             const int* ids = mesh.IdsOf(f);
             const int* slots = mesh.SlotsOf(f);
             for (int j = 0; j < shape.corners; ++j) {
-                const int next = (j + 1) % shape.corners;
+                const int next = j + 1 == shape.corners ? 0 : j + 1;
                 const int a = ids[j], b = ids[next];
                 if (a == b) continue;
                 const bool forward = a < b;
@@ -796,6 +796,9 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
         patchCount += shapes[f].corners == 4 && nodes[2] != nodes[3] ? 2 : 1;
     }
     patches = List<Patch>(patchCount);
+    // The patch corners again in a compact table, for the front edges' search.
+    std::vector<int> patchCorners;
+    patchCorners.reserve(3 * static_cast<std::size_t>(patchCount));
     // The vertex table as entering every patch corner in turn makes it: each
     // node at its first use, with its position.
     std::vector<char> isVertex(static_cast<std::size_t>(nodeCount), 0);
@@ -832,19 +835,24 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             const Trivex& p1 = mesh.positions[corner[1]];
             const Trivex& p2 = mesh.positions[corner[2]];
             const Trivex normal = t == 0 ? firstNormal : FacetNormal(p0, p1, p2);
-            bool flags[3] = {false, false, false};
-            Trivex points[6];
-            if (edgeMidNodes.Count() > 0) CurvedEdges(edgeMidNodes, ids, tolerance, hasNode, positionOf, flags, points);
-            patches.AppendDefault();
-            Patch& patch = patches[-1];
             for (int k = 0; k < 3; ++k) {
-                patch.vertexIds[k] = ids[k];
+                patchCorners.push_back(ids[k]);
                 if (isVertex[corner[k]]) continue;
                 isVertex[corner[k]] = 1;
                 vertexEntries.push_back({ids[k], mesh.positions[corner[k]]});
             }
-            patch.surface = CubicBezSurf(p0, p1, p2, normal, normal, normal, std::span<const Trivex, 6>(points),
-                                         std::span<const bool, 3>(flags));
+            // Without mid nodes no edge is curved: every edge follows the
+            // corner normals, as with all edge flags clear.
+            if (edgeMidNodes.Count() == 0) {
+                patches.Append(Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf(p0, p1, p2, normal, normal, normal)});
+                continue;
+            }
+            bool flags[3] = {false, false, false};
+            Trivex points[6];
+            CurvedEdges(edgeMidNodes, ids, tolerance, hasNode, positionOf, flags, points);
+            patches.Append(Patch{{ids[0], ids[1], ids[2]},
+                                 CubicBezSurf(p0, p1, p2, normal, normal, normal, std::span<const Trivex, 6>(points),
+                                              std::span<const bool, 3>(flags))});
         }
     }
     vertices.AddAll(vertexEntries.data(), static_cast<int>(vertexEntries.size()));
@@ -1000,7 +1008,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     }
     for (const List<int>& walk : walks)
         fronts.Append(walk);
-    CollectFrontEdges();
+    CollectFrontEdges(patchCorners);
 }
 
 void UserMeshCrack::CurvedEdgePoints(const int (&nodeIds)[3], double tolerance, const Dict<int, Trivex>& positions,
