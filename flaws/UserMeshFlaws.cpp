@@ -328,15 +328,32 @@ private:
 };
 
 /// Enters into a fresh table the entries that survive a run of Adds and
-/// Removes (each survivor with the place of its last Add, ascending), given
-/// the places of the Adds after which the run grew the table: the table,
-/// iteration order included, is the one the run leaves.
+/// Removes (each survivor with the place of its last Add, every place
+/// distinct and below `places`), given the places of the Adds after which the
+/// run grew the table: the table, iteration order included, is the one the
+/// run leaves.
 template <class K, class V>
 void EnterSurvivors(Dict<K, V>& table, std::vector<std::pair<int, Pair<K, V>>>& survivors,
-                    const std::vector<int>& growthPlaces)
+                    const std::vector<int>& growthPlaces, int places)
 {
-    std::sort(survivors.begin(), survivors.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The places are distinct: where the survivors are many among them,
+    // each goes straight to its own and one pass over the places lists them
+    // in order, cheaper than sorting them.
+    if (survivors.size() * 8 >= static_cast<std::size_t>(places)) {
+        std::vector<int> byPlace(static_cast<std::size_t>(places), -1);
+        for (std::size_t i = 0; i < survivors.size(); ++i) {
+            ZASSERT(survivors[i].first >= 0 && survivors[i].first < places && byPlace[survivors[i].first] < 0);
+            byPlace[survivors[i].first] = static_cast<int>(i);
+        }
+        std::vector<std::pair<int, Pair<K, V>>> sorted;
+        sorted.reserve(survivors.size());
+        for (const int at : byPlace)
+            if (at >= 0) sorted.push_back(std::move(survivors[at]));
+        survivors.swap(sorted);
+    } else {
+        std::sort(survivors.begin(), survivors.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
     std::vector<Pair<K, V>> entries;
     entries.reserve(survivors.size());
     for (auto& survivor : survivors)
@@ -764,8 +781,8 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             edgeSurvivors.push_back({edge.last, {key, edge.forward}});
             if (edge.mid >= 0) midSurvivors.push_back({edge.last, {key, mesh.nodeIds[edge.mid]}});
         });
-        EnterSurvivors(boundaryEdges, edgeSurvivors, edgeGrowths);
-        EnterSurvivors(edgeMidNodes, midSurvivors, midGrowths);
+        EnterSurvivors(boundaryEdges, edgeSurvivors, edgeGrowths, place);
+        EnterSurvivors(edgeMidNodes, midSurvivors, midGrowths, place);
     }
 
 
