@@ -19,6 +19,7 @@
 // (peak_rss_mb) and the cracked or opened model's digest: node, element and
 // set counts and a hash over ids, coordinates, connectivity and set members.
 #include "base/Timers.h"
+#include "bench/BenchDigest.h"
 #include "bench/FreshGenerators.h"
 #include "core/Z3DCore.h"
 #include "core/Z3DCoreCallbacks.h"
@@ -187,20 +188,7 @@ double PeakRssMb()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// FNV-1a over the bytes of the values given, in the order given.
-struct Hash {
-    std::uint64_t value = 1469598103934665603ull;
-    template <typename T>
-    void Add(const T& item)
-    {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &item, sizeof(T));
-        for (const unsigned char byte : bytes) {
-            value ^= byte;
-            value *= 1099511628211ull;
-        }
-    }
-};
+using ZBench::Hash;
 
 struct Digest {
     double nodes = 0;
@@ -265,7 +253,7 @@ Digest DigestOf(const ZTools::FemModel& model)
     digest.elements = model.elems.Count();
     digest.sets = sets;
     digest.bricks = bricks;
-    digest.hash = static_cast<double>(hash.value & ((std::uint64_t(1) << 48) - 1));
+    digest.hash = hash.Counter();
     return digest;
 }
 

@@ -6,6 +6,7 @@
 // patches. Two meshes: the unit square of about 10^5 triangles, and a long
 // strip of few facets for its boundary of some thousand edges, where the
 // front walk rather than the patches sets the time.
+#include "bench/BenchDigest.h"
 #include "bench/FreshGenerators.h"
 #include "bench/WavySurfaces.h"
 #include "femodel/ElemType.h"
@@ -61,11 +62,56 @@ const ZTools::FemModel& CrackMesh()
     return model;
 }
 
+/// The built crack in its own order: patches (corners and control points),
+/// the vertex table, the boundary tables, the fronts and their segments.
+double CrackDigest(const ZTools::UserMeshCrack& crack)
+{
+    ZBench::Hash hash;
+    for (const auto& patch : crack.patches) {
+        for (const int id : patch.vertexIds)
+            hash.Add(id);
+        for (const ZTools::Trivex& p : patch.surface.controlPoints)
+            hash.Add(p);
+        hash.Add(patch.surface.flags);
+    }
+    for (const auto& entry : crack.vertices) {
+        hash.Add(entry.key);
+        hash.Add(entry.value);
+    }
+    for (const auto& entry : crack.boundaryEdges) {
+        hash.Add(entry.key.first);
+        hash.Add(entry.key.second);
+        hash.Add(entry.value);
+    }
+    for (const auto& entry : crack.boundaryNodes)
+        hash.Add(entry.key);
+    for (const auto& entry : crack.edgeMidNodes) {
+        hash.Add(entry.key.first);
+        hash.Add(entry.key.second);
+        hash.Add(entry.value);
+    }
+    for (const auto& front : crack.fronts) {
+        hash.Add(front.Count());
+        for (const int id : front)
+            hash.Add(id);
+    }
+    for (const auto& segments : crack.frontGeometry)
+        for (const auto& segment : segments) {
+            for (const ZTools::Trivex& p : segment.curve.controlPoints)
+                hash.Add(p);
+            for (const ZTools::Trivex& p : segment.localX.controlPoints)
+                hash.Add(p);
+            hash.Add(segment.hasDraftAngle);
+        }
+    return hash.Counter();
+}
+
 template <const CrackGrid& grid>
 void BM_UserMeshBuildOurs(benchmark::State& state)
 {
     const ZTools::FemModel& mesh = CrackMesh<grid>();
     int patches = 0, frontNodes = 0;
+    double digest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<ZTools::FemModel>(mesh); // the build scales it in place
@@ -78,11 +124,13 @@ void BM_UserMeshBuildOurs(benchmark::State& state)
             frontNodes += front.Count();
         benchmark::DoNotOptimize(patches);
         state.PauseTiming();
+        digest = CrackDigest(crack);
         model.reset();
         state.ResumeTiming();
     }
     state.counters["patches"] = patches;
     state.counters["front_nodes"] = frontNodes;
+    state.counters["digest"] = digest;
 }
 BENCHMARK(BM_UserMeshBuildOurs<kSquare>)->Setup(ZBench::FreshGenerators)->Name("UserMeshCrack.Build/ours/100352")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserMeshBuildOurs<kStrip>)->Setup(ZBench::FreshGenerators)

@@ -3,6 +3,7 @@
 #include "base/Assert.h"
 #include "base/IdSlots.h"
 #include "base/Logger.h"
+#include "base/Prefetch.h"
 #include "base/TextCatalog.h"
 
 #include <algorithm>
@@ -28,16 +29,16 @@ FrontGeomSegment EdgeSegment(const CubicBezSurf& surface, int edge, bool crack)
     CubicBezCurve curve = surface.EdgeCurve(edge);
     if (!crack)
         curve.Reverse();
-    Trivex points[4];
-    Trivex localX[4];
-    for (int l = 0; l < 4; ++l) {
-        const double t = l / 3.0;
-        points[l] = curve.Evaluate(t);
-        const Trivex tangent = curve.Tangent(t);
+    const auto pointAt = [&](int l) { return curve.Evaluate(l / 3.0); };
+    const auto localXAt = [&](int l) {
+        const Trivex tangent = curve.Tangent(l / 3.0);
         const double* uv = kEdgeParameters[edge][crack ? l : 3 - l];
         const Trivex normal = surface.Normal(uv[0], uv[1]);
-        localX[l] = (crack ? tangent.Cross(normal) : normal.Cross(tangent)).Normalized();
-    }
+        return (crack ? tangent.Cross(normal) : normal.Cross(tangent)).Normalized();
+    };
+    // Made in place rather than over default zeros.
+    const Trivex points[4] = {pointAt(0), pointAt(1), pointAt(2), pointAt(3)};
+    const Trivex localX[4] = {localXAt(0), localXAt(1), localXAt(2), localXAt(3)};
     const double noDraft[4] = {};
     return FrontGeomSegment(points, localX, noDraft, true);
 }
@@ -209,7 +210,18 @@ double FlawGeometry::MeanPatchArea() const
 
 void FlawGeometry::CollectFrontEdges()
 {
-    frontGeometry.Clear();
+    SegmentsAlongFrontEdges(FrontEdgeUses([&](int p, int corner) { return patches[p].vertexIds[corner]; }));
+}
+
+void FlawGeometry::CollectFrontEdges(std::span<const int> patchCorners)
+{
+    ZASSERT(patchCorners.size() == 3 * static_cast<std::size_t>(patches.Count()));
+    SegmentsAlongFrontEdges(FrontEdgeUses([&](int p, int corner) { return patchCorners[3 * p + corner]; }));
+}
+
+template <class CornerOf>
+std::vector<UPair<int>> FlawGeometry::FrontEdgeUses(CornerOf&& cornerOf) const
+{
     // Each front edge follows the first patch edge over it in patch order
     // (patch, edge). The front edges are listed under the slot of their
     // smaller vertex id, so that a patch edge away from every front costs one
@@ -246,8 +258,9 @@ void FlawGeometry::CollectFrontEdges()
         }
     int open = static_cast<int>(edges.size());
     for (int p = 0; p < patches.Count() && open > 0; ++p) {
+        const int corners[3] = {cornerOf(p, 0), cornerOf(p, 1), cornerOf(p, 2)};
         for (int edge = 0; edge < 3; ++edge) {
-            const UPair<int> key = SortedPair(patches[p].vertexIds[edge], patches[p].vertexIds[(edge + 1) % 3]);
+            const UPair<int> key = SortedPair(corners[edge], corners[(edge + 1) % 3]);
             const int slot = smaller.Find(key.first);
             if (slot == IdSlots::kNone)
                 continue;
@@ -258,12 +271,36 @@ void FlawGeometry::CollectFrontEdges()
             }
         }
     }
+    std::vector<UPair<int>> uses;
+    uses.reserve(edgeOf.size());
+    for (const int at : edgeOf)
+        uses.push_back(edges[at].use);
+    return uses;
+}
+
+void FlawGeometry::SegmentsAlongFrontEdges(const std::vector<UPair<int>>& uses)
+{
+    frontGeometry.Clear();
+    // The patches of a long front lie scattered over the patch list: the
+    // surfaces a few edges on are asked for ahead of their use.
+    constexpr std::size_t kAhead = 6;
+    const auto prefetch = [&](std::size_t at) {
+        if (at >= uses.size() || uses[at].first < 0)
+            return;
+        const char* points = reinterpret_cast<const char*>(patches[uses[at].first].surface.controlPoints);
+        for (std::size_t offset = 0; offset < sizeof(CubicBezSurf::controlPoints); offset += 64)
+            PrefetchLine(points + offset);
+        PrefetchLine(points + sizeof(CubicBezSurf::controlPoints) - 1);
+    };
+    for (std::size_t at = 0; at < kAhead; ++at)
+        prefetch(at);
     std::size_t listed = 0;
     for (int f = 0; f < fronts.Count(); ++f) {
         const List<int>& front = fronts[f];
         frontGeometry.Append(List<FrontGeomSegment>(std::max(front.Count() - 1, 0)));
         for (int i = 0; i + 1 < front.Count(); ++i) {
-            const UPair<int>& use = edges[edgeOf[listed++]].use;
+            prefetch(listed + kAhead);
+            const UPair<int>& use = uses[listed++];
             if (use.first < 0) {
                 Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC("Error collecting front edges"));
                 continue;

@@ -11,6 +11,8 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <span>
+#include <vector>
 
 namespace ZTools {
 
@@ -125,6 +127,10 @@ public:
     /// Replaces the front geometry by segments along the patch edges of each
     /// front; a front edge that is no patch edge is warned about and skipped.
     void CollectFrontEdges();
+    /// The same, given the patches' corner ids in patch order (three per
+    /// patch, as vertexIds hold them): a builder that keeps them in a compact
+    /// table spares the search a walk through the large patch records.
+    void CollectFrontEdges(std::span<const int> patchCorners);
 
     /// Refines the surface one level: each patch becomes four patches through
     /// the old surface (three beside a sliver edge, whose edge stays whole),
@@ -177,6 +183,14 @@ public:
     List<int> anchorNodes;
     List<Trivex> anchorPoints;
     List<bool> anchorNormals;
+
+private:
+    /// For each front edge in front order, the first patch edge over it in
+    /// patch order (patch, edge), or (-1, -1); cornerOf(p, k) is corner k of patch p.
+    template <class CornerOf>
+    std::vector<UPair<int>> FrontEdgeUses(CornerOf&& cornerOf) const;
+    /// Replaces the front geometry by the segments along the given patch edges.
+    void SegmentsAlongFrontEdges(const std::vector<UPair<int>>& uses);
 };
 
 } // namespace ZTools

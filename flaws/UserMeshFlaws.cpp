@@ -328,15 +328,32 @@ private:
 };
 
 /// Enters into a fresh table the entries that survive a run of Adds and
-/// Removes (each survivor with the place of its last Add, ascending), given
-/// the places of the Adds after which the run grew the table: the table,
-/// iteration order included, is the one the run leaves.
+/// Removes (each survivor with the place of its last Add, every place
+/// distinct and below `places`), given the places of the Adds after which the
+/// run grew the table: the table, iteration order included, is the one the
+/// run leaves.
 template <class K, class V>
 void EnterSurvivors(Dict<K, V>& table, std::vector<std::pair<int, Pair<K, V>>>& survivors,
-                    const std::vector<int>& growthPlaces)
+                    const std::vector<int>& growthPlaces, int places)
 {
-    std::sort(survivors.begin(), survivors.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The places are distinct: where the survivors are many among them,
+    // each goes straight to its own and one pass over the places lists them
+    // in order, cheaper than sorting them.
+    if (survivors.size() * 8 >= static_cast<std::size_t>(places)) {
+        std::vector<int> byPlace(static_cast<std::size_t>(places), -1);
+        for (std::size_t i = 0; i < survivors.size(); ++i) {
+            ZASSERT(survivors[i].first >= 0 && survivors[i].first < places && byPlace[survivors[i].first] < 0);
+            byPlace[survivors[i].first] = static_cast<int>(i);
+        }
+        std::vector<std::pair<int, Pair<K, V>>> sorted;
+        sorted.reserve(survivors.size());
+        for (const int at : byPlace)
+            if (at >= 0) sorted.push_back(std::move(survivors[at]));
+        survivors.swap(sorted);
+    } else {
+        std::sort(survivors.begin(), survivors.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
     std::vector<Pair<K, V>> entries;
     entries.reserve(survivors.size());
     for (auto& survivor : survivors)
@@ -734,7 +751,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             const int* ids = mesh.IdsOf(f);
             const int* slots = mesh.SlotsOf(f);
             for (int j = 0; j < shape.corners; ++j) {
-                const int next = (j + 1) % shape.corners;
+                const int next = j + 1 == shape.corners ? 0 : j + 1;
                 const int a = ids[j], b = ids[next];
                 if (a == b) continue;
                 const bool forward = a < b;
@@ -764,8 +781,8 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             edgeSurvivors.push_back({edge.last, {key, edge.forward}});
             if (edge.mid >= 0) midSurvivors.push_back({edge.last, {key, mesh.nodeIds[edge.mid]}});
         });
-        EnterSurvivors(boundaryEdges, edgeSurvivors, edgeGrowths);
-        EnterSurvivors(edgeMidNodes, midSurvivors, midGrowths);
+        EnterSurvivors(boundaryEdges, edgeSurvivors, edgeGrowths, place);
+        EnterSurvivors(edgeMidNodes, midSurvivors, midGrowths, place);
     }
 
 
@@ -796,6 +813,9 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
         patchCount += shapes[f].corners == 4 && nodes[2] != nodes[3] ? 2 : 1;
     }
     patches = List<Patch>(patchCount);
+    // The patch corners again in a compact table, for the front edges' search.
+    std::vector<int> patchCorners;
+    patchCorners.reserve(3 * static_cast<std::size_t>(patchCount));
     // The vertex table as entering every patch corner in turn makes it: each
     // node at its first use, with its position.
     std::vector<char> isVertex(static_cast<std::size_t>(nodeCount), 0);
@@ -832,19 +852,24 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             const Trivex& p1 = mesh.positions[corner[1]];
             const Trivex& p2 = mesh.positions[corner[2]];
             const Trivex normal = t == 0 ? firstNormal : FacetNormal(p0, p1, p2);
-            bool flags[3] = {false, false, false};
-            Trivex points[6];
-            if (edgeMidNodes.Count() > 0) CurvedEdges(edgeMidNodes, ids, tolerance, hasNode, positionOf, flags, points);
-            patches.AppendDefault();
-            Patch& patch = patches[-1];
             for (int k = 0; k < 3; ++k) {
-                patch.vertexIds[k] = ids[k];
+                patchCorners.push_back(ids[k]);
                 if (isVertex[corner[k]]) continue;
                 isVertex[corner[k]] = 1;
                 vertexEntries.push_back({ids[k], mesh.positions[corner[k]]});
             }
-            patch.surface = CubicBezSurf(p0, p1, p2, normal, normal, normal, std::span<const Trivex, 6>(points),
-                                         std::span<const bool, 3>(flags));
+            // Without mid nodes no edge is curved: every edge follows the
+            // corner normals, as with all edge flags clear.
+            if (edgeMidNodes.Count() == 0) {
+                patches.Append(Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf(p0, p1, p2, normal, normal, normal)});
+                continue;
+            }
+            bool flags[3] = {false, false, false};
+            Trivex points[6];
+            CurvedEdges(edgeMidNodes, ids, tolerance, hasNode, positionOf, flags, points);
+            patches.Append(Patch{{ids[0], ids[1], ids[2]},
+                                 CubicBezSurf(p0, p1, p2, normal, normal, normal, std::span<const Trivex, 6>(points),
+                                              std::span<const bool, 3>(flags))});
         }
     }
     vertices.AddAll(vertexEntries.data(), static_cast<int>(vertexEntries.size()));
@@ -1000,7 +1025,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     }
     for (const List<int>& walk : walks)
         fronts.Append(walk);
-    CollectFrontEdges();
+    CollectFrontEdges(patchCorners);
 }
 
 void UserMeshCrack::CurvedEdgePoints(const int (&nodeIds)[3], double tolerance, const Dict<int, Trivex>& positions,

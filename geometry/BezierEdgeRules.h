@@ -4,6 +4,7 @@
 #include "base/Trivex.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace ZTools {
 
@@ -16,6 +17,25 @@ inline void InnerPointsThroughThirds(const Trivex& s, const Trivex& x, const Tri
     nearEnd = s / 3.0 - x * 1.5 + y * 3.0 - e / 1.2;
 }
 
+/// Whether the tangent at b of the edge rule below is the one at a turned
+/// round, to the bit, so that it need not be made again: under the same
+/// normal at both ends a - b is b - a negated, and negation passes exactly
+/// through the products, differences and the division by a finite non-zero
+/// length. Where a difference is zero it may leave a zero of the other sign;
+/// such a zero can reach the control points only through a coordinate that is
+/// itself -0, so ends with one take the full computation, as do a zero or
+/// non-finite tangent.
+inline bool SharesTangentLine(const Trivex& a, const Trivex& na, const Trivex& b, const Trivex& nb,
+                              const Trivex& ta)
+{
+    if (std::memcmp(&na, &nb, sizeof(Trivex)) != 0) return false;
+    if (!std::isfinite(ta.x) || !std::isfinite(ta.y) || !std::isfinite(ta.z)) return false;
+    if (ta.x == 0.0 && ta.y == 0.0 && ta.z == 0.0) return false;
+    const auto negativeZero = [](double c) { return c == 0.0 && std::signbit(c); };
+    return !(negativeZero(a.x) || negativeZero(a.y) || negativeZero(a.z) || negativeZero(b.x) ||
+             negativeZero(b.y) || negativeZero(b.z));
+}
+
 /// Inner control points of the edge a-b that leave each end in its tangent
 /// plane (normals na, nb, not necessarily unit) with three legs of equal
 /// length; a straight edge along its chord gets its thirds.
@@ -23,7 +43,7 @@ inline void InnerPointsFromNormals(const Trivex& a, const Trivex& na, const Triv
                                    const Trivex& nb, Trivex& nearA, Trivex& nearB)
 {
     Trivex ta = Cross(na, Cross(b - a, na)).Normalized();
-    Trivex tb = Cross(nb, Cross(a - b, nb)).Normalized();
+    Trivex tb = SharesTangentLine(a, na, b, nb, ta) ? -ta : Cross(nb, Cross(a - b, nb)).Normalized();
     Trivex d = ta - tb;
     Trivex chord = a - b;
     double q = Dot(d, d);
@@ -43,6 +63,30 @@ namespace ZTools {
 /// per edge in edge order) sit among the patch's control points P0..P9.
 constexpr int kBoundaryPlacement[9] = {0, 6, 9, 1, 3, 7, 8, 5, 2};
 
+/// The two inner points of one edge: the first near its start corner.
+struct EdgeInnerPoints {
+    Trivex nearStart;
+    Trivex nearEnd;
+};
+
+/// The inner points of edge `edge` (corner edge to corner edge + 1) by the
+/// rule below: through its pair of points at 1/3 and 2/3 when its flag is
+/// set, else from the corner normals (flags may be null: none set).
+inline EdgeInnerPoints EdgeFromCornerNormals(const Trivex* corners, const Trivex* normals,
+                                             const Trivex* edgePairs, const bool* edgeFlags, int edge)
+{
+    const int start = edge;
+    const int end = edge == 2 ? 0 : edge + 1;
+    EdgeInnerPoints inner;
+    if (edgeFlags && edgeFlags[edge])
+        InnerPointsThroughThirds(corners[start], edgePairs[2 * edge], edgePairs[2 * edge + 1], corners[end],
+                                 inner.nearStart, inner.nearEnd);
+    else
+        InnerPointsFromNormals(corners[start], normals[start], corners[end], normals[end], inner.nearStart,
+                               inner.nearEnd);
+    return inner;
+}
+
 /// K0..K8 from corners and normals; an edge whose flag is set passes through
 /// its pair of points at 1/3 and 2/3 instead (flags may be null: none set).
 inline void BoundaryFromCornerNormals(const Trivex* corners, const Trivex* normals,
@@ -50,16 +94,10 @@ inline void BoundaryFromCornerNormals(const Trivex* corners, const Trivex* norma
                                       Trivex* control)
 {
     for (int edge = 0; edge < 3; ++edge) {
-        int start = edge;
-        int end = (edge + 1) % 3;
         control[edge] = corners[edge];
-        if (edgeFlags && edgeFlags[edge])
-            InnerPointsThroughThirds(corners[start], edgePairs[2 * edge],
-                                     edgePairs[2 * edge + 1], corners[end],
-                                     control[3 + 2 * edge], control[4 + 2 * edge]);
-        else
-            InnerPointsFromNormals(corners[start], normals[start], corners[end], normals[end],
-                                   control[3 + 2 * edge], control[4 + 2 * edge]);
+        const EdgeInnerPoints inner = EdgeFromCornerNormals(corners, normals, edgePairs, edgeFlags, edge);
+        control[3 + 2 * edge] = inner.nearStart;
+        control[4 + 2 * edge] = inner.nearEnd;
     }
 }
 

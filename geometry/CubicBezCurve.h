@@ -2,6 +2,8 @@
 #include "base/Pair.h"
 #include "base/Trivex.h"
 
+#include <array>
+
 namespace ZTools {
 
 /// Cubic Bezier curve of four control points; C(0) = P0, C(1) = P3. A plain
@@ -42,6 +44,9 @@ public:
     UPair<CubicBezCurve> Split() const;
 
     Trivex controlPoints[4];
+
+private:
+    CubicBezCurve(const Trivex& q0, const std::array<Trivex, 2>& inner, const Trivex& q3);
 };
 
 } // namespace ZTools

@@ -10,6 +10,8 @@
 
 namespace ZTools {
 
+struct EdgeInnerPoints;
+
 class FileIterator;
 
 /// Cubic triangular Bezier patch over barycentric (u, v), w = 1 - u - v.
@@ -164,6 +166,8 @@ public:
     uint32_t flags = 0;
 
 private:
+    /// Corners and the inner points of edges 0, 1, 2; the interior point from them.
+    CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2, const EdgeInnerPoints (&edges)[3]);
     Trivex EdgePairNormal(int edge, int other, double t) const;
     Trivex SingleEdgeNormal(int edge, double t) const;
     bool FlaggedNormal(double u, double v, Trivex& normal) const;

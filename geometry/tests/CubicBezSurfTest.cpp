@@ -1,6 +1,7 @@
 #include "geometry/CubicBezSurf.h"
 
 #include "geometry/BezierBasis.h"
+#include "geometry/BezierEdgeRules.h"
 
 #include "GeometryTestUtil.h"
 
@@ -344,5 +345,34 @@ TEST(CubicBezSurf, DoubleSumsRepeatThePlainFormulasBitForBit)
             for (int k = 0; k < 5; ++k)
                 ExpectBits(finite[k], all[k]);
         }
+    }
+}
+
+// Under one normal at both ends the edge rule turns the tangent at the start
+// round for the end. Run from the other end, it makes that tangent itself:
+// both runs must give the same points to the bit, the signs of zeros
+// included, also on edges along an axis whose ends hold -0 coordinates.
+TEST(CubicBezSurf, EdgeUnderOneNormalMirrorsToTheBit)
+{
+    struct EdgeCase {
+        const char* name;
+        Trivex a, b, normal;
+    };
+    const EdgeCase cases[] = {
+        {"slanted", {0.1, 0.7, 0.3}, {1.3, -0.2, 0.45}, {0.2, 0.1, 0.97}},
+        {"in the plane z = 0", {0, 0, 0}, {1, 0.5, 0}, {0, 0, 1}},
+        {"-0 across the edge", {-0.0, 1, -0.0}, {2, -0.0, -0.0}, {0, -0.0, 1}},
+        {"along x, -0 in y", {1, -0.0, 0}, {3, -0.0, 0}, {-0.0, 0, 2}},
+        {"along x from -0", {-0.0, -0.0, -0.0}, {3, -0.0, -0.0}, {-0.0, -0.0, 2}},
+        {"along y", {-0.0, 1, -0.0}, {-0.0, 3, -0.0}, {0, 0, 1}},
+        {"along z", {-0.0, -0.0, 1}, {-0.0, -0.0, 3}, {1, 0, 0}},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Trivex nearA, nearB, backNearB, backNearA;
+        InnerPointsFromNormals(c.a, c.normal, c.b, c.normal, nearA, nearB);
+        InnerPointsFromNormals(c.b, c.normal, c.a, c.normal, backNearB, backNearA);
+        ExpectBits(nearA, backNearA);
+        ExpectBits(nearB, backNearB);
     }
 }
