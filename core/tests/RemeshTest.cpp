@@ -277,14 +277,18 @@ TEST(Remesh, MesherFailuresBecomeCoreErrorsAndChangeNothing)
     std::unique_ptr<ZTools::FlawGeometry> shortFront = std::make_unique<ZTools::FlawGeometry>(*penny);
     shortFront->fronts[0] = List<int>{shortFront->fronts[0][0]};
     shortFront->frontGeometry.Clear();
+    std::unique_ptr<ZTools::FlawGeometry> noPatches = std::make_unique<ZTools::FlawGeometry>(*penny);
+    noPatches->patches.Clear();
     struct Case {
         const char* name;
         std::unique_ptr<ZTools::FlawGeometry> flaw;
         int code;
+        const char* detail;
     };
     Case cases[] = {
-        {"outside the body", penny->Transformed(away), 186},
-        {"front of one vertex", std::move(shortFront), 167},
+        {"outside the body", penny->Transformed(away), 186, nullptr},
+        {"front of one vertex", std::move(shortFront), 167, nullptr},
+        {"no patches", std::move(noPatches), 167, "flaw check: the flaw has no surface facets"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +301,8 @@ TEST(Remesh, MesherFailuresBecomeCoreErrorsAndChangeNothing)
             ADD_FAILURE() << "no error";
         } catch (const ZCore::ExceptionBase& error) {
             EXPECT_EQ(error.code, c.code);
+            if (c.detail)
+                EXPECT_STREQ(error.detail.CStr(), c.detail);
         }
         EXPECT_EQ(core.stateFlags, Z3DCore::Results);
         EXPECT_FALSE(core.flawGeometry);
