@@ -404,6 +404,27 @@ TEST_F(GrowthFixture, NoTemplateRadiusIsAPropagationError)
     EXPECT_EQ(core.crackFrontIds.get(), ids);
 }
 
+// The grown flaw is saved before the remesh: a name that cannot be written
+// ends the growth with the file's error, the model untouched, instead of a
+// growth that reports success without the file asked for.
+TEST_F(GrowthFixture, AGrownFlawThatCannotBeSavedStopsTheGrowth)
+{
+    const TempDirectory dir;
+    ExtendUniformly(core, 0.5);
+    const ZTools::FemModel* model = core.femModel.get();
+    const std::string name = dir / "missing/grown.inp";
+    try {
+        core.GrowAndRemesh(false, nullptr, name.c_str());
+        FAIL() << "no error";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, ZCore::BadFilename::Code);
+        EXPECT_EQ(std::string(error.detail.CStr()), dir / "missing/grown.crk");
+    }
+    EXPECT_EQ(core.femModel.get(), model);
+    EXPECT_EQ(core.stateFlags & Z3DCore::GrowStepDone, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
 TEST_F(GrowthFixture, NoFrontGrowingStopsTheGrowth)
 {
     ExtendUniformly(core, 0.0);

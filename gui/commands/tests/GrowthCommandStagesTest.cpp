@@ -437,18 +437,37 @@ TEST_F(GrowthStages, CrackFileIsAskedForOnlyWhenTheItemSaysSo)
     wizard.Set(String("do_file"), Z3DDataMixin::Item{Z3DDataMixin::TYPE_BOOL, &doFile});
     EXPECT_TRUE(ChooseCrackFile(application, wizard, "do_file").IsEmpty());
 
+    // Only the name is chosen: the file is the core's to write, so a new name
+    // makes no file and an old file keeps its text until the growth saves.
     doFile = true;
     const std::string path = GuiTest::HomeDirectory() + "/grown.crk";
-    GuiTest::AnswerModal([&path](FXWindow* modal) {
-        auto* box = static_cast<Z3DDialogBox*>(modal);
-        auto* browser = static_cast<Z3DFilePanel*>(box->Panel());
-        browser->fileName.Set(String("grown.crk"));
-        browser->path.Set(String(GuiTest::HomeDirectory().c_str()));
-        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
-    });
+    const auto choose = [](bool overwrite) {
+        GuiTest::AnswerModal([overwrite](FXWindow* modal) {
+            auto* box = static_cast<Z3DDialogBox*>(modal);
+            auto* browser = static_cast<Z3DFilePanel*>(box->Panel());
+            browser->fileName.Set(String("grown.crk"));
+            browser->path.Set(String(GuiTest::HomeDirectory().c_str()));
+            if (overwrite) {
+                GuiTest::AnswerModal([](FXWindow* question) {
+                    question->handle(question, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
+                });
+            }
+            box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+        });
+    };
+    choose(false);
     EXPECT_EQ(std::string(ChooseCrackFile(application, wizard, "do_file").CStr()), path);
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    std::ofstream(path) << "old flaw\n";
+    choose(true);
+    EXPECT_EQ(std::string(ChooseCrackFile(application, wizard, "do_file").CStr()), path);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    std::ifstream kept(path);
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "old flaw");
 
     // Cancelling the file dialog passes no name.
     GuiTest::AnswerModal([](FXWindow* modal) {
