@@ -1,6 +1,5 @@
 #include "gui/commands/GrowthCommandStages.h"
 
-#include "base/tests/SettingsReset.h"
 #include "core/Z3DCore.h"
 #include "core/tests/CoreTestFixtures.h"
 #include "femodel/FemModel.h"
@@ -8,6 +7,7 @@
 #include "flaws/FlawGeometry.h"
 #include "geometry/SearchTreeSpline.h"
 #include "growth/step/FlawFront.h"
+#include "gui/commands/tests/CommandWindowFixture.h"
 #include "gui/framework/DataMixin.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
@@ -114,19 +114,10 @@ bool Holds(const std::vector<std::string>& texts, const std::string& text)
     return false;
 }
 
-class GrowthStages : public GuiTest::GuiFixture {
+class GrowthStages : public CommandsTest::CommandWindowFixture {
 protected:
-    void SetUp() override
+    void Prepare() override
     {
-        GuiFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ClearAllSettings();
-        mainWindow = new Z3DMainWindow(app, "ZORVA3D", nullptr, nullptr, nullptr, 400, 300);
-        mainWindow->statusBar = new FXStatusBar(mainWindow, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X);
-        mainWindow->create();
-        mainWindow->SetStatus(String("Ready"));
-        GuiTest::Settle();
         application.mainWindow = mainWindow;
 
         CoreTest::PutBlock(core);
@@ -135,12 +126,6 @@ protected:
         core.growthData = std::make_unique<ZTools::CrackGrowthData>();
         for (int point = 0; point < 3; ++point)
             core.growthData->EnsureStepFrontPoint(0, 0, point);
-    }
-    void TearDown() override
-    {
-        delete mainWindow;
-        ClearAllSettings();
-        GuiFixture::TearDown();
     }
     // The last crack step's first point gets SIFs for as many load cases.
     void GiveLastStepSifs(int loadCases)
@@ -158,7 +143,6 @@ protected:
     }
     std::string StatusLine() const { return mainWindow->statusBar->getStatusLine()->getText().text(); }
 
-    Z3DMainWindow* mainWindow = nullptr;
     RecordingCore core;
     TestApplication application{&core};
 };
