@@ -26,6 +26,7 @@
 #include <cmath>
 #include <fstream>
 #include <iomanip>
+#include <sstream>
 #include <vector>
 
 namespace ZCore {
@@ -785,10 +786,7 @@ void Z3DCore::GrowMergeCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVar
     templateParams = std::make_unique<ZTools::TemplateParams>(templates);
 
     if (!fileName.IsEmpty()) {
-        const ZTools::String name = fileName.PathWithoutExtension() + ".frt";
-        std::ofstream out(name.CStr());
-        if (!out)
-            throw BadFilename(name);
+        std::ostringstream out;
         auto writePoints = [&out](const List<Trivex>& points) {
             for (int i = 0; i < points.Count(); ++i) {
                 out << "    " << std::setprecision(15);
@@ -805,9 +803,7 @@ void Z3DCore::GrowMergeCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVar
             writePoints(merge.unmergedFitPoints);
         }
         out << "}\n";
-        out.close();
-        if (!out)
-            throw BadFilename(name);
+        SaveFileWhole(fileName.PathWithoutExtension() + ".frt", out.str());
     }
 
     const int flawFronts = flawGeometry ? flawGeometry->fronts.Count() : 0;

@@ -19,8 +19,8 @@
 #include "topology/GeomRecon.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -667,11 +667,12 @@ void Z3DCore::GrowMergeAndRemesh(Z3DCoreStatusHandler* statusHandler, FrontMerge
 bool Z3DCore::RemeshGrownFlaw(const ZTools::FlawGeometry& grown, Z3DCoreStatusHandler* statusHandler,
                               const ZTools::String& flawFile)
 {
+    // The grown flaw is kept before the remesh, which may fail; it replaces
+    // an existing file whole, and a file that cannot be written is an error.
     if (!flawFile.IsEmpty()) {
-        const String name = flawFile.PathWithoutExtension() + ".crk";
-        std::ofstream out(name.CStr());
-        if (out.is_open())
-            grown.Write(out);
+        std::ostringstream text;
+        grown.Write(text);
+        SaveFileWhole(flawFile.PathWithoutExtension() + ".crk", text.str());
     }
     if (!origModel)
         throw ExceptionBase(144, "GrowAndRemesh");

@@ -1,6 +1,7 @@
 #include "core/Z3DCore.h"
 #include "core/tests/TextLines.h"
 
+#include "base/tests/FileSizeLimit.h"
 #include "base/tests/WarningCapture.h"
 #include "flaws/FlawGeometry.h"
 #include "femodel/FemModel.h"
@@ -15,9 +16,6 @@
 #include "solvers/wrappers/CoreExceptions.h"
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -376,17 +374,10 @@ TEST_F(ZdbSave, FailedSavesKeepThePreviousFileWhole)
 
     {
         SCOPED_TRACE("full disk");
-        struct sigaction ignore {};
-        struct sigaction saved {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &saved);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        const rlimit small{64, limit.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &small);
-        const int code = ErrorCode([&] { core.WriteZdbSections(String(target.c_str()), ZTools::AnalysisMeta()); });
-        setrlimit(RLIMIT_FSIZE, &limit);
-        sigaction(SIGXFSZ, &saved, nullptr);
+        const int code = ErrorCode([&] {
+            const ZTools::FileSizeLimit fullDisk(64);
+            core.WriteZdbSections(String(target.c_str()), ZTools::AnalysisMeta());
+        });
         EXPECT_EQ(code, ZCore::BadFilename::Code);
         EXPECT_EQ(FileText(target), previous);
         EXPECT_EQ(Entries(), std::vector<std::string>{"model.zdb"});

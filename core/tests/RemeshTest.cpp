@@ -277,14 +277,18 @@ TEST(Remesh, MesherFailuresBecomeCoreErrorsAndChangeNothing)
     std::unique_ptr<ZTools::FlawGeometry> shortFront = std::make_unique<ZTools::FlawGeometry>(*penny);
     shortFront->fronts[0] = List<int>{shortFront->fronts[0][0]};
     shortFront->frontGeometry.Clear();
+    std::unique_ptr<ZTools::FlawGeometry> noPatches = std::make_unique<ZTools::FlawGeometry>(*penny);
+    noPatches->patches.Clear();
     struct Case {
         const char* name;
         std::unique_ptr<ZTools::FlawGeometry> flaw;
         int code;
+        const char* detail;
     };
     Case cases[] = {
-        {"outside the body", penny->Transformed(away), 186},
-        {"front of one vertex", std::move(shortFront), 167},
+        {"outside the body", penny->Transformed(away), 186, nullptr},
+        {"front of one vertex", std::move(shortFront), 167, nullptr},
+        {"no patches", std::move(noPatches), 167, "flaw check: the flaw has no surface facets"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +301,8 @@ TEST(Remesh, MesherFailuresBecomeCoreErrorsAndChangeNothing)
             ADD_FAILURE() << "no error";
         } catch (const ZCore::ExceptionBase& error) {
             EXPECT_EQ(error.code, c.code);
+            if (c.detail)
+                EXPECT_STREQ(error.detail.CStr(), c.detail);
         }
         EXPECT_EQ(core.stateFlags, Z3DCore::Results);
         EXPECT_FALSE(core.flawGeometry);
@@ -396,6 +402,27 @@ TEST_F(GrowthFixture, NoTemplateRadiusIsAPropagationError)
     EXPECT_EQ(warnings.Messages()[0], "WARNING Cannot propagate without a template radius");
     EXPECT_EQ(core.stateFlags & Z3DCore::GrowStepDone, 0);
     EXPECT_EQ(core.crackFrontIds.get(), ids);
+}
+
+// The grown flaw is saved before the remesh: a name that cannot be written
+// ends the growth with the file's error, the model untouched, instead of a
+// growth that reports success without the file asked for.
+TEST_F(GrowthFixture, AGrownFlawThatCannotBeSavedStopsTheGrowth)
+{
+    const TempDirectory dir;
+    ExtendUniformly(core, 0.5);
+    const ZTools::FemModel* model = core.femModel.get();
+    const std::string name = dir / "missing/grown.inp";
+    try {
+        core.GrowAndRemesh(false, nullptr, name.c_str());
+        FAIL() << "no error";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, ZCore::BadFilename::Code);
+        EXPECT_EQ(std::string(error.detail.CStr()), dir / "missing/grown.crk");
+    }
+    EXPECT_EQ(core.femModel.get(), model);
+    EXPECT_EQ(core.stateFlags & Z3DCore::GrowStepDone, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
 TEST_F(GrowthFixture, NoFrontGrowingStopsTheGrowth)

@@ -329,11 +329,11 @@ String ChooseCrackFile(Zorva3DObjectBase& application, Z3DDataMixin& wizard, con
     const String name(item);
     if (wizard.items.Find(name) && !wizard.GetBool(name))
         return String();
-    SaveFileStream out;
+    // Only the name: the core writes the file whole once the grown flaw is
+    // known, so a growth that fails keeps the user's old file.
     String fileName;
-    if (!AskSaveFile(application.mainWindow, String("crk"), String(UiText("Flaw definition")), out, fileName))
+    if (!AskSaveFile(application.mainWindow, String("crk"), String(UiText("Flaw definition")), fileName))
         return String();
-    out.close();
     return fileName;
 }
 

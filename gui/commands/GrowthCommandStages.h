@@ -149,9 +149,9 @@ void ApplyGrowthUnits(ZCore::Z3DCore& core, const ZTools::Units& wizardUnits);
 bool RefuseWithoutTemplate(Zorva3DObjectBase& application, const ZTools::TemplateParams& templates);
 
 /// The crack-file choice: when the wizard's item is true (or is no bool
-/// item), asks for a "crk" file ("Flaw definition"), creates it empty and
-/// returns its name, which the core writes the grown flaw to. Empty when not
-/// asked, not chosen or not creatable (the file dialog has said so).
+/// item), asks for a "crk" file ("Flaw definition") and returns its name,
+/// which the core writes the grown flaw to; the file itself is left as it is
+/// until then. Empty when not asked or not chosen.
 ZTools::String ChooseCrackFile(Zorva3DObjectBase& application, Z3DDataMixin& wizard, const char* item);
 
 /// What the growth call puts back after a growth without a grown crack.

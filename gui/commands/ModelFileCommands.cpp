@@ -467,8 +467,13 @@ void CmdSaveAsFile::SaveModelDatabaseAs(const String& path)
     }
     // The core names the results file in the database but writes only the
     // database and the deck; the results of the analysis go beside them, or
-    // the saved database could not be opened again with its results.
+    // the saved database could not be opened again with its results. Without
+    // a results file (a run that only wrote its files) the database names
+    // none, as the open of a database without results reads it.
     const String results = core.analysisMeta ? core.analysisMeta->resultFile : String();
+    std::error_code error;
+    if (results.IsEmpty() || !std::filesystem::is_regular_file(results.CStr(), error))
+        resultsName = String();
     if (GuardedCoreCall(app, [&] {
             core.SaveZdbModel(path, meshName, resultsName, global, code,
                               ZTools::List<ZCore::Z3DCore::AnalysisFlags>());

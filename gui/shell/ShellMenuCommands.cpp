@@ -535,11 +535,11 @@ bool CmdPlotCFTStressFile::OpenViewer(const List<ZTools::ResidElemTract>& tracti
 
 std::unique_ptr<Zui::ZuiStateToken> CmdWriteStdTempData::Execute()
 {
-    SaveFileStream out;
+    // Only the name: the core replaces the file whole, so a failing write
+    // keeps the user's old file.
     String fileName;
-    if (!AskSaveFile(application->mainWindow, String("std"), String(UiText("Std temp data")), out, fileName))
+    if (!AskSaveFile(application->mainWindow, String("std"), String(UiText("Std temp data")), fileName))
         return nullptr;
-    out.close();
     WriteTo(fileName);
     return nullptr;
 }

@@ -181,7 +181,7 @@ public:
     {
     }
     std::unique_ptr<Zui::ZuiStateToken> Execute() override;
-    /// Everything after the file was chosen (and made).
+    /// Everything after the file was chosen: the core writes it.
     void WriteTo(const ZTools::String& fileName);
 };
 

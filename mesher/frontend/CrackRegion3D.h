@@ -320,9 +320,9 @@ public:
     void SetRegionMaterial(int region, int material);
 
     // Insertion entry points. Each works on a copy of the flaw and refuses,
-    // with InvalidFlawError, a crack whose surface is closed, a body whose
-    // surface is open, and a flaw naming a vertex it lacks or with a front of
-    // fewer than two vertices.
+    // with InvalidFlawError, a flaw with no facets, a crack whose surface is
+    // closed, a body whose surface is open, and a flaw naming a vertex it
+    // lacks or with a front of fewer than two vertices.
 
     /// Inserts a crack and meshes the region with the program's own volume mesher.
     void InsertCrack(const Flaw& flaw);
@@ -438,8 +438,8 @@ private:
     /// with every facet tagged faceTag.
     Flaw PrepareBody(const Flaw& flaw, int faceTag);
     /// The renumbered copy with its patches filled (faceTag > 0 tags every
-    /// facet); throws InvalidFlawError when the flaw names missing ids or its
-    /// surface is not closed (closed set) or not open.
+    /// facet); throws InvalidFlawError when the flaw has no facets, names
+    /// missing ids, or its surface is not closed (closed set) or not open.
     Flaw CheckedCopy(const Flaw& flaw, bool closed, int faceTag = 0);
     void ReportProgress(int stage) const;
     /// Centres region and flaw, builds the region surface and creates the

@@ -45,12 +45,16 @@ struct ProgressRelay {
     }
 };
 
-/// Why the flaw is not well formed (an id it names that is not one of its
-/// vertices or facets, a front of fewer than two vertices), empty when it is:
-/// the renumbering and the checks read them unchecked.
+/// Why the flaw is not well formed (no facets at all, an id it names that is
+/// not one of its vertices or facets, a front of fewer than two vertices),
+/// empty when it is: the renumbering and the checks read them unchecked.
 ZTools::String FlawFault(const Flaw& flaw)
 {
     using ZTools::String;
+    // Without facets the surface checks below would call the surface closed,
+    // which is no help to a user who read an empty flaw file.
+    if (flaw.Facets.Count() == 0)
+        return "the flaw has no surface facets";
     for (const auto& facet : flaw.Facets) {
         for (int corner : facet.value.corners) {
             if (!flaw.Vertices.Contains(corner))

@@ -1,6 +1,5 @@
 #include "gui/commands/GrowthCommandStages.h"
 
-#include "base/tests/SettingsReset.h"
 #include "core/Z3DCore.h"
 #include "core/tests/CoreTestFixtures.h"
 #include "femodel/FemModel.h"
@@ -8,6 +7,7 @@
 #include "flaws/FlawGeometry.h"
 #include "geometry/SearchTreeSpline.h"
 #include "growth/step/FlawFront.h"
+#include "gui/commands/tests/CommandWindowFixture.h"
 #include "gui/framework/DataMixin.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
@@ -114,19 +114,10 @@ bool Holds(const std::vector<std::string>& texts, const std::string& text)
     return false;
 }
 
-class GrowthStages : public GuiTest::GuiFixture {
+class GrowthStages : public CommandsTest::CommandWindowFixture {
 protected:
-    void SetUp() override
+    void Prepare() override
     {
-        GuiFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ClearAllSettings();
-        mainWindow = new Z3DMainWindow(app, "ZORVA3D", nullptr, nullptr, nullptr, 400, 300);
-        mainWindow->statusBar = new FXStatusBar(mainWindow, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X);
-        mainWindow->create();
-        mainWindow->SetStatus(String("Ready"));
-        GuiTest::Settle();
         application.mainWindow = mainWindow;
 
         CoreTest::PutBlock(core);
@@ -135,12 +126,6 @@ protected:
         core.growthData = std::make_unique<ZTools::CrackGrowthData>();
         for (int point = 0; point < 3; ++point)
             core.growthData->EnsureStepFrontPoint(0, 0, point);
-    }
-    void TearDown() override
-    {
-        delete mainWindow;
-        ClearAllSettings();
-        GuiFixture::TearDown();
     }
     // The last crack step's first point gets SIFs for as many load cases.
     void GiveLastStepSifs(int loadCases)
@@ -158,7 +143,6 @@ protected:
     }
     std::string StatusLine() const { return mainWindow->statusBar->getStatusLine()->getText().text(); }
 
-    Z3DMainWindow* mainWindow = nullptr;
     RecordingCore core;
     TestApplication application{&core};
 };
@@ -437,18 +421,37 @@ TEST_F(GrowthStages, CrackFileIsAskedForOnlyWhenTheItemSaysSo)
     wizard.Set(String("do_file"), Z3DDataMixin::Item{Z3DDataMixin::TYPE_BOOL, &doFile});
     EXPECT_TRUE(ChooseCrackFile(application, wizard, "do_file").IsEmpty());
 
+    // Only the name is chosen: the file is the core's to write, so a new name
+    // makes no file and an old file keeps its text until the growth saves.
     doFile = true;
     const std::string path = GuiTest::HomeDirectory() + "/grown.crk";
-    GuiTest::AnswerModal([&path](FXWindow* modal) {
-        auto* box = static_cast<Z3DDialogBox*>(modal);
-        auto* browser = static_cast<Z3DFilePanel*>(box->Panel());
-        browser->fileName.Set(String("grown.crk"));
-        browser->path.Set(String(GuiTest::HomeDirectory().c_str()));
-        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
-    });
+    const auto choose = [](bool overwrite) {
+        GuiTest::AnswerModal([overwrite](FXWindow* modal) {
+            auto* box = static_cast<Z3DDialogBox*>(modal);
+            auto* browser = static_cast<Z3DFilePanel*>(box->Panel());
+            browser->fileName.Set(String("grown.crk"));
+            browser->path.Set(String(GuiTest::HomeDirectory().c_str()));
+            if (overwrite) {
+                GuiTest::AnswerModal([](FXWindow* question) {
+                    question->handle(question, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
+                });
+            }
+            box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+        });
+    };
+    choose(false);
     EXPECT_EQ(std::string(ChooseCrackFile(application, wizard, "do_file").CStr()), path);
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    std::ofstream(path) << "old flaw\n";
+    choose(true);
+    EXPECT_EQ(std::string(ChooseCrackFile(application, wizard, "do_file").CStr()), path);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    std::ifstream kept(path);
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "old flaw");
 
     // Cancelling the file dialog passes no name.
     GuiTest::AnswerModal([](FXWindow* modal) {

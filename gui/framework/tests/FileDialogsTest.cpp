@@ -4,10 +4,9 @@
 #include "gui/framework/testing/GuiTest.h"
 
 #include "base/SettingsRegistry.h"
+#include "base/tests/FileSizeLimit.h"
 
 #include <filesystem>
-#include <signal.h>
-#include <sys/resource.h>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -291,18 +290,11 @@ TEST_F(FileDialogs, AFailedSaveLeavesTheOldFileAsItWas)
         chooseTarget();
         ASSERT_TRUE(AskSaveFile(window, String("crk"), String("Crack"), out, name));
         EXPECT_EQ(ReadAll(target), "keep me");
-        struct sigaction ignore {};
-        struct sigaction saved {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &saved);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        const rlimit small{4096, limit.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &small);
-        out << bigText;
-        out.close();
-        setrlimit(RLIMIT_FSIZE, &limit);
-        sigaction(SIGXFSZ, &saved, nullptr);
+        {
+            const ZTools::FileSizeLimit fullDisk(4096);
+            out << bigText;
+            out.close();
+        }
         EXPECT_FALSE(out);
         EXPECT_EQ(ReadAll(target), "keep me");
         EXPECT_EQ(Others(folder, "result.crk"), std::vector<std::string>{});

@@ -248,16 +248,23 @@ TEST_F(TemplateData, TemplateDataGoesToTheChosenFileThroughTheCore)
     command.Execute();
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(templateCore.written, path);
-    EXPECT_TRUE(std::filesystem::exists(path));
+    // Only the name is passed: the file is the core's to write.
+    EXPECT_FALSE(std::filesystem::exists(path));
 
-    // A refusal of the core is shown; cancelling the file dialog writes nothing.
+    // A refusal of the core is shown and keeps the file that was there;
+    // cancelling the file dialog writes nothing.
+    std::ofstream(path) << "old data\n";
     templateCore.refusal = 144;
     std::string caption;
     std::vector<std::string> texts;
-    CancelNextBox(caption, texts);
-    static_cast<CmdWriteStdTempData&>(command).WriteTo(String(path.c_str()));
+    ShellTest::AnswerInTurn({ShellTest::FileDialogAnswer(path),
+                             ShellTest::BoxAnswer(caption, texts, FXMessageBox::ID_CLICKED_OK),
+                             ShellTest::BoxAnswer(caption, texts)});
+    command.Execute();
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "ZORVA3D Error");
+    std::ifstream kept(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old data\n");
     templateCore.written.clear();
     AnswerFileDialog("");
     command.Execute();

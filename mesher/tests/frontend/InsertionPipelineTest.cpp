@@ -107,6 +107,47 @@ TEST(InsertionPipeline, FlawNamingMissingVerticesIsRefusedBeforeRenumbering)
     }
 }
 
+// A flaw without facets (an empty flaw file, a record without patches) would
+// pass the surface checks as a closed surface: every entry point refuses it
+// as having no facets, before anything is renumbered.
+TEST(InsertionPipeline, FlawWithoutFacetsIsRefusedAsSuch)
+{
+    struct EmptyFlawCase {
+        const char* name;
+        Flaw flaw;
+    };
+    Flaw frontOnly = TetrahedronFlaw(false, 1);
+    frontOnly.Facets.Clear();
+    const EmptyFlawCase flaws[] = {{"nothing", Flaw()}, {"vertices and a front", frontOnly}};
+    using Insert = void (*)(CrackRegion3D&, const Flaw&);
+    const std::pair<const char*, Insert> entries[] = {
+        {"crack", [](CrackRegion3D& region, const Flaw& flaw) { region.InsertCrack(flaw); }},
+        {"body", [](CrackRegion3D& region, const Flaw& flaw) { region.InsertBody(flaw); }},
+        {"crack surface", [](CrackRegion3D& region, const Flaw& flaw) {
+             List<std::unique_ptr<ZTools::FemModel>> models;
+             region.InsertCrackSurfaceOnly(flaw, models, true);
+         }},
+        {"body surface", [](CrackRegion3D& region, const Flaw& flaw) {
+             List<std::unique_ptr<ZTools::FemModel>> models;
+             region.InsertBodySurfaceOnly(flaw, models, false);
+         }},
+    };
+    for (const EmptyFlawCase& c : flaws) {
+        for (const auto& [entry, insert] : entries) {
+            SCOPED_TRACE(std::string(c.name) + ", " + entry);
+            JournalledRegion fixture;
+            try {
+                insert(fixture.region, c.flaw);
+                ADD_FAILURE() << "no error";
+            } catch (const CrackRegion3D::InvalidFlawError& error) {
+                EXPECT_STREQ(error.what(), "invalid flaw description: flaw check: the flaw has no surface facets");
+            }
+            EXPECT_EQ(fixture.region.MaxNodeId, 100);
+            EXPECT_EQ(fixture.region.Driver, nullptr);
+        }
+    }
+}
+
 TEST(InsertionPipeline, VolumeMeshesWithoutSurfacePhaseAreRefused)
 {
     CrackRegion3D region;

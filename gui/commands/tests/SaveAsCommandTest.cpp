@@ -1,0 +1,129 @@
+#include "gui/commands/ModelFileCommands.h"
+
+#include "core/Z3DCore.h"
+#include "core/tests/CoreTestFixtures.h"
+#include "gui/commands/ModelDatabaseHeader.h"
+#include "gui/commands/tests/CommandWindowFixture.h"
+#include "gui/framework/Zorva3DObjectBase.h"
+#include "records/AbaqusOutOptions.h"
+#include "records/AnalysisMeta.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+using namespace FX;
+using ZCore::Z3DCore;
+using ZTools::String;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kBlockResults = "LOADSTEP 1\nDISPLACEMENT\n1 0.1 0.2 0.3\n";
+
+// The application as Save As sees it: the title keeps the results file it
+// would name, which is the core's at the time of the update.
+class TitleApplication : public Zorva3DObjectBase {
+public:
+    using Zorva3DObjectBase::Zorva3DObjectBase;
+    void UpdateTitle() override
+    {
+        ++titles;
+        titledResults = core->analysisMeta ? core->analysisMeta->resultFile.CStr() : "";
+    }
+
+    int titles = 0;
+    std::string titledResults;
+};
+
+class SaveAs : public CommandsTest::CommandWindowFixture {
+protected:
+    void Prepare() override
+    {
+        application.mainWindow = mainWindow;
+        CoreTest::PutBlock(core);
+        core.modelType = 4;
+        core.stateFlags |= Z3DCore::MeshData;
+        fs::create_directories(At("run"));
+    }
+    std::string At(const std::string& name) const { return GuiTest::HomeDirectory() + "/" + name; }
+    /// The header of the saved database, read as the open reads it.
+    ZTools::ModelDatabaseHeader SavedHeader(const std::string& path) const
+    {
+        ZTools::ModelDatabaseHeader header;
+        std::ifstream in(path);
+        EXPECT_TRUE(ZTools::ReadModelDatabaseHeader(in, path.c_str(), header));
+        return header;
+    }
+
+    Z3DCore core;
+    TitleApplication application{&core};
+};
+
+/// A run of the solver's files only, with no solver started.
+void RunWritingFilesOnly(Z3DCore& core, const std::string& deck)
+{
+    ZTools::AbaqusOutOptions options;
+    options.executable = "abaqus";
+    options.del_anal_files = false;
+    options.only_write_files = true;
+    core.RunAnalysis(4, deck.c_str(), options);
+}
+
+} // namespace
+
+// After a run that only wrote the solver's files there are no results: the
+// database saved under a new name names none, the title names none, and the
+// open of that database reads it as one without results, asking for nothing.
+TEST_F(SaveAs, AfterARunWritingFilesOnlyNoResultsFileIsNamed)
+{
+    RunWritingFilesOnly(core, At("run/model.inp"));
+    ASSERT_TRUE(fs::exists(At("run/model.zdb")));
+
+    CmdSaveAsFile command(&application);
+    command.SaveModelDatabaseAs(At("saved.zdb").c_str());
+    ASSERT_TRUE(fs::exists(At("saved.zdb")));
+    EXPECT_TRUE(fs::exists(At("saved.inp")));
+    EXPECT_FALSE(fs::exists(At("saved.dtp")));
+    EXPECT_EQ(application.titles, 1);
+    EXPECT_EQ(application.titledResults, "");
+    const ZTools::ModelDatabaseHeader header = SavedHeader(At("saved.zdb"));
+    EXPECT_EQ(header.meshFile, At("saved.inp").c_str());
+    ASSERT_EQ(header.resultsFile, "");
+
+    Z3DCore reopened;
+    TitleApplication reopener(&reopened);
+    reopener.mainWindow = mainWindow;
+    ASSERT_TRUE(OpenModelDatabase(reopener, At("saved.zdb").c_str()));
+    ASSERT_TRUE(reopened.femModel);
+    EXPECT_EQ(reopened.femModel->nodes.Count(), core.femModel->nodes.Count());
+    EXPECT_EQ(reopened.stateFlags & Z3DCore::Results, 0);
+    ASSERT_TRUE(reopened.analysisMeta);
+    EXPECT_TRUE(reopened.analysisMeta->resultFile.IsEmpty());
+}
+
+// Results that were read go beside the saved database under its name, and
+// the database and the title name that copy.
+TEST_F(SaveAs, ResultsThatWereReadAreCopiedAndNamed)
+{
+    std::ofstream(At("run/model.dtp")) << kBlockResults;
+    core.ReadResponse(At("run/model.dtp").c_str(), false);
+    ASSERT_NE(core.stateFlags & Z3DCore::Results, 0);
+
+    CmdSaveAsFile command(&application);
+    command.SaveModelDatabaseAs(At("saved.zdb").c_str());
+    ASSERT_TRUE(fs::exists(At("saved.dtp")));
+    std::ifstream copied(At("saved.dtp"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), kBlockResults);
+    EXPECT_EQ(application.titledResults, At("saved.dtp"));
+    EXPECT_EQ(SavedHeader(At("saved.zdb")).resultsFile, At("saved.dtp").c_str());
+
+    Z3DCore reopened;
+    TitleApplication reopener(&reopened);
+    reopener.mainWindow = mainWindow;
+    ASSERT_TRUE(OpenModelDatabase(reopener, At("saved.zdb").c_str()));
+    EXPECT_NE(reopened.stateFlags & Z3DCore::Results, 0);
+    EXPECT_EQ(reopened.analysisMeta->resultFile, At("saved.dtp").c_str());
+}
