@@ -184,6 +184,8 @@ public:
     /// The uses of a node set's nodes: on its faces, on its edges, alone or as extra nodes.
     List<NodeUse> ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
                                   double& useSize);
+    /// The uses of a node set without faces: on its edges, alone or as extra nodes.
+    List<NodeUse> ClassifyEdgeSet(const FemModel::Set& set, Dict<EdgeId, int>& edges, double& useSize);
     /// The element edges whose two ends are both in the table.
     Dict<EdgeId, int> SetEdges(const Dict<int, int>& nodes) const;
     /// Face uses of a surface set's nodes, their face-averaged values and faces.
