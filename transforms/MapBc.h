@@ -51,10 +51,12 @@ public:
         std::int32_t setId = -1;
         std::int32_t kind = NodeSetUse;
         List<int> bcIds;
-        /// The value in each value table of the set, in table order.
-        List<double> values;
+        /// The value in each value table of the set, in table order. Lean
+        /// lists, as most references carry neither values nor faces and a
+        /// mapping of a whole-model set holds millions of references.
+        LeanList<double> values;
         /// For a surface-set use of a node: the source faces of the set that hold it.
-        List<int> faces;
+        LeanList<int> faces;
     };
 
     /// A point projected into a face: face key (-1 unset), the coordinate
