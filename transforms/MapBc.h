@@ -254,20 +254,12 @@ public:
     Dict<int, double> targetSurfNodes;
     Dict<int, double> targetSurfFaces;
     Dict<EdgeId, double> targetSurfEdges;
-    Dict<int, List<Trivex>> faceNormalCache;
-    /// What the face references need of a face the node-set classification
-    /// has just read (its normals and shortest edge), so that they do not
-    /// read it again; taken over into faceNormalCache by AddFaceRefs.
-    struct ClassifiedFace {
-        ClassifiedFace() = default;
-        ClassifiedFace(const List<Trivex>& faceNormals, double shortestEdge)
-            : normals(faceNormals), minEdgeLength(shortestEdge)
-        {
-        }
-        List<Trivex> normals;
-        double minEdgeLength = 0.0;
-    };
-    Dict<int, ClassifiedFace> classifiedFaces;
+    /// Faces whose shortest edge has gone into a search size already.
+    Dict<int, int> sizedFaces;
+    /// The shortest edge of each face the node-set classification has just
+    /// read, so that the face references do not read the face again; taken
+    /// into sizedFaces by AddFaceRefs.
+    Dict<int, double> classifiedFaces;
     Dict<EdgeId, EdgeInfo> edgeInfoCache;
     Dict<int, FaceInfo> sourceFaceCache;
     Dict<int, FaceInfo> targetFaceCache;

@@ -219,8 +219,8 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
         }
         const double minEdgeLength = FemModelTools::FaceMinEdgeLength(face);
         useSize = std::min(useSize, minEdgeLength);
-        if (!faceNormalCache.Contains(entry.key))
-            classifiedFaces.Set(entry.key, ClassifiedFace{face.normals, minEdgeLength});
+        if (!sizedFaces.Contains(entry.key))
+            classifiedFaces.Set(entry.key, minEdgeLength);
     }
     // The nodes in the order a table keyed by node, filled as they were first
     // met, walks them: the uses, and so every later table, follow it.
@@ -356,12 +356,10 @@ void MapBc::ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<
     List<int> faces;
     set.GetData(faces, true);
     for (int key : faces) {
-        if (!faceNormalCache.Contains(key)) {
-            const FaceInfo face = sourceTools.FaceInfoOf(key);
-            faceNormalCache.Set(key, face.normals);
-            useSize = std::min(useSize, FemModelTools::FaceMinEdgeLength(face));
-        }
-        const List<Trivex>& normals = faceNormalCache.Get(key);
+        const FaceInfo info = sourceTools.FaceInfoOf(key);
+        if (sizedFaces.Set(key, 0))
+            useSize = std::min(useSize, FemModelTools::FaceMinEdgeLength(info));
+        const List<Trivex>& normals = info.normals;
         const FemModelTools::FaceNodes face = sourceTools.FaceNodesOf(key);
         for (int i = 0; i < face.nodes.Count(); ++i) {
             const int node = face.nodes[i];
@@ -419,16 +417,13 @@ void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int 
                 ref.values.Append(ValueAt(set.distributions[j], f));
         }
         RefsOf(faceRefTable, f).Append(ref);
-        if (faceNormalCache.Contains(f))
+        if (!sizedFaces.Set(f, 0))
             continue;
-        if (ClassifiedFace* classified = classifiedFaces.Find(f)) {
-            faceNormalCache.Set(f, std::move(classified->normals));
-            refSize = std::min(refSize, classified->minEdgeLength);
+        if (const double* minEdgeLength = classifiedFaces.Find(f)) {
+            refSize = std::min(refSize, *minEdgeLength);
             classifiedFaces.Remove(f);
         } else {
-            const FaceInfo face = sourceTools.FaceInfoOf(f);
-            faceNormalCache.Set(f, face.normals);
-            refSize = std::min(refSize, FemModelTools::FaceMinEdgeLength(face));
+            refSize = std::min(refSize, FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));
         }
     }
 }
