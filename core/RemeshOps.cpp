@@ -18,6 +18,7 @@
 #include "solvers/wrappers/CoreExceptions.h"
 
 #include <cctype>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -153,7 +154,10 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     if (params.DoSurfaceRefine)
         params.DoCrackProximityRefine = true;
     Msh3D::Flaw flawInput;
-    Msh3D::CrackRegion3D region;
+    // Held by pointer so that the mesher's copy of the model is let go once
+    // its result is taken, before the conditions are carried over.
+    auto regionHolder = std::make_unique<Msh3D::CrackRegion3D>();
+    Msh3D::CrackRegion3D& region = *regionHolder;
 
     std::ofstream journal("debug.tst");
     if (journal.is_open()) {
@@ -223,6 +227,7 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     auto display = std::make_unique<ZTools::DisplayTemplate>(kind, flaw.templateParams);
     for (const MesherPatch& patch : CollectMesherPatches(region))
         display->AddSurfacePatch(patch.surface, patch.vertexIds[0], patch.vertexIds[1], patch.vertexIds[2]);
+    regionHolder.reset();
     femModel->TransferDefinitionsTo(*newModel);
     newModel->BuildCrackFaces();
     femModel = std::move(newModel);

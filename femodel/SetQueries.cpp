@@ -1,6 +1,9 @@
 #include "base/ExceptBase.h"
+#include "base/IdSlots.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FemModel.h"
+
+#include <algorithm>
 
 namespace ZTools {
 namespace Fem {
@@ -48,27 +51,38 @@ Dict<int, int> Set::FacesOnSet(bool corners) const
     if (!model.nodeElemMapValid)
         model.BuildNodeElemMap();
     Dict<int, int> faceCodes;
-    Dict<int, int> visited;
+    IdSlots visited;
+    // Whether each node of the element is a member, asked once per node
+    // rather than once per face that holds it.
+    constexpr int kMaxNodes = 64;
+    bool members[kMaxNodes];
     SetIter member = Begin();
     for (member.First(); member.More(); member.Advance()) {
         const ClonePtr<List<int>>* elemIds = model.nodeElemMap.Find(member.Current());
         if (!elemIds)
             continue;
         for (int elemId : **elemIds) {
-            if (!visited.Set(elemId, 0))
+            const int seen = visited.Count();
+            if (visited.FindOrAdd(elemId) < seen)
                 continue;
             const FemModel::Elem& elem = model.elems.Get(elemId);
             const ElemClass* elemClass = SolidElemClassOf(elem.type);
             if (!elemClass)
                 continue;
+            const int nodeCount = std::min(elem.nodes.Count(), kMaxNodes);
+            for (int n = 0; n < nodeCount; ++n)
+                members[n] = Contains(elem.nodes[n]);
             for (int face = 0; face < elemClass->FaceCount(); ++face) {
                 const int* positions = corners ? elemClass->FaceCorners(face) : elemClass->FaceNodes(face);
                 const int count = corners ? elemClass->FaceCornerCount(face) : elemClass->FaceNodeCount(face);
                 bool inSet = true;
-                for (int k = 0; k < count && inSet; ++k)
-                    inSet = Contains(elem.nodes[positions[k]]);
+                for (int k = 0; k < count && inSet; ++k) {
+                    const int at = positions[k];
+                    inSet = at < nodeCount ? members[at] : Contains(elem.nodes[at]);
+                }
+                // Each element is visited once, so its faces are new keys.
                 if (inSet)
-                    faceCodes.Set(FaceCode(elemId, face), 0);
+                    faceCodes.Add(FaceCode(elemId, face), 0);
             }
         }
     }

@@ -51,10 +51,12 @@ public:
         std::int32_t setId = -1;
         std::int32_t kind = NodeSetUse;
         List<int> bcIds;
-        /// The value in each value table of the set, in table order.
-        List<double> values;
+        /// The value in each value table of the set, in table order. Lean
+        /// lists, as most references carry neither values nor faces and a
+        /// mapping of a whole-model set holds millions of references.
+        LeanList<double> values;
         /// For a surface-set use of a node: the source faces of the set that hold it.
-        List<int> faces;
+        LeanList<int> faces;
     };
 
     /// A point projected into a face: face key (-1 unset), the coordinate
@@ -184,6 +186,8 @@ public:
     /// The uses of a node set's nodes: on its faces, on its edges, alone or as extra nodes.
     List<NodeUse> ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
                                   double& useSize);
+    /// The uses of a node set without faces: on its edges, alone or as extra nodes.
+    List<NodeUse> ClassifyEdgeSet(const FemModel::Set& set, Dict<EdgeId, int>& edges, double& useSize);
     /// The element edges whose two ends are both in the table.
     Dict<EdgeId, int> SetEdges(const Dict<int, int>& nodes) const;
     /// Face uses of a surface set's nodes, their face-averaged values and faces.
@@ -250,20 +254,12 @@ public:
     Dict<int, double> targetSurfNodes;
     Dict<int, double> targetSurfFaces;
     Dict<EdgeId, double> targetSurfEdges;
-    Dict<int, List<Trivex>> faceNormalCache;
-    /// What the face references need of a face the node-set classification
-    /// has just read (its normals and shortest edge), so that they do not
-    /// read it again; taken over into faceNormalCache by AddFaceRefs.
-    struct ClassifiedFace {
-        ClassifiedFace() = default;
-        ClassifiedFace(const List<Trivex>& faceNormals, double shortestEdge)
-            : normals(faceNormals), minEdgeLength(shortestEdge)
-        {
-        }
-        List<Trivex> normals;
-        double minEdgeLength = 0.0;
-    };
-    Dict<int, ClassifiedFace> classifiedFaces;
+    /// Faces whose shortest edge has gone into a search size already.
+    Dict<int, int> sizedFaces;
+    /// The shortest edge of each face the node-set classification has just
+    /// read, so that the face references do not read the face again; taken
+    /// into sizedFaces by AddFaceRefs.
+    Dict<int, double> classifiedFaces;
     Dict<EdgeId, EdgeInfo> edgeInfoCache;
     Dict<int, FaceInfo> sourceFaceCache;
     Dict<int, FaceInfo> targetFaceCache;

@@ -1,10 +1,12 @@
 #include "transforms/MapBc.h"
 
+#include "base/IdSlots.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FemWarning.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace ZTools {
 
@@ -191,81 +193,112 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
 List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
                                      double& useSize)
 {
-    Dict<int, int> nodes;
-    set.GetData(nodes, true);
     faces = set.FacesOnNodes();
-    UseList uses;
+    if (faces.Count() == 0)
+        return ClassifyEdgeSet(set, edges, useSize);
 
-    if (faces.Count() == 0) {
-        edges = SetEdges(nodes);
-        // Node -> (first direction, second direction or none).
-        Dict<int, Pair<Trivex, Trivex>> directions;
-        const auto addDirection = [&directions](int node, const Trivex& dir) {
-            if (Pair<Trivex, Trivex>* present = directions.Find(node))
-                present->second = dir;
-            else
-                directions.Set(node, {dir, NodeUse::NoDirection});
-        };
-        for (const auto& entry : edges) {
-            const EdgeInfo edge = sourceTools.EdgeInfoOf(entry.key);
-            addDirection(edge.first, edge.dir);
-            addDirection(edge.second, -edge.dir);
-            if (edge.mid >= 0)
-                directions.Set(edge.mid, {edge.dir, -edge.dir});
-            useSize = std::min(useSize, FemModelTools::EdgeLength(edge));
-        }
-        for (const auto& entry : directions) {
-            const FemModel::Node& node = sourceModel->nodes.Get(entry.key);
-            uses.Add(MakeUse(entry.key, node.position, NodeUse::Edge, node.coordSys, entry.value.first,
-                             entry.value.second));
-            nodes.Remove(entry.key);
-        }
-        for (const auto& entry : nodes) {
-            const int id = entry.key;
-            if (const FemModel::Node* extra = sourceModel->nativeNodes.Find(id)) {
-                uses.Add(MakeUse(id, extra->position, NodeUse::ExtraNode, extra->coordSys));
-            } else if (const FemModel::Node* node = sourceModel->nodes.Find(id)) {
-                uses.Add(MakeUse(id, node->position, NodeUse::Point, node->coordSys));
-                LowerToElemSizes(id, useSize);
-            } else if (id > 0) {
-                FemWarning("MapBc node %d not in model", id);
-            }
-        }
-        return std::move(uses.uses);
-    }
-
-    Dict<int, List<AvgData>> groups;
-    List<int> order;
+    // The normal groups of every face node by node slot instead of in a
+    // table keyed by node: a whole-model set has millions of face nodes.
+    IdSlots slots;
+    slots.Expect(faces.Count());
+    std::vector<int> slotNodes;
+    std::vector<List<AvgData>> groups;
+    int groupCount = 0;
     for (const auto& entry : faces) {
         const FaceInfo face = sourceTools.FaceInfoOf(entry.key);
         for (int i = 0; i < face.nodes.Count() && i < face.normals.Count(); ++i) {
-            List<AvgData>* nodeGroups = groups.Find(face.nodes[i]);
-            if (!nodeGroups) {
-                groups.Set(face.nodes[i], List<AvgData>());
-                nodeGroups = groups.Find(face.nodes[i]);
+            const int slot = slots.FindOrAdd(face.nodes[i]);
+            if (slot == static_cast<int>(slotNodes.size())) {
+                slotNodes.push_back(face.nodes[i]);
+                groups.emplace_back();
             }
-            AddToGroups(*nodeGroups, face.normals[i]);
+            List<AvgData>& nodeGroups = groups[static_cast<std::size_t>(slot)];
+            groupCount -= nodeGroups.Count();
+            AddToGroups(nodeGroups, face.normals[i]);
+            groupCount += nodeGroups.Count();
         }
         const double minEdgeLength = FemModelTools::FaceMinEdgeLength(face);
         useSize = std::min(useSize, minEdgeLength);
-        if (!faceNormalCache.Contains(entry.key))
-            classifiedFaces.Set(entry.key, ClassifiedFace{face.normals, minEdgeLength});
+        if (!sizedFaces.Contains(entry.key))
+            classifiedFaces.Set(entry.key, minEdgeLength);
     }
-    int groupCount = 0;
-    for (const auto& entry : groups)
-        groupCount += entry.value.Count();
-    uses.Expect(groupCount);
-    for (const auto& entry : groups) {
+    // The nodes in the order a table keyed by node, filled as they were first
+    // met, walks them: the uses, and so every later table, follow it.
+    Dict<int, int> nodeOrder;
+    {
+        std::vector<Pair<int, int>> entries;
+        entries.reserve(slotNodes.size());
+        for (std::size_t slot = 0; slot < slotNodes.size(); ++slot)
+            entries.push_back({slotNodes[slot], static_cast<int>(slot)});
+        nodeOrder.AddAll(entries.data(), static_cast<int>(entries.size()));
+    }
+    List<NodeUse> uses(groupCount);
+    for (const auto& entry : nodeOrder) {
         const FemModel::Node& node = sourceModel->nodes.Get(entry.key);
-        for (const AvgData& group : entry.value)
-            uses.Add(MakeUse(entry.key, node.position, NodeUse::Face, node.coordSys, group.avg));
-        nodes.Remove(entry.key);
+        // Uses of one node match only each other, so a group is dropped when
+        // a use of its node kept before matches it.
+        const int nodeStart = uses.Count();
+        for (const AvgData& group : groups[static_cast<std::size_t>(entry.value)]) {
+            const NodeUse use = MakeUse(entry.key, node.position, NodeUse::Face, node.coordSys, group.avg);
+            bool matched = false;
+            for (int k = nodeStart; k < uses.Count() && !matched; ++k)
+                matched = NodeUse::Matches(uses[k], use);
+            if (!matched)
+                uses.Append(use);
+        }
     }
     // Forces off the faces still have to reach the target as point loads.
-    if (densitySetIds.Contains(set.name))
+    if (densitySetIds.Contains(set.name)) {
+        Dict<int, int> nodes;
+        set.GetData(nodes, true);
+        for (const auto& entry : nodeOrder)
+            nodes.Remove(entry.key);
         for (const auto& entry : nodes)
             if (const FemModel::Node* node = sourceModel->nodes.Find(entry.key))
-                uses.Add(MakeUse(entry.key, node->position, NodeUse::Point, node->coordSys));
+                uses.Append(MakeUse(entry.key, node->position, NodeUse::Point, node->coordSys));
+    }
+    return uses;
+}
+
+List<NodeUse> MapBc::ClassifyEdgeSet(const FemModel::Set& set, Dict<EdgeId, int>& edges, double& useSize)
+{
+    Dict<int, int> nodes;
+    set.GetData(nodes, true);
+    UseList uses;
+    edges = SetEdges(nodes);
+    // Node -> (first direction, second direction or none).
+    Dict<int, Pair<Trivex, Trivex>> directions;
+    const auto addDirection = [&directions](int node, const Trivex& dir) {
+        if (Pair<Trivex, Trivex>* present = directions.Find(node))
+            present->second = dir;
+        else
+            directions.Set(node, {dir, NodeUse::NoDirection});
+    };
+    for (const auto& entry : edges) {
+        const EdgeInfo edge = sourceTools.EdgeInfoOf(entry.key);
+        addDirection(edge.first, edge.dir);
+        addDirection(edge.second, -edge.dir);
+        if (edge.mid >= 0)
+            directions.Set(edge.mid, {edge.dir, -edge.dir});
+        useSize = std::min(useSize, FemModelTools::EdgeLength(edge));
+    }
+    for (const auto& entry : directions) {
+        const FemModel::Node& node = sourceModel->nodes.Get(entry.key);
+        uses.Add(MakeUse(entry.key, node.position, NodeUse::Edge, node.coordSys, entry.value.first,
+                         entry.value.second));
+        nodes.Remove(entry.key);
+    }
+    for (const auto& entry : nodes) {
+        const int id = entry.key;
+        if (const FemModel::Node* extra = sourceModel->nativeNodes.Find(id)) {
+            uses.Add(MakeUse(id, extra->position, NodeUse::ExtraNode, extra->coordSys));
+        } else if (const FemModel::Node* node = sourceModel->nodes.Find(id)) {
+            uses.Add(MakeUse(id, node->position, NodeUse::Point, node->coordSys));
+            LowerToElemSizes(id, useSize);
+        } else if (id > 0) {
+            FemWarning("MapBc node %d not in model", id);
+        }
+    }
     return std::move(uses.uses);
 }
 
@@ -323,12 +356,10 @@ void MapBc::ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<
     List<int> faces;
     set.GetData(faces, true);
     for (int key : faces) {
-        if (!faceNormalCache.Contains(key)) {
-            const FaceInfo face = sourceTools.FaceInfoOf(key);
-            faceNormalCache.Set(key, face.normals);
-            useSize = std::min(useSize, FemModelTools::FaceMinEdgeLength(face));
-        }
-        const List<Trivex>& normals = faceNormalCache.Get(key);
+        const FaceInfo info = sourceTools.FaceInfoOf(key);
+        if (sizedFaces.Set(key, 0))
+            useSize = std::min(useSize, FemModelTools::FaceMinEdgeLength(info));
+        const List<Trivex>& normals = info.normals;
         const FemModelTools::FaceNodes face = sourceTools.FaceNodesOf(key);
         for (int i = 0; i < face.nodes.Count(); ++i) {
             const int node = face.nodes[i];
@@ -386,16 +417,13 @@ void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int 
                 ref.values.Append(ValueAt(set.distributions[j], f));
         }
         RefsOf(faceRefTable, f).Append(ref);
-        if (faceNormalCache.Contains(f))
+        if (!sizedFaces.Set(f, 0))
             continue;
-        if (ClassifiedFace* classified = classifiedFaces.Find(f)) {
-            faceNormalCache.Set(f, std::move(classified->normals));
-            refSize = std::min(refSize, classified->minEdgeLength);
+        if (const double* minEdgeLength = classifiedFaces.Find(f)) {
+            refSize = std::min(refSize, *minEdgeLength);
             classifiedFaces.Remove(f);
         } else {
-            const FaceInfo face = sourceTools.FaceInfoOf(f);
-            faceNormalCache.Set(f, face.normals);
-            refSize = std::min(refSize, FemModelTools::FaceMinEdgeLength(face));
+            refSize = std::min(refSize, FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));
         }
     }
 }

@@ -37,9 +37,18 @@ std::unique_ptr<NodeUseClusters> NodeUseClusters::Create(const MapBc* owner, dou
 
 void NodeUseClusters::Add(const NodeUse& use)
 {
+    // A use at the place of the one before finds the group that one found
+    // or opened: nothing else was opened since, and a group opened there lies
+    // nearer than any other, which would have been found instead.
+    if (lastGroup >= 0 && tolerance > 0.0 && use.pos == lastPos) {
+        AddUnlessMatched(groups[lastGroup], use);
+        return;
+    }
+    lastPos = use.pos;
     if (tree) {
         const int g = Find(use.pos, tolerance);
         if (g >= 0) {
+            lastGroup = g;
             AddUnlessMatched(groups[g], use);
             return;
         }
@@ -49,6 +58,7 @@ void NodeUseClusters::Add(const NodeUse& use)
         first.Append({use.pos, 0});
         tree = PointSearchTree::Create(first);
     }
+    lastGroup = groups.Count();
     groups.AppendDefault();
     AddUnlessMatched(groups[-1], use);
 }

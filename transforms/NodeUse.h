@@ -71,6 +71,10 @@ public:
 
 private:
     NodeUseClusters(const MapBc* mapping, double distance) : owner(mapping), tolerance(distance) {}
+
+    /// The place of the last use added and the group it went to (-1 none).
+    Trivex lastPos;
+    int lastGroup = -1;
 };
 
 } // namespace ZTools
