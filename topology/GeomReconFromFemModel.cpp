@@ -21,14 +21,16 @@ const int kSolidFaceCounts[4] = {4, 5, 5, 6};
 /// Every node of the model, retained when its attribute table has a "Retain" entry.
 void AddModelNodes(const FemModel& model, GeomRecon& target)
 {
-    for (const auto& entry : model.nodes) {
-        const Fem::Node& node = entry.value;
+    // On a large model every entry of the walk is a cache miss: they are
+    // asked for ahead, with the place each one takes in the target.
+    const auto ahead = [&target](int id, const Fem::Node&) { target.nodes.Prefetch(id); };
+    model.nodes.WalkAhead(ahead, [&target](int id, const Fem::Node& node) {
         GeomRecon::NodeInput input;
-        input.id = entry.key;
+        input.id = id;
         input.position = node.position;
         input.retained = node.attrs && node.attrs->Has("Retain");
         target.AddNode(input);
-    }
+    });
 }
 
 /// Corner count of a surface facet element, or 0 (with a note on standard output) for an

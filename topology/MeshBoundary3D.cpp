@@ -105,10 +105,14 @@ void MeshBoundary3D::SplitRegions()
                 continue;
             seen = 1;
             ReportPhaseProgress(handler, ++visitedTotal, progressTotal, progressSpacing, threshold, 0);
+            // `visited` holds exactly the region's elements: one look-up
+            // tells both membership and whether the neighbour was expanded,
+            // and an expanded one is not queued again.
             for (const int face : topology->ElementFaceList(element)) {
                 const Z3D::MeshTopo3D::FaceRecord& record = topology->Face(face);
                 const int other = record.slots[0] == element ? record.slots[1] : record.slots[0];
-                if (region.Contains(other))
+                const int* mark = visited.Find(other);
+                if (mark && *mark == 0)
                     queue.Push(other);
             }
         }
