@@ -201,6 +201,14 @@ public:
     /// another. Neither call may add or remove entries of this table.
     template <class Ahead, class Visit>
     void WalkAhead(Ahead&& ahead, Visit&& visit) const;
+    /// WalkAhead where visit(key, value) may change the value in place.
+    template <class Ahead, class Visit>
+    void WalkAhead(Ahead&& ahead, Visit&& visit)
+    {
+        static_cast<const Dict&>(*this).WalkAhead(ahead, [&visit](const K& key, const V& value) {
+            visit(key, const_cast<V&>(value));
+        });
+    }
 
     /// One entry as iteration hands it out.
     template <class Value>
@@ -464,6 +472,9 @@ void Dict<K, V>::CopyFrom(const Dict& other)
     shift = other.shift;
     mask = other.mask;
     for (int i = 0; i < bucketCount; ++i) {
+        // The source's chains lie scattered over memory; asking for those a
+        // few buckets on lets their misses overlap.
+        PrefetchChains(other.buckets, bucketCount, i + 2 * WalkStep, i + WalkStep);
         Node** tail = &buckets[i];
         for (const Node* source = other.buckets[i]; source; source = source->next) {
             Node* node = TakeNode();

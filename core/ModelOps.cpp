@@ -90,9 +90,12 @@ ZTools::List<int> Z3DCore::RetainedNodes() const
     ZTools::List<int> ids;
     if (!femModel)
         return ids;
-    for (const auto entry : femModel->nodes)
-        if (HasRetainFlag(entry.value))
-            ids.Append(entry.key);
+    // The walk asks for its entries ahead: on a large model each is a cache miss.
+    femModel->nodes.WalkAhead([](int, const ZTools::FemModel::Node&) {},
+                              [&ids](int id, const ZTools::FemModel::Node& node) {
+                                  if (HasRetainFlag(node))
+                                      ids.Append(id);
+                              });
     return ids;
 }
 

@@ -224,27 +224,30 @@ bool FemModel::AllElemNodesExist() const
 {
     // One walk of the node table into a bit per id, where the corners of
     // every element would each walk a hash chain; ids spread too thinly for
-    // such an array, or a model with few element nodes, ask the table.
+    // such an array, or a model with few element nodes, ask the table. The
+    // walks ask for their entries, and the elements for their node lists,
+    // ahead: on a large model each entry is a cache miss.
     std::int64_t lookups = 0;
     for (auto entry : elems)
-        lookups += entry.value.nodes.Count();
+        if ((lookups += entry.value.nodes.Count()) >= nodes.Count())
+            break;
+    std::vector<int> ids;
     std::int64_t low = 0;
     std::int64_t high = -1;
     if (nodes.Count() > 0 && lookups >= nodes.Count()) {
-        low = INT_MAX;
-        high = INT_MIN;
-        for (const auto entry : nodes) {
-            low = std::min<std::int64_t>(low, entry.key);
-            high = std::max<std::int64_t>(high, entry.key);
-        }
+        ids.reserve(static_cast<std::size_t>(nodes.Count()));
+        nodes.WalkAhead([](int, const Node&) {}, [&ids](int id, const Node&) { ids.push_back(id); });
+        const auto [lowest, highest] = std::minmax_element(ids.begin(), ids.end());
+        low = *lowest;
+        high = *highest;
         if (high - low + 1 > 2 * static_cast<std::int64_t>(nodes.Count()) + 64)
             high = low - 1;
     }
     const std::int64_t span = high - low + 1;
     std::vector<std::uint64_t> present(static_cast<std::size_t>((span + 63) / 64), 0);
     if (span > 0)
-        for (const auto entry : nodes) {
-            const auto at = static_cast<std::uint64_t>(entry.key - low);
+        for (const int id : ids) {
+            const auto at = static_cast<std::uint64_t>(id - low);
             present[at / 64] |= std::uint64_t(1) << (at % 64);
         }
     const auto exists = [&](int nodeId) {
@@ -254,13 +257,13 @@ bool FemModel::AllElemNodesExist() const
         return at >= 0 && at < span
                && (present[static_cast<std::size_t>(at / 64)] >> (at % 64) & 1) != 0;
     };
-    for (auto entry : elems) {
-        for (int nodeId : entry.value.nodes) {
-            if (nodeId != 0 && !exists(nodeId))
-                return false;
-        }
-    }
-    return true;
+    bool all = true;
+    elems.WalkAhead([](int, const Elem& elem) { PrefetchLine(elem.nodes.begin()); },
+                    [&](int, const Elem& elem) {
+                        for (const int nodeId : elem.nodes)
+                            all = all && (nodeId == 0 || exists(nodeId));
+                    });
+    return all;
 }
 
 bool FemModel::HasLinearTetOnQuadTet() const

@@ -177,17 +177,17 @@ void FemModel::MakeQuadratic()
 {
     const EditCheck<FemModel> editCheck(*this);
     QuadraticPass pass(*this);
-    for (auto entry : elems) {
-        Elem& elem = entry.value;
+    // On a large model every element of the walks is a cache miss, and its
+    // node list another: both are asked for ahead.
+    elems.WalkAhead([](int, const Elem&) {}, [&pass](int, Elem& elem) {
         if (const LinearUpgrade* upgrade = UpgradeOf(elem.type))
             pass.Upgrade(elem, *upgrade);
-    }
-    for (auto entry : elems) {
-        Elem& elem = entry.value;
+    });
+    elems.WalkAhead([](int, const Elem& elem) { PrefetchLine(elem.nodes.begin()); }, [&pass](int, Elem& elem) {
         if (elem.type == ElemTet10 || elem.type == ElemPyramid13 || elem.type == ElemWedge15
             || elem.type == ElemBrick20)
             pass.FillMissing(elem);
-    }
+    });
     if (pass.edgeMidNodes.Count() == 0)
         return;
     fromLinear = true;

@@ -136,8 +136,14 @@ void Set::AddMembers(const List<int>& ids, bool ordered)
         flags |= Ordered;
         return;
     }
-    for (int memberId : ids)
-        members.Set(memberId, -1);
+    // On a large set each Set is a cache miss at its bucket: the buckets a
+    // few ids on are asked for ahead.
+    constexpr int kAhead = 8;
+    for (int i = 0; i < ids.Count(); ++i) {
+        if (i + kAhead < ids.Count())
+            members.Prefetch(ids[i + kAhead]);
+        members.Set(ids[i], -1);
+    }
 }
 
 void Set::AddMembers(const Dict<int, int>& table, bool withValues)

@@ -21,14 +21,16 @@ const int kSolidFaceCounts[4] = {4, 5, 5, 6};
 /// Every node of the model, retained when its attribute table has a "Retain" entry.
 void AddModelNodes(const FemModel& model, GeomRecon& target)
 {
-    for (const auto& entry : model.nodes) {
-        const Fem::Node& node = entry.value;
+    // On a large model every entry of the walk is a cache miss: they are
+    // asked for ahead, with the place each one takes in the target.
+    const auto ahead = [&target](int id, const Fem::Node&) { target.nodes.Prefetch(id); };
+    model.nodes.WalkAhead(ahead, [&target](int id, const Fem::Node& node) {
         GeomRecon::NodeInput input;
-        input.id = entry.key;
+        input.id = id;
         input.position = node.position;
         input.retained = node.attrs && node.attrs->Has("Retain");
         target.AddNode(input);
-    }
+    });
 }
 
 /// Corner count of a surface facet element, or 0 (with a note on standard output) for an
@@ -89,11 +91,20 @@ void ApplyGeomRecon(const FemModel& model, GeomRecon& target, bool mergeSections
     // On a large mesh the look-ups of an element's faces and edges miss the
     // cache: they are asked for a few elements ahead, so that the misses of
     // several elements overlap.
+    // The node lists those look-ups read are asked for further ahead still.
     constexpr int kLookAhead = 4;
+    constexpr int kListsAhead = 8;
     auto ahead = model.elems.begin();
     for (int i = 0; i < kLookAhead && ahead != model.elems.end(); ++i)
         ++ahead;
+    auto listsAhead = ahead;
+    for (int i = kLookAhead; i < kListsAhead && listsAhead != model.elems.end(); ++i)
+        ++listsAhead;
     for (const auto& entry : model.elems) {
+        if (listsAhead != model.elems.end()) {
+            PrefetchLine((*listsAhead).value.nodes.begin());
+            ++listsAhead;
+        }
         if (ahead != model.elems.end()) {
             const Fem::Elem& next = (*ahead).value;
             if (next.type >= 0 && next.type <= 7 && next.nodes.Count() >= kSolidNodeCounts[next.type])

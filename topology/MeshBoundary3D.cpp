@@ -1,6 +1,6 @@
 #include "topology/MeshBoundary3D.h"
 
-#include "base/IntQueue.h"
+#include "base/IdSlots.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 #include "femodel/FemModel.h"
@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <ostream>
+#include <vector>
 
 namespace ZTools {
 
@@ -92,34 +93,51 @@ void MeshBoundary3D::SplitRegions()
         Dict<int, int>& region = *regions[i];
         if (region.Count() == 0)
             continue;
-        Dict<int, int> visited;
-        for (const auto& entry : region)
-            visited.Set(entry.key, 0);
-        IntQueue queue;
-        queue.Push((*region.begin()).key);
-        // Every element is expanded once, so the queue receives a bounded number of pushes.
-        while (queue.Count() > 0) {
-            const int element = queue.Pop();
-            int& seen = visited.Get(element);
-            if (seen != 0)
+        // The region's elements by slot, in its table order; the walk marks
+        // slots in an array, where a table by element id would miss the
+        // cache on every neighbour asked.
+        IdSlots slots;
+        slots.Expect(region.Count());
+        std::vector<int> elementOf;
+        elementOf.reserve(static_cast<std::size_t>(region.Count()));
+        for (const auto& entry : region) {
+            slots.FindOrAdd(entry.key);
+            elementOf.push_back(entry.key);
+        }
+        std::vector<char> seen(elementOf.size(), 0);
+        std::vector<int> pending{0};
+        int reached = 0;
+        // Every element is expanded once, so the walk receives a bounded number of pushes.
+        while (!pending.empty()) {
+            const int slot = pending.back();
+            pending.pop_back();
+            if (seen[static_cast<std::size_t>(slot)] != 0)
                 continue;
-            seen = 1;
+            seen[static_cast<std::size_t>(slot)] = 1;
+            ++reached;
             ReportPhaseProgress(handler, ++visitedTotal, progressTotal, progressSpacing, threshold, 0);
+            const int element = elementOf[static_cast<std::size_t>(slot)];
             for (const int face : topology->ElementFaceList(element)) {
                 const Z3D::MeshTopo3D::FaceRecord& record = topology->Face(face);
                 const int other = record.slots[0] == element ? record.slots[1] : record.slots[0];
-                if (region.Contains(other))
-                    queue.Push(other);
+                const int otherSlot = slots.Find(other);
+                if (otherSlot != IdSlots::kNone && seen[static_cast<std::size_t>(otherSlot)] == 0)
+                    pending.push_back(otherSlot);
             }
         }
+        if (reached == region.Count())
+            continue;
+        // The elements not reached leave for a new region, in the order a
+        // table of the region's elements filled in its order walks them.
+        Dict<int, int> visited;
+        for (const auto& entry : region)
+            visited.Set(entry.key, seen[static_cast<std::size_t>(slots.Find(entry.key))]);
         auto split = std::make_unique<Dict<int, int>>();
         for (const auto& entry : visited)
             if (entry.value == 0) {
                 split->Set(entry.key, region.Get(entry.key));
                 region.Remove(entry.key);
             }
-        if (split->Count() == 0)
-            continue;
         region_property.Set(regions.Count(), region_property.Get(i));
         regions.Append(std::move(split));
     }
@@ -130,19 +148,26 @@ void MeshBoundary3D::FindBoundaryFaces()
     Dict<int, int> boundaryIndex; // topology face id -> boundary face index
     FaceKeyTable triangles;
     List<FaceVts> quads;
+    // The properties by element id in an array: every face asks for its
+    // neighbour's, which in the table would miss the cache each time.
+    IdTable<int> propertyOf;
+    propertyOf.Expect(element_property.Count());
+    element_property.WalkAhead([](int, int) {}, [&propertyOf](int element, int property) {
+        propertyOf.Set(element, property);
+    });
     int done = 0;
     int threshold = progressSpacing;
     for (int i = 0; i < regions.Count(); ++i)
         for (const auto& member : *regions[i]) {
             const int element = member.key;
             ReportPhaseProgress(handler, ++done, progressTotal, progressSpacing, threshold, 50);
-            const int property = element_property.Get(element);
+            const int property = propertyOf.Get(element);
             for (const int face : topology->ElementFaceList(element)) {
                 const Z3D::MeshTopo3D::FaceRecord& record = topology->Face(face);
                 const int side = record.slots[0] == element ? 0 : 1;
                 const int other = record.slots[1 - side];
                 // Every element of the topology is registered, so the lookup succeeds.
-                if (other >= 0 && element_property.Get(other) == property)
+                if (other >= 0 && propertyOf.Get(other) == property)
                     continue;
                 const int* known = boundaryIndex.Find(face);
                 const int index = known ? *known : face_count;
