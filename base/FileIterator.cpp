@@ -660,6 +660,30 @@ void FileIterator::SkipTo(const char* keyword)
     }
 }
 
+void FileIterator::SkipNumberLines()
+{
+    std::streambuf* buffer = streamState.rdbuf();
+    if (HasPushedBack() || streamState.rdstate() != std::ios_base::goodbit || !buffer)
+        return;
+    for (;;) {
+        const char* begin = GetArea::Next(*buffer);
+        const char* end = GetArea::End(*buffer);
+        const char* p = begin;
+        while (p < end && (*p == ' ' || *p == '\t' || *p == ','))
+            ++p;
+        if (p == end || !((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.'))
+            return;
+        // The line, its end and the byte after it must be in the buffer: a CR
+        // and an LF after it end one line. Anything else is left to Next.
+        const char* stop = FindLineEnd(p, static_cast<std::size_t>(end - p));
+        if (!stop || end - stop < 2)
+            return;
+        const bool crLf = *stop == '\r' && stop[1] == '\n';
+        GetArea::Skip(*buffer, static_cast<int>(stop + 1 + crLf - begin));
+        ++streamLineNumber;
+    }
+}
+
 bool FileIterator::ReadVersion(double& value)
 {
     while (More()) {

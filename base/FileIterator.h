@@ -70,6 +70,13 @@ public:
     /// Moves forward, starting with the current line, to a line whose first
     /// field is the keyword; stops quietly at the end of the input.
     void SkipTo(const char* keyword);
+    /// Passes over the stream's next lines while the first character of each
+    /// that is no blank, tab or comma is a digit, a sign or a point (the
+    /// records of a data block), as far as the read buffer holds them whole;
+    /// the next Next reads the line after them, numbered as if each had been
+    /// read. Nothing when lines are pushed back. For a pass that looks at the
+    /// other lines only: they are found without copying the records.
+    void SkipNumberLines();
     /// Moves forward, starting with the current line, to a "VERSION:" line of
     /// at least two fields and reads its second field; false at the end of input.
     bool ReadVersion(double& value);

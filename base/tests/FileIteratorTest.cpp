@@ -533,6 +533,77 @@ TEST(FileIterator, LinesAcrossTheEndOfTheStreamBuffer)
     EXPECT_EQ(ReadLines(file), PlainLines(large));
 }
 
+namespace {
+
+// Whether a line's first character that is no blank, tab or comma is a
+// digit, a sign or a point.
+bool IsNumberLine(const std::string& text)
+{
+    const std::size_t lead = text.find_first_not_of(" \t,");
+    return lead != std::string::npos && std::string("0123456789+-.").find(text[lead]) != std::string::npos;
+}
+
+// The current lines of the stream that are no number lines, where every
+// number line read is followed by a skip of those after it.
+std::vector<ReadLine> LinesSkippingNumbers(std::istream& stream)
+{
+    FileIterator it(stream);
+    std::vector<ReadLine> lines;
+    for (it.Next(); it.More();) {
+        if (IsNumberLine(it.Line())) {
+            it.SkipNumberLines();
+            it.Next();
+            continue;
+        }
+        std::string joined;
+        for (int i = 0; i < it.Peek(); ++i)
+            joined += (i ? "|" : "") + std::string(it.Field(i).CStr());
+        lines.push_back({it.Line(), it.LineNumber(), joined});
+        it.Next();
+    }
+    return lines;
+}
+
+} // namespace
+
+// Skipping runs of number lines leaves the other lines as they are read one
+// by one, numbered alike, whatever the line ends and wherever the stream's
+// buffer ends.
+TEST(FileIterator, SkippedNumberLinesLeaveTheOthersAsRead)
+{
+    std::mt19937 generator(1414);
+    const auto pick = [&generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(generator); };
+    const char* const leads[] = {"", " ", "  \t", ",", " , "};
+    const char* const starts[] = {"1", "-1", "+2", ".5", "9 8 7", "NBLOCK", "a 1", "/INPUT,x", "", "\xff"};
+    const char* const lineEnds[] = {"\n", "\r", "\r\n"};
+    std::string text;
+    for (int i = 0; i < 800; ++i) {
+        // Long runs of number lines, as in a data block, between the others.
+        const bool inBlock = (i / 40) % 2 == 1;
+        text += leads[pick(5)];
+        text += inBlock && pick(10) > 0 ? starts[pick(5)] : starts[pick(10)];
+        text += std::string(static_cast<std::size_t>(pick(60)), '7');
+        text += lineEnds[pick(3)];
+    }
+    text += "END";
+    std::vector<ReadLine> expected;
+    std::istringstream whole(text);
+    for (const ReadLine& line : ReadLines(whole)) {
+        if (!IsNumberLine(line.text))
+            expected.push_back(line);
+    }
+    ASSERT_GT(expected.size(), 100u);
+
+    std::istringstream again(text);
+    EXPECT_EQ(LinesSkippingNumbers(again), expected);
+    for (std::size_t chunk : {1, 2, 15, 16, 17, 64, 257, 1000}) {
+        SCOPED_TRACE(chunk);
+        ChunkedBuffer buffer(text, chunk);
+        std::istream stream(&buffer);
+        EXPECT_EQ(LinesSkippingNumbers(stream), expected);
+    }
+}
+
 // Lines of every length up to past the line array's first size, each line end
 // at every place of the line copy's blocks and double blocks, from a stream
 // whose buffer holds the whole text, and from one that ends its buffer a

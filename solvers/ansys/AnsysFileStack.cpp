@@ -122,6 +122,15 @@ void AnsysFileStack::Advance()
     Settle();
 }
 
+void AnsysFileStack::AdvanceOverRecords()
+{
+    if (Empty())
+        return;
+    Top().SkipNumberLines();
+    Top().Next();
+    Settle();
+}
+
 void AnsysFileStack::Settle()
 {
     for (;;) {

@@ -41,6 +41,11 @@ public:
     void PushFile(const String& name);
     /// Moves to the next line of the deck; nothing on an empty stack.
     void Advance();
+    /// The same, passing over the lines led by a digit, a sign or a point on
+    /// the way (the records of data blocks, which no command starts with):
+    /// the next line current is another, or the first line of a file
+    /// the records come to an end in.
+    void AdvanceOverRecords();
     /// Has the next Advance return the current line again; nothing on an empty stack.
     void PushBack();
     /// Number of fields of the current line; 0 on an empty stack.

@@ -163,10 +163,11 @@ void AnsysDeckTranslator::Prescan(const String& deckFileName)
     while (!prescanInput.Empty()) {
         // No keyword begins with a digit, a sign or a point, and the lines
         // of the data blocks that do are most of a deck: those are passed
-        // over on their first character, without a split or a lookup.
+        // over on their first character, without a split or a lookup, and
+        // those after them in the read buffer without a copy.
         const std::string_view first = FirstFieldOf(prescanInput.Line());
         if (!first.empty() && !CanStartKeyword(first[0])) {
-            prescanInput.Advance();
+            prescanInput.AdvanceOverRecords();
             continue;
         }
         if (prescanInput.FieldCount() > 0) {

@@ -193,23 +193,25 @@ void NastranFileIterator::KeepCommentOfThisCard(bool commentRead)
         lastComment = String();
 }
 
+const List<String>& NastranFileIterator::CardLines() const
+{
+    while (cardLines.Count() > cardLineCount)
+        cardLines.RemoveLast();
+    return cardLines;
+}
+
 void NastranFileIterator::ClearCardLines()
 {
-    while (cardLines.Count() > 0) {
-        spareLines.Append(std::move(cardLines[-1]));
-        cardLines.RemoveLast();
-    }
+    cardLineCount = 0;
 }
 
 void NastranFileIterator::KeepCardLine()
 {
-    String line;
-    if (spareLines.Count() > 0) {
-        line = std::move(spareLines[-1]);
-        spareLines.RemoveLast();
-    }
-    line.Assign(text, static_cast<std::size_t>(length));
-    cardLines.Append(std::move(line));
+    if (cardLineCount < cardLines.Count())
+        cardLines.begin()[cardLineCount].Assign(text, static_cast<std::size_t>(length));
+    else
+        cardLines.Append(String(text, length));
+    ++cardLineCount;
 }
 
 void NastranFileIterator::ReadNextLine()
@@ -227,6 +229,8 @@ BulkDataIterator::BulkDataIterator(std::istream& stream, const String& name) : N
 void BulkDataIterator::ReadCard()
 {
     cardName = String();
+    upperName = String();
+    upperLength = 0;
     ClearCardLines();
     ReadNextLine();
     bool commented = false;
@@ -250,6 +254,12 @@ void BulkDataIterator::ReadCard()
         ++end;
     }
     cardName.Assign(text, static_cast<std::size_t>(end));
+    // The name as CardName gives it, made once: readers ask for it several
+    // times a card. A blank first column is no part of it.
+    const int skip = text[0] == ' ' ? 1 : 0;
+    upperName.Assign(text + skip, static_cast<std::size_t>(end - skip));
+    upperName.ToUpper();
+    upperLength = end - skip;
     position = end < length ? end : length;
     if (end == 8)
         position = 7;
@@ -257,31 +267,25 @@ void BulkDataIterator::ReadCard()
 
 String& BulkDataIterator::CardName(String& out) const
 {
-    const char* name = cardName.CStr();
-    if (name[0] == ' ')
-        ++name;
-    out.Assign(name, std::strlen(name));
-    out.ToUpper();
+    out.Assign(upperName.CStr(), static_cast<std::size_t>(upperLength));
+    return out;
+}
+
+String& BulkDataIterator::BaseCardName(String& out) const
+{
+    const bool large = upperLength > 0 && upperName.CStr()[upperLength - 1] == '*';
+    out.Assign(upperName.CStr(), static_cast<std::size_t>(large ? upperLength - 1 : upperLength));
     return out;
 }
 
 bool BulkDataIterator::IsIncludeCard() const
 {
-    // CardName upper-cased, compared without a copy: asked of every card.
-    const char* name = cardName.CStr();
-    if (name[0] == ' ')
-        ++name;
-    for (const char* word = "INCLUDE"; *word; ++word, ++name) {
-        if (std::toupper(static_cast<unsigned char>(*name)) != *word)
-            return false;
-    }
-    return *name == '\0';
+    return upperLength == 7 && upperName == "INCLUDE";
 }
 
 bool BulkDataIterator::IsLargeField() const
 {
-    const int size = cardName.Length();
-    return size > 0 && cardName.CStr()[size - 1] == '*';
+    return upperLength > 0 && upperName.CStr()[upperLength - 1] == '*';
 }
 
 bool BulkDataIterator::RestHasComma() const
@@ -391,10 +395,6 @@ void BulkDataIterator::ReadIncludeName()
 
 namespace {
 
-// The non-blank bytes of a whole field of 8 or 16 columns when they stand
-// in one run, as a number aligned in its field nearly always does: where
-// the run starts and how long it is (0 for a blank field). False when
-// blanks split the field. Each group of eight columns is tested at once.
 // The end of the free field that starts at `start` of a line of `length`
 // characters: the first comma or '$' from there on, else the line's end;
 // blanksOrNuls tells whether a blank or a NUL comes before it. Sixteen bytes
@@ -430,42 +430,44 @@ int FreeFieldEnd(const char* text, int start, int length, bool& blanksOrNuls)
 #endif
 }
 
-bool BlankFreeRun(const char* field, int width, int& first, int& size)
+// The non-blank bytes of a whole field of Width (8 or 16) columns when they
+// stand in one run, as a number aligned in its field nearly always does:
+// where the run starts and how long it is (0 for a blank field). False when
+// blanks split the field. The field is tested at once, a bit a column.
+template <int Width>
+bool BlankFreeRun(const char* field, int& first, int& size)
 {
-    if constexpr (std::endian::native != std::endian::little)
-        return false;
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-    // The top bit of every byte that is not a blank.
-    auto nonBlank = [](const char* at) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, at, sizeof word);
-        const std::uint64_t x = word ^ kBlanks;
-        return (((x & kLow7) + kLow7) | x) & ~kLow7;
-    };
-    // Each byte of a mask shifted down holds 0 or 1; the multiplication
-    // sums them into the top byte (a popcount would be a library call here).
-    auto bytesSet = [](std::uint64_t mask) {
-        return static_cast<int>(((mask >> 7) * 0x0101010101010101ULL) >> 56);
-    };
-    const std::uint64_t low = nonBlank(field);
-    const std::uint64_t high = width == 16 ? nonBlank(field + 8) : 0;
-    const int count = bytesSet(low) + bytesSet(high);
-    if (count == 0) {
+    static_assert(Width == 8 || Width == 16);
+#if defined(__SSE2__)
+    const __m128i block = Width == 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(field))
+                                      : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(field));
+    constexpr unsigned kColumns = (1u << Width) - 1u;
+    const unsigned nonBlank =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')))) & kColumns;
+#else
+    unsigned nonBlank = 0;
+    for (int i = 0; i < Width; ++i)
+        nonBlank |= static_cast<unsigned>(!IsBlank(field[i])) << i;
+#endif
+    if (nonBlank == 0) {
         first = 0;
         size = 0;
         return true;
     }
-    first = low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8;
-    const int last = high != 0 ? 8 + (63 - std::countl_zero(high)) / 8 : (63 - std::countl_zero(low)) / 8;
-    size = count;
-    return last - first + 1 == count;
+    // One run: adding its lowest bit carries through the whole of it.
+    const unsigned lowest = nonBlank & (0u - nonBlank);
+    first = std::countr_zero(nonBlank);
+    size = 32 - std::countl_zero(nonBlank) - first;
+    return ((nonBlank + lowest) & nonBlank) == 0;
 }
 
 } // namespace
 
-void BulkDataIterator::ParseFixedLine(int fieldWidth, int fieldCount)
+template <int Width>
+void BulkDataIterator::ParseFixedLine()
 {
+    constexpr int fieldWidth = Width;
+    constexpr int fieldCount = Width == 8 ? 8 : 4;
     for (int field = 0; field < fieldCount; ++field) {
         const int start = 8 + field * fieldWidth;
         if (start >= length)
@@ -473,8 +475,7 @@ void BulkDataIterator::ParseFixedLine(int fieldWidth, int fieldCount)
         const int stop = start + fieldWidth < length ? start + fieldWidth : length;
         int first = 0;
         int run = 0;
-        if (stop - start == fieldWidth && (fieldWidth == 8 || fieldWidth == 16) &&
-            BlankFreeRun(text + start, fieldWidth, first, run)) {
+        if (stop - start == fieldWidth && BlankFreeRun<Width>(text + start, first, run)) {
             AddLineField(text + start + first, run);
             if (stop == length)
                 return;
@@ -534,9 +535,9 @@ void BulkDataIterator::ReadFixedFormat()
     lineFirstFields.Append(0);
     lineFieldCounts.Append(IsLargeField() ? 4 : 8);
     if (IsLargeField())
-        ParseFixedLine(16, 4);
+        ParseFixedLine<16>();
     else
-        ParseFixedLine(8, 8);
+        ParseFixedLine<8>();
     TakeMarker();
     ReadNextLine();
     while (IsFixedContinuation()) {
@@ -544,9 +545,9 @@ void BulkDataIterator::ReadFixedFormat()
         lineFirstFields.Append(fieldCount);
         lineFieldCounts.Append(text[0] == '*' ? 4 : 8);
         if (text[0] == '*')
-            ParseFixedLine(16, 4);
+            ParseFixedLine<16>();
         else
-            ParseFixedLine(8, 8);
+            ParseFixedLine<8>();
         TakeMarker();
         ReadNextLine();
     }

@@ -78,7 +78,7 @@ public:
     void PushBack(const String& line);
     /// The lines of the current card as read: its first line and the
     /// continuation lines that Fields consumed.
-    const List<String>& CardLines() const { return cardLines; }
+    const List<String>& CardLines() const;
     /// Number (from 1) of the current card's first line in its deck.
     int CardLineNumber() const { return cardLineNumber; }
     /// Number (from 1) of the current line in its deck.
@@ -95,7 +95,7 @@ protected:
     /// Empties the card's lines, keeping their storage for the next cards.
     void ClearCardLines();
     /// Appends the current line to the card's lines, in the storage of a
-    /// line of an earlier card when one is kept.
+    /// line of an earlier card where there is one.
     void KeepCardLine();
 
     /// The current line and its length.
@@ -103,9 +103,11 @@ protected:
     int length = 0;
     /// Index in the current line where the next scan starts.
     int position = 0;
-    List<String> cardLines;
-    /// Lines of earlier cards whose storage the next card's lines reuse.
-    List<String> spareLines;
+    /// The card's lines, the first cardLineCount of them; the strings after
+    /// those are lines of earlier cards, kept for their storage until
+    /// CardLines drops them.
+    mutable List<String> cardLines;
+    int cardLineCount = 0;
     int cardLineNumber = 0;
     int lineBase = 0;
     String cardName;
@@ -128,6 +130,7 @@ public:
 
     void ReadCard() override;
     String& CardName(String& out) const override;
+    String& BaseCardName(String& out) const override;
     String& PeekFirstField(String& out) override;
     void RestorePosition() override;
     List<String>& Fields(int minCount) override;
@@ -141,7 +144,9 @@ private:
     bool RestHasComma() const;
     void ReadIncludeName();
     void ReadFixedFormat();
-    void ParseFixedLine(int fieldWidth, int fieldCount);
+    /// The fields of a fixed-format line of Width (8 or 16) columns a field.
+    template <int Width>
+    void ParseFixedLine();
     void TakeMarker();
     bool IsFixedContinuation() const;
     void ReadFreeFormat();
@@ -157,6 +162,9 @@ private:
     /// strings (of an earlier card) until Fields ends.
     int fieldCount = 0;
 
+    /// The card name upper-cased without a blank first column, and its length.
+    String upperName;
+    int upperLength = 0;
     String marker;
     int savedPosition = 0;
     // The free-field characters gathered so far, kept from field to field so
