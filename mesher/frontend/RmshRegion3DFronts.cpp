@@ -370,7 +370,7 @@ std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) 
         for (int k = 0; k < 3; ++k) {
             const int a = facet.value.corners[k];
             const int b = facet.value.corners[(k + 1) % 3];
-            const UPair<int> side(std::min(a, b), std::max(a, b));
+            const UPair<int> side = ZTools::SortedPair(a, b);
             const int* count = uses.Find(side);
             uses.Set(side, count ? *count + 1 : 1);
         }
@@ -379,7 +379,7 @@ std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) 
         for (int k = 0; k + 1 < front.value.Count(); ++k) {
             const int a = front.value[k];
             const int b = front.value[k + 1];
-            frontSides.Set(UPair<int>(std::min(a, b), std::max(a, b)), true);
+            frontSides.Set(ZTools::SortedPair(a, b), true);
         }
     List<int> regions;
     List<RegionFaceTable> faceTables;
