@@ -715,7 +715,7 @@ def show_crack_view(window):
     time.sleep(1)
 
 
-def import_block(window):
+def import_block(run, window):
     menu_item(window, 0, FILE_ITEMS.index("Import..."))
     kind = Dialog("^Select Type of Import$")
     kind.at(35, 54)       # "Import a complete model."
@@ -730,32 +730,34 @@ def import_block(window):
     units.at(300, 318)    # Finish
 
 
-def flaw_wizard(window, cancel=False):
+def flaw_wizard(run, window, cancel=False):
     """The flaw wizard: a crack, an ellipse 1 x 1 at the block's centre,
     template radius 0.1, Finish; with cancel the progress box's Cancel is
     pressed as soon as it shows."""
     menu_item(window, 2, 0)
     wizard = Dialog("^Flaw insertion$")
     wizard.at(843, 557)               # Next: a crack, not saved to a file
-    time.sleep(0.5)
+    settle(run)
     wizard.at(87, 103)                # the ellipse
+    settle(run)
     wizard.at(843, 557)
-    time.sleep(0.5)
+    settle(run)
     wizard.field(84, 47, "1")         # a
+    settle(run)
     wizard.field(84, 75, "1")         # b
-    time.sleep(0.5)
+    settle(run)
     wizard.at(843, 557)
-    time.sleep(0.5)
+    settle(run)
     # The block's centre typed in full: the page's default centre carries the
     # round-off of the model's bounding sphere, which the session log's 15
     # digits drop, and a crack moved by 3e-15 meshes differently.
     for y in (71, 98, 125):
         wizard.field(90, y, "5")
-    time.sleep(0.5)
+        settle(run)
     wizard.at(843, 557)
-    time.sleep(0.5)
+    settle(run)
     wizard.field(170, 44, "0.1")      # template radius
-    time.sleep(0.5)
+    settle(run)
     wizard.at(843, 557)               # Finish
     status = Dialog("^Flaw Insertion Status$")
     if cancel:
@@ -763,24 +765,24 @@ def flaw_wizard(window, cancel=False):
     return status
 
 
-def static_analysis(window, name):
+def static_analysis(run, window, name):
     menu_item(window, 4, 0)
     wizard = Dialog("^Static analysis$")
     wizard.field(292, 544, name)      # the database of the run
-    time.sleep(0.5)
+    settle(run)
     wizard.at(771, 595)               # Next
-    time.sleep(1)
+    settle(run)
     wizard.at(773, 595)               # Finish on the ABAQUS options page
 
 
-def export_sifs(window, name):
+def export_sifs(run, window, name):
     """The SIF viewer on the M-integral SIFs, its table written through the
     Export tab with tabs between the columns, the viewer closed."""
     menu_item(window, 2, 3)
     Dialog("^Compute SIFs$").at(434, 173)   # Accept: interaction integral
     viewer = Dialog(r"^Stress intensity factors \(interaction / M-integral\)$", 300)
     viewer.at(764, 88)    # Export
-    time.sleep(0.5)
+    settle(run)
     viewer.at(634, 146)   # Tabs
     viewer.at(574, 410)   # Create File
     save_file_as(name)
@@ -788,7 +790,7 @@ def export_sifs(window, name):
     viewer.gone()
 
 
-def grow_crack(window):
+def grow_crack(run, window):
     """Grow Crack with the growth parameters of the batch test set in the
     growth-parameter wizard it opens: MTS kink angle, a constant amplitude
     schedule of R 0.1, Paris in MPa and mm; a step of 0.1."""
@@ -799,38 +801,39 @@ def grow_crack(window):
     Dialog("^Schedule Type$").at(265, 266)            # simple proportional constant amplitude
     Dialog("^Simple constant amplitude$").at(250, 165)        # select a load step
     Dialog("^Select load step$").at(113, 136)         # Accept load step 1
-    time.sleep(1)
+    settle(run)
     Dialog("^Simple constant amplitude$").at(345, 263)        # Next
-    time.sleep(1)
+    settle(run)
     ratio = Dialog("^Simple constant amplitude$")
     ratio.field(175, 46, "0.1")
+    settle(run)
     ratio.at(240, 182)                                # Finish
-    time.sleep(1)
+    settle(run)
     Dialog("^Subcritical growth parameters$").at(59, 210)    # New model
     types = Dialog("^Growth model types$")
     types.at(27, 27)                                  # cyclic loading
     types.at(291, 101)
     Dialog("^Cyclic loading growth model$").at(326, 385)     # Paris, no stress ratio model
-    time.sleep(1)
+    settle(run)
     Dialog("^Cyclic loading growth model$").at(228, 101)     # temperature independent
-    time.sleep(1)
+    settle(run)
     Dialog("^Cyclic loading growth model$").at(446, 158)     # Change units
     units = Dialog("^Units$")
     units.at(155, 65)                                 # mm
     units.at(298, 310)
-    time.sleep(1)
+    settle(run)
     paris = Dialog("^Cyclic loading growth model$")
     for x, value in ((79, "3.16e-13"), (179, "3"), (279, "30"), (379, "3000")):
         paris.cell(x, 234, value)
     paris.at(778, 282)                                # Next
-    time.sleep(1)
+    settle(run)
     Dialog("^Subcritical growth parameters$").at(535, 572)   # Finish
     Dialog("^Save Parameters$").at(209, 86)           # No
     grow = Dialog("^Crack growth$", 300)
     grow.field(195, 50, "%g" % batch_e2e.STEP)        # the extension
-    time.sleep(0.5)
+    settle(run)
     grow.at(grow.width - 58, grow.height - 26)        # Next
-    time.sleep(1)
+    settle(run)
     Dialog("^Crack growth$").at(grow.width - 58, grow.height - 26)  # Finish
 
 
@@ -849,19 +852,29 @@ def cpu_seconds(run):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def wait_idle(run, limit, quiet=3.0):
-    """Waits until the program has used almost no processor time for the
-    quiet seconds: the insertion's progress box hides between its stages,
-    so its end alone does not mean that the work is done."""
+def settle(run, limit=120, quiet=0.5, done=lambda: True):
+    """Waits until the program has taken in what was sent: almost no processor
+    time for the quiet seconds (and done() true). A click sent while the
+    program is still busy reaches the window that was under the pointer when
+    it was sent, so the next page's field is clicked only once the page has
+    been shown, and a typed value is stored before the next field takes the
+    keys."""
     deadline = time.monotonic() + limit
     while time.monotonic() < deadline:
         if run.process.poll() is not None:
             raise SessionError("the program ended (exit %s)" % run.process.returncode)
         used = cpu_seconds(run)
         time.sleep(quiet)
-        if cpu_seconds(run) - used < 0.1 * quiet and window_named("^Flaw (Insertion|Extension) Status$") is None:
+        if cpu_seconds(run) - used < 0.1 * quiet and done():
             return
     raise SessionError("the program was still busy after %d s" % limit)
+
+
+def wait_idle(run, limit, quiet=3.0):
+    """Waits until the program has used almost no processor time for the
+    quiet seconds: the insertion's progress box hides between its stages,
+    so its end alone does not mean that the work is done."""
+    settle(run, limit, quiet, lambda: window_named("^Flaw (Insertion|Extension) Status$") is None)
 
 
 def start_with_block(program, root, name, backend):
@@ -882,10 +895,10 @@ def whole_session(program, root):
         return None
     titles = [window_name(window)]
     try:
-        import_block(window)
+        import_block(run, window)
         wait_title(run, r"^ZORVA3D: block$", 120, titles)
         snapshot(window, "imported.png")
-        flaw_wizard(window)
+        flaw_wizard(run, window)
         wait_idle(run, INSERT_TIMEOUT)
         wait_title(run, r"^ZORVA3D: block$", 10, titles)
         box = unexpected_box()
@@ -893,19 +906,19 @@ def whole_session(program, root):
             raise SessionError("the box \"%s\" showed after the insertion" % box)
         show_crack_view(window)
         snapshot(window, "inserted.png")
-        static_analysis(window, "block_crack")
+        static_analysis(run, window, "block_crack")
         wait_title(run, r"^ZORVA3D: block_crack\.zdb/", SOLVE_TIMEOUT, titles)
-        export_sifs(window, "crack_gui.sif")
-        grow_crack(window)
+        export_sifs(run, window, "crack_gui.sif")
+        grow_crack(run, window)
         Dialog("^Flaw Extension Status$", 60)
         wait_idle(run, INSERT_TIMEOUT)
         box = unexpected_box()
         if box is not None:
             raise SessionError("the box \"%s\" showed after the growth step" % box)
         snapshot(window, "grown.png")
-        static_analysis(window, "block_grown")
+        static_analysis(run, window, "block_grown")
         wait_title(run, r"^ZORVA3D: block_grown\.zdb/", SOLVE_TIMEOUT, titles)
-        export_sifs(window, "grown_gui.sif")
+        export_sifs(run, window, "grown_gui.sif")
         menu_item(window, 0, FILE_ITEMS.index("Save As..."))
         save_file_as("saved.zdb")
         wait_title(run, r"^ZORVA3D: saved\.zdb/", 120, titles)
@@ -968,11 +981,11 @@ def cancelled_insertion_and_pictures(program, root):
         return
     titles = [window_name(window)]
     try:
-        import_block(window)
+        import_block(run, window)
         wait_title(run, r"^ZORVA3D: block$", 120, titles)
         snapshot(window, "imported.png")
         before = set(os.listdir(work)) - LOG_FILES
-        flaw_wizard(window, cancel=True)
+        flaw_wizard(run, window, cancel=True)
         wait_idle(run, INSERT_TIMEOUT)
         box = wait_for(unexpected_box, 10)
         if box is not None:
@@ -985,7 +998,7 @@ def cancelled_insertion_and_pictures(program, root):
               "cancel: no file is left by the cancelled insertion (new: %s)"
               % sorted(set(os.listdir(work)) - LOG_FILES - before))
         snapshot(window, "cancelled.png")
-        flaw_wizard(window)
+        flaw_wizard(run, window)
         wait_idle(run, INSERT_TIMEOUT)
         box = unexpected_box()
         if box is not None:

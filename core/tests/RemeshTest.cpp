@@ -301,8 +301,9 @@ TEST(Remesh, MesherFailuresBecomeCoreErrorsAndChangeNothing)
             ADD_FAILURE() << "no error";
         } catch (const ZCore::ExceptionBase& error) {
             EXPECT_EQ(error.code, c.code);
-            if (c.detail)
+            if (c.detail) {
                 EXPECT_STREQ(error.detail.CStr(), c.detail);
+            }
         }
         EXPECT_EQ(core.stateFlags, Z3DCore::Results);
         EXPECT_FALSE(core.flawGeometry);
