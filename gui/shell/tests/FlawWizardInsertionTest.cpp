@@ -489,8 +489,8 @@ TEST_F(FlawWizardInsertion, TheCrackedBlocksDeckIsWrittenAndItsSavedDatabaseRead
     saveWatch.Stop();
     EXPECT_TRUE(saveWatch.otherBoxes.empty()) << saveWatch.otherBoxes.front();
     ASSERT_TRUE(std::filesystem::exists(database));
-    EXPECT_EQ(std::string(application.mainWindow->getTitle().text()).rfind("ZORVA3D: cracked.zdb", 0), 0U)
-        << application.mainWindow->getTitle().text();
+    // No analysis has run, so there is no results file for the title to name.
+    EXPECT_STREQ(application.mainWindow->getTitle().text(), "ZORVA3D: cracked");
 
     Z3DCore reopened;
     try {

@@ -118,6 +118,8 @@ TEST(InsertionPipeline, FlawWithoutFacetsIsRefusedAsSuch)
     };
     Flaw frontOnly = TetrahedronFlaw(false, 1);
     frontOnly.Facets.Clear();
+    frontOnly.FacetOrder.Clear();
+    frontOnly.Patches.Clear();
     const EmptyFlawCase flaws[] = {{"nothing", Flaw()}, {"vertices and a front", frontOnly}};
     using Insert = void (*)(CrackRegion3D&, const Flaw&);
     const std::pair<const char*, Insert> entries[] = {
