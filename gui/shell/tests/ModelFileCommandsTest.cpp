@@ -345,8 +345,7 @@ TEST_F(ModelFiles, SaveAsNamesTheMeshAndResultsBySolverAndSubmodel)
             << c.modelType;
     }
     EXPECT_STREQ(fileCore.modelFileName.CStr(), "job.zdb");
-    EXPECT_EQ(std::string(application.mainWindow->getTitle().text()).rfind("ZORVA3D: job", 0), 0u)
-        << application.mainWindow->getTitle().text();
+    EXPECT_STREQ(application.mainWindow->getTitle().text(), "ZORVA3D: job.zdb/run.out");
 }
 
 TEST_F(ModelFiles, SaveAsPutsTheAnalysisResultsBesideTheSavedDatabase)
