@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <fcntl.h>
 #include <pwd.h>
 #include <string>
@@ -43,22 +47,31 @@ String UserHomeDirectory()
     return String("/");
 }
 
+namespace {
+
+// Every byte written, a write cut short by a signal taken up again.
+bool WriteAll(int file, const char* data, std::size_t size)
+{
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t count = write(file, data + written, size - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+} // namespace
+
 bool WriteFileSynced(const char* path, const char* data, std::size_t size)
 {
     int file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (file < 0)
         return false;
-    bool ok = true;
-    std::size_t written = 0;
-    while (ok && written < size) {
-        ssize_t count = write(file, data + written, size - written);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            ok = false;
-        else
-            written += static_cast<std::size_t>(count);
-    }
+    bool ok = WriteAll(file, data, size);
     if (ok && fsync(file) != 0)
         ok = false;
     int savedErrno = errno;
@@ -150,6 +163,93 @@ bool ReplaceFile(const char* source, const char* target)
         close(folder);
     }
     return true;
+}
+
+namespace {
+
+// Writes the bytes over an existing file that cannot be replaced (a device, a
+// pipe): nothing is created, synced or removed there.
+bool WriteInPlace(const char* path, const char* data, std::size_t size)
+{
+    const int file = open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool ok = WriteAll(file, data, size);
+    const int savedErrno = errno;
+    const bool closed = close(file) == 0;
+    if (!ok)
+        errno = savedErrno;
+    return ok && closed;
+}
+
+} // namespace
+
+String SaveTarget(const String& path)
+{
+    // Link by link rather than canonical(): a link to a file not made yet
+    // still names the file the save is to make.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path target(path.CStr());
+    for (int hop = 0; hop < 40 && fs::is_symlink(target, error); ++hop) {
+        const fs::path next = fs::read_symlink(target, error);
+        if (error)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return String(target.c_str());
+}
+
+bool IsSpecialFile(const String& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path.CStr(), error);
+    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+           !std::filesystem::is_directory(status);
+}
+
+String WriteTemporaryBeside(const String& path, const char* data, std::size_t size)
+{
+    // A number of its own for every temporary file, so that two saves of one
+    // process never share one.
+    static std::atomic<int> counter{0};
+    const String target = SaveTarget(path);
+    const String temporary =
+        String::FormatUnbounded("%s.%d.%d.tmp", target.CStr(), ProcessId(), counter.fetch_add(1));
+    if (!WriteFileSynced(temporary.CStr(), data, size))
+        return String();
+    return temporary;
+}
+
+bool ReplaceByTemporary(const String& temporary, const String& path)
+{
+    const String target = SaveTarget(path);
+    std::error_code error;
+    bool replaced = false;
+    if (IsSpecialFile(target)) {
+        std::ifstream in(temporary.CStr(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        replaced = !in.bad() && WriteInPlace(target.CStr(), bytes.data(), bytes.size());
+    } else {
+        // The saved file keeps the access rights the old one had.
+        const std::filesystem::file_status old = std::filesystem::status(target.CStr(), error);
+        if (!error && std::filesystem::exists(old))
+            std::filesystem::permissions(temporary.CStr(), old.permissions(), error);
+        replaced = ReplaceFile(temporary.CStr(), target.CStr());
+    }
+    const int savedErrno = errno;
+    std::filesystem::remove(temporary.CStr(), error);
+    errno = savedErrno;
+    return replaced;
+}
+
+bool SaveFileWhole(const String& path, const char* data, std::size_t size)
+{
+    const String target = SaveTarget(path);
+    if (IsSpecialFile(target))
+        return WriteInPlace(target.CStr(), data, size);
+    const String temporary = WriteTemporaryBeside(target, data, size);
+    return !temporary.IsEmpty() && ReplaceByTemporary(temporary, target);
 }
 
 } // namespace ZTools::Platform

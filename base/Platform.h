@@ -44,4 +44,29 @@ void RestartWithLargePages(char** argv);
 /// makes the change durable. False when the move failed; then both stay.
 bool ReplaceFile(const char* source, const char* target);
 
+/// The file a save to `path` writes: the file a symbolic link names (followed
+/// through every link, so that the links go on pointing at the saved file),
+/// `path` itself otherwise.
+String SaveTarget(const String& path);
+
+/// True when `path` names an existing file that is not a regular one (a
+/// device, a pipe): no file can be moved onto it, a save writes it in place.
+bool IsSpecialFile(const String& path);
+
+/// Writes `size` bytes of `data`, synced, to a new temporary file beside the
+/// file a save to `path` writes (SaveTarget) and returns its name; empty when
+/// it cannot be written (nothing is then left behind; errno tells why).
+String WriteTemporaryBeside(const String& path, const char* data, std::size_t size);
+
+/// Puts a temporary file of WriteTemporaryBeside in the place of the file a
+/// save to `path` writes, with the access rights the old file had; a device or
+/// a pipe gets the bytes in place. False when it cannot: the temporary file is
+/// then removed and the old file stays as it was.
+bool ReplaceByTemporary(const String& temporary, const String& path);
+
+/// Replaces the file a save to `path` writes by `size` bytes of `data`, so
+/// that a failure leaves the old file as it was: WriteTemporaryBeside, then
+/// ReplaceByTemporary. False on any failure, no temporary file left.
+bool SaveFileWhole(const String& path, const char* data, std::size_t size);
+
 } // namespace ZTools::Platform

@@ -348,15 +348,11 @@ bool SettingsRegistry::SaveAs(const char* path)
 
 bool SettingsRegistry::SaveTo(const String& path)
 {
-    // Write beside the target and move it over in one step, so that a failed
-    // save never leaves a half-written settings file behind.
-    String temporary = String::Format("%s_%d", static_cast<const char*>(path), Platform::ProcessId());
+    // A failed save never leaves a half-written settings file behind.
     std::ostringstream text;
     Write(text);
     const std::string bytes = text.str();
-    if (!Platform::WriteFileSynced(temporary, bytes.data(), bytes.size()))
-        return false;
-    if (!Platform::ReplaceFile(temporary, path)) {
+    if (!Platform::SaveFileWhole(path, bytes.data(), bytes.size())) {
         std::fprintf(stderr, "Unable to save registry.\n");
         return false;
     }

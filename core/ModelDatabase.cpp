@@ -29,7 +29,6 @@
 #include "solvers/wrappers/CoreExceptions.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <cstdio>
 #include <iostream>
@@ -419,27 +418,22 @@ void Z3DCore::WriteZdbSections(const String& fileName, const ZTools::AnalysisMet
 
 void Z3DCore::SaveFileWhole(const String& fileName, const std::string& bytes)
 {
-    // The new file is written whole beside the old one and then put in its
-    // place, so a failed save leaves the previous file as it was.
-    ReplaceByTemporary(WriteTemporaryBeside(fileName, bytes), fileName);
+    if (!ZTools::Platform::SaveFileWhole(fileName, bytes.data(), bytes.size()))
+        throw BadFilename(fileName);
 }
 
 String Z3DCore::WriteTemporaryBeside(const String& fileName, const std::string& bytes)
 {
-    static std::atomic<int> counter{0};
-    const String temporary = String::Format("%s.%d.%d.tmp", fileName.CStr(), ZTools::Platform::ProcessId(),
-                                            counter.fetch_add(1));
-    if (!ZTools::Platform::WriteFileSynced(temporary.CStr(), bytes.data(), bytes.size()))
+    const String temporary = ZTools::Platform::WriteTemporaryBeside(fileName, bytes.data(), bytes.size());
+    if (temporary.IsEmpty())
         throw BadFilename(fileName);
     return temporary;
 }
 
 void Z3DCore::ReplaceByTemporary(const String& temporary, const String& fileName)
 {
-    if (!ZTools::Platform::ReplaceFile(temporary.CStr(), fileName.CStr())) {
-        std::remove(temporary.CStr());
+    if (!ZTools::Platform::ReplaceByTemporary(temporary, fileName))
         throw BadFilename(fileName);
-    }
 }
 
 void Z3DCore::ReadZdbSections(std::istream& stream, const String& fileName)

@@ -408,15 +408,7 @@ bool FemModel::WriteFile(const String& path) const
     std::ostringstream text;
     Write(text);
     const std::string bytes = text.str();
-    // Beside the target, so that the move is one step on one file system.
-    const String temporary = String::FormatUnbounded("%s.%d.tmp", path.CStr(), Platform::ProcessId());
-    if (!Platform::WriteFileSynced(temporary.CStr(), bytes.data(), bytes.size()))
-        return false;
-    if (!Platform::ReplaceFile(temporary.CStr(), path.CStr())) {
-        std::remove(temporary.CStr());
-        return false;
-    }
-    return true;
+    return Platform::SaveFileWhole(path, bytes.data(), bytes.size());
 }
 
 bool FemModel::ReadFile(const String& path)

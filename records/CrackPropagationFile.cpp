@@ -3,7 +3,6 @@
 #include "base/NumberText.h"
 #include "base/Platform.h"
 
-#include <filesystem>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -72,17 +71,9 @@ bool CrackGrowthData::WritePropagation(const String& fileName) const
     }
     out << "}\n";
 
-    // Written beside the target and moved over it, so a failed write never
-    // leaves a half-written file behind.
+    // A failed write never leaves a half-written file behind.
     const std::string bytes = out.str();
-    const String temporary = String::Format("%s_%d", fileName.CStr(), ZTools::Platform::ProcessId());
-    if (!ZTools::Platform::WriteFileSynced(temporary.CStr(), bytes.data(), bytes.size()))
-        return false;
-    if (ZTools::Platform::ReplaceFile(temporary.CStr(), fileName.CStr()))
-        return true;
-    std::error_code ignored;
-    std::filesystem::remove(temporary.CStr(), ignored);
-    return false;
+    return ZTools::Platform::SaveFileWhole(fileName, bytes.data(), bytes.size());
 }
 
 } // namespace ZTools

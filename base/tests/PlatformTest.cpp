@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -44,6 +46,66 @@ TEST(Platform, WriteThenReplace)
     EXPECT_FALSE(Platform::WriteFileSynced((directory / "missing/file").c_str(), "x", 1));
     EXPECT_FALSE(Platform::ReplaceFile((directory / "missing.txt").c_str(), target.c_str()));
     EXPECT_EQ(ReadTextFile(target), "new text");
+}
+
+TEST(Platform, SaveFileWholeKeepsLinksRightsAndSpecialFiles)
+{
+    namespace fs = std::filesystem;
+    TempDirectory directory;
+    const auto save = [](const std::string& path, const std::string& text) {
+        return Platform::SaveFileWhole(String(path.c_str()), text.data(), text.size());
+    };
+
+    // A link, relative or to a file not made yet, still points at the saved file.
+    const std::string real = directory / "real.txt";
+    WriteTextFile(real, "old");
+    fs::create_symlink("real.txt", directory / "link.txt");
+    fs::create_symlink("link.txt", directory / "link-to-link.txt");
+    fs::create_symlink("made.txt", directory / "dangling.txt");
+    ASSERT_TRUE(save(directory / "link-to-link.txt", "through two links"));
+    ASSERT_TRUE(save(directory / "dangling.txt", "made"));
+    EXPECT_TRUE(fs::is_symlink(directory / "link.txt"));
+    EXPECT_TRUE(fs::is_symlink(directory / "link-to-link.txt"));
+    EXPECT_TRUE(fs::is_symlink(directory / "dangling.txt"));
+    EXPECT_EQ(ReadTextFile(real), "through two links");
+    EXPECT_EQ(ReadTextFile(directory / "made.txt"), "made");
+
+    // The old file's access rights stay.
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(save(real, "rights kept"));
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(ReadTextFile(real), "rights kept");
+
+    // A pipe is written in place, not replaced by a file.
+    const std::string pipe = directory / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // The reading end is open first, so the save's write neither blocks nor
+    // waits for a reader; a save that replaced the pipe leaves it empty.
+    const int readEnd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(readEnd, 0);
+    EXPECT_TRUE(save(pipe, "down the pipe"));
+    char received[64] = {};
+    const ssize_t count = read(readEnd, received, sizeof received - 1);
+    close(readEnd);
+    EXPECT_EQ(std::string(received, count > 0 ? static_cast<std::size_t>(count) : 0), "down the pipe");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+
+    // The two steps of a save of several files go through the link as well.
+    const String temporary = Platform::WriteTemporaryBeside(String((directory / "link.txt").c_str()), "two", 3);
+    ASSERT_FALSE(temporary.IsEmpty());
+    EXPECT_EQ(fs::path(temporary.CStr()).parent_path(), fs::path(real).parent_path());
+    ASSERT_TRUE(Platform::ReplaceByTemporary(temporary, String((directory / "link.txt").c_str())));
+    EXPECT_TRUE(fs::is_symlink(directory / "link.txt"));
+    EXPECT_EQ(ReadTextFile(real), "two");
+
+    // A failed save leaves nothing behind.
+    EXPECT_FALSE(save(directory / "missing/file.txt", "x"));
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory.path))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"dangling.txt", "link-to-link.txt", "link.txt", "made.txt", "pipe",
+                                              "real.txt"}));
 }
 
 namespace {

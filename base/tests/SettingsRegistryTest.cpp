@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 
+#include "FileSizeLimit.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -236,11 +237,15 @@ TEST_F(SettingsTest, FailedSaveKeepsTheOldFileAndTheChanges)
     const std::string profile = directory_ / "zorva3d.ini";
     WriteTextFile(profile, "[old]\nk=1\n");
     registry_.WriteString("s", "k", "v");
-    // A directory standing where the temporary file goes makes the write fail.
-    std::filesystem::create_directory(profile + "_" + std::to_string(getpid()));
-    EXPECT_FALSE(registry_.Save());
+    {
+        // A disk too full for the new text makes the write fail.
+        const FileSizeLimit fullDisk(4);
+        EXPECT_FALSE(registry_.Save());
+    }
     EXPECT_TRUE(registry_.Modified());
     EXPECT_EQ(ReadTextFile(profile), "[old]\nk=1\n");
+    // No half-written temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory_.path), std::filesystem::directory_iterator()), 1);
 
     setenv("USERPROFILE", (directory_ / "missing").c_str(), 1);
     EXPECT_FALSE(registry_.Save());

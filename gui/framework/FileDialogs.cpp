@@ -79,19 +79,10 @@ bool SaveFileStream::Open(const String& path)
         close();
     clear();
     // A link keeps pointing at the saved file: the file it names is replaced,
-    // not the link.
+    // not the link. A device or a pipe (/dev/null, say) is written in place.
     std::error_code error;
-    target = path;
-    if (std::filesystem::is_symlink(path.CStr(), error)) {
-        const std::filesystem::path resolved = std::filesystem::canonical(path.CStr(), error);
-        if (!error)
-            target = String(resolved.c_str());
-    }
-    // A device or a pipe (/dev/null, say) cannot be replaced by a renamed
-    // file: it is written in place.
-    const std::filesystem::file_status status = std::filesystem::status(target.CStr(), error);
-    const bool special = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
-    if (!special) {
+    target = ZTools::Platform::SaveTarget(path);
+    if (!ZTools::Platform::IsSpecialFile(target)) {
         temporary = TemporaryFor(target);
         errno = 0;
         std::ofstream::open(temporary.CStr(), std::ios::out | std::ios::trunc);
@@ -124,14 +115,10 @@ void SaveFileStream::close()
         std::ofstream::close();
     const String written = temporary;
     temporary = String();
-    // The saved file keeps the access rights the old one had.
-    std::error_code error;
-    const std::filesystem::file_status old = std::filesystem::status(target.CStr(), error);
-    if (!error && std::filesystem::exists(old))
-        std::filesystem::permissions(written.CStr(), old.permissions(), error);
-    if (!fail() && SyncToDisk(written) && ZTools::Platform::ReplaceFile(written.CStr(), target.CStr()))
+    if (!fail() && SyncToDisk(written) && ZTools::Platform::ReplaceByTemporary(written, target))
         return;
     setstate(std::ios::failbit);
+    std::error_code error;
     std::filesystem::remove(written.CStr(), error);
 }
 
@@ -143,14 +130,7 @@ void ShowWriteError(FXWindow* owner, const String& path)
 
 bool ReplaceWithText(const String& path, const std::string& bytes)
 {
-    const String temporary = TemporaryFor(path);
-    if (!ZTools::Platform::WriteFileSynced(temporary.CStr(), bytes.data(), bytes.size()))
-        return false;
-    if (!ZTools::Platform::ReplaceFile(temporary.CStr(), path.CStr())) {
-        std::remove(temporary.CStr());
-        return false;
-    }
-    return true;
+    return ZTools::Platform::SaveFileWhole(path, bytes.data(), bytes.size());
 }
 
 String MakeFilePatterns(const List<String>& extensions, const List<String>& typeNames)
