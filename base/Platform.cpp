@@ -208,17 +208,45 @@ bool IsSpecialFile(const String& path)
            !std::filesystem::is_directory(status);
 }
 
-String WriteTemporaryBeside(const String& path, const char* data, std::size_t size)
+namespace {
+
+String TemporaryBeside(const String& path)
 {
     // A number of its own for every temporary file, so that two saves of one
     // process never share one.
     static std::atomic<int> counter{0};
-    const String target = SaveTarget(path);
-    const String temporary =
-        String::FormatUnbounded("%s.%d.%d.tmp", target.CStr(), ProcessId(), counter.fetch_add(1));
+    return String::FormatUnbounded("%s.%d.%d.tmp", SaveTarget(path).CStr(), ProcessId(), counter.fetch_add(1));
+}
+
+} // namespace
+
+String WriteTemporaryBeside(const String& path, const char* data, std::size_t size)
+{
+    const String temporary = TemporaryBeside(path);
     if (!WriteFileSynced(temporary.CStr(), data, size))
         return String();
     return temporary;
+}
+
+String CopyToTemporaryBeside(const String& source, const String& path)
+{
+    const String temporary = TemporaryBeside(path);
+    std::error_code error;
+    if (std::filesystem::copy_file(source.CStr(), temporary.CStr(), error) && SyncFile(temporary))
+        return temporary;
+    const int savedErrno = errno;
+    std::filesystem::remove(temporary.CStr(), error);
+    errno = savedErrno;
+    return String();
+}
+
+bool SyncFile(const String& path)
+{
+    const int file = open(path.CStr(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool synced = fsync(file) == 0;
+    return close(file) == 0 && synced;
 }
 
 bool ReplaceByTemporary(const String& temporary, const String& path)

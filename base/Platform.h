@@ -58,6 +58,15 @@ bool IsSpecialFile(const String& path);
 /// it cannot be written (nothing is then left behind; errno tells why).
 String WriteTemporaryBeside(const String& path, const char* data, std::size_t size);
 
+/// Copies the file `source`, synced, to a new temporary file beside the file
+/// a save to `path` writes and returns its name; empty when it cannot (nothing
+/// is then left behind).
+String CopyToTemporaryBeside(const String& source, const String& path);
+
+/// Flushes what was written to the file `path` to the disk; false when it
+/// cannot be opened or synced.
+bool SyncFile(const String& path);
+
 /// Puts a temporary file of WriteTemporaryBeside in the place of the file a
 /// save to `path` writes, with the access rights the old file had; a device or
 /// a pipe gets the bytes in place. False when it cannot: the temporary file is

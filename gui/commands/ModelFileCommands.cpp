@@ -2,6 +2,7 @@
 
 #include "base/ExceptBase.h"
 #include "base/Logger.h"
+#include "base/Platform.h"
 #include "core/Z3DCore.h"
 #include "base/SettingsRegistry.h"
 #include "femodel/FemModel.h"
@@ -386,30 +387,28 @@ std::unique_ptr<Zui::ZuiStateToken> CmdExportFile::Execute()
 
 namespace {
 
-// Copies the results file to the name the saved database gives it, through a
-// temporary beside the target so that a failed copy leaves no partial file.
-// Nothing to do without results, or when both names are the same file.
-bool CopyResultsBeside(const String& from, const String& to)
+// The copy of the results file under the name the saved database gives it,
+// made whole beside that name before the database is saved: a copy that
+// fails then stops the save before anything is written, and the copy takes
+// the name only once the database naming it is saved.
+struct ResultsCopy {
+    ZTools::String temporary; // empty: nothing to copy
+    bool failed = false;
+};
+
+// Nothing to copy without results, or when both names are the same file.
+ResultsCopy CopyResultsAside(const String& from, const String& to)
 {
     namespace fs = std::filesystem;
     std::error_code error;
+    ResultsCopy copy;
     if (from.IsEmpty() || to.IsEmpty() || !fs::is_regular_file(from.CStr(), error))
-        return true;
+        return copy;
     if (fs::exists(to.CStr(), error) && fs::equivalent(from.CStr(), to.CStr(), error))
-        return true;
-    const fs::path target(to.CStr());
-    fs::path temporary = target;
-    temporary += ".partial";
-    if (!fs::copy_file(from.CStr(), temporary, fs::copy_options::overwrite_existing, error)) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
+        return copy;
+    copy.temporary = ZTools::Platform::CopyToTemporaryBeside(from, to);
+    copy.failed = copy.temporary.IsEmpty();
+    return copy;
 }
 
 } // namespace
@@ -474,12 +473,22 @@ void CmdSaveAsFile::SaveModelDatabaseAs(const String& path)
     std::error_code error;
     if (results.IsEmpty() || !std::filesystem::is_regular_file(results.CStr(), error))
         resultsName = String();
-    if (GuardedCoreCall(app, [&] {
-            core.SaveZdbModel(path, meshName, resultsName, global, code,
-                              ZTools::List<ZCore::Z3DCore::AnalysisFlags>());
-        }) &&
-        !CopyResultsBeside(results, resultsName))
+    const ResultsCopy copy = CopyResultsAside(results, resultsName);
+    if (copy.failed) {
         ShowWriteError(app.mainWindow, resultsName);
+        PopStatus(app);
+        return;
+    }
+    const bool saved = GuardedCoreCall(app, [&] {
+        core.SaveZdbModel(path, meshName, resultsName, global, code, ZTools::List<ZCore::Z3DCore::AnalysisFlags>());
+    });
+    if (!copy.temporary.IsEmpty()) {
+        std::error_code ignored;
+        if (!saved)
+            std::filesystem::remove(copy.temporary.CStr(), ignored);
+        else if (!ZTools::Platform::ReplaceByTemporary(copy.temporary, resultsName))
+            ShowWriteError(app.mainWindow, resultsName);
+    }
     PopStatus(app);
     core.modelFileName = path.PathFileName();
     app.UpdateTitle();

@@ -54,17 +54,6 @@ String TemporaryFor(const String& path)
     return String::FormatUnbounded("%s.%d.tmp", path.CStr(), ZTools::Platform::ProcessId());
 }
 
-// The text reaches the disk before the rename makes it the target, so that a
-// crash right after the save cannot leave an empty file in the old one's place.
-bool SyncToDisk(const String& path)
-{
-    const int file = ::open(path.CStr(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return false;
-    const bool synced = ::fsync(file) == 0;
-    return ::close(file) == 0 && synced;
-}
-
 } // namespace
 
 SaveFileStream::~SaveFileStream()
@@ -115,7 +104,9 @@ void SaveFileStream::close()
         std::ofstream::close();
     const String written = temporary;
     temporary = String();
-    if (!fail() && SyncToDisk(written) && ZTools::Platform::ReplaceByTemporary(written, target))
+    // The text reaches the disk before the rename makes it the target, so that
+    // a crash right after the save cannot leave an empty file in the old one's place.
+    if (!fail() && ZTools::Platform::SyncFile(written) && ZTools::Platform::ReplaceByTemporary(written, target))
         return;
     setstate(std::ios::failbit);
     std::error_code error;

@@ -1,6 +1,7 @@
 #include "gui/commands/ModelFileCommands.h"
 
 #include "core/Z3DCore.h"
+#include "base/tests/FileSizeLimit.h"
 #include "core/tests/CoreTestFixtures.h"
 #include "gui/commands/ModelDatabaseHeader.h"
 #include "gui/commands/tests/CommandWindowFixture.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace FX;
 using ZCore::Z3DCore;
@@ -126,4 +128,36 @@ TEST_F(SaveAs, ResultsThatWereReadAreCopiedAndNamed)
     ASSERT_TRUE(OpenModelDatabase(reopener, At("saved.zdb").c_str()));
     EXPECT_NE(reopened.stateFlags & Z3DCore::Results, 0);
     EXPECT_EQ(reopened.analysisMeta->resultFile, At("saved.dtp").c_str());
+}
+
+// Results that cannot be copied (here a disk too full for them) stop the save
+// before anything is written: no database naming a missing results file, no
+// deck, no partial copy, and the title stays that of the model as it was.
+TEST_F(SaveAs, ResultsThatCannotBeCopiedStopTheSaveBeforeAnythingIsWritten)
+{
+    std::ofstream(At("run/model.dtp")) << kBlockResults;
+    core.ReadResponse(At("run/model.dtp").c_str(), false);
+    ASSERT_NE(core.stateFlags & Z3DCore::Results, 0);
+    // Results much larger than the database and the deck, so that only their
+    // copy meets the full disk.
+    std::ofstream(At("run/model.dtp")) << std::string(1 << 20, ' ');
+
+    std::string caption;
+    GuiTest::AnswerModal([&caption](FXWindow* modal) {
+        caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        modal->handle(modal, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
+    });
+    CmdSaveAsFile command(&application);
+    {
+        const ZTools::FileSizeLimit fullDisk(1 << 18);
+        command.SaveModelDatabaseAs(At("saved.zdb").c_str());
+    }
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "File Save Error");
+    std::vector<std::string> written;
+    for (const fs::directory_entry& entry : fs::directory_iterator(GuiTest::HomeDirectory()))
+        if (entry.path().filename().string().rfind("saved", 0) == 0)
+            written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>());
+    EXPECT_EQ(application.titles, 0);
 }
