@@ -376,8 +376,13 @@ std::unique_ptr<ZTools::FemResults> SierraWrapper::RunAnalysis(const String& fil
         *stateFlags &= ~0x1;
         return nullptr;
     }
-    if (options.only_write_files)
+    if (options.only_write_files) {
+        // No results exist until the solver is run by hand: the record names
+        // none, so that nothing takes a file that is not there for this run's.
+        meta.resultFile = String();
+        core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>(meta);
         *stateFlags &= ~0x1;
+    }
     return nullptr;
 }
 

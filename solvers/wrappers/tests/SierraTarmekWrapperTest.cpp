@@ -94,6 +94,20 @@ TEST_F(SierraRun, StepRunWritesItsFilesAndNeedsFreshResults)
     }
 }
 
+// Writing the files only: the files are there, no solver ran, and the record
+// names no results file until there is one.
+TEST_F(SierraRun, FileOnlyRunNamesNoResults)
+{
+    options.only_write_files = true;
+    EXPECT_EQ(Run(false), nullptr);
+    EXPECT_TRUE(Exists("job/g.i"));
+    EXPECT_TRUE(Exists("job/g.zdb"));
+    EXPECT_FALSE(Exists("job/sierra.args"));
+    EXPECT_EQ(std::string(core.analysisMeta->meshFile.CStr()), At("job/g.i"));
+    EXPECT_TRUE(core.analysisMeta->resultFile.IsEmpty());
+    EXPECT_EQ(flags & 0x1, 0);
+}
+
 TEST_F(SierraRun, OnlyAnInputFileGlobalModelMakesAMergingRun)
 {
     struct Row {
@@ -221,6 +235,7 @@ TEST_F(TarmekRun, FileOnlyRunGivesEmptyResultsAndNeverMerges)
     EXPECT_TRUE(Exists("job/part.txt"));
     EXPECT_FALSE(Exists("job/tarmek.args"));
     EXPECT_EQ(std::string(core.analysisMeta->meshFile.CStr()), At("job/part.in.h5"));
+    EXPECT_TRUE(core.analysisMeta->resultFile.IsEmpty()) << "no results exist until the solver runs";
     EXPECT_EQ(flags & 0x1, 0);
 }
 
