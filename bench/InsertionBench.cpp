@@ -163,9 +163,23 @@ void OpenDeck(ZCore::Z3DCore& core, const std::string& deck)
     core.OpenMeshModel(4, deck.c_str(), "", noFiles, noNodes, "", false, nullptr, nullptr, true, true, 0);
 }
 
+// A size in MB from /proc/self/status (VmHWM, VmRSS), -1 when it is not there.
+double StatusMb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, field) == 0)
+            return std::strtod(line.c_str() + length, nullptr) / 1024.0;
+    return -1.0;
+}
+
 // Returns freed heap to the system and restarts the peak resident size from
-// the present one, so that each case reports its own peak.
-void ResetPeakRss()
+// the present one, so that each case reports its own peak. The present one is
+// returned (start_rss_mb): what the process holds from the cases before, which
+// the peak includes.
+double ResetPeakRss()
 {
     ::malloc_trim(0);
     const int fd = ::open("/proc/self/clear_refs", O_WRONLY);
@@ -173,16 +187,15 @@ void ResetPeakRss()
         benchmark::DoNotOptimize(::write(fd, "5", 1));
         ::close(fd);
     }
+    return StatusMb("VmRSS:");
 }
 
 // The process's peak resident size in MB (VmHWM, else the rusage maximum).
 double PeakRssMb()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    const double peak = StatusMb("VmHWM:");
+    if (peak >= 0.0)
+        return peak;
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -318,6 +331,7 @@ struct InsertionRun {
     double seconds = 0;         // the whole InsertParamFlaw
     double volumeMesher = 0;    // octree, tetrahedra and pyramids of the region
     double peakRssMb = 0;
+    double startRssMb = 0;
     std::map<std::string, double> stages;
     Digest digest;
 };
@@ -347,7 +361,7 @@ const InsertionRun& Insert(int n)
         return found->second;
     InsertionRun run;
     const std::string deck = BlockDeck(n);
-    ResetPeakRss();
+    run.startRssMb = ResetPeakRss();
     const fs::path work = ScratchDir() / ("insert-" + std::to_string(n));
     fs::create_directories(work);
     const fs::path before = fs::current_path();
@@ -405,6 +419,7 @@ void ReportInsertion(benchmark::State& state, bool whole)
         }
         state.SetIterationTime(whole ? run.seconds : run.volumeMesher);
         state.counters["peak_rss_mb"] = run.peakRssMb;
+        state.counters["start_rss_mb"] = run.startRssMb;
         if (!whole)
             continue;
         for (const auto& [stage, seconds] : run.stages)
@@ -422,12 +437,13 @@ void ModelOpenOurs(benchmark::State& state)
 {
     const std::string& deck = BlockDeck(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        ResetPeakRss();
+        const double startRss = ResetPeakRss();
         const Clock::time_point start = Clock::now();
         ZCore::Z3DCore core;
         OpenDeck(core, deck);
         state.SetIterationTime(Seconds(start, Clock::now()));
         state.counters["peak_rss_mb"] = PeakRssMb();
+        state.counters["start_rss_mb"] = startRss;
         ReportDigest(state, DigestOf(*core.femModel));
     }
 }
@@ -438,7 +454,7 @@ void ModelOpenPeer(benchmark::State& state)
 {
     const std::string& deck = BlockDeck(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        ResetPeakRss();
+        const double startRss = ResetPeakRss();
         const Clock::time_point start = Clock::now();
         const int fd = ::open(deck.c_str(), O_RDONLY);
         if (fd < 0) {
@@ -487,6 +503,7 @@ void ModelOpenPeer(benchmark::State& state)
         state.SetIterationTime(Seconds(start, Clock::now()));
         state.counters["numbers"] = static_cast<double>(numbers);
         state.counters["peak_rss_mb"] = PeakRssMb();
+        state.counters["start_rss_mb"] = startRss;
     }
 }
 
