@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace Msh3D {
 
 using ZTools::List;
@@ -165,10 +167,14 @@ template <class P>
 
 [[gnu::always_inline]] inline UPair<double> ExplicitCrossing(const double (&d)[4], double eps)
 {
-    constexpr double kLarge = 1e300;
-    const bool inRange = (eps >= 0.0) & (std::abs(d[0]) <= kLarge) & (std::abs(d[1]) <= kLarge) &
-                         (std::abs(d[2]) <= kLarge) & (std::abs(d[3]) <= kLarge);
-    if (inRange) [[likely]]
+    // |d| <= 1e300 for all four, two at a time: max(v, -v) is |v| and a NaN
+    // fails the comparison, as in std::abs(v) <= 1e300.
+    const Lanes large = Splat<Lanes>(1e300);
+    const Lanes firstTwo = {d[0], d[1]};
+    const Lanes lastTwo = {d[2], d[3]};
+    const bool bounded = _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(_mm_max_pd(firstTwo, -firstTwo), large),
+                                                    _mm_cmple_pd(_mm_max_pd(lastTwo, -lastTwo), large))) == 3;
+    if ((eps >= 0.0) & bounded) [[likely]]
         return ExplicitCrossingInRange(d, eps);
     const Ring<Point2> ring = ExplicitRingOf(d);
     return CrossingIntervalOf(ring.points, ring.count, eps);

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <random>
 
 namespace Msh3D {
 namespace {
@@ -110,6 +112,95 @@ TEST(BezierClip, ExplicitCrossingMatchesThePolygonCrossingToTheBit)
                                           << plain.first << " " << plain.second;
                     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// The clip of a curve to a hull written the plain way, plane after plane: the
+// reference the clip's batched and pre-tested passes must match to the bit.
+UPair<double> PlainClip(const BezierCurve& curve, const Trivex (&points)[4], const BezHull& hull, double insideTol,
+                        double crossTol)
+{
+    double lo = 0.0;
+    double hi = 1.0;
+    for (int i = 0; i < hull.planes.Count(); ++i) {
+        const BezHull::Plane& plane = hull.planes[i];
+        const double d[4] = {plane.Distance(points[0]), plane.Distance(points[1]), plane.Distance(points[2]),
+                             plane.Distance(points[3])};
+        if (d[0] <= 0.0 && d[3] <= 0.0)
+            continue;
+        if (std::min({d[0], d[1], d[2], d[3]}) >= crossTol || std::max({d[0], d[1], d[2], d[3]}) <= -crossTol)
+            continue;
+        const UPair<double> crossing = CrossingInterval(ExplicitHull(d[0], d[1], d[2], d[3]), crossTol);
+        if (crossing.first < 0.0 || !hull.InsideFaceEdges(curve.Evaluate(crossing.first), i, insideTol))
+            continue;
+        if (plane.normal.Dot(curve.Derivative(crossing.first)) > 0.0)
+            hi = std::min(hi, crossing.second);
+        else
+            lo = std::max(lo, crossing.first);
+    }
+    return {lo, hi};
+}
+
+// Random hulls of patch nets (solid, nearly flat, flat) and random curves
+// through and past them, among them curves whose control points sit on the
+// hull's vertices, face centres and edges, so that distances come out zero or
+// within rounding of it: the clip gives the plain clip's limits to the bit.
+TEST(BezierClip, CurveToHullMatchesThePlainClipToTheBit)
+{
+    std::mt19937_64 random(20261228);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double flatness[] = {1.0, 1e-3, 1e-9, 0.0};
+    long clips = 0;
+    long cut = 0;
+    int mismatches = 0;
+    for (int net = 0; net < 400; ++net) {
+        Trivex points[10];
+        const double height = flatness[net % 4];
+        for (Trivex& p : points)
+            p = Trivex(unit(random), unit(random), height * unit(random));
+        BezHullGen generator;
+        generator.GenerateFromPatch(points);
+        BezHull hull;
+        generator.BuildHull(hull, net);
+        if (hull.planes.Count() == 0)
+            continue;
+        // Places on the hull: its vertices, face centres and edge midpoints.
+        List<Trivex> marks;
+        for (const Trivex& v : hull.vertices)
+            marks.Append(v);
+        for (const BezHull::Plane& plane : hull.planes)
+            marks.Append(plane.point);
+        for (const UPair<int>& edge : hull.edges)
+            marks.Append((hull.vertices[edge.first] + hull.vertices[edge.second]) * 0.5);
+        std::uniform_int_distribution<int> pick(0, marks.Count() - 1);
+        for (int k = 0; k < 60; ++k) {
+            Trivex control[4];
+            for (int j = 0; j < 4; ++j) {
+                const bool onHull = (k % 3 == 0) || (k % 3 == 1 && (j == 0 || j == 3));
+                control[j] = onHull ? marks[pick(random)]
+                                    : Trivex(1.5 * unit(random), 1.5 * unit(random), 1.5 * unit(random));
+            }
+            if (k % 5 == 4) // a straight line, with its inner points on the chord
+                for (int j = 1; j < 3; ++j)
+                    control[j] = control[0] + (control[3] - control[0]) * (j / 3.0);
+            const BezierCurve curve(control, false);
+            for (const double insideTol : {hull.tolerance, 0.0, 1e-6}) {
+                const UPair<double> fast = ClipCurveToHull(curve, control, hull, insideTol, 2.22044604925e-15);
+                const UPair<double> plain = PlainClip(curve, control, hull, insideTol, 2.22044604925e-15);
+                ++clips;
+                cut += (plain.first > 0.0 || plain.second < 1.0) ? 1 : 0;
+                if (std::bit_cast<std::uint64_t>(fast.first) == std::bit_cast<std::uint64_t>(plain.first) &&
+                    std::bit_cast<std::uint64_t>(fast.second) == std::bit_cast<std::uint64_t>(plain.second))
+                    continue;
+                if (++mismatches <= 5)
+                    ADD_FAILURE() << "net " << net << " curve " << k << " tolerance " << insideTol << ": "
+                                  << fast.first << " " << fast.second << " instead of " << plain.first << " "
+                                  << plain.second;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    // The sweep is only worth something if many of its clips cut the curve.
+    EXPECT_GT(cut, clips / 10);
 }
 
 // The hull of a net whose extreme points are the corners of the unit cube.
