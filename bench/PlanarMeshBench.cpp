@@ -93,6 +93,9 @@ void Ours(benchmark::State& state) {
     const auto loops = Loops(h);
     Quality quality;
     for (auto _ : state) {
+        // Every run of the mesher draws its jitter from the start state, so that each makes
+        // the same mesh and the counters do not depend on how many runs the timing took.
+        ZBench::FreshGenerators(state);
         ZTools::PlanarMesh mesh;
         int id = 0;
         for (const auto& loop : loops) {

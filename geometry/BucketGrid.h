@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -58,8 +59,8 @@ public:
             everywhere_.push_back(item);
             return;
         }
-        ForCells(*this, low, high, [&](std::vector<Item>& cell) {
-            cell.push_back(item);
+        ForCells(*this, low, high, [&](Cell& cell) {
+            Append(cell, item);
             return false;
         });
     }
@@ -71,7 +72,7 @@ public:
             Erase(everywhere_, id);
             return;
         }
-        ForCells(*this, low, high, [&](std::vector<Item>& cell) {
+        ForCells(*this, low, high, [&](Cell& cell) {
             Erase(cell, id);
             return false;
         });
@@ -86,14 +87,14 @@ public:
             if (visit(item))
                 return true;
         if (!Finite(low) || !Finite(high)) {
-            for (const auto& cell : cells_)
-                for (const Item& item : cell)
+            for (const Cell& cell : cells_)
+                for (const Item& item : ItemsOf(cell))
                     if (visit(item))
                         return true;
             return false;
         }
-        return ForCells(*this, low, high, [&](const std::vector<Item>& cell) {
-            for (const Item& item : cell)
+        return ForCells(*this, low, high, [&](const Cell& cell) {
+            for (const Item& item : ItemsOf(cell))
                 if (visit(item))
                     return true;
             return false;
@@ -109,13 +110,13 @@ public:
         if (!everywhere_.empty() && visit(std::span<const Item>(everywhere_)))
             return true;
         if (!Finite(low) || !Finite(high)) {
-            for (const auto& cell : cells_)
-                if (!cell.empty() && visit(std::span<const Item>(cell)))
+            for (const Cell& cell : cells_)
+                if (cell.size > 0 && visit(ItemsOf(cell)))
                     return true;
             return false;
         }
-        return ForCells(*this, low, high, [&](const std::vector<Item>& cell) {
-            return !cell.empty() && visit(std::span<const Item>(cell));
+        return ForCells(*this, low, high, [&](const Cell& cell) {
+            return cell.size > 0 && visit(ItemsOf(cell));
         });
     }
 
@@ -145,6 +146,34 @@ public:
     bool HasNonFinite() const { return !everywhere_.empty(); }
 
 private:
+    /// A cell's items: `size` of them from `begin` in the pool, room for `capacity`.
+    /// All cells share one pool: a cell that fills up moves to the pool's end with
+    /// twice the room, leaving its old slots unused. The cells of a front fill and empty
+    /// again and again; a vector per cell cost an allocation at every growth and a
+    /// release per cell at the end.
+    struct Cell {
+        std::size_t begin = 0;
+        std::uint32_t size = 0;
+        std::uint32_t capacity = 0;
+    };
+    static constexpr std::uint32_t kFirstCapacity = 4;
+
+    std::span<const Item> ItemsOf(const Cell& cell) const { return {pool_.data() + cell.begin, cell.size}; }
+
+    void Append(Cell& cell, const Item& item)
+    {
+        if (cell.size == cell.capacity) {
+            const std::uint32_t capacity = cell.capacity == 0 ? kFirstCapacity : 2 * cell.capacity;
+            const std::size_t begin = pool_.size();
+            pool_.resize(begin + capacity);
+            std::copy(pool_.begin() + std::ptrdiff_t(cell.begin), pool_.begin() + std::ptrdiff_t(cell.begin + cell.size),
+                      pool_.begin() + std::ptrdiff_t(begin));
+            cell.begin = begin;
+            cell.capacity = capacity;
+        }
+        pool_[cell.begin + cell.size++] = item;
+    }
+
     static bool Finite(const Point& p)
     {
         for (int a = 0; a < Dim; ++a)
@@ -218,11 +247,24 @@ private:
         }
     }
 
+    void Erase(Cell& cell, int id)
+    {
+        Item* items = pool_.data() + cell.begin;
+        for (std::uint32_t i = 0; i < cell.size; ++i) {
+            if (items[i].id == id) {
+                items[i] = items[cell.size - 1];
+                --cell.size;
+                return;
+            }
+        }
+    }
+
     double origin_[Dim] = {};
     double inverse_ = 1.0;
     int counts_[Dim] = {};
     std::size_t stride_[Dim] = {};
-    std::vector<std::vector<Item>> cells_;
+    std::vector<Cell> cells_;
+    std::vector<Item> pool_;
     std::vector<Item> everywhere_;
 };
 

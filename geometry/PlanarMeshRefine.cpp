@@ -96,10 +96,17 @@ inline double ShapeQuality(const Vec2D& p0, const Vec2D& p1, const Vec2D& p2)
     return kTwoRootThree * a.Cross(b) / squares;
 }
 
-RangeSearchTree2D::AABB EdgeBox(const Vec2D& a, const Vec2D& b, double margin, int id)
+/// A boundary edge's box, widened by the edge's distance limit.
+struct EdgeBox {
+    int id = -1;
+    Vec2D low;
+    Vec2D high;
+};
+
+EdgeBox EdgeBoxOf(const Vec2D& a, const Vec2D& b, double margin, int id)
 {
-    return PlanarMesh::Box(Vec2D(std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin),
-                      Vec2D(std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin), id);
+    return EdgeBox{id, Vec2D(std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin),
+                   Vec2D(std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin)};
 }
 
 } // namespace
@@ -163,21 +170,27 @@ void PlanarMesh::AddInteriorPoints()
     const List<Vec2D> centres = tree.LeafCentres();
 
     // Centres too close to a boundary edge are dropped: only edges whose box, widened by
-    // their own distance limit, holds the centre can be that close.
-    List<RangeSearchTree2D::AABB> boxes;
-    for (int i = 0; i < edges.Count(); ++i)
-        boxes.Append(EdgeBox(edges[i].first, edges[i].second, std::fabs(minDistRatio * lengths[i]), i));
-    auto edgeTree = RangeSearchTree2D::Create();
-    edgeTree->Build(boxes.Count(), boxes.begin());
+    // their own distance limit, holds the centre (boundary included) can be that close.
+    // Only whether some edge is that close counts, so a grid of the boxes serves: the one
+    // cell of a centre names every box that holds it, in no particular order.
+    std::vector<double> middle(lengths.begin(), lengths.end());
+    std::nth_element(middle.begin(), middle.begin() + std::ptrdiff_t(middle.size() / 2), middle.end());
+    BucketGrid2D<EdgeBox> edgeGrid(low, high, middle.empty() ? 0.0 : 2.0 * middle[middle.size() / 2],
+                                   4L * edges.Count() + 64);
+    for (int i = 0; i < edges.Count(); ++i) {
+        const EdgeBox box = EdgeBoxOf(edges[i].first, edges[i].second, std::fabs(minDistRatio * lengths[i]), i);
+        edgeGrid.Insert(box, box.low, box.high);
+    }
     auto tooClose = [&](const Vec2D& c) {
-        const List<int> near = edgeTree->Query(c);
-        for (int k = 0; k < near.Count(); ++k) {
-            const int i = near[k];
-            const double limit = minDistRatio * lengths[i];
-            if (SquaredDistanceToEdge(c, edges[i].first, edges[i].second) < limit * limit)
-                return true;
-        }
-        return false;
+        // A point with a coordinate that is not a number lies in no box.
+        if (std::isnan(c.x) || std::isnan(c.y))
+            return false;
+        return edgeGrid.VisitBox(c, c, [&](const EdgeBox& box) {
+            if (c.x < box.low.x || c.x > box.high.x || c.y < box.low.y || c.y > box.high.y)
+                return false;
+            const double limit = minDistRatio * lengths[box.id];
+            return SquaredDistanceToEdge(c, edges[box.id].first, edges[box.id].second) < limit * limit;
+        });
     };
 
     // Inside test by ray crossings, one row of centres with equal y at a time. The rows
