@@ -186,7 +186,24 @@ public:
     /// multi-key flag off).
     void Clear();
     /// Copies the other's table so that it iterates in exactly the same order.
-    void CopyFrom(const Dict& other);
+    void CopyFrom(const Dict& other) { CopyFrom(other, [](const V& value) -> const V& { return value; }); }
+    /// CopyFrom with each value made by copy(value), for values that do not
+    /// copy themselves (owning pointers).
+    template <class Copy>
+    void CopyFrom(const Dict& other, Copy copy);
+    /// Whether Set of every entry, in iteration order, into an empty table
+    /// makes a table of this one's layout, so that CopyFrom may stand for
+    /// it: no chain holds two entries, the bucket count is the one those
+    /// Sets reach and keys are not repeated.
+    bool SetsKeepLayout() const
+    {
+        if (multiKey || bucketCount != FreshBucketCount(entryCount))
+            return false;
+        for (int i = 0; i < bucketCount; ++i)
+            if (buckets[i] && buckets[i]->next)
+                return false;
+        return true;
+    }
     /// Number of entries.
     int Count() const { return entryCount; }
     /// Number of buckets: 4, 16, 64, ...
@@ -459,7 +476,8 @@ void Dict<K, V>::TakeOver(Dict& other) noexcept
 }
 
 template <class K, class V>
-void Dict<K, V>::CopyFrom(const Dict& other)
+template <class Copy>
+void Dict<K, V>::CopyFrom(const Dict& other, Copy copy)
 {
     if (this == &other)
         return;
@@ -479,7 +497,7 @@ void Dict<K, V>::CopyFrom(const Dict& other)
         for (const Node* source = other.buckets[i]; source; source = source->next) {
             Node* node = TakeNode();
             node->key = source->key;
-            node->value = source->value;
+            node->value = copy(source->value);
             node->next = nullptr;
             *tail = node;
             tail = &node->next;

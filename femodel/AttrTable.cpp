@@ -7,16 +7,28 @@ namespace Fem {
 
 AttrTable::AttrTable(const AttrTable& other) : Dict()
 {
-    CopyFrom(other);
+    CloneAll(other);
 }
 
 AttrTable& AttrTable::operator=(const AttrTable& other)
 {
     if (this != &other) {
         Clear();
-        CopyFrom(other);
+        CloneAll(other);
     }
     return *this;
+}
+
+void AttrTable::CloneAll(const AttrTable& source)
+{
+    // Most tables (one per element of a deck) hold an entry or two, each in
+    // a bucket of its own: their layout is what the Sets would make, and is
+    // copied without hashing every name again.
+    if (source.SetsKeepLayout()) {
+        Dict::CopyFrom(source, [](const std::unique_ptr<Value>& value) { return value->Clone(); });
+        return;
+    }
+    CopyFrom(source);
 }
 
 bool AttrTable::Set(const String& name, std::unique_ptr<Value> value)

@@ -133,6 +133,9 @@ public:
     const ColTensor& GetColTensor(const String& name) const { return Get<ValueColTensor>(name); }
 
 private:
+    /// Stores a clone of every value of the source into this empty table,
+    /// in the order CopyFrom would.
+    void CloneAll(const AttrTable& source);
     /// The value stored under the name when its type code is typeCode; throws
     /// LookupError otherwise. The table holds its values through pointers, so
     /// this serves the const getters too, which add the const back.

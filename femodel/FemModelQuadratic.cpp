@@ -59,13 +59,7 @@ struct NewEdge {
 /// The working state of one quadratic conversion.
 class QuadraticPass {
 public:
-    explicit QuadraticPass(FemModel& model) : model(model)
-    {
-        int largest = model.lastNodeId;
-        for (auto entry : model.nodes)
-            largest = std::max(largest, entry.key);
-        nextId = largest + 1;
-    }
+    explicit QuadraticPass(FemModel& model) : model(model) {}
 
     /// The mid-side node of the edge, made up when new; 0 when an end node is
     /// missing (reported once per edge).
@@ -81,6 +75,15 @@ public:
             }
             return 0;
         }
+        // The first new id is found when the first node is made: a model
+        // that is quadratic already is not walked for it.
+        if (!idsStarted) {
+            idsStarted = true;
+            int largest = model.lastNodeId;
+            for (auto entry : model.nodes)
+                largest = std::max(largest, entry.key);
+            nextId = largest + 1;
+        }
         edgeMidNodes.Set(key, nextId);
         return nextId++;
     }
@@ -95,6 +98,19 @@ public:
         for (int e = 0; e < upgrade.edgeCount; ++e)
             elem.nodes.Append(MidsideOf(cornerIds[upgrade.ends[e][0]], cornerIds[upgrade.ends[e][1]]));
         elem.type = upgrade.to;
+    }
+
+    /// Whether FillMissing would change the element: a node list shorter
+    /// than the type's or a node left empty.
+    static bool MissesNodes(const Fem::Elem& elem)
+    {
+        const int count = Fem::SolidElemClassOf(elem.type)->NodeCount();
+        if (elem.nodes.Count() < count)
+            return true;
+        for (int position = 0; position < count; ++position)
+            if (elem.nodes[position] <= 0)
+                return true;
+        return false;
     }
 
     void FillMissing(Fem::Elem& elem)
@@ -115,6 +131,7 @@ public:
     FemModel& model;
     Dict<UPair<int>, int> edgeMidNodes;
     Dict<UPair<int>, int> reported;
+    bool idsStarted = false;
     int nextId = 1;
 };
 
@@ -177,17 +194,20 @@ void FemModel::MakeQuadratic()
 {
     const EditCheck<FemModel> editCheck(*this);
     QuadraticPass pass(*this);
-    // On a large model every element of the walks is a cache miss, and its
-    // node list another: both are asked for ahead.
-    elems.WalkAhead([](int, const Elem&) {}, [&pass](int, Elem& elem) {
+    // On a large model every element of the walk is a cache miss, and its
+    // node list another: both are asked for ahead. Every linear element is
+    // upgraded before any quadratic one is filled in, both in table order, so
+    // the fills wait for the end of the walk; table entries stay in place.
+    List<Elem*> unfilled;
+    elems.WalkAhead([](int, const Elem& elem) { PrefetchLine(elem.nodes.begin()); }, [&pass, &unfilled](int, Elem& elem) {
         if (const LinearUpgrade* upgrade = UpgradeOf(elem.type))
             pass.Upgrade(elem, *upgrade);
+        if ((elem.type == ElemTet10 || elem.type == ElemPyramid13 || elem.type == ElemWedge15
+             || elem.type == ElemBrick20) && QuadraticPass::MissesNodes(elem))
+            unfilled.Append(&elem);
     });
-    elems.WalkAhead([](int, const Elem& elem) { PrefetchLine(elem.nodes.begin()); }, [&pass](int, Elem& elem) {
-        if (elem.type == ElemTet10 || elem.type == ElemPyramid13 || elem.type == ElemWedge15
-            || elem.type == ElemBrick20)
-            pass.FillMissing(elem);
-    });
+    for (Elem* elem : unfilled)
+        pass.FillMissing(*elem);
     if (pass.edgeMidNodes.Count() == 0)
         return;
     fromLinear = true;

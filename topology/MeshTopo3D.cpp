@@ -33,6 +33,15 @@ bool CornersRunUpward(const MeshTopo3D::FaceRecord& record, int lower, int upper
     return true;
 }
 
+bool DistinctCorners(const int* corners, int count)
+{
+    for (int i = 1; i < count; ++i)
+        for (int j = 0; j < i; ++j)
+            if (corners[i] == corners[j])
+                return false;
+    return true;
+}
+
 bool HoldsElement(const MeshTopo3D::FaceRecord& record, int element)
 {
     return record.slots[0] == element || record.slots[1] == element;
@@ -65,6 +74,8 @@ void MeshTopo3D::CopyFrom(const MeshTopo3D& other)
     edge_heads = other.edge_heads;
     edge_links = other.edge_links;
     free_links = other.free_links;
+    edges_built = other.edges_built;
+    expected_edges = other.expected_edges;
     last_face_id = other.last_face_id;
     node_position = other.node_position;
     node_position_data = other.node_position_data;
@@ -112,7 +123,10 @@ void MeshTopo3D::EnterFace(int face, const FaceRecord& record, const FaceOwnerRe
 void MeshTopo3D::Expect(int faceCount, int edgeCount)
 {
     face_ids.Reserve(static_cast<std::size_t>(std::max(faceCount, 0)));
-    edge_heads.Reserve(static_cast<std::size_t>(std::max(edgeCount, 0)));
+    if (edges_built)
+        edge_heads.Reserve(static_cast<std::size_t>(std::max(edgeCount, 0)));
+    else
+        expected_edges = std::max(expected_edges, edgeCount);
     const std::size_t ids =
         static_cast<std::size_t>(last_face_id) + static_cast<std::size_t>(std::max(faceCount, 0)) + 1;
     face_records.reserve(ids);
@@ -128,6 +142,7 @@ std::uint64_t MeshTopo3D::EdgeKey(int nodeA, int nodeB)
 
 int MeshTopo3D::EdgeHead(int nodeA, int nodeB) const
 {
+    EnsureEdges();
     const int* head = edge_heads.Find(EdgeKey(nodeA, nodeB));
     return head ? *head : -1;
 }
@@ -221,6 +236,8 @@ void MeshTopo3D::Prefetch(const ElemTopology& table, const int* corners) const
         const int count = table.RotatedFaceCorners(j, corners, rotated);
         face_ids.Prefetch(FaceKey::Of(count, rotated));
     }
+    if (!edges_built)
+        return;
     for (int i = 0; i < table.edgeCount; ++i)
         edge_heads.Prefetch(EdgeKey(corners[table.edges[i][0]], corners[table.edges[i][1]]));
 }
@@ -234,6 +251,13 @@ void MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         own.counts[j] = table.RotatedFaceCorners(j, corners, own.rotated[j]);
         own.keys[j] = FaceKey::Of(own.counts[j], own.rotated[j]);
     }
+    const bool shared = &table == &ElemTopology::Tetrahedron() || &table == &ElemTopology::Pyramid()
+                        || &table == &ElemTopology::Wedge() || &table == &ElemTopology::Hexahedron();
+    // The waiting edge tables are filled from the faces in id order, which
+    // is the order of the pushes below only for an element whose corners
+    // differ and whose table lists each edge's faces in ascending order.
+    if (!edges_built && !(shared && DistinctCorners(corners, table.CornerCount())))
+        EnsureEdges();
     int knownFaces[6] = {};
     if (element_faces.Contains(element) || !CanAdd(own, knownFaces))
         throw InvalidMesh();
@@ -265,7 +289,7 @@ void MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
         }
         faceList.Append(faceIds[j]);
     }
-    for (int i = 0; i < table.edgeCount; ++i) {
+    for (int i = 0; edges_built && i < table.edgeCount; ++i) {
         const int faceA = table.edgeFaces[i][0];
         const int faceB = table.edgeFaces[i][1];
         const int nodeA = corners[table.edges[i][0]];
@@ -277,8 +301,6 @@ void MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
     }
     // The element was checked absent above; its tables follow element_faces.
     element_faces.Add(element, std::move(faceList));
-    const bool shared = &table == &ElemTopology::Tetrahedron() || &table == &ElemTopology::Pyramid()
-                        || &table == &ElemTopology::Wedge() || &table == &ElemTopology::Hexahedron();
     if (shared) {
         element_topology.Add(element, &table);
     } else {
@@ -287,7 +309,27 @@ void MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* c
     }
 }
 
-void MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face)
+void MeshTopo3D::EnsureEdges() const
+{
+    if (edges_built)
+        return;
+    edges_built = true;
+    edge_heads.Reserve(static_cast<std::size_t>(expected_edges));
+    // Every face held was made by an element with distinct corners, after
+    // those of the elements before it and in the order of its table's
+    // faces; each of its edges was pushed then, the edge's two faces in
+    // ascending order. A chain so holds its faces in ascending id order,
+    // and pushing every face's edges in id order makes the same chains.
+    for (std::size_t face = 1; face < face_records.size(); ++face) {
+        const FaceRecord* record = face_records[face];
+        if (!record)
+            continue;
+        for (int k = 0; k < record->count; ++k)
+            PushEdgeFace(record->corners[k], record->corners[(k + 1) % record->count], static_cast<int>(face));
+    }
+}
+
+void MeshTopo3D::PushEdgeFace(int nodeA, int nodeB, int face) const
 {
     const std::uint64_t key = EdgeKey(nodeA, nodeB);
     int link = free_links;
@@ -327,6 +369,7 @@ void MeshTopo3D::RemoveEdgeFace(int nodeA, int nodeB, int face)
 
 void MeshTopo3D::RemoveElement(int element, const int* corners)
 {
+    EnsureEdges();
     const ElemTopology* shared = element_topology.Get(element);
     const ElemTopology& table = shared ? *shared : element_own_topology.Get(element);
     int faceIds[6];
@@ -381,6 +424,7 @@ bool MeshTopo3D::IsOpenFace(int face) const
 
 void MeshTopo3D::SplitQuadFaces()
 {
+    EnsureEdges();
     List<int> quads;
     for (const auto& entry : faces)
         if (entry.value.count == 4)
@@ -574,6 +618,8 @@ void MeshTopo3D::Clear()
     edge_heads.Clear();
     edge_links.clear();
     free_links = -1;
+    edges_built = false;
+    expected_edges = 0;
     face_ids.Clear();
     face_records.clear();
     face_owner_records.clear();
@@ -586,6 +632,7 @@ void MeshTopo3D::Clear()
 
 void MeshTopo3D::Write(std::ostream& out) const
 {
+    EnsureEdges();
     out << last_face_id << '\n' << faces.Count() << '\n' << "Faces:\n";
     for (const auto& entry : faces) {
         const FaceRecord& record = entry.value;

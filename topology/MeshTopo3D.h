@@ -76,6 +76,12 @@ public:
     /// Tells the topology that about this many distinct faces and edges are
     /// coming, so that its look-ups are sized once instead of growing step
     /// by step; nothing else changes.
+    ///
+    /// The faces around each edge are only gathered when first asked for
+    /// (an edge query, a removal, a split, Write), from the faces then held,
+    /// as long as every element added before had distinct corners and a
+    /// shared table: each chain then comes out as adding the elements one by
+    /// one would have made it. Building a model's surface reads faces only.
     void Expect(int faceCount, int edgeCount);
     /// Asks for the places in the face and edge look-ups that adding an
     /// element on these corners reads, a few elements ahead of adding it;
@@ -149,7 +155,9 @@ private:
     /// Whether the element's faces can be entered; notes share state 2 on a face that
     /// rejects it. `known` gets the face id of each of the table's faces (0 for a new one).
     bool CanAdd(const AddedFaces& element, int known[6]);
-    void PushEdgeFace(int nodeA, int nodeB, int face);
+    /// Gathers the faces around every edge from the faces held, unless done.
+    void EnsureEdges() const;
+    void PushEdgeFace(int nodeA, int nodeB, int face) const;
     void RemoveEdgeFace(int nodeA, int nodeB, int face);
     ZTools::Trivex Position(int node) const { return node_position(node, node_position_data); }
     /// The record of a face id, or null.
@@ -162,7 +170,8 @@ private:
     FaceOwnerRecord& Owner(int face);
     /// Enters a new face into the tables by id, with its owner record unless null.
     void EnterFace(int face, const FaceRecord& record, const FaceOwnerRecord* owner);
-    /// The first link of the faces on the edge, newest first (-1: none).
+    /// The first link of the faces on the edge, newest first (-1: none);
+    /// gathers the edges first when they are not yet.
     int EdgeHead(int nodeA, int nodeB) const;
     /// Calls visit(face) for the faces of a chain from EdgeHead, newest first.
     template <class Visit>
@@ -208,9 +217,14 @@ private:
         int face = -1;
         int next = -1;
     };
-    ZTools::FlatKeyIndex<std::uint64_t, EdgeKeyHash> edge_heads;
-    std::vector<EdgeLink> edge_links;
-    int free_links = -1;
+    // Filled when first needed (EnsureEdges), which a const query may do.
+    mutable ZTools::FlatKeyIndex<std::uint64_t, EdgeKeyHash> edge_heads;
+    mutable std::vector<EdgeLink> edge_links;
+    mutable int free_links = -1;
+    /// Whether the edge tables hold every face's edges; false while they wait.
+    mutable bool edges_built = false;
+    /// The edge count Expect was told, for sizing the edge look-up when it is filled.
+    int expected_edges = 0;
     int last_face_id = 0;
 };
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace ZTools;
 using namespace ZTools::Fem;
 
@@ -155,4 +158,48 @@ TEST(AttrTable, DictValueIsASnapshotAndClonesDeeply)
     EXPECT_EQ(clone->type, ValueDict::TypeCode);
     static_cast<ValueDict&>(*clone).value.SetInt("a", 6);
     EXPECT_EQ(outer.GetDict("inner").GetInt("a"), 1);
+}
+
+namespace {
+
+std::vector<std::string> NamesInOrder(const AttrTable& table)
+{
+    std::vector<std::string> names;
+    for (const auto entry : table)
+        names.emplace_back(entry.key.CStr());
+    return names;
+}
+
+} // namespace
+
+TEST(AttrTable, CopyIteratesAsSettingEachEntryInOrder)
+{
+    // A copy iterates as Set of each entry, in the source's order, into an
+    // empty table would: whether the source's names fall in buckets of their
+    // own, share a chain, filled the table past a growth or lost entries.
+    struct Case {
+        const char* what;
+        int count;
+        int removed;   // the first this many names taken out again
+    };
+    const Case cases[] = {{"one name", 1, 0}, {"a few", 3, 0}, {"past a growth", 30, 0}, {"after removals", 30, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AttrTable source;
+        for (int i = 0; i < c.count; ++i)
+            source.SetInt(String::Format("attribute_name_%d", i), i);
+        for (int i = 0; i < c.removed; ++i)
+            source.Remove(String::Format("attribute_name_%d", i));
+        AttrTable bySet;
+        for (const auto entry : source)
+            bySet.SetInt(entry.key, static_cast<const ValueInt&>(*entry.value).value);
+        const AttrTable copy(source);
+        EXPECT_EQ(NamesInOrder(copy), NamesInOrder(bySet));
+        AttrTable assigned;
+        assigned.SetInt("stale", 0);
+        assigned = source;
+        EXPECT_EQ(NamesInOrder(assigned), NamesInOrder(bySet));
+        for (const auto entry : copy)
+            EXPECT_EQ(copy.GetInt(entry.key), source.GetInt(entry.key));
+    }
 }

@@ -285,3 +285,54 @@ TEST(TopoMeshTopo3D, NextFaceAroundEdgeAndShell)
     EXPECT_EQ(visited.Count(), 6);
     EXPECT_EQ(nodes.Count(), 8);
 }
+
+TEST(TopoMeshTopo3D, EdgeChainsAsIfGatheredElementByElement)
+{
+    // A 2 x 2 x 1 block of bricks with a tetrahedron, a pyramid and a wedge
+    // on its top, then a collapsed brick (taken as a wedge): every edge's
+    // faces, newest first, must read the same whether the edges were asked
+    // for only at the end or after the first element, when every later
+    // element pushes its edges as it comes.
+    const auto node = [](int i, int j, int k) { return 1 + i + 3 * j + 9 * k; };
+    std::vector<std::vector<int>> bricks;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i)
+            bricks.push_back({node(i, j, 0), node(i + 1, j, 0), node(i, j + 1, 0), node(i + 1, j + 1, 0),
+                              node(i, j, 1), node(i + 1, j, 1), node(i, j + 1, 1), node(i + 1, j + 1, 1)});
+    const int tet[4] = {node(0, 0, 1), node(1, 0, 1), node(0, 1, 1), 100};
+    const int pyramid[5] = {node(1, 1, 1), node(2, 1, 1), node(2, 2, 1), node(1, 2, 1), 101};
+    const int wedge[6] = {node(1, 0, 1), node(2, 0, 1), node(1, 1, 1), 102, 103, 104};
+    const int collapsed[8] = {102, 102, 105, 106, 103, 103, 107, 108};
+    const auto build = [&](MeshTopo3D& topology, bool askEarly) {
+        for (int b = 0; b < static_cast<int>(bricks.size()); ++b) {
+            topology.AddBrick(b + 1, bricks[static_cast<std::size_t>(b)].data());
+            if (askEarly && b == 0) {
+                EXPECT_EQ(topology.FacesOnEdge(node(0, 0, 0), node(1, 0, 0)).Count(), 2);
+            }
+        }
+        topology.AddTet(10, tet);
+        topology.AddPyramid(11, pyramid);
+        topology.AddWedge(12, wedge);
+        topology.AddBrick(13, collapsed);
+    };
+    MeshTopo3D late, early;
+    build(late, false);
+    build(early, true);
+    std::ostringstream lateText, earlyText;
+    late.Write(lateText);
+    early.Write(earlyText);
+    EXPECT_EQ(lateText.str(), earlyText.str());
+    // The inner vertical edge carries the four faces between the bricks.
+    EXPECT_EQ(late.FacesOnEdge(node(1, 1, 0), node(1, 1, 1)).Count(), 4);
+    const List<int> onEdge = late.FacesOnEdge(node(1, 1, 0), node(1, 1, 1));
+    for (int i = 1; i < onEdge.Count(); ++i)
+        EXPECT_GT(onEdge[i - 1], onEdge[i]);   // newest first
+
+    // A copy made while the edges wait gathers the same ones.
+    MeshTopo3D waiting;
+    build(waiting, false);
+    const MeshTopo3D copy(waiting);
+    std::ostringstream copyText;
+    copy.Write(copyText);
+    EXPECT_EQ(copyText.str(), lateText.str());
+}
