@@ -6,6 +6,8 @@
 #include "femodel/FemWarning.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ZTools {
@@ -98,6 +100,114 @@ void AddToGroups(List<AvgData>& groups, const Trivex& normal)
     group.count = 1;
     groups.Append(group);
 }
+
+// The normal groups of the nodes of a node set's faces, the same as
+// AddToGroups makes when the faces come one by one in the order of their
+// ranks, while the faces may be read in any order: a node's normals wait
+// until the last face that holds it has been read and then go into its groups
+// sorted by rank, the order in which the groups' sums are added up.
+class FaceNormalGroups {
+public:
+    explicit FaceNormalGroups(int faceCount) { slots_.Expect(faceCount); }
+
+    /// Counts the normals the face is to give its nodes; every face before any Add.
+    void Expect(const FemModelTools::FaceNodes& face)
+    {
+        if (!face.faceClass)
+            return;
+        for (const int node : face.nodes) {
+            const int slot = slots_.FindOrAdd(node);
+            if (slot == static_cast<int>(nodes_.size())) {
+                nodes_.emplace_back();
+                nodes_.back().node = node;
+            }
+            ++nodes_[static_cast<std::size_t>(slot)].waiting;
+        }
+    }
+    /// The face's normals at its nodes, the face being `rank`-th in the order
+    /// of the groups.
+    void Add(const FemModelTools::FaceInfo& face, int rank)
+    {
+        if (!face.faceClass)
+            return;
+        for (int i = 0; i < face.nodes.Count(); ++i) {
+            const int slot = slots_.Find(face.nodes[i]);
+            if (slot == IdSlots::kNone)
+                continue;
+            NodeState& node = nodes_[static_cast<std::size_t>(slot)];
+            if (i < face.normals.Count())
+                node.pending.push_back({(static_cast<std::int64_t>(rank) << 32) | i, face.normals[i]});
+            if (--node.waiting == 0)
+                Close(node);
+        }
+    }
+    /// The nodes given a normal, in the order the faces of the ranks meet
+    /// them first.
+    std::vector<int> NodesInFirstOrder()
+    {
+        std::vector<Pair<std::int64_t, int>> firsts;
+        for (NodeState& node : nodes_) {
+            if (!node.closed)
+                Close(node);
+            if (node.meanCount > 0)
+                firsts.push_back({node.first, node.node});
+        }
+        std::sort(firsts.begin(), firsts.end(),
+                  [](const Pair<std::int64_t, int>& a, const Pair<std::int64_t, int>& b) { return a.first < b.first; });
+        std::vector<int> order;
+        order.reserve(firsts.size());
+        for (const auto& entry : firsts)
+            order.push_back(entry.second);
+        return order;
+    }
+    /// The slot of a node met by Expect.
+    int SlotOf(int node) const { return slots_.Find(node); }
+    /// The group means of a node's slot, in the order the groups were opened.
+    std::span<const Trivex> MeansOf(int slot) const
+    {
+        const NodeState& node = nodes_[static_cast<std::size_t>(slot)];
+        return {means_.data() + node.meanStart, static_cast<std::size_t>(node.meanCount)};
+    }
+    /// The number of groups of all nodes.
+    int GroupCount() const { return static_cast<int>(means_.size()); }
+
+private:
+    struct Pending {
+        std::int64_t order;   ///< the face's rank, then the node's place in the face
+        Trivex normal;
+    };
+    struct NodeState {
+        int node = 0;
+        int waiting = 0;
+        bool closed = false;
+        int meanStart = 0;
+        int meanCount = 0;
+        std::int64_t first = 0;
+        std::vector<Pending> pending;
+    };
+
+    void Close(NodeState& node)
+    {
+        node.closed = true;
+        if (node.pending.empty())
+            return;
+        std::sort(node.pending.begin(), node.pending.end(),
+                  [](const Pending& a, const Pending& b) { return a.order < b.order; });
+        List<AvgData> groups;
+        for (const Pending& normal : node.pending)
+            AddToGroups(groups, normal.normal);
+        node.first = node.pending.front().order;
+        node.meanStart = static_cast<int>(means_.size());
+        node.meanCount = groups.Count();
+        for (const AvgData& group : groups)
+            means_.push_back(group.avg);
+        std::vector<Pending>().swap(node.pending);
+    }
+
+    IdSlots slots_;
+    std::vector<NodeState> nodes_;
+    std::vector<Trivex> means_;
+};
 
 } // namespace
 
@@ -197,39 +307,40 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
     if (faces.Count() == 0)
         return ClassifyEdgeSet(set, edges, useSize);
 
-    // The normal groups of every face node by node slot instead of in a
-    // table keyed by node: a whole-model set has millions of face nodes.
-    IdSlots slots;
-    slots.Expect(faces.Count());
-    std::vector<int> slotNodes;
-    std::vector<List<AvgData>> groups;
-    int groupCount = 0;
-    for (const auto& entry : faces) {
-        const FaceInfo face = sourceTools.FaceInfoOf(entry.key);
-        for (int i = 0; i < face.nodes.Count() && i < face.normals.Count(); ++i) {
-            const int slot = slots.FindOrAdd(face.nodes[i]);
-            if (slot == static_cast<int>(slotNodes.size())) {
-                slotNodes.push_back(face.nodes[i]);
-                groups.emplace_back();
-            }
-            List<AvgData>& nodeGroups = groups[static_cast<std::size_t>(slot)];
-            groupCount -= nodeGroups.Count();
-            AddToGroups(nodeGroups, face.normals[i]);
-            groupCount += nodeGroups.Count();
+    FaceNormalGroups normalGroups(faces.Count());
+    {
+        // The faces are read in element order, where neighbouring faces share
+        // their elements and nodes, instead of in the table's hash order, which
+        // meets them scattered over the whole model; their rank in the table's
+        // order puts every node's normals back in that order.
+        std::vector<Pair<int, int>> byElement;
+        byElement.reserve(static_cast<std::size_t>(faces.Count()));
+        int rank = 0;
+        for (const auto& entry : faces)
+            byElement.push_back({entry.key, rank++});
+        std::sort(byElement.begin(), byElement.end(),
+                  [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
+        for (const Pair<int, int>& face : byElement)
+            normalGroups.Expect(sourceTools.FaceNodesOf(face.first));
+        for (const Pair<int, int>& entry : byElement) {
+            const FaceInfo face = sourceTools.FaceInfoOf(entry.first);
+            normalGroups.Add(face, entry.second);
+            const double minEdgeLength = FemModelTools::FaceMinEdgeLength(face);
+            useSize = std::min(useSize, minEdgeLength);
+            if (!sizedFaces.Contains(entry.first))
+                classifiedFaces.Set(entry.first, minEdgeLength);
         }
-        const double minEdgeLength = FemModelTools::FaceMinEdgeLength(face);
-        useSize = std::min(useSize, minEdgeLength);
-        if (!sizedFaces.Contains(entry.key))
-            classifiedFaces.Set(entry.key, minEdgeLength);
     }
+    const std::vector<int> slotNodes = normalGroups.NodesInFirstOrder();
+    const int groupCount = normalGroups.GroupCount();
     // The nodes in the order a table keyed by node, filled as they were first
     // met, walks them: the uses, and so every later table, follow it.
     Dict<int, int> nodeOrder;
     {
         std::vector<Pair<int, int>> entries;
         entries.reserve(slotNodes.size());
-        for (std::size_t slot = 0; slot < slotNodes.size(); ++slot)
-            entries.push_back({slotNodes[slot], static_cast<int>(slot)});
+        for (const int node : slotNodes)
+            entries.push_back({node, normalGroups.SlotOf(node)});
         nodeOrder.AddAll(entries.data(), static_cast<int>(entries.size()));
     }
     List<NodeUse> uses(groupCount);
@@ -238,8 +349,8 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
         // Uses of one node match only each other, so a group is dropped when
         // a use of its node kept before matches it.
         const int nodeStart = uses.Count();
-        for (const AvgData& group : groups[static_cast<std::size_t>(entry.value)]) {
-            const NodeUse use = MakeUse(entry.key, node.position, NodeUse::Face, node.coordSys, group.avg);
+        for (const Trivex& normal : normalGroups.MeansOf(entry.value)) {
+            const NodeUse use = MakeUse(entry.key, node.position, NodeUse::Face, node.coordSys, normal);
             bool matched = false;
             for (int k = nodeStart; k < uses.Count() && !matched; ++k)
                 matched = NodeUse::Matches(uses[k], use);
