@@ -51,22 +51,13 @@ NodeUse MakeUse(int node, const Trivex& pos, int kind, int csys, const Trivex& d
     return use;
 }
 
-// The list of SetRefs of the table entry matching the use, added when absent.
-MapBc::SetRefs& RefsOf(MapBc::UseTable& table, const NodeUse& use)
-{
-    if (MapBc::SetRefs* refs = table.Find(use))
-        return *refs;
-    table.Set(use, MapBc::SetRefs());
-    return *table.Find(use);
-}
-
+// The list of SetRefs of the table entry matching the key (a use, face or
+// edge), added when absent.
 template <class Key>
 MapBc::SetRefs& RefsOf(Dict<Key, MapBc::SetRefs>& table, const Key& key)
 {
-    if (MapBc::SetRefs* refs = table.Find(key))
-        return *refs;
-    table.Set(key, MapBc::SetRefs());
-    return *table.Find(key);
+    bool added = false;
+    return table.FindOrAdd(key, MapBc::SetRefs(), added);
 }
 
 MapBc::SetRef MakeRef(int setId, int kind, const List<int>& users)
