@@ -1,5 +1,6 @@
 #include "transforms/MapBc.h"
 
+#include "base/Assert.h"
 #include "base/IdSlots.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
@@ -99,7 +100,12 @@ void AddToGroups(List<AvgData>& groups, const Trivex& normal)
 // sorted by rank, the order in which the groups' sums are added up.
 class FaceNormalGroups {
 public:
-    explicit FaceNormalGroups(int faceCount) { slots_.Expect(faceCount); }
+    /// Groups for the faces of a model of at most nodeCount nodes.
+    FaceNormalGroups(int faceCount, int nodeCount)
+    {
+        slots_.Expect(faceCount);
+        nodes_.reserve(static_cast<std::size_t>(std::max(nodeCount, 0)));
+    }
 
     /// Counts the normals the face is to give its nodes; every face before any Add.
     void Expect(const FemModelTools::FaceNodes& face)
@@ -126,8 +132,11 @@ public:
             if (slot == IdSlots::kNone)
                 continue;
             NodeState& node = nodes_[static_cast<std::size_t>(slot)];
-            if (i < face.normals.Count())
+            if (i < face.normals.Count()) {
                 node.pending.push_back({(static_cast<std::int64_t>(rank) << 32) | i, face.normals[i]});
+                node.position = face.pos[i];
+                node.csys = face.csys[i];
+            }
             if (--node.waiting == 0)
                 Close(node);
         }
@@ -157,10 +166,16 @@ public:
     std::span<const Trivex> MeansOf(int slot) const
     {
         const NodeState& node = nodes_[static_cast<std::size_t>(slot)];
-        return {means_.data() + node.meanStart, static_cast<std::size_t>(node.meanCount)};
+        if (node.meanCount == 0)
+            return {};
+        return {means_[static_cast<std::size_t>(node.meanBlock)].data() + node.meanStart,
+                static_cast<std::size_t>(node.meanCount)};
     }
+    /// The position and coordinate system of a node given a normal, by slot.
+    const Trivex& PositionOf(int slot) const { return nodes_[static_cast<std::size_t>(slot)].position; }
+    int CsysOf(int slot) const { return nodes_[static_cast<std::size_t>(slot)].csys; }
     /// The number of groups of all nodes.
-    int GroupCount() const { return static_cast<int>(means_.size()); }
+    int GroupCount() const { return groupCount_; }
 
 private:
     struct Pending {
@@ -169,8 +184,11 @@ private:
     };
     struct NodeState {
         int node = 0;
+        int csys = 0;
+        Trivex position;
         int waiting = 0;
         bool closed = false;
+        int meanBlock = 0;
         int meanStart = 0;
         int meanCount = 0;
         std::int64_t first = 0;
@@ -188,16 +206,28 @@ private:
         for (const Pending& normal : node.pending)
             AddToGroups(groups, normal.normal);
         node.first = node.pending.front().order;
-        node.meanStart = static_cast<int>(means_.size());
+        // The means go into blocks that are never moved, so that no block is
+        // copied, and held twice, while the means of a whole model grow.
+        const std::size_t count = static_cast<std::size_t>(groups.Count());
+        if (means_.empty() || means_.back().size() + count > means_.back().capacity()) {
+            means_.emplace_back();
+            means_.back().reserve(std::max<std::size_t>(kMeanBlock, count));
+        }
+        std::vector<Trivex>& block = means_.back();
+        node.meanBlock = static_cast<int>(means_.size()) - 1;
+        node.meanStart = static_cast<int>(block.size());
         node.meanCount = groups.Count();
         for (const AvgData& group : groups)
-            means_.push_back(group.avg);
+            block.push_back(group.avg);
+        groupCount_ += groups.Count();
         std::vector<Pending>().swap(node.pending);
     }
 
+    static constexpr std::size_t kMeanBlock = 1 << 16;
     IdSlots slots_;
     std::vector<NodeState> nodes_;
-    std::vector<Trivex> means_;
+    std::vector<std::vector<Trivex>> means_;
+    int groupCount_ = 0;
 };
 
 } // namespace
@@ -215,7 +245,7 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         const MappedSet& mapped = entry.value;
         Dict<int, int> faces;
         Dict<EdgeId, int> edges;
-        classifiedFaces.Clear();
+        classifiedFaces.clear();
         const List<NodeUse> uses = ClassifyNodeSet(*set, faces, edges, useSize);
         if (uses.Count() == 0)
             continue;
@@ -239,7 +269,8 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
             List<int> keys;
             for (const auto& face : faces)
                 keys.Append(face.key);
-            AddFaceRefs(faceRefTable, keys, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize);
+            AddFaceRefs(faceRefTable, keys, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize,
+                        &classifiedFaces);
         } else if (edges.Count() > 0) {
             List<EdgeId> keys;
             for (const auto& edge : edges)
@@ -247,7 +278,7 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
             AddEdgeRefs(edgeRefTable, keys, mapped.newId, SetRef::EdgeSetUse, mapped.users, refSize);
         }
     }
-    classifiedFaces.Clear();
+    std::vector<double>().swap(classifiedFaces);
 
     for (const auto& entry : surfSetMap) {
         const MappedSet& mapped = entry.value;
@@ -298,7 +329,7 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
     if (faces.Count() == 0)
         return ClassifyEdgeSet(set, edges, useSize);
 
-    FaceNormalGroups normalGroups(faces.Count());
+    FaceNormalGroups normalGroups(faces.Count(), sourceModel->nodes.Count());
     {
         // The faces are read in element order, where neighbouring faces share
         // their elements and nodes, instead of in the table's hash order, which
@@ -306,6 +337,7 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
         // order puts every node's normals back in that order.
         std::vector<Pair<int, int>> byElement;
         byElement.reserve(static_cast<std::size_t>(faces.Count()));
+        classifiedFaces.assign(static_cast<std::size_t>(faces.Count()), 0.0);
         int rank = 0;
         for (const auto& entry : faces)
             byElement.push_back({entry.key, rank++});
@@ -318,8 +350,7 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
             normalGroups.Add(face, entry.second);
             const double minEdgeLength = FemModelTools::FaceMinEdgeLength(face);
             useSize = std::min(useSize, minEdgeLength);
-            if (!sizedFaces.Contains(entry.first))
-                classifiedFaces.Set(entry.first, minEdgeLength);
+            classifiedFaces[static_cast<std::size_t>(entry.second)] = minEdgeLength;
         }
     }
     const std::vector<int> slotNodes = normalGroups.NodesInFirstOrder();
@@ -336,12 +367,13 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
     }
     List<NodeUse> uses(groupCount);
     for (const auto& entry : nodeOrder) {
-        const FemModel::Node& node = sourceModel->nodes.Get(entry.key);
+        const Trivex& position = normalGroups.PositionOf(entry.value);
+        const int csys = normalGroups.CsysOf(entry.value);
         // Uses of one node match only each other, so a group is dropped when
         // a use of its node kept before matches it.
         const int nodeStart = uses.Count();
         for (const Trivex& normal : normalGroups.MeansOf(entry.value)) {
-            const NodeUse use = MakeUse(entry.key, node.position, NodeUse::Face, node.coordSys, normal);
+            const NodeUse use = MakeUse(entry.key, position, NodeUse::Face, csys, normal);
             bool matched = false;
             for (int k = nodeStart; k < uses.Count() && !matched; ++k)
                 matched = NodeUse::Matches(uses[k], use);
@@ -498,10 +530,12 @@ void MapBc::ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<
 }
 
 void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int id, int kind, const List<int>& users,
-                        const FemModel::Set& set, double& refSize)
+                        const FemModel::Set& set, double& refSize, const std::vector<double>* shortestEdges)
 {
+    ZASSERT(!shortestEdges || static_cast<int>(shortestEdges->size()) == faces.Count());
     const int tableCount = set.distributions.Count();
-    for (int f : faces) {
+    for (int i = 0; i < faces.Count(); ++i) {
+        const int f = faces[i];
         SetRef ref = MakeRef(id, kind, users);
         if (kind == SetRef::NodeSetUse && tableCount > 0) {
             // The mean over the face's nodes of their densities, or of their values.
@@ -521,12 +555,8 @@ void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int 
         RefsOf(faceRefTable, f).Append(ref);
         if (!sizedFaces.Set(f, 0))
             continue;
-        if (const double* minEdgeLength = classifiedFaces.Find(f)) {
-            refSize = std::min(refSize, *minEdgeLength);
-            classifiedFaces.Remove(f);
-        } else {
-            refSize = std::min(refSize, FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));
-        }
+        refSize = std::min(refSize, shortestEdges ? (*shortestEdges)[static_cast<std::size_t>(i)]
+                                                  : FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));
     }
 }
 
