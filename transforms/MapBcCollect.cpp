@@ -133,6 +133,9 @@ public:
                 continue;
             NodeState& node = nodes_[static_cast<std::size_t>(slot)];
             if (i < face.normals.Count()) {
+                // Room for every normal still to come, at once.
+                if (node.pending.empty())
+                    node.pending.reserve(static_cast<std::size_t>(std::max(node.waiting, 1)));
                 node.pending.push_back({(static_cast<std::int64_t>(rank) << 32) | i, face.normals[i]});
                 node.position = face.pos[i];
                 node.csys = face.csys[i];
