@@ -1,3 +1,4 @@
+#include "base/Assert.h"
 #include "base/Vec2D.h"
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemFaces.h"
@@ -6,12 +7,35 @@
 #include "femodel/FemWarning.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 namespace ZTools {
 
 namespace {
+
+// The shape derivatives of a face class at each of its nodes, which every
+// face normal evaluates: worked out once per class instead of once per node
+// of every face.
+struct NodeDerivatives {
+    Vec2D at[8][8];
+};
+
+const NodeDerivatives& DerivativesAtNodes(int count)
+{
+    static const std::array<NodeDerivatives, 9> tables = [] {
+        std::array<NodeDerivatives, 9> all {};
+        for (int nodeCount : {3, 4, 6, 8}) {
+            const SurfElemClass* surface = Fem::SurfClassOfFaceNodeCount(nodeCount);
+            for (int k = 0; surface && k < nodeCount; ++k)
+                surface->ShapeDerivatives(surface->NodeNaturalCoords(k), all[nodeCount].at[k]);
+        }
+        return all;
+    }();
+    ZASSERT(count >= 0 && count < static_cast<int>(tables.size()));
+    return tables[static_cast<std::size_t>(count)];
+}
 
 /// Mid-side nodes of the quadratic classes: (end, end, mid-side node) by
 /// position in the element's node list, as the classes' edge tables list them.
@@ -147,9 +171,9 @@ List<Trivex> FemModel::FaceNormal(const Elem& elem, int localFace) const
         points[k] = nodes.Get(elem.nodes[positions[k]]).position;
     const double h = 1e-4 * Distance(points[0], points[1]);
     const double threshold = h * h;
+    const NodeDerivatives& atNodes = DerivativesAtNodes(count);
     for (int k = 0; k < count; ++k) {
-        Vec2D derivatives[8];
-        faceClass->ShapeDerivatives(faceClass->NodeNaturalCoords(k), derivatives);
+        const Vec2D* derivatives = atNodes.at[k];
         Trivex alongXi, alongEta;
         for (int j = 0; j < count; ++j) {
             alongXi += points[j] * derivatives[j].x;

@@ -193,8 +193,10 @@ public:
     /// Face uses of a surface set's nodes, their face-averaged values and faces.
     void ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<Dict<int, double>>& values,
                          Dict<int, List<int>>& nodeFaces, double& useSize);
+    /// References of the set to its faces; shortestEdges, when given, holds
+    /// the shortest edge of each face in list order.
     void AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int id, int kind, const List<int>& users,
-                     const FemModel::Set& set, double& refSize);
+                     const FemModel::Set& set, double& refSize, const std::vector<double>* shortestEdges = nullptr);
     void AddEdgeRefs(EdgeRefTable& edgeRefTable, const List<EdgeId>& edges, int id, int kind, const List<int>& users,
                      double& refSize);
     static PointUseTable CollectPointUses(const UseTable& useTable);
@@ -257,9 +259,9 @@ public:
     /// Faces whose shortest edge has gone into a search size already.
     Dict<int, int> sizedFaces;
     /// The shortest edge of each face the node-set classification has just
-    /// read, so that the face references do not read the face again; taken
-    /// into sizedFaces by AddFaceRefs.
-    Dict<int, double> classifiedFaces;
+    /// read, in the order of its table of faces, so that the face references
+    /// made from that table do not read the faces again.
+    std::vector<double> classifiedFaces;
     Dict<EdgeId, EdgeInfo> edgeInfoCache;
     Dict<int, FaceInfo> sourceFaceCache;
     Dict<int, FaceInfo> targetFaceCache;

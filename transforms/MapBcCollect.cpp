@@ -1,11 +1,14 @@
 #include "transforms/MapBc.h"
 
+#include "base/Assert.h"
 #include "base/IdSlots.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FemWarning.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ZTools {
@@ -49,22 +52,13 @@ NodeUse MakeUse(int node, const Trivex& pos, int kind, int csys, const Trivex& d
     return use;
 }
 
-// The list of SetRefs of the table entry matching the use, added when absent.
-MapBc::SetRefs& RefsOf(MapBc::UseTable& table, const NodeUse& use)
-{
-    if (MapBc::SetRefs* refs = table.Find(use))
-        return *refs;
-    table.Set(use, MapBc::SetRefs());
-    return *table.Find(use);
-}
-
+// The list of SetRefs of the table entry matching the key (a use, face or
+// edge), added when absent.
 template <class Key>
 MapBc::SetRefs& RefsOf(Dict<Key, MapBc::SetRefs>& table, const Key& key)
 {
-    if (MapBc::SetRefs* refs = table.Find(key))
-        return *refs;
-    table.Set(key, MapBc::SetRefs());
-    return *table.Find(key);
+    bool added = false;
+    return table.FindOrAdd(key, MapBc::SetRefs(), added);
 }
 
 MapBc::SetRef MakeRef(int setId, int kind, const List<int>& users)
@@ -99,6 +93,146 @@ void AddToGroups(List<AvgData>& groups, const Trivex& normal)
     groups.Append(group);
 }
 
+// The normal groups of the nodes of a node set's faces, the same as
+// AddToGroups makes when the faces come one by one in the order of their
+// ranks, while the faces may be read in any order: a node's normals wait
+// until the last face that holds it has been read and then go into its groups
+// sorted by rank, the order in which the groups' sums are added up.
+class FaceNormalGroups {
+public:
+    /// Groups for the faces of a model of at most nodeCount nodes.
+    FaceNormalGroups(int faceCount, int nodeCount)
+    {
+        slots_.Expect(faceCount);
+        nodes_.reserve(static_cast<std::size_t>(std::max(nodeCount, 0)));
+    }
+
+    /// Counts the normals the face is to give its nodes; every face before any Add.
+    void Expect(const FemModelTools::FaceNodes& face)
+    {
+        if (!face.faceClass)
+            return;
+        for (const int node : face.nodes) {
+            const int slot = slots_.FindOrAdd(node);
+            if (slot == static_cast<int>(nodes_.size())) {
+                nodes_.emplace_back();
+                nodes_.back().node = node;
+            }
+            ++nodes_[static_cast<std::size_t>(slot)].waiting;
+        }
+    }
+    /// The face's normals at its nodes, the face being `rank`-th in the order
+    /// of the groups.
+    void Add(const FemModelTools::FaceInfo& face, int rank)
+    {
+        if (!face.faceClass)
+            return;
+        for (int i = 0; i < face.nodes.Count(); ++i) {
+            const int slot = slots_.Find(face.nodes[i]);
+            if (slot == IdSlots::kNone)
+                continue;
+            NodeState& node = nodes_[static_cast<std::size_t>(slot)];
+            if (i < face.normals.Count()) {
+                // Room for every normal still to come, at once.
+                if (node.pending.empty())
+                    node.pending.reserve(static_cast<std::size_t>(std::max(node.waiting, 1)));
+                node.pending.push_back({(static_cast<std::int64_t>(rank) << 32) | i, face.normals[i]});
+                node.position = face.pos[i];
+                node.csys = face.csys[i];
+            }
+            if (--node.waiting == 0)
+                Close(node);
+        }
+    }
+    /// The nodes given a normal, in the order the faces of the ranks meet
+    /// them first.
+    std::vector<int> NodesInFirstOrder()
+    {
+        std::vector<Pair<std::int64_t, int>> firsts;
+        for (NodeState& node : nodes_) {
+            if (!node.closed)
+                Close(node);
+            if (node.meanCount > 0)
+                firsts.push_back({node.first, node.node});
+        }
+        std::sort(firsts.begin(), firsts.end(),
+                  [](const Pair<std::int64_t, int>& a, const Pair<std::int64_t, int>& b) { return a.first < b.first; });
+        std::vector<int> order;
+        order.reserve(firsts.size());
+        for (const auto& entry : firsts)
+            order.push_back(entry.second);
+        return order;
+    }
+    /// The slot of a node met by Expect.
+    int SlotOf(int node) const { return slots_.Find(node); }
+    /// The group means of a node's slot, in the order the groups were opened.
+    std::span<const Trivex> MeansOf(int slot) const
+    {
+        const NodeState& node = nodes_[static_cast<std::size_t>(slot)];
+        if (node.meanCount == 0)
+            return {};
+        return {means_[static_cast<std::size_t>(node.meanBlock)].data() + node.meanStart,
+                static_cast<std::size_t>(node.meanCount)};
+    }
+    /// The position and coordinate system of a node given a normal, by slot.
+    const Trivex& PositionOf(int slot) const { return nodes_[static_cast<std::size_t>(slot)].position; }
+    int CsysOf(int slot) const { return nodes_[static_cast<std::size_t>(slot)].csys; }
+    /// The number of groups of all nodes.
+    int GroupCount() const { return groupCount_; }
+
+private:
+    struct Pending {
+        std::int64_t order;   ///< the face's rank, then the node's place in the face
+        Trivex normal;
+    };
+    struct NodeState {
+        int node = 0;
+        int csys = 0;
+        Trivex position;
+        int waiting = 0;
+        bool closed = false;
+        int meanBlock = 0;
+        int meanStart = 0;
+        int meanCount = 0;
+        std::int64_t first = 0;
+        std::vector<Pending> pending;
+    };
+
+    void Close(NodeState& node)
+    {
+        node.closed = true;
+        if (node.pending.empty())
+            return;
+        std::sort(node.pending.begin(), node.pending.end(),
+                  [](const Pending& a, const Pending& b) { return a.order < b.order; });
+        List<AvgData> groups;
+        for (const Pending& normal : node.pending)
+            AddToGroups(groups, normal.normal);
+        node.first = node.pending.front().order;
+        // The means go into blocks that are never moved, so that no block is
+        // copied, and held twice, while the means of a whole model grow.
+        const std::size_t count = static_cast<std::size_t>(groups.Count());
+        if (means_.empty() || means_.back().size() + count > means_.back().capacity()) {
+            means_.emplace_back();
+            means_.back().reserve(std::max<std::size_t>(kMeanBlock, count));
+        }
+        std::vector<Trivex>& block = means_.back();
+        node.meanBlock = static_cast<int>(means_.size()) - 1;
+        node.meanStart = static_cast<int>(block.size());
+        node.meanCount = groups.Count();
+        for (const AvgData& group : groups)
+            block.push_back(group.avg);
+        groupCount_ += groups.Count();
+        std::vector<Pending>().swap(node.pending);
+    }
+
+    static constexpr std::size_t kMeanBlock = 1 << 16;
+    IdSlots slots_;
+    std::vector<NodeState> nodes_;
+    std::vector<std::vector<Trivex>> means_;
+    int groupCount_ = 0;
+};
+
 } // namespace
 
 void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefTable& edgeRefTable, double& useSize,
@@ -114,7 +248,7 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         const MappedSet& mapped = entry.value;
         Dict<int, int> faces;
         Dict<EdgeId, int> edges;
-        classifiedFaces.Clear();
+        classifiedFaces.clear();
         const List<NodeUse> uses = ClassifyNodeSet(*set, faces, edges, useSize);
         if (uses.Count() == 0)
             continue;
@@ -138,7 +272,8 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
             List<int> keys;
             for (const auto& face : faces)
                 keys.Append(face.key);
-            AddFaceRefs(faceRefTable, keys, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize);
+            AddFaceRefs(faceRefTable, keys, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize,
+                        &classifiedFaces);
         } else if (edges.Count() > 0) {
             List<EdgeId> keys;
             for (const auto& edge : edges)
@@ -146,7 +281,7 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
             AddEdgeRefs(edgeRefTable, keys, mapped.newId, SetRef::EdgeSetUse, mapped.users, refSize);
         }
     }
-    classifiedFaces.Clear();
+    std::vector<double>().swap(classifiedFaces);
 
     for (const auto& entry : surfSetMap) {
         const MappedSet& mapped = entry.value;
@@ -197,49 +332,51 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
     if (faces.Count() == 0)
         return ClassifyEdgeSet(set, edges, useSize);
 
-    // The normal groups of every face node by node slot instead of in a
-    // table keyed by node: a whole-model set has millions of face nodes.
-    IdSlots slots;
-    slots.Expect(faces.Count());
-    std::vector<int> slotNodes;
-    std::vector<List<AvgData>> groups;
-    int groupCount = 0;
-    for (const auto& entry : faces) {
-        const FaceInfo face = sourceTools.FaceInfoOf(entry.key);
-        for (int i = 0; i < face.nodes.Count() && i < face.normals.Count(); ++i) {
-            const int slot = slots.FindOrAdd(face.nodes[i]);
-            if (slot == static_cast<int>(slotNodes.size())) {
-                slotNodes.push_back(face.nodes[i]);
-                groups.emplace_back();
-            }
-            List<AvgData>& nodeGroups = groups[static_cast<std::size_t>(slot)];
-            groupCount -= nodeGroups.Count();
-            AddToGroups(nodeGroups, face.normals[i]);
-            groupCount += nodeGroups.Count();
+    FaceNormalGroups normalGroups(faces.Count(), sourceModel->nodes.Count());
+    {
+        // The faces are read in element order, where neighbouring faces share
+        // their elements and nodes, instead of in the table's hash order, which
+        // meets them scattered over the whole model; their rank in the table's
+        // order puts every node's normals back in that order.
+        std::vector<Pair<int, int>> byElement;
+        byElement.reserve(static_cast<std::size_t>(faces.Count()));
+        classifiedFaces.assign(static_cast<std::size_t>(faces.Count()), 0.0);
+        int rank = 0;
+        for (const auto& entry : faces)
+            byElement.push_back({entry.key, rank++});
+        std::sort(byElement.begin(), byElement.end(),
+                  [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
+        for (const Pair<int, int>& face : byElement)
+            normalGroups.Expect(sourceTools.FaceNodesOf(face.first));
+        for (const Pair<int, int>& entry : byElement) {
+            const FaceInfo face = sourceTools.FaceInfoOf(entry.first);
+            normalGroups.Add(face, entry.second);
+            const double minEdgeLength = FemModelTools::FaceMinEdgeLength(face);
+            useSize = std::min(useSize, minEdgeLength);
+            classifiedFaces[static_cast<std::size_t>(entry.second)] = minEdgeLength;
         }
-        const double minEdgeLength = FemModelTools::FaceMinEdgeLength(face);
-        useSize = std::min(useSize, minEdgeLength);
-        if (!sizedFaces.Contains(entry.key))
-            classifiedFaces.Set(entry.key, minEdgeLength);
     }
+    const std::vector<int> slotNodes = normalGroups.NodesInFirstOrder();
+    const int groupCount = normalGroups.GroupCount();
     // The nodes in the order a table keyed by node, filled as they were first
     // met, walks them: the uses, and so every later table, follow it.
     Dict<int, int> nodeOrder;
     {
         std::vector<Pair<int, int>> entries;
         entries.reserve(slotNodes.size());
-        for (std::size_t slot = 0; slot < slotNodes.size(); ++slot)
-            entries.push_back({slotNodes[slot], static_cast<int>(slot)});
+        for (const int node : slotNodes)
+            entries.push_back({node, normalGroups.SlotOf(node)});
         nodeOrder.AddAll(entries.data(), static_cast<int>(entries.size()));
     }
     List<NodeUse> uses(groupCount);
     for (const auto& entry : nodeOrder) {
-        const FemModel::Node& node = sourceModel->nodes.Get(entry.key);
+        const Trivex& position = normalGroups.PositionOf(entry.value);
+        const int csys = normalGroups.CsysOf(entry.value);
         // Uses of one node match only each other, so a group is dropped when
         // a use of its node kept before matches it.
         const int nodeStart = uses.Count();
-        for (const AvgData& group : groups[static_cast<std::size_t>(entry.value)]) {
-            const NodeUse use = MakeUse(entry.key, node.position, NodeUse::Face, node.coordSys, group.avg);
+        for (const Trivex& normal : normalGroups.MeansOf(entry.value)) {
+            const NodeUse use = MakeUse(entry.key, position, NodeUse::Face, csys, normal);
             bool matched = false;
             for (int k = nodeStart; k < uses.Count() && !matched; ++k)
                 matched = NodeUse::Matches(uses[k], use);
@@ -396,10 +533,12 @@ void MapBc::ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<
 }
 
 void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int id, int kind, const List<int>& users,
-                        const FemModel::Set& set, double& refSize)
+                        const FemModel::Set& set, double& refSize, const std::vector<double>* shortestEdges)
 {
+    ZASSERT(!shortestEdges || static_cast<int>(shortestEdges->size()) == faces.Count());
     const int tableCount = set.distributions.Count();
-    for (int f : faces) {
+    for (int i = 0; i < faces.Count(); ++i) {
+        const int f = faces[i];
         SetRef ref = MakeRef(id, kind, users);
         if (kind == SetRef::NodeSetUse && tableCount > 0) {
             // The mean over the face's nodes of their densities, or of their values.
@@ -419,12 +558,8 @@ void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int 
         RefsOf(faceRefTable, f).Append(ref);
         if (!sizedFaces.Set(f, 0))
             continue;
-        if (const double* minEdgeLength = classifiedFaces.Find(f)) {
-            refSize = std::min(refSize, *minEdgeLength);
-            classifiedFaces.Remove(f);
-        } else {
-            refSize = std::min(refSize, FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));
-        }
+        refSize = std::min(refSize, shortestEdges ? (*shortestEdges)[static_cast<std::size_t>(i)]
+                                                  : FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));
     }
 }
 

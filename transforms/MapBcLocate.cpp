@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace ZTools {
 
@@ -126,16 +127,33 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildEdgeTree(const List<EdgeId>& edges)
 
 std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys, const FemModelTools& tools)
 {
-    List<RangeSearchTree::AABB> boxes;
-    // Only the corner positions: the face's normals are not needed here.
-    for (int key : faceKeys) {
-        const FemModelTools::FaceNodes face = tools.FaceNodesOf(key);
+    // The faces are read in the order of their keys, which keeps an
+    // element's faces together, instead of in the list's order (a table's
+    // hash order, scattered over the model); the boxes go into the tree in
+    // the list's order.
+    std::vector<Pair<int, int>> byKey;
+    byKey.reserve(static_cast<std::size_t>(faceKeys.Count()));
+    for (int i = 0; i < faceKeys.Count(); ++i)
+        byKey.push_back({faceKeys[i], i});
+    std::sort(byKey.begin(), byKey.end(),
+              [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
+    std::vector<RangeSearchTree::AABB> grown(byKey.size());
+    std::vector<char> held(byKey.size(), 0);
+    for (const Pair<int, int>& entry : byKey) {
+        // Only the corner positions: the face's normals are not needed here.
+        const FemModelTools::FaceNodes face = tools.FaceNodesOf(entry.first);
         GrowingBox box;
         for (int i = 0; i < face.cornerCount && i < face.nodes.Count(); ++i)
             box.Add(tools.model->nodes.Get(face.nodes[i]).position);
-        if (!box.empty)
-            boxes.Append(box.Grown(0.25, key));
+        if (box.empty)
+            continue;
+        grown[static_cast<std::size_t>(entry.second)] = box.Grown(0.25, entry.first);
+        held[static_cast<std::size_t>(entry.second)] = 1;
     }
+    List<RangeSearchTree::AABB> boxes;
+    for (std::size_t i = 0; i < grown.size(); ++i)
+        if (held[i])
+            boxes.Append(grown[i]);
     if (boxes.Count() == 0)
         return nullptr;
     return RangeSearchTree::Create(boxes);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -94,6 +95,99 @@ TEST_F(CollectFixture, NodeSetUses)
         const bool mid = use.node == NodeAt(Trivex(0.5, 0, 0));
         EXPECT_EQ(use.dir2.x > 1.1, !mid) << "node " << use.node;
         EXPECT_NEAR(std::abs(use.dir1.x), 1.0, 1e-12);
+    }
+}
+
+// A whole model's node set on a block whose nodes are pushed about, so that
+// the normals at a node spread over tens of degrees and how they fall into
+// groups depends on the order the faces come in: the uses are those the
+// faces make one by one in the order of the set's table of faces, a node's
+// uses in the order its groups were opened, the nodes in the order of a
+// table filled as the faces first meet them.
+TEST(CollectWholeModel, FaceUsesFollowTheTableOfFaces)
+{
+    FemModel source;
+    FemModel target;
+    MeshBuilder(source).AddBlock(7, 3, 2, 2, Trivex(), 1.0);
+    MeshBuilder(target).AddBlock(7, 1, 1, 1, Trivex(), 1.0);
+    std::uint32_t state = 12345u;
+    const auto jitter = [&state] {
+        state = state * 1103515245u + 12345u;
+        return 0.35 * (static_cast<double>(state >> 8) / 16777216.0 - 0.5);
+    };
+    FemModel::Set& set = source.AddNodeSet(1, "ALL");
+    for (auto entry : source.nodes) {
+        entry.value.position += Trivex(jitter(), jitter(), jitter());
+        set.AddMember(entry.key);
+    }
+
+    MapBc mapping(source, target);
+    double size = std::numeric_limits<double>::max();
+    Dict<int, int> faces;
+    Dict<ZTools::FemModelTools::EdgeId, int> edges;
+    const List<NodeUse> uses = mapping.ClassifyNodeSet(set, faces, edges, size);
+
+    struct Group {
+        Trivex sum;
+        Trivex mean;
+        int count = 0;
+    };
+    Dict<int, List<Group>> groups;
+    List<int> firstMet;
+    double shortest = std::numeric_limits<double>::max();
+    bool spread = false;
+    for (const auto& entry : faces) {
+        const ZTools::FemModelTools::FaceInfo face = mapping.sourceTools.FaceInfoOf(entry.key);
+        shortest = std::min(shortest, ZTools::FemModelTools::FaceMinEdgeLength(face));
+        for (int i = 0; i < face.nodes.Count() && i < face.normals.Count(); ++i) {
+            const int node = face.nodes[i];
+            if (!groups.Contains(node)) {
+                groups.Set(node, List<Group>());
+                firstMet.Append(node);
+            }
+            List<Group>& nodeGroups = groups.Get(node);
+            Group* joined = nullptr;
+            for (Group& group : nodeGroups)
+                if (!joined && face.normals[i].Dot(group.mean) > NodeUse::FaceCosine)
+                    joined = &group;
+            if (!joined) {
+                nodeGroups.AppendDefault();
+                joined = &nodeGroups[-1];
+            } else {
+                spread = spread || face.normals[i].Dot(joined->mean) < 0.99;
+            }
+            joined->sum += face.normals[i];
+            joined->count += 1;
+            joined->mean = joined->sum / joined->count;
+        }
+    }
+    ASSERT_TRUE(spread) << "the fixture's normals are to spread within a group";
+    Dict<int, int> nodeOrder;
+    for (const int node : firstMet)
+        nodeOrder.Set(node, 0);
+    List<NodeUse> expected;
+    for (const auto& entry : nodeOrder) {
+        const int nodeStart = expected.Count();
+        for (const Group& group : groups.Get(entry.key)) {
+            NodeUse use;
+            use.node = entry.key;
+            use.kind = NodeUse::Face;
+            use.dir1 = group.mean;
+            bool matched = false;
+            for (int k = nodeStart; k < expected.Count() && !matched; ++k)
+                matched = NodeUse::Matches(expected[k], use);
+            if (!matched)
+                expected.Append(use);
+        }
+    }
+
+    EXPECT_EQ(size, shortest);
+    ASSERT_EQ(uses.Count(), expected.Count());
+    for (int k = 0; k < uses.Count(); ++k) {
+        EXPECT_EQ(uses[k].node, expected[k].node) << "use " << k;
+        EXPECT_EQ(uses[k].kind, NodeUse::Face) << "use " << k;
+        EXPECT_TRUE(uses[k].dir1 == expected[k].dir1) << "use " << k;
+        EXPECT_TRUE(uses[k].pos == source.nodes.Get(uses[k].node).position) << "use " << k;
     }
 }
 
