@@ -17,7 +17,8 @@ namespace ZTools {
 /// and a query waits for memory once per level of a shallow tree instead of
 /// once per level of a binary one. A query finds the boxes the tree's Query
 /// finds, in the same order (ties between boxes that both hold a point are
-/// settled by that order). Each box also has a slot, its place in this copy:
+/// settled by that order), or, once ReshapeBoxes gave them other boxes, the
+/// boxes holding the point among those, still in that order. Each box also has a slot, its place in this copy:
 /// boxes of one leaf have neighbouring slots, so data a caller keeps by slot
 /// lies together for the boxes a query meets together. The copy does not
 /// follow later changes of the tree.
