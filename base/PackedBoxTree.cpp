@@ -151,15 +151,8 @@ std::unique_ptr<PackedBoxTree> PackedBoxTree::Create(const RangeSearchTree& tree
     const int leafCount = (count + kLeafBoxes - 1) / kLeafBoxes;
     packed->leaves.resize(static_cast<std::size_t>(leafCount));
     packed->ids.resize(sources.size());
-    // The double bounds of each leaf, for its parent's float box.
-    std::vector<Source> leafBounds(static_cast<std::size_t>(leafCount));
     for (int leafIndex = 0; leafIndex < leafCount; ++leafIndex) {
         Leaf& leaf = packed->leaves[leafIndex];
-        Source& bounds = leafBounds[leafIndex];
-        for (int a = 0; a < 3; ++a) {
-            bounds.low[a] = kInf;
-            bounds.high[a] = -kInf;
-        }
         for (int i = 0; i < kLeafBoxes; ++i) {
             const int slot = leafIndex * kLeafBoxes + i;
             if (slot >= count) {
@@ -175,14 +168,18 @@ std::unique_ptr<PackedBoxTree> PackedBoxTree::Create(const RangeSearchTree& tree
             for (int a = 0; a < 3; ++a) {
                 leaf.low[a][i] = source.low[a];
                 leaf.high[a][i] = source.high[a];
-                bounds.low[a] = std::min(bounds.low[a], source.low[a]);
-                bounds.high[a] = std::max(bounds.high[a], source.high[a]);
             }
             leaf.place[i] = place;
             packed->ids[slot] = source.id;
         }
     }
 
+    packed->BuildLevels();
+    return packed;
+}
+
+void PackedBoxTree::BuildLevels()
+{
     // The leaves' parents, then each level's parents up to a single root.
     auto emptyNode = [] {
         Node node;
@@ -193,18 +190,20 @@ std::unique_ptr<PackedBoxTree> PackedBoxTree::Create(const RangeSearchTree& tree
             }
         return node;
     };
-    int below = leafCount;
+    levels.clear();
+    int below = static_cast<int>(leaves.size());
     do {
         const int nodeCount = (below + kFanout - 1) / kFanout;
         std::vector<Node> level(static_cast<std::size_t>(nodeCount), emptyNode());
-        const std::vector<Node>* children = packed->levels.empty() ? nullptr : &packed->levels.back();
+        const std::vector<Node>* children = levels.empty() ? nullptr : &levels.back();
         for (int child = 0; child < below; ++child) {
             Node& parent = level[child / kFanout];
             const int c = child % kFanout;
             for (int a = 0; a < 3; ++a) {
                 if (children == nullptr) {
-                    parent.low[a][c] = FloatBelow(leafBounds[child].low[a]);
-                    parent.high[a][c] = FloatAbove(leafBounds[child].high[a]);
+                    const Leaf& leaf = leaves[child];
+                    parent.low[a][c] = FloatBelow(*std::min_element(leaf.low[a], leaf.low[a] + kLeafBoxes));
+                    parent.high[a][c] = FloatAbove(*std::max_element(leaf.high[a], leaf.high[a] + kLeafBoxes));
                     continue;
                 }
                 const Node& node = (*children)[child];
@@ -212,10 +211,9 @@ std::unique_ptr<PackedBoxTree> PackedBoxTree::Create(const RangeSearchTree& tree
                 parent.high[a][c] = *std::max_element(node.high[a], node.high[a] + kFanout);
             }
         }
-        packed->levels.push_back(std::move(level));
+        levels.push_back(std::move(level));
         below = nodeCount;
     } while (below > 1);
-    return packed;
 }
 
 inline unsigned PackedBoxTree::ChildrenHolding(const Node& node, const float* p)

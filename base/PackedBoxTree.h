@@ -4,6 +4,7 @@
 #include "base/Trivex.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,8 @@ namespace ZTools {
 /// and a query waits for memory once per level of a shallow tree instead of
 /// once per level of a binary one. A query finds the boxes the tree's Query
 /// finds, in the same order (ties between boxes that both hold a point are
-/// settled by that order). Each box also has a slot, its place in this copy:
+/// settled by that order), or, once ReshapeBoxes gave them other boxes, the
+/// boxes holding the point among those, still in that order. Each box also has a slot, its place in this copy:
 /// boxes of one leaf have neighbouring slots, so data a caller keeps by slot
 /// lies together for the boxes a query meets together. The copy does not
 /// follow later changes of the tree.
@@ -34,6 +36,37 @@ public:
     int Count() const { return static_cast<int>(ids.size()); }
     /// The id of the box in a slot (0 <= slot < Count()).
     int IdAt(int slot) const { return ids[static_cast<std::size_t>(slot)]; }
+
+    /// Replaces the box of every slot by what `reshape(slot, low, high)`
+    /// leaves of it (given the box, it may move its corners anywhere, or
+    /// empty it with low > high); the queries then find the slots whose new
+    /// box holds the point, still in the tree's order. No corner may be a
+    /// NaN. A caller that passes
+    /// over the boxes' ids unless a point is in a smaller box of its own
+    /// finds fewer of them to pass over.
+    template <class Reshape>
+    void ReshapeBoxes(Reshape reshape)
+    {
+        for (std::size_t leafIndex = 0; leafIndex < leaves.size(); ++leafIndex) {
+            Leaf& leaf = leaves[leafIndex];
+            for (int i = 0; i < kLeafBoxes; ++i) {
+                const int slot = static_cast<int>(leafIndex) * kLeafBoxes + i;
+                if (slot >= Count())
+                    break;
+                double low[3] = {leaf.low[0][i], leaf.low[1][i], leaf.low[2][i]};
+                double high[3] = {leaf.high[0][i], leaf.high[1][i], leaf.high[2][i]};
+                reshape(slot, low, high);
+                // An empty box is kept as the unused places are, so that it
+                // widens no node box.
+                const bool empty = low[0] > high[0] || low[1] > high[1] || low[2] > high[2];
+                for (int a = 0; a < 3; ++a) {
+                    leaf.low[a][i] = empty ? std::numeric_limits<double>::infinity() : low[a];
+                    leaf.high[a][i] = empty ? -std::numeric_limits<double>::infinity() : high[a];
+                }
+            }
+        }
+        BuildLevels();
+    }
 
     /// Told of the leaves a query is about to read (their first slot and
     /// number of slots), so that a caller may load its data of those slots
@@ -64,6 +97,8 @@ private:
     };
 
     PackedBoxTree() = default;
+    /// The node levels over the leaves, made anew from their boxes.
+    void BuildLevels();
     /// Bit c set when p (as floats rounded to nearest) lies in child c's box.
     [[gnu::always_inline]] static unsigned ChildrenHolding(const Node& node, const float* p);
     /// SlotsHolding a level at a time, with fixed buffers; false, with

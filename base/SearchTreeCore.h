@@ -869,6 +869,8 @@ private:
             for (; j > 0 && found[j - 1].place > entry.place; --j) found[j] = found[j - 1];
             found[j] = entry;
         }
+        // The answer's storage taken at once, rather than doubled as it fills.
+        if (ids.Count() == 0 && foundCount > ids.Capacity()) ids = List<Value>(foundCount);
         for (int i = 0; i < foundCount; ++i) ids.Append(found[i].value);
         return true;
     }

@@ -346,6 +346,18 @@ private:
     template <class Source>
     bool LocateAmong(const List<int>& candidates, const Source& source, int propFilter, const Trivex& point,
                      bool exhaustive, int& elemId, const ElemClass*& elemClass, Trivex& natural, double& distance);
+    /// The first part of LocateAmong: the first candidate containing the
+    /// point, kept as the last element found; false when none does.
+    template <class Source>
+    bool FirstContaining(const List<int>& candidates, const Source& source, int propFilter, const Trivex& point,
+                         int& elemId, const ElemClass*& elemClass, Trivex& natural);
+    /// The second part: the nearest candidate, or the first near enough.
+    template <class Source>
+    bool NearestAmong(const List<int>& candidates, const Source& source, int propFilter, const Trivex& point,
+                      bool exhaustive, int& elemId, const ElemClass*& elemClass, Trivex& natural, double& distance);
+    /// The margin around a linear element's node box, as a share of the
+    /// box's diagonal, outside which the element holds no point.
+    double NodeBoxShare() const;
     /// Whether the packed element data answers for elemTree: made once enough
     /// points have been located through the tree, and used while the element
     /// and node tables keep the sizes they had then.
@@ -391,6 +403,8 @@ private:
     int packedNodeCount = -1;
     int packedElemCount = -1;
     const RangeSearchTree* packedTree = nullptr;
+    /// The NodeBoxShare the packed boxes were cut with.
+    double packedShare = 0.0;
     /// Points located through elemTree while nothing is packed.
     long long treeLocations = 0;
     /// The candidates of a location and the positions of one, kept so that

@@ -390,13 +390,24 @@ bool MeshTools::SolveInCandidate(int elemId, int propFilter, const Trivex& point
 
 namespace {
 
-// Whether the point lies outside the box from low to high by more than the
-// margin, a share of the box's diagonal.
-bool OutsideBox(const Trivex& low, const Trivex& high, const Trivex& point, double share)
+// The box from low to high widened on every side by a share of its
+// diagonal: a linear element holds no point outside it.
+void WidenedBox(const Trivex& low, const Trivex& high, double share, double* wideLow, double* wideHigh)
 {
     const double margin = share * low.Distance(high);
-    return point.x < low.x - margin || point.x > high.x + margin || point.y < low.y - margin ||
-           point.y > high.y + margin || point.z < low.z - margin || point.z > high.z + margin;
+    for (int axis = 0; axis < 3; ++axis) {
+        wideLow[axis] = low[axis] - margin;
+        wideHigh[axis] = high[axis] + margin;
+    }
+}
+
+// Whether the point lies outside that widened box.
+bool OutsideBox(const Trivex& low, const Trivex& high, const Trivex& point, double share)
+{
+    double wideLow[3], wideHigh[3];
+    WidenedBox(low, high, share, wideLow, wideHigh);
+    return point.x < wideLow[0] || point.x > wideHigh[0] || point.y < wideLow[1] || point.y > wideHigh[1]
+           || point.z < wideLow[2] || point.z > wideHigh[2];
 }
 
 void NodeBox(const Trivex* positions, int count, Trivex& low, Trivex& high)
@@ -425,12 +436,15 @@ struct MeshTools::LiveElems {
     const MeshTools& tools;
 
     void Prefetch(const List<int>& candidates) const { PrefetchCandidates(tools, candidates); }
-    // What can be told without the positions: nothing.
-    bool PassOver(int, int, const Trivex&, double) const { return false; }
     bool Coords(int candidate, int propFilter, int& elemId, const ElemClass*& reduced, List<Trivex>& positions) const
     {
         elemId = candidate;
         return tools.CandidateCoords(candidate, propFilter, reduced, positions);
+    }
+    // A linear candidate cannot hold a point outside its nodes' box.
+    bool LeavesOut(const ElemClass* reduced, const List<Trivex>& positions, const Trivex& point, double share) const
+    {
+        return Fem::WithinNodeBox(reduced) && OutsideNodeBox(positions, point, share);
     }
 };
 
@@ -449,17 +463,6 @@ struct MeshTools::PackedElems {
         for (int slot = firstSlot; slot < firstSlot + count; ++slot)
             PrefetchLine(tools.PackedBlock(slot));
     }
-    // A candidate the tables would drop, or one whose node box leaves the
-    // point out, is told from its first line alone.
-    bool PassOver(int candidate, int propFilter, const Trivex& point, double share) const
-    {
-        const PackedElem& head = tools.PackedHead(candidate);
-        if (head.reduced == nullptr || (propFilter != -1 && head.propId != propFilter))
-            return true;
-        return head.nodeCount > 0 && Fem::WithinNodeBox(head.reduced)
-               && OutsideBox(Trivex(head.low[0], head.low[1], head.low[2]),
-                             Trivex(head.high[0], head.high[1], head.high[2]), point, share);
-    }
     bool Coords(int candidate, int propFilter, int& elemId, const ElemClass*& reduced, List<Trivex>& positions) const
     {
         const PackedElem& head = tools.PackedHead(candidate);
@@ -473,7 +476,17 @@ struct MeshTools::PackedElems {
             positions.Append(first[i]);
         return true;
     }
+    // The packed boxes of the linear elements are their nodes' boxes (see
+    // PackElems): a candidate never lies outside its own.
+    bool LeavesOut(const ElemClass*, const List<Trivex>&, const Trivex&, double) const { return false; }
 };
+
+double MeshTools::NodeBoxShare() const
+{
+    // Far wider than where rounding or the inside tolerance can put an
+    // element's point beyond its nodes' box.
+    return std::max(1e-6, 10.0 * tolerance);
+}
 
 template <class Source>
 bool MeshTools::LocateAmong(const List<int>& candidates, const Source& source, int propFilter, const Trivex& point,
@@ -481,20 +494,24 @@ bool MeshTools::LocateAmong(const List<int>& candidates, const Source& source, i
                             double& distance)
 {
     source.Prefetch(candidates);
+    return FirstContaining(candidates, source, propFilter, point, elemId, elemClass, natural)
+           || NearestAmong(candidates, source, propFilter, point, exhaustive, elemId, elemClass, natural, distance);
+}
+
+template <class Source>
+bool MeshTools::FirstContaining(const List<int>& candidates, const Source& source, int propFilter,
+                                const Trivex& point, int& elemId, const ElemClass*& elemClass, Trivex& natural)
+{
     // The element that contains the point is the first such candidate; the
     // candidates that cannot contain it are passed over without a solve.
-    // Far wider than where rounding or the inside tolerance can put an
-    // element's point beyond its nodes' box.
-    const double share = std::max(1e-6, 10.0 * tolerance);
+    const double share = NodeBoxShare();
     List<Trivex>& positions = positionScratch;
     for (int candidate : candidates) {
         const ElemClass* reduced = nullptr;
         int id = -1;
-        if (source.PassOver(candidate, propFilter, point, share))
-            continue;
         if (!source.Coords(candidate, propFilter, id, reduced, positions) || positions.Count() == 0)
             continue;
-        if (Fem::WithinNodeBox(reduced) && OutsideNodeBox(positions, point, share))
+        if (source.LeavesOut(reduced, positions, point, share))
             continue;
         const Trivex xi = SolidNaturalCoords(*reduced, positions, point);
         if (IsNoSolution(xi) || !reduced->IsInside(xi, tolerance))
@@ -511,8 +528,15 @@ bool MeshTools::LocateAmong(const List<int>& candidates, const Source& source, i
         natural = xi;
         return true;
     }
+    return false;
+}
 
-    // Only without one is every candidate solved for the nearest.
+template <class Source>
+bool MeshTools::NearestAmong(const List<int>& candidates, const Source& source, int propFilter, const Trivex& point,
+                             bool exhaustive, int& elemId, const ElemClass*& elemClass, Trivex& natural,
+                             double& distance)
+{
+    List<Trivex>& positions = positionScratch;
     bool haveBest = false;
     bool closeEnough = false;
     int bestId = -1;
@@ -555,6 +579,14 @@ bool MeshTools::LocateAmong(const List<int>& candidates, const Source& source, i
 
 bool MeshTools::UsePackedElems()
 {
+    // The packed boxes follow the tolerance: after a change the locations
+    // are counted anew before the elements are packed again.
+    if (packedTree != nullptr && packedShare != NodeBoxShare()) {
+        packedTree = nullptr;
+        packedElems.reset();
+        packedBlocks.reset();
+        treeLocations = 0;
+    }
     if (packedTree != nullptr)
         return packedElems && packedTree == elemTree.get() && packedNodeCount == nodes.Count()
                && packedElemCount == elems.Count();
@@ -573,6 +605,7 @@ void MeshTools::PackElems()
     packedTree = elemTree.get();
     packedNodeCount = nodes.Count();
     packedElemCount = elems.Count();
+    packedShare = NodeBoxShare();
     packedElems = PackedBoxTree::Create(*elemTree);
     if (!packedElems)
         return;
@@ -637,6 +670,27 @@ void MeshTools::PackElems()
                 ::new (static_cast<void*>(first + i)) Trivex(positions[i]);
         }
     }
+    // A location solves a candidate only if its class is known and it has
+    // nodes, and a linear one only for a point in its nodes' widened box:
+    // the packed boxes are cut to that, so that the packed tree offers only
+    // the candidates a location solves.
+    packedElems->ReshapeBoxes([this](int slot, double* low, double* high) {
+        const PackedElem& head = PackedHead(slot);
+        if (head.reduced == nullptr || head.nodeCount == 0) {
+            low[0] = 1.0;
+            high[0] = 0.0;
+            return;
+        }
+        if (!Fem::WithinNodeBox(head.reduced))
+            return;
+        double wideLow[3], wideHigh[3];
+        WidenedBox(Trivex(head.low[0], head.low[1], head.low[2]), Trivex(head.high[0], head.high[1], head.high[2]),
+                   packedShare, wideLow, wideHigh);
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::max(low[axis], wideLow[axis]);
+            high[axis] = std::min(high[axis], wideHigh[axis]);
+        }
+    });
 }
 
 bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& elemClass, Trivex& natural,
@@ -665,10 +719,18 @@ bool MeshTools::FindElement(const Trivex& point, int& elemId, const ElemClass*& 
         return false;
 
     if (UsePackedElems()) {
+        // The packed tree offers only the candidates that may hold the
+        // point; the nearest, when none does, is sought among all those of
+        // the element tree.
         packedElems->SlotsHolding(point, candidateScratch, &PackedElems::AheadOfLeaf, this);
-        if (candidateScratch.Count() > 0)
-            return LocateAmong(candidateScratch, PackedElems{*this}, propFilter, point, exhaustive, elemId, elemClass,
-                               natural, distance);
+        if (FirstContaining(candidateScratch, PackedElems{*this}, propFilter, point, elemId, elemClass, natural))
+            return true;
+        candidateScratch = elemTree->Query(point);
+        if (candidateScratch.Count() > 0) {
+            PrefetchCandidates(*this, candidateScratch);
+            return NearestAmong(candidateScratch, LiveElems{*this}, propFilter, point, exhaustive, elemId, elemClass,
+                                natural, distance);
+        }
     } else {
         candidateScratch = elemTree->Query(point);
         if (candidateScratch.Count() > 0)

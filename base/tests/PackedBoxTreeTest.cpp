@@ -158,3 +158,44 @@ TEST(PackedBoxTree, PointsNextToAFloatBoundStillFound)
         EXPECT_TRUE(PackedIds(*packed, Trivex(std::nextafter(low + id, 0.0), low, low)).empty());
     }
 }
+
+TEST(PackedBoxTree, ReshapedBoxesFoundInTheTreesOrder)
+{
+    // Each box cut to its middle part, some emptied and some left whole: a
+    // query finds the slots whose new box holds the point, in the order the
+    // tree finds the boxes, and an emptied box nowhere.
+    const List<RangeSearchTree::AABB> boxes = GrownGridBoxes(9, 0.3);
+    auto tree = RangeSearchTree::Create(boxes);
+    const auto packed = PackedBoxTree::Create(*tree);
+    ASSERT_TRUE(packed);
+    const auto cut = [](int id, double& low, double& high) {
+        if (id % 3 == 0)
+            return;
+        const double middle = 0.5 * (low + high);
+        low = id % 5 == 0 ? middle + 1.0 : middle - 0.4;
+        high = middle + 0.4;
+    };
+    packed->ReshapeBoxes([&packed, &cut](int slot, double* low, double* high) {
+        for (int a = 0; a < 3; ++a)
+            cut(packed->IdAt(slot), low[a], high[a]);
+    });
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> coord(-1.0, 10.0);
+    for (int sample = 0; sample < 500; ++sample) {
+        const Trivex p(coord(random), coord(random), coord(random));
+        SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+        std::vector<int> expected;
+        for (int id : tree->Query(p)) {
+            const RangeSearchTree::AABB& box = boxes[id - 1];
+            bool inside = true;
+            for (int a = 0; a < 3; ++a) {
+                double low = box.min[a], high = box.max[a];
+                cut(id, low, high);
+                inside = inside && low <= p[a] && p[a] <= high;
+            }
+            if (inside)
+                expected.push_back(id);
+        }
+        ASSERT_EQ(PackedIds(*packed, p), expected);
+    }
+}

@@ -509,36 +509,42 @@ TEST(MeshToolsLocate, PackedElementsGiveTheSameAnswers)
         }
         std::unique_ptr<MeshTools> tables;
         int tableUses = 0;
-        for (const Trivex& point : points)
-            for (int propFilter : {-1, 2}) {
-                SCOPED_TRACE(testing::Message() << point.x << " " << point.y << " " << point.z << " prop "
-                                                << propFilter);
-                // A fresh copy answers its first locations from the tables.
-                if (!tables || ++tableUses == 50) {
-                    tables = std::make_unique<MeshTools>(model);
-                    tables->nodes.Remove(lostNode);
-                    tableUses = 0;
+        // A wider tolerance after packing widens the boxes linear elements
+        // are tried in: the data is packed again for it.
+        for (double tolerance : {1e-7, 0.005, 0.02}) {
+            for (const Trivex& point : points)
+                for (int propFilter : {-1, 2}) {
+                    SCOPED_TRACE(testing::Message() << point.x << " " << point.y << " " << point.z << " prop "
+                                                    << propFilter << " tolerance " << tolerance);
+                    packed.tolerance = tolerance;
+                    // A fresh copy answers its first locations from the tables.
+                    if (!tables || ++tableUses == 50 || tables->tolerance != tolerance) {
+                        tables = std::make_unique<MeshTools>(model);
+                        tables->nodes.Remove(lostNode);
+                        tables->tolerance = tolerance;
+                        tableUses = 0;
+                    }
+                    tables->lastElem = -1;
+                    packed.lastElem = -1;
+                    int expectedId = -1, foundId = -1;
+                    const ElemClass *expectedClass = nullptr, *foundClass = nullptr;
+                    Trivex expectedNatural, foundNatural;
+                    double expectedDistance = -1, foundDistance = -1;
+                    const bool expected = tables->FindElement(point, expectedId, expectedClass, expectedNatural,
+                                                              expectedDistance, propFilter);
+                    const bool found =
+                        packed.FindElement(point, foundId, foundClass, foundNatural, foundDistance, propFilter);
+                    ASSERT_EQ(found, expected);
+                    if (!found)
+                        continue;
+                    EXPECT_EQ(foundId, expectedId);
+                    EXPECT_EQ(foundClass, expectedClass);
+                    EXPECT_EQ(foundNatural.x, expectedNatural.x);
+                    EXPECT_EQ(foundNatural.y, expectedNatural.y);
+                    EXPECT_EQ(foundNatural.z, expectedNatural.z);
+                    EXPECT_EQ(foundDistance, expectedDistance);
                 }
-                tables->lastElem = -1;
-                packed.lastElem = -1;
-                int expectedId = -1, foundId = -1;
-                const ElemClass *expectedClass = nullptr, *foundClass = nullptr;
-                Trivex expectedNatural, foundNatural;
-                double expectedDistance = -1, foundDistance = -1;
-                const bool expected = tables->FindElement(point, expectedId, expectedClass, expectedNatural,
-                                                          expectedDistance, propFilter);
-                const bool found =
-                    packed.FindElement(point, foundId, foundClass, foundNatural, foundDistance, propFilter);
-                ASSERT_EQ(found, expected);
-                if (!found)
-                    continue;
-                EXPECT_EQ(foundId, expectedId);
-                EXPECT_EQ(foundClass, expectedClass);
-                EXPECT_EQ(foundNatural.x, expectedNatural.x);
-                EXPECT_EQ(foundNatural.y, expectedNatural.y);
-                EXPECT_EQ(foundNatural.z, expectedNatural.z);
-                EXPECT_EQ(foundDistance, expectedDistance);
-            }
+        }
 
         // An element removed after packing is no longer found: the tables
         // answer again once they changed.
