@@ -60,12 +60,28 @@ TEST(AbaqusFileIterator, SplitsAtCommasOutsideQuotes)
         {"a\tb ,", {"a\tb", ""}},
         {"x, \"y\" z ,w", {"x", "\"y\" z", "w"}},
     };
+    TempDirectory dir;
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.line);
         std::istringstream in(std::string(c.line) + "\n");
         AbaqusFileIterator lines(in, "test");
         lines.NextLine();
         EXPECT_EQ(Fields(lines), c.fields);
+
+        // Cut in place (or through the strings, with quotes), the fields read the same.
+        WriteTextFile(dir / "deck.inp", std::string(c.line) + "\n");
+        AbaqusFileStack stack;
+        stack.Push((dir / "deck.inp").c_str());
+        EXPECT_TRUE(stack.HasFields());
+        AbaqusLineFields cut;
+        cut.Cut(stack);
+        ASSERT_EQ(cut.Count(), static_cast<int>(c.fields.size()));
+        for (int i = 0; i < cut.Count(); ++i) {
+            const std::string& field = c.fields[static_cast<std::size_t>(i)];
+            EXPECT_EQ(std::string(cut.Text(i)).substr(0, field.size()), field) << "field " << i;
+            EXPECT_EQ(cut.IsEmpty(i), field.empty()) << "field " << i;
+        }
+        EXPECT_EQ(cut.EndsWithComma(), c.fields.size() > 1 && c.fields.back().empty());
     }
 }
 
