@@ -324,6 +324,12 @@ void AbaqusFileIterator::Rewind()
     ShiftKeywordLine();
 }
 
+void AbaqusFileIterator::SkipRecordLines()
+{
+    if (pushedBackLines.Count() == 0)
+        SkipNumberLines();
+}
+
 void AbaqusFileIterator::PushBack()
 {
     pushedBackLines.Append(String(Line()));
@@ -472,6 +478,13 @@ void AbaqusFileStack::Advance()
         }
         // An empty included file ends at once; reading goes on below it.
     }
+}
+
+void AbaqusFileStack::AdvanceOverRecords()
+{
+    if (iterators.Count() > 0)
+        iterators[-1]->SkipRecordLines();
+    Advance();
 }
 
 void AbaqusFileStack::PushBack()

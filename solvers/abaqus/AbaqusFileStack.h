@@ -31,6 +31,10 @@ public:
     void Rewind();
     /// Pushes the current line back; NextLine returns it again (last in, first out).
     void PushBack();
+    /// Passes over the stream's next lines that are data records, as
+    /// FileIterator::SkipNumberLines does, when no line is pushed back; for a
+    /// pass that looks at keyword lines only.
+    void SkipRecordLines();
     /// Whether the file is at its end with no current line.
     bool AtEnd() const { return !More(); }
     /// Whether the current line has a field (Peek() > 0), found without splitting it.
@@ -90,6 +94,10 @@ public:
     /// a line "*INCLUDE, INPUT=name" is replaced by the lines of that file.
     /// Throws FileOpenError (naming the deck) when the included file cannot be opened.
     void Advance();
+    /// Advance after passing over the data records that follow the current
+    /// line in its file (SkipRecordLines), for a pass that looks at keyword
+    /// lines only; the line numbers stay those Advance would give.
+    void AdvanceOverRecords();
     /// The next Advance makes the current line current again; nothing without an open file.
     void PushBack();
     /// Number of fields of the current line; 0 with no open file.
