@@ -106,37 +106,6 @@ bool DecimalExponentPositive(const char* first, const char* last)
 
 } // namespace
 
-double LeadingDouble(const char* text)
-{
-    text = SkipBlanksAndPlus(text);
-    double value = 0.0;
-    const auto result = std::from_chars(text, text + std::strlen(text), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Read as the C library would: the infinity of its sign when too
-        // large, zero when too small, never a silent 0 for 1e999.
-        const double magnitude =
-            DecimalExponentPositive(text, result.ptr) ? std::numeric_limits<double>::infinity() : 0.0;
-        return *text == '-' ? -magnitude : magnitude;
-    }
-    return result.ec == std::errc() ? value : 0.0;
-}
-
-int LeadingInt(const char* text)
-{
-    text = SkipBlanksAndPlus(text);
-    long long value = 0;
-    const auto result = std::from_chars(text, text + std::strlen(text), value);
-    if (result.ec == std::errc::result_out_of_range)
-        return *text == '-' ? INT_MIN : INT_MAX;
-    if (result.ec != std::errc())
-        return 0;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 namespace {
 
 // The value of a decimal digit, above 9 for any other byte.
@@ -183,13 +152,15 @@ unsigned DigitValue(char c)
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The value of a whole text of the plain form [-]digits[.digits][(e|E)[+|-]digits]
-// when one exact operation gives it: at most 19 digits worth at most 2^53, and
+// The value of a leading number of the plain form [-]digits[.digits][(e|E)[+|-]digits]
+// when one exact operation gives it, and the end of the number; null when the
+// text does not begin with such a number, or when a digit follows it (which
+// from_chars might still read). Exactly: at most 19 digits worth at most 2^53, and
 // a power of ten of at most 22. The product or quotient of two exact doubles,
 // rounded once, is then the correctly rounded value that from_chars gives too;
 // every other text (false here) is left to from_chars. Deck numbers are
 // nearly always of this kind, and this is several times faster.
-bool ParseShortDecimal(const char* text, double& value)
+const char* ShortDecimalEnd(const char* text, double& value)
 {
     const char* p = text;
     // The sign is as often one as the other in a list of coordinates, so it
@@ -210,7 +181,7 @@ bool ParseShortDecimal(const char* text, double& value)
     // Below 10^19, so the mantissa did not wrap.
     constexpr std::ptrdiff_t kMostDigits = 19;
     if (digits == 0 || digits > kMostDigits)
-        return false;
+        return nullptr;
     int exponent = 0;
     if (*p == 'e' || *p == 'E') {
         ++p;
@@ -220,7 +191,7 @@ bool ParseShortDecimal(const char* text, double& value)
         // two, and a fifth one fails the end test below.
         unsigned exponentValue = DigitValue(*p);
         if (exponentValue > 9)
-            return false;
+            return nullptr;
         ++p;
         constexpr int kMostExponentDigits = 4;
         for (int i = 1; i < kMostExponentDigits; ++i, ++p) {
@@ -231,22 +202,22 @@ bool ParseShortDecimal(const char* text, double& value)
         }
         exponent = negativeExponent ? -static_cast<int>(exponentValue) : static_cast<int>(exponentValue);
     }
-    if (*p != '\0')
-        return false;
+    if (DigitValue(*p) <= 9)
+        return nullptr;
     constexpr std::uint64_t kLargestExact = std::uint64_t(1) << 53;
     const int power = exponent - static_cast<int>(fractionDigits);
     constexpr int kLargestPower = 22;
     if (mantissa > kLargestExact || power < -kLargestPower || power > kLargestPower)
-        return false;
+        return nullptr;
     const double exact = static_cast<double>(mantissa);
     const double magnitude = power < 0 ? exact / kExactPowersOfTen[-power] : exact * kExactPowersOfTen[power];
     value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) | static_cast<std::uint64_t>(negative) << 63);
-    return true;
+    return p;
 }
 
-// The value of a whole text of the form [-]digits with at most nine digits,
-// which always fits an int.
-bool ParseShortInt(const char* text, int& value)
+// The value of a leading number of the form [-]digits with at most nine
+// digits, which always fits an int, and the end of the number; null otherwise.
+const char* ShortIntEnd(const char* text, int& value)
 {
     const char* p = text;
     const bool negative = *p == '-';
@@ -254,10 +225,23 @@ bool ParseShortInt(const char* text, int& value)
     std::uint64_t magnitude = 0;
     const char* end = AppendDigits(p, magnitude);
     constexpr std::ptrdiff_t kMostDigits = 9;
-    if (*end != '\0' || end == p || end - p > kMostDigits)
-        return false;
+    if (end == p || end - p > kMostDigits)
+        return nullptr;
     const int whole = static_cast<int>(magnitude);
     value = negative ? -whole : whole;
+    return end;
+}
+
+// The value of a whole text of the form a quick way reads; the value is
+// left alone otherwise.
+template <class Number, const char* (*Quick)(const char*, Number&)>
+bool ParseWholeQuickly(const char* text, Number& value)
+{
+    Number parsed = 0;
+    const char* end = Quick(text, parsed);
+    if (end == nullptr || *end != '\0')
+        return false;
+    value = parsed;
     return true;
 }
 
@@ -277,18 +261,55 @@ template <class Number>
 
 } // namespace
 
+double LeadingDouble(const char* text)
+{
+    text = SkipBlanksAndPlus(text);
+    double quick = 0.0;
+    if (ShortDecimalEnd(text, quick) != nullptr)
+        return quick;
+    double value = 0.0;
+    const auto result = std::from_chars(text, text + std::strlen(text), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Read as the C library would: the infinity of its sign when too
+        // large, zero when too small, never a silent 0 for 1e999.
+        const double magnitude =
+            DecimalExponentPositive(text, result.ptr) ? std::numeric_limits<double>::infinity() : 0.0;
+        return *text == '-' ? -magnitude : magnitude;
+    }
+    return result.ec == std::errc() ? value : 0.0;
+}
+
+int LeadingInt(const char* text)
+{
+    text = SkipBlanksAndPlus(text);
+    int quick = 0;
+    if (ShortIntEnd(text, quick) != nullptr)
+        return quick;
+    long long value = 0;
+    const auto result = std::from_chars(text, text + std::strlen(text), value);
+    if (result.ec == std::errc::result_out_of_range)
+        return *text == '-' ? INT_MIN : INT_MAX;
+    if (result.ec != std::errc())
+        return 0;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
 bool ParseDouble(const char* text, double& value)
 {
     if (*text == '+' && text[1] != '-')
         ++text;
-    return ParseShortDecimal(text, value) || ParseWithFromChars(text, value);
+    return ParseWholeQuickly<double, ShortDecimalEnd>(text, value) || ParseWithFromChars(text, value);
 }
 
 bool ParseInt(const char* text, int& value)
 {
     if (*text == '+' && text[1] != '-')
         ++text;
-    return ParseShortInt(text, value) || ParseWithFromChars(text, value);
+    return ParseWholeQuickly<int, ShortIntEnd>(text, value) || ParseWithFromChars(text, value);
 }
 
 } // namespace ZTools

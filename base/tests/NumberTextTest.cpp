@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -131,33 +132,75 @@ void ExpectParsedLikeFromChars(const char* text)
     EXPECT_EQ(whole, wholeOk ? expectedWhole : 7);
 }
 
+
+// Texts at the edges of the parsers' quick ways.
+const char* const kEdgeTexts[] = {
+    "0", "-0", "+0", "0.0", "-0.0", "-0e5", "0e-400", "1.", "-1.", ".5", "-.5", ".", "-", "+", "-.", "e5",
+    "1e", "1e+", "1e-", "1E5", "1e+22", "1e22", "1e23", "1e-22", "1e-23", "3.0e-22", "123456789012345678",
+    "1234567890123456789", "12345678901234567890", "9007199254740992", "9007199254740993", "-9007199254740993",
+    "900719925474099.3", "9.007199254740993e15", "4.9e-324", "1e-400", "1e400", "1.7976931348623157e308",
+    "-1.234567890123E+02", "  1", "1 ", "1,5", "0x10", "inf", "-nan", "infinity", "1e0005", "1e00005",
+    "00000000000000000001", "0000000000000000000.1", "2147483647", "2147483648", "-2147483648", "-2147483649",
+    "999999999", "-999999999", "1000000000", "0123", "+-1", "++1", "+", "1e+-1", "1..2", "1.2.3", "1.2e3.4",
+    "\xff", "12\xff", "1e0022", "1e00022", "-5e-0001", "-1.5E-07", "12345678.12345678e-3", "1234.5678E+4",
+    "-123.e1", "7e", "-7.e-", "1234e1234", "12345", "-1234567", "123456789", "1234567890",
+    // Exponents of one to five digits, signs and leading zeros, at the
+    // limits of the doubles, subnormals and long mantissas.
+    "1e+0", "1E-0", "1e0000", "-0e-0", "00012.5e-0003", "5e+9", "5e-09", "5E+099", "5e0999", "1e-9999",
+    "9999e9999", "1e10000", "1e-10000", "-1.5e+", "-1.5e-+1", "1.5E--1", "1.5e1.0", "1.5e1 ", "1.5d3", "1.5D3",
+    "2.2250738585072014e-308", "2.2250738585072011e-308", "4.9406564584124654e-324", "2.4703282292062327e-324",
+    "2.4703282292062328e-324", "1.7976931348623158e308", "1.7976931348623159e308", "-1.7976931348623157E+308",
+    "0.000000000000000000000000000001", "123456789012345678901234567890", "9007199254740991e-22",
+    "9007199254740993e-22", "-4.567890123456E-22", "4.567890123456E+22", "1.2345678901234567890e-5",
+};
+
+// Leading-number reading as from_chars alone does it, after blanks and a
+// plus; false when the number is out of range (which the quick ways never take).
+template <class Number>
+bool ReferenceLeading(const char* text, Number& value)
+{
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    if (*text == '+' && text[1] != '-')
+        ++text;
+    value = 0;
+    const auto result = std::from_chars(text, text + std::strlen(text), value);
+    if (result.ec == std::errc::invalid_argument)
+        value = 0;
+    return result.ec != std::errc::result_out_of_range;
+}
+
+// The leading readers take the same quick ways and must stop at whatever
+// follows the number: the comma or blank after a deck field, or more text.
+void ExpectLeadingLikeFromChars(const char* text)
+{
+    const char* const tails[] = {"", ",", ", 7", " 8", ",\xff", "x", "e", ".", "5"};
+    for (const char* tail : tails) {
+        const std::string line = std::string(text) + tail;
+        SCOPED_TRACE(line);
+        double real = 0.0;
+        if (ReferenceLeading(line.c_str(), real)) {
+            const double read = LeadingDouble(line.c_str());
+            EXPECT_EQ(std::memcmp(&read, &real, sizeof real), 0) << read << " vs " << real;
+        }
+        long long whole = 0;
+        if (ReferenceLeading(line.c_str(), whole) && whole >= INT_MIN && whole <= INT_MAX) {
+            EXPECT_EQ(LeadingInt(line.c_str()), whole);
+        }
+    }
+}
+
 } // namespace
 
 // The parsers take a quicker way for short plain numbers; every text must
-// still give exactly what from_chars gives, at the edges of that way too.
+// still give exactly what from_chars gives, at the edges of that way too,
+// whole or as the leading number of a longer text.
 TEST(NumberText, WholeTextParsingEqualsFromChars)
 {
-    const char* texts[] = {
-        "0", "-0", "+0", "0.0", "-0.0", "-0e5", "0e-400", "1.", "-1.", ".5", "-.5", ".", "-", "+", "-.", "e5",
-        "1e", "1e+", "1e-", "1E5", "1e+22", "1e22", "1e23", "1e-22", "1e-23", "3.0e-22", "123456789012345678",
-        "1234567890123456789", "12345678901234567890", "9007199254740992", "9007199254740993", "-9007199254740993",
-        "900719925474099.3", "9.007199254740993e15", "4.9e-324", "1e-400", "1e400", "1.7976931348623157e308",
-        "-1.234567890123E+02", "  1", "1 ", "1,5", "0x10", "inf", "-nan", "infinity", "1e0005", "1e00005",
-        "00000000000000000001", "0000000000000000000.1", "2147483647", "2147483648", "-2147483648", "-2147483649",
-        "999999999", "-999999999", "1000000000", "0123", "+-1", "++1", "+", "1e+-1", "1..2", "1.2.3", "1.2e3.4",
-        "\xff", "12\xff", "1e0022", "1e00022", "-5e-0001", "-1.5E-07", "12345678.12345678e-3", "1234.5678E+4",
-        "-123.e1", "7e", "-7.e-", "1234e1234", "12345", "-1234567", "123456789", "1234567890",
-        // Exponents of one to five digits, signs and leading zeros, at the
-        // limits of the doubles, subnormals and long mantissas.
-        "1e+0", "1E-0", "1e0000", "-0e-0", "00012.5e-0003", "5e+9", "5e-09", "5E+099", "5e0999", "1e-9999",
-        "9999e9999", "1e10000", "1e-10000", "-1.5e+", "-1.5e-+1", "1.5E--1", "1.5e1.0", "1.5e1 ", "1.5d3", "1.5D3",
-        "2.2250738585072014e-308", "2.2250738585072011e-308", "4.9406564584124654e-324", "2.4703282292062327e-324",
-        "2.4703282292062328e-324", "1.7976931348623158e308", "1.7976931348623159e308", "-1.7976931348623157E+308",
-        "0.000000000000000000000000000001", "123456789012345678901234567890", "9007199254740991e-22",
-        "9007199254740993e-22", "-4.567890123456E-22", "4.567890123456E+22", "1.2345678901234567890e-5",
-    };
-    for (const char* text : texts)
+    for (const char* text : kEdgeTexts) {
         ExpectParsedLikeFromChars(text);
+        ExpectLeadingLikeFromChars(text);
+    }
 
     // Random texts of the plain form, edge lengths and exponents included.
     std::mt19937 generator(4711);
@@ -180,5 +223,7 @@ TEST(NumberText, WholeTextParsingEqualsFromChars)
             text += std::to_string(pick(40));
         }
         ExpectParsedLikeFromChars(text.c_str());
+        if (round % 8 == 0)
+            ExpectLeadingLikeFromChars(text.c_str());
     }
 }

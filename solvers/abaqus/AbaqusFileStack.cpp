@@ -8,6 +8,10 @@
 #include <cstring>
 #include <filesystem>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ZTools {
 
 namespace {
@@ -60,26 +64,36 @@ ByteClass ClassOf(char c)
     return kByteClasses[static_cast<unsigned char>(c)];
 }
 
-} // namespace
-
-// ---------------------------------------------------------------------------
-// AbaqusFileIterator
-
-AbaqusFileIterator::AbaqusFileIterator(std::istream& stream, const String& name)
-    : FileIteratorCsv(stream, name)
+// The first comma or line end from p on.
+const char* CommaOrLineEnd(const char* p)
 {
+#if defined(__SSE2__)
+    for (;; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i comma = _mm_cmpeq_epi8(block, _mm_set1_epi8(','));
+        const __m128i zero = _mm_cmpeq_epi8(block, _mm_setzero_si128());
+        const __m128i feed = _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'));
+        const __m128i carriage = _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'));
+        const __m128i ff = _mm_cmpeq_epi8(block, _mm_set1_epi8('\xff'));
+        const __m128i any = _mm_or_si128(_mm_or_si128(comma, zero), _mm_or_si128(_mm_or_si128(feed, carriage), ff));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(any));
+        if (mask != 0)
+            return p + __builtin_ctz(mask);
+    }
+#else
+    while (ClassOf(*p) == ByteClass::Text || ClassOf(*p) == ByteClass::Blank)
+        ++p;
+    return p;
+#endif
 }
 
-// A line without quotes, nearly every line of a deck, is split at its commas
-// with each field's blanks dropped at both ends, one table look-up a byte;
-// a line with quotes goes through the states that protect its commas.
-void AbaqusFileIterator::SplitLine()
+// Hands each field of a line without quotes to field(start, length): the
+// line is split at its commas with each field's blanks dropped at both ends,
+// one table look-up a byte. An empty field starts at the comma or line end
+// after it.
+template <class Field>
+void ForEachPlainField(const char* text, Field field)
 {
-    const char* text = Line();
-    if (std::memchr(text, '"', static_cast<std::size_t>(LineLength())) != nullptr) {
-        SplitQuotedLine();
-        return;
-    }
     const char* p = text;
     while (ClassOf(*p) == ByteClass::Blank)
         ++p;
@@ -96,10 +110,61 @@ void AbaqusFileIterator::SplitLine()
             if (c == ByteClass::Text)
                 last = p;
         }
-        AppendField(start, static_cast<std::size_t>(last - start));
+        field(start, static_cast<std::size_t>(last - start));
         if (c == ByteClass::End)
             return;
         ++p;   // the comma
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// AbaqusFileIterator
+
+AbaqusFileIterator::AbaqusFileIterator(std::istream& stream, const String& name)
+    : FileIteratorCsv(stream, name)
+{
+}
+
+bool AbaqusFileIterator::HasQuote() const
+{
+    return std::memchr(Line(), '"', static_cast<std::size_t>(LineLength())) != nullptr;
+}
+
+// A line without quotes, nearly every line of a deck, is split in one pass;
+// a line with quotes goes through the states that protect its commas.
+void AbaqusFileIterator::SplitLine()
+{
+    if (HasQuote()) {
+        SplitQuotedLine();
+        return;
+    }
+    ForEachPlainField(Line(), [this](const char* start, std::size_t length) { AppendField(start, length); });
+}
+
+// Only the starts are wanted, so each field's end is found as the first
+// comma or line end after its start, sixteen bytes at a time where the
+// processor can; the line buffer holds sixteen readable bytes from any of
+// its characters on.
+int AbaqusFileIterator::FieldStarts(std::vector<const char*>& starts) const
+{
+    starts.clear();
+    if (HasQuote())
+        return -1;
+    const char* p = Line();
+    while (ClassOf(*p) == ByteClass::Blank)
+        ++p;
+    if (ClassOf(*p) == ByteClass::End)
+        return 0;   // blank: no fields
+    for (;;) {
+        while (ClassOf(*p) == ByteClass::Blank)
+            ++p;
+        starts.push_back(p);
+        p = CommaOrLineEnd(p);
+        if (*p != ',')
+            return static_cast<int>(starts.size());
+        ++p;
     }
 }
 
@@ -259,6 +324,12 @@ void AbaqusFileIterator::Rewind()
     ShiftKeywordLine();
 }
 
+void AbaqusFileIterator::SkipRecordLines()
+{
+    if (pushedBackLines.Count() == 0)
+        SkipNumberLines();
+}
+
 void AbaqusFileIterator::PushBack()
 {
     pushedBackLines.Append(String(Line()));
@@ -368,6 +439,11 @@ String AbaqusFileStack::IncludeName()
     return String(text);
 }
 
+bool AbaqusFileStack::HasFields() const
+{
+    return iterators.Count() > 0 && iterators[-1]->HasFields();
+}
+
 bool AbaqusFileStack::AtKeywordField() const
 {
     return iterators.Count() > 0 && FirstFieldIsStarred(iterators[-1]->Line());
@@ -402,6 +478,13 @@ void AbaqusFileStack::Advance()
         }
         // An empty included file ends at once; reading goes on below it.
     }
+}
+
+void AbaqusFileStack::AdvanceOverRecords()
+{
+    if (iterators.Count() > 0)
+        iterators[-1]->SkipRecordLines();
+    Advance();
 }
 
 void AbaqusFileStack::PushBack()
@@ -446,6 +529,19 @@ AbaqusFileIterator& AbaqusFileStack::Top()
 {
     ZASSERT(iterators.Count() > 0);
     return *iterators[-1];
+}
+
+// ---------------------------------------------------------------------------
+// AbaqusLineFields
+
+void AbaqusLineFields::Cut(AbaqusFileStack& input)
+{
+    count = input.Top().FieldStarts(starts);
+    if (count >= 0)
+        return;
+    count = input.FieldCount();
+    for (int i = 0; i < count; ++i)
+        starts.push_back(input.Field(i).CStr());
 }
 
 } // namespace ZTools

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace ZTools {
 
@@ -30,8 +31,21 @@ public:
     void Rewind();
     /// Pushes the current line back; NextLine returns it again (last in, first out).
     void PushBack();
+    /// Passes over the stream's next lines that are data records, as
+    /// FileIterator::SkipNumberLines does, when no line is pushed back; for a
+    /// pass that looks at keyword lines only.
+    void SkipRecordLines();
     /// Whether the file is at its end with no current line.
     bool AtEnd() const { return !More(); }
+    /// Whether the current line has a field (Peek() > 0), found without splitting it.
+    bool HasFields() const { return LineHasFields(); }
+    /// The fields of the current line where they stand in its text, for data
+    /// lines read by the million: the start of each field (its first byte that
+    /// is no blank or tab; the comma or line end after an empty field) goes
+    /// into `starts`, so that a number read from there stops at the field's
+    /// end. Returns the number of fields, as Peek does; -1, with `starts`
+    /// empty, for a line with a double quote, whose fields only Field gives.
+    int FieldStarts(std::vector<const char*>& starts) const;
 
     /// Raw text of the most recent comment line ("" before any).
     String lastComment;
@@ -41,6 +55,8 @@ protected:
     bool LineHasFields() const override;
 
 private:
+    /// Whether the current line holds a double quote.
+    bool HasQuote() const;
     /// SplitLine of a line with a double quote.
     void SplitQuotedLine();
     /// When the line is a keyword line indented by blanks, drops the blanks.
@@ -78,12 +94,18 @@ public:
     /// a line "*INCLUDE, INPUT=name" is replaced by the lines of that file.
     /// Throws FileOpenError (naming the deck) when the included file cannot be opened.
     void Advance();
+    /// Advance after passing over the data records that follow the current
+    /// line in its file (SkipRecordLines), for a pass that looks at keyword
+    /// lines only; the line numbers stay those Advance would give.
+    void AdvanceOverRecords();
     /// The next Advance makes the current line current again; nothing without an open file.
     void PushBack();
     /// Number of fields of the current line; 0 with no open file.
     int FieldCount();
     /// Whether the whole deck has been read.
     bool AtEnd() const;
+    /// Whether the current line has a field, found without splitting it; false with no open file.
+    bool HasFields() const;
     /// Whether the current line's first field begins with '*' (a keyword or
     /// a comment); found without splitting the line.
     bool AtKeywordField() const;
@@ -116,6 +138,38 @@ private:
     List<String> canonicalNames;
     List<std::unique_ptr<std::ifstream>> streams;
     List<std::unique_ptr<AbaqusFileIterator>> iterators;
+};
+
+/// The fields of the current data line of a deck as texts where they stand:
+/// a line without quotes is cut in place, any other split into Field's
+/// strings. Valid until the input moves on. Kept from line to line, it
+/// reuses its storage.
+class AbaqusLineFields {
+public:
+    /// Cuts the current line of the input, which must have an open file.
+    void Cut(AbaqusFileStack& input);
+    /// Number of fields, as FieldCount gives it.
+    int Count() const { return count; }
+    /// The text of field index (0 <= index < Count()) from its first byte on;
+    /// a number read from it ends with the field.
+    const char* Text(int index) const
+    {
+        ZASSERT(index >= 0 && index < count);
+        return starts[static_cast<std::size_t>(index)];
+    }
+    /// Whether field index is empty. A field cut in place starts at its comma
+    /// or the line end when it is empty; a field string never begins with either.
+    bool IsEmpty(int index) const
+    {
+        const char c = Text(index)[0];
+        return c == ',' || c == '\0' || c == '\n' || c == '\r' || c == '\xff';
+    }
+    /// Whether the line has a second field and its last is empty (it ends in a comma).
+    bool EndsWithComma() const { return count > 1 && IsEmpty(count - 1); }
+
+private:
+    std::vector<const char*> starts;
+    int count = 0;
 };
 
 } // namespace ZTools

@@ -167,9 +167,10 @@ void AbaqusDeckTranslator::PreScan(const String& deckFile)
 {
     scanInput.Push(deckFile);
     try {
-        for (; !scanInput.AtEnd(); scanInput.Advance()) {
+        for (; !scanInput.AtEnd(); scanInput.AdvanceOverRecords()) {
             // Only keyword lines name sets; the data lines are passed by
-            // without being split into fields.
+            // without being split into fields, the records among them
+            // without being copied out of the read buffer.
             if (!scanInput.AtKeywordField() || scanInput.FieldCount() == 0)
                 continue;
             if (const Handler* handler = scanHandlers.Find(scanInput.Field(0).Upper()))

@@ -3,10 +3,12 @@
 #include "base/Logger.h"
 #include "base/NumberText.h"
 #include "base/TextCatalog.h"
+#include "femodel/GatheredNodes.h"
 
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace ZTools {
 
@@ -40,8 +42,16 @@ void AbaqusDeckTranslator::EnterDataLines(const String& inputFile)
 
 bool AbaqusDeckTranslator::AtDataLine()
 {
-    return !input->AtEnd() && input->FieldCount() > 0 && input->Line()[0] != '*';
+    // Without splitting the line: a data line's fields are cut by its reader.
+    return !input->AtEnd() && input->Line()[0] != '*' && input->HasFields();
 }
+
+namespace {
+
+// Nodes gathered before they go into the model: a few megabytes.
+constexpr std::size_t NodeBatch = std::size_t(1) << 16;
+
+} // namespace
 
 void AbaqusDeckTranslator::ReadNode()
 {
@@ -58,37 +68,61 @@ void AbaqusDeckTranslator::ReadNode()
     constexpr double degree = std::numbers::pi / 180.0;
 
     List<int> members;
-    for (EnterDataLines(params.Value("INPUT")); AtDataLine(); input->Advance()) {
-        // Coordinates left out are 0 (a plane model's nodes may give one or
-        // none at all).
-        const int fieldCount = input->FieldCount();
-        int id = LeadingInt(input->Field(0));
-        const double c1 = fieldCount >= 2 ? LeadingDouble(input->Field(1)) : 0.0;
-        const double c2 = fieldCount >= 3 ? LeadingDouble(input->Field(2)) : 0.0;
-        const double c3 = fieldCount >= 4 ? LeadingDouble(input->Field(3)) : 0.0;
-        Trivex position(c1, c2, c3);
-        if (cylindrical)
-            position = Trivex(c1 * std::cos(c2 * degree), c1 * std::sin(c2 * degree), c3);
-        else if (spherical)
-            position = Trivex(c1 * std::cos(c3 * degree) * std::cos(c2 * degree),
-                              c1 * std::cos(c3 * degree) * std::sin(c2 * degree), c1 * std::sin(c3 * degree));
-        if (systemActive) {
-            const Trivex local = position;
-            const double* column[3] = {systemAxes[0], systemAxes[1], systemAxes[2]};
-            position = Trivex(systemOrigin.x + column[0][0] * local.x + column[0][1] * local.y + column[0][2] * local.z,
-                              systemOrigin.y + column[1][0] * local.x + column[1][1] * local.y + column[1][2] * local.z,
-                              systemOrigin.z + column[2][0] * local.x + column[2][1] * local.y + column[2][2] * local.z);
+    AbaqusLineFields fields;
+    // The nodes go into the model in batches, as AddNode of each would put
+    // them. Not so in an assembly, where each node's id follows from the
+    // node counter as the node before left it.
+    std::vector<Pair<int, FemModel::Node>> gathered;
+    const auto storeGathered = [&] {
+        StoreGatheredNodes(*currentModel, gathered);
+        gathered.clear();
+    };
+    try {
+        for (EnterDataLines(params.Value("INPUT")); AtDataLine(); input->Advance()) {
+            // Coordinates left out are 0 (a plane model's nodes may give one
+            // or none at all).
+            fields.Cut(*input);
+            const int fieldCount = fields.Count();
+            int id = LeadingInt(fields.Text(0));
+            const double c1 = fieldCount >= 2 ? LeadingDouble(fields.Text(1)) : 0.0;
+            const double c2 = fieldCount >= 3 ? LeadingDouble(fields.Text(2)) : 0.0;
+            const double c3 = fieldCount >= 4 ? LeadingDouble(fields.Text(3)) : 0.0;
+            Trivex position(c1, c2, c3);
+            if (cylindrical)
+                position = Trivex(c1 * std::cos(c2 * degree), c1 * std::sin(c2 * degree), c3);
+            else if (spherical)
+                position = Trivex(c1 * std::cos(c3 * degree) * std::cos(c2 * degree),
+                                  c1 * std::cos(c3 * degree) * std::sin(c2 * degree), c1 * std::sin(c3 * degree));
+            if (systemActive) {
+                const Trivex local = position;
+                const double* column[3] = {systemAxes[0], systemAxes[1], systemAxes[2]};
+                position =
+                    Trivex(systemOrigin.x + column[0][0] * local.x + column[0][1] * local.y + column[0][2] * local.z,
+                           systemOrigin.y + column[1][0] * local.x + column[1][1] * local.y + column[1][2] * local.z,
+                           systemOrigin.z + column[2][0] * local.x + column[2][1] * local.y + column[2][2] * local.z);
+            }
+            if (nesting == 3) {
+                const int writtenId = id;
+                if (!NextFreeId(currentModel->lastNodeId, id))
+                    continue;
+                assemblyNodeMap.Set(writtenId, id);
+                currentModel->AddNode(id, position, 0);
+            } else {
+                gathered.push_back({id, FemModel::Node()});
+                gathered.back().second.position = position;
+                if (gathered.size() == NodeBatch)
+                    storeGathered();
+            }
+            if (hasSet)
+                members.Append(id);
         }
-        if (nesting == 3) {
-            const int writtenId = id;
-            if (!NextFreeId(currentModel->lastNodeId, id))
-                continue;
-            assemblyNodeMap.Set(writtenId, id);
-        }
-        currentModel->AddNode(id, position, 0);
-        if (hasSet)
-            members.Append(id);
+    } catch (...) {
+        // The nodes read before the failure stay in the model, as they would
+        // have gone in one by one.
+        storeGathered();
+        throw;
     }
+    storeGathered();
     input->PushBack();
     if (!hasSet)
         return;
@@ -141,13 +175,12 @@ bool SameNode(const List<int>& nodes, const int* positions, int count)
 }
 
 // Appends the node numbers of the fields from `first` on that are not empty.
-void AppendNodeNumbers(AbaqusFileStack& input, int first, List<int>& nodes)
+void AppendNodeNumbers(const AbaqusLineFields& fields, int first, List<int>& nodes)
 {
-    const int count = input.FieldCount();
+    const int count = fields.Count();
     for (int i = first; i < count; ++i) {
-        const String& field = input.Field(i);
-        if (!field.IsEmpty())
-            nodes.Append(LeadingInt(field));
+        if (!fields.IsEmpty(i))
+            nodes.Append(LeadingInt(fields.Text(i)));
     }
 }
 
@@ -261,16 +294,19 @@ void AbaqusDeckTranslator::ReadElement()
         // the heap and give them back.
         List<int> nodes;
         List<int> orderedNodes;
+        AbaqusLineFields fields;
         for (EnterDataLines(params.Value("INPUT")); AtDataLine(); input->Advance()) {
-            const int writtenId = LeadingInt(input->Field(0));
+            fields.Cut(*input);
+            const int writtenId = LeadingInt(fields.Text(0));
             const int firstLine = input->LineNumber();
             nodes.Clear();
-            AppendNodeNumbers(*input, 1, nodes);
-            while (nodes.Count() < expected && EndsWithComma(*input)) {
+            AppendNodeNumbers(fields, 1, nodes);
+            while (nodes.Count() < expected && fields.EndsWithComma()) {
                 input->Advance();
                 if (!AtDataLine())
                     break;
-                AppendNodeNumbers(*input, 0, nodes);
+                fields.Cut(*input);
+                AppendNodeNumbers(fields, 0, nodes);
             }
             if (nodes.Count() != expected) {
                 Logger::Instance().Warning(TranslateText("Element %d (%s, line %d) has %d nodes instead of %d; "

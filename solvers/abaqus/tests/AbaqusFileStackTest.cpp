@@ -60,12 +60,28 @@ TEST(AbaqusFileIterator, SplitsAtCommasOutsideQuotes)
         {"a\tb ,", {"a\tb", ""}},
         {"x, \"y\" z ,w", {"x", "\"y\" z", "w"}},
     };
+    TempDirectory dir;
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.line);
         std::istringstream in(std::string(c.line) + "\n");
         AbaqusFileIterator lines(in, "test");
         lines.NextLine();
         EXPECT_EQ(Fields(lines), c.fields);
+
+        // Cut in place (or through the strings, with quotes), the fields read the same.
+        WriteTextFile(dir / "deck.inp", std::string(c.line) + "\n");
+        AbaqusFileStack stack;
+        stack.Push((dir / "deck.inp").c_str());
+        EXPECT_TRUE(stack.HasFields());
+        AbaqusLineFields cut;
+        cut.Cut(stack);
+        ASSERT_EQ(cut.Count(), static_cast<int>(c.fields.size()));
+        for (int i = 0; i < cut.Count(); ++i) {
+            const std::string& field = c.fields[static_cast<std::size_t>(i)];
+            EXPECT_EQ(std::string(cut.Text(i)).substr(0, field.size()), field) << "field " << i;
+            EXPECT_EQ(cut.IsEmpty(i), field.empty()) << "field " << i;
+        }
+        EXPECT_EQ(cut.EndsWithComma(), c.fields.size() > 1 && c.fields.back().empty());
     }
 }
 
@@ -169,6 +185,49 @@ TEST(AbaqusFileStack, KeywordsAfterTabsAreJoinedAndExpanded)
     WriteTextFile(dir / "c.inp", "in c\n");
     EXPECT_EQ(DeckLines(dir / "deck.inp"), (std::vector<std::string>{"*Node", "\t*Elset, elset=B, generate", "1, 4, 1",
                                                                       "in c", " 2, 3,", ",4,", "5"}));
+}
+
+// A pass over keyword lines that skips the data records meets the same
+// keyword lines at the same line numbers, across includes, comments,
+// continuations, CR LF line ends and records that are no numbers.
+TEST(AbaqusFileStack, AdvanceOverRecordsMeetsTheSameKeywordLines)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "deck.inp", "*Heading\r\n"
+                                    "title\r\n"
+                                    "*Node, nset=N,\r\n"
+                                    "1, 0., 0., 0.\r\n"
+                                    " -2, 1e3, .5, +4\r\n"
+                                    "** a comment\r\n"
+                                    ",3, 1, 1, 1\r\n"
+                                    "  *Include, input=c.inp\r\n"
+                                    "4, 2, 2, 2\r\n"
+                                    "name, 5\r\n"
+                                    "*Element, type=C3D8\r\n"
+                                    "1, 1, 2, 3, 4,\r\n"
+                                    "5, 6, 7, 8\r\n"
+                                    "*End\r\n");
+    WriteTextFile(dir / "c.inp", "7, 1, 1, 1\n*Nset, nset=M\n7\n");
+    const auto keywordLines = [&](bool overRecords) {
+        std::vector<std::string> lines;
+        AbaqusFileStack stack;
+        stack.Push((dir / "deck.inp").c_str());
+        while (!stack.AtEnd()) {
+            if (stack.AtKeywordField())
+                lines.push_back(std::string(stack.FileName().PathFileName().CStr()) + ":"
+                                + std::to_string(stack.LineNumber()) + " " + stack.Line());
+            if (overRecords)
+                stack.AdvanceOverRecords();
+            else
+                stack.Advance();
+        }
+        return lines;
+    };
+    const std::vector<std::string> expected{"deck.inp:1 *Heading", "deck.inp:3 *Node, nset=N,1, 0., 0., 0.",
+                                            "c.inp:2 *Nset, nset=M", "deck.inp:11 *Element, type=C3D8",
+                                            "deck.inp:14 *End"};
+    EXPECT_EQ(keywordLines(false), expected);
+    EXPECT_EQ(keywordLines(true), expected);
 }
 
 TEST(AbaqusFileStack, IncludeFailuresThrowFileOpenError)
