@@ -819,14 +819,29 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     // The vertex table as entering every patch corner in turn makes it: each
     // node at its first use, with its position.
     std::vector<char> isVertex(static_cast<std::size_t>(nodeCount), 0);
-    std::vector<Pair<int, Trivex>> vertexEntries;
+    // Every corner is written at the next place and kept by moving on only
+    // at a node's first use: which corners are first uses follows no pattern
+    // a branch could learn.
+    std::vector<Pair<int, Trivex>> vertexEntries(static_cast<std::size_t>(nodeCount) + 1);
+    std::size_t vertexCount = 0;
     const auto positionOf = [&](int id) -> const Trivex& { return mesh.positions[mesh.Slot(id)]; };
     const auto hasNode = [&](int id) { return mesh.Slot(id) != IdSlots::kNone; };
     // The orientation check (only where every edge joins at most two
     // facets) visits the facets on the way, sharing their normals.
     std::optional<FoldedNodes> folded;
     if (manifold) folded.emplace(mesh);
+    // A facet's normal (a square root and divisions) is made one facet ahead
+    // of its use, so that it is ready when the orientation check and the
+    // patch ask for it instead of holding up the facet's work.
+    const auto normalOf = [&](int f) {
+        if (f >= facetCount || mesh.NodesOf(f) < 3) return Trivex();
+        const int* slots = mesh.SlotsOf(f);
+        return FacetNormal(mesh.positions[slots[0]], mesh.positions[slots[1]], mesh.positions[slots[2]]);
+    };
+    Trivex nextNormal = normalOf(0);
     for (int f = 0; f < facetCount; ++f) {
+        const Trivex firstNormal = nextNormal;
+        nextNormal = normalOf(f + 1);
         if (f + kAhead < facetCount && mesh.NodesOf(f + kAhead) >= 3)
             for (int c = 0; c < 3; ++c) {
                 const int slot = mesh.SlotsOf(f + kAhead)[c];
@@ -842,8 +857,6 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             triangles[1][0] = 0, triangles[1][1] = 2, triangles[1][2] = 3;
             count = 2;
         }
-        const Trivex firstNormal =
-            FacetNormal(mesh.positions[slots[0]], mesh.positions[slots[1]], mesh.positions[slots[2]]);
         if (folded) folded->Visit(f, firstNormal);
         for (int t = 0; t < count; ++t) {
             const int ids[3] = {nodes[triangles[t][0]], nodes[triangles[t][1]], nodes[triangles[t][2]]};
@@ -854,9 +867,10 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             const Trivex normal = t == 0 ? firstNormal : FacetNormal(p0, p1, p2);
             for (int k = 0; k < 3; ++k) {
                 patchCorners.push_back(ids[k]);
-                if (isVertex[corner[k]]) continue;
-                isVertex[corner[k]] = 1;
-                vertexEntries.push_back({ids[k], mesh.positions[corner[k]]});
+                char& used = isVertex[corner[k]];
+                vertexEntries[vertexCount] = {ids[k], mesh.positions[corner[k]]};
+                vertexCount += used == 0;
+                used = 1;
             }
             // Without mid nodes no edge is curved: every edge follows the
             // corner normals, as with all edge flags clear.
@@ -872,7 +886,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                                               std::span<const bool, 3>(flags))});
         }
     }
-    vertices.AddAll(vertexEntries.data(), static_cast<int>(vertexEntries.size()));
+    vertices.AddAll(vertexEntries.data(), static_cast<int>(vertexCount));
     std::vector<char>().swap(isVertex);
     if (folded) folded->Warn();
 
