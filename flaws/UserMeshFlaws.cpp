@@ -162,28 +162,52 @@ struct UserMeshTables {
     std::vector<int> nodeIds;      ///< by slot
     std::vector<Trivex> positions; ///< by slot
     std::vector<int> facetIds;     ///< element id per facet
-    std::vector<const Fem::Elem*> facets;
     std::vector<FacetShape> shapes;
     std::vector<int> facetStarts;  ///< facet f's nodes are at facetStarts[f] ... in the two lists below
     std::vector<int> nodeSlots;
     std::vector<int> facetNodeIds;
 
     int NodeCount() const { return static_cast<int>(nodeIds.size()); }
-    int FacetCount() const { return static_cast<int>(facets.size()); }
+    int FacetCount() const { return static_cast<int>(facetIds.size()); }
     const int* SlotsOf(int f) const { return nodeSlots.data() + facetStarts[f]; }
     const int* IdsOf(int f) const { return facetNodeIds.data() + facetStarts[f]; }
     int NodesOf(int f) const { return facetStarts[f + 1] - facetStarts[f]; }
     int Slot(int id) const { return slots.Find(id); }
 };
 
-/// The facets in the order a table entered first with the elements, then the
-/// native elements (a native element under an element's id replacing it),
-/// iterates them.
-void OrderFacets(const FemModel& model, UserMeshTables& tables)
+/// The elements as they are read off the model's tables: id, shape and node
+/// ids of each, so that the facets are made from these compact lists rather
+/// than by reading the elements, scattered over the model's memory, again.
+struct EnteredFacets {
+    std::vector<int> ids;
+    std::vector<FacetShape> shapes;
+    std::vector<int> starts{0}; ///< element t's nodes are nodes[starts[t]] ... nodes[starts[t + 1] - 1]
+    std::vector<int> nodes;
+
+    void Enter(int id, const Fem::Elem& elem)
+    {
+        ids.push_back(id);
+        shapes.push_back(ShapeOf(elem));
+        for (const int node : elem.nodes)
+            nodes.push_back(node);
+        starts.push_back(static_cast<int>(nodes.size()));
+    }
+};
+
+/// The elements entered and their places in the order a table entered first
+/// with the elements, then the native elements (a native element under an
+/// element's id replacing it), iterates them.
+std::vector<int> OrderFacets(const FemModel& model, EnteredFacets& entered)
 {
     bool clash = false;
     for (const auto& entry : model.nativeElems)
         clash = clash || model.elems.Contains(entry.key);
+    const int total = model.elems.Count() + model.nativeElems.Count();
+    entered.ids.reserve(total);
+    entered.shapes.reserve(total);
+    entered.starts.reserve(static_cast<std::size_t>(total) + 1);
+    entered.nodes.reserve(3 * static_cast<std::size_t>(total));
+    std::vector<int> order;
     if (clash) {
         Dict<int, const Fem::Elem*> merged;
         for (const auto& entry : model.elems)
@@ -191,33 +215,26 @@ void OrderFacets(const FemModel& model, UserMeshTables& tables)
         for (const auto& entry : model.nativeElems)
             merged.Set(entry.key, &entry.value);
         for (const auto& entry : merged) {
-            tables.facetIds.push_back(entry.key);
-            tables.facets.push_back(entry.value);
+            order.push_back(static_cast<int>(entered.ids.size()));
+            entered.Enter(entry.key, *entry.value);
         }
-        return;
+        return order;
     }
     // Distinct ids: the order of such a table follows from the ids and
     // their places alone.
-    const int count = model.elems.Count() + model.nativeElems.Count();
-    std::vector<const Fem::Elem*> entered;
-    std::vector<int> ids;
-    entered.reserve(count);
-    ids.reserve(count);
     for (const auto& entry : model.elems)
-        ids.push_back(entry.key), entered.push_back(&entry.value);
+        entered.Enter(entry.key, entry.value);
     for (const auto& entry : model.nativeElems)
-        ids.push_back(entry.key), entered.push_back(&entry.value);
-    const Msh3D::FreshTableOrder order(count);
-    std::vector<std::pair<std::uint64_t, int>> keyed(static_cast<std::size_t>(count));
-    for (int t = 0; t < count; ++t)
-        keyed[t] = {order.SortKey(DictHash(ids[t]), t), t};
-    SortByBucketKey(keyed, Dict<int, int>::FreshBucketCount(count));
-    tables.facetIds.resize(count);
-    tables.facets.resize(count);
-    for (int f = 0; f < count; ++f) {
-        tables.facetIds[f] = ids[keyed[f].second];
-        tables.facets[f] = entered[keyed[f].second];
-    }
+        entered.Enter(entry.key, entry.value);
+    const Msh3D::FreshTableOrder fresh(total);
+    std::vector<std::pair<std::uint64_t, int>> keyed(static_cast<std::size_t>(total));
+    for (int t = 0; t < total; ++t)
+        keyed[t] = {fresh.SortKey(DictHash(entered.ids[t]), t), t};
+    SortByBucketKey(keyed, Dict<int, int>::FreshBucketCount(total));
+    order.resize(total);
+    for (int f = 0; f < total; ++f)
+        order[f] = keyed[f].second;
+    return order;
 }
 
 /// Fills the node slots and positions and the facets' node slots; false,
@@ -233,22 +250,24 @@ bool FillUserMeshTables(const FemModel& model, UserMeshTables& tables)
         tables.nodeIds.push_back(entry.key);
         tables.positions.push_back(entry.value.position);
     }
-    OrderFacets(model, tables);
-    tables.facetStarts.reserve(tables.facets.size() + 1);
+    EnteredFacets entered;
+    const std::vector<int> order = OrderFacets(model, entered);
+    const std::size_t facetCount = order.size();
+    tables.facetIds.reserve(facetCount);
+    tables.shapes.reserve(facetCount);
+    tables.facetStarts.reserve(facetCount + 1);
     tables.facetStarts.push_back(0);
-    std::size_t total = 0;
-    for (const Fem::Elem* elem : tables.facets)
-        total += static_cast<std::size_t>(elem->nodes.Count());
-    tables.nodeSlots.reserve(total);
-    tables.facetNodeIds.reserve(total);
-    tables.shapes.reserve(tables.facets.size());
-    for (int f = 0; f < tables.FacetCount(); ++f) {
-        tables.shapes.push_back(ShapeOf(*tables.facets[f]));
-        for (int node : tables.facets[f]->nodes) {
+    tables.nodeSlots.reserve(entered.nodes.size());
+    tables.facetNodeIds.reserve(entered.nodes.size());
+    for (const int t : order) {
+        tables.facetIds.push_back(entered.ids[t]);
+        tables.shapes.push_back(entered.shapes[t]);
+        for (int at = entered.starts[t]; at < entered.starts[t + 1]; ++at) {
+            const int node = entered.nodes[at];
             const int slot = tables.slots.Find(node);
             if (slot == IdSlots::kNone) {
                 Logger::Instance().Warning(
-                    TextCatalog::Instance().TranslateC("Element %d refers to the missing node %d"), tables.facetIds[f],
+                    TextCatalog::Instance().TranslateC("Element %d refers to the missing node %d"), entered.ids[t],
                     node);
                 return false;
             }
