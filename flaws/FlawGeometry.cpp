@@ -30,15 +30,23 @@ FrontGeomSegment EdgeSegment(const CubicBezSurf& surface, int edge, bool crack)
     if (!crack)
         curve.Reverse();
     const auto pointAt = [&](int l) { return curve.Evaluate(l / 3.0); };
-    const auto localXAt = [&](int l) {
-        const Trivex tangent = curve.Tangent(l / 3.0);
+    const auto tangentAt = [&](int l) { return curve.Tangent(l / 3.0); };
+    const auto normalAt = [&](int l) {
         const double* uv = kEdgeParameters[edge][crack ? l : 3 - l];
-        const Trivex normal = surface.Normal(uv[0], uv[1]);
+        return surface.Normal(uv[0], uv[1]);
+    };
+    const auto localXAt = [&](const Trivex& tangent, const Trivex& normal) {
         return (crack ? tangent.Cross(normal) : normal.Cross(tangent)).Normalized();
     };
-    // Made in place rather than over default zeros.
+    // Made in place rather than over default zeros. The tangents and normals
+    // come first and the four frames after them side by side: a frame's
+    // square root and divisions wait on its products, and frame after frame
+    // the segment waited on each in turn.
     const Trivex points[4] = {pointAt(0), pointAt(1), pointAt(2), pointAt(3)};
-    const Trivex localX[4] = {localXAt(0), localXAt(1), localXAt(2), localXAt(3)};
+    const Trivex tangents[4] = {tangentAt(0), tangentAt(1), tangentAt(2), tangentAt(3)};
+    const Trivex normals[4] = {normalAt(0), normalAt(1), normalAt(2), normalAt(3)};
+    const Trivex localX[4] = {localXAt(tangents[0], normals[0]), localXAt(tangents[1], normals[1]),
+                              localXAt(tangents[2], normals[2]), localXAt(tangents[3], normals[3])};
     const double noDraft[4] = {};
     return FrontGeomSegment(points, localX, noDraft, true);
 }

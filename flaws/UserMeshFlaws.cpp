@@ -162,28 +162,52 @@ struct UserMeshTables {
     std::vector<int> nodeIds;      ///< by slot
     std::vector<Trivex> positions; ///< by slot
     std::vector<int> facetIds;     ///< element id per facet
-    std::vector<const Fem::Elem*> facets;
     std::vector<FacetShape> shapes;
     std::vector<int> facetStarts;  ///< facet f's nodes are at facetStarts[f] ... in the two lists below
     std::vector<int> nodeSlots;
     std::vector<int> facetNodeIds;
 
     int NodeCount() const { return static_cast<int>(nodeIds.size()); }
-    int FacetCount() const { return static_cast<int>(facets.size()); }
+    int FacetCount() const { return static_cast<int>(facetIds.size()); }
     const int* SlotsOf(int f) const { return nodeSlots.data() + facetStarts[f]; }
     const int* IdsOf(int f) const { return facetNodeIds.data() + facetStarts[f]; }
     int NodesOf(int f) const { return facetStarts[f + 1] - facetStarts[f]; }
     int Slot(int id) const { return slots.Find(id); }
 };
 
-/// The facets in the order a table entered first with the elements, then the
-/// native elements (a native element under an element's id replacing it),
-/// iterates them.
-void OrderFacets(const FemModel& model, UserMeshTables& tables)
+/// The elements as they are read off the model's tables: id, shape and node
+/// ids of each, so that the facets are made from these compact lists rather
+/// than by reading the elements, scattered over the model's memory, again.
+struct EnteredFacets {
+    std::vector<int> ids;
+    std::vector<FacetShape> shapes;
+    std::vector<int> starts{0}; ///< element t's nodes are nodes[starts[t]] ... nodes[starts[t + 1] - 1]
+    std::vector<int> nodes;
+
+    void Enter(int id, const Fem::Elem& elem)
+    {
+        ids.push_back(id);
+        shapes.push_back(ShapeOf(elem));
+        for (const int node : elem.nodes)
+            nodes.push_back(node);
+        starts.push_back(static_cast<int>(nodes.size()));
+    }
+};
+
+/// The elements entered and their places in the order a table entered first
+/// with the elements, then the native elements (a native element under an
+/// element's id replacing it), iterates them.
+std::vector<int> OrderFacets(const FemModel& model, EnteredFacets& entered)
 {
     bool clash = false;
     for (const auto& entry : model.nativeElems)
         clash = clash || model.elems.Contains(entry.key);
+    const int total = model.elems.Count() + model.nativeElems.Count();
+    entered.ids.reserve(total);
+    entered.shapes.reserve(total);
+    entered.starts.reserve(static_cast<std::size_t>(total) + 1);
+    entered.nodes.reserve(3 * static_cast<std::size_t>(total));
+    std::vector<int> order;
     if (clash) {
         Dict<int, const Fem::Elem*> merged;
         for (const auto& entry : model.elems)
@@ -191,33 +215,26 @@ void OrderFacets(const FemModel& model, UserMeshTables& tables)
         for (const auto& entry : model.nativeElems)
             merged.Set(entry.key, &entry.value);
         for (const auto& entry : merged) {
-            tables.facetIds.push_back(entry.key);
-            tables.facets.push_back(entry.value);
+            order.push_back(static_cast<int>(entered.ids.size()));
+            entered.Enter(entry.key, *entry.value);
         }
-        return;
+        return order;
     }
     // Distinct ids: the order of such a table follows from the ids and
     // their places alone.
-    const int count = model.elems.Count() + model.nativeElems.Count();
-    std::vector<const Fem::Elem*> entered;
-    std::vector<int> ids;
-    entered.reserve(count);
-    ids.reserve(count);
     for (const auto& entry : model.elems)
-        ids.push_back(entry.key), entered.push_back(&entry.value);
+        entered.Enter(entry.key, entry.value);
     for (const auto& entry : model.nativeElems)
-        ids.push_back(entry.key), entered.push_back(&entry.value);
-    const Msh3D::FreshTableOrder order(count);
-    std::vector<std::pair<std::uint64_t, int>> keyed(static_cast<std::size_t>(count));
-    for (int t = 0; t < count; ++t)
-        keyed[t] = {order.SortKey(DictHash(ids[t]), t), t};
-    SortByBucketKey(keyed, Dict<int, int>::FreshBucketCount(count));
-    tables.facetIds.resize(count);
-    tables.facets.resize(count);
-    for (int f = 0; f < count; ++f) {
-        tables.facetIds[f] = ids[keyed[f].second];
-        tables.facets[f] = entered[keyed[f].second];
-    }
+        entered.Enter(entry.key, entry.value);
+    const Msh3D::FreshTableOrder fresh(total);
+    std::vector<std::pair<std::uint64_t, int>> keyed(static_cast<std::size_t>(total));
+    for (int t = 0; t < total; ++t)
+        keyed[t] = {fresh.SortKey(DictHash(entered.ids[t]), t), t};
+    SortByBucketKey(keyed, Dict<int, int>::FreshBucketCount(total));
+    order.resize(total);
+    for (int f = 0; f < total; ++f)
+        order[f] = keyed[f].second;
+    return order;
 }
 
 /// Fills the node slots and positions and the facets' node slots; false,
@@ -233,22 +250,24 @@ bool FillUserMeshTables(const FemModel& model, UserMeshTables& tables)
         tables.nodeIds.push_back(entry.key);
         tables.positions.push_back(entry.value.position);
     }
-    OrderFacets(model, tables);
-    tables.facetStarts.reserve(tables.facets.size() + 1);
+    EnteredFacets entered;
+    const std::vector<int> order = OrderFacets(model, entered);
+    const std::size_t facetCount = order.size();
+    tables.facetIds.reserve(facetCount);
+    tables.shapes.reserve(facetCount);
+    tables.facetStarts.reserve(facetCount + 1);
     tables.facetStarts.push_back(0);
-    std::size_t total = 0;
-    for (const Fem::Elem* elem : tables.facets)
-        total += static_cast<std::size_t>(elem->nodes.Count());
-    tables.nodeSlots.reserve(total);
-    tables.facetNodeIds.reserve(total);
-    tables.shapes.reserve(tables.facets.size());
-    for (int f = 0; f < tables.FacetCount(); ++f) {
-        tables.shapes.push_back(ShapeOf(*tables.facets[f]));
-        for (int node : tables.facets[f]->nodes) {
+    tables.nodeSlots.reserve(entered.nodes.size());
+    tables.facetNodeIds.reserve(entered.nodes.size());
+    for (const int t : order) {
+        tables.facetIds.push_back(entered.ids[t]);
+        tables.shapes.push_back(entered.shapes[t]);
+        for (int at = entered.starts[t]; at < entered.starts[t + 1]; ++at) {
+            const int node = entered.nodes[at];
             const int slot = tables.slots.Find(node);
             if (slot == IdSlots::kNone) {
                 Logger::Instance().Warning(
-                    TextCatalog::Instance().TranslateC("Element %d refers to the missing node %d"), tables.facetIds[f],
+                    TextCatalog::Instance().TranslateC("Element %d refers to the missing node %d"), entered.ids[t],
                     node);
                 return false;
             }
@@ -819,14 +838,29 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     // The vertex table as entering every patch corner in turn makes it: each
     // node at its first use, with its position.
     std::vector<char> isVertex(static_cast<std::size_t>(nodeCount), 0);
-    std::vector<Pair<int, Trivex>> vertexEntries;
+    // Every corner is written at the next place and kept by moving on only
+    // at a node's first use: which corners are first uses follows no pattern
+    // a branch could learn.
+    std::vector<Pair<int, Trivex>> vertexEntries(static_cast<std::size_t>(nodeCount) + 1);
+    std::size_t vertexCount = 0;
     const auto positionOf = [&](int id) -> const Trivex& { return mesh.positions[mesh.Slot(id)]; };
     const auto hasNode = [&](int id) { return mesh.Slot(id) != IdSlots::kNone; };
     // The orientation check (only where every edge joins at most two
     // facets) visits the facets on the way, sharing their normals.
     std::optional<FoldedNodes> folded;
     if (manifold) folded.emplace(mesh);
+    // A facet's normal (a square root and divisions) is made one facet ahead
+    // of its use, so that it is ready when the orientation check and the
+    // patch ask for it instead of holding up the facet's work.
+    const auto normalOf = [&](int f) {
+        if (f >= facetCount || mesh.NodesOf(f) < 3) return Trivex();
+        const int* slots = mesh.SlotsOf(f);
+        return FacetNormal(mesh.positions[slots[0]], mesh.positions[slots[1]], mesh.positions[slots[2]]);
+    };
+    Trivex nextNormal = normalOf(0);
     for (int f = 0; f < facetCount; ++f) {
+        const Trivex firstNormal = nextNormal;
+        nextNormal = normalOf(f + 1);
         if (f + kAhead < facetCount && mesh.NodesOf(f + kAhead) >= 3)
             for (int c = 0; c < 3; ++c) {
                 const int slot = mesh.SlotsOf(f + kAhead)[c];
@@ -842,8 +876,6 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             triangles[1][0] = 0, triangles[1][1] = 2, triangles[1][2] = 3;
             count = 2;
         }
-        const Trivex firstNormal =
-            FacetNormal(mesh.positions[slots[0]], mesh.positions[slots[1]], mesh.positions[slots[2]]);
         if (folded) folded->Visit(f, firstNormal);
         for (int t = 0; t < count; ++t) {
             const int ids[3] = {nodes[triangles[t][0]], nodes[triangles[t][1]], nodes[triangles[t][2]]};
@@ -854,9 +886,10 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             const Trivex normal = t == 0 ? firstNormal : FacetNormal(p0, p1, p2);
             for (int k = 0; k < 3; ++k) {
                 patchCorners.push_back(ids[k]);
-                if (isVertex[corner[k]]) continue;
-                isVertex[corner[k]] = 1;
-                vertexEntries.push_back({ids[k], mesh.positions[corner[k]]});
+                char& used = isVertex[corner[k]];
+                vertexEntries[vertexCount] = {ids[k], mesh.positions[corner[k]]};
+                vertexCount += used == 0;
+                used = 1;
             }
             // Without mid nodes no edge is curved: every edge follows the
             // corner normals, as with all edge flags clear.
@@ -872,7 +905,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                                               std::span<const bool, 3>(flags))});
         }
     }
-    vertices.AddAll(vertexEntries.data(), static_cast<int>(vertexEntries.size()));
+    vertices.AddAll(vertexEntries.data(), static_cast<int>(vertexCount));
     std::vector<char>().swap(isVertex);
     if (folded) folded->Warn();
 

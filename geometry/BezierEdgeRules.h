@@ -3,10 +3,17 @@
 // the patch constructions and the curved-triangle builder.
 #include "base/Trivex.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
 namespace ZTools {
+
+/// The two inner points of one edge: the first near its start corner.
+struct EdgeInnerPoints {
+    Trivex nearStart;
+    Trivex nearEnd;
+};
 
 /// Inner control points of the cubic with ends s, e passing through x at
 /// t = 1/3 and y at t = 2/3.
@@ -25,8 +32,8 @@ inline void InnerPointsThroughThirds(const Trivex& s, const Trivex& x, const Tri
 /// such a zero can reach the control points only through a coordinate that is
 /// itself -0, so ends with one take the full computation, as do a zero or
 /// non-finite tangent.
-inline bool SharesTangentLine(const Trivex& a, const Trivex& na, const Trivex& b, const Trivex& nb,
-                              const Trivex& ta)
+[[gnu::always_inline]] inline bool SharesTangentLine(const Trivex& a, const Trivex& na, const Trivex& b,
+                                                     const Trivex& nb, const Trivex& ta)
 {
     if (std::memcmp(&na, &nb, sizeof(Trivex)) != 0) return false;
     if (!std::isfinite(ta.x) || !std::isfinite(ta.y) || !std::isfinite(ta.z)) return false;
@@ -36,14 +43,29 @@ inline bool SharesTangentLine(const Trivex& a, const Trivex& na, const Trivex& b
              negativeZero(b.y) || negativeZero(b.z));
 }
 
-/// Inner control points of the edge a-b that leave each end in its tangent
-/// plane (normals na, nb, not necessarily unit) with three legs of equal
-/// length; a straight edge along its chord gets its thirds.
-inline void InnerPointsFromNormals(const Trivex& a, const Trivex& na, const Trivex& b,
-                                   const Trivex& nb, Trivex& nearA, Trivex& nearB)
+/// The unit tangents of the edge a-b at its ends by the rule below: each
+/// end's chord direction projected into its tangent plane (normals na, nb,
+/// not necessarily unit); atB points back towards a.
+struct EdgeTangents {
+    Trivex atA;
+    Trivex atB;
+};
+
+[[gnu::always_inline]] inline EdgeTangents TangentsFromNormals(const Trivex& a, const Trivex& na, const Trivex& b,
+                                                               const Trivex& nb)
 {
-    Trivex ta = Cross(na, Cross(b - a, na)).Normalized();
-    Trivex tb = SharesTangentLine(a, na, b, nb, ta) ? -ta : Cross(nb, Cross(a - b, nb)).Normalized();
+    const Trivex ta = Cross(na, Cross(b - a, na)).Normalized();
+    return {ta, SharesTangentLine(a, na, b, nb, ta) ? -ta : Cross(nb, Cross(a - b, nb)).Normalized()};
+}
+
+/// The inner control points of the edge a-b leaving its ends along the
+/// tangents with three legs of equal length; a straight edge along its chord
+/// gets its thirds.
+[[gnu::always_inline]] inline EdgeInnerPoints InnerPointsFromTangents(const Trivex& a, const Trivex& b,
+                                                                      const EdgeTangents& tangents)
+{
+    const Trivex& ta = tangents.atA;
+    const Trivex& tb = tangents.atB;
     Trivex d = ta - tb;
     Trivex chord = a - b;
     double q = Dot(d, d);
@@ -51,8 +73,18 @@ inline void InnerPointsFromNormals(const Trivex& a, const Trivex& na, const Triv
     double chord2 = Dot(chord, chord);
     double m = j * j - 4.0 * (q - 1.0) * chord2;
     double leg = m > 0.0 ? (-j - std::sqrt(m)) / (2.0 * (q - 1.0)) : -j / (2.0 * q);
-    nearA = a + ta * leg;
-    nearB = b + tb * leg;
+    return {a + ta * leg, b + tb * leg};
+}
+
+/// Inner control points of the edge a-b that leave each end in its tangent
+/// plane (normals na, nb, not necessarily unit) with three legs of equal
+/// length; a straight edge along its chord gets its thirds.
+inline void InnerPointsFromNormals(const Trivex& a, const Trivex& na, const Trivex& b,
+                                   const Trivex& nb, Trivex& nearA, Trivex& nearB)
+{
+    const EdgeInnerPoints inner = InnerPointsFromTangents(a, b, TangentsFromNormals(a, na, b, nb));
+    nearA = inner.nearStart;
+    nearB = inner.nearEnd;
 }
 
 } // namespace ZTools
@@ -63,28 +95,35 @@ namespace ZTools {
 /// per edge in edge order) sit among the patch's control points P0..P9.
 constexpr int kBoundaryPlacement[9] = {0, 6, 9, 1, 3, 7, 8, 5, 2};
 
-/// The two inner points of one edge: the first near its start corner.
-struct EdgeInnerPoints {
-    Trivex nearStart;
-    Trivex nearEnd;
-};
-
-/// The inner points of edge `edge` (corner edge to corner edge + 1) by the
-/// rule below: through its pair of points at 1/3 and 2/3 when its flag is
-/// set, else from the corner normals (flags may be null: none set).
-inline EdgeInnerPoints EdgeFromCornerNormals(const Trivex* corners, const Trivex* normals,
-                                             const Trivex* edgePairs, const bool* edgeFlags, int edge)
+/// The inner points of edge k from start to end: through its pair of points
+/// at 1/3 and 2/3 when its flag is set (flags may be null: none set), else
+/// along the tangents.
+[[gnu::always_inline]] inline EdgeInnerPoints EdgeFromTangents(const Trivex& start, const Trivex& end,
+                                                               const EdgeTangents& tangents, const Trivex* edgePairs,
+                                                               const bool* edgeFlags, int k)
 {
-    const int start = edge;
-    const int end = edge == 2 ? 0 : edge + 1;
+    if (!edgeFlags || !edgeFlags[k]) return InnerPointsFromTangents(start, end, tangents);
     EdgeInnerPoints inner;
-    if (edgeFlags && edgeFlags[edge])
-        InnerPointsThroughThirds(corners[start], edgePairs[2 * edge], edgePairs[2 * edge + 1], corners[end],
-                                 inner.nearStart, inner.nearEnd);
-    else
-        InnerPointsFromNormals(corners[start], normals[start], corners[end], normals[end], inner.nearStart,
-                               inner.nearEnd);
+    InnerPointsThroughThirds(start, edgePairs[2 * k], edgePairs[2 * k + 1], end, inner.nearStart, inner.nearEnd);
     return inner;
+}
+
+/// The inner points of edges 0, 1, 2 (corner k to corner k + 1) by the
+/// rules above: through its pair of points at 1/3 and 2/3 when its flag is
+/// set, else from the corner normals (flags may be null: none set). The
+/// tangents of all three edges are made before any edge's legs: each edge's
+/// square roots and divisions wait on one another, and edge after edge a
+/// patch waited on every one of them in turn, where side by side the three
+/// edges' overlap.
+[[gnu::always_inline]] inline std::array<EdgeInnerPoints, 3> EdgesFromCornerNormals(
+    const Trivex& c0, const Trivex& c1, const Trivex& c2, const Trivex& n0, const Trivex& n1, const Trivex& n2,
+    const Trivex* edgePairs, const bool* edgeFlags)
+{
+    const EdgeTangents t0 = TangentsFromNormals(c0, n0, c1, n1);
+    const EdgeTangents t1 = TangentsFromNormals(c1, n1, c2, n2);
+    const EdgeTangents t2 = TangentsFromNormals(c2, n2, c0, n0);
+    return {EdgeFromTangents(c0, c1, t0, edgePairs, edgeFlags, 0), EdgeFromTangents(c1, c2, t1, edgePairs, edgeFlags, 1),
+            EdgeFromTangents(c2, c0, t2, edgePairs, edgeFlags, 2)};
 }
 
 /// K0..K8 from corners and normals; an edge whose flag is set passes through
@@ -93,11 +132,12 @@ inline void BoundaryFromCornerNormals(const Trivex* corners, const Trivex* norma
                                       const Trivex* edgePairs, const bool* edgeFlags,
                                       Trivex* control)
 {
+    const std::array<EdgeInnerPoints, 3> inner = EdgesFromCornerNormals(
+        corners[0], corners[1], corners[2], normals[0], normals[1], normals[2], edgePairs, edgeFlags);
     for (int edge = 0; edge < 3; ++edge) {
         control[edge] = corners[edge];
-        const EdgeInnerPoints inner = EdgeFromCornerNormals(corners, normals, edgePairs, edgeFlags, edge);
-        control[3 + 2 * edge] = inner.nearStart;
-        control[4 + 2 * edge] = inner.nearEnd;
+        control[3 + 2 * edge] = inner[edge].nearStart;
+        control[4 + 2 * edge] = inner[edge].nearEnd;
     }
 }
 

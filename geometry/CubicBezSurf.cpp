@@ -24,15 +24,6 @@ void SetInterior(Trivex (&p)[10])
     p[4] = (p[1] + p[2] + p[3] + p[5] + p[7] + p[8]) / 4.0 - (p[0] + p[6] + p[9]) / 6.0;
 }
 
-EdgeInnerPoints EdgeOfCorners(const Trivex& c0, const Trivex& c1, const Trivex& c2, const Trivex& n0,
-                              const Trivex& n1, const Trivex& n2, const Trivex* edgePoints, const bool* edgeFlags,
-                              int edge)
-{
-    const Trivex corners[3] = {c0, c1, c2};
-    const Trivex normals[3] = {n0, n1, n2};
-    return EdgeFromCornerNormals(corners, normals, edgePoints, edgeFlags, edge);
-}
-
 // Places the nine boundary control points and derives the interior one.
 void PlaceBoundary(Trivex (&p)[10], const Trivex (&control)[9])
 {
@@ -47,10 +38,7 @@ void PlaceBoundary(Trivex (&p)[10], const Trivex (&control)[9])
 // default zeros cost a patch build as much again as its arithmetic.
 CubicBezSurf::CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2,
                            const Trivex& n0, const Trivex& n1, const Trivex& n2)
-    : CubicBezSurf(c0, c1, c2,
-                   {EdgeOfCorners(c0, c1, c2, n0, n1, n2, nullptr, nullptr, 0),
-                    EdgeOfCorners(c0, c1, c2, n0, n1, n2, nullptr, nullptr, 1),
-                    EdgeOfCorners(c0, c1, c2, n0, n1, n2, nullptr, nullptr, 2)})
+    : CubicBezSurf(c0, c1, c2, EdgesFromCornerNormals(c0, c1, c2, n0, n1, n2, nullptr, nullptr))
 {
 }
 
@@ -58,14 +46,12 @@ CubicBezSurf::CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2,
                            const Trivex& n0, const Trivex& n1, const Trivex& n2,
                            std::span<const Trivex, 6> edgePoints,
                            std::span<const bool, 3> edgeFlags)
-    : CubicBezSurf(c0, c1, c2,
-                   {EdgeOfCorners(c0, c1, c2, n0, n1, n2, edgePoints.data(), edgeFlags.data(), 0),
-                    EdgeOfCorners(c0, c1, c2, n0, n1, n2, edgePoints.data(), edgeFlags.data(), 1),
-                    EdgeOfCorners(c0, c1, c2, n0, n1, n2, edgePoints.data(), edgeFlags.data(), 2)})
+    : CubicBezSurf(c0, c1, c2, EdgesFromCornerNormals(c0, c1, c2, n0, n1, n2, edgePoints.data(), edgeFlags.data()))
 {
 }
 
-CubicBezSurf::CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2, const EdgeInnerPoints (&edges)[3])
+CubicBezSurf::CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2,
+                           const std::array<EdgeInnerPoints, 3>& edges)
     : controlPoints{c0,       edges[0].nearStart, edges[2].nearEnd, edges[0].nearEnd, Trivex(),
                     edges[2].nearStart, c1, edges[1].nearStart, edges[1].nearEnd, c2}
 {

@@ -167,7 +167,7 @@ public:
 
 private:
     /// Corners and the inner points of edges 0, 1, 2; the interior point from them.
-    CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2, const EdgeInnerPoints (&edges)[3]);
+    CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2, const std::array<EdgeInnerPoints, 3>& edges);
     Trivex EdgePairNormal(int edge, int other, double t) const;
     Trivex SingleEdgeNormal(int edge, double t) const;
     bool FlaggedNormal(double u, double v, Trivex& normal) const;
