@@ -38,7 +38,7 @@ ZTools::Dict<ZTools::UPair<int>, EdgeOf> RimEdges(const FlawGeometry& flaw)
         for (int j = 0; j < 3; ++j) {
             const int a = ids[j];
             const int b = ids[(j + 1) % 3];
-            const ZTools::UPair<int> key(std::min(a, b), std::max(a, b));
+            const ZTools::UPair<int> key = ZTools::SortedPair(a, b);
             if (rim.Contains(key))
                 rim.Remove(key);
             else

@@ -1025,10 +1025,10 @@ void GrowthDisplayPanel::ShowCurves(bool extensionCurve)
                                                   fitOrder, correlation);
         PlotPoints points;
         for (const auto& p : raw)
-            points.Append(ZTools::Pair<double, double>(p.first, p.second));
+            points.Append(ZTools::Pair<double, double>{p.first, p.second});
         PlotPoints curve;
         for (const auto& p : fit)
-            curve.Append(ZTools::Pair<double, double>(p.first, p.second));
+            curve.Append(ZTools::Pair<double, double>{p.first, p.second});
         // Style 3 of the raw values: line and symbols; the fit a plain line.
         ShowTwoCurvePlotWindow(getApp(), points, true, true, curve, true, false, String(UiText("x")),
                                String(UiText(extensionCurve ? "extension" : "kink angle (radians)")), title);

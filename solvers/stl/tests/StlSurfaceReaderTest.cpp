@@ -117,7 +117,7 @@ int EulerCharacteristic(const FemModel& model)
         for (int i = 0; i < n.Count(); ++i) {
             const int a = std::min(n[i], n[(i + 1) % n.Count()]);
             const int b = std::max(n[i], n[(i + 1) % n.Count()]);
-            edges.Set(Pair<int, int>(a, b), 0);
+            edges.Set(Pair<int, int>{a, b}, 0);
         }
     }
     return model.nodes.Count() - edges.Count() + model.elems.Count();
