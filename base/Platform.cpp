@@ -208,8 +208,6 @@ bool IsSpecialFile(const String& path)
            !std::filesystem::is_directory(status);
 }
 
-namespace {
-
 String TemporaryBeside(const String& path)
 {
     // A number of its own for every temporary file, so that two saves of one
@@ -217,8 +215,6 @@ String TemporaryBeside(const String& path)
     static std::atomic<int> counter{0};
     return String::FormatUnbounded("%s.%d.%d.tmp", SaveTarget(path).CStr(), ProcessId(), counter.fetch_add(1));
 }
-
-} // namespace
 
 String WriteTemporaryBeside(const String& path, const char* data, std::size_t size)
 {

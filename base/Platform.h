@@ -53,6 +53,10 @@ String SaveTarget(const String& path);
 /// device, a pipe): no file can be moved onto it, a save writes it in place.
 bool IsSpecialFile(const String& path);
 
+/// A name no other save uses for a temporary file beside the file a save to
+/// `path` writes (SaveTarget): `<target>.<process id>.<n>.tmp`.
+String TemporaryBeside(const String& path);
+
 /// Writes `size` bytes of `data`, synced, to a new temporary file beside the
 /// file a save to `path` writes (SaveTarget) and returns its name; empty when
 /// it cannot be written (nothing is then left behind; errno tells why).

@@ -48,12 +48,6 @@ bool OpenForWriting(FXWindow* owner, SaveFileStream& stream, const String& path)
     return false;
 }
 
-// The file a save writes before it replaces the target.
-String TemporaryFor(const String& path)
-{
-    return String::FormatUnbounded("%s.%d.tmp", path.CStr(), ZTools::Platform::ProcessId());
-}
-
 } // namespace
 
 SaveFileStream::~SaveFileStream()
@@ -72,7 +66,7 @@ bool SaveFileStream::Open(const String& path)
     std::error_code error;
     target = ZTools::Platform::SaveTarget(path);
     if (!ZTools::Platform::IsSpecialFile(target)) {
-        temporary = TemporaryFor(target);
+        temporary = ZTools::Platform::TemporaryBeside(target);
         errno = 0;
         std::ofstream::open(temporary.CStr(), std::ios::out | std::ios::trunc);
         if (is_open() && good())

@@ -337,6 +337,22 @@ TEST_F(FileDialogs, AFailedSaveLeavesTheOldFileAsItWas)
         EXPECT_EQ(ReadAll(target), "linked");
     }
     {
+        SCOPED_TRACE("two saves of one file open at once each write their own text");
+        SaveFileStream first;
+        SaveFileStream second;
+        ASSERT_TRUE(first.Open(String(target.c_str())));
+        ASSERT_TRUE(second.Open(String(target.c_str())));
+        first << bigText;
+        second << "second";
+        first.close();
+        EXPECT_TRUE(first);
+        EXPECT_EQ(ReadAll(target), bigText);
+        second.close();
+        EXPECT_TRUE(second);
+        EXPECT_EQ(ReadAll(target), "second");
+        EXPECT_EQ(Others(folder, "result.crk"), std::vector<std::string>{});
+    }
+    {
         SCOPED_TRACE("a device is written in place, never replaced");
         String name("/dev/null");
         SaveFileStream out;
