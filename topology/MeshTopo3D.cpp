@@ -242,6 +242,23 @@ void MeshTopo3D::Prefetch(const ElemTopology& table, const int* corners) const
         edge_heads.Prefetch(EdgeKey(corners[table.edges[i][0]], corners[table.edges[i][1]]));
 }
 
+void MeshTopo3D::PrefetchElementFaces(const std::vector<int>& elements, std::size_t at) const
+{
+    const std::size_t count = elements.size();
+    if (at + 24 < count)
+        element_faces.Prefetch(elements[at + 24]);
+    if (at + 16 < count)
+        element_faces.PrefetchFirst(elements[at + 16]);
+    if (at + 8 < count)
+        if (const ZTools::List<int>* list = element_faces.Find(elements[at + 8]); list && list->Count() > 0)
+            ZTools::PrefetchLine(list->begin());
+    if (at + 4 < count)
+        if (const ZTools::List<int>* list = element_faces.Find(elements[at + 4]))
+            for (const int face : *list)
+                if (const FaceRecord* record = FindFace(face))
+                    ZTools::PrefetchLine(record);
+}
+
 void MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* corners)
 {
     // The faces' keys once for the checks and the changes.

@@ -111,6 +111,11 @@ public:
     /// The face ids of an element, in the order of its table's faces; throws LookupError
     /// for an unknown element.
     const ZTools::List<int>& ElementFaceList(int element) const { return element_faces.Get(element); }
+    /// For walks over many elements' faces: asks for what ElementFaceList and Face of
+    /// elements[at + d] will read, each step of the chain some elements before the next
+    /// (the look-up's bucket, its entry, the list's storage, the face records), so that
+    /// the walk's cache misses overlap; call it for every `at` in order. Nothing changes.
+    void PrefetchElementFaces(const std::vector<int>& elements, std::size_t at) const;
     /// All faces by id, in table order.
     const ZTools::Dict<int, FaceRecord>& Faces() const { return faces; }
     /// All elements with their face ids, in table order.
