@@ -100,10 +100,10 @@ void MeshBoundary3D::SplitRegions()
         slots.Expect(region.Count());
         std::vector<int> elementOf;
         elementOf.reserve(static_cast<std::size_t>(region.Count()));
-        for (const auto& entry : region) {
-            slots.FindOrAdd(entry.key);
-            elementOf.push_back(entry.key);
-        }
+        region.WalkAhead([](int, int) {}, [&](int element, int) {
+            slots.FindOrAdd(element);
+            elementOf.push_back(element);
+        });
         // Each slot's neighbour slots, in its face order, read in one walk of
         // the region's order that asks for the face lists and records ahead:
         // the flood below jumps between elements, where each face record
@@ -178,8 +178,7 @@ void MeshBoundary3D::FindBoundaryFaces()
     for (int i = 0; i < regions.Count(); ++i) {
         // The region's elements first, so that their faces can be asked for ahead.
         members.clear();
-        for (const auto& member : *regions[i])
-            members.push_back(member.key);
+        regions[i]->WalkAhead([](int, int) {}, [&members](int element, int) { members.push_back(element); });
         for (std::size_t m = 0; m < members.size(); ++m) {
             topology->PrefetchElementFaces(members, m);
             const int element = members[m];
