@@ -87,14 +87,10 @@ bool FemModel::MaterialsComplete() const
 {
     if (materials.Count() == 0)
         return false;
-    Dict<int, int> propIds;
-    for (auto entry : elems)
-        propIds.Set(entry.value.propId, 0);
-    for (auto entry : propIds) {
-        const Section* section = sections.Find(entry.key);
-        if (!section || section->kind != Section::Solid)
-            continue;
-        const MatProps* material = materials.Find(section->matId);
+    Dict<int, int> materialIds;
+    SolidMaterialIds(materialIds);
+    for (auto entry : materialIds) {
+        const MatProps* material = materials.Find(entry.key);
         if (!material)
             return false;
         // Young's modulus, and a major or a minor Poisson ratio.

@@ -185,9 +185,18 @@ void FemModel::SymmetryPlanes(List<Dict<int, int>>& planeNodes, List<int>& plane
 void FemModel::SolidMaterialIds(Dict<int, int>& out) const
 {
     out.Clear();
+    // The elements of a section mostly follow one another in the walk: an id
+    // like the one before is not looked up again.
     Dict<int, int> propIds;
-    for (auto entry : elems)
-        propIds.Set(entry.value.propId, 0);
+    bool first = true;
+    int previous = 0;
+    elems.WalkAhead([](int, const Elem&) {}, [&](int, const Elem& elem) {
+        if (!first && elem.propId == previous)
+            return;
+        first = false;
+        previous = elem.propId;
+        propIds.Set(previous, 0);
+    });
     for (auto entry : propIds) {
         const Section* section = sections.Find(entry.key);
         if (section && section->kind == Section::Solid)
@@ -197,6 +206,8 @@ void FemModel::SolidMaterialIds(Dict<int, int>& out) const
 
 bool FemModel::HasMultipleDensities() const
 {
+    if (materials.Count() < 2)
+        return false;   // two values to differ need two materials
     Dict<int, int> materialIds;
     SolidMaterialIds(materialIds);
     if (materialIds.Count() < 2)
@@ -211,6 +222,8 @@ bool FemModel::HasMultipleDensities() const
 
 bool FemModel::HasMultipleElasticProps() const
 {
+    if (materials.Count() < 2)
+        return false;   // two values to differ need two materials
     Dict<int, int> materialIds;
     SolidMaterialIds(materialIds);
     if (materialIds.Count() < 2)

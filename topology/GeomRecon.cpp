@@ -376,8 +376,9 @@ void GeomRecon::Reconstruct(bool report)
 GeomRecon::PositionArrayInUse::PositionArrayInUse(GeomRecon& owner) : owner_(owner)
 {
     owner_.reconstruct_positions.Expect(owner_.nodes.Count());
-    for (const auto& entry : owner_.nodes)
-        owner_.reconstruct_positions.Set(entry.key, entry.value);
+    owner_.nodes.WalkAhead([](int, const Trivex&) {}, [this](int id, const Trivex& position) {
+        owner_.reconstruct_positions.Set(id, position);
+    });
     owner_.callback_context.positions = &owner_.reconstruct_positions;
 }
 

@@ -82,12 +82,13 @@ void ApplyGeomRecon(const FemModel& model, GeomRecon& target, bool mergeSections
     AddModelNodes(model, target);
     // Every inner face is met twice, and a solid mesh has about as many
     // edges as faces (a brick mesh three of each per element, a tetrahedral
-    // one two faces and one or two edges).
+    // one two faces and one or two edges). The faces on the boundary are met
+    // once: at most every side is a face of its own.
     std::int64_t faceSides = 0;
     for (const auto& entry : model.elems)
         if (entry.value.type >= 0 && entry.value.type <= 7)
             faceSides += kSolidFaceCounts[entry.value.type / 2];
-    target.topology.Expect(static_cast<int>(faceSides / 2), static_cast<int>(faceSides / 2));
+    target.topology.Expect(static_cast<int>(faceSides / 2), static_cast<int>(faceSides / 2), static_cast<int>(faceSides));
     // On a large mesh the look-ups of an element's faces and edges miss the
     // cache: they are asked for a few elements ahead, so that the misses of
     // several elements overlap.

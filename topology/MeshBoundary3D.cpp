@@ -100,9 +100,28 @@ void MeshBoundary3D::SplitRegions()
         slots.Expect(region.Count());
         std::vector<int> elementOf;
         elementOf.reserve(static_cast<std::size_t>(region.Count()));
-        for (const auto& entry : region) {
-            slots.FindOrAdd(entry.key);
-            elementOf.push_back(entry.key);
+        region.WalkAhead([](int, int) {}, [&](int element, int) {
+            slots.FindOrAdd(element);
+            elementOf.push_back(element);
+        });
+        // Each slot's neighbour slots, in its face order, read in one walk of
+        // the region's order that asks for the face lists and records ahead:
+        // the flood below jumps between elements, where each face record
+        // would be a cache miss on its own.
+        std::vector<int> firstNeighbour(elementOf.size() + 1, 0);
+        std::vector<int> neighbours;
+        neighbours.reserve(6 * elementOf.size());
+        for (std::size_t slot = 0; slot < elementOf.size(); ++slot) {
+            topology->PrefetchElementFaces(elementOf, slot);
+            const int element = elementOf[slot];
+            for (const int face : topology->ElementFaceList(element)) {
+                const Z3D::MeshTopo3D::FaceRecord& record = topology->Face(face);
+                const int other = record.slots[0] == element ? record.slots[1] : record.slots[0];
+                const int otherSlot = slots.Find(other);
+                if (otherSlot != IdSlots::kNone)
+                    neighbours.push_back(otherSlot);
+            }
+            firstNeighbour[slot + 1] = static_cast<int>(neighbours.size());
         }
         std::vector<char> seen(elementOf.size(), 0);
         std::vector<int> pending{0};
@@ -116,12 +135,10 @@ void MeshBoundary3D::SplitRegions()
             seen[static_cast<std::size_t>(slot)] = 1;
             ++reached;
             ReportPhaseProgress(handler, ++visitedTotal, progressTotal, progressSpacing, threshold, 0);
-            const int element = elementOf[static_cast<std::size_t>(slot)];
-            for (const int face : topology->ElementFaceList(element)) {
-                const Z3D::MeshTopo3D::FaceRecord& record = topology->Face(face);
-                const int other = record.slots[0] == element ? record.slots[1] : record.slots[0];
-                const int otherSlot = slots.Find(other);
-                if (otherSlot != IdSlots::kNone && seen[static_cast<std::size_t>(otherSlot)] == 0)
+            const auto at = static_cast<std::size_t>(slot);
+            for (int k = firstNeighbour[at]; k < firstNeighbour[at + 1]; ++k) {
+                const int otherSlot = neighbours[static_cast<std::size_t>(k)];
+                if (seen[static_cast<std::size_t>(otherSlot)] == 0)
                     pending.push_back(otherSlot);
             }
         }
@@ -157,9 +174,14 @@ void MeshBoundary3D::FindBoundaryFaces()
     });
     int done = 0;
     int threshold = progressSpacing;
-    for (int i = 0; i < regions.Count(); ++i)
-        for (const auto& member : *regions[i]) {
-            const int element = member.key;
+    std::vector<int> members;
+    for (int i = 0; i < regions.Count(); ++i) {
+        // The region's elements first, so that their faces can be asked for ahead.
+        members.clear();
+        regions[i]->WalkAhead([](int, int) {}, [&members](int element, int) { members.push_back(element); });
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            topology->PrefetchElementFaces(members, m);
+            const int element = members[m];
             ReportPhaseProgress(handler, ++done, progressTotal, progressSpacing, threshold, 50);
             const int property = propertyOf.Get(element);
             for (const int face : topology->ElementFaceList(element)) {
@@ -198,6 +220,7 @@ void MeshBoundary3D::FindBoundaryFaces()
                 }
             }
         }
+    }
     if (triangles.Count() > 0 && quads.Count() > 0)
         RepairBrickTetInterfaces(quads, triangles);
 }

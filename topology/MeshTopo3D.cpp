@@ -106,8 +106,11 @@ void MeshTopo3D::EnterFace(int face, const FaceRecord& record, const FaceOwnerRe
 {
     const std::size_t at = static_cast<std::size_t>(face);
     if (at >= face_records.size()) {
-        // Doubling, or up to the room Expect made.
-        const std::size_t size = std::max({at + 1, 2 * face_records.size(), face_records.capacity()});
+        // Doubling, within the room Expect made while it lasts: the arrays
+        // then never move, and pages past the ids in use are not touched.
+        std::size_t size = std::max(at + 1, 2 * face_records.size());
+        if (at < face_records.capacity())
+            size = std::min(size, face_records.capacity());
         face_records.resize(size, nullptr);
         face_owner_records.resize(size, nullptr);
     }
@@ -120,7 +123,7 @@ void MeshTopo3D::EnterFace(int face, const FaceRecord& record, const FaceOwnerRe
     }
 }
 
-void MeshTopo3D::Expect(int faceCount, int edgeCount)
+void MeshTopo3D::Expect(int faceCount, int edgeCount, int faceIdRoom)
 {
     face_ids.Reserve(static_cast<std::size_t>(std::max(faceCount, 0)));
     if (edges_built)
@@ -128,7 +131,7 @@ void MeshTopo3D::Expect(int faceCount, int edgeCount)
     else
         expected_edges = std::max(expected_edges, edgeCount);
     const std::size_t ids =
-        static_cast<std::size_t>(last_face_id) + static_cast<std::size_t>(std::max(faceCount, 0)) + 1;
+        static_cast<std::size_t>(last_face_id) + static_cast<std::size_t>(std::max({faceCount, faceIdRoom, 0})) + 1;
     face_records.reserve(ids);
     face_owner_records.reserve(ids);
 }
@@ -240,6 +243,23 @@ void MeshTopo3D::Prefetch(const ElemTopology& table, const int* corners) const
         return;
     for (int i = 0; i < table.edgeCount; ++i)
         edge_heads.Prefetch(EdgeKey(corners[table.edges[i][0]], corners[table.edges[i][1]]));
+}
+
+void MeshTopo3D::PrefetchElementFaces(const std::vector<int>& elements, std::size_t at) const
+{
+    const std::size_t count = elements.size();
+    if (at + 24 < count)
+        element_faces.Prefetch(elements[at + 24]);
+    if (at + 16 < count)
+        element_faces.PrefetchFirst(elements[at + 16]);
+    if (at + 8 < count)
+        if (const ZTools::List<int>* list = element_faces.Find(elements[at + 8]); list && list->Count() > 0)
+            ZTools::PrefetchLine(list->begin());
+    if (at + 4 < count)
+        if (const ZTools::List<int>* list = element_faces.Find(elements[at + 4]))
+            for (const int face : *list)
+                if (const FaceRecord* record = FindFace(face))
+                    ZTools::PrefetchLine(record);
 }
 
 void MeshTopo3D::AddElement(const ElemTopology& table, int element, const int* corners)

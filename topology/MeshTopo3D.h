@@ -75,14 +75,16 @@ public:
 
     /// Tells the topology that about this many distinct faces and edges are
     /// coming, so that its look-ups are sized once instead of growing step
-    /// by step; nothing else changes.
+    /// by step; nothing else changes. `faceIdRoom`, when larger, is the most
+    /// faces that can come: the arrays by face id are reserved for that many,
+    /// so that they never move, and filled only as far as the ids reach.
     ///
     /// The faces around each edge are only gathered when first asked for
     /// (an edge query, a removal, a split, Write), from the faces then held,
     /// as long as every element added before had distinct corners and a
     /// shared table: each chain then comes out as adding the elements one by
     /// one would have made it. Building a model's surface reads faces only.
-    void Expect(int faceCount, int edgeCount);
+    void Expect(int faceCount, int edgeCount, int faceIdRoom = 0);
     /// Asks for the places in the face and edge look-ups that adding an
     /// element on these corners reads, a few elements ahead of adding it;
     /// nothing changes.
@@ -111,6 +113,11 @@ public:
     /// The face ids of an element, in the order of its table's faces; throws LookupError
     /// for an unknown element.
     const ZTools::List<int>& ElementFaceList(int element) const { return element_faces.Get(element); }
+    /// For walks over many elements' faces: asks for what ElementFaceList and Face of
+    /// elements[at + d] will read, each step of the chain some elements before the next
+    /// (the look-up's bucket, its entry, the list's storage, the face records), so that
+    /// the walk's cache misses overlap; call it for every `at` in order. Nothing changes.
+    void PrefetchElementFaces(const std::vector<int>& elements, std::size_t at) const;
     /// All faces by id, in table order.
     const ZTools::Dict<int, FaceRecord>& Faces() const { return faces; }
     /// All elements with their face ids, in table order.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -287,6 +288,10 @@ void AbaqusDeckTranslator::ReadElement()
     List<int> ids;
     if (kind) {
         const String nativeEset("abaqus_native_element_eset");   // made once, not per element
+        // Each new element gets a copy of one table made here: a copy keeps
+        // the layout the name's Set makes without hashing the name again.
+        FemModel::AttrTable typeAttrs;
+        typeAttrs.SetString(nativeEset, typeName);
         const int expected = kindNodeCount.Get(*kind);
         const List<int>* order = kindNodeOrder.Find(*kind);
         // The lists of one element, their storage kept from element to
@@ -329,7 +334,10 @@ void AbaqusDeckTranslator::ReadElement()
                 assemblyElemMap.Set(writtenId, id);
             }
             FemModel::Elem& elem = currentModel->AddElem(id, 0, typeCode, elementNodes);
-            elem.attrs.Ensure().SetString(nativeEset, typeName);
+            if (elem.attrs)
+                elem.attrs->SetString(nativeEset, typeName);
+            else
+                elem.attrs = std::make_unique<FemModel::AttrTable>(typeAttrs);
             ids.Append(id);
         }
         input->PushBack();

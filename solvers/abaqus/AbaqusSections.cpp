@@ -4,10 +4,12 @@
 #include "solvers/abaqus/AbaqusWriteSupport.h"
 
 #include "base/Logger.h"
+#include "base/Prefetch.h"
 #include "base/NumberText.h"
 #include "base/TextCatalog.h"
 
 #include <fstream>
+#include <vector>
 
 namespace ZTools {
 
@@ -276,13 +278,27 @@ void AbaqusDeckTranslator::FinishSections(int readMode)
             const FemModel::Set* set = target.elemSets.Find(section.elemSetId);
             if (!set)
                 continue;
+            std::vector<int> members;
             FemModel::SetIter it = set->Begin();
-            for (it.First(); it.More(); it.Advance()) {
-                if (FemModel::Elem* elem = target.elems.Find(it.Current())) {
+            for (it.First(); it.More(); it.Advance())
+                members.push_back(it.Current());
+            // The members' elements and attribute tables are asked for some
+            // members ahead: in a large model each is a cache miss, which
+            // would otherwise follow one another.
+            const std::size_t count = members.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i + 24 < count)
+                    target.elems.Prefetch(members[i + 24]);
+                if (i + 16 < count)
+                    target.elems.PrefetchFirst(members[i + 16]);
+                if (i + 8 < count)
+                    if (const FemModel::Elem* ahead = target.elems.Find(members[i + 8]); ahead && ahead->attrs)
+                        PrefetchLine(ahead->attrs.get());
+                if (FemModel::Elem* elem = target.elems.Find(members[i])) {
                     elem->propId = section.id;
                     if (elem->attrs)
                         NoteNativeTypeName(section, *elem, nativeEset);
-                } else if (FemModel::Elem* native = target.nativeElems.Find(it.Current())) {
+                } else if (FemModel::Elem* native = target.nativeElems.Find(members[i])) {
                     native->propId = section.id;
                 }
             }

@@ -188,8 +188,10 @@ void AbaqusDeckTranslator::ReadNset()
 }
 
 // Members that are neither nodes nor native nodes are dropped; a set left
-// with none (and naming no sets) is removed. A compressed set is tested range
-// by range against the node tables, so that a wide range is never expanded.
+// with none (and naming no sets) is removed. A compressed set of fewer
+// members than the node tables hold has each member asked for; a wider one is
+// tested range by range against a walk of the tables, so that a wide range is
+// never expanded.
 void AbaqusDeckTranslator::RemoveMissingNodes(FemModel::Set& set, const String& name, const List<String>& setNames)
 {
     List<int> present;
@@ -207,15 +209,30 @@ void AbaqusDeckTranslator::RemoveMissingNodes(FemModel::Set& set, const String& 
             }
             return false;
         };
-        for (auto entry : currentModel->nodes) {
-            if (inRange(entry.key))
-                present.Append(entry.key);
+        const auto ascending = [](const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); };
+        const long long tables = static_cast<long long>(currentModel->nodes.Count()) + currentModel->nativeNodes.Count();
+        if (memberCount <= tables) {
+            List<int> found;
+            for (int t = 0; t + 2 < triples.Count(); t += 3)
+                for (long long id = triples[t]; id <= triples[t + 1]; id += triples[t + 2])
+                    if (currentModel->nodes.Contains(static_cast<int>(id)) ||
+                        currentModel->nativeNodes.Contains(static_cast<int>(id)))
+                        found.Append(static_cast<int>(id));
+            found.Sort(ascending);
+            for (int i = 0; i < found.Count(); ++i)
+                if (i == 0 || found[i] != found[i - 1])
+                    present.Append(found[i]);
+        } else {
+            for (auto entry : currentModel->nodes) {
+                if (inRange(entry.key))
+                    present.Append(entry.key);
+            }
+            for (auto entry : currentModel->nativeNodes) {
+                if (!currentModel->nodes.Contains(entry.key) && inRange(entry.key))
+                    present.Append(entry.key);
+            }
+            present.Sort(ascending);
         }
-        for (auto entry : currentModel->nativeNodes) {
-            if (!currentModel->nodes.Contains(entry.key) && inRange(entry.key))
-                present.Append(entry.key);
-        }
-        present.Sort([](const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); });
     } else {
         List<int> members;
         set.GetData(members, true);

@@ -63,6 +63,8 @@ TEST_F(SetDeck, NodeSetsByIdsRangesAndNames)
                      "*Nset, nset=Gone\n50, 51\n"
                      "*Nset, nset=Kept\n50, 6\n"
                      "*Nset, nset=Ranged, gen\n2, 8, 3\n"
+                     "*Nset, nset=Overlap, generate\n2, 6, 2\n4, 9, 5\n"
+                     "*Nset, nset=Wide, generate\n1, 20, 1\n2, 6, 2\n"
                      "*Nset, nset=CRACK_MATE_SIDE_1\n1\n"
                      "*Nset, nset=N1, elset=E1\n"
                      "*Nset, nset=Odd\n1, bogus=2\n"))
@@ -76,6 +78,10 @@ TEST_F(SetDeck, NodeSetsByIdsRangesAndNames)
     EXPECT_EQ(Members(*NodeSet("Kept")), (std::vector<int>{6}));
     EXPECT_TRUE(NodeSet("Ranged")->flags & FemModel::Set::Compressed);
     EXPECT_EQ(Members(*NodeSet("Ranged")), (std::vector<int>{2, 5, 8}));
+    // Ranges that overlap, with fewer and with more members than the model
+    // has nodes: each node present once.
+    EXPECT_EQ(Members(*NodeSet("Overlap")), (std::vector<int>{2, 4, 6, 9}));
+    EXPECT_EQ(Members(*NodeSet("Wide")), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20}));
     EXPECT_EQ(NodeSet("CRACK_MATE_SIDE_1"), nullptr);
     EXPECT_EQ(Members(*NodeSet("S1")), (std::vector<int>{1, 7}));
     EXPECT_TRUE(Logged(log, "nset N1 based on elset= assumed to be to all_nodes")) << AllLogged(log);
