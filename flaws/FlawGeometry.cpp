@@ -5,6 +5,7 @@
 #include "base/Logger.h"
 #include "base/Prefetch.h"
 #include "base/TextCatalog.h"
+#include "geometry/BezierBasis.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,18 +23,61 @@ constexpr double kEdgeParameters[3][4][2] = {
     {{1.0, 0.0}, {2.0 / 3.0, 1.0 / 3.0}, {1.0 / 3.0, 2.0 / 3.0}, {0.0, 1.0}},
 };
 
+/// The Bernstein weights a front segment is sampled with: the curve's point
+/// and tangent weights at t = 0, 1/3, 2/3 and 1, and the patch's first
+/// derivative weights at the edge parameters above. Formed once by the very
+/// formulas the curve and patch evaluations form them with at every call, so
+/// that the sums over them give the same bits; forming them took a front
+/// segment as long as the rest of its sampling.
+struct EdgeSampleWeights {
+    double point[4][4];
+    double tangent[4][4];
+    DoublePair su[3][4][10];
+    DoublePair sv[3][4][10];
+
+    EdgeSampleWeights()
+    {
+        for (int l = 0; l < 4; ++l) {
+            const double t = l / 3.0;
+            CurveWeights(t, point[l]);
+            CurveTangentWeights(t, tangent[l]);
+        }
+        for (int edge = 0; edge < 3; ++edge)
+            for (int l = 0; l < 4; ++l) {
+                const DoublePair u(kEdgeParameters[edge][l][0]), v(kEdgeParameters[edge][l][1]);
+                PatchUWeights(u, v, su[edge][l]);
+                PatchVWeights(u, v, sv[edge][l]);
+            }
+    }
+};
+
+const EdgeSampleWeights& SampleWeights()
+{
+    static const EdgeSampleWeights weights;
+    return weights;
+}
+
 /// The segment along one patch edge; for a crack in the edge's direction,
 /// for the other kinds against it with the local x on the same side.
 FrontGeomSegment EdgeSegment(const CubicBezSurf& surface, int edge, bool crack)
 {
+    const EdgeSampleWeights& weights = SampleWeights();
     CubicBezCurve curve = surface.EdgeCurve(edge);
     if (!crack)
         curve.Reverse();
-    const auto pointAt = [&](int l) { return curve.Evaluate(l / 3.0); };
-    const auto tangentAt = [&](int l) { return curve.Tangent(l / 3.0); };
+    // CubicBezCurve::Evaluate and Tangent at l / 3, CubicBezSurf::Normal at
+    // the edge's parameters: the same sums over the weights formed before.
+    const auto pointAt = [&](int l) { return WeightedSum(curve.controlPoints, weights.point[l]); };
+    const auto tangentAt = [&](int l) { return WeightedSum(curve.controlPoints, weights.tangent[l]); };
+    const bool flagged = (surface.flags & 63) != 0;
     const auto normalAt = [&](int l) {
-        const double* uv = kEdgeParameters[edge][crack ? l : 3 - l];
-        return surface.Normal(uv[0], uv[1]);
+        const int at = crack ? l : 3 - l;
+        if (flagged) {
+            const double* uv = kEdgeParameters[edge][at];
+            return surface.Normal(uv[0], uv[1]);
+        }
+        return Cross(PairedWeightedSum(surface.controlPoints, weights.su[edge][at]),
+                     PairedWeightedSum(surface.controlPoints, weights.sv[edge][at]));
     };
     const auto localXAt = [&](const Trivex& tangent, const Trivex& normal) {
         return (crack ? tangent.Cross(normal) : normal.Cross(tangent)).Normalized();
