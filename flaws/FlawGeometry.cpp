@@ -15,6 +15,8 @@ namespace ZTools {
 namespace {
 
 constexpr int kCornerControlPoints[3] = {0, 6, 9};
+/// The control points of patch edges 0, 1 and 2 in edge order.
+constexpr int kEdgeControlPoints[3][4] = {{0, 1, 3, 6}, {6, 7, 8, 9}, {9, 5, 2, 0}};
 
 /// The barycentric (u, v) of the points at t = 0, 1/3, 2/3, 1 along each patch edge.
 constexpr double kEdgeParameters[3][4][2] = {
@@ -62,13 +64,23 @@ const EdgeSampleWeights& SampleWeights()
 FrontGeomSegment EdgeSegment(const CubicBezSurf& surface, int edge, bool crack)
 {
     const EdgeSampleWeights& weights = SampleWeights();
-    CubicBezCurve curve = surface.EdgeCurve(edge);
-    if (!crack)
-        curve.Reverse();
-    // CubicBezCurve::Evaluate and Tangent at l / 3, CubicBezSurf::Normal at
-    // the edge's parameters: the same sums over the weights formed before.
-    const auto pointAt = [&](int l) { return WeightedSum(curve.controlPoints, weights.point[l]); };
-    const auto tangentAt = [&](int l) { return WeightedSum(curve.controlPoints, weights.tangent[l]); };
+    // The edge curve's control points (CubicBezSurf::EdgeCurve, run backwards
+    // unless for a crack), read where the patch holds them: a copy of the
+    // curve, stored point by point and loaded in pairs, held up every sum.
+    const Trivex* curve[4];
+    for (int k = 0; k < 4; ++k)
+        curve[k] = &surface.controlPoints[kEdgeControlPoints[edge][crack ? k : 3 - k]];
+    // CubicBezCurve::Evaluate and Tangent at l / 3 (WeightedSum's order) and
+    // CubicBezSurf::Normal at the edge's parameters: the same sums over the
+    // weights formed before.
+    const auto curveSum = [&](const double (&curveWeights)[4]) {
+        Trivex sum{};
+        for (int k = 0; k < 4; ++k)
+            AddScaled(sum, curveWeights[k], *curve[k]);
+        return sum;
+    };
+    const auto pointAt = [&](int l) { return curveSum(weights.point[l]); };
+    const auto tangentAt = [&](int l) { return curveSum(weights.tangent[l]); };
     const bool flagged = (surface.flags & 63) != 0;
     const auto normalAt = [&](int l) {
         const int at = crack ? l : 3 - l;
