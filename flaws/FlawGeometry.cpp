@@ -91,18 +91,19 @@ FrontGeomSegment EdgeSegment(const CubicBezSurf& surface, int edge, bool crack)
         return Cross(PairedWeightedSum(surface.controlPoints, weights.su[edge][at]),
                      PairedWeightedSum(surface.controlPoints, weights.sv[edge][at]));
     };
-    const auto localXAt = [&](const Trivex& tangent, const Trivex& normal) {
-        return (crack ? tangent.Cross(normal) : normal.Cross(tangent)).Normalized();
+    const auto sideOf = [&](const Trivex& tangent, const Trivex& normal) {
+        return crack ? tangent.Cross(normal) : normal.Cross(tangent);
     };
     // Made in place rather than over default zeros. The tangents and normals
-    // come first and the four frames after them side by side: a frame's
-    // square root and divisions wait on its products, and frame after frame
-    // the segment waited on each in turn.
+    // come first and the four frames after them side by side, two at a time
+    // in paired lanes: a frame's square root and divisions wait on its
+    // products, and frame after frame the segment waited on each in turn.
     const Trivex points[4] = {pointAt(0), pointAt(1), pointAt(2), pointAt(3)};
     const Trivex tangents[4] = {tangentAt(0), tangentAt(1), tangentAt(2), tangentAt(3)};
     const Trivex normals[4] = {normalAt(0), normalAt(1), normalAt(2), normalAt(3)};
-    const Trivex localX[4] = {localXAt(tangents[0], normals[0]), localXAt(tangents[1], normals[1]),
-                              localXAt(tangents[2], normals[2]), localXAt(tangents[3], normals[3])};
+    Trivex localX[4];
+    NormalizeBoth(sideOf(tangents[0], normals[0]), sideOf(tangents[1], normals[1]), localX[0], localX[1]);
+    NormalizeBoth(sideOf(tangents[2], normals[2]), sideOf(tangents[3], normals[3]), localX[2], localX[3]);
     const double noDraft[4] = {};
     return FrontGeomSegment(points, localX, noDraft, true);
 }
