@@ -5,6 +5,7 @@
 #include "base/Logger.h"
 #include "base/Prefetch.h"
 #include "base/TextCatalog.h"
+#include "geometry/BezierBasis.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,6 +15,8 @@ namespace ZTools {
 namespace {
 
 constexpr int kCornerControlPoints[3] = {0, 6, 9};
+/// The control points of patch edges 0, 1 and 2 in edge order.
+constexpr int kEdgeControlPoints[3][4] = {{0, 1, 3, 6}, {6, 7, 8, 9}, {9, 5, 2, 0}};
 
 /// The barycentric (u, v) of the points at t = 0, 1/3, 2/3, 1 along each patch edge.
 constexpr double kEdgeParameters[3][4][2] = {
@@ -22,31 +25,85 @@ constexpr double kEdgeParameters[3][4][2] = {
     {{1.0, 0.0}, {2.0 / 3.0, 1.0 / 3.0}, {1.0 / 3.0, 2.0 / 3.0}, {0.0, 1.0}},
 };
 
+/// The Bernstein weights a front segment is sampled with: the curve's point
+/// and tangent weights at t = 0, 1/3, 2/3 and 1, and the patch's first
+/// derivative weights at the edge parameters above. Formed once by the very
+/// formulas the curve and patch evaluations form them with at every call, so
+/// that the sums over them give the same bits; forming them took a front
+/// segment as long as the rest of its sampling.
+struct EdgeSampleWeights {
+    double point[4][4];
+    double tangent[4][4];
+    DoublePair su[3][4][10];
+    DoublePair sv[3][4][10];
+
+    EdgeSampleWeights()
+    {
+        for (int l = 0; l < 4; ++l) {
+            const double t = l / 3.0;
+            CurveWeights(t, point[l]);
+            CurveTangentWeights(t, tangent[l]);
+        }
+        for (int edge = 0; edge < 3; ++edge)
+            for (int l = 0; l < 4; ++l) {
+                const DoublePair u(kEdgeParameters[edge][l][0]), v(kEdgeParameters[edge][l][1]);
+                PatchUWeights(u, v, su[edge][l]);
+                PatchVWeights(u, v, sv[edge][l]);
+            }
+    }
+};
+
+const EdgeSampleWeights& SampleWeights()
+{
+    static const EdgeSampleWeights weights;
+    return weights;
+}
+
 /// The segment along one patch edge; for a crack in the edge's direction,
 /// for the other kinds against it with the local x on the same side.
 FrontGeomSegment EdgeSegment(const CubicBezSurf& surface, int edge, bool crack)
 {
-    CubicBezCurve curve = surface.EdgeCurve(edge);
-    if (!crack)
-        curve.Reverse();
-    const auto pointAt = [&](int l) { return curve.Evaluate(l / 3.0); };
-    const auto tangentAt = [&](int l) { return curve.Tangent(l / 3.0); };
-    const auto normalAt = [&](int l) {
-        const double* uv = kEdgeParameters[edge][crack ? l : 3 - l];
-        return surface.Normal(uv[0], uv[1]);
+    const EdgeSampleWeights& weights = SampleWeights();
+    // The edge curve's control points (CubicBezSurf::EdgeCurve, run backwards
+    // unless for a crack), read where the patch holds them: a copy of the
+    // curve, stored point by point and loaded in pairs, held up every sum.
+    const Trivex* curve[4];
+    for (int k = 0; k < 4; ++k)
+        curve[k] = &surface.controlPoints[kEdgeControlPoints[edge][crack ? k : 3 - k]];
+    // CubicBezCurve::Evaluate and Tangent at l / 3 (WeightedSum's order) and
+    // CubicBezSurf::Normal at the edge's parameters: the same sums over the
+    // weights formed before.
+    const auto curveSum = [&](const double (&curveWeights)[4]) {
+        Trivex sum{};
+        for (int k = 0; k < 4; ++k)
+            AddScaled(sum, curveWeights[k], *curve[k]);
+        return sum;
     };
-    const auto localXAt = [&](const Trivex& tangent, const Trivex& normal) {
-        return (crack ? tangent.Cross(normal) : normal.Cross(tangent)).Normalized();
+    const auto pointAt = [&](int l) { return curveSum(weights.point[l]); };
+    const auto tangentAt = [&](int l) { return curveSum(weights.tangent[l]); };
+    const bool flagged = (surface.flags & 63) != 0;
+    const auto normalAt = [&](int l) {
+        const int at = crack ? l : 3 - l;
+        if (flagged) {
+            const double* uv = kEdgeParameters[edge][at];
+            return surface.Normal(uv[0], uv[1]);
+        }
+        return Cross(PairedWeightedSum(surface.controlPoints, weights.su[edge][at]),
+                     PairedWeightedSum(surface.controlPoints, weights.sv[edge][at]));
+    };
+    const auto sideOf = [&](const Trivex& tangent, const Trivex& normal) {
+        return crack ? tangent.Cross(normal) : normal.Cross(tangent);
     };
     // Made in place rather than over default zeros. The tangents and normals
-    // come first and the four frames after them side by side: a frame's
-    // square root and divisions wait on its products, and frame after frame
-    // the segment waited on each in turn.
+    // come first and the four frames after them side by side, two at a time
+    // in paired lanes: a frame's square root and divisions wait on its
+    // products, and frame after frame the segment waited on each in turn.
     const Trivex points[4] = {pointAt(0), pointAt(1), pointAt(2), pointAt(3)};
     const Trivex tangents[4] = {tangentAt(0), tangentAt(1), tangentAt(2), tangentAt(3)};
     const Trivex normals[4] = {normalAt(0), normalAt(1), normalAt(2), normalAt(3)};
-    const Trivex localX[4] = {localXAt(tangents[0], normals[0]), localXAt(tangents[1], normals[1]),
-                              localXAt(tangents[2], normals[2]), localXAt(tangents[3], normals[3])};
+    Trivex localX[4];
+    NormalizeBoth(sideOf(tangents[0], normals[0]), sideOf(tangents[1], normals[1]), localX[0], localX[1]);
+    NormalizeBoth(sideOf(tangents[2], normals[2]), sideOf(tangents[3], normals[3]), localX[2], localX[3]);
     const double noDraft[4] = {};
     return FrontGeomSegment(points, localX, noDraft, true);
 }

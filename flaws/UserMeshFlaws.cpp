@@ -243,12 +243,14 @@ bool FillUserMeshTables(const FemModel& model, UserMeshTables& tables)
 {
     const int nodeCount = model.nodes.Count();
     tables.slots.Expect(nodeCount);
-    tables.nodeIds.reserve(nodeCount);
-    tables.positions.reserve(nodeCount);
+    // Sized at once and filled by slot: the position appends were calls of
+    // their own, one per node.
+    tables.nodeIds.resize(nodeCount);
+    tables.positions.resize(nodeCount);
     for (const auto& entry : model.nodes) {
-        tables.slots.FindOrAdd(entry.key);
-        tables.nodeIds.push_back(entry.key);
-        tables.positions.push_back(entry.value.position);
+        const int slot = tables.slots.FindOrAdd(entry.key);
+        tables.nodeIds[slot] = entry.key;
+        tables.positions[slot] = entry.value.position;
     }
     EnteredFacets entered;
     const std::vector<int> order = OrderFacets(model, entered);
@@ -1056,8 +1058,8 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
         Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC("Error: single node on crack boundary"));
         walks.Clear();
     }
-    for (const List<int>& walk : walks)
-        fronts.Append(walk);
+    for (List<int>& walk : walks)
+        fronts.Append(std::move(walk));
     CollectFrontEdges(patchCorners);
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace ZTools {
@@ -24,23 +25,31 @@ inline void InnerPointsThroughThirds(const Trivex& s, const Trivex& x, const Tri
     nearEnd = s / 3.0 - x * 1.5 + y * 3.0 - e / 1.2;
 }
 
+/// Whether a coordinate of the point is -0; read from the bit pattern, so
+/// that the test costs no branch per coordinate.
+[[gnu::always_inline]] inline bool HasNegativeZero(const Trivex& p)
+{
+    constexpr std::uint64_t kNegativeZero = std::uint64_t{1} << 63;
+    std::uint64_t bits[3];
+    std::memcpy(bits, &p, sizeof(bits));
+    return (bits[0] == kNegativeZero) | (bits[1] == kNegativeZero) | (bits[2] == kNegativeZero);
+}
+
 /// Whether the tangent at b of the edge rule below is the one at a turned
 /// round, to the bit, so that it need not be made again: under the same
 /// normal at both ends a - b is b - a negated, and negation passes exactly
 /// through the products, differences and the division by a finite non-zero
 /// length. Where a difference is zero it may leave a zero of the other sign;
 /// such a zero can reach the control points only through a coordinate that is
-/// itself -0, so ends with one take the full computation, as do a zero or
-/// non-finite tangent.
-[[gnu::always_inline]] inline bool SharesTangentLine(const Trivex& a, const Trivex& na, const Trivex& b,
-                                                     const Trivex& nb, const Trivex& ta)
+/// itself -0, so ends with one (`endsHaveNegativeZero`, from HasNegativeZero
+/// of both) take the full computation, as do a zero or non-finite tangent.
+[[gnu::always_inline]] inline bool SharesTangentLine(const Trivex& na, const Trivex& nb, const Trivex& ta,
+                                                     bool endsHaveNegativeZero)
 {
+    if (endsHaveNegativeZero) return false;
     if (std::memcmp(&na, &nb, sizeof(Trivex)) != 0) return false;
     if (!std::isfinite(ta.x) || !std::isfinite(ta.y) || !std::isfinite(ta.z)) return false;
-    if (ta.x == 0.0 && ta.y == 0.0 && ta.z == 0.0) return false;
-    const auto negativeZero = [](double c) { return c == 0.0 && std::signbit(c); };
-    return !(negativeZero(a.x) || negativeZero(a.y) || negativeZero(a.z) || negativeZero(b.x) ||
-             negativeZero(b.y) || negativeZero(b.z));
+    return !(ta.x == 0.0 && ta.y == 0.0 && ta.z == 0.0);
 }
 
 /// The unit tangents of the edge a-b at its ends by the rule below: each
@@ -51,11 +60,26 @@ struct EdgeTangents {
     Trivex atB;
 };
 
+/// The chord from a to b projected into the tangent plane at a (normal na), not normalised.
+[[gnu::always_inline]] inline Trivex ChordInPlane(const Trivex& a, const Trivex& na, const Trivex& b)
+{
+    return Cross(na, Cross(b - a, na));
+}
+
+/// The tangents of the edge a-b as below, the one at a (ChordInPlane
+/// normalised) already made; whether a or b has a -0 coordinate is given.
+[[gnu::always_inline]] inline EdgeTangents TangentsFromStart(const Trivex& a, const Trivex& na, const Trivex& b,
+                                                             const Trivex& nb, const Trivex& ta,
+                                                             bool endsHaveNegativeZero)
+{
+    return {ta, SharesTangentLine(na, nb, ta, endsHaveNegativeZero) ? -ta : ChordInPlane(b, nb, a).Normalized()};
+}
+
 [[gnu::always_inline]] inline EdgeTangents TangentsFromNormals(const Trivex& a, const Trivex& na, const Trivex& b,
                                                                const Trivex& nb)
 {
-    const Trivex ta = Cross(na, Cross(b - a, na)).Normalized();
-    return {ta, SharesTangentLine(a, na, b, nb, ta) ? -ta : Cross(nb, Cross(a - b, nb)).Normalized()};
+    return TangentsFromStart(a, na, b, nb, ChordInPlane(a, na, b).Normalized(),
+                             HasNegativeZero(a) || HasNegativeZero(b));
 }
 
 /// The inner control points of the edge a-b leaving its ends along the
@@ -114,14 +138,20 @@ constexpr int kBoundaryPlacement[9] = {0, 6, 9, 1, 3, 7, 8, 5, 2};
 /// tangents of all three edges are made before any edge's legs: each edge's
 /// square roots and divisions wait on one another, and edge after edge a
 /// patch waited on every one of them in turn, where side by side the three
-/// edges' overlap.
+/// edges' overlap; the first two edges' start tangents are normalised in
+/// paired lanes.
 [[gnu::always_inline]] inline std::array<EdgeInnerPoints, 3> EdgesFromCornerNormals(
     const Trivex& c0, const Trivex& c1, const Trivex& c2, const Trivex& n0, const Trivex& n1, const Trivex& n2,
     const Trivex* edgePairs, const bool* edgeFlags)
 {
-    const EdgeTangents t0 = TangentsFromNormals(c0, n0, c1, n1);
-    const EdgeTangents t1 = TangentsFromNormals(c1, n1, c2, n2);
-    const EdgeTangents t2 = TangentsFromNormals(c2, n2, c0, n0);
+    Trivex start0, start1;
+    NormalizeBoth(ChordInPlane(c0, n0, c1), ChordInPlane(c1, n1, c2), start0, start1);
+    // Each corner is an end of two edges: its -0 test serves both.
+    const bool negativeZero[3] = {HasNegativeZero(c0), HasNegativeZero(c1), HasNegativeZero(c2)};
+    const EdgeTangents t0 = TangentsFromStart(c0, n0, c1, n1, start0, negativeZero[0] || negativeZero[1]);
+    const EdgeTangents t1 = TangentsFromStart(c1, n1, c2, n2, start1, negativeZero[1] || negativeZero[2]);
+    const EdgeTangents t2 = TangentsFromStart(c2, n2, c0, n0, ChordInPlane(c2, n2, c0).Normalized(),
+                                              negativeZero[2] || negativeZero[0]);
     return {EdgeFromTangents(c0, c1, t0, edgePairs, edgeFlags, 0), EdgeFromTangents(c1, c2, t1, edgePairs, edgeFlags, 1),
             EdgeFromTangents(c2, c0, t2, edgePairs, edgeFlags, 2)};
 }

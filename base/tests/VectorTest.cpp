@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace ZTools;
@@ -49,6 +50,36 @@ TEST(Vectors, NormalizedKeepsZeroAndPropagatesNaN)
     EXPECT_EQ(Trivex(0, 0, -2).Normalized(), Trivex(0, 0, -1));
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_TRUE(std::isnan(Trivex(nan, 0, 0).Normalized().x));
+}
+
+// Normalized and NormalizeBoth divide in paired lanes: every component must
+// be the scalar quotient by the scalar length to the bit, the sign of zero and
+// NaN included, and NormalizeBoth must give each vector what Normalized gives.
+TEST(Vectors, NormalizingKeepsTheScalarBits)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const Trivex cases[] = {
+        {3, 4, 0},       {-0.1, 0.7, 1e-3}, {0, 0, 0},        {-0.0, 0.0, -0.0}, {-0.0, 2, 0},
+        {tiny, -tiny, 0}, {1e300, 1e300, 1}, {1e-300, 3e-310, 0}, {nan, 1, 0},    {inf, 1, 0},
+        {1, 1, 1},       {-5, 1e-17, -0.0},
+    };
+    const auto expectBits = [](const Trivex& got, const Trivex& want) {
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof(Trivex)), 0)
+            << got.x << " " << got.y << " " << got.z << " against " << want.x << " " << want.y << " " << want.z;
+    };
+    for (const Trivex& a : cases) {
+        const double length = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+        const Trivex scalar = length == 0.0 ? Trivex() : Trivex(a.x / length, a.y / length, a.z / length);
+        expectBits(a.Normalized(), scalar);
+        for (const Trivex& b : cases) {
+            Trivex unitA, unitB;
+            NormalizeBoth(a, b, unitA, unitB);
+            expectBits(unitA, a.Normalized());
+            expectBits(unitB, b.Normalized());
+        }
+    }
 }
 
 TEST(Vectors, ColTensorIsSymmetricMatrixXxYyZzXyYzXz)
