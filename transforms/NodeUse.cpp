@@ -40,8 +40,9 @@ std::unique_ptr<NodeUseClusters> NodeUseClusters::Create(const MapBc* owner, dou
 void NodeUseClusters::HeldCells::Cover(const Trivex& low, const Trivex& high, double distance)
 {
     bits_.clear();
-    // A grid of at most this many cells, widened as needed; one bit each.
-    constexpr double kMaxCells = 1 << 28;
+    // A grid of at most this many cells (4 MB of bits), widened as needed: the
+    // bits are held while the uses of a whole model are.
+    constexpr double kMaxCells = 1 << 25;
     for (int axis = 0; axis < 3; ++axis)
         if (!std::isfinite(low[axis]) || !std::isfinite(high[axis]) || high[axis] < low[axis])
             return;
