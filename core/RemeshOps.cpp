@@ -230,6 +230,11 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     regionHolder.reset();
     femModel->TransferDefinitionsTo(*newModel);
     newModel->BuildCrackFaces();
+    // The uncracked copy, which the conditions are mapped from, mostly has the
+    // same elements as the model sent to the mesher: the adjacency built for
+    // that model serves it too instead of being built again.
+    if (origModel)
+        origModel->AdoptNodeElemMap(*femModel);
     femModel = std::move(newModel);
     TransferBoundaryConditions(flaw.symmetryFlag);
     femModel->CleanCopiedNodeSets();

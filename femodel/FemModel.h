@@ -296,6 +296,12 @@ public:
     /// Refreshes the id ranges, then (when stale) rebuilds nodeElemMap and
     /// nativeNodeElemMap in one pass over each element table.
     void BuildNodeElemMap() const;
+    /// Takes over the other model's adjacency maps when this model's are stale
+    /// and both element tables walk through the same elements with the same
+    /// nodes, so that the maps are the ones BuildNodeElemMap would build here
+    /// (the id ranges are refreshed as it would). The other model's maps are
+    /// left empty and stale. Returns whether the maps were taken.
+    bool AdoptNodeElemMap(FemModel& other);
     /// Recomputes the id ranges from the tables (maxima 0 and minima
     /// 2147483647 for empty tables).
     void UpdateIdRanges() const;

@@ -110,7 +110,39 @@ bool MidsideRange(int type, int& first, int& last)
     }
 }
 
+/// Whether the tables walk through the same ids with the same node lists in
+/// the same order: the adjacency maps built from them are then the same.
+bool SameElemWalk(const Dict<int, FemModel::Elem>& a, const Dict<int, FemModel::Elem>& b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    auto other = b.begin();
+    for (auto entry : a) {
+        const auto there = *other;
+        if (entry.key != there.key || entry.value.nodes.Count() != there.value.nodes.Count())
+            return false;
+        for (int i = 0; i < entry.value.nodes.Count(); ++i)
+            if (entry.value.nodes[i] != there.value.nodes[i])
+                return false;
+        ++other;
+    }
+    return true;
+}
+
 } // namespace
+
+bool FemModel::AdoptNodeElemMap(FemModel& other)
+{
+    if (nodeElemMapValid || !other.nodeElemMapValid || !SameElemWalk(elems, other.elems)
+        || !SameElemWalk(nativeElems, other.nativeElems))
+        return false;
+    UpdateIdRanges();
+    nodeElemMap = std::move(other.nodeElemMap);
+    nativeNodeElemMap = std::move(other.nativeNodeElemMap);
+    other.nodeElemMapValid = false;
+    nodeElemMapValid = true;
+    return true;
+}
 
 void FemModel::BuildNodeElemMap() const
 {

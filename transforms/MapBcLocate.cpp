@@ -323,6 +323,14 @@ std::unique_ptr<NodeUseClusters> MapBc::BuildNodeUseClusters(const UseTable& use
                                                              double /*angle*/) const
 {
     std::unique_ptr<NodeUseClusters> clusters = NodeUseClusters::Create(this, tolerance);
+    // The uses lie at source nodes; a use outside their box would only be
+    // searched for more often.
+    GrowingBox nodeBox;
+    for (const auto* table : {&sourceModel->nodes, &sourceModel->nativeNodes})
+        for (const auto& entry : *table)
+            nodeBox.Add(entry.value.position);
+    if (!nodeBox.empty)
+        clusters->ExpectWithin(nodeBox.low, nodeBox.high);
     for (const auto& entry : uses)
         clusters->Add(entry.key);
     return clusters;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ZTools {
 
@@ -55,6 +56,9 @@ public:
     /// A new, empty registry of the mapping `owner` with the grouping distance.
     static std::unique_ptr<NodeUseClusters> Create(const MapBc* owner, double tolerance);
 
+    /// Lets Add pass over the tree search for uses that no group can take, all
+    /// uses to come lying in the box low..high; without it every new place searches.
+    void ExpectWithin(const Trivex& low, const Trivex& high);
     /// Puts the use into the group at its position (unless a matching use is
     /// there already) or into a new group.
     void Add(const NodeUse& use);
@@ -72,9 +76,31 @@ public:
 private:
     NodeUseClusters(const MapBc* mapping, double distance) : owner(mapping), tolerance(distance) {}
 
+    /// The cells of a grid over the uses' box that hold a group's first use.
+    /// A use whose search box meets none of them finds no group, which the
+    /// tree would tell only after a search; a cell is a whole number of
+    /// grouping distances wide, so that few search boxes meet a held cell.
+    class HeldCells {
+    public:
+        /// A grid over low..high; unused (Ready false) when the box is not finite.
+        void Cover(const Trivex& low, const Trivex& high, double distance);
+        bool Ready() const { return !bits_.empty(); }
+        void Hold(const Trivex& p);
+        /// Whether a held cell meets the box low..high.
+        bool AnyMeets(const Trivex& low, const Trivex& high) const;
+
+    private:
+        int Index(double coordinate, int axis) const;
+        Trivex origin_;
+        double width_ = 0.0;
+        int counts_[3] = {0, 0, 0};
+        std::vector<std::uint64_t> bits_;
+    };
+
     /// The place of the last use added and the group it went to (-1 none).
     Trivex lastPos;
     int lastGroup = -1;
+    HeldCells held;
 };
 
 } // namespace ZTools

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace ZTools;
@@ -121,6 +122,61 @@ TEST(FemModel, AdjacencyFlagOnlyFollowsMeshTables)
     model.BuildNodeElemMap();
     model.RemoveElem(1);
     EXPECT_FALSE(model.nodeElemMapValid);
+}
+
+namespace {
+
+// The node-to-element lists of a model, in the map's walk order.
+std::vector<std::pair<int, std::vector<int>>> AdjacencyOf(const FemModel& model)
+{
+    std::vector<std::pair<int, std::vector<int>>> lists;
+    for (const auto entry : model.nodeElemMap)
+        lists.push_back({entry.key, std::vector<int>((*entry.value).begin(), (*entry.value).end())});
+    return lists;
+}
+
+} // namespace
+
+TEST(FemModel, AdoptedAdjacencyIsTheOneBuilt)
+{
+    const auto twoTets = [](FemModel& model, int lastNode) {
+        for (int id = 1; id <= 5; ++id)
+            model.AddNode(id, Trivex(id, 0.0, 0.0), 0);
+        model.AddElem(1, 0, FemModel::ElemTet4, List<int>{1, 2, 3, 4});
+        model.AddElem(2, 0, FemModel::ElemTet4, List<int>{2, 3, 4, lastNode});
+    };
+    FemModel built;
+    twoTets(built, 5);
+    built.BuildNodeElemMap();
+
+    struct AdoptCase {
+        const char* what;
+        int lastNode;
+        bool builtFirst;
+        bool taken;
+    };
+    const AdoptCase cases[] = {
+        {"same elements", 5, false, true},
+        {"one node differs", 1, false, false},
+        {"own map already built", 5, true, false},
+    };
+    for (const AdoptCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel sender;
+        twoTets(sender, 5);
+        sender.BuildNodeElemMap();
+        FemModel copy;
+        twoTets(copy, c.lastNode);
+        if (c.builtFirst)
+            copy.BuildNodeElemMap();
+        EXPECT_EQ(copy.AdoptNodeElemMap(sender), c.taken);
+        EXPECT_EQ(sender.nodeElemMapValid, !c.taken);
+        EXPECT_EQ(copy.nodeElemMapValid, c.taken || c.builtFirst);
+        if (c.taken) {
+            EXPECT_EQ(AdjacencyOf(copy), AdjacencyOf(built));
+            EXPECT_EQ(copy.maxNodeIdInUse, 5);
+        }
+    }
 }
 
 TEST(FemModel, RemoveElemsWithMissingNodes)

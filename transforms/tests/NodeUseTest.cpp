@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace ZTools {
 namespace {
@@ -94,6 +97,50 @@ TEST(NodeUseClusters, GroupsByPosition)
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->Count(), 2);
     EXPECT_EQ(clusters->FindGroup({3, 0, 0}, 0.1), nullptr);
+}
+
+// Skipping the searches that cannot find a group changes no group: the same
+// uses go into the same groups, in the same order, for places on and across
+// cell borders, repeated, outside the announced box and not finite.
+TEST(NodeUseClusters, ExpectedBoxLeavesTheGroupsAsTheyAre)
+{
+    const double tolerance = 0.1;
+    List<Trivex> places;
+    std::uint32_t state = 12345u;
+    const auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>(state >> 8) / 16777216.0;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const Trivex p(std::floor(8.0 * next()) * 0.2, std::floor(8.0 * next()) * 0.2, next() * 2.0);
+        places.Append(p);
+        // A neighbour just inside or just outside the grouping distance.
+        places.Append(p + Trivex(i % 2 == 0 ? 0.0999 : 0.1001, 0.0, 0.0));
+    }
+    places.Append({0.4, 0.4, 0.4});
+    places.Append({-5.0, 0.4, 9.0}); // outside the announced box
+    places.Append({std::nan(""), 0.0, 0.0});
+    places.Append({0.4, 0.4, 0.4});
+    const auto grouped = [&places, tolerance](bool expect) {
+        std::unique_ptr<NodeUseClusters> clusters = NodeUseClusters::Create(nullptr, tolerance);
+        if (expect)
+            clusters->ExpectWithin({0.0, 0.0, 0.0}, {1.6, 1.6, 2.0});
+        for (int i = 0; i < places.Count(); ++i) {
+            NodeUse use = Use(i % 97, NodeUse::Point, {});
+            use.pos = places[i];
+            clusters->Add(use);
+        }
+        std::vector<std::vector<int>> nodes;
+        for (const List<NodeUse>& group : clusters->groups) {
+            nodes.emplace_back();
+            for (const NodeUse& use : group)
+                nodes.back().push_back(use.node);
+        }
+        return nodes;
+    };
+    const auto plain = grouped(false);
+    EXPECT_LT(plain.size(), static_cast<std::size_t>(places.Count()));
+    EXPECT_EQ(grouped(true), plain);
 }
 
 } // namespace
