@@ -212,12 +212,11 @@ void AbaqusDeckTranslator::RemoveMissingNodes(FemModel::Set& set, const String& 
         const auto ascending = [](const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); };
         const long long tables = static_cast<long long>(currentModel->nodes.Count()) + currentModel->nativeNodes.Count();
         if (memberCount <= tables) {
-            List<int> found;
-            for (int t = 0; t + 2 < triples.Count(); t += 3)
-                for (long long id = triples[t]; id <= triples[t + 1]; id += triples[t + 2])
-                    if (currentModel->nodes.Contains(static_cast<int>(id)) ||
-                        currentModel->nativeNodes.Contains(static_cast<int>(id)))
-                        found.Append(static_cast<int>(id));
+            List<int> members, found;
+            ExpandTriples(triples, members);
+            for (const int id : members)
+                if (currentModel->nodes.Contains(id) || currentModel->nativeNodes.Contains(id))
+                    found.Append(id);
             found.Sort(ascending);
             for (int i = 0; i < found.Count(); ++i)
                 if (i == 0 || found[i] != found[i - 1])
