@@ -35,19 +35,21 @@ inline void TwoBricks(ZTools::FemModel& model, double degrees, int firstElem = 1
                 model.AddNode(NodeId(i, j, k), ZTools::Trivex(i, j, k == 0 ? 0.0 : (i == 2 ? 1.0 + rise : 1.0)), 0);
     for (int e = 0; e < 2; ++e) {
         ZTools::List<int> nodes;
-        // Corner c at x = bit 0, y = bit 1, z = bit 2 of c.
+        // Corner c at x = bit 0, y = 1 - bit 1, z = bit 2 of c: the element's own corner order with
+        // its axes turned so that its faces are numbered as the tests expect and its volume is positive.
         for (int c = 0; c < 8; ++c)
-            nodes.Append(NodeId(e + (c & 1), (c >> 1) & 1, (c >> 2) & 1));
+            nodes.Append(NodeId(e + (c & 1), 1 - ((c >> 1) & 1), (c >> 2) & 1));
         model.AddElem(firstElem + e, 1, ZTools::FemModel::ElemBrick8, nodes);
     }
 }
 
-/// One 20-node unit brick, element 1: corners 1-8 (bit order), mid-side nodes 101-112.
+/// One 20-node unit brick, element 1: corners 1-8 (corner c at x = bit 0, y = 1 - bit 1, z = bit 2),
+/// mid-side nodes 101-112.
 inline void QuadraticBrick(ZTools::FemModel& model)
 {
     ZTools::List<int> nodes;
     for (int c = 0; c < 8; ++c) {
-        model.AddNode(c + 1, ZTools::Trivex(c & 1, (c >> 1) & 1, (c >> 2) & 1), 0);
+        model.AddNode(c + 1, ZTools::Trivex(c & 1, 1 - ((c >> 1) & 1), (c >> 2) & 1), 0);
         nodes.Append(c + 1);
     }
     // Mid-side node m of the element sits between these corners.
