@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace Msh3D {
 namespace {
@@ -49,6 +50,33 @@ TEST(BezierClip, ControlPolygonHullTable)
             for (const Trivex& p : q)
                 EXPECT_GE((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x), -1e-15);
         }
+    }
+}
+
+// On a level chord the offsets are the y values exactly, so the boundaries
+// between the hull shapes can be hit: equal offsets, one twice the other, zero
+// of either sign, and offsets that are not numbers.
+TEST(BezierClip, ControlPolygonHullAtTheBoundaries)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const PolygonCase cases[] = {
+        {1.0, 1.0, "0321"},  {1.0, 0.5, "031"},    {0.5, 1.0, "032"},   {-1.0, -1.0, "0123"},
+        {-1.0, -0.5, "013"}, {-0.5, -1.0, "023"},  {0.0, 0.0, "032"},   {-0.0, 0.0, "032"},
+        {0.0, -0.0, "032"},  {0.0, -1.0, "0231"},  {-1.0, 0.0, "013"},  {0.0, 1.0, "032"},
+        {1.0, 0.0, "031"},   {-0.0, -1.0, "0231"}, {nan, 1.0, "0132"},  {nan, -1.0, "023"},
+        {1.0, nan, "031"},   {-1.0, nan, "023"},   {nan, nan, "023"},
+    };
+    for (const PolygonCase& c : cases) {
+        SCOPED_TRACE(std::string(c.expected) + " at " + std::to_string(c.e) + ", " + std::to_string(c.c));
+        const Trivex q[4] = {{0, 0, 0}, {1.0 / 3, c.e, 0}, {2.0 / 3, c.c, 0}, {1, 0, 0}};
+        const SmallPolygon hull = ControlPolygonHullOf(q[0], q[1], q[2], q[3]);
+        std::string indices;
+        for (int i = 0; i < hull.count; ++i)
+            for (int k = 0; k < 4; ++k)
+                if (std::bit_cast<std::uint64_t>(hull.points[i].y) == std::bit_cast<std::uint64_t>(q[k].y) &&
+                    hull.points[i].x == q[k].x)
+                    indices += char('0' + k);
+        EXPECT_EQ(indices, c.expected);
     }
 }
 
