@@ -290,7 +290,15 @@ bool FemModel::AllElemNodesExist() const
                && (present[static_cast<std::size_t>(at / 64)] >> (at % 64) & 1) != 0;
     };
     bool all = true;
-    elems.WalkAhead([](int, const Elem& elem) { PrefetchLine(elem.nodes.begin()); },
+    // Both ends of each node list: the twenty ids of a quadratic brick span
+    // two lines.
+    const auto listAhead = [](int, const Elem& elem) {
+        if (elem.nodes.Count() > 0) {
+            PrefetchLine(elem.nodes.begin());
+            PrefetchLine(elem.nodes.end() - 1);
+        }
+    };
+    elems.WalkAhead(listAhead,
                     [&](int, const Elem& elem) {
                         for (const int nodeId : elem.nodes)
                             all = all && (nodeId == 0 || exists(nodeId));
