@@ -1,5 +1,6 @@
 #include "femodel/ElemFaces.h"
 #include "femodel/FemModel.h"
+#include "femodel/NodePositions.h"
 
 #include <algorithm>
 #include <climits>
@@ -290,15 +291,7 @@ bool FemModel::AllElemNodesExist() const
                && (present[static_cast<std::size_t>(at / 64)] >> (at % 64) & 1) != 0;
     };
     bool all = true;
-    // Both ends of each node list: the twenty ids of a quadratic brick span
-    // two lines.
-    const auto listAhead = [](int, const Elem& elem) {
-        if (elem.nodes.Count() > 0) {
-            PrefetchLine(elem.nodes.begin());
-            PrefetchLine(elem.nodes.end() - 1);
-        }
-    };
-    elems.WalkAhead(listAhead,
+    elems.WalkAhead([](int, const Elem& elem) { PrefetchNodeList(elem); },
                     [&](int, const Elem& elem) {
                         for (const int nodeId : elem.nodes)
                             all = all && (nodeId == 0 || exists(nodeId));

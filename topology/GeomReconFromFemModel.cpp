@@ -2,6 +2,7 @@
 
 #include "base/Prefetch.h"
 #include "femodel/FemModel.h"
+#include "femodel/NodePositions.h"
 
 #include <cstdint>
 #include <iostream>
@@ -115,12 +116,8 @@ void ApplyGeomRecon(const FemModel& model, GeomRecon& target, bool mergeSections
     for (std::size_t k = 0; k < count; ++k) {
         if (k + kRecordAhead < count)
             PrefetchLine(order[k + kRecordAhead].elem);
-        if (k + kListsAhead < count && order[k + kListsAhead].elem->nodes.Count() > 0) {
-            // Both ends: the twenty ids of a quadratic brick span two lines.
-            const List<int>& ids = order[k + kListsAhead].elem->nodes;
-            PrefetchLine(ids.begin());
-            PrefetchLine(ids.end() - 1);
-        }
+        if (k + kListsAhead < count)
+            PrefetchNodeList(*order[k + kListsAhead].elem);
         if (k + kLookAhead < count) {
             const Fem::Elem& next = *order[k + kLookAhead].elem;
             if (next.type >= 0 && next.type <= 7 && next.nodes.Count() >= kSolidNodeCounts[next.type])
