@@ -1,5 +1,6 @@
 #include "femodel/ElemFaces.h"
 #include "femodel/FemModel.h"
+#include "femodel/NodePositions.h"
 
 #include <algorithm>
 #include <climits>
@@ -290,7 +291,7 @@ bool FemModel::AllElemNodesExist() const
                && (present[static_cast<std::size_t>(at / 64)] >> (at % 64) & 1) != 0;
     };
     bool all = true;
-    elems.WalkAhead([](int, const Elem& elem) { PrefetchLine(elem.nodes.begin()); },
+    elems.WalkAhead([](int, const Elem& elem) { PrefetchNodeList(elem); },
                     [&](int, const Elem& elem) {
                         for (const int nodeId : elem.nodes)
                             all = all && (nodeId == 0 || exists(nodeId));

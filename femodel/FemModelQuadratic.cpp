@@ -4,6 +4,7 @@
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FemWarning.h"
+#include "femodel/NodePositions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,7 +200,7 @@ void FemModel::MakeQuadratic()
     // upgraded before any quadratic one is filled in, both in table order, so
     // the fills wait for the end of the walk; table entries stay in place.
     List<Elem*> unfilled;
-    elems.WalkAhead([](int, const Elem& elem) { PrefetchLine(elem.nodes.begin()); }, [&pass, &unfilled](int, Elem& elem) {
+    elems.WalkAhead([](int, const Elem& elem) { PrefetchNodeList(elem); }, [&pass, &unfilled](int, Elem& elem) {
         if (const LinearUpgrade* upgrade = UpgradeOf(elem.type))
             pass.Upgrade(elem, *upgrade);
         if ((elem.type == ElemTet10 || elem.type == ElemPyramid13 || elem.type == ElemWedge15

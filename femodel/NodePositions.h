@@ -10,6 +10,16 @@
 
 namespace ZTools {
 
+/// Asks for the element's node list ahead of its use, both ends: the twenty
+/// ids of a quadratic brick span two cache lines.
+inline void PrefetchNodeList(const Fem::Elem& elem)
+{
+    if (elem.nodes.Count() > 0) {
+        PrefetchLine(elem.nodes.begin());
+        PrefetchLine(elem.nodes.end() - 1);
+    }
+}
+
 /// The positions of a node table for passes that look up every corner of
 /// every element: where the ids are dense (the span of ids at most twice the
 /// count, as a deck's nodes nearly always are) and the pass makes at least as

@@ -1,10 +1,13 @@
 #include "topology/GeomRecon.h"
 
+#include "base/Prefetch.h"
 #include "femodel/FemModel.h"
+#include "femodel/NodePositions.h"
 
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <vector>
 
 namespace ZTools {
 
@@ -80,43 +83,51 @@ void ApplyGeomRecon(const FemModel& model, GeomRecon& target, bool mergeSections
         }
     }
     AddModelNodes(model, target);
+    // The elements in the table's order, with the face sides of the solids
+    // counted on the way. The table's chains lie scattered over memory and a
+    // walk by iterator waits for each record in turn; the walk that asks for
+    // the chains ahead makes the list once, and the loop below then asks for
+    // each record well before it needs it.
+    struct Entry {
+        int id;
+        const Fem::Elem* elem;
+    };
+    std::vector<Entry> order;
+    order.reserve(static_cast<std::size_t>(model.elems.Count()));
+    std::int64_t faceSides = 0;
+    model.elems.WalkAhead([](int, const Fem::Elem&) {}, [&](int id, const Fem::Elem& elem) {
+        order.push_back({id, &elem});
+        if (elem.type >= 0 && elem.type <= 7)
+            faceSides += kSolidFaceCounts[elem.type / 2];
+    });
     // Every inner face is met twice, and a solid mesh has about as many
     // edges as faces (a brick mesh three of each per element, a tetrahedral
     // one two faces and one or two edges). The faces on the boundary are met
     // once: at most every side is a face of its own.
-    std::int64_t faceSides = 0;
-    for (const auto& entry : model.elems)
-        if (entry.value.type >= 0 && entry.value.type <= 7)
-            faceSides += kSolidFaceCounts[entry.value.type / 2];
     target.topology.Expect(static_cast<int>(faceSides / 2), static_cast<int>(faceSides / 2), static_cast<int>(faceSides));
     // On a large mesh the look-ups of an element's faces and edges miss the
     // cache: they are asked for a few elements ahead, so that the misses of
-    // several elements overlap.
-    // The node lists those look-ups read are asked for further ahead still.
-    constexpr int kLookAhead = 4;
-    constexpr int kListsAhead = 8;
-    auto ahead = model.elems.begin();
-    for (int i = 0; i < kLookAhead && ahead != model.elems.end(); ++i)
-        ++ahead;
-    auto listsAhead = ahead;
-    for (int i = kLookAhead; i < kListsAhead && listsAhead != model.elems.end(); ++i)
-        ++listsAhead;
-    for (const auto& entry : model.elems) {
-        if (listsAhead != model.elems.end()) {
-            PrefetchLine((*listsAhead).value.nodes.begin());
-            ++listsAhead;
-        }
-        if (ahead != model.elems.end()) {
-            const Fem::Elem& next = (*ahead).value;
+    // several elements overlap. Each stage needs what the one before it
+    // loaded (the record, then its node list), so each looks less far ahead.
+    constexpr std::size_t kRecordAhead = 16;
+    constexpr std::size_t kListsAhead = 8;
+    constexpr std::size_t kLookAhead = 4;
+    const std::size_t count = order.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kRecordAhead < count)
+            PrefetchLine(order[k + kRecordAhead].elem);
+        if (k + kListsAhead < count)
+            PrefetchNodeList(*order[k + kListsAhead].elem);
+        if (k + kLookAhead < count) {
+            const Fem::Elem& next = *order[k + kLookAhead].elem;
             if (next.type >= 0 && next.type <= 7 && next.nodes.Count() >= kSolidNodeCounts[next.type])
                 target.topology.Prefetch(kSolidTables[next.type / 2](), next.nodes.begin());
-            ++ahead;
         }
-        const Fem::Elem& elem = entry.value;
+        const Fem::Elem& elem = *order[k].elem;
         if (elem.type < 0 || elem.type > 7)
             continue;
         GeomRecon::ElemInput input;
-        input.id = entry.key;
+        input.id = order[k].id;
         input.property = elem.propId;
         if (mergeSections) {
             if (const Fem::Section* section = model.sections.Find(elem.propId))
@@ -124,10 +135,10 @@ void ApplyGeomRecon(const FemModel& model, GeomRecon& target, bool mergeSections
         }
         input.kind = elem.type / 2;
         input.quadratic = 0;
-        const int count = kSolidNodeCounts[elem.type];
-        if (elem.nodes.Count() < count)
+        const int corners = kSolidNodeCounts[elem.type];
+        if (elem.nodes.Count() < corners)
             throw GeomReconException();
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < corners; ++i)
             input.nodes[i] = elem.nodes[i];
         target.AddElement(input);
     }
