@@ -75,17 +75,10 @@ bool IsBlank(char c)
     return c == ' ';
 }
 
-} // namespace
-
-bool ParseNastranReal(const char* text, double& value)
+// ParseNastranReal of a text that is not a plain decimal number: rewritten
+// into the C form first. Out of line, so that the plain case needs no frame.
+[[gnu::noinline]] bool ParseRewrittenReal(const char* text, double& value)
 {
-    // A real of the plain decimal form, with the letter before its exponent
-    // (nearly every one), is read at once; the quick parse takes no other
-    // form than the rewrite below would, once the text starts with a digit
-    // or a point after its sign.
-    const char lead = *text == '+' || *text == '-' ? text[1] : text[0];
-    if ((IsDigit(lead) || lead == '.') && ParseDouble(text, value))
-        return true;
     const char* end = text + std::strlen(text);
     std::string cText;
     if (!ToCReal(text, end, cText))
@@ -96,6 +89,20 @@ bool ParseNastranReal(const char* text, double& value)
         return false;
     value = parsed;
     return true;
+}
+
+} // namespace
+
+bool ParseNastranReal(const char* text, double& value)
+{
+    // A real of the plain decimal form, with the letter before its exponent
+    // (nearly every one), is read at once; the quick parse takes no other
+    // form than the rewrite would, once the text starts with a digit or a
+    // point after its sign.
+    const char lead = *text == '+' || *text == '-' ? text[1] : text[0];
+    if ((IsDigit(lead) || lead == '.') && ParseDouble(text, value))
+        return true;
+    return ParseRewrittenReal(text, value);
 }
 
 double ParseReal(const String& text)
@@ -189,8 +196,8 @@ void NastranFileIterator::KeepCommentOfThisCard(bool commentRead)
     // its comment: its line number is the same.
     if (commentRead)
         commentCardLine = cardLineNumber;
-    else if (commentCardLine != cardLineNumber)
-        lastComment = String();
+    else if (commentCardLine != cardLineNumber && !lastComment.IsEmpty())
+        lastComment.Assign("", 0);
 }
 
 const List<String>& NastranFileIterator::CardLines() const
@@ -228,8 +235,6 @@ BulkDataIterator::BulkDataIterator(std::istream& stream, const String& name) : N
 
 void BulkDataIterator::ReadCard()
 {
-    cardName = String();
-    upperName = String();
     upperLength = 0;
     ClearCardLines();
     ReadNextLine();
@@ -253,11 +258,10 @@ void BulkDataIterator::ReadCard()
             break;
         ++end;
     }
-    cardName.Assign(text, static_cast<std::size_t>(end));
     // The name as CardName gives it, made once: readers ask for it several
     // times a card. A blank first column is no part of it.
     const int skip = text[0] == ' ' ? 1 : 0;
-    upperName.Assign(text + skip, static_cast<std::size_t>(end - skip));
+    upperName.AssignFromPadded(text + skip, static_cast<std::size_t>(end - skip));
     upperName.ToUpper();
     upperLength = end - skip;
     position = end < length ? end : length;
