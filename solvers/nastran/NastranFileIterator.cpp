@@ -75,6 +75,14 @@ bool IsBlank(char c)
     return c == ' ';
 }
 
+// Whether String::ToUpper may change the character: a small ASCII letter,
+// or any byte past ASCII, which the run-time library converts.
+bool NeedsUpperCase(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return static_cast<unsigned>(byte - 'a') < 26u || byte >= 0x80;
+}
+
 // ParseNastranReal of a text that is not a plain decimal number: rewritten
 // into the C form first. Out of line, so that the plain case needs no frame.
 [[gnu::noinline]] bool ParseRewrittenReal(const char* text, double& value)
@@ -251,18 +259,23 @@ void BulkDataIterator::ReadCard()
     KeepCardLine();
     // The name is column 1, whatever it holds, and columns 2 to 8 up to a
     // separator; the position stays on the character that ended it.
+    // Names are nearly always written in capitals already: whether one is
+    // not is seen on the way, and only such a name is converted.
+    bool convert = NeedsUpperCase(text[0]);
     int end = 1;
     while (end < 8 && end < length) {
         const char c = text[end];
         if (c == '\t' || c == ' ' || c == '$' || c == ',')
             break;
+        convert = convert || NeedsUpperCase(c);
         ++end;
     }
     // The name as CardName gives it, made once: readers ask for it several
     // times a card. A blank first column is no part of it.
     const int skip = text[0] == ' ' ? 1 : 0;
     upperName.AssignFromPadded(text + skip, static_cast<std::size_t>(end - skip));
-    upperName.ToUpper();
+    if (convert)
+        upperName.ToUpper();
     upperLength = end - skip;
     position = end < length ? end : length;
     if (end == 8)
@@ -294,7 +307,9 @@ bool BulkDataIterator::IsLargeField() const
 
 bool BulkDataIterator::RestHasComma() const
 {
-    return position < length && std::memchr(text + position, ',', static_cast<std::size_t>(length - position));
+    // A free-field card's name ends at its first comma.
+    return position < length && (text[position] == ',' ||
+                                 std::memchr(text + position, ',', static_cast<std::size_t>(length - position)));
 }
 
 String& BulkDataIterator::PeekFirstField(String& out)
