@@ -160,7 +160,7 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 // rounded once, is then the correctly rounded value that from_chars gives too;
 // every other text (false here) is left to from_chars. Deck numbers are
 // nearly always of this kind, and this is several times faster.
-const char* ShortDecimalEnd(const char* text, double& value)
+[[gnu::always_inline]] inline const char* ShortDecimalEnd(const char* text, double& value)
 {
     const char* p = text;
     // The sign is as often one as the other in a list of coordinates, so it
@@ -217,7 +217,7 @@ const char* ShortDecimalEnd(const char* text, double& value)
 
 // The value of a leading number of the form [-]digits with at most nine
 // digits, which always fits an int, and the end of the number; null otherwise.
-const char* ShortIntEnd(const char* text, int& value)
+[[gnu::always_inline]] inline const char* ShortIntEnd(const char* text, int& value)
 {
     const char* p = text;
     const bool negative = *p == '-';

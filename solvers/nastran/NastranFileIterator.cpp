@@ -75,17 +75,18 @@ bool IsBlank(char c)
     return c == ' ';
 }
 
-} // namespace
-
-bool ParseNastranReal(const char* text, double& value)
+// Whether String::ToUpper may change the character: a small ASCII letter,
+// or any byte past ASCII, which the run-time library converts.
+bool NeedsUpperCase(char c)
 {
-    // A real of the plain decimal form, with the letter before its exponent
-    // (nearly every one), is read at once; the quick parse takes no other
-    // form than the rewrite below would, once the text starts with a digit
-    // or a point after its sign.
-    const char lead = *text == '+' || *text == '-' ? text[1] : text[0];
-    if ((IsDigit(lead) || lead == '.') && ParseDouble(text, value))
-        return true;
+    const auto byte = static_cast<unsigned char>(c);
+    return static_cast<unsigned>(byte - 'a') < 26u || byte >= 0x80;
+}
+
+// ParseNastranReal of a text that is not a plain decimal number: rewritten
+// into the C form first. Out of line, so that the plain case needs no frame.
+[[gnu::noinline]] bool ParseRewrittenReal(const char* text, double& value)
+{
     const char* end = text + std::strlen(text);
     std::string cText;
     if (!ToCReal(text, end, cText))
@@ -96,6 +97,20 @@ bool ParseNastranReal(const char* text, double& value)
         return false;
     value = parsed;
     return true;
+}
+
+} // namespace
+
+bool ParseNastranReal(const char* text, double& value)
+{
+    // A real of the plain decimal form, with the letter before its exponent
+    // (nearly every one), is read at once; the quick parse takes no other
+    // form than the rewrite would, once the text starts with a digit or a
+    // point after its sign.
+    const char lead = *text == '+' || *text == '-' ? text[1] : text[0];
+    if ((IsDigit(lead) || lead == '.') && ParseDouble(text, value))
+        return true;
+    return ParseRewrittenReal(text, value);
 }
 
 double ParseReal(const String& text)
@@ -189,8 +204,8 @@ void NastranFileIterator::KeepCommentOfThisCard(bool commentRead)
     // its comment: its line number is the same.
     if (commentRead)
         commentCardLine = cardLineNumber;
-    else if (commentCardLine != cardLineNumber)
-        lastComment = String();
+    else if (commentCardLine != cardLineNumber && !lastComment.IsEmpty())
+        lastComment.Assign("", 0);
 }
 
 const List<String>& NastranFileIterator::CardLines() const
@@ -228,8 +243,6 @@ BulkDataIterator::BulkDataIterator(std::istream& stream, const String& name) : N
 
 void BulkDataIterator::ReadCard()
 {
-    cardName = String();
-    upperName = String();
     upperLength = 0;
     ClearCardLines();
     ReadNextLine();
@@ -246,19 +259,23 @@ void BulkDataIterator::ReadCard()
     KeepCardLine();
     // The name is column 1, whatever it holds, and columns 2 to 8 up to a
     // separator; the position stays on the character that ended it.
+    // Names are nearly always written in capitals already: whether one is
+    // not is seen on the way, and only such a name is converted.
+    bool convert = NeedsUpperCase(text[0]);
     int end = 1;
     while (end < 8 && end < length) {
         const char c = text[end];
         if (c == '\t' || c == ' ' || c == '$' || c == ',')
             break;
+        convert = convert || NeedsUpperCase(c);
         ++end;
     }
-    cardName.Assign(text, static_cast<std::size_t>(end));
     // The name as CardName gives it, made once: readers ask for it several
     // times a card. A blank first column is no part of it.
     const int skip = text[0] == ' ' ? 1 : 0;
-    upperName.Assign(text + skip, static_cast<std::size_t>(end - skip));
-    upperName.ToUpper();
+    upperName.AssignFromPadded(text + skip, static_cast<std::size_t>(end - skip));
+    if (convert)
+        upperName.ToUpper();
     upperLength = end - skip;
     position = end < length ? end : length;
     if (end == 8)
@@ -290,7 +307,9 @@ bool BulkDataIterator::IsLargeField() const
 
 bool BulkDataIterator::RestHasComma() const
 {
-    return position < length && std::memchr(text + position, ',', static_cast<std::size_t>(length - position));
+    // A free-field card's name ends at its first comma.
+    return position < length && (text[position] == ',' ||
+                                 std::memchr(text + position, ',', static_cast<std::size_t>(length - position)));
 }
 
 String& BulkDataIterator::PeekFirstField(String& out)

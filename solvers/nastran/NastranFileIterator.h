@@ -110,6 +110,7 @@ protected:
     int cardLineCount = 0;
     int cardLineNumber = 0;
     int lineBase = 0;
+    /// The card name as read (control data; bulk data keeps its own, upper-cased).
     String cardName;
     String lastComment;
     /// Line number of the card the last comment belongs to.

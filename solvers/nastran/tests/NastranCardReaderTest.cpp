@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -193,6 +194,91 @@ TEST(NastranBulkCards, FreeFieldNinthFieldMarkerAndComments)
     String comment;
     EXPECT_STREQ(cards.LastComment(comment), "$ keep me");
     EXPECT_EQ(cards.CardLineNumber(), 3);
+}
+
+// The fields of a one-line free-field card as the format defines them: the
+// text after the name up to a '$' split at commas, blanks dropped; a last
+// field of blanks only is none.
+Words FreeFieldsOf(const std::string& rest, std::string& comment)
+{
+    const std::size_t dollar = rest.find('$');
+    comment = dollar == std::string::npos ? std::string() : rest.substr(dollar);
+    const std::string data = rest.substr(0, dollar);
+    Words fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = data.find(',', start);
+        std::string field = data.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const bool blankOnly = field.find_first_not_of(' ') == std::string::npos;
+        field.erase(std::remove(field.begin(), field.end(), ' '), field.end());
+        if (comma == std::string::npos) {
+            if (!blankOnly)
+                fields.push_back(field);
+            return fields;
+        }
+        fields.push_back(field);
+        start = comma + 1;
+    }
+}
+
+TEST(NastranBulkCards, FreeFieldLinesOfAnyLengthSplitAsDefined)
+{
+    // Lines from empty to a few hundred characters, fields from empty to
+    // longer than a line's first 64 bytes, blanks, tabs and comments anywhere.
+    std::mt19937 random(3);
+    const std::string alphabet = "0123456789.-+EeAbc\t";
+    for (int deck = 0; deck < 40; ++deck) {
+        std::string text;
+        std::vector<Words> expected;
+        std::vector<std::string> comments;
+        for (int card = 0; card < 100; ++card) {
+            const int size = static_cast<int>(random() % (random() % 3 == 0 ? 300 : 80));
+            const unsigned commaOdds = 1 + random() % 40;
+            std::string rest;
+            for (int i = 0; i < size; ++i) {
+                const unsigned pick = random() % 100;
+                if (pick < commaOdds)
+                    rest += ',';
+                else if (pick < commaOdds + 12)
+                    rest += ' ';
+                else if (pick == 99 && random() % 4 == 0)
+                    rest += '$';
+                else
+                    rest += alphabet[random() % alphabet.size()];
+            }
+            // A last comma would join the next line to the card.
+            while (!rest.empty() && rest.back() == ',')
+                rest.pop_back();
+            if (rest.empty())
+                rest = "0";
+            std::string comment;
+            expected.push_back(FreeFieldsOf(rest, comment));
+            comments.push_back(comment);
+            text += "CARD," + rest + "\n";
+            // A card of nine fields takes a next line that repeats its ninth as
+            // a marker: this one repeats none.
+            text += "ZZZZ,1\n";
+        }
+        std::istringstream in(text);
+        BulkDataIterator cards(in, "free.bdf");
+        std::size_t next = 0;
+        String name;
+        String comment;
+        for (cards.ReadCard(); cards.More(); cards.ReadCard()) {
+            if (std::string(cards.CardName(name).CStr()) == "ZZZZ") {
+                cards.SkipCard();
+                continue;
+            }
+            ASSERT_LT(next, expected.size());
+            SCOPED_TRACE(cards.CardLines()[0].CStr());
+            ASSERT_EQ(Texts(cards.Fields(-1)), expected[next]);
+            if (!comments[next].empty()) {
+                EXPECT_EQ(std::string(cards.LastComment(comment).CStr()), comments[next]);
+            }
+            ++next;
+        }
+        EXPECT_EQ(next, expected.size());
+    }
 }
 
 TEST(NastranBulkCards, PeekFirstFieldAndInclude)
