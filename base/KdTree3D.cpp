@@ -90,7 +90,7 @@ struct KdTree3D::NearestIndex {
 KdTree3D::KdTree3D(int n, const Trivex* points, const int* ids) : nearestOnce(std::make_unique<std::once_flag>()) {
     std::vector<Record> records;
     records.reserve(n > 0 ? n : 0);
-    for (int i = 0; i < n; ++i) records.push_back({points[i], ids[i]});
+    for (int i = 0; i < n; ++i) records.push_back({{points[i]}, ids[i]});
     core.Build(records.data(), static_cast<int>(records.size()), [](Node*) {});
     count = static_cast<int>(records.size());
     built = count;
@@ -118,7 +118,7 @@ void KdTree3D::Insert(const Trivex& point, int id) {
     count += 1;
     splitsOrdered = false;
     nearest.reset();
-    const Record record {point, id};
+    const Record record {{point}, id};
     if (core.Root() == nullptr) {
         core.BuildSingle(record);
         return;

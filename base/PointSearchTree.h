@@ -50,13 +50,13 @@ public:
     explicit BasicPointSearchTree(const List<Pair<Point, int>>& points) {
         std::vector<Record> records;
         records.reserve(points.Count());
-        for (const auto& entry : points) records.push_back({entry.first, entry.second});
+        for (const auto& entry : points) records.push_back({{entry.first}, entry.second});
         this->BuildOver(records.data(), static_cast<int>(records.size()));
     }
 
     /// Adds one point; the change that reaches RebuildThreshold() rebuilds the tree.
     void Insert(const Point& point, int id) {
-        this->InsertRecord({point, id}, SearchTreeDetail::GiveUpBox::WidenByRecord);
+        this->InsertRecord({{point}, id}, SearchTreeDetail::GiveUpBox::WidenByRecord);
     }
 
     /// Ids of the active points p with low <= p <= high on every axis.

@@ -846,8 +846,9 @@ bool PlanarMesh::CrossesFront(int useP, int useA, int useB)
     edgeGrid_->VisitBox(low, high, [&](const GridEdge& edge) {
         if (gathered == nearbyEdges_.size())
             nearbyEdges_.resize(2 * gathered + 32);
-        const bool apart = (std::min(edge.start.x, edge.end.x) > high.x) | (std::max(edge.start.x, edge.end.x) < low.x)
-            | (std::min(edge.start.y, edge.end.y) > high.y) | (std::max(edge.start.y, edge.end.y) < low.y);
+        const double minX = std::min(edge.start.x, edge.end.x), maxX = std::max(edge.start.x, edge.end.x);
+        const double minY = std::min(edge.start.y, edge.end.y), maxY = std::max(edge.start.y, edge.end.y);
+        const bool apart = (minX > high.x) | (maxX < low.x) | (minY > high.y) | (maxY < low.y);
         nearbyEdges_[gathered] = &edge;
         gathered += !apart;
         return false;

@@ -90,7 +90,8 @@ double BaseSurfaceMesher::TriangleQuality(const Trivex& p, const Trivex& r, cons
 bool BaseSurfaceMesher::SegmentsCross(const Vec2D& a, const Vec2D& c, const Vec2D& b, const Vec2D& d)
 {
     // Both tests only say no; the cheap one goes first.
-    if ((std::min(a.x, c.x) > std::max(b.x, d.x)) | (std::min(a.y, c.y) > std::max(b.y, d.y)))
+    const bool apartX = std::min(a.x, c.x) > std::max(b.x, d.x), apartY = std::min(a.y, c.y) > std::max(b.y, d.y);
+    if (apartX | apartY)
         return false;
     const double touch = 1e-10 * (c - a).Length();
     if ((a - b).Length() < touch || (a - d).Length() < touch || (c - b).Length() < touch || (c - d).Length() < touch)
@@ -177,8 +178,9 @@ bool BaseSurfaceMesher::IsValidTriangle(const FrontEdge& edge, const Trivex& x)
             // the triangle in the plane (rounding aside): most edges near it stay clear of its box.
             const double grow = tolOther
                 + 1e-9 * (scale2 + std::max({std::fabs(f1.x), std::fabs(f1.y), std::fabs(f2.x), std::fabs(f2.y)}));
-            if ((std::max(f1.x, f2.x) < low2.x - grow) | (std::min(f1.x, f2.x) > high2.x + grow)
-                | (std::max(f1.y, f2.y) < low2.y - grow) | (std::min(f1.y, f2.y) > high2.y + grow))
+            const double minX = std::min(f1.x, f2.x), maxX = std::max(f1.x, f2.x);
+            const double minY = std::min(f1.y, f2.y), maxY = std::max(f1.y, f2.y);
+            if ((maxX < low2.x - grow) | (minX > high2.x + grow) | (maxY < low2.y - grow) | (minY > high2.y + grow))
                 return false;
             if (checkB && SideBlocked(a2, x2, f1, f2, tolOther))
                 return true;

@@ -13,7 +13,7 @@
 #include <memory>
 
 namespace Msh3D {
-class MeshParams;
+struct MeshParams;
 }
 class Z3DEnableGroupObs;
 class Z3DIntListBoxObs;

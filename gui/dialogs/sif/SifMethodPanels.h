@@ -9,7 +9,7 @@
 #include <fx.h>
 
 namespace ZTools {
-struct TemplateParams;
+class TemplateParams;
 }
 
 /// The three SIF computation methods; the two "Advanced" buttons edit the
