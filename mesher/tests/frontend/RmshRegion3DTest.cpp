@@ -661,6 +661,7 @@ TEST(RmshRegion3D, SurfaceDistanceIsTheNearestOfAllTriangles)
     for (int k = 0; k < 40; ++k)
         points.Append(Trivex(120.0 * next() - 10.0, 120.0 * next() - 10.0, 120.0 * next() - 10.0));
     const ZTools::SearchTreePoly closestOn;
+    const RmshRegion3D::SurfaceTriangleTree tree(triangles);
     for (const Trivex& p : points) {
         double nearest = -1.0;
         for (int k = 0; k + 2 < triangles.Count(); k += 3) {
@@ -672,6 +673,8 @@ TEST(RmshRegion3D, SurfaceDistanceIsTheNearestOfAllTriangles)
                 nearest = closest.Distance(p);
         }
         EXPECT_EQ(RmshRegion3D::SurfaceDistance(triangles, p), nearest) << p.x << " " << p.y << " " << p.z;
+        EXPECT_EQ(tree.Distance(p), nearest) << p.x << " " << p.y << " " << p.z;
     }
     EXPECT_EQ(RmshRegion3D::SurfaceDistance(List<Trivex>(), Trivex()), -1.0);
+    EXPECT_EQ(RmshRegion3D::SurfaceTriangleTree(List<Trivex>()).Distance(Trivex()), -1.0);
 }
