@@ -5,6 +5,7 @@
 #include "mesher/frontend/MeshParams.h"
 #include "mesher/frontend/TemplateParams.h"
 
+#include <charconv>
 #include <string>
 
 namespace Msh3D::MesherJournal {
@@ -24,8 +25,11 @@ public:
     explicit JournalLine(const char* tag) : text(tag) {}
     JournalLine& Int(int value)
     {
+        // Straight into the line: an element's record has twenty-odd ids.
+        char digits[16];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
         text += ' ';
-        text += std::to_string(value);
+        text.append(digits, result.ptr);
         return *this;
     }
     JournalLine& Flag(bool value) { return Int(value ? 1 : 0); }
