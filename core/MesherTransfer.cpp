@@ -196,6 +196,7 @@ void SendVolumeToMesher(const FemModel& model, bool ansys, Msh3D::CrackRegion3D&
 {
     const ZTools::Dict<int, int> regions = SectionRegions(model, ansys);
     model.BuildNodeElemMap();
+    region.ExpectRegionSize(model.nodes.Count(), model.elems.Count());
     for (const auto entry : model.nodes) {
         const auto* users = model.nodeElemMap.Find(entry.key);
         if (!users || !*users || (*users)->Count() == 0)

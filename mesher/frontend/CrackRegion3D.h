@@ -299,6 +299,11 @@ public:
 
     // Region input.
 
+    /// Tells the region about how many nodes and elements are about to be
+    /// given, so that the boundary finder's tables are laid out for that many
+    /// from the start when the ids come in a scattered order. Nothing stored
+    /// or journalled changes.
+    void ExpectRegionSize(int nodes, int elements);
     /// Stores a node, flagged retained when asked. Throws DuplicateNodeError,
     /// with nothing stored or journalled, for an id given before.
     void AddNode(int id, const ZTools::Trivex& position, bool retained);

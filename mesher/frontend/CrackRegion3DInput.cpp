@@ -72,6 +72,11 @@ CrackRegion3D::RegionElem TurnedForMeshing(const CrackRegion3D::RegionElem& give
 
 } // namespace
 
+void CrackRegion3D::ExpectRegionSize(int nodes, int elements)
+{
+    MeshBound->Expect(elements, nodes);
+}
+
 void CrackRegion3D::AddNode(int id, const ZTools::Trivex& position, bool retained)
 {
     if (RegionNodes.Contains(id))

@@ -55,6 +55,12 @@ void FindMeshBound::AddHexFaces(int element, int region, const int* nodes)
     AddElementFaces(element, region, nodes, 6, kBoundHexFaces);
 }
 
+void FindMeshBound::Expect(int elements, int nodes)
+{
+    elementSlots.Expect(elements);
+    nodeSlots.Expect(nodes);
+}
+
 int FindMeshBound::FindFace(const FaceKey& key) const
 {
     const int slot = nodeSlots.Find(key.count == 3 ? key.slots[1] : key.slots[0]);

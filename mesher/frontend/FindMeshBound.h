@@ -51,6 +51,10 @@ public:
     void AddPyramidFaces(int element, int region, const int* nodes);
     void AddWedgeFaces(int element, int region, const int* nodes);
     void AddHexFaces(int element, int region, const int* nodes);
+    /// About how many elements and nodes are coming: their ids stay in the
+    /// slot arrays instead of a hash table when they come scattered (a
+    /// dictionary's walk). The slots given do not change.
+    void Expect(int elements, int nodes);
 
     /// SplitRegions, then FindBoundary; once, after the last element.
     void Compute();

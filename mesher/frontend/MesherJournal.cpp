@@ -5,6 +5,7 @@
 #include "mesher/frontend/MeshParams.h"
 #include "mesher/frontend/TemplateParams.h"
 
+#include <charconv>
 #include <string>
 
 namespace Msh3D::MesherJournal {
@@ -24,8 +25,11 @@ public:
     explicit JournalLine(const char* tag) : text(tag) {}
     JournalLine& Int(int value)
     {
+        // Straight into the line: an element's record has twenty-odd ids.
+        char digits[16];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
         text += ' ';
-        text += std::to_string(value);
+        text.append(digits, result.ptr);
         return *this;
     }
     JournalLine& Flag(bool value) { return Int(value ? 1 : 0); }
@@ -162,7 +166,6 @@ void WriteSymmetryFaces(std::ostream& out, const ZTools::List<int>& faceKeys)
 void WriteNode(std::ostream& out, int id, const Trivex& position, bool retained)
 {
     JournalLine("NODE:").Int(id).Point(position).Flag(retained).WriteTo(out);
-    out.flush();
 }
 
 void WriteElement(std::ostream& out, int id, int region, int shape, int order, const int (&nodes)[20])
@@ -174,7 +177,6 @@ void WriteElement(std::ostream& out, int id, int region, int shape, int order, c
     for (int i = 0; i < count; ++i)
         nodeLine.Int(nodes[i]);
     nodeLine.WriteTo(out);
-    out.flush();
 }
 
 void WriteBoundaryFace(std::ostream& out, int id, const ZTools::List<int>& corners, int regionA, int regionB,
@@ -192,7 +194,6 @@ void WriteBoundaryFace(std::ostream& out, int id, const ZTools::List<int>& corne
         .Int(regionB)
         .Flag(retained)
         .WriteTo(out);
-    out.flush();
 }
 
 void WriteTemplateParams(std::ostream& out, const ZTools::TemplateParams& params)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace ZTools {
 class FemModel;
@@ -169,6 +170,29 @@ public:
                                                   const ZTools::List<RegionFaceTable>& faceTables) const;
     /// The distance of the point to the nearest of the triangles; -1 when there are none.
     static double SurfaceDistance(const ZTools::List<ZTools::Trivex>& triangles, const ZTools::Trivex& point);
+    /// Triangles (three points each, held by reference) in a hierarchy of
+    /// boxes, so that the distances of many points cost a walk down the
+    /// hierarchy each rather than a pass over every triangle.
+    class SurfaceTriangleTree {
+    public:
+        explicit SurfaceTriangleTree(const ZTools::List<ZTools::Trivex>& triangles);
+        /// SurfaceDistance of the point: the same value.
+        double Distance(const ZTools::Trivex& point) const;
+
+    private:
+        struct Node {
+            double low[3];
+            double high[3];
+            int first = 0;   // a leaf's run in `order`
+            int count = 0;   // triangles of a leaf, 0 for an inner node
+            int lower = -1;  // an inner node's children
+            int upper = -1;
+        };
+        int Build(int first, int count);
+        const ZTools::List<ZTools::Trivex>& triangles;
+        std::vector<int> order;
+        std::vector<Node> nodes;
+    };
     /// Whether the point lies inside one of the regions.
     bool InsideBody(const ZTools::Trivex& point, const ZTools::List<int>& regions,
                     const ZTools::List<RegionFaceTable>& faceTables) const;

@@ -324,38 +324,143 @@ List<Trivex> RmshRegion3D::SurfaceTriangles(const RegionPolygons& polygons)
     return triangles;
 }
 
-double RmshRegion3D::SurfaceDistance(const List<Trivex>& triangles, const Trivex& point)
+namespace {
+
+// Triangles a leaf of the distance hierarchy holds at most.
+constexpr int kLeafTriangles = 8;
+
+// Whether the triangle's box lies farther from the point than the nearest
+// distance so far (by more than rounding), so that the triangle cannot be
+// nearer and its projection is not needed.
+bool TriangleBoxBeyond(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& point, double nearest)
 {
-    const ZTools::SearchTreePoly closestOn;
-    double nearest = -1.0;
-    for (int k = 0; k + 2 < triangles.Count(); k += 3) {
-        const Trivex& a = triangles[k];
-        const Trivex& b = triangles[k + 1];
-        const Trivex& c = triangles[k + 2];
-        // A triangle whose box lies farther than the nearest so far (by more
-        // than rounding) cannot be nearer: its projection is not needed.
-        if (nearest >= 0.0) {
-            double gap = 0.0;
-            double scale = nearest;
+    double gap = 0.0;
+    double scale = nearest;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double low = std::min({a[axis], b[axis], c[axis]});
+        const double high = std::max({a[axis], b[axis], c[axis]});
+        const double outside = std::max({low - point[axis], point[axis] - high, 0.0});
+        gap += outside * outside;
+        scale += std::fabs(point[axis]) + (high - low);
+    }
+    const double beyond = nearest + 1e-12 * scale;
+    return gap > beyond * beyond;
+}
+
+} // namespace
+
+RmshRegion3D::SurfaceTriangleTree::SurfaceTriangleTree(const List<Trivex>& triangles) : triangles(triangles)
+{
+    const int count = triangles.Count() / 3;
+    order.resize(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k)
+        order[k] = k;
+    if (count > 0)
+        Build(0, count);
+}
+
+int RmshRegion3D::SurfaceTriangleTree::Build(int first, int count)
+{
+    const int index = static_cast<int>(nodes.size());
+    nodes.emplace_back();
+    Node node;
+    for (int axis = 0; axis < 3; ++axis) {
+        node.low[axis] = triangles[3 * order[first]][axis];
+        node.high[axis] = node.low[axis];
+    }
+    for (int k = first; k < first + count; ++k)
+        for (int corner = 0; corner < 3; ++corner) {
+            const Trivex& p = triangles[3 * order[k] + corner];
             for (int axis = 0; axis < 3; ++axis) {
-                const double low = std::min({a[axis], b[axis], c[axis]});
-                const double high = std::max({a[axis], b[axis], c[axis]});
-                const double outside = std::max({low - point[axis], point[axis] - high, 0.0});
-                gap += outside * outside;
-                scale += std::fabs(point[axis]) + (high - low);
+                node.low[axis] = std::min(node.low[axis], p[axis]);
+                node.high[axis] = std::max(node.high[axis], p[axis]);
             }
-            const double beyond = nearest + 1e-12 * scale;
+        }
+    if (count <= kLeafTriangles) {
+        node.first = first;
+        node.count = count;
+        nodes[index] = node;
+        return index;
+    }
+    // Halves at the median of the triangles' first corners along the box's
+    // longest side.
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (node.high[k] - node.low[k] > node.high[axis] - node.low[axis])
+            axis = k;
+    const int half = count / 2;
+    std::nth_element(order.begin() + first, order.begin() + first + half, order.begin() + first + count,
+                     [&](int a, int b) {
+                         const double ka = triangles[3 * a][axis];
+                         const double kb = triangles[3 * b][axis];
+                         return ka < kb || (ka == kb && a < b);
+                     });
+    node.lower = Build(first, half);
+    node.upper = Build(first + half, count - half);
+    nodes[index] = node;
+    return index;
+}
+
+double RmshRegion3D::SurfaceTriangleTree::Distance(const Trivex& point) const
+{
+    if (nodes.empty())
+        return -1.0;
+    const ZTools::SearchTreePoly closestOn;
+    // Squared distance of the point to a node's box, and whether a box that
+    // far cannot hold a nearer triangle: the margin is wider than the one a
+    // triangle's own box is tested with, so that a node is passed over only
+    // when every triangle in it would be.
+    const auto boxGap = [&point](const Node& node, double& scale) {
+        double gap = 0.0;
+        scale = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double outside = std::max({node.low[axis] - point[axis], point[axis] - node.high[axis], 0.0});
+            gap += outside * outside;
+            scale += std::fabs(point[axis]) + (node.high[axis] - node.low[axis]);
+        }
+        return gap;
+    };
+    double nearest = -1.0;
+    std::vector<int> pending{0};
+    while (!pending.empty()) {
+        const Node& node = nodes[pending.back()];
+        pending.pop_back();
+        if (nearest >= 0.0) {
+            double scale = 0.0;
+            const double gap = boxGap(node, scale);
+            const double beyond = nearest + 1e-9 * (nearest + scale);
             if (gap > beyond * beyond)
                 continue;
         }
-        Trivex closest, normal;
-        int index = 0;
-        closestOn.ClosestPointOnTriangle(point, a, b, c, closest, normal, index);
-        const double d = closest.Distance(point);
-        if (nearest < 0.0 || d < nearest)
-            nearest = d;
+        if (node.count == 0) {
+            // The nearer child is taken first, so that the nearest distance
+            // falls early and passes over most of the other boxes.
+            double scale = 0.0;
+            const bool lowerFirst = boxGap(nodes[node.lower], scale) <= boxGap(nodes[node.upper], scale);
+            pending.push_back(lowerFirst ? node.upper : node.lower);
+            pending.push_back(lowerFirst ? node.lower : node.upper);
+            continue;
+        }
+        for (int k = node.first; k < node.first + node.count; ++k) {
+            const Trivex& a = triangles[3 * order[k]];
+            const Trivex& b = triangles[3 * order[k] + 1];
+            const Trivex& c = triangles[3 * order[k] + 2];
+            if (nearest >= 0.0 && TriangleBoxBeyond(a, b, c, point, nearest))
+                continue;
+            Trivex closest, normal;
+            int index = 0;
+            closestOn.ClosestPointOnTriangle(point, a, b, c, closest, normal, index);
+            const double d = closest.Distance(point);
+            if (nearest < 0.0 || d < nearest)
+                nearest = d;
+        }
     }
     return nearest;
+}
+
+double RmshRegion3D::SurfaceDistance(const List<Trivex>& triangles, const Trivex& point)
+{
+    return SurfaceTriangleTree(triangles).Distance(point);
 }
 
 std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) const
@@ -386,6 +491,7 @@ std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) 
     RegionFaceTables(regions, faceTables);
     const RegionPolygons polygons = BoundaryPolygons(regions, faceTables);
     const List<Trivex> triangles = SurfaceTriangles(polygons);
+    const SurfaceTriangleTree surface(triangles);
     for (const auto entry : uses) {
         if (entry.value != 1 || frontSides.Contains(entry.key))
             continue;
@@ -396,7 +502,7 @@ std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) 
         // A chord of a mouth on a curved surface dips below it by a small
         // share of its length; a side edge left inside lies well within.
         const Trivex middle = 0.5 * (*a + *b);
-        if (SurfaceDistance(triangles, middle) > 0.1 * a->Distance(*b) && BodySolidAngle(middle, polygons) > 12.0)
+        if (surface.Distance(middle) > 0.1 * a->Distance(*b) && BodySolidAngle(middle, polygons) > 12.0)
             return middle;
     }
     return std::nullopt;
@@ -414,7 +520,8 @@ std::optional<RmshRegion3D::FrontSurfaceFault> RmshRegion3D::FrontTouchingSurfac
     // The body's boundary as triangles, for the distance of front points to it.
     const RegionPolygons polygons = BoundaryPolygons(regions, faceTables);
     const List<Trivex> triangles = SurfaceTriangles(polygons);
-    const auto surfaceDistance = [&](const Trivex& point) { return SurfaceDistance(triangles, point); };
+    const SurfaceTriangleTree surface(triangles);
+    const auto surfaceDistance = [&](const Trivex& point) { return surface.Distance(point); };
 
     // A sampled front only comes within a tolerance of the surface it is
     // tangent to, at a vertex or along the curve between two: a point that

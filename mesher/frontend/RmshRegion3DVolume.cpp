@@ -1,6 +1,7 @@
 #include "mesher/frontend/RmshRegion3D.h"
 
 #include "base/Assert.h"
+#include "base/IdSlots.h"
 #include "femodel/FemModel.h"
 #include "mesher/solid/SolidModel.h"
 #include "mesher/insert/Template3D.h"
@@ -8,6 +9,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <numeric>
+#include <vector>
 
 namespace Msh3D {
 
@@ -46,36 +49,46 @@ void OrderCorners(int corners, bool reverse, const int* in, int* out)
 // the piece around it. A model of one volume comes back as it was.
 List<std::unique_ptr<FemModel>> SplitIntoVolumes(std::unique_ptr<FemModel> model)
 {
-    Dict<int, int> parent;
-    const auto root = [&parent](int node) {
-        int r = node;
-        while (parent.Get(r) != r)
-            r = parent.Get(r);
-        return r;
-    };
+    // Nodes joined by their elements, in slots of the model's node order:
+    // the walk to a root halves its path, so that a boundary of a few
+    // hundred thousand faces does not build chains as long as its rows.
+    ZTools::IdSlots slots;
+    slots.Expect(model->nodes.Count());
     for (const auto node : model->nodes)
-        parent.Set(node.key, node.key);
+        slots.FindOrAdd(node.key);
+    std::vector<int> parent(static_cast<std::size_t>(slots.Count()));
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto slotOf = [&slots](int node) {
+        const int slot = slots.Find(node);
+        ZASSERT(slot != ZTools::IdSlots::kNone);
+        return slot;
+    };
+    const auto root = [&parent](int slot) {
+        while (parent[slot] != slot) {
+            parent[slot] = parent[parent[slot]];
+            slot = parent[slot];
+        }
+        return slot;
+    };
     for (const auto entry : model->elems) {
         const List<int>& nodes = entry.value.nodes;
         for (int k = 1; k < nodes.Count(); ++k) {
-            const int a = root(nodes[0]);
-            const int b = root(nodes[k]);
+            const int a = root(slotOf(nodes[0]));
+            const int b = root(slotOf(nodes[k]));
             if (a != b)
-                parent.Set(b, a);
+                parent[b] = a;
         }
     }
     // Pieces in the order of their first element, with their node centroids.
-    Dict<int, int> pieceOfRoot;
+    std::vector<int> pieceOfRoot(parent.size(), -1);
     List<List<int>> pieceElements;
     for (const auto entry : model->elems) {
-        const int r = root(entry.value.nodes[0]);
-        const int* piece = pieceOfRoot.Find(r);
-        if (!piece) {
-            pieceOfRoot.Set(r, pieceElements.Count());
+        int& piece = pieceOfRoot[root(slotOf(entry.value.nodes[0]))];
+        if (piece < 0) {
+            piece = pieceElements.Count();
             pieceElements.AppendDefault();
-            piece = pieceOfRoot.Find(r);
         }
-        pieceElements[*piece].Append(entry.key);
+        pieceElements[piece].Append(entry.key);
     }
     List<std::unique_ptr<FemModel>> volumes;
     const int n = pieceElements.Count();
@@ -83,18 +96,18 @@ List<std::unique_ptr<FemModel>> SplitIntoVolumes(std::unique_ptr<FemModel> model
         volumes.Append(std::move(model));
         return volumes;
     }
-    List<Trivex> centroids;
-    for (int i = 0; i < n; ++i) {
-        Trivex sum;
-        int count = 0;
-        for (const auto node : model->nodes) {
-            if (*pieceOfRoot.Find(root(node.key)) == i) {
-                sum += node.value.position;
-                ++count;
-            }
-        }
-        centroids.Append(count > 0 ? sum / static_cast<double>(count) : sum);
+    // Each piece's sum runs over its nodes in the model's order.
+    std::vector<Trivex> sums(static_cast<std::size_t>(n));
+    std::vector<int> counts(static_cast<std::size_t>(n), 0);
+    for (const auto node : model->nodes) {
+        const int piece = pieceOfRoot[root(slotOf(node.key))];
+        ZASSERT(piece >= 0);
+        sums[piece] += node.value.position;
+        ++counts[piece];
     }
+    List<Trivex> centroids;
+    for (int i = 0; i < n; ++i)
+        centroids.Append(counts[i] > 0 ? sums[i] / static_cast<double>(counts[i]) : sums[i]);
     // A piece's centroid that its neighbour's faces wrap (about a full solid
     // angle) lies inside that piece.
     const auto inside = [&](int inner, int outer) {

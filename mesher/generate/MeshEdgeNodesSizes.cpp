@@ -343,17 +343,30 @@ void MeshEdgeNodes::ApplyPairedAndFlawSizes(const PairedVertices& paired, const 
             SetVertexSize(v, smallest);
     }
 
+    // The flaw's sized vertices with their positions, looked up once for the
+    // whole surface. Only vertices that have a size get a new one below, so
+    // no vertex gains a size and each size changes in place: the pointers
+    // stay good and show every change as the walk makes it.
+    struct SizedVertex {
+        int id;
+        Trivex position;
+        const double* size;
+    };
+    List<SizedVertex> sized;
+    for (const auto entry : flaw.Vertices)
+        if (const double* s = VertexSize(entry.key))
+            sized.Append({entry.key, PositionIn(positions, flaw.Vertices, entry.key), s});
     const List<int> vertices = ModelVertexIds();
     for (const int v : vertices) {
         nextVertexId = std::max(nextVertexId, v + 1);
         const Trivex& at = PositionOf(positions, v);
-        for (const auto entry : flaw.Vertices) {
-            const int q = entry.key;
-            const double* s = VertexSize(q);
-            const double* own = VertexSize(v);
-            if (q == v || !s || !own)
+        const double* own = VertexSize(v);
+        if (!own)
+            continue;
+        for (const SizedVertex& q : sized) {
+            if (q.id == v)
                 continue;
-            const double graded = GradeSize(*s, 2.5, PositionIn(positions, flaw.Vertices, q).Distance(at));
+            const double graded = GradeSize(*q.size, 2.5, q.position.Distance(at));
             if (graded < *own)
                 SetVertexSize(v, graded);
         }

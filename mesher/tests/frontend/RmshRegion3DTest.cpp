@@ -239,6 +239,71 @@ TEST(RmshVolume, RegionWithoutMeshedFacesDropsOut)
     EXPECT_EQ(t.output.NextNodeId, 5);
 }
 
+// One region's boundary of two tetrahedron surfaces: side by side they are
+// two volumes, each with its own nodes; the small one inside the large one is
+// a cavity and stays with it.
+TEST(RmshVolume, RegionSplitsIntoItsSeparateVolumes)
+{
+    const Trivex corners[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const int faces[4][3] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}};
+    struct Case { double smallScale; Trivex smallShift; int volumes; };
+    const Case cases[] = {
+        {1.0, Trivex(5, 0, 0), 2},        // side by side
+        {0.1, Trivex(0.1, 0.1, 0.1), 1},  // a cavity in the large one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volumes);
+        DriverTables t;
+        SolidModel::FaceGroupData group;
+        group.id = 1;
+        group.region0 = 0;
+        group.region1 = -1;
+        t.solid->faceGroups.Set(1, group);
+        t.solid->regionFaceGroups.Set(0, List<int>{1});
+        // Large tetrahedron on nodes 1 to 4, small one on 5 to 8.
+        List<RmshRegion3D::Element> elements;
+        for (int piece = 0; piece < 2; ++piece) {
+            const int first = piece == 0 ? 5 : 1;
+            for (int k = 0; k < 4; ++k) {
+                const Trivex p = piece == 0 ? corners[k] * c.smallScale + c.smallShift : corners[k] * 4.0;
+                t.driver.NodePoints.Set(first + k, p);
+            }
+            for (const auto& face : faces) {
+                RmshRegion3D::Element element;
+                for (int k = 0; k < 3; ++k)
+                    element.nodes[k] = first + face[k];
+                elements.Append(element);
+            }
+        }
+        t.driver.FaceElements.Set(1, elements);
+
+        List<std::unique_ptr<ZTools::FemModel>> models;
+        List<int> regionIds;
+        t.driver.BuildVolumeRegions(models, regionIds, false);
+        ASSERT_EQ(models.Count(), c.volumes);
+        ASSERT_EQ(regionIds.Count(), c.volumes);
+        for (const int region : regionIds)
+            EXPECT_EQ(region, 0);
+        if (c.volumes == 1) {
+            EXPECT_EQ(models[0]->elems.Count(), 8);
+            EXPECT_EQ(models[0]->nodes.Count(), 8);
+            continue;
+        }
+        // Each volume holds one tetrahedron's nodes alone, and each node's
+        // use names the volume that holds it.
+        for (int v = 0; v < 2; ++v) {
+            EXPECT_EQ(models[v]->elems.Count(), 4);
+            ASSERT_EQ(models[v]->nodes.Count(), 4);
+            const bool small = (*models[v]->nodes.begin()).key >= 5;
+            for (const auto node : models[v]->nodes) {
+                EXPECT_EQ(node.key >= 5, small) << "volume " << v << " node " << node.key;
+                const List<int>& use = t.driver.RegionNodeUse->Get(node.key);
+                EXPECT_EQ(std::vector<int>(use.begin(), use.end()), std::vector<int>{v}) << "node " << node.key;
+            }
+        }
+    }
+}
+
 // One volume mesh whose inner node reuses an id the output already gives
 // another node: the inner node gets a new id instead of moving that node.
 TEST(RmshVolume, InnerNodeOnAnIdInUseGetsANewId)
@@ -596,6 +661,7 @@ TEST(RmshRegion3D, SurfaceDistanceIsTheNearestOfAllTriangles)
     for (int k = 0; k < 40; ++k)
         points.Append(Trivex(120.0 * next() - 10.0, 120.0 * next() - 10.0, 120.0 * next() - 10.0));
     const ZTools::SearchTreePoly closestOn;
+    const RmshRegion3D::SurfaceTriangleTree tree(triangles);
     for (const Trivex& p : points) {
         double nearest = -1.0;
         for (int k = 0; k + 2 < triangles.Count(); k += 3) {
@@ -607,6 +673,8 @@ TEST(RmshRegion3D, SurfaceDistanceIsTheNearestOfAllTriangles)
                 nearest = closest.Distance(p);
         }
         EXPECT_EQ(RmshRegion3D::SurfaceDistance(triangles, p), nearest) << p.x << " " << p.y << " " << p.z;
+        EXPECT_EQ(tree.Distance(p), nearest) << p.x << " " << p.y << " " << p.z;
     }
     EXPECT_EQ(RmshRegion3D::SurfaceDistance(List<Trivex>(), Trivex()), -1.0);
+    EXPECT_EQ(RmshRegion3D::SurfaceTriangleTree(List<Trivex>()).Distance(Trivex()), -1.0);
 }

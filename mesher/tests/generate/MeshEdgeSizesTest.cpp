@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using Msh3D::Flaw;
@@ -157,6 +158,57 @@ TEST(VertexSizes, PairedVerticesEndEqual) {
     EXPECT_EQ(*nodes.VertexSize(1), 0.2);
     EXPECT_EQ(*nodes.VertexSize(4), 0.2);
     EXPECT_EQ(nextVertex, 5);
+}
+
+// Flaw vertices grade the sizes of the model's vertices around them, each
+// with the size it has at that point of the walk: a flaw vertex graded down
+// by a smaller one before the vertex beyond it grades that vertex with its
+// new size. Two rows far apart, entered in opposite orders, so that one of
+// them meets its middle vertex first whatever the walk's order. A vertex
+// without a size gets none.
+TEST(VertexSizes, FlawVerticesGradeTheSurfaceWithTheirPresentSizes) {
+    struct Row { int small, middle, far; double x; bool farFirst; };
+    const Row rows[2] = {{1, 2, 3, 0.0, false}, {5, 6, 7, 100.0, true}};
+    SolidModel model(0);
+    Dict<int, Trivex> positions;
+    Flaw flaw;
+    for (const Row& row : rows) {
+        AddVertex(model, positions, row.small, {row.x, 0, 0});
+        if (row.farFirst)
+            AddVertex(model, positions, row.far, {row.x + 2, 0, 0});
+        AddVertex(model, positions, row.middle, {row.x + 1, 0, 0});
+        if (!row.farFirst)
+            AddVertex(model, positions, row.far, {row.x + 2, 0, 0});
+        flaw.Vertices.Set(row.small, {row.x, 0, 0});
+        flaw.Vertices.Set(row.middle, {row.x + 1, 0, 0});
+    }
+    AddVertex(model, positions, 9, {1, 1, 0});
+    MeshEdgeNodes sized(model);
+    for (const Row& row : rows) {
+        sized.SetVertexSize(row.small, 0.1);
+        sized.SetVertexSize(row.middle, 10.0);
+        sized.SetVertexSize(row.far, 10.0);
+    }
+    int nextVertex = 0;
+    sized.ApplyPairedAndFlawSizes(MeshEdgeNodes::PairedVertices(), Set<int>(), flaw, positions, nextVertex);
+
+    const double middle = MeshEdgeNodes::GradeSize(0.1, 2.5, 1.0);  // 0.64
+    const double fromSmall = MeshEdgeNodes::GradeSize(0.1, 2.5, 2.0);  // 1.24
+    const double chained = MeshEdgeNodes::GradeSize(middle, 2.5, 1.0);  // 0.856
+    const List<int> order = sized.ModelVertexIds();
+    const auto at = [&](int id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+    int chains = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.middle);
+        const bool middleFirst = at(row.middle) < at(row.far);
+        chains += middleFirst ? 1 : 0;
+        EXPECT_EQ(*sized.VertexSize(row.small), 0.1);
+        EXPECT_EQ(*sized.VertexSize(row.middle), middle);
+        EXPECT_EQ(*sized.VertexSize(row.far), middleFirst ? chained : fromSmall);
+    }
+    EXPECT_GE(chains, 1);
+    EXPECT_EQ(sized.VertexSize(9), nullptr);
+    EXPECT_EQ(nextVertex, 10);
 }
 
 // A crack-mouth edge 10 long with start size 1: m = 1.5, 2.25, 3.375 (ratio 0.558).
