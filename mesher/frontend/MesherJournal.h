@@ -19,12 +19,8 @@ struct MeshParams;
 /// insertion can be replayed and studied. Each record is one or more lines
 /// starting with an upper-case tag and a colon; fields are separated by one
 /// blank, flags written as 1 or 0, and the stream is flushed after every
-/// record so the journal survives a crash. The region's own records (nodes,
-/// elements, boundary faces), hundreds of thousands of them, are left to the
-/// stream's buffer: a flush each would cost a write to the system each, and
-/// the records that always follow them (the id limits, the flaw block) flush
-/// before the mesher starts its work. Numbers are written in the C locale,
-/// and the stream's own formatting state is never changed.
+/// record so the journal survives a crash. Numbers are written in the C
+/// locale, and the stream's own formatting state is never changed.
 namespace MesherJournal {
 
 /// The tag followed by each value (one blank before each), on one line.
