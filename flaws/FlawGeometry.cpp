@@ -370,7 +370,9 @@ void FlawGeometry::SegmentsAlongFrontEdges(const std::vector<UPair<int>>& uses)
                 Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC("Error collecting front edges"));
                 continue;
             }
-            frontGeometry[f].Append(EdgeSegment(patches[use.first].surface, use.second, flawKind == Crack));
+            // Made in the list's storage rather than aside and moved in.
+            frontGeometry[f].AppendMade(
+                [&] { return EdgeSegment(patches[use.first].surface, use.second, flawKind == Crack); });
         }
     }
 }

@@ -895,16 +895,22 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             }
             // Without mid nodes no edge is curved: every edge follows the
             // corner normals, as with all edge flags clear.
+            // Made in the patch list's own storage: a patch made aside and
+            // moved in was a copy of its control points per facet.
             if (edgeMidNodes.Count() == 0) {
-                patches.Append(Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf(p0, p1, p2, normal, normal, normal)});
+                patches.AppendMade([&] {
+                    return Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf(p0, p1, p2, normal, normal, normal)};
+                });
                 continue;
             }
             bool flags[3] = {false, false, false};
             Trivex points[6];
             CurvedEdges(edgeMidNodes, ids, tolerance, hasNode, positionOf, flags, points);
-            patches.Append(Patch{{ids[0], ids[1], ids[2]},
-                                 CubicBezSurf(p0, p1, p2, normal, normal, normal, std::span<const Trivex, 6>(points),
-                                              std::span<const bool, 3>(flags))});
+            patches.AppendMade([&] {
+                return Patch{{ids[0], ids[1], ids[2]},
+                             CubicBezSurf(p0, p1, p2, normal, normal, normal, std::span<const Trivex, 6>(points),
+                                          std::span<const bool, 3>(flags))};
+            });
         }
     }
     vertices.AddAll(vertexEntries.data(), static_cast<int>(vertexCount));
