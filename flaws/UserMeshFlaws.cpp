@@ -131,20 +131,25 @@ void OrientWalk(const Dict<UPair<int>, bool>& edges, List<int>& walk)
 void SortByBucketKey(std::vector<std::pair<std::uint64_t, int>>& items, int buckets)
 {
     std::vector<int> starts(static_cast<std::size_t>(buckets) + 1, 0);
-    for (const auto& item : items)
-        ++starts[(item.first >> 32) + 1];
+    // The buckets that get a second item, noted without a branch: most hold
+    // one item or none, and a test of every bucket's size was a guess the
+    // processor lost at every few buckets.
+    std::vector<int> crowded(items.size() / 2 + 1);
+    std::size_t crowdedCount = 0;
+    for (const auto& item : items) {
+        const int bucket = static_cast<int>(item.first >> 32);
+        crowded[crowdedCount] = bucket;
+        crowdedCount += ++starts[bucket + 1] == 2;
+    }
     for (int b = 0; b < buckets; ++b)
         starts[b + 1] += starts[b];
     std::vector<std::pair<std::uint64_t, int>> sorted(items.size());
     for (const auto& item : items)
         sorted[starts[item.first >> 32]++] = item;
-    // starts[b] now ends bucket b.
-    int begin = 0;
-    for (int b = 0; b < buckets; ++b) {
-        const int stop = starts[b];
-        if (stop - begin > 1)
-            std::sort(sorted.begin() + begin, sorted.begin() + stop);
-        begin = stop;
+    // starts[b] now ends bucket b, and starts[b - 1] begins it.
+    for (std::size_t c = 0; c < crowdedCount; ++c) {
+        const int bucket = crowded[c];
+        std::sort(sorted.begin() + (bucket == 0 ? 0 : starts[bucket - 1]), sorted.begin() + starts[bucket]);
     }
     items.swap(sorted);
 }
@@ -851,18 +856,24 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     // facets) visits the facets on the way, sharing their normals.
     std::optional<FoldedNodes> folded;
     if (manifold) folded.emplace(mesh);
-    // A facet's normal (a square root and divisions) is made one facet ahead
-    // of its use, so that it is ready when the orientation check and the
-    // patch ask for it instead of holding up the facet's work.
-    const auto normalOf = [&](int f) {
+    // The facets' normals (a square root and divisions each) are made two
+    // facets at a time in paired lanes, two to four facets ahead of their
+    // use, so that they are ready when the orientation check and the patch
+    // ask for them instead of holding up the facet's work. Each is
+    // FacetNormal to the bit.
+    const auto crossOf = [&](int f) {
         if (f >= facetCount || mesh.NodesOf(f) < 3) return Trivex();
         const int* slots = mesh.SlotsOf(f);
-        return FacetNormal(mesh.positions[slots[0]], mesh.positions[slots[1]], mesh.positions[slots[2]]);
+        const Trivex& p0 = mesh.positions[slots[0]];
+        return (mesh.positions[slots[1]] - p0).Cross(mesh.positions[slots[2]] - p0);
     };
-    Trivex nextNormal = normalOf(0);
+    Trivex aheadNormals[4];
+    NormalizeBoth(crossOf(0), crossOf(1), aheadNormals[0], aheadNormals[1]);
+    NormalizeBoth(crossOf(2), crossOf(3), aheadNormals[2], aheadNormals[3]);
     for (int f = 0; f < facetCount; ++f) {
-        const Trivex firstNormal = nextNormal;
-        nextNormal = normalOf(f + 1);
+        const Trivex firstNormal = aheadNormals[f & 3];
+        // Facets f - 1 and f are done with: their places take f + 3 and f + 4.
+        if (f & 1) NormalizeBoth(crossOf(f + 3), crossOf(f + 4), aheadNormals[(f + 3) & 3], aheadNormals[(f + 4) & 3]);
         if (f + kAhead < facetCount && mesh.NodesOf(f + kAhead) >= 3)
             for (int c = 0; c < 3; ++c) {
                 const int slot = mesh.SlotsOf(f + kAhead)[c];
