@@ -589,10 +589,13 @@ public:
         const int count = mesh.NodesOf(f);
         const int* slots = mesh.SlotsOf(f);
         int shaped = -1;  // whether the facet is well shaped, once asked
+        // A triangle of three distinct nodes, the common facet, has each
+        // node once and at its own corner: no search for either.
+        const bool plain = count == 3 && slots[0] != slots[1] && slots[1] != slots[2] && slots[0] != slots[2];
         for (int i = 0; i < count; ++i) {
             const int node = slots[i];
-            if (state[node] == kFolded || std::find(slots, slots + i, node) != slots + i) continue;
-            const int k = CornerOf(slots, node);
+            if (state[node] == kFolded || (!plain && std::find(slots, slots + i, node) != slots + i)) continue;
+            const int k = plain ? i : CornerOf(slots, node);
             bool exact = true;
             Trivex normal = cornerNormal;
             if (k != 0) {
