@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include "base/SourceLocation.h"
 #include <type_traits>
 #include <utility>
@@ -95,6 +96,11 @@ public:
     void Append(T&& value);
     /// Appends a value-initialised element; the caller fills it through item -1.
     void AppendDefault();
+    /// Appends the value make() returns, made straight in the list's storage
+    /// when there is room, with no temporary moved in (large records); make
+    /// must not change this list.
+    template <class Make>
+    void AppendMade(Make&& make);
     /// Appends the other list's elements in order.
     void AppendAll(const List& other);
     /// Appends the value unless an element equals it (linear search).
@@ -373,6 +379,19 @@ inline void List<T, Slots>::Append(const T& value)
         return;
     }
     std::construct_at(data + count, value);
+    ++count;
+}
+
+template <class T, ListSlots Slots>
+template <class Make>
+inline void List<T, Slots>::AppendMade(Make&& make)
+{
+    if (count == capacity) [[unlikely]] {
+        AppendGrowing(make());
+        return;
+    }
+    // A prvalue initialises the slot itself: no copy, no move.
+    ::new (static_cast<void*>(data + count)) T(make());
     ++count;
 }
 

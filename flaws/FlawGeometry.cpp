@@ -8,6 +8,7 @@
 #include "geometry/BezierBasis.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace ZTools {
@@ -36,22 +37,47 @@ struct EdgeSampleWeights {
     double tangent[4][4];
     DoublePair su[3][4][10];
     DoublePair sv[3][4][10];
+    /// Whether every weight outside the kept terms below is zero.
+    bool zerosAsKept = true;
 
-    EdgeSampleWeights()
-    {
-        for (int l = 0; l < 4; ++l) {
-            const double t = l / 3.0;
-            CurveWeights(t, point[l]);
-            CurveTangentWeights(t, tangent[l]);
-        }
-        for (int edge = 0; edge < 3; ++edge)
-            for (int l = 0; l < 4; ++l) {
-                const DoublePair u(kEdgeParameters[edge][l][0]), v(kEdgeParameters[edge][l][1]);
-                PatchUWeights(u, v, su[edge][l]);
-                PatchVWeights(u, v, sv[edge][l]);
-            }
-    }
+    EdgeSampleWeights();
 };
+
+// The terms with a weight not zero, a bit per term, of the sums above: on a
+// patch edge most of the patch's derivative weights are zero, and so are a
+// third of the curve's weights. The weights are checked against them when
+// formed.
+constexpr unsigned kPointTerms[4] = {0x1, 0xf, 0xf, 0x8};
+constexpr unsigned kTangentTerms[4] = {0x3, 0xd, 0xb, 0xc};
+constexpr unsigned kSuTerms[3][4] = {{0x006, 0x0de, 0x0de, 0x0c0}, {0x0c0, 0x340, 0x3c0, 0x300},
+                                     {0x300, 0x3fe, 0x3fe, 0x006}};
+constexpr unsigned kSvTerms[3][4] = {{0x003, 0x04b, 0x043, 0x048}, {0x048, 0x1f8, 0x1f8, 0x120},
+                                     {0x120, 0x1ff, 0x1ff, 0x003}};
+constexpr unsigned kAllCurveTerms = 0xf;
+constexpr unsigned kAllPatchTerms = 0x3ff;
+
+EdgeSampleWeights::EdgeSampleWeights()
+{
+    const auto keeps = [this](unsigned terms, int count, auto valueOf) {
+        for (int k = 0; k < count; ++k)
+            if (!(terms >> k & 1) && valueOf(k) != 0.0) zerosAsKept = false;
+    };
+    for (int l = 0; l < 4; ++l) {
+        const double t = l / 3.0;
+        CurveWeights(t, point[l]);
+        CurveTangentWeights(t, tangent[l]);
+        keeps(kPointTerms[l], 4, [&](int k) { return point[l][k]; });
+        keeps(kTangentTerms[l], 4, [&](int k) { return tangent[l][k]; });
+    }
+    for (int edge = 0; edge < 3; ++edge)
+        for (int l = 0; l < 4; ++l) {
+            const DoublePair u(kEdgeParameters[edge][l][0]), v(kEdgeParameters[edge][l][1]);
+            PatchUWeights(u, v, su[edge][l]);
+            PatchVWeights(u, v, sv[edge][l]);
+            keeps(kSuTerms[edge][l], 10, [&](int k) { return su[edge][l][k].First(); });
+            keeps(kSvTerms[edge][l], 10, [&](int k) { return sv[edge][l][k].First(); });
+        }
+}
 
 const EdgeSampleWeights& SampleWeights()
 {
@@ -59,9 +85,26 @@ const EdgeSampleWeights& SampleWeights()
     return weights;
 }
 
-/// The segment along one patch edge; for a crack in the edge's direction,
-/// for the other kinds against it with the local x on the same side.
-FrontGeomSegment EdgeSegment(const CubicBezSurf& surface, int edge, bool crack)
+/// The curve's sum of the terms of `Terms` (a bit per point), accumulated
+/// from zero in index order as WeightedSum does; leaving out terms of weight
+/// zero keeps the sum's bits for finite points (see AllFinite).
+template <unsigned Terms>
+[[gnu::always_inline]] inline Trivex CurveTermSum(const Trivex* const (&curve)[4], const double (&weights)[4])
+{
+    Trivex sum{};
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k)
+        if (Terms & (1u << k))
+            AddScaled(sum, weights[k], *curve[k]);
+    return sum;
+}
+
+/// The segment along patch edge `Edge`; for a crack in the edge's direction,
+/// for the other kinds against it with the local x on the same side. With
+/// `ZeroTermsOut` the sums leave out their terms of weight zero (points all
+/// finite).
+template <int Edge, bool Crack, bool ZeroTermsOut>
+FrontGeomSegment EdgeSegmentOf(const CubicBezSurf& surface)
 {
     const EdgeSampleWeights& weights = SampleWeights();
     // The edge curve's control points (CubicBezSurf::EdgeCurve, run backwards
@@ -69,43 +112,64 @@ FrontGeomSegment EdgeSegment(const CubicBezSurf& surface, int edge, bool crack)
     // curve, stored point by point and loaded in pairs, held up every sum.
     const Trivex* curve[4];
     for (int k = 0; k < 4; ++k)
-        curve[k] = &surface.controlPoints[kEdgeControlPoints[edge][crack ? k : 3 - k]];
+        curve[k] = &surface.controlPoints[kEdgeControlPoints[Edge][Crack ? k : 3 - k]];
     // CubicBezCurve::Evaluate and Tangent at l / 3 (WeightedSum's order) and
     // CubicBezSurf::Normal at the edge's parameters: the same sums over the
     // weights formed before.
-    const auto curveSum = [&](const double (&curveWeights)[4]) {
-        Trivex sum{};
-        for (int k = 0; k < 4; ++k)
-            AddScaled(sum, curveWeights[k], *curve[k]);
-        return sum;
+    const auto pointAt = [&]<int L>(std::integral_constant<int, L>) {
+        return CurveTermSum<ZeroTermsOut ? kPointTerms[L] : kAllCurveTerms>(curve, weights.point[L]);
     };
-    const auto pointAt = [&](int l) { return curveSum(weights.point[l]); };
-    const auto tangentAt = [&](int l) { return curveSum(weights.tangent[l]); };
+    const auto tangentAt = [&]<int L>(std::integral_constant<int, L>) {
+        return CurveTermSum<ZeroTermsOut ? kTangentTerms[L] : kAllCurveTerms>(curve, weights.tangent[L]);
+    };
     const bool flagged = (surface.flags & 63) != 0;
-    const auto normalAt = [&](int l) {
-        const int at = crack ? l : 3 - l;
+    const auto normalAt = [&]<int L>(std::integral_constant<int, L>) {
+        constexpr int at = Crack ? L : 3 - L;
         if (flagged) {
-            const double* uv = kEdgeParameters[edge][at];
+            const double* uv = kEdgeParameters[Edge][at];
             return surface.Normal(uv[0], uv[1]);
         }
-        return Cross(PairedWeightedSum(surface.controlPoints, weights.su[edge][at]),
-                     PairedWeightedSum(surface.controlPoints, weights.sv[edge][at]));
+        constexpr unsigned suZeros = ZeroTermsOut ? kAllPatchTerms & ~kSuTerms[Edge][at] : 0;
+        constexpr unsigned svZeros = ZeroTermsOut ? kAllPatchTerms & ~kSvTerms[Edge][at] : 0;
+        return Cross(PairedWeightedSumOfFinite<suZeros>(surface.controlPoints, weights.su[Edge][at]),
+                     PairedWeightedSumOfFinite<svZeros>(surface.controlPoints, weights.sv[Edge][at]));
     };
     const auto sideOf = [&](const Trivex& tangent, const Trivex& normal) {
-        return crack ? tangent.Cross(normal) : normal.Cross(tangent);
+        return Crack ? tangent.Cross(normal) : normal.Cross(tangent);
     };
+    using L0 = std::integral_constant<int, 0>;
+    using L1 = std::integral_constant<int, 1>;
+    using L2 = std::integral_constant<int, 2>;
+    using L3 = std::integral_constant<int, 3>;
     // Made in place rather than over default zeros. The tangents and normals
     // come first and the four frames after them side by side, two at a time
     // in paired lanes: a frame's square root and divisions wait on its
     // products, and frame after frame the segment waited on each in turn.
-    const Trivex points[4] = {pointAt(0), pointAt(1), pointAt(2), pointAt(3)};
-    const Trivex tangents[4] = {tangentAt(0), tangentAt(1), tangentAt(2), tangentAt(3)};
-    const Trivex normals[4] = {normalAt(0), normalAt(1), normalAt(2), normalAt(3)};
+    const Trivex points[4] = {pointAt(L0()), pointAt(L1()), pointAt(L2()), pointAt(L3())};
+    const Trivex tangents[4] = {tangentAt(L0()), tangentAt(L1()), tangentAt(L2()), tangentAt(L3())};
+    const Trivex normals[4] = {normalAt(L0()), normalAt(L1()), normalAt(L2()), normalAt(L3())};
     Trivex localX[4];
     NormalizeBoth(sideOf(tangents[0], normals[0]), sideOf(tangents[1], normals[1]), localX[0], localX[1]);
     NormalizeBoth(sideOf(tangents[2], normals[2]), sideOf(tangents[3], normals[3]), localX[2], localX[3]);
     const double noDraft[4] = {};
     return FrontGeomSegment(points, localX, noDraft, true);
+}
+
+/// The segment along one patch edge (EdgeSegmentOf), its terms of weight
+/// zero left out where the patch's points are all finite.
+FrontGeomSegment EdgeSegment(const CubicBezSurf& surface, int edge, bool crack)
+{
+    using Make = FrontGeomSegment (*)(const CubicBezSurf&);
+    static constexpr Make kMakers[3][2][2] = {
+        {{EdgeSegmentOf<0, false, false>, EdgeSegmentOf<0, false, true>},
+         {EdgeSegmentOf<0, true, false>, EdgeSegmentOf<0, true, true>}},
+        {{EdgeSegmentOf<1, false, false>, EdgeSegmentOf<1, false, true>},
+         {EdgeSegmentOf<1, true, false>, EdgeSegmentOf<1, true, true>}},
+        {{EdgeSegmentOf<2, false, false>, EdgeSegmentOf<2, false, true>},
+         {EdgeSegmentOf<2, true, false>, EdgeSegmentOf<2, true, true>}},
+    };
+    const bool zeroTermsOut = SampleWeights().zerosAsKept && AllFinite(surface.controlPoints);
+    return kMakers[edge][crack ? 1 : 0][zeroTermsOut ? 1 : 0](surface);
 }
 
 } // namespace
@@ -370,7 +434,9 @@ void FlawGeometry::SegmentsAlongFrontEdges(const std::vector<UPair<int>>& uses)
                 Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC("Error collecting front edges"));
                 continue;
             }
-            frontGeometry[f].Append(EdgeSegment(patches[use.first].surface, use.second, flawKind == Crack));
+            // Made in the list's storage rather than aside and moved in.
+            frontGeometry[f].AppendMade(
+                [&] { return EdgeSegment(patches[use.first].surface, use.second, flawKind == Crack); });
         }
     }
 }

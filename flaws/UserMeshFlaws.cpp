@@ -131,20 +131,25 @@ void OrientWalk(const Dict<UPair<int>, bool>& edges, List<int>& walk)
 void SortByBucketKey(std::vector<std::pair<std::uint64_t, int>>& items, int buckets)
 {
     std::vector<int> starts(static_cast<std::size_t>(buckets) + 1, 0);
-    for (const auto& item : items)
-        ++starts[(item.first >> 32) + 1];
+    // The buckets that get a second item, noted without a branch: most hold
+    // one item or none, and a test of every bucket's size was a guess the
+    // processor lost at every few buckets.
+    std::vector<int> crowded(items.size() / 2 + 1);
+    std::size_t crowdedCount = 0;
+    for (const auto& item : items) {
+        const int bucket = static_cast<int>(item.first >> 32);
+        crowded[crowdedCount] = bucket;
+        crowdedCount += ++starts[bucket + 1] == 2;
+    }
     for (int b = 0; b < buckets; ++b)
         starts[b + 1] += starts[b];
     std::vector<std::pair<std::uint64_t, int>> sorted(items.size());
     for (const auto& item : items)
         sorted[starts[item.first >> 32]++] = item;
-    // starts[b] now ends bucket b.
-    int begin = 0;
-    for (int b = 0; b < buckets; ++b) {
-        const int stop = starts[b];
-        if (stop - begin > 1)
-            std::sort(sorted.begin() + begin, sorted.begin() + stop);
-        begin = stop;
+    // starts[b] now ends bucket b, and starts[b - 1] begins it.
+    for (std::size_t c = 0; c < crowdedCount; ++c) {
+        const int bucket = crowded[c];
+        std::sort(sorted.begin() + (bucket == 0 ? 0 : starts[bucket - 1]), sorted.begin() + starts[bucket]);
     }
     items.swap(sorted);
 }
@@ -584,10 +589,13 @@ public:
         const int count = mesh.NodesOf(f);
         const int* slots = mesh.SlotsOf(f);
         int shaped = -1;  // whether the facet is well shaped, once asked
+        // A triangle of three distinct nodes, the common facet, has each
+        // node once and at its own corner: no search for either.
+        const bool plain = count == 3 && slots[0] != slots[1] && slots[1] != slots[2] && slots[0] != slots[2];
         for (int i = 0; i < count; ++i) {
             const int node = slots[i];
-            if (state[node] == kFolded || std::find(slots, slots + i, node) != slots + i) continue;
-            const int k = CornerOf(slots, node);
+            if (state[node] == kFolded || (!plain && std::find(slots, slots + i, node) != slots + i)) continue;
+            const int k = plain ? i : CornerOf(slots, node);
             bool exact = true;
             Trivex normal = cornerNormal;
             if (k != 0) {
@@ -851,18 +859,24 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     // facets) visits the facets on the way, sharing their normals.
     std::optional<FoldedNodes> folded;
     if (manifold) folded.emplace(mesh);
-    // A facet's normal (a square root and divisions) is made one facet ahead
-    // of its use, so that it is ready when the orientation check and the
-    // patch ask for it instead of holding up the facet's work.
-    const auto normalOf = [&](int f) {
+    // The facets' normals (a square root and divisions each) are made two
+    // facets at a time in paired lanes, two to four facets ahead of their
+    // use, so that they are ready when the orientation check and the patch
+    // ask for them instead of holding up the facet's work. Each is
+    // FacetNormal to the bit.
+    const auto crossOf = [&](int f) {
         if (f >= facetCount || mesh.NodesOf(f) < 3) return Trivex();
         const int* slots = mesh.SlotsOf(f);
-        return FacetNormal(mesh.positions[slots[0]], mesh.positions[slots[1]], mesh.positions[slots[2]]);
+        const Trivex& p0 = mesh.positions[slots[0]];
+        return (mesh.positions[slots[1]] - p0).Cross(mesh.positions[slots[2]] - p0);
     };
-    Trivex nextNormal = normalOf(0);
+    Trivex aheadNormals[4];
+    NormalizeBoth(crossOf(0), crossOf(1), aheadNormals[0], aheadNormals[1]);
+    NormalizeBoth(crossOf(2), crossOf(3), aheadNormals[2], aheadNormals[3]);
     for (int f = 0; f < facetCount; ++f) {
-        const Trivex firstNormal = nextNormal;
-        nextNormal = normalOf(f + 1);
+        const Trivex firstNormal = aheadNormals[f & 3];
+        // Facets f - 1 and f are done with: their places take f + 3 and f + 4.
+        if (f & 1) NormalizeBoth(crossOf(f + 3), crossOf(f + 4), aheadNormals[(f + 3) & 3], aheadNormals[(f + 4) & 3]);
         if (f + kAhead < facetCount && mesh.NodesOf(f + kAhead) >= 3)
             for (int c = 0; c < 3; ++c) {
                 const int slot = mesh.SlotsOf(f + kAhead)[c];
@@ -895,16 +909,22 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             }
             // Without mid nodes no edge is curved: every edge follows the
             // corner normals, as with all edge flags clear.
+            // Made in the patch list's own storage: a patch made aside and
+            // moved in was a copy of its control points per facet.
             if (edgeMidNodes.Count() == 0) {
-                patches.Append(Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf(p0, p1, p2, normal, normal, normal)});
+                patches.AppendMade([&] {
+                    return Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf(p0, p1, p2, normal, normal, normal)};
+                });
                 continue;
             }
             bool flags[3] = {false, false, false};
             Trivex points[6];
             CurvedEdges(edgeMidNodes, ids, tolerance, hasNode, positionOf, flags, points);
-            patches.Append(Patch{{ids[0], ids[1], ids[2]},
-                                 CubicBezSurf(p0, p1, p2, normal, normal, normal, std::span<const Trivex, 6>(points),
-                                              std::span<const bool, 3>(flags))});
+            patches.AppendMade([&] {
+                return Patch{{ids[0], ids[1], ids[2]},
+                             CubicBezSurf(p0, p1, p2, normal, normal, normal, std::span<const Trivex, 6>(points),
+                                          std::span<const bool, 3>(flags))};
+            });
         }
     }
     vertices.AddAll(vertexEntries.data(), static_cast<int>(vertexCount));

@@ -302,10 +302,15 @@ inline Trivex PairedWeightedSum(const Trivex (&p)[10], const DoublePair (&c)[10]
 /// Whether every coordinate of the control points is finite.
 inline bool AllFinite(const Trivex (&p)[10])
 {
+    // Zero times a coordinate is a zero when it is finite, else a NaN, and a
+    // sum of zeros is zero where a NaN stays: no branch per coordinate, where
+    // a test of each one's class was a tenth of a front segment's sampling.
+    PairedSum sum;
+    const DoublePair zero(0.0);
     for (const Trivex& point : p)
-        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
-            return false;
-    return true;
+        sum.Add(zero, point);
+    const Trivex zeros = sum.Value();
+    return zeros.x + zeros.y + zeros.z == 0.0;
 }
 
 /// PairedWeightedSum without the terms of bit k set in `zeroWeights`, for finite points.

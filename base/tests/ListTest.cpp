@@ -176,6 +176,34 @@ TEST(List, AppendAllUniqueAndDefault)
     EXPECT_EQ(list[-1], 7);
 }
 
+TEST(List, AppendMadeBuildsInTheSlotWhileThereIsRoom)
+{
+    // A record that knows whether it still sits where it was made: a copy
+    // or a move of it does not.
+    struct Placed {
+        int value;
+        const Placed* madeAt;
+        explicit Placed(int v) : value(v), madeAt(this) {}
+        Placed(const Placed& other) : value(other.value), madeAt(nullptr) {}
+    };
+    for (const int capacity : {6, 16}) {
+        List<Placed> list(capacity);
+        for (int i = 0; i < capacity; ++i)
+            list.AppendMade([&] { return Placed(i); });
+        ASSERT_EQ(list.Count(), capacity);
+        for (int i = 0; i < capacity; ++i) {
+            EXPECT_EQ(list[i].value, i);
+            EXPECT_EQ(list[i].madeAt, &list[i]) << "element " << i << " of capacity " << capacity;
+        }
+        // Full: the new storage takes the new value and the old ones.
+        list.AppendMade([&] { return Placed(100); });
+        ASSERT_EQ(list.Count(), capacity + 1);
+        for (int i = 0; i < capacity; ++i)
+            EXPECT_EQ(list[i].value, i);
+        EXPECT_EQ(list[-1].value, 100);
+    }
+}
+
 TEST(List, SortKeepsInlineStringsIntact)
 {
     // Short strings live inside the String object: a byte-wise sort would

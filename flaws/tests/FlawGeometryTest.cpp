@@ -166,6 +166,37 @@ TEST(FlawGeometry, FrontEdgesFollowThePatchEdge)
     }
 }
 
+TEST(FlawGeometry, FrontFramesOfAPatchWithAPointNotFiniteAreNotANumber)
+{
+    // The patch's normals along edge 0 give points 5, 8 and 9 the weight
+    // zero, and zero times an infinity or a NaN is a NaN: the frames must
+    // carry it, as the normals of such a patch do, while the edge curve,
+    // whose own points are finite, stays as it is.
+    const double notFinite[] = {INFINITY, -INFINITY, NAN};
+    for (const int point : {5, 8, 9})
+        for (const double value : notFinite) {
+            SCOPED_TRACE(testing::Message() << "point " << point << " coordinate " << value);
+            FlawGeometry flaw;
+            flaw.flawKind = FlawGeometry::Crack;
+            CubicBezSurf patch(Trivex(0, 0, 0), Trivex(2, 0, 0), Trivex(0, 2, 0), Trivex(0.2, 0, 1).Normalized(),
+                               Trivex(-0.3, 0.1, 1).Normalized(), Trivex(0, -0.2, 1).Normalized());
+            patch.controlPoints[point].z = value;
+            flaw.AddPatch(1, 2, 3, patch);
+            flaw.RebuildVertices();
+            flaw.fronts.Append(FlawIds({1, 2})); // edge 0, from corner 0 to corner 1
+            flaw.CollectFrontEdges();
+            ASSERT_EQ(flaw.frontGeometry.Count(), 1);
+            ASSERT_EQ(flaw.frontGeometry[0].Count(), 1);
+            const FrontGeomSegment& segment = flaw.frontGeometry[0][0];
+            const ZTools::CubicBezCurve edge = patch.EdgeCurve(0);
+            for (int k = 0; k < 4; ++k) {
+                ExpectFlawPoint(segment.curve.controlPoints[k], edge.controlPoints[k], 1e-12);
+                const Trivex& x = segment.localX.controlPoints[k];
+                EXPECT_TRUE(std::isnan(x.x) && std::isnan(x.y) && std::isnan(x.z)) << "frame point " << k;
+            }
+        }
+}
+
 TEST(FlawGeometry, FrontPairThatIsNoEdgeIsWarnedAndSkipped)
 {
     ZTools::WarningCapture warnings;
