@@ -168,15 +168,13 @@ public:
     /// The body's boundary faces of the regions as triangles, three points each.
     ZTools::List<ZTools::Trivex> SurfaceTriangles(const ZTools::List<int>& regions,
                                                   const ZTools::List<RegionFaceTable>& faceTables) const;
-    /// The distance of the point to the nearest of the triangles; -1 when there are none.
-    static double SurfaceDistance(const ZTools::List<ZTools::Trivex>& triangles, const ZTools::Trivex& point);
     /// Triangles (three points each, held by reference) in a hierarchy of
     /// boxes, so that the distances of many points cost a walk down the
     /// hierarchy each rather than a pass over every triangle.
     class SurfaceTriangleTree {
     public:
         explicit SurfaceTriangleTree(const ZTools::List<ZTools::Trivex>& triangles);
-        /// SurfaceDistance of the point: the same value.
+        /// The distance of the point to the nearest of the triangles; -1 when there are none.
         double Distance(const ZTools::Trivex& point) const;
 
     private:

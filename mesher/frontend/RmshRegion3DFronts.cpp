@@ -458,11 +458,6 @@ double RmshRegion3D::SurfaceTriangleTree::Distance(const Trivex& point) const
     return nearest;
 }
 
-double RmshRegion3D::SurfaceDistance(const List<Trivex>& triangles, const Trivex& point)
-{
-    return SurfaceTriangleTree(triangles).Distance(point);
-}
-
 std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) const
 {
     // A flaw without fronts is a cut that may end anywhere (the surface-only

@@ -672,9 +672,7 @@ TEST(RmshRegion3D, SurfaceDistanceIsTheNearestOfAllTriangles)
             if (nearest < 0.0 || closest.Distance(p) < nearest)
                 nearest = closest.Distance(p);
         }
-        EXPECT_EQ(RmshRegion3D::SurfaceDistance(triangles, p), nearest) << p.x << " " << p.y << " " << p.z;
         EXPECT_EQ(tree.Distance(p), nearest) << p.x << " " << p.y << " " << p.z;
     }
-    EXPECT_EQ(RmshRegion3D::SurfaceDistance(List<Trivex>(), Trivex()), -1.0);
     EXPECT_EQ(RmshRegion3D::SurfaceTriangleTree(List<Trivex>()).Distance(Trivex()), -1.0);
 }
