@@ -74,55 +74,33 @@ template <class P>
     return ae > ac / 2.0 ? RingOf(q0, q1, q2, q3) : RingOf(q0, q2, q3);
 }
 
-// Two doubles side by side: the clips take a ring's four edges two at a time.
-using Lanes = double __attribute__((vector_size(16)));
-
-template <class V>
-V Splat(double value);
-
-template <>
-[[gnu::always_inline]] inline double Splat<double>(double value)
-{
-    return value;
-}
-
-template <>
-[[gnu::always_inline]] inline Lanes Splat<Lanes>(double value)
-{
-    return Lanes{value, value};
-}
-
 // Where the edge p, q of a polygon meets y = 0 within eps, into the smallest
-// and largest crossings so far; one edge in plain numbers, or two side by side
-// in Lanes with the same operations lane by lane, so that both give the same
-// values to the bit. Every edge goes through the same steps, its tests kept
-// as flags rather than early exits: the clips run this on every plane a curve
-// crosses, and the exits' branches, which follow the signs of rounding-sized
-// values, cost more than the steps they skip. A counted crossing of finite
-// abscissae lies in [0, 1], so 2 and -1 stand for "none".
-template <class V>
-[[gnu::always_inline]] inline void EdgeCrossing(V px, V py, V qx, V qy, double eps, V& lo, V& hi)
+// and largest crossings so far. Every edge goes through the same steps, its
+// tests kept as flags rather than early exits: the clips run this on every
+// plane a curve crosses, and the exits' branches, which follow the signs of
+// rounding-sized values, cost more than the steps they skip. A counted
+// crossing of finite abscissae lies in [0, 1], so 2 and -1 stand for "none".
+[[gnu::always_inline]] inline void EdgeCrossing(double px, double py, double qx, double qy, double eps, double& lo,
+                                                double& hi)
 {
-    const V above = Splat<V>(eps);
-    const V below = -above;
-    const auto straddles = ((py < above) & (qy > below)) | ((py > below) & (qy < above));
-    const V rise = qy - py;
+    const double above = eps;
+    const double below = -above;
+    const bool straddles = ((py < above) & (qy > below)) | ((py > below) & (qy < above));
+    const double rise = qy - py;
     // Divided whatever the flags: an edge not counted leaves its quotient unused.
-    const V s = -py / rise;
+    const double s = -py / rise;
     // The edge rises by eps or more (a rise that is not a number comes only
     // from an edge that does not straddle), and a crossing at the end vertex
     // is counted by the next edge.
-    const V one = Splat<V>(1.0);
-    const auto counted = straddles & ((rise >= above) | (rise <= below)) & (s < one);
+    const bool counted = straddles & ((rise >= above) | (rise <= below)) & (s < 1.0);
     // Smallest and largest of all crossings: a root on a vertex whose value
     // is off zero by rounding can be counted by both of its edges, and
     // keeping only the last one would then hide the other true crossing.
-    const V zero = Splat<V>(0.0);
-    V x = px + s * (qx - px);
-    x = x < zero ? zero : x;
-    x = one < x ? one : x;
-    const V first = counted ? x : Splat<V>(2.0);
-    const V last = counted ? x : Splat<V>(-1.0);
+    double x = px + s * (qx - px);
+    x = x < 0.0 ? 0.0 : x;
+    x = 1.0 < x ? 1.0 : x;
+    const double first = counted ? x : 2.0;
+    const double last = counted ? x : -1.0;
     lo = first < lo ? first : lo;
     hi = hi < last ? last : hi;
 }
@@ -145,6 +123,30 @@ template <class P>
     return HullRingOf(Point2{0.0, d[0]}, Point2{1.0 / 3.0, d[1]}, Point2{2.0 / 3.0, d[2]}, Point2{1.0, d[3]});
 }
 
+// EdgeCrossing of two edges side by side, giving its values to the bit, each
+// step one of the processor's own comparisons, minimums and maximums. The
+// flags are the negations of EdgeCrossing's, each taken as one "not less" or
+// "not greater" comparison, so a value that is not a number falls on the same
+// side. An edge not counted gives a NaN (all bits set), which the minimum and
+// maximum pass over for the limit so far, as EdgeCrossing's 2 and -1 are.
+[[gnu::always_inline]] inline void EdgeCrossingPair(__m128d px, __m128d py, __m128d qx, __m128d qy, __m128d above,
+                                                    __m128d below, __m128d& lo, __m128d& hi)
+{
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d notStraddles = _mm_and_pd(_mm_or_pd(_mm_cmpnlt_pd(py, above), _mm_cmpngt_pd(qy, below)),
+                                            _mm_or_pd(_mm_cmpngt_pd(py, below), _mm_cmpnlt_pd(qy, above)));
+    const __m128d rise = _mm_sub_pd(qy, py);
+    const __m128d s = _mm_div_pd(_mm_xor_pd(py, _mm_set1_pd(-0.0)), rise);
+    const __m128d flat = _mm_and_pd(_mm_cmpnge_pd(rise, above), _mm_cmpnle_pd(rise, below));
+    const __m128d notCounted = _mm_or_pd(_mm_or_pd(notStraddles, flat), _mm_cmpnlt_pd(s, one));
+    // max(0, x) is x < 0 ? 0 : x and min(1, x) is 1 < x ? 1 : x, NaN and -0 included.
+    __m128d x = _mm_add_pd(px, _mm_mul_pd(s, _mm_sub_pd(qx, px)));
+    x = _mm_min_pd(one, _mm_max_pd(_mm_setzero_pd(), x));
+    const __m128d crossing = _mm_or_pd(x, notCounted);
+    lo = _mm_min_pd(crossing, lo);
+    hi = _mm_max_pd(crossing, hi);
+}
+
 // ExplicitCrossing for values of at most 1e300 and eps >= 0. No step can then
 // give a NaN, and every counted crossing is a number in [0, 1] other than -0,
 // so the smallest and largest of them do not depend on the order in which
@@ -153,27 +155,31 @@ template <class P>
 {
     const Ring<Point2> ring = ExplicitRingOf(d);
     const Point2* q = ring.points;
-    const Lanes py = {q[0].y, q[1].y};
-    const Lanes ry = {q[2].y, q[3].y};
-    const Lanes px = {q[0].x, q[1].x};
-    const Lanes rx = {q[2].x, q[3].x};
-    Lanes lo = {2.0, 2.0};
-    Lanes hi = {-1.0, -1.0};
-    EdgeCrossing(px, py, Lanes{px[1], rx[0]}, Lanes{py[1], ry[0]}, eps, lo, hi);
-    EdgeCrossing(rx, ry, Lanes{rx[1], px[0]}, Lanes{ry[1], py[0]}, eps, lo, hi);
-    const double first = std::min(lo[0], lo[1]);
-    return {first > 1.0 ? -1.0 : first, std::max(hi[0], hi[1])};
+    const __m128d py = _mm_set_pd(q[1].y, q[0].y);
+    const __m128d ry = _mm_set_pd(q[3].y, q[2].y);
+    const __m128d px = _mm_set_pd(q[1].x, q[0].x);
+    const __m128d rx = _mm_set_pd(q[3].x, q[2].x);
+    const __m128d above = _mm_set1_pd(eps);
+    const __m128d below = _mm_set1_pd(-eps);
+    __m128d lo = _mm_set1_pd(2.0);
+    __m128d hi = _mm_set1_pd(-1.0);
+    EdgeCrossingPair(px, py, _mm_shuffle_pd(px, rx, 1), _mm_shuffle_pd(py, ry, 1), above, below, lo, hi);
+    EdgeCrossingPair(rx, ry, _mm_shuffle_pd(rx, px, 1), _mm_shuffle_pd(ry, py, 1), above, below, lo, hi);
+    const double first = std::min(_mm_cvtsd_f64(lo), _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
+    return {first > 1.0 ? -1.0 : first, std::max(_mm_cvtsd_f64(hi), _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)))};
 }
 
 [[gnu::always_inline]] inline UPair<double> ExplicitCrossing(const double (&d)[4], double eps)
 {
     // |d| <= 1e300 for all four, two at a time: max(v, -v) is |v| and a NaN
     // fails the comparison, as in std::abs(v) <= 1e300.
-    const Lanes large = Splat<Lanes>(1e300);
-    const Lanes firstTwo = {d[0], d[1]};
-    const Lanes lastTwo = {d[2], d[3]};
-    const bool bounded = _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(_mm_max_pd(firstTwo, -firstTwo), large),
-                                                    _mm_cmple_pd(_mm_max_pd(lastTwo, -lastTwo), large))) == 3;
+    const __m128d large = _mm_set1_pd(1e300);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d firstTwo = _mm_loadu_pd(d);
+    const __m128d lastTwo = _mm_loadu_pd(d + 2);
+    const bool bounded =
+        _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(_mm_max_pd(firstTwo, _mm_xor_pd(firstTwo, sign)), large),
+                                   _mm_cmple_pd(_mm_max_pd(lastTwo, _mm_xor_pd(lastTwo, sign)), large))) == 3;
     if ((eps >= 0.0) & bounded) [[likely]]
         return ExplicitCrossingInRange(d, eps);
     const Ring<Point2> ring = ExplicitRingOf(d);
@@ -186,6 +192,58 @@ UPair<double> ShiftedCrossingInterval(const Ring<Point2>& ring, double by, doubl
     for (Point2& point : shifted.points)
         point.y -= by;
     return CrossingIntervalOf(shifted.points, shifted.count, eps);
+}
+
+// Plane::Distance of the four points from two planes, one plane in each lane,
+// in Plane::Distance's own order of steps, into `first` and `second`; and,
+// one bit per plane, the planes the control polygon can cross. The smallest
+// and largest distances are taken point after point with min_element's and
+// max_element's comparisons, so a NaN lands where it would there.
+[[gnu::always_inline]] inline int PlanePairCrossings(const BezHull::Plane& a, const BezHull::Plane& b,
+                                                     const __m128d (&coordinates)[4][3], __m128d above,
+                                                     __m128d below, double (&first)[4], double (&second)[4])
+{
+    const __m128d nx = _mm_loadh_pd(_mm_load_sd(&a.normal.x), &b.normal.x);
+    const __m128d ny = _mm_loadh_pd(_mm_load_sd(&a.normal.y), &b.normal.y);
+    const __m128d nz = _mm_loadh_pd(_mm_load_sd(&a.normal.z), &b.normal.z);
+    const __m128d offset = _mm_loadh_pd(_mm_load_sd(&a.offset), &b.offset);
+    // Written out point by point: in a loop the compiler keeps the distances
+    // in memory.
+    auto distance = [&](const __m128d (&c)[3]) {
+        return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, c[0]), _mm_mul_pd(ny, c[1])), _mm_mul_pd(nz, c[2])),
+                          offset);
+    };
+    const __m128d d[4] = {distance(coordinates[0]), distance(coordinates[1]), distance(coordinates[2]),
+                          distance(coordinates[3])};
+    _mm_storeu_pd(first, _mm_unpacklo_pd(d[0], d[1]));
+    _mm_storeu_pd(first + 2, _mm_unpacklo_pd(d[2], d[3]));
+    _mm_storeu_pd(second, _mm_unpackhi_pd(d[0], d[1]));
+    _mm_storeu_pd(second + 2, _mm_unpackhi_pd(d[2], d[3]));
+    // d[j] < lowest ? d[j] : lowest and d[j] > highest ? d[j] : highest.
+    const __m128d lowest = _mm_min_pd(d[3], _mm_min_pd(d[2], _mm_min_pd(d[1], d[0])));
+    const __m128d highest = _mm_max_pd(d[3], _mm_max_pd(d[2], _mm_max_pd(d[1], d[0])));
+    // Both ends inside this face: the curve can only bulge out through it and
+    // come back, and cutting at its way back in would drop the inside part
+    // after it. Wholly on one side of the plane, beyond the crossing
+    // tolerance: the control polygon cannot meet it.
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d endsInside = _mm_and_pd(_mm_cmple_pd(d[0], zero), _mm_cmple_pd(d[3], zero));
+    const __m128d passedOver =
+        _mm_or_pd(endsInside, _mm_or_pd(_mm_cmpge_pd(lowest, above), _mm_cmple_pd(highest, below)));
+    return _mm_movemask_pd(passedOver) ^ 3;
+}
+
+// BezierCurve::Evaluate with x and y side by side: each lane takes the same
+// steps as its coordinate there, so the point is the same to the bit.
+[[gnu::always_inline]] inline Trivex EvaluateInLanes(const BezierCurve& curve, double t)
+{
+    const Trivex* a = curve.powerCoefficients;
+    const __m128d tt = _mm_set1_pd(t);
+    __m128d xy = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(&a[3].x), tt), _mm_loadu_pd(&a[2].x));
+    xy = _mm_add_pd(_mm_mul_pd(xy, tt), _mm_loadu_pd(&a[1].x));
+    xy = _mm_add_pd(_mm_mul_pd(xy, tt), _mm_loadu_pd(&a[0].x));
+    const double z = ((a[3].z * t + a[2].z) * t + a[1].z) * t + a[0].z;
+    return {_mm_cvtsd_f64(xy), _mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy)), z};
 }
 
 } // namespace
@@ -232,8 +290,8 @@ UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4
     // without a branch per plane; then the crossings of those few. The limits
     // are a largest and a smallest, so the order of the planes does not matter.
     constexpr int kBatch = 32;
-    double distances[kBatch][4];
-    int crossed[kBatch];
+    double distances[kBatch + 1][4];
+    int crossed[kBatch + 1];
     double lo = 0.0;
     double hi = 1.0;
     const int count = hull.planes.Count();
@@ -242,47 +300,37 @@ UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4
     // Read without a check per face: the list's own check of the last entry
     // stops a hull whose side table is short before any is read.
     const int* sideStarts = &hull.sideStarts[count] - count;
-    const Lanes x01 = {points[0].x, points[1].x};
-    const Lanes y01 = {points[0].y, points[1].y};
-    const Lanes z01 = {points[0].z, points[1].z};
-    const Lanes x23 = {points[2].x, points[3].x};
-    const Lanes y23 = {points[2].y, points[3].y};
-    const Lanes z23 = {points[2].z, points[3].z};
+    // Each point's coordinates in both lanes: the planes go two at a time.
+    __m128d coordinates[4][3];
+    for (int j = 0; j < 4; ++j) {
+        coordinates[j][0] = _mm_set1_pd(points[j].x);
+        coordinates[j][1] = _mm_set1_pd(points[j].y);
+        coordinates[j][2] = _mm_set1_pd(points[j].z);
+    }
+    const __m128d above = _mm_set1_pd(crossTol);
+    const __m128d below = _mm_set1_pd(-crossTol);
     for (int from = 0; from < count; from += kBatch) {
         const int to = std::min(count, from + kBatch);
         int found = 0;
-        for (int i = from; i < to; ++i) {
-            const BezHull::Plane& plane = planes[i];
-            double* d = distances[found];
-            // Plane::Distance of two points at a time, in its own order of steps.
-            const Lanes nx = {plane.normal.x, plane.normal.x};
-            const Lanes ny = {plane.normal.y, plane.normal.y};
-            const Lanes nz = {plane.normal.z, plane.normal.z};
-            const Lanes offset = {plane.offset, plane.offset};
-            const Lanes firstTwo = nx * x01 + ny * y01 + nz * z01 + offset;
-            const Lanes lastTwo = nx * x23 + ny * y23 + nz * z23 + offset;
-            d[0] = firstTwo[0];
-            d[1] = firstTwo[1];
-            d[2] = lastTwo[0];
-            d[3] = lastTwo[1];
-            // Both ends inside this face: the curve can only bulge out through
-            // it and come back, and cutting at its way back in would drop the
-            // inside part after it. Wholly on one side of the plane, beyond the
-            // crossing tolerance: the control polygon cannot meet it.
-            const double lowest = std::min({d[0], d[1], d[2], d[3]});
-            const double highest = std::max({d[0], d[1], d[2], d[3]});
-            const bool passedOver = ((d[0] <= 0.0) & (d[3] <= 0.0)) | (lowest >= crossTol) | (highest <= -crossTol);
+        for (int i = from; i < to; i += 2) {
+            // A last plane on its own goes in both lanes and counts once.
+            const BezHull::Plane& first = planes[i];
+            const BezHull::Plane& second = planes[i + 1 < to ? i + 1 : i];
+            const int crossings = PlanePairCrossings(first, second, coordinates, above, below, distances[i - from],
+                                                     distances[i + 1 - from]);
             crossed[found] = i;
-            found += passedOver ? 0 : 1;
+            found += crossings & 1;
+            crossed[found] = i + 1;
+            found += i + 1 < to ? crossings >> 1 : 0;
         }
         for (int k = 0; k < found; ++k) {
             const int i = crossed[k];
-            const UPair<double> crossing = ExplicitCrossing(distances[k], crossTol);
+            const UPair<double> crossing = ExplicitCrossing(distances[i - from], crossTol);
             if (crossing.first < 0.0)
                 continue;
             // Most crossings of a face's plane lie beyond the face: every side
             // plane is tested, as one branch instead of one per side.
-            const Trivex at = curve.Evaluate(crossing.first);
+            const Trivex at = EvaluateInLanes(curve, crossing.first);
             bool inside = true;
             for (const BezHull::Plane* side = sides + sideStarts[i]; side != sides + sideStarts[i + 1]; ++side)
                 inside = inside & (side->Distance(at) <= insideTol);

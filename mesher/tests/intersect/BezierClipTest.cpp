@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -142,6 +143,13 @@ TEST(BezierClip, ExplicitCrossingMatchesThePolygonCrossingToTheBit)
     EXPECT_EQ(mismatches, 0);
 }
 
+// Both limits equal to the bit, -0 and NaN included.
+bool SameBits(const UPair<double>& a, const UPair<double>& b)
+{
+    return std::bit_cast<std::uint64_t>(a.first) == std::bit_cast<std::uint64_t>(b.first) &&
+           std::bit_cast<std::uint64_t>(a.second) == std::bit_cast<std::uint64_t>(b.second);
+}
+
 // The clip of a curve to a hull written the plain way, plane after plane: the
 // reference the clip's batched and pre-tested passes must match to the bit.
 UPair<double> PlainClip(const BezierCurve& curve, const Trivex (&points)[4], const BezHull& hull, double insideTol,
@@ -216,8 +224,7 @@ TEST(BezierClip, CurveToHullMatchesThePlainClipToTheBit)
                 const UPair<double> plain = PlainClip(curve, control, hull, insideTol, 2.22044604925e-15);
                 ++clips;
                 cut += (plain.first > 0.0 || plain.second < 1.0) ? 1 : 0;
-                if (std::bit_cast<std::uint64_t>(fast.first) == std::bit_cast<std::uint64_t>(plain.first) &&
-                    std::bit_cast<std::uint64_t>(fast.second) == std::bit_cast<std::uint64_t>(plain.second))
+                if (SameBits(fast, plain))
                     continue;
                 if (++mismatches <= 5)
                     ADD_FAILURE() << "net " << net << " curve " << k << " tolerance " << insideTol << ": "
@@ -276,6 +283,37 @@ TEST(BezierClip, LineThroughCubeHullClipsToEntryAndExit)
     const UPair<double> whole = ClipCurveToHull(BezierCurve(points, false), points, BezHull(), 1e-9, 0);
     EXPECT_EQ(whole.first, 0.0);
     EXPECT_EQ(whole.second, 1.0);
+}
+
+// A control point with a coordinate that is huge, infinite or not a number.
+// Huge: the distances and the tests that pass a plane over must treat it as
+// the plain clip's minimum, maximum and comparisons do, to the bit. Not
+// finite: no point of the curve can be placed, so no face may cut it.
+TEST(BezierClip, CurveWithUnboundedPointMatchesThePlainClip)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double specials[] = {1e305, -2e300, 3e-320, std::numeric_limits<double>::quiet_NaN(), kInfinity, -kInfinity};
+    const BezHull cube = UnitCubeHull();
+    const Trivex line[4] = {{-1, 0.4, 0.6}, {0.2, 0.5, 0.5}, {0.9, 0.45, 0.55}, {2, 0.6, 0.4}};
+    int mismatches = 0;
+    for (const double special : specials)
+        for (int j = 0; j < 4; ++j)
+            for (int axis = 0; axis < 3; ++axis) {
+                Trivex control[4] = {line[0], line[1], line[2], line[3]};
+                (axis == 0 ? control[j].x : axis == 1 ? control[j].y : control[j].z) = special;
+                const BezierCurve curve(control, false);
+                const UPair<double> fast = ClipCurveToHull(curve, control, cube, 1e-9, 2.22044604925e-15);
+                const UPair<double> expected = std::isfinite(special)
+                                                   ? PlainClip(curve, control, cube, 1e-9, 2.22044604925e-15)
+                                                   : UPair<double>{0.0, 1.0};
+                if (SameBits(fast, expected))
+                    continue;
+                if (++mismatches <= 5)
+                    ADD_FAILURE() << "value " << special << " at point " << j << " axis " << axis << ": "
+                                  << fast.first << " " << fast.second << " instead of " << expected.first << " "
+                                  << expected.second;
+            }
+    EXPECT_EQ(mismatches, 0);
 }
 
 // A hull with more face planes than the clip takes in one batch: the faces
