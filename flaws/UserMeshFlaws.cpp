@@ -929,9 +929,11 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
         patchCount += shapes[f].corners == 4 && nodes[2] != nodes[3] ? 2 : 1;
     }
     patches = List<Patch>(patchCount);
-    // The patch corners again in a compact table, for the front edges' search.
+    // The patch corners again in a compact table, for the front edges' search
+    // (none where the boundary tally gives the front edges' patch edges).
+    const bool listCorners = !boundaryPlaces;
     std::vector<int> patchCorners;
-    patchCorners.reserve(3 * static_cast<std::size_t>(patchCount));
+    if (listCorners) patchCorners.reserve(3 * static_cast<std::size_t>(patchCount));
     // The vertex table as entering every patch corner in turn makes it: each
     // node at its first use, with its position.
     std::vector<char> isVertex(static_cast<std::size_t>(nodeCount), 0);
@@ -988,7 +990,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             const Trivex& p2 = mesh.positions[corner[2]];
             const Trivex normal = t == 0 ? firstNormal : FacetNormal(p0, p1, p2);
             for (int k = 0; k < 3; ++k) {
-                patchCorners.push_back(ids[k]);
+                if (listCorners) patchCorners.push_back(ids[k]);
                 char& used = isVertex[corner[k]];
                 vertexEntries[vertexCount] = {ids[k], mesh.positions[corner[k]]};
                 vertexCount += used == 0;
@@ -1172,8 +1174,10 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     uses.reserve(static_cast<std::size_t>(index.Count()));
     if (boundaryPlaces && FrontEdgePlaces(fronts, *boundaryPlaces, mesh, uses))
         SegmentsAlongFrontEdges(uses);
-    else
+    else if (listCorners)
         CollectFrontEdges(patchCorners);
+    else
+        CollectFrontEdges();
 }
 
 void UserMeshCrack::CurvedEdgePoints(const int (&nodeIds)[3], double tolerance, const Dict<int, Trivex>& positions,
