@@ -4,6 +4,7 @@
 #include "base/Prefetch.h"
 #include "base/String.h"
 
+#include <bit>
 #include <cstdint>
 #include "base/SourceLocation.h"
 #include <type_traits>
@@ -329,10 +330,9 @@ private:
     /// The shift of a table of `count` buckets: 28 for 4, two less for each growth.
     static int ShiftFor(int count)
     {
-        int bits = 0;
-        while ((1 << bits) < count)
-            ++bits;
-        return 30 - bits;
+        // The bits of the smallest power of two not below count, found at
+        // once: BucketAt asks for them per key.
+        return count <= 1 ? 30 : 30 - std::bit_width(static_cast<std::uint32_t>(count - 1));
     }
     static int IndexAt(const K& key, int shiftBy, int maskWith)
     {

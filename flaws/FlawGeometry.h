@@ -184,13 +184,17 @@ public:
     List<Trivex> anchorPoints;
     List<bool> anchorNormals;
 
+protected:
+    /// Replaces the front geometry by the segments along the given patch
+    /// edges (patch, edge), one per front edge in front order, for a builder
+    /// that knows them; a patch of -1 is warned about and skipped.
+    void SegmentsAlongFrontEdges(const std::vector<UPair<int>>& uses);
+
 private:
     /// For each front edge in front order, the first patch edge over it in
     /// patch order (patch, edge), or (-1, -1); cornerOf(p, k) is corner k of patch p.
     template <class CornerOf>
     std::vector<UPair<int>> FrontEdgeUses(CornerOf&& cornerOf) const;
-    /// Replaces the front geometry by the segments along the given patch edges.
-    void SegmentsAlongFrontEdges(const std::vector<UPair<int>>& uses);
 };
 
 } // namespace ZTools

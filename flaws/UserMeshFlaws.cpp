@@ -259,16 +259,22 @@ bool FillUserMeshTables(const FemModel& model, UserMeshTables& tables)
     }
     EnteredFacets entered;
     const std::vector<int> order = OrderFacets(model, entered);
+    // Sized at once and written by place: appended one by one, each value
+    // read the list's end back from memory.
     const std::size_t facetCount = order.size();
-    tables.facetIds.reserve(facetCount);
-    tables.shapes.reserve(facetCount);
-    tables.facetStarts.reserve(facetCount + 1);
-    tables.facetStarts.push_back(0);
-    tables.nodeSlots.reserve(entered.nodes.size());
-    tables.facetNodeIds.reserve(entered.nodes.size());
-    for (const int t : order) {
-        tables.facetIds.push_back(entered.ids[t]);
-        tables.shapes.push_back(entered.shapes[t]);
+    tables.facetIds.resize(facetCount);
+    tables.shapes.resize(facetCount);
+    tables.facetStarts.resize(facetCount + 1);
+    tables.nodeSlots.resize(entered.nodes.size());
+    tables.facetNodeIds.resize(entered.nodes.size());
+    int* const nodeSlots = tables.nodeSlots.data();
+    int* const facetNodeIds = tables.facetNodeIds.data();
+    int written = 0;
+    tables.facetStarts[0] = 0;
+    for (std::size_t f = 0; f < facetCount; ++f) {
+        const int t = order[f];
+        tables.facetIds[f] = entered.ids[t];
+        tables.shapes[f] = entered.shapes[t];
         for (int at = entered.starts[t]; at < entered.starts[t + 1]; ++at) {
             const int node = entered.nodes[at];
             const int slot = tables.slots.Find(node);
@@ -278,10 +284,11 @@ bool FillUserMeshTables(const FemModel& model, UserMeshTables& tables)
                     node);
                 return false;
             }
-            tables.nodeSlots.push_back(slot);
-            tables.facetNodeIds.push_back(node);
+            nodeSlots[written] = slot;
+            facetNodeIds[written] = node;
+            ++written;
         }
-        tables.facetStarts.push_back(static_cast<int>(tables.nodeSlots.size()));
+        tables.facetStarts[f + 1] = written;
     }
     return true;
 }
@@ -353,6 +360,62 @@ private:
     std::vector<Chained> more;
 };
 
+/// The place among the facet edge uses (see EdgeTally) of the use that
+/// entered each boundary edge, under the slots of its smaller and larger
+/// node ids. Where every facet is a triangle of three distinct nodes, place
+/// 3 f + j is edge j of patch f; where no edge joins more than two facets,
+/// that edge is the only patch edge over the boundary edge, so it is the one
+/// a search through the patches would find for a front edge along it.
+class BoundaryEdgePlaces {
+public:
+    explicit BoundaryEdgePlaces(int nodeCount) : starts(static_cast<std::size_t>(nodeCount) + 1, 0) {}
+
+    /// Enters an edge; edges come in ascending order of their smaller slot.
+    void Enter(int low, int high, int place)
+    {
+        while (next <= static_cast<std::size_t>(low))
+            starts[next++] = static_cast<int>(entries.size());
+        entries.push_back({high, place});
+    }
+
+    /// Ends the entry of edges.
+    void Close()
+    {
+        while (next < starts.size())
+            starts[next++] = static_cast<int>(entries.size());
+    }
+
+    /// The place of the edge from slot low to slot high, or -1.
+    int PlaceOf(int low, int high) const
+    {
+        for (int at = starts[low]; at < starts[low + 1]; ++at)
+            if (entries[at].first == high) return entries[at].second;
+        return -1;
+    }
+
+private:
+    /// Slot s's edges are entries[starts[s]] ... entries[starts[s + 1] - 1].
+    std::vector<int> starts;
+    std::vector<std::pair<int, int>> entries; ///< larger slot and place
+    std::size_t next = 0;                     ///< starts set below this slot
+};
+
+/// For each front edge in front order, its patch edge (patch, edge) from the
+/// places of the boundary edges; false when a front edge is no boundary edge.
+bool FrontEdgePlaces(const List<List<int>>& fronts, const BoundaryEdgePlaces& places, const UserMeshTables& mesh,
+                     std::vector<UPair<int>>& uses)
+{
+    for (const List<int>& front : fronts)
+        for (int i = 0; i + 1 < front.Count(); ++i) {
+            const UPair<int> key = SortedPair(front[i], front[i + 1]);
+            const int low = mesh.Slot(key.first), high = mesh.Slot(key.second);
+            const int place = low == IdSlots::kNone || high == IdSlots::kNone ? -1 : places.PlaceOf(low, high);
+            if (place < 0) return false;
+            uses.push_back({place / 3, place % 3});
+        }
+    return true;
+}
+
 /// Enters into a fresh table the entries that survive a run of Adds and
 /// Removes (each survivor with the place of its last Add, every place
 /// distinct and below `places`), given the places of the Adds after which the
@@ -402,22 +465,23 @@ void EnterSurvivors(Dict<K, V>& table, std::vector<std::pair<int, Pair<K, V>>>& 
 /// walk costs the length of the boundary rather than its square.
 class BoundaryEdgeIndex {
 public:
-    BoundaryEdgeIndex(const Dict<UPair<int>, bool>& edges, const UserMeshTables& mesh) : tables(mesh)
+    /// The edges in table order and the slots of their ends, as a walk
+    /// through the table lists them.
+    BoundaryEdgeIndex(std::vector<UPair<int>> edges, const std::vector<UPair<int>>& ends, const UserMeshTables& mesh)
+        : tables(mesh), order(std::move(edges))
     {
-        order.reserve(edges.Count());
         starts.assign(static_cast<std::size_t>(mesh.NodeCount()) + 1, 0);
-        for (const auto& entry : edges) {
-            order.push_back(entry.key);
-            ++starts[mesh.Slot(entry.key.first) + 1];
-            ++starts[mesh.Slot(entry.key.second) + 1];
+        for (const UPair<int>& end : ends) {
+            ++starts[end.first + 1];
+            ++starts[end.second + 1];
         }
         for (int n = 0; n < mesh.NodeCount(); ++n)
             starts[n + 1] += starts[n];
         positions.resize(2 * order.size());
         std::vector<int> next(starts.begin(), starts.end() - 1);
         for (int position = 0; position < Count(); ++position) {
-            positions[next[mesh.Slot(order[position].first)]++] = position;
-            positions[next[mesh.Slot(order[position].second)]++] = position;
+            positions[next[ends[position].first]++] = position;
+            positions[next[ends[position].second]++] = position;
         }
     }
 
@@ -743,8 +807,13 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     const int facetCount = mesh.FacetCount();
 
     const std::vector<FacetShape>& shapes = mesh.shapes;
+    // Triangles of three distinct nodes make one patch each with the
+    // facet's own edges: the front edges' patch edges then follow from the
+    // boundary tally, without a search through the patches.
+    bool plainTriangles = true;
     for (int f = 0; f < facetCount; ++f) {
         const FacetShape& shape = shapes[f];
+        plainTriangles = plainTriangles && shape.corners == 3;
         if (shape.refused) {
             Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC("Only surface mesh facets allowed"));
             return;
@@ -763,6 +832,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     // Only how many facets meet at an edge matters for the orientation check.
     bool manifold = true;
     std::vector<char> isMid(static_cast<std::size_t>(nodeCount), 0);
+    std::optional<BoundaryEdgePlaces> boundaryPlaces;
     {
         EdgeTally tally(nodeCount);
         std::vector<int> edgeGrowths, midGrowths;
@@ -782,7 +852,10 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             for (int j = 0; j < shape.corners; ++j) {
                 const int next = j + 1 == shape.corners ? 0 : j + 1;
                 const int a = ids[j], b = ids[next];
-                if (a == b) continue;
+                if (a == b) {
+                    plainTriangles = false;
+                    continue;
+                }
                 const bool forward = a < b;
                 EdgeTally::Edge& edge = tally.Meet(forward ? slots[j] : slots[next], forward ? slots[next] : slots[j]);
                 manifold = manifold && edge.uses < 2;
@@ -804,28 +877,42 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
         }
         std::vector<std::pair<int, Pair<UPair<int>, bool>>> edgeSurvivors;
         std::vector<std::pair<int, Pair<UPair<int>, int>>> midSurvivors;
+        if (plainTriangles && manifold) boundaryPlaces.emplace(nodeCount);
         tally.ForEach([&](int low, const EdgeTally::Edge& edge) {
             if (edge.uses % 2 == 0) return;
+            if (boundaryPlaces) boundaryPlaces->Enter(low, edge.high, edge.last);
             const UPair<int> key{mesh.nodeIds[low], mesh.nodeIds[edge.high]};
             edgeSurvivors.push_back({edge.last, {key, edge.forward}});
             if (edge.mid >= 0) midSurvivors.push_back({edge.last, {key, mesh.nodeIds[edge.mid]}});
         });
+        if (boundaryPlaces) boundaryPlaces->Close();
         EnterSurvivors(boundaryEdges, edgeSurvivors, edgeGrowths, place);
         EnterSurvivors(edgeMidNodes, midSurvivors, midGrowths, place);
     }
 
 
+    // One walk of the boundary edges lists their nodes, gives the shortest
+    // edge (the tolerance of the mid nodes, unused without them) and the
+    // edges and their ends' slots for the front walks.
     double shortest = DBL_MAX;
+    std::vector<UPair<int>> edgeOrder, edgeEnds;
     {
+        const bool lengths = edgeMidNodes.Count() > 0;
         std::vector<char> listed(static_cast<std::size_t>(nodeCount), 0);
         std::vector<Pair<int, int>> nodeEntries;
+        nodeEntries.reserve(static_cast<std::size_t>(boundaryEdges.Count()));
+        edgeOrder.reserve(static_cast<std::size_t>(boundaryEdges.Count()));
+        edgeEnds.reserve(edgeOrder.capacity());
         for (const auto& entry : boundaryEdges) {
             const int first = mesh.Slot(entry.key.first), second = mesh.Slot(entry.key.second);
+            edgeOrder.push_back(entry.key);
+            edgeEnds.push_back({first, second});
             for (const int slot : {first, second}) {
                 if (listed[slot]) continue;
                 listed[slot] = 1;
                 nodeEntries.push_back({mesh.nodeIds[slot], 0});
             }
+            if (!lengths) continue;
             const double length = mesh.positions[first].Distance(mesh.positions[second]);
             if (length > 0.0 && length < shortest) shortest = length;
         }
@@ -842,9 +929,11 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
         patchCount += shapes[f].corners == 4 && nodes[2] != nodes[3] ? 2 : 1;
     }
     patches = List<Patch>(patchCount);
-    // The patch corners again in a compact table, for the front edges' search.
+    // The patch corners again in a compact table, for the front edges' search
+    // (none where the boundary tally gives the front edges' patch edges).
+    const bool listCorners = !boundaryPlaces;
     std::vector<int> patchCorners;
-    patchCorners.reserve(3 * static_cast<std::size_t>(patchCount));
+    if (listCorners) patchCorners.reserve(3 * static_cast<std::size_t>(patchCount));
     // The vertex table as entering every patch corner in turn makes it: each
     // node at its first use, with its position.
     std::vector<char> isVertex(static_cast<std::size_t>(nodeCount), 0);
@@ -901,7 +990,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             const Trivex& p2 = mesh.positions[corner[2]];
             const Trivex normal = t == 0 ? firstNormal : FacetNormal(p0, p1, p2);
             for (int k = 0; k < 3; ++k) {
-                patchCorners.push_back(ids[k]);
+                if (listCorners) patchCorners.push_back(ids[k]);
                 char& used = isVertex[corner[k]];
                 vertexEntries[vertexCount] = {ids[k], mesh.positions[corner[k]]};
                 vertexCount += used == 0;
@@ -987,7 +1076,8 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
 
     List<List<int>> walks;
     bool singleNode = false;
-    const BoundaryEdgeIndex index(boundaryEdges, mesh);
+    const BoundaryEdgeIndex index(std::move(edgeOrder), edgeEnds, mesh);
+    std::vector<UPair<int>>().swap(edgeEnds);
     if (groups.Count() > 0) {
         std::vector<char> member(static_cast<std::size_t>(nodeCount), 0);
         for (const List<int>& group : groups) {
@@ -1080,7 +1170,14 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     }
     for (List<int>& walk : walks)
         fronts.Append(std::move(walk));
-    CollectFrontEdges(patchCorners);
+    std::vector<UPair<int>> uses;
+    uses.reserve(static_cast<std::size_t>(index.Count()));
+    if (boundaryPlaces && FrontEdgePlaces(fronts, *boundaryPlaces, mesh, uses))
+        SegmentsAlongFrontEdges(uses);
+    else if (listCorners)
+        CollectFrontEdges(patchCorners);
+    else
+        CollectFrontEdges();
 }
 
 void UserMeshCrack::CurvedEdgePoints(const int (&nodeIds)[3], double tolerance, const Dict<int, Trivex>& positions,

@@ -19,7 +19,7 @@ bool InBand(double x)
     return 0.1 < x && x < 0.9;
 }
 
-void SetInterior(Trivex (&p)[10])
+[[gnu::always_inline]] inline void SetInterior(Trivex (&p)[10])
 {
     p[4] = (p[1] + p[2] + p[3] + p[5] + p[7] + p[8]) / 4.0 - (p[0] + p[6] + p[9]) / 6.0;
 }
@@ -33,6 +33,16 @@ void PlaceBoundary(Trivex (&p)[10], const Trivex (&control)[9])
 }
 
 } // namespace
+
+// Made inline into the constructors from corner normals: called, its edge
+// points went through memory on the way into the control points.
+[[gnu::always_inline]] inline CubicBezSurf::CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2,
+                                                         const std::array<EdgeInnerPoints, 3>& edges)
+    : controlPoints{c0,       edges[0].nearStart, edges[2].nearEnd, edges[0].nearEnd, Trivex(),
+                    edges[2].nearStart, c1, edges[1].nearStart, edges[1].nearEnd, c2}
+{
+    SetInterior(controlPoints);
+}
 
 // The control points go in as they are made: filling them after their
 // default zeros cost a patch build as much again as its arithmetic.
@@ -48,14 +58,6 @@ CubicBezSurf::CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2,
                            std::span<const bool, 3> edgeFlags)
     : CubicBezSurf(c0, c1, c2, EdgesFromCornerNormals(c0, c1, c2, n0, n1, n2, edgePoints.data(), edgeFlags.data()))
 {
-}
-
-CubicBezSurf::CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2,
-                           const std::array<EdgeInnerPoints, 3>& edges)
-    : controlPoints{c0,       edges[0].nearStart, edges[2].nearEnd, edges[0].nearEnd, Trivex(),
-                    edges[2].nearStart, c1, edges[1].nearStart, edges[1].nearEnd, c2}
-{
-    SetInterior(controlPoints);
 }
 
 CubicBezSurf::CubicBezSurf(bool complete, std::span<const Trivex> points, bool onSurface)

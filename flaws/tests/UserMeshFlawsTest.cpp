@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
@@ -564,5 +565,88 @@ TEST(UserMeshCrack, FoldWarningsAtTheLimit)
         EXPECT_EQ(origin, atOrigin ? 1 : 0);
         EXPECT_EQ(onX, atX ? 1 : 0);
         EXPECT_EQ(atOrigin, hair > 0.0);
+    }
+}
+
+TEST(UserMeshCrack, FrontSegmentsFollowTheFirstPatchEdgeAlongThem)
+{
+    // Triangle meshes whose front segments the build takes from the boundary
+    // tally, and some it must search the patches for: the segments are the
+    // ones the search through the patches (CollectFrontEdges) makes, bit for
+    // bit, on the way round every loop and along named fronts.
+    struct MeshCase {
+        const char* name;
+        int shift;           ///< added to every node id
+        bool reversed;       ///< facets entered from the last to the first
+        bool degenerate;     ///< one more facet with a repeated node
+        bool flap;           ///< a third facet on a boundary edge
+        bool quads;          ///< the squares as four-node facets
+        bool namedFront;     ///< a front set along the lower edge
+    };
+    const MeshCase cases[] = {
+        {"loops", 0, false, false, false, false, false},
+        {"reversed entry", 0, true, false, false, false, false},
+        {"negative ids", -40, false, false, false, false, false},
+        {"named front", 0, false, false, false, false, true},
+        {"degenerate facet", 0, false, true, false, false, false},
+        {"flap", 0, false, false, true, false, false},
+        {"quads", 0, false, false, false, true, false},
+    };
+    for (const MeshCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A 6 × 4 grid of squares on a bend, the middle 2 × 2 cut out: two
+        // boundary loops.
+        FemModel model;
+        const auto id = [&](int i, int j) { return 1 + i + 7 * j + c.shift; };
+        for (int j = 0; j <= 4; ++j)
+            for (int i = 0; i <= 6; ++i)
+                model.AddNode(id(i, j), Trivex(i, j, 0.05 * i * i + 0.1 * j), 0);
+        List<List<int>> facets;
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 6; ++i) {
+                if ((i == 2 || i == 3) && (j == 1 || j == 2)) continue;
+                const int a = id(i, j), b = id(i + 1, j), d = id(i + 1, j + 1), e = id(i, j + 1);
+                if (c.quads) {
+                    facets.Append(List<int>{a, b, d, e});
+                } else {
+                    facets.Append(List<int>{a, b, d});
+                    facets.Append(List<int>{a, d, e});
+                }
+            }
+        if (c.degenerate) facets.Append(List<int>{id(0, 0), id(1, 0), id(1, 0)});
+        if (c.flap) {
+            model.AddNode(500, Trivex(0.5, -1.0, 0.3), 0);
+            facets.Append(List<int>{id(0, 0), id(1, 0), 500});
+        }
+        int elem = 0;
+        for (int k = 0; k < facets.Count(); ++k)
+            model.AddElem(++elem, 1, c.quads ? Fem::ElemQuad4 : Fem::ElemTri3,
+                          facets[c.reversed ? facets.Count() - 1 - k : k]);
+        if (c.namedFront)
+            model.AddNodeSet(10, String("crack_front"))
+                .AddMembers(List<int>{id(0, 0), id(1, 0), id(2, 0), id(3, 0)}, true);
+
+        UserMeshCrack crack{TemplateParams()};
+        crack.BuildFromModel(model);
+        ASSERT_GE(crack.fronts.Count(), 1);
+        const List<List<FrontGeomSegment>> built = crack.frontGeometry;
+        crack.CollectFrontEdges();
+        ASSERT_EQ(built.Count(), crack.frontGeometry.Count());
+        for (int f = 0; f < built.Count(); ++f) {
+            ASSERT_EQ(built[f].Count(), crack.fronts[f].Count() - 1);
+            ASSERT_EQ(built[f].Count(), crack.frontGeometry[f].Count());
+            for (int s = 0; s < built[f].Count(); ++s) {
+                SCOPED_TRACE(testing::Message() << "front " << f << " segment " << s);
+                const FrontGeomSegment& ours = built[f][s];
+                const FrontGeomSegment& searched = crack.frontGeometry[f][s];
+                const auto same = [](const Trivex& a, const Trivex& b) {
+                    return std::memcmp(&a, &b, sizeof(Trivex)) == 0;
+                };
+                for (int k = 0; k < 4; ++k) {
+                    EXPECT_TRUE(same(ours.curve.controlPoints[k], searched.curve.controlPoints[k])) << k;
+                    EXPECT_TRUE(same(ours.localX.controlPoints[k], searched.localX.controlPoints[k])) << k;
+                }
+            }
+        }
     }
 }
