@@ -2,14 +2,18 @@
 
 #include "base/KdTree3D.h"
 #include "base/Pair.h"
+#include "base/Prefetch.h"
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
+#include "femodel/NodePositions.h"
 #include "flaws/FlawGeometry.h"
 #include "records/CrackFaceNodes.h"
 #include "records/CrackFrontIds.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace ZCore {
 
@@ -91,6 +95,40 @@ FemModel::AttrTable& AddTemplateSets(int frontId, const Msh3D::CrackRegion3D::Fr
     attrs.SetInt("stride", 1);
     return attrs;
 }
+
+/// Whether a node is used by an element of the model, as its node-to-element
+/// map (built) tells: read once from the map into flags by id when the ids are
+/// dense, so that the walk over the nodes looks up no chain.
+class NodeUse {
+public:
+    explicit NodeUse(const FemModel& model) : map(model.nodeElemMap), low(model.minNodeIdInUse)
+    {
+        const std::int64_t span = static_cast<std::int64_t>(model.maxNodeIdInUse) - low + 1;
+        if (model.nodes.Count() == 0 || span > 4 * static_cast<std::int64_t>(model.nodes.Count()) + 1024)
+            return;
+        flags.assign(static_cast<std::size_t>(span), 0);
+        map.WalkAhead([](int, const ZTools::ClonePtr<List<int>>& users) { ZTools::PrefetchLine(users.get()); },
+                      [&](int id, const ZTools::ClonePtr<List<int>>& users) {
+                          const std::int64_t at = static_cast<std::int64_t>(id) - low;
+                          if (at >= 0 && at < span && users && users->Count() > 0)
+                              flags[static_cast<std::size_t>(at)] = 1;
+                      });
+    }
+    bool Has(int id) const
+    {
+        if (flags.empty()) {
+            const auto* users = map.Find(id);
+            return users && *users && (*users)->Count() > 0;
+        }
+        const std::int64_t at = static_cast<std::int64_t>(id) - low;
+        return at >= 0 && at < static_cast<std::int64_t>(flags.size()) && flags[static_cast<std::size_t>(at)] != 0;
+    }
+
+private:
+    const FemModel::IdListMap& map;
+    std::int64_t low;
+    std::vector<char> flags;
+};
 
 template <class Kind>
 bool Is(const std::exception& error)
@@ -197,33 +235,37 @@ void SendVolumeToMesher(const FemModel& model, bool ansys, Msh3D::CrackRegion3D&
     const ZTools::Dict<int, int> regions = SectionRegions(model, ansys);
     model.BuildNodeElemMap();
     region.ExpectRegionSize(model.nodes.Count(), model.elems.Count());
-    for (const auto entry : model.nodes) {
-        const auto* users = model.nodeElemMap.Find(entry.key);
-        if (!users || !*users || (*users)->Count() == 0)
-            continue;
-        region.AddNode(entry.key, entry.value.position, HasAttr(entry.value, "Retain"));
-    }
+    const NodeUse used(model);
+    // The walks ask for the records ahead: on a large model each record is a
+    // cache miss, and one after another they were most of this hand-over.
+    model.nodes.WalkAhead([](int, const FemModel::Node& node) { ZTools::PrefetchLine(node.attrs.get()); },
+                          [&](int id, const FemModel::Node& node) {
+                              if (used.Has(id))
+                                  region.AddNode(id, node.position, HasAttr(node, "Retain"));
+                          });
     // An element whose section is unknown takes the region of the element
     // before it.
     int lastRegion = ansys ? SectionPairNumbers(model).Count() + 1 : 1;
-    for (const auto entry : model.elems) {
-        const FemModel::Elem& elem = entry.value;
-        if (elem.type < FemModel::ElemTet4 || elem.type > FemModel::ElemBrick20)
-            continue;
-        if (const int* known = regions.Find(elem.propId))
-            lastRegion = *known;
-        Msh3D::CrackRegion3D::RegionElem input;
-        input.id = entry.key;
-        input.region = lastRegion;
-        input.shape = elem.type / 2;
-        input.order = elem.type % 2;
-        for (int k = 0; k < elem.nodes.Count() && k < 20; ++k)
-            input.nodes[k] = elem.nodes[k];
-        region.AddElement(input);
-    }
-    for (const auto entry : model.nodes)
-        if (HasAttr(entry.value, "UEdge"))
-            region.MarkVertex(entry.key, true);
+    model.elems.WalkAhead([](int, const FemModel::Elem& elem) { ZTools::PrefetchNodeList(elem); },
+                          [&](int id, const FemModel::Elem& elem) {
+                              if (elem.type < FemModel::ElemTet4 || elem.type > FemModel::ElemBrick20)
+                                  return;
+                              if (const int* known = regions.Find(elem.propId))
+                                  lastRegion = *known;
+                              Msh3D::CrackRegion3D::RegionElem input;
+                              input.id = id;
+                              input.region = lastRegion;
+                              input.shape = elem.type / 2;
+                              input.order = elem.type % 2;
+                              for (int k = 0; k < elem.nodes.Count() && k < 20; ++k)
+                                  input.nodes[k] = elem.nodes[k];
+                              region.AddElement(input);
+                          });
+    model.nodes.WalkAhead([](int, const FemModel::Node& node) { ZTools::PrefetchLine(node.attrs.get()); },
+                          [&](int id, const FemModel::Node& node) {
+                              if (HasAttr(node, "UEdge"))
+                                  region.MarkVertex(id, true);
+                          });
 }
 
 void SendFacetsToMesher(const FemModel& model, Msh3D::CrackRegion3D& region)

@@ -32,14 +32,16 @@ void FillNodeElemMap(const Dict<int, FemModel::Elem>& table, FemModel::IdListMap
     // passes below read those.
     std::vector<int> useNodes, useElems;
     int lowest = INT_MAX, highest = INT_MIN;
-    for (auto entry : table) {
-        for (int nodeId : entry.value.nodes) {
-            lowest = std::min(lowest, nodeId);
-            highest = std::max(highest, nodeId);
-            useNodes.push_back(nodeId);
-            useElems.push_back(entry.key);
-        }
-    }
+    // Each record and its node list are asked for a few entries ahead.
+    table.WalkAhead([](int, const FemModel::Elem& soon) { PrefetchNodeList(soon); },
+                    [&](int elemId, const FemModel::Elem& elem) {
+                        for (int nodeId : elem.nodes) {
+                            lowest = std::min(lowest, nodeId);
+                            highest = std::max(highest, nodeId);
+                            useNodes.push_back(nodeId);
+                            useElems.push_back(elemId);
+                        }
+                    });
     const std::int64_t uses = static_cast<std::int64_t>(useNodes.size());
     if (uses == 0)
         return;
@@ -64,9 +66,10 @@ void FillNodeElemMap(const Dict<int, FemModel::Elem>& table, FemModel::IdListMap
     std::vector<int> filled(offsets.begin(), offsets.end() - 1);
     for (std::int64_t use = 0; use < uses; ++use)
         elemIds[filled[useNodes[use] - lowest]++] = useElems[use];
+    // The map was cleared and every node comes once: no chain needs a look.
     for (int nodeId : firstUse) {
         const int start = offsets[nodeId - lowest], count = offsets[nodeId - lowest + 1] - start;
-        map.Set(nodeId, ClonePtr<List<int>>(std::make_unique<List<int>>(elemIds.data() + start, count)));
+        map.Add(nodeId, ClonePtr<List<int>>(std::make_unique<List<int>>(elemIds.data() + start, count)));
     }
 }
 

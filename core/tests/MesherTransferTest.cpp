@@ -63,22 +63,28 @@ TEST(MesherRegions, AnAnsysModelNumbersItsSectionPairs)
 
 TEST(MesherInput, FreeNodesStayOutButKeepTheirEdgeFlag)
 {
-    FemModel model = ZTools::MeshTest::UnitTet();
-    model.AddNode(9, Trivex(5, 5, 5), 0);
-    for (const int id : {1, 9}) {
-        FemModel::Node& node = model.nodes.Get(id);
-        node.attrs = ZTools::ClonePtr<FemModel::AttrTable>(std::make_unique<FemModel::AttrTable>());
-        node.attrs->SetString("Retain", "yes");
-        node.attrs->SetString("UEdge", "yes");
+    // A free node next to the element's ids, and one so far beyond them that
+    // the ids count as sparse.
+    for (const int freeId : {9, 5000000}) {
+        SCOPED_TRACE(freeId);
+        FemModel model = ZTools::MeshTest::UnitTet();
+        model.AddNode(freeId, Trivex(5, 5, 5), 0);
+        for (const int id : {1, freeId}) {
+            FemModel::Node& node = model.nodes.Get(id);
+            node.attrs = ZTools::ClonePtr<FemModel::AttrTable>(std::make_unique<FemModel::AttrTable>());
+            node.attrs->SetString("Retain", "yes");
+            node.attrs->SetString("UEdge", "yes");
+        }
+        CrackRegion3D region;
+        ZCore::SendVolumeToMesher(model, false, region);
+        EXPECT_FALSE(region.RegionNodes.Contains(freeId));
+        for (const int id : {1, 2, 3, 4})
+            EXPECT_TRUE(region.RegionNodes.Contains(id)) << id;
+        EXPECT_EQ(region.RegionElems.Count(), 1);
+        EXPECT_EQ(region.NodeFlags.Get(1), 1 | 2);
+        EXPECT_EQ(region.NodeFlags.Get(freeId), 2);
+        EXPECT_FALSE(region.NodeFlags.Contains(2));
     }
-    CrackRegion3D region;
-    ZCore::SendVolumeToMesher(model, false, region);
-    EXPECT_FALSE(region.RegionNodes.Contains(9));
-    EXPECT_TRUE(region.RegionNodes.Contains(4));
-    EXPECT_EQ(region.RegionElems.Count(), 1);
-    EXPECT_EQ(region.NodeFlags.Get(1), 1 | 2);
-    EXPECT_EQ(region.NodeFlags.Get(9), 2);
-    EXPECT_FALSE(region.NodeFlags.Contains(2));
 }
 
 TEST(MesherInput, AVoidGetsNoFrontIdsAndACrackOnePerFront)

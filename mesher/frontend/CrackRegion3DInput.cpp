@@ -126,9 +126,19 @@ void CrackRegion3D::RegisterMidsides(const RegionElem& element)
     const int (*table)[3] = RegionMidsideTable(element.shape);
     if (!table)
         return;
-    for (int edge = 0; table[edge][0] >= 0; ++edge) {
+    // The edges' chains are asked for together before any is entered: on a
+    // large region each entry is a cache miss, and so they overlap.
+    ZTools::UPair<int> keys[12];
+    int edges = 0;
+    for (; table[edges][0] >= 0; ++edges) {
+        keys[edges] = ZTools::SortedPair(element.nodes[table[edges][0]], element.nodes[table[edges][1]]);
+        EdgeMidsides.Prefetch(keys[edges]);
+    }
+    for (int edge = 0; edge < edges; ++edge)
+        EdgeMidsides.PrefetchFirst(keys[edge]);
+    for (int edge = 0; edge < edges; ++edge) {
         const int midside = element.nodes[table[edge][2]];
-        EdgeMidsides.Set(ZTools::SortedPair(element.nodes[table[edge][0]], element.nodes[table[edge][1]]), midside);
+        EdgeMidsides.Set(keys[edge], midside);
         NextMidsideId = std::max(NextMidsideId, midside + 1);
     }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ostream>
+#include <utility>
 
 namespace Msh3D {
 
@@ -59,11 +60,13 @@ std::unique_ptr<SolidModel> AddTemplate::InsertWithTemplates(const SolidModel& b
 
     std::unique_ptr<SolidModel> model;
     {
-        const std::unique_ptr<SolidModel> cut = fitted->Clone();
+        // Adding the template faces reads the fitted model but leaves it as it
+        // is, so it is combined as it stands rather than through a copy of
+        // the whole surface.
         const std::unique_ptr<SolidModel> templateFaces = fitted->NewEmptyLike(false);
-        nextFaceId = insert.AddTemplateFaces(AddTemplateLargestFaceId(*cut) + 1, *templateFaces, edgeTable,
+        nextFaceId = insert.AddTemplateFaces(AddTemplateLargestFaceId(*fitted) + 1, *templateFaces, edgeTable,
                                              *faceTree);
-        model = CombineModels(*cut, *templateFaces, nextFaceId, &record.facePartners);
+        model = CombineModels(*fitted, *templateFaces, nextFaceId, &record.facePartners);
     }
     UpdateRegions(*model, record.inclusionMaterial, regionMaterials, record.facePartners);
 
@@ -156,7 +159,7 @@ void AddTemplate::CopyFaces(const SolidModel& source, int side, SolidModel& targ
             copy.id = id;
             copy.region0 = data.region0;
             copy.region1 = data.region1;
-            target.AddFace(id, data.flags, copy);
+            target.AddFace(id, data.flags, std::move(copy));
         } else {
             target.AddFaceTopology(id, data.flags, data.region0, data.region1, loop);
         }

@@ -2,6 +2,8 @@
 
 #include "mesher/intersect/IntsctEdgeTopo.h"
 
+#include <utility>
+
 namespace Msh3D {
 
 using ZTools::Dict;
@@ -184,7 +186,7 @@ void IntersectModels::AddUncutFaces(const Flaw& flaw, const Dict<int, int>& regi
         TrimmedFace face = UncutFace(*bodyModel, m, loop, regions);
         if (ImBetweenTwoRegions(regions.first, regions.second))
             face.kind = 1;
-        cut.AddFace(m, kBodyFaceKind, face);
+        cut.AddFace(m, kBodyFaceKind, std::move(face));
     }
     const int flawKind = flaw.IsClosedBody ? kClosedFlawKind : kOpenFlawKind;
     for (int u : flawModel->FaceIds()) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <span>
+#include <utility>
 
 namespace Msh3D {
 
@@ -99,7 +100,7 @@ bool SolidModel::SplitIntoFacets(bool checkFolds, int /*sourceFaceId*/, const Fa
     for (TrimmedFace& face : made) {
         const int id = nextFaceId;
         face.id = id;
-        target.AddFace(id, sourceFace.flags, face);
+        target.AddFace(id, sourceFace.flags, std::move(face));
         target.faces.Get(id).flags |= sourceFace.flags;
         ++nextFaceId;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -64,6 +65,26 @@ TEST(MesherJournal, SetUpAndRegionRecords)
     EXPECT_EQ(out.str(), expected);
     // The caller's stream keeps its own formatting state.
     EXPECT_EQ(out.precision(), 6);
+}
+
+// A node's coordinates read as printf's general form to 17 digits writes
+// them, whole numbers (written by a shorter path) among them.
+TEST(MesherJournal, NodeCoordinatesAsPrintfWritesThem)
+{
+    const double values[] = {0.0,    -0.0,   5.0,    -35.0,   100.0, 123456789012345.0, -999999999999999.0,
+                             1e15,   1e15 + 1.0, 1e16, 1e17,  1e22,  2.5,  -0.5,  0.1,  1e-20,
+                             4503599627370497.0, 9007199254740993.0, 299.99999999999994};
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        CrackRegion3D region;
+        std::ostringstream out;
+        JournalTo(region, out);
+        region.AddNode(1, Trivex(value, -value, value), false);
+        char x[64], y[64];
+        std::snprintf(x, sizeof x, "%.17g", value);
+        std::snprintf(y, sizeof y, "%.17g", -value);
+        EXPECT_EQ(out.str(), std::string("NODE: 1 ") + x + " " + y + " " + x + " 0\n");
+    }
 }
 
 TEST(MesherJournal, ElementLetters)
