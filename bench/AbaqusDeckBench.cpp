@@ -1,6 +1,7 @@
 // Reading an ABAQUS mesh deck (nodes and 20-node bricks) into the FE model,
 // against the limit of a plain read of the file with every number parsed by
 // strtod.
+#include "bench/DataFiles.h"
 #include "bench/FreshGenerators.h"
 #include "femodel/FemModel.h"
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
@@ -26,8 +27,9 @@ const std::string& DeckPath() {
         const std::string file = std::string(ZORVA_BENCH_DATA_DIR) + "/mesh-deck.inp";
         const std::string done = file + ".done";
         if (std::filesystem::exists(done)) return file;
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        if (out == nullptr) throw std::runtime_error("cannot write " + file);
+        const std::string partial = ZBench::PartialFileFor(file);
+        std::FILE* out = std::fopen(partial.c_str(), "wb");
+        if (out == nullptr) throw std::runtime_error("cannot write " + partial);
         std::fputs("*Heading\nbenchmark mesh\n*Node, nset=all_nodes\n", out);
         std::mt19937_64 random(2024);
         std::uniform_real_distribution<double> coordinate(-500.0, 500.0);
@@ -43,7 +45,8 @@ const std::string& DeckPath() {
                 std::fprintf(out, n == 14 ? ", %d,\n" : (n == 15 ? "%d" : ", %d"), node(random));
             std::fputs("\n", out);
         }
-        if (std::fclose(out) != 0) throw std::runtime_error("cannot write " + file);
+        if (std::fclose(out) != 0) throw std::runtime_error("cannot write " + partial);
+        std::filesystem::rename(partial, file);
         std::ofstream(done) << "written\n";
         return file;
     }();

@@ -2,6 +2,7 @@
 // the translation entry point (pre-scan, keyword handlers, end of read) into
 // an FE model, against the limit of reading the same bytes with read() and
 // converting every number with strtod.
+#include "bench/DataFiles.h"
 #include "bench/FreshGenerators.h"
 #include "femodel/FemModel.h"
 #include "solvers/ansys/AnsysTranslation.h"
@@ -58,7 +59,7 @@ const std::string& DeckPath()
         const std::string file = std::string(ZORVA_BENCH_DATA_DIR) + "/ansys-deck-1m.cdb";
         if (std::filesystem::exists(file))
             return file;
-        const std::string partial = file + ".part";
+        const std::string partial = ZBench::PartialFileFor(file);
         std::FILE* out = std::fopen(partial.c_str(), "wb");
         if (out == nullptr)
             throw std::runtime_error("cannot write " + partial);

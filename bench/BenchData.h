@@ -1,6 +1,7 @@
 // Seeded data shared by a benchmark and its peer, so both run on the same input.
 #pragma once
 #include "base/Trivex.h"
+#include "bench/DataFiles.h"
 #include "femodel/FemModel.h"
 
 #include <cmath>
@@ -16,7 +17,7 @@
 namespace ZBench {
 
 /// A file of n seeded random nodal displacements, written once under the
-/// bench data folder (through a ".part" file, so a run cut short never leaves
+/// bench data folder (through a partial file of its own, so a run cut short never leaves
 /// a half file) and reused by later runs: the header text, then one row per
 /// node printed with the row format (node id, then three values).
 inline std::string SeededDisplacementFile(const std::string& path, const char* header, const char* rowFormat,
@@ -24,7 +25,7 @@ inline std::string SeededDisplacementFile(const std::string& path, const char* h
 {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        const std::string partial = path + ".part";
+        const std::string partial = PartialFileFor(path);
         std::FILE* out = std::fopen(partial.c_str(), "wb");
         if (out == nullptr)
             throw std::runtime_error("cannot write " + partial);

@@ -3,6 +3,7 @@
 // over the same bytes.
 #include "base/FileIterator.h"
 #include "base/NumberText.h"
+#include "bench/DataFiles.h"
 #include "bench/FreshGenerators.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +28,7 @@ const std::string& DeckPath() {
         const std::uintmax_t expected = 26 + static_cast<std::uintmax_t>(kNodeLines) * 73;
         std::error_code error;
         if (std::filesystem::file_size(file, error) == expected && !error) return file;
-        const std::string partial = file + ".part";
+        const std::string partial = ZBench::PartialFileFor(file);
         std::FILE* out = std::fopen(partial.c_str(), "wb");
         if (out == nullptr) throw std::runtime_error("cannot write " + partial);
         std::fputs("*NODE, NSET=ALL_NODES_XYZ\n", out);

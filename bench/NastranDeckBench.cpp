@@ -2,6 +2,7 @@
 // cards and 2 x 10^5 twenty-node CHEXA cards, every field converted as the
 // deck translator converts it, against std::from_chars over the numbers of
 // the same bytes.
+#include "bench/DataFiles.h"
 #include "bench/FreshGenerators.h"
 #include "solvers/nastran/NastranFileIterator.h"
 
@@ -59,7 +60,7 @@ const std::string& DeckPath(Format format)
     if (!path.empty())
         return path;
     const std::string file = std::string(ZORVA_BENCH_DATA_DIR) + "/nastran-" + kFormatNames[format] + ".bdf";
-    const std::string partial = file + ".part";
+    const std::string partial = ZBench::PartialFileFor(file);
     std::error_code error;
     if (std::filesystem::exists(file, error)) {
         path = file;
