@@ -346,10 +346,15 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
             byElement.push_back({entry.key, rank++});
         std::sort(byElement.begin(), byElement.end(),
                   [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
-        for (const Pair<int, int>& face : byElement)
-            normalGroups.Expect(sourceTools.FaceNodesOf(face.first));
+        // One record read into face after face: its lists keep their storage.
+        FemModelTools::FaceNodes nodes;
+        for (const Pair<int, int>& face : byElement) {
+            sourceTools.ReadFaceNodes(face.first, nodes);
+            normalGroups.Expect(nodes);
+        }
+        FaceInfo face;
         for (const Pair<int, int>& entry : byElement) {
-            const FaceInfo face = sourceTools.FaceInfoOf(entry.first);
+            sourceTools.ReadFaceInfo(entry.first, face);
             normalGroups.Add(face, entry.second);
             const double minEdgeLength = FemModelTools::FaceMinEdgeLength(face);
             useSize = std::min(useSize, minEdgeLength);
