@@ -266,8 +266,10 @@ void NodeUseClusters::Add(const NodeUse& use)
     }
     lastPos = use.pos;
     const int count = groups.Count();
+    // Cells of eight grouping distances: a grouping search meets one or two
+    // per axis, the wider searches of the mapping's target nodes a few more.
     if (count == 0 && !grid && !tree && tolerance > 0.0 && std::isfinite(tolerance))
-        grid = std::make_unique<PlaceGrid>(4.0 * tolerance);
+        grid = std::make_unique<PlaceGrid>(8.0 * tolerance);
     bool placed = false;
     if (grid) {
         PlaceGrid::Hit hit;
