@@ -91,12 +91,13 @@ private:
         /// Adds group g at p; false (grid unchanged) when p's cell cannot be
         /// named, as for a place that is not finite or very far out.
         bool Insert(const Trivex& p, int g);
-        /// Result of Nearest: the group (-1 none) and whether the nearest
-        /// distance is shared, which leaves the answer to the tree.
+        /// Result of Nearest: the group (-1 none), or that the answer is
+        /// left to the tree: the nearest distance is shared (tie), or the
+        /// search box has a cell that cannot be named or too many cells.
         struct Hit {
             int group = -1;
             bool tie = false;
-            bool unnamed = false; ///< the search box has a cell that cannot be named
+            bool unnamed = false;
         };
         /// The nearest group nearer than x to p among the places.
         Hit Nearest(const Trivex& p, double x, const std::vector<Trivex>& places) const;
