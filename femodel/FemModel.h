@@ -349,6 +349,8 @@ public:
     /// order); the corner-plane normal at every node of a degenerate face. A
     /// face not of 3, 4, 6 or 8 nodes logs a warning and gives an empty list.
     List<Trivex> FaceNormal(const Elem& elem, int localFace) const;
+    /// FaceNormal into normals (emptied first), which keeps its storage.
+    void FaceNormalInto(const Elem& elem, int localFace, List<Trivex>& normals) const;
     /// Normal of the plane through the first three corners of a solid's face;
     /// the zero vector for other kinds.
     Trivex FaceCornerNormal(const Elem& elem, int localFace) const;

@@ -159,12 +159,19 @@ void FemModel::ExteriorFacesByNode(FacesByNode& out) const
 List<Trivex> FemModel::FaceNormal(const Elem& elem, int localFace) const
 {
     List<Trivex> normals;
+    FaceNormalInto(elem, localFace, normals);
+    return normals;
+}
+
+void FemModel::FaceNormalInto(const Elem& elem, int localFace, List<Trivex>& normals) const
+{
+    normals.Clear();
     const int* positions = nullptr;
     const int count = Fem::LocalFaceNodes(elem.type, localFace, positions);
     const SurfElemClass* faceClass = Fem::SurfClassOfFaceNodeCount(count);
     if (!faceClass) {
         FemWarning("FemModel::FaceNormal face type error");
-        return normals;
+        return;
     }
     Trivex points[8];
     for (int k = 0; k < count; ++k)
@@ -185,11 +192,10 @@ List<Trivex> FemModel::FaceNormal(const Elem& elem, int localFace) const
             normals.Clear();
             for (int i = 0; i < count; ++i)
                 normals.Append(cornerNormal);
-            return normals;
+            return;
         }
         normals.Append(normal.Normalized());
     }
-    return normals;
 }
 
 Trivex FemModel::FaceCornerNormal(const Elem& elem, int localFace) const

@@ -4,6 +4,9 @@
 #include "femodel/FemModel.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace ZTools {
 namespace Fem {
@@ -16,6 +19,46 @@ FemModel& OwnerOf(const Set& set)
         throw LookupError(String::FormatUnbounded("set \"%s\" belongs to no model", set.name.CStr()));
     return *set.owner;
 }
+
+// The members of a plain set as bits over the span of their ids, so that a
+// walk asking about every node of many elements reads a bit where it would
+// look up the member table. Unused (Ready false) when the span is much wider
+// than the set.
+class MemberBits {
+public:
+    explicit MemberBits(const Dict<int, int>& members)
+    {
+        if (members.Count() == 0)
+            return;
+        std::int64_t low = std::numeric_limits<int>::max();
+        std::int64_t high = std::numeric_limits<int>::min();
+        for (const auto& entry : members) {
+            low = std::min<std::int64_t>(low, entry.key);
+            high = std::max<std::int64_t>(high, entry.key);
+        }
+        const std::int64_t span = high - low + 1;
+        if (span > 64 * static_cast<std::int64_t>(members.Count()))
+            return;
+        low_ = low;
+        span_ = span;
+        bits_.assign(static_cast<std::size_t>((span + 63) / 64), 0);
+        for (const auto& entry : members) {
+            const std::int64_t at = entry.key - low_;
+            bits_[static_cast<std::size_t>(at / 64)] |= std::uint64_t{1} << (at % 64);
+        }
+    }
+    bool Ready() const { return !bits_.empty(); }
+    bool Holds(int id) const
+    {
+        const std::int64_t at = id - low_;
+        return at >= 0 && at < span_ && (bits_[static_cast<std::size_t>(at / 64)] >> (at % 64) & 1) != 0;
+    }
+
+private:
+    std::int64_t low_ = 0;
+    std::int64_t span_ = 0;
+    std::vector<std::uint64_t> bits_;
+};
 
 } // namespace
 
@@ -55,7 +98,10 @@ Dict<int, int> Set::FacesOnSet(bool corners) const
     // Whether each node of the element is a member, asked once per node
     // rather than once per face that holds it.
     constexpr int kMaxNodes = 64;
-    bool members[kMaxNodes];
+    bool inSetAt[kMaxNodes];
+    // A plain set's membership is its member table's; other forms ask Contains.
+    const MemberBits bits = Layout() == Form::Plain ? MemberBits(members) : MemberBits(Dict<int, int>());
+    const auto isMember = [this, &bits](int id) { return bits.Ready() ? bits.Holds(id) : Contains(id); };
     SetIter member = Begin();
     for (member.First(); member.More(); member.Advance()) {
         const ClonePtr<List<int>>* elemIds = model.nodeElemMap.Find(member.Current());
@@ -71,14 +117,14 @@ Dict<int, int> Set::FacesOnSet(bool corners) const
                 continue;
             const int nodeCount = std::min(elem.nodes.Count(), kMaxNodes);
             for (int n = 0; n < nodeCount; ++n)
-                members[n] = Contains(elem.nodes[n]);
+                inSetAt[n] = isMember(elem.nodes[n]);
             for (int face = 0; face < elemClass->FaceCount(); ++face) {
                 const int* positions = corners ? elemClass->FaceCorners(face) : elemClass->FaceNodes(face);
                 const int count = corners ? elemClass->FaceCornerCount(face) : elemClass->FaceNodeCount(face);
                 bool inSet = true;
                 for (int k = 0; k < count && inSet; ++k) {
                     const int at = positions[k];
-                    inSet = at < nodeCount ? members[at] : Contains(elem.nodes[at]);
+                    inSet = at < nodeCount ? inSetAt[at] : isMember(elem.nodes[at]);
                 }
                 // Each element is visited once, so its faces are new keys.
                 if (inSet)

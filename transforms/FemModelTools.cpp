@@ -193,7 +193,7 @@ FemModelTools::EdgeInfo FemModelTools::EdgeInfoOf(const EdgeId& edge)
     return info;
 }
 
-void FemModelTools::FillFaceNodes(int faceKey, FaceNodes& face, const int*& localNodes) const
+const Fem::Elem& FemModelTools::FillFaceNodes(int faceKey, FaceNodes& face) const
 {
     face.elem = Fem::FaceCodeElem(faceKey);
     face.face = Fem::FaceCodeFace(faceKey);
@@ -202,25 +202,37 @@ void FemModelTools::FillFaceNodes(int faceKey, FaceNodes& face, const int*& loca
     face.nodeCount = elemClass.FaceNodeCount(face.face);
     face.cornerCount = elemClass.FaceCornerCount(face.face);
     face.faceClass = Fem::SurfClassOfFaceNodeCount(face.nodeCount);
-    localNodes = elemClass.FaceNodes(face.face);
+    const int* localNodes = elemClass.FaceNodes(face.face);
     face.nodes.Clear();
     for (int i = 0; i < face.nodeCount; ++i)
         face.nodes.Append(NodeAt(elem, localNodes[i]));
+    return elem;
 }
 
 FemModelTools::FaceNodes FemModelTools::FaceNodesOf(int faceKey) const
 {
     FaceNodes face;
-    const int* localNodes = nullptr;
-    FillFaceNodes(faceKey, face, localNodes);
+    FillFaceNodes(faceKey, face);
     return face;
+}
+
+void FemModelTools::ReadFaceNodes(int faceKey, FaceNodes& face) const
+{
+    FillFaceNodes(faceKey, face);
 }
 
 FemModelTools::FaceInfo FemModelTools::FaceInfoOf(int faceKey) const
 {
     FaceInfo face;
-    const int* localNodes = nullptr;
-    FillFaceNodes(faceKey, face, localNodes);
+    ReadFaceInfo(faceKey, face);
+    return face;
+}
+
+void FemModelTools::ReadFaceInfo(int faceKey, FaceInfo& face) const
+{
+    const Fem::Elem& elem = FillFaceNodes(faceKey, face);
+    face.pos.Clear();
+    face.csys.Clear();
     for (int id : face.nodes) {
         const Fem::Node& node = model->nodes.Get(id);
         face.pos.Append(node.position);
@@ -228,8 +240,9 @@ FemModelTools::FaceInfo FemModelTools::FaceInfoOf(int faceKey) const
     }
     // A planar element's side has no surface class and no face normal.
     if (face.faceClass)
-        face.normals = model->FaceNormal(model->elems.Get(face.elem), face.face);
-    return face;
+        model->FaceNormalInto(elem, face.face, face.normals);
+    else
+        face.normals.Clear();
 }
 
 FemModelTools::ElemInfo FemModelTools::ElemInfoOf(int elemId) const

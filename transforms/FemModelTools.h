@@ -97,6 +97,10 @@ public:
     FaceInfo FaceInfoOf(int faceKey) const;
     /// The node ids of a face by face key.
     FaceNodes FaceNodesOf(int faceKey) const;
+    /// FaceInfoOf and FaceNodesOf into a record the caller keeps, whose lists
+    /// keep their storage from one face to the next.
+    void ReadFaceInfo(int faceKey, FaceInfo& face) const;
+    void ReadFaceNodes(int faceKey, FaceNodes& face) const;
     /// The record of an element.
     ElemInfo ElemInfoOf(int elemId) const;
     /// Sizes of the exterior faces (their shortest edge segment), and for
@@ -128,7 +132,8 @@ public:
     Dict<EdgeId, EdgeInfo> edgeCache;
 
 private:
-    void FillFaceNodes(int faceKey, FaceNodes& face, const int*& localNodes) const;
+    /// Fills the face's node fields; its element.
+    const Fem::Elem& FillFaceNodes(int faceKey, FaceNodes& face) const;
 };
 
 /// first × 65536 + second.

@@ -2,6 +2,7 @@
 
 #include "base/Assert.h"
 #include "base/IdSlots.h"
+#include "base/Prefetch.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FemWarning.h"
@@ -173,6 +174,14 @@ public:
             return {};
         return {means_[static_cast<std::size_t>(node.meanBlock)].data() + node.meanStart,
                 static_cast<std::size_t>(node.meanCount)};
+    }
+    /// Asks for a slot's record, and for its group means, ahead of their use.
+    void PrefetchRecord(int slot) const { PrefetchLine(&nodes_[static_cast<std::size_t>(slot)]); }
+    void PrefetchMeans(int slot) const
+    {
+        const NodeState& node = nodes_[static_cast<std::size_t>(slot)];
+        if (node.meanCount > 0)
+            PrefetchLine(means_[static_cast<std::size_t>(node.meanBlock)].data() + node.meanStart);
     }
     /// The position and coordinate system of a node given a normal, by slot.
     const Trivex& PositionOf(int slot) const { return nodes_[static_cast<std::size_t>(slot)].position; }
@@ -346,10 +355,15 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
             byElement.push_back({entry.key, rank++});
         std::sort(byElement.begin(), byElement.end(),
                   [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
-        for (const Pair<int, int>& face : byElement)
-            normalGroups.Expect(sourceTools.FaceNodesOf(face.first));
+        // One record read into face after face: its lists keep their storage.
+        FemModelTools::FaceNodes nodes;
+        for (const Pair<int, int>& face : byElement) {
+            sourceTools.ReadFaceNodes(face.first, nodes);
+            normalGroups.Expect(nodes);
+        }
+        FaceInfo face;
         for (const Pair<int, int>& entry : byElement) {
-            const FaceInfo face = sourceTools.FaceInfoOf(entry.first);
+            sourceTools.ReadFaceInfo(entry.first, face);
             normalGroups.Add(face, entry.second);
             const double minEdgeLength = FemModelTools::FaceMinEdgeLength(face);
             useSize = std::min(useSize, minEdgeLength);
@@ -368,15 +382,29 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
             entries.push_back({node, normalGroups.SlotOf(node)});
         nodeOrder.AddAll(entries.data(), static_cast<int>(entries.size()));
     }
+    // The table's order meets the nodes' records scattered over the model:
+    // those a few steps ahead are asked for while one is read.
+    std::vector<Pair<int, int>> walk;
+    walk.reserve(static_cast<std::size_t>(nodeOrder.Count()));
+    for (const auto& entry : nodeOrder)
+        walk.push_back({entry.key, entry.value});
+    constexpr std::size_t kRecordsAhead = 16;
+    constexpr std::size_t kMeansAhead = 8;
     List<NodeUse> uses(groupCount);
-    for (const auto& entry : nodeOrder) {
-        const Trivex& position = normalGroups.PositionOf(entry.value);
-        const int csys = normalGroups.CsysOf(entry.value);
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        if (i + kRecordsAhead < walk.size())
+            normalGroups.PrefetchRecord(walk[i + kRecordsAhead].second);
+        if (i + kMeansAhead < walk.size())
+            normalGroups.PrefetchMeans(walk[i + kMeansAhead].second);
+        const int node = walk[i].first;
+        const int slot = walk[i].second;
+        const Trivex& position = normalGroups.PositionOf(slot);
+        const int csys = normalGroups.CsysOf(slot);
         // Uses of one node match only each other, so a group is dropped when
         // a use of its node kept before matches it.
         const int nodeStart = uses.Count();
-        for (const Trivex& normal : normalGroups.MeansOf(entry.value)) {
-            const NodeUse use = MakeUse(entry.key, position, NodeUse::Face, csys, normal);
+        for (const Trivex& normal : normalGroups.MeansOf(slot)) {
+            const NodeUse use = MakeUse(node, position, NodeUse::Face, csys, normal);
             bool matched = false;
             for (int k = nodeStart; k < uses.Count() && !matched; ++k)
                 matched = NodeUse::Matches(uses[k], use);

@@ -139,9 +139,11 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys,
               [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
     std::vector<RangeSearchTree::AABB> grown(byKey.size());
     std::vector<char> held(byKey.size(), 0);
+    // One record read into face after face: its list keeps its storage.
+    FemModelTools::FaceNodes face;
     for (const Pair<int, int>& entry : byKey) {
         // Only the corner positions: the face's normals are not needed here.
-        const FemModelTools::FaceNodes face = tools.FaceNodesOf(entry.first);
+        tools.ReadFaceNodes(entry.first, face);
         GrowingBox box;
         for (int i = 0; i < face.cornerCount && i < face.nodes.Count(); ++i)
             box.Add(tools.model->nodes.Get(face.nodes[i]).position);
@@ -150,7 +152,7 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys,
         grown[static_cast<std::size_t>(entry.second)] = box.Grown(0.25, entry.first);
         held[static_cast<std::size_t>(entry.second)] = 1;
     }
-    List<RangeSearchTree::AABB> boxes;
+    List<RangeSearchTree::AABB> boxes(static_cast<int>(grown.size()));
     for (std::size_t i = 0; i < grown.size(); ++i)
         if (held[i])
             boxes.Append(grown[i]);

@@ -69,12 +69,60 @@ public:
 
     const MapBc* owner = nullptr;
     double tolerance = 0.0;
-    /// One point per group, at its first use, with the group index as id; null until the first group.
-    std::unique_ptr<PointSearchTree> tree;
+    /// One point per group, at its first use, with the group index as id.
+    /// Null while the grid of places answers the searches: it is built, from
+    /// the groups in their order, only for a search the grid cannot settle.
+    mutable std::unique_ptr<PointSearchTree> tree;
     List<List<NodeUse>> groups;
 
 private:
     NodeUseClusters(const MapBc* mapping, double distance) : owner(mapping), tolerance(distance) {}
+
+    /// The groups' first places in a hash grid of cubic cells. A search
+    /// takes the group nearest to its point among those nearer than its
+    /// distance; any group that near lies in the cells the search box meets,
+    /// so the grid finds what the tree would, except when two groups lie at
+    /// exactly the nearest distance: the tree then gives the one its walk
+    /// meets first, and is asked instead.
+    class PlaceGrid {
+    public:
+        /// A grid of cells of the width (finite and positive).
+        explicit PlaceGrid(double width) : width_(width) {}
+        /// Adds group g at p; false (grid unchanged) when p's cell cannot be
+        /// named, as for a place that is not finite or very far out.
+        bool Insert(const Trivex& p, int g);
+        /// Result of Nearest: the group (-1 none), or that the answer is
+        /// left to the tree: the nearest distance is shared (tie), or the
+        /// search box has a cell that cannot be named or too many cells.
+        struct Hit {
+            int group = -1;
+            bool tie = false;
+            bool unnamed = false;
+        };
+        /// The nearest group nearer than x to p among the places.
+        Hit Nearest(const Trivex& p, double x, const std::vector<Trivex>& places) const;
+
+    private:
+        /// The cell of a coordinate; false when it cannot be named.
+        bool CellOf(double coordinate, std::int64_t& cell) const;
+        static std::uint64_t KeyOf(const std::int64_t cell[3]);
+        std::size_t SlotOf(std::uint64_t key) const;
+        void Grow();
+
+        double width_;
+        /// Open addressing: cell key and the last group put into that cell.
+        std::vector<std::uint64_t> keys_;
+        std::vector<int> heads_;
+        std::size_t used_ = 0;
+        /// The group put into the same cell before each group (-1 none).
+        std::vector<int> next_;
+    };
+
+    /// Builds the tree over the groups so far, in their order, as the
+    /// searches of every Add would have built it.
+    void BuildTree() const;
+    /// Find by the tree (built when absent).
+    int FindByTree(const Trivex& p, double x) const;
 
     /// The cells of a grid over the uses' box that hold a group's first use.
     /// A use whose search box meets none of them finds no group, which the
@@ -101,6 +149,12 @@ private:
     Trivex lastPos;
     int lastGroup = -1;
     HeldCells held;
+    /// The first place of every group, by group index.
+    std::vector<Trivex> places;
+    /// Null once the tree has taken over the searches of Add (after a place
+    /// the grid cannot hold, or a tie), and for a grouping distance that is
+    /// not positive and finite.
+    std::unique_ptr<PlaceGrid> grid;
 };
 
 } // namespace ZTools

@@ -204,6 +204,48 @@ TEST(ElemFaces, NodeNormalsAverageAtAnEdge)
     EXPECT_EQ(surfaceNormals.Get(grid.GridId(2, 0, 2)), atEdge);
 }
 
+// The faces of a set do not depend on how far apart its member ids lie,
+// members that no element uses included.
+TEST(ElemFaces, FacesOnNodesWhateverTheSpanOfTheIds)
+{
+    FemModel model;
+    BrickGrid grid;
+    grid.nx = 2;
+    grid.ny = 2;
+    grid.Build(model);
+    model.AddNode(50000000, Trivex(9, 9, 9), 0);
+    model.AddNode(-7, Trivex(-9, 9, 9), 0);
+    struct SpanCase {
+        const char* name;
+        List<int> extra;
+    };
+    const SpanCase cases[] = {
+        {"top", {}},
+        {"top_and_far_id", {50000000}},
+        {"top_and_negative_id", {-7}},
+        {"top_and_both", {-7, 50000000}},
+    };
+    std::vector<int> expected;
+    for (int i = 1; i <= 4; ++i)
+        expected.push_back(Fem::FaceCode(i <= 2 ? BrickGrid::CellId(i - 1, 0, 0) : BrickGrid::CellId(i - 3, 1, 0),
+                                         BrickFace(0, 1)));
+    std::sort(expected.begin(), expected.end());
+    for (const SpanCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel::Set& set = model.NodeSet(c.name);
+        for (int J = 0; J <= 4; J += 2)
+            for (int I = 0; I <= 4; I += 2)
+                set.AddMember(grid.GridId(I, J, 2));
+        for (int id : c.extra)
+            set.AddMember(id);
+        std::vector<int> faces;
+        for (const auto& entry : set.FacesOnNodes())
+            faces.push_back(entry.key);
+        std::sort(faces.begin(), faces.end());
+        EXPECT_EQ(faces, expected);
+    }
+}
+
 TEST(ElemFaces, SetFaceQueries)
 {
     FemModel model;

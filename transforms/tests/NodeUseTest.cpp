@@ -143,5 +143,115 @@ TEST(NodeUseClusters, ExpectedBoxLeavesTheGroupsAsTheyAre)
     EXPECT_EQ(grouped(true), plain);
 }
 
+// The grouping and the searches as a search tree over the groups' first
+// places gives them: groups opened in order, a use joining the nearest group
+// nearer than the distance, and of groups at the same distance the one the
+// tree's walk meets first.
+struct TreeClusters {
+    std::unique_ptr<PointSearchTree> tree;
+    std::vector<Trivex> firsts;
+    std::vector<std::vector<int>> members;
+
+    int Find(const Trivex& p, double x) const
+    {
+        if (!tree)
+            return -1;
+        const List<int> ids = tree->FindNear(p - Trivex(x, x, x), p + Trivex(x, x, x));
+        int candidate = -1;
+        double nearest = 0.0;
+        for (int id : ids) {
+            const double d = firsts[static_cast<std::size_t>(id)].Distance(p);
+            if (candidate < 0 || d < nearest) {
+                candidate = id;
+                nearest = d;
+            }
+        }
+        return candidate >= 0 && nearest < x ? candidate : -1;
+    }
+    void Add(int node, const Trivex& p, double tolerance)
+    {
+        const int g = Find(p, tolerance);
+        if (g >= 0) {
+            members[static_cast<std::size_t>(g)].push_back(node);
+            return;
+        }
+        const int id = static_cast<int>(firsts.size());
+        if (tree) {
+            tree->Insert(p, id);
+        } else {
+            List<Pair<Trivex, int>> first;
+            first.Append({p, id});
+            tree = PointSearchTree::Create(first);
+        }
+        firsts.push_back(p);
+        members.push_back({node});
+    }
+};
+
+TEST(NodeUseClusters, GroupsAndFindsAsTheTreeDoes)
+{
+    struct TreeCase {
+        const char* name;
+        double tolerance;
+        List<Trivex> places;
+        List<Trivex> queries;
+        double reach; ///< distance of the searches; also 0.5 and 40 times it
+    };
+    std::uint32_t state = 2024u;
+    const auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>(state >> 8) / 16777216.0;
+    };
+    // Places on a lattice of half units, some moved by less than the
+    // grouping distance, and queries anywhere in the lattice's box.
+    const auto scattered = [&next](int count, double jitter) {
+        List<Trivex> places;
+        for (int i = 0; i < count; ++i)
+            places.Append(Trivex(0.5 * std::floor(8.0 * next()) + jitter * next(),
+                                 0.5 * std::floor(8.0 * next()) + jitter * next(), 0.5 * std::floor(4.0 * next())));
+        return places;
+    };
+    List<Trivex> lattice;
+    List<Trivex> midpoints;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) {
+            lattice.Append(Trivex(0.5 * i, 0.5 * j, 1.0));
+            // Exactly halfway between two lattice places.
+            midpoints.Append(Trivex(0.5 * i + 0.25, 0.5 * j, 1.0));
+        }
+    List<Trivex> both = lattice;
+    both.AppendAll(midpoints);
+    List<Trivex> queries = scattered(200, 0.5);
+    const TreeCase cases[] = {
+        {"scattered places", 0.1, scattered(300, 0.15), queries, 0.3},
+        {"searches halfway between two groups", 0.1, lattice, midpoints, 0.3},
+        {"uses halfway between two groups", 0.3, both, midpoints, 0.3},
+        {"a place far out", 0.1, List<Trivex>{Trivex(0.0, 0.0, 0.0), Trivex(1e9, 0.0, 0.0), Trivex(0.05, 0.0, 0.0)},
+         List<Trivex>{Trivex(0.01, 0.0, 0.0), Trivex(1e9, 0.01, 0.0)}, 0.3},
+    };
+    for (const TreeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<NodeUseClusters> clusters = NodeUseClusters::Create(nullptr, c.tolerance);
+        TreeClusters expected;
+        for (int i = 0; i < c.places.Count(); ++i) {
+            NodeUse use = Use(i, NodeUse::Point, {});
+            use.pos = c.places[i];
+            clusters->Add(use);
+            expected.Add(i, c.places[i], c.tolerance);
+        }
+        ASSERT_EQ(clusters->groups.Count(), static_cast<int>(expected.members.size()));
+        for (int g = 0; g < clusters->groups.Count(); ++g) {
+            std::vector<int> nodes;
+            for (const NodeUse& use : clusters->groups[g])
+                nodes.push_back(use.node);
+            EXPECT_EQ(nodes, expected.members[static_cast<std::size_t>(g)]) << "group " << g;
+        }
+        for (const double reach : {c.reach, 0.5 * c.reach, 40.0 * c.reach})
+            for (const Trivex& q : c.queries)
+                EXPECT_EQ(clusters->Find(q, reach), expected.Find(q, reach))
+                    << "at " << q.x << " " << q.y << " " << q.z << " within " << reach;
+    }
+}
+
 } // namespace
 } // namespace ZTools
