@@ -217,7 +217,7 @@ TEST(ElemFaces, FacesOnNodesWhateverTheSpanOfTheIds)
     model.AddNode(-7, Trivex(-9, 9, 9), 0);
     struct SpanCase {
         const char* name;
-        List<int> extra;
+        std::vector<int> extra;
     };
     const SpanCase cases[] = {
         {"top", {}},
