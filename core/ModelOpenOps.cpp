@@ -20,6 +20,8 @@
 #include "transforms/MeshTools.h"
 #include "transforms/SubmodelMerger.h"
 
+#include <future>
+
 namespace ZCore {
 
 namespace {
@@ -52,6 +54,23 @@ ZTools::FemModel::Set& NewNodeSet(ZTools::FemModel& model, const char* name, con
     throw FileReadError(fileName);
 }
 
+/// A copy of a model made on a thread of its own, or when Take asks for it if
+/// no thread can be started. The model must stay unchanged until Take has
+/// returned or the holder is gone, which waits for the copy too.
+class ModelCopyInBackground {
+public:
+    explicit ModelCopyInBackground(const ZTools::FemModel& model)
+        : copy(std::async(std::launch::async | std::launch::deferred,
+                          [&model] { return std::make_unique<ZTools::FemModel>(model); }))
+    {
+    }
+    /// The copy; throws what making it threw. Once only.
+    std::unique_ptr<ZTools::FemModel> Take() { return copy.get(); }
+
+private:
+    std::future<std::unique_ptr<ZTools::FemModel>> copy;
+};
+
 /// The edge settings given to a new reconstruction before it runs.
 void ApplyEdgeSettings(ZTools::GeomRecon& recon, const ZTools::EdgeExtractParams& edges)
 {
@@ -63,11 +82,21 @@ void ApplyEdgeSettings(ZTools::GeomRecon& recon, const ZTools::EdgeExtractParams
 
 void Z3DCore::BuildOpenedGeometry(bool regionSplit, bool facetWarning)
 {
+    FillOpenedGeometry(regionSplit);
+    ReconstructOpenedGeometry(facetWarning);
+}
+
+void Z3DCore::FillOpenedGeometry(bool regionSplit)
+{
     geomRecon = std::make_unique<ZTools::GeomRecon>();
     if (IsSurfaceMeshType(modelType))
         ZTools::GeomReconFromSurfFemModel(*femModel, *geomRecon);
     else
         ZTools::ApplyGeomRecon(*femModel, *geomRecon, regionSplit, false);
+}
+
+void Z3DCore::ReconstructOpenedGeometry(bool facetWarning)
+{
     ApplyEdgeSettings(*geomRecon, edgeExtractParams);
     MarkUserEdgeNodes(retainLines, retainInfiniteExtent, retainTolerance);
     geomRecon->Reconstruct(facetWarning);
@@ -76,7 +105,12 @@ void Z3DCore::BuildOpenedGeometry(bool regionSplit, bool facetWarning)
 void Z3DCore::KeepUncrackedModel()
 {
     femModel->MakeQuadratic();
-    origModel = std::make_unique<ZTools::FemModel>(*femModel);
+    KeepUncrackedModel(std::make_unique<ZTools::FemModel>(*femModel));
+}
+
+void Z3DCore::KeepUncrackedModel(std::unique_ptr<ZTools::FemModel> copy)
+{
+    origModel = std::move(copy);
     origGeomRecon.reset();   // it was the replaced model's
     origMeshTools.Defer(origModel);
     stateFlags |= MeshData;
@@ -215,7 +249,10 @@ void Z3DCore::OpenMeshModel(int modelType, const ZTools::String& fileName, const
     modelFileName = fileName.PathBaseName();
     origModelType = modelType;
     origModelName = fileName;
-    KeepUncrackedModel();
+    femModel->MakeQuadratic();
+    // Until the copy is kept the open only reads the model: the copy is made
+    // meanwhile on a thread of its own.
+    ModelCopyInBackground uncracked(*femModel);
     RefreshRetainedNodes();
     analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
     analysisMeta->analysisType = modelType;
@@ -224,10 +261,21 @@ void Z3DCore::OpenMeshModel(int modelType, const ZTools::String& fileName, const
         analysisMeta->extraFiles.Append(extra);
     BuildLoadStepDescriptions(*femModel, globalModel.get());
 
+    const int code = analysisMeta->analysisType;
     if (buildGeometry) {
         try {
-            const int code = analysisMeta->analysisType;
-            BuildOpenedGeometry(!(code == 4 || code == 16 || code == 32), true);
+            FillOpenedGeometry(!(code == 4 || code == 16 || code == 32));
+        } catch (const std::exception&) {
+            // A failed copy fails the open first, as the copy came first.
+            uncracked.Take();
+            ResetAnalysisState();
+            throw ExceptionBase(147, "");
+        }
+    }
+    KeepUncrackedModel(uncracked.Take());
+    if (buildGeometry) {
+        try {
+            ReconstructOpenedGeometry(true);
         } catch (const std::exception&) {
             ResetAnalysisState();
             throw ExceptionBase(147, "");

@@ -717,10 +717,19 @@ public:
     /// keeps a copy of it as the uncracked model with its mesh tools; sets
     /// the mesh-data bit and empties the crack front ids.
     void KeepUncrackedModel();
+    /// The same with the copy made already (from the model with its
+    /// quarter-point nodes placed).
+    void KeepUncrackedModel(std::unique_ptr<ZTools::FemModel> copy);
     /// A new geometry reconstruction of the newly opened current model (from
     /// its facets for the surface-mesh types), with the edge settings and
     /// the user edge lines.
     void BuildOpenedGeometry(bool regionSplit, bool facetWarning);
+    /// BuildOpenedGeometry in its two steps: the new reconstruction filled
+    /// from the current model, which this step only reads,
+    void FillOpenedGeometry(bool regionSplit);
+    /// then the edge settings and the user edge lines applied (which mark
+    /// the model's nodes) and the reconstruction run.
+    void ReconstructOpenedGeometry(bool facetWarning);
     /// The solver wrapper of a model type code; none for a code without one.
     std::unique_ptr<CodeWrapper> MakeWrapper(int code) const;
     /// The same; ExceptionBase 141 naming the type for a code without one.

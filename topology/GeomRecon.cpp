@@ -357,12 +357,19 @@ void GeomRecon::Reconstruct(bool report)
     if (planar_seed)
         recon->SetPlanarSeed(true, planar_angle, min_planar_facets);
     BindCallbacks();
-    const PositionArrayInUse positions(*this);
+    // The position array is filled while the boundary is built: neither
+    // reads what the other writes.
+    PositionArrayInUse positions(*this);
     // Only flag 2 (a fixed node) concerns the passes; the retained flag stays here.
     for (const auto& entry : node_flags)
         if (entry.value & 2)
             recon->node_flags.Set(entry.key, 2);
     surface_nodes.Clear();
+    if (volume_mode && !boundary_built) {
+        boundary->Build();
+        boundary_built = true;
+    }
+    positions.Ready();
 
     if (volume_mode)
         AddVolumeFacets(report);
@@ -375,25 +382,30 @@ void GeomRecon::Reconstruct(bool report)
 
 GeomRecon::PositionArrayInUse::PositionArrayInUse(GeomRecon& owner) : owner_(owner)
 {
-    owner_.reconstruct_positions.Expect(owner_.nodes.Count());
-    owner_.nodes.WalkAhead([](int, const Trivex&) {}, [this](int id, const Trivex& position) {
-        owner_.reconstruct_positions.Set(id, position);
+    // Made at once when no thread can be started.
+    filled_ = std::async(std::launch::async | std::launch::deferred, [&owner] {
+        owner.reconstruct_positions.Expect(owner.nodes.Count());
+        owner.nodes.WalkAhead([](int, const Trivex&) {},
+                              [&owner](int id, const Trivex& position) { owner.reconstruct_positions.Set(id, position); });
     });
+}
+
+void GeomRecon::PositionArrayInUse::Ready()
+{
+    filled_.get();
     owner_.callback_context.positions = &owner_.reconstruct_positions;
 }
 
 GeomRecon::PositionArrayInUse::~PositionArrayInUse()
 {
+    if (filled_.valid())
+        filled_.wait();   // left by a throw before Ready
     owner_.callback_context.positions = nullptr;
     owner_.reconstruct_positions.Clear();
 }
 
 void GeomRecon::AddVolumeFacets(bool report)
 {
-    if (!boundary_built) {
-        boundary->Build();
-        boundary_built = true;
-    }
     FacetStatistics statistics;
     auto takeStatistics = [&](int a, int b, int c) {
         if (report)

@@ -11,6 +11,7 @@
 #include "topology/MeshTopo3D.h"
 #include "topology/TopoRecon3D.h"
 
+#include <future>
 #include <memory>
 
 namespace ZTools {
@@ -224,17 +225,21 @@ private:
     /// The node positions in an array by node id while Reconstruct runs: its passes ask them
     /// at scattered nodes several times per facet, where the node table walks a chain.
     IdTable<Trivex> reconstruct_positions;
-    /// Fills reconstruct_positions and points the callbacks at it for one reconstruction,
-    /// and back at the node table when it ends, also when a pass throws.
+    /// Fills reconstruct_positions for one reconstruction, on a thread of its own (it reads
+    /// only the node table), and points the callbacks at it once Ready has returned; back
+    /// at the node table when it ends, also when a pass throws.
     class PositionArrayInUse {
     public:
         explicit PositionArrayInUse(GeomRecon& owner);
         ~PositionArrayInUse();
         PositionArrayInUse(const PositionArrayInUse&) = delete;
         PositionArrayInUse& operator=(const PositionArrayInUse&) = delete;
+        /// Waits for the array and points the callbacks at it; throws what filling it threw.
+        void Ready();
 
     private:
         GeomRecon& owner_;
+        std::future<void> filled_;
     };
 };
 

@@ -5,6 +5,7 @@
 #include "femodel/NodePositions.h"
 
 #include <cstdint>
+#include <future>
 #include <iostream>
 #include <limits>
 #include <vector>
@@ -69,9 +70,9 @@ const Dict<int, int>& FacetMap(const FemModel& model, const char* name)
     }
 }
 
-} // namespace
-
-void ApplyGeomRecon(const FemModel& model, GeomRecon& target, bool mergeSections, bool reconstruct)
+/// Every solid element of the model, in its table's order, with its region
+/// from its section (mergeSections) or its property id.
+void AddModelElements(const FemModel& model, GeomRecon& target, bool mergeSections)
 {
     Dict<UPair<int>, int> sectionRegion;
     if (mergeSections) {
@@ -82,7 +83,6 @@ void ApplyGeomRecon(const FemModel& model, GeomRecon& target, bool mergeSections
                 sectionRegion.Set(key, next++);
         }
     }
-    AddModelNodes(model, target);
     // The elements in the table's order, with the face sides of the solids
     // counted on the way. The table's chains lie scattered over memory and a
     // walk by iterator waits for each record in turn; the walk that asks for
@@ -142,6 +142,25 @@ void ApplyGeomRecon(const FemModel& model, GeomRecon& target, bool mergeSections
             input.nodes[i] = elem.nodes[i];
         target.AddElement(input);
     }
+}
+
+} // namespace
+
+void ApplyGeomRecon(const FemModel& model, GeomRecon& target, bool mergeSections, bool reconstruct)
+{
+    // The nodes fill tables of their own (positions and retained flags) that
+    // adding the elements neither reads nor writes: they are entered on a
+    // thread of their own meanwhile (after the elements when no thread can
+    // be started).
+    std::future<void> nodesAdded =
+        std::async(std::launch::async | std::launch::deferred, [&model, &target] { AddModelNodes(model, target); });
+    try {
+        AddModelElements(model, target, mergeSections);
+    } catch (...) {
+        nodesAdded.get();   // a failure of the nodes comes first, as they come first
+        throw;
+    }
+    nodesAdded.get();
     if (reconstruct)
         target.Reconstruct(false);
 }
