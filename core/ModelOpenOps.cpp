@@ -56,7 +56,10 @@ ZTools::FemModel::Set& NewNodeSet(ZTools::FemModel& model, const char* name, con
 
 /// A copy of a model made on a thread of its own, or when Take asks for it if
 /// no thread can be started. The model must stay unchanged until Take has
-/// returned or the holder is gone, which waits for the copy too.
+/// returned or the holder is gone, which waits for the copy too. Unchanged
+/// includes its adjacency caches, which the copy reads and which some const
+/// queries rebuild when they are stale (CommonElem, ElemsOfNode, the face
+/// queries of sets): none of those may be asked of the model meanwhile.
 class ModelCopyInBackground {
 public:
     explicit ModelCopyInBackground(const ZTools::FemModel& model)
