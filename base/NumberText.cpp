@@ -1,8 +1,10 @@
 #include "base/NumberText.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,14 +35,38 @@ String RoundTripText(double value)
 
 namespace {
 
+/// Whether the value is a whole number of at most `digits` digits (and at
+/// most fifteen, which a double holds exactly), not minus zero: the general
+/// form to that many digits is then its integer digits alone, which take far
+/// less to write than the general form's digit generation. Generated meshes
+/// often have whole-number coordinates.
+bool WholeNumberFits(double value, int digits)
+{
+    static constexpr double kLimits[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (digits < 1)
+        return false;
+    const double limit = kLimits[std::min(digits, 15)];
+    return std::fabs(value) < limit && value == std::trunc(value) && !(value == 0.0 && std::signbit(value));
+}
+
+/// The number in the format into text (room for kNumberTextRoom characters);
+/// its end, or nullptr when it does not fit.
+char* WriteNumber(char* text, double value, std::chars_format format, int digits)
+{
+    const auto result = format == std::chars_format::general && WholeNumberFits(value, digits)
+                            ? std::to_chars(text, text + kNumberTextRoom, static_cast<long long>(value))
+                            : std::to_chars(text, text + kNumberTextRoom, value, format, digits);
+    return result.ec == std::errc() ? result.ptr : nullptr;
+}
+
 String PrintfText(double value, std::chars_format format, int digits, int width)
 {
-    // Fixed form of a large double needs up to 309 digits before the point.
-    char text[400];
-    const auto result = std::to_chars(text, text + sizeof text, value, format, digits);
-    if (result.ec != std::errc())
+    char text[kNumberTextRoom];
+    const char* end = WriteNumber(text, value, format, digits);
+    if (end == nullptr)
         return String("?");
-    const int length = static_cast<int>(result.ptr - text);
+    const int length = static_cast<int>(end - text);
     if (width <= length)
         return String(text, length);
     String padded = String::Format("%*s", width - length, "");
@@ -49,6 +75,15 @@ String PrintfText(double value, std::chars_format format, int digits, int width)
 }
 
 } // namespace
+
+char* WriteGeneralText(char* text, double value, int digits)
+{
+    char* end = WriteNumber(text, value, std::chars_format::general, digits);
+    if (end != nullptr)
+        return end;
+    *text = '?';
+    return text + 1;
+}
 
 String GeneralText(double value, int digits, int width)
 {

@@ -12,6 +12,12 @@ namespace ZTools {
 String RoundTripText(double value);
 /// The text of printf's "%<width>.<digits>g" in the C locale (right-aligned in width).
 String GeneralText(double value, int digits, int width = 0);
+/// Room enough for any text of GeneralText or FixedText without a width (a
+/// large double's fixed form has up to 309 digits before the point).
+constexpr int kNumberTextRoom = 400;
+/// GeneralText(value, digits) written into text, which has room for
+/// kNumberTextRoom characters; returns the text's end (no NUL is added).
+char* WriteGeneralText(char* text, double value, int digits);
 /// The text of printf's "%<width>.<digits>f" in the C locale (right-aligned in width).
 String FixedText(double value, int digits, int width = 0);
 /// Writes RoundTripText(value) to the stream without touching its state.

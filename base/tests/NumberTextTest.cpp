@@ -33,6 +33,17 @@ const GeneralCase kGeneral[] = {
     {1234567.0, 3, 0, "1.23e+06"},
     {-2.5, 15, 8, "    -2.5"},
     {1e-5, 15, 0, "1e-05"},
+    // Whole numbers, written by their digits where they fit the precision.
+    {-0.0, 17, 0, "-0"},
+    {0.0, 17, 0, "0"},
+    {999.0, 3, 0, "999"},
+    {1000.0, 3, 0, "1e+03"},
+    {-42.0, 6, 5, "  -42"},
+    {999999999999999.0, 17, 0, "999999999999999"},
+    {1e15, 17, 0, "1000000000000000"},
+    {9007199254740993.0, 17, 0, "9007199254740992"},
+    {1e22, 17, 0, "1e+22"},
+    {7.0, 0, 0, "7"},
 };
 
 TEST(NumberText, GeneralMatchesPrintfG)
@@ -41,6 +52,9 @@ TEST(NumberText, GeneralMatchesPrintfG)
         SCOPED_TRACE(c.text);
         EXPECT_STREQ(GeneralText(c.value, c.digits, c.width), c.text);
         EXPECT_STREQ(GeneralText(c.value, c.digits, c.width), String::Format("%*.*g", c.width, c.digits, c.value));
+        char text[kNumberTextRoom];
+        EXPECT_STREQ(String(text, static_cast<int>(WriteGeneralText(text, c.value, c.digits) - text)),
+                     String::Format("%.*g", c.digits, c.value));
     }
 }
 

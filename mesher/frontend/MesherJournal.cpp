@@ -5,9 +5,7 @@
 #include "mesher/frontend/MeshParams.h"
 #include "mesher/frontend/TemplateParams.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <string>
 
 namespace Msh3D::MesherJournal {
@@ -20,21 +18,6 @@ namespace {
 // keeps the shorter default form it has always had.
 constexpr int kExactDigits = 17;
 constexpr int kParamDigits = 6;
-
-/// Whether the value is a whole number of at most `digits` digits (and at
-/// most fifteen, which a double holds exactly), not minus zero: the general
-/// form to that many digits is then its integer digits alone, which take far
-/// less to write than the general form's digit generation. Generated meshes
-/// often have whole-number coordinates.
-bool WholeNumberFits(double value, int digits)
-{
-    static constexpr double kLimits[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (digits < 1)
-        return false;
-    const double limit = kLimits[std::min(digits, 15)];
-    return std::fabs(value) < limit && value == std::trunc(value) && !(value == 0.0 && std::signbit(value));
-}
 
 /// One journal line under construction.
 class JournalLine {
@@ -60,16 +43,9 @@ public:
     {
         // The text of GeneralText, formatted straight into the line: a node's
         // record has three reals.
-        char number[400];
-        const auto result = WholeNumberFits(value, digits)
-                                ? std::to_chars(number, number + sizeof number, static_cast<long long>(value))
-                                : std::to_chars(number, number + sizeof number, value, std::chars_format::general,
-                                                digits);
+        char number[ZTools::kNumberTextRoom];
         text += ' ';
-        if (result.ec != std::errc())
-            text += '?';
-        else
-            text.append(number, result.ptr);
+        text.append(number, ZTools::WriteGeneralText(number, value, digits));
         return *this;
     }
     JournalLine& Point(const Trivex& p) { return Real(p.x).Real(p.y).Real(p.z); }
