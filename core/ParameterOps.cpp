@@ -169,9 +169,13 @@ void Z3DCore::SetEdgeParameters(double kinkAngle, bool doPlanarSeed, double plan
     this->retainLines = retainLines;
     this->retainInfiniteExtent = retainInfiniteExtent;
     this->retainTolerance = retainTolerance;
-    // Without an open model the values wait for the next reconstruction.
-    if (!geomRecon || !femModel)
+    // Without an open model there is nothing to rebuild, and opening one
+    // starts from the defaults again: say so rather than let the values seem
+    // to wait for the next model.
+    if (!geomRecon || !femModel) {
+        ZTools::Logger::Instance().Warning("No model is open: opening one resets the edge parameters");
         return;
+    }
     geomRecon->SetKinkAngle(kinkAngle);
     geomRecon->SetPlanarSeed(doPlanarSeed, planarAngle, planarFacets);
     MarkUserEdgeNodes(this->retainLines, this->retainInfiniteExtent, this->retainTolerance);

@@ -60,12 +60,16 @@ TEST(ParameterOps, WorkingDirectoryChangesOnlyToADirectoryThatOpens)
 TEST(ParameterOps, SettersWithoutAModelStoreTheirValues)
 {
     Z3DCore core;
+    ZTools::WarningCapture warnings;
     core.SetEdgeParameters(120.0, true, 170.0, 4, List<ZTools::Trivex>{{0, 0, 0}, {1, 0, 0}}, List<bool>{true},
                            List<double>{0.1});
     EXPECT_DOUBLE_EQ(core.edgeExtractParams.kinkAngle, 120.0);
     EXPECT_TRUE(core.edgeExtractParams.doPlanarSeed);
     EXPECT_EQ(core.edgeExtractParams.minPlanarFacets, 4);
     EXPECT_EQ(core.retainLines.Count(), 2);
+    // An open starts from the defaults again, which the user is told.
+    EXPECT_EQ(warnings.Messages(),
+              std::vector<std::string>{"WARNING No model is open: opening one resets the edge parameters"});
 
     ZTools::GrowthParams params;
     params.femUnits.Set(Units::LengthField, Units::LEN_MM);
