@@ -123,65 +123,122 @@ template <class P>
     return HullRingOf(Point2{0.0, d[0]}, Point2{1.0 / 3.0, d[1]}, Point2{2.0 / 3.0, d[2]}, Point2{1.0, d[3]});
 }
 
-// EdgeCrossing of two edges side by side, giving its values to the bit, each
-// step one of the processor's own comparisons, minimums and maximums. The
-// flags are the negations of EdgeCrossing's, each taken as one "not less" or
-// "not greater" comparison, so a value that is not a number falls on the same
-// side. An edge not counted gives a NaN (all bits set), which the minimum and
-// maximum pass over for the limit so far, as EdgeCrossing's 2 and -1 are.
-[[gnu::always_inline]] inline void EdgeCrossingPair(__m128d px, __m128d py, __m128d qx, __m128d qy, __m128d above,
-                                                    __m128d below, __m128d& lo, __m128d& hi)
+// EdgeCrossing of the hull edge between points a and b of an explicit control
+// polygon, for two planes side by side, one in each lane, giving its values
+// to the bit, each step one of the processor's own comparisons, minimums and
+// maximums. The edge is taken from b to a in the lanes of `reverse` and from
+// a to b in the others, and counted only in the lanes outside `excluded`.
+// Each step gives the bits the edge's own direction gives: the straddle and
+// rise tests do not depend on the direction, the quotient from b is
+// -yb / -(yb - ya), which is yb / (yb - ya) to the bit, and the step from b is
+// -(s (xb - xa)). The flags are the negations of EdgeCrossing's, each one "not
+// less" or "not greater" comparison, so a value that is not a number falls on
+// the same side. An edge not counted gives a NaN (all bits set), which the
+// minimum and maximum pass over for the limit so far, as EdgeCrossing's 2 and
+// -1 are.
+[[gnu::always_inline]] inline void EitherEdgeCrossing(__m128d ya, __m128d yb, double xa, double xb, __m128d reverse,
+                                                      __m128d excluded, __m128d above, __m128d below, __m128d& lo,
+                                                      __m128d& hi)
 {
     const __m128d one = _mm_set1_pd(1.0);
-    const __m128d notStraddles = _mm_and_pd(_mm_or_pd(_mm_cmpnlt_pd(py, above), _mm_cmpngt_pd(qy, below)),
-                                            _mm_or_pd(_mm_cmpngt_pd(py, below), _mm_cmpnlt_pd(qy, above)));
-    const __m128d rise = _mm_sub_pd(qy, py);
-    const __m128d s = _mm_div_pd(_mm_xor_pd(py, _mm_set1_pd(-0.0)), rise);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d notStraddles = _mm_and_pd(_mm_or_pd(_mm_cmpnlt_pd(ya, above), _mm_cmpngt_pd(yb, below)),
+                                            _mm_or_pd(_mm_cmpngt_pd(ya, below), _mm_cmpnlt_pd(yb, above)));
+    const __m128d rise = _mm_sub_pd(yb, ya);
     const __m128d flat = _mm_and_pd(_mm_cmpnge_pd(rise, above), _mm_cmpnle_pd(rise, below));
-    const __m128d notCounted = _mm_or_pd(_mm_or_pd(notStraddles, flat), _mm_cmpnlt_pd(s, one));
+    const __m128d minusA = _mm_xor_pd(ya, sign);
+    const __m128d from = _mm_xor_pd(minusA, _mm_and_pd(reverse, _mm_xor_pd(minusA, yb)));
+    const __m128d s = _mm_div_pd(from, rise);
+    const __m128d notCounted =
+        _mm_or_pd(_mm_or_pd(notStraddles, flat), _mm_or_pd(_mm_cmpnlt_pd(s, one), excluded));
+    const __m128d start =
+        _mm_xor_pd(_mm_set1_pd(xa), _mm_and_pd(reverse, _mm_xor_pd(_mm_set1_pd(xa), _mm_set1_pd(xb))));
+    const __m128d step = _mm_xor_pd(_mm_mul_pd(s, _mm_set1_pd(xb - xa)), _mm_and_pd(reverse, sign));
     // max(0, x) is x < 0 ? 0 : x and min(1, x) is 1 < x ? 1 : x, NaN and -0 included.
-    __m128d x = _mm_add_pd(px, _mm_mul_pd(s, _mm_sub_pd(qx, px)));
+    __m128d x = _mm_add_pd(start, step);
     x = _mm_min_pd(one, _mm_max_pd(_mm_setzero_pd(), x));
     const __m128d crossing = _mm_or_pd(x, notCounted);
     lo = _mm_min_pd(crossing, lo);
     hi = _mm_max_pd(crossing, hi);
 }
 
-// ExplicitCrossing for values of at most 1e300 and eps >= 0. No step can then
-// give a NaN, and every counted crossing is a number in [0, 1] other than -0,
-// so the smallest and largest of them do not depend on the order in which
-// the edges are taken: the ring's four edges go two by two.
-[[gnu::always_inline]] inline UPair<double> ExplicitCrossingInRange(const double (&d)[4], double eps)
+// ExplicitCrossing of two planes' values, one plane in each lane, for values
+// of at most 1e300 and eps >= 0. No step can then give a NaN, and every
+// counted crossing is a number in [0, 1] other than -0, so the smallest and
+// largest of them do not depend on the order of the edges. Instead of forming
+// the ring, every edge HullRingOf can choose is taken in the direction its
+// ring would take it, and left out in the lanes whose ring does not have it:
+// no branch on the hull's shape, which follows the data.
+[[gnu::always_inline]] inline void ExplicitCrossingsInRange(const __m128d (&d)[4], double eps, __m128d& first,
+                                                            __m128d& last)
 {
-    const Ring<Point2> ring = ExplicitRingOf(d);
-    const Point2* q = ring.points;
-    const __m128d py = _mm_set_pd(q[1].y, q[0].y);
-    const __m128d ry = _mm_set_pd(q[3].y, q[2].y);
-    const __m128d px = _mm_set_pd(q[1].x, q[0].x);
-    const __m128d rx = _mm_set_pd(q[3].x, q[2].x);
+    const double x1 = 1.0 / 3.0;
+    const double x2 = 2.0 / 3.0;
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d half = _mm_set1_pd(0.5);
     const __m128d above = _mm_set1_pd(eps);
     const __m128d below = _mm_set1_pd(-eps);
+    // HullRingOf's offsets of the inner points from the chord, in its steps.
+    const __m128d fall = _mm_xor_pd(_mm_sub_pd(d[3], d[0]), sign);
+    const __m128d e = _mm_add_pd(_mm_mul_pd(fall, _mm_set1_pd(x1)), _mm_sub_pd(d[1], d[0]));
+    const __m128d c = _mm_add_pd(_mm_mul_pd(fall, _mm_set1_pd(x2)), _mm_sub_pd(d[2], d[0]));
+    // Its choice of shape as masks. The inner points lie on opposite sides
+    // when c < 0 <= e or e < 0 < c: then both are hull vertices. Otherwise
+    // one inner point is a vertex when it reaches beyond half of the other's
+    // offset, q2 also when it reaches at least as far as q1.
+    const __m128d firstUp = _mm_cmpge_pd(e, zero);
+    const __m128d secondUp = _mm_cmpge_pd(c, zero);
+    const __m128d opposite = _mm_cmplt_pd(_mm_xor_pd(c, _mm_andnot_pd(firstUp, sign)), zero);
+    const __m128d ae = _mm_andnot_pd(sign, e);
+    const __m128d ac = _mm_andnot_pd(sign, c);
+    const __m128d firstIn = _mm_cmpgt_pd(ae, _mm_mul_pd(ac, half));
+    const __m128d firstOut = _mm_cmple_pd(ae, _mm_mul_pd(ac, half));
+    // Only at e = c = 0 does q2 reach as far as q1 without beyond half of
+    // it; q1 is no vertex there, which drops the edge from q1 to q3 anyway.
+    const __m128d secondIn = _mm_cmpgt_pd(ac, _mm_mul_pd(ae, half));
+    const __m128d secondOut = _mm_and_pd(_mm_cmpgt_pd(ae, ac), _mm_cmple_pd(ac, _mm_mul_pd(ae, half)));
+    // An edge from an inner point on the upper side runs to the left (the
+    // ring is counter-clockwise), one on the lower side to the right.
     __m128d lo = _mm_set1_pd(2.0);
     __m128d hi = _mm_set1_pd(-1.0);
-    EdgeCrossingPair(px, py, _mm_shuffle_pd(px, rx, 1), _mm_shuffle_pd(py, ry, 1), above, below, lo, hi);
-    EdgeCrossingPair(rx, ry, _mm_shuffle_pd(rx, px, 1), _mm_shuffle_pd(ry, py, 1), above, below, lo, hi);
-    const double first = std::min(_mm_cvtsd_f64(lo), _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
-    return {first > 1.0 ? -1.0 : first, std::max(_mm_cvtsd_f64(hi), _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)))};
+    EitherEdgeCrossing(d[0], d[1], 0.0, x1, firstUp, _mm_andnot_pd(opposite, firstOut), above, below, lo, hi);
+    EitherEdgeCrossing(d[2], d[3], x2, 1.0, secondUp, _mm_andnot_pd(opposite, secondOut), above, below, lo,
+                       hi);
+    EitherEdgeCrossing(d[0], d[2], 0.0, x2, secondUp, _mm_andnot_pd(opposite, _mm_or_pd(secondOut, firstIn)),
+                       above, below, lo, hi);
+    EitherEdgeCrossing(d[1], d[3], x1, 1.0, firstUp, _mm_andnot_pd(opposite, _mm_or_pd(firstOut, secondIn)),
+                       above, below, lo, hi);
+    EitherEdgeCrossing(d[3], d[0], 1.0, 0.0, firstUp, opposite, above, below, lo, hi);
+    EitherEdgeCrossing(d[1], d[2], x1, x2, firstUp, _mm_or_pd(opposite, _mm_or_pd(firstOut, secondOut)), above,
+                       below, lo, hi);
+    first = _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(lo, _mm_set1_pd(1.0)), _mm_set1_pd(-1.0)),
+                      _mm_andnot_pd(_mm_cmpgt_pd(lo, _mm_set1_pd(1.0)), lo));
+    last = hi;
+}
+
+// Whether every value of d lies within 1e300, two at a time: max(v, -v) is
+// |v| and a NaN fails the comparison, as in std::abs(v) <= 1e300.
+[[gnu::always_inline]] inline __m128d WithinRange(__m128d first, __m128d second)
+{
+    const __m128d large = _mm_set1_pd(1e300);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    return _mm_and_pd(_mm_cmple_pd(_mm_max_pd(first, _mm_xor_pd(first, sign)), large),
+                      _mm_cmple_pd(_mm_max_pd(second, _mm_xor_pd(second, sign)), large));
 }
 
 [[gnu::always_inline]] inline UPair<double> ExplicitCrossing(const double (&d)[4], double eps)
 {
-    // |d| <= 1e300 for all four, two at a time: max(v, -v) is |v| and a NaN
-    // fails the comparison, as in std::abs(v) <= 1e300.
-    const __m128d large = _mm_set1_pd(1e300);
-    const __m128d sign = _mm_set1_pd(-0.0);
     const __m128d firstTwo = _mm_loadu_pd(d);
     const __m128d lastTwo = _mm_loadu_pd(d + 2);
-    const bool bounded =
-        _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(_mm_max_pd(firstTwo, _mm_xor_pd(firstTwo, sign)), large),
-                                   _mm_cmple_pd(_mm_max_pd(lastTwo, _mm_xor_pd(lastTwo, sign)), large))) == 3;
-    if ((eps >= 0.0) & bounded) [[likely]]
-        return ExplicitCrossingInRange(d, eps);
+    const bool bounded = _mm_movemask_pd(WithinRange(firstTwo, lastTwo)) == 3;
+    if ((eps >= 0.0) & bounded) [[likely]] {
+        const __m128d lanes[4] = {_mm_set1_pd(d[0]), _mm_set1_pd(d[1]), _mm_set1_pd(d[2]), _mm_set1_pd(d[3])};
+        __m128d first;
+        __m128d last;
+        ExplicitCrossingsInRange(lanes, eps, first, last);
+        return {_mm_cvtsd_f64(first), _mm_cvtsd_f64(last)};
+    }
     const Ring<Point2> ring = ExplicitRingOf(d);
     return CrossingIntervalOf(ring.points, ring.count, eps);
 }
@@ -323,23 +380,49 @@ UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4
             crossed[found] = i + 1;
             found += i + 1 < to ? crossings >> 1 : 0;
         }
-        for (int k = 0; k < found; ++k) {
-            const int i = crossed[k];
-            const UPair<double> crossing = ExplicitCrossing(distances[i - from], crossTol);
-            if (crossing.first < 0.0)
-                continue;
-            // Most crossings of a face's plane lie beyond the face: every side
-            // plane is tested, as one branch instead of one per side.
-            const Trivex at = EvaluateInLanes(curve, crossing.first);
-            bool inside = true;
-            for (const BezHull::Plane* side = sides + sideStarts[i]; side != sides + sideStarts[i + 1]; ++side)
-                inside = inside & (side->Distance(at) <= insideTol);
-            if (!inside)
-                continue;
-            if (planes[i].normal.Dot(curve.Derivative(crossing.first)) > 0.0)
-                hi = std::min(hi, crossing.second); // the curve leaves the hull there
-            else
-                lo = std::max(lo, crossing.first);
+        // The crossings of two planes at a time, one in each lane; an odd
+        // last plane goes in both and counts once.
+        for (int k = 0; k < found; k += 2) {
+            const int pair[2] = {crossed[k], crossed[k + 1 < found ? k + 1 : k]};
+            const double(&one)[4] = distances[pair[0] - from];
+            const double(&other)[4] = distances[pair[1] - from];
+            const __m128d oneFirst = _mm_loadu_pd(one);
+            const __m128d oneLast = _mm_loadu_pd(one + 2);
+            const __m128d otherFirst = _mm_loadu_pd(other);
+            const __m128d otherLast = _mm_loadu_pd(other + 2);
+            const bool bounded = _mm_movemask_pd(_mm_and_pd(WithinRange(oneFirst, oneLast),
+                                                            WithinRange(otherFirst, otherLast))) == 3;
+            UPair<double> crossings[2];
+            if ((crossTol >= 0.0) & bounded) [[likely]] {
+                const __m128d lanes[4] = {_mm_unpacklo_pd(oneFirst, otherFirst), _mm_unpackhi_pd(oneFirst, otherFirst),
+                                          _mm_unpacklo_pd(oneLast, otherLast), _mm_unpackhi_pd(oneLast, otherLast)};
+                __m128d first;
+                __m128d last;
+                ExplicitCrossingsInRange(lanes, crossTol, first, last);
+                crossings[0] = {_mm_cvtsd_f64(first), _mm_cvtsd_f64(last)};
+                crossings[1] = {_mm_cvtsd_f64(_mm_unpackhi_pd(first, first)), _mm_cvtsd_f64(_mm_unpackhi_pd(last, last))};
+            } else {
+                crossings[0] = ExplicitCrossing(one, crossTol);
+                crossings[1] = ExplicitCrossing(other, crossTol);
+            }
+            for (int lane = 0; lane < (k + 1 < found ? 2 : 1); ++lane) {
+                const int i = pair[lane];
+                const UPair<double> crossing = crossings[lane];
+                if (crossing.first < 0.0)
+                    continue;
+                // Most crossings of a face's plane lie beyond the face: every
+                // side plane is tested, as one branch instead of one per side.
+                const Trivex at = EvaluateInLanes(curve, crossing.first);
+                bool inside = true;
+                for (const BezHull::Plane* side = sides + sideStarts[i]; side != sides + sideStarts[i + 1]; ++side)
+                    inside = inside & (side->Distance(at) <= insideTol);
+                if (!inside)
+                    continue;
+                if (planes[i].normal.Dot(curve.Derivative(crossing.first)) > 0.0)
+                    hi = std::min(hi, crossing.second); // the curve leaves the hull there
+                else
+                    lo = std::max(lo, crossing.first);
+            }
         }
     }
     return {lo, hi};

@@ -143,6 +143,61 @@ TEST(BezierClip, ExplicitCrossingMatchesThePolygonCrossingToTheBit)
     EXPECT_EQ(mismatches, 0);
 }
 
+// The same at the boundaries between the hull's shapes, where the choice of
+// edges turns on a tie: inner offsets equal, one exactly half the other, zero
+// of either sign, on a level chord (offsets exact) and on tilted ones (offsets
+// rounded), at every scale from subnormal to the 1e300 bound and around the
+// tolerance itself; then random values at many scales.
+TEST(BezierClip, ExplicitCrossingMatchesThePolygonCrossingAtShapeTiesToTheBit)
+{
+    const double eps = 2.22044604925e-15;
+    const double scales[] = {1.0, 0.3, 3e-15, eps, eps / 2, 1e-16, 1e-310, 5e-324, 1e300, 0.4e300};
+    const double ratios[][2] = {{1, 2}, {2, 1}, {1, 1}, {1, -1}, {-1, 1}, {1, 0}, {0, 1}, {-0.0, 1}, {1, -0.0},
+                                {1, 3}, {3, 1}, {1, 2.0000000000000004}, {2.0000000000000004, 1}};
+    const double chords[][2] = {{0, 0}, {eps, eps}, {-eps, -eps}, {0, 3}, {-1, 2}, {1e-16, -1e-16}, {0.5, -0.25}};
+    const double tolerances[] = {eps, 0.0, 1e-9};
+    int mismatches = 0;
+    auto check = [&](const double (&d)[4], double tol) {
+        const UPair<double> fast = ExplicitCrossingInterval(d, tol);
+        const UPair<double> plain = CrossingInterval(ExplicitHull(d[0], d[1], d[2], d[3]), tol);
+        if (std::bit_cast<std::uint64_t>(fast.first) == std::bit_cast<std::uint64_t>(plain.first) &&
+            std::bit_cast<std::uint64_t>(fast.second) == std::bit_cast<std::uint64_t>(plain.second))
+            return;
+        if (++mismatches <= 5)
+            ADD_FAILURE() << "values " << d[0] << " " << d[1] << " " << d[2] << " " << d[3] << " eps " << tol
+                          << ": " << fast.first << " " << fast.second << " instead of " << plain.first << " "
+                          << plain.second;
+    };
+    for (double tol : tolerances)
+        for (double scale : scales)
+            for (const auto& ratio : ratios)
+                for (const auto& chord : chords)
+                    for (double side : {1.0, -1.0}) {
+                        const double rise = chord[1] * scale;
+                        const double e = side * ratio[0] * scale;
+                        const double c = side * ratio[1] * scale;
+                        const double start = chord[0] * scale;
+                        const double d[4] = {start, start + rise / 3 + e, start + 2 * rise / 3 + c, start + rise};
+                        check(d, tol);
+                        const double level[4] = {chord[0], chord[0] + e, chord[0] + c, chord[0]};
+                        check(level, tol);
+                    }
+    std::mt19937_64 random(20261229);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-320, 300);
+    for (int k = 0; k < 200000; ++k) {
+        const double scale = std::pow(10.0, exponent(random) % (k % 3 == 0 ? 20 : 320));
+        double d[4];
+        for (double& value : d)
+            value = unit(random) * scale;
+        if (k % 4 == 1) // values within the tolerance of zero
+            for (double& value : d)
+                value = unit(random) * 2 * eps;
+        check(d, k % 5 == 0 ? 0.0 : eps);
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 // Both limits equal to the bit, -0 and NaN included.
 bool SameBits(const UPair<double>& a, const UPair<double>& b)
 {
