@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <future>
 #include <span>
 #include <vector>
 
@@ -242,6 +244,73 @@ private:
     int groupCount_ = 0;
 };
 
+// Reads the records of a run of faces on a few threads at once: a face's
+// record depends on nothing but the model, which is only read. The records
+// are kept from run to run, so their lists keep their storage.
+class FaceRunReader {
+public:
+    /// The most faces of one run.
+    static constexpr std::size_t kRun = 16384;
+
+    explicit FaceRunReader(const FemModelTools& tools) : tools_(tools), faces_(kRun), shortest_(kRun) {}
+
+    /// Reads the faces of keys [begin, end) (at most kRun, the face key
+    /// first in each pair) into records 0, 1, ...; the number read in order
+    /// before the first face that failed, all of them when none did.
+    std::size_t Read(const std::vector<Pair<int, int>>& keys, std::size_t begin, std::size_t end)
+    {
+        ZASSERT(end >= begin && end - begin <= kRun);
+        const std::size_t count = end - begin;
+        // A short run is not worth a thread.
+        const std::size_t parts = count < 2048 ? 1 : kParts;
+        std::size_t failedAt[kParts];
+        std::exception_ptr errors[kParts];
+        const auto readPart = [&](std::size_t part) {
+            const std::size_t last = count * (part + 1) / parts;
+            failedAt[part] = last;
+            for (std::size_t i = count * part / parts; i < last; ++i) {
+                try {
+                    tools_.ReadFaceInfo(keys[begin + i].first, faces_[i]);
+                    shortest_[i] = FemModelTools::FaceMinEdgeLength(faces_[i]);
+                } catch (...) {
+                    failedAt[part] = i;
+                    errors[part] = std::current_exception();
+                    return;
+                }
+            }
+        };
+        {
+            // Parts run here when no thread can be started.
+            std::vector<std::future<void>> jobs;
+            for (std::size_t part = 1; part < parts; ++part)
+                jobs.push_back(std::async(std::launch::async | std::launch::deferred, readPart, part));
+            readPart(0);
+            for (std::future<void>& job : jobs)
+                job.get();
+        }
+        // The parts cover the run in order, so the first failure in part order
+        // is the first in the run.
+        failure_ = nullptr;
+        for (std::size_t part = 0; part < parts; ++part)
+            if (errors[part]) {
+                failure_ = errors[part];
+                return failedAt[part];
+            }
+        return count;
+    }
+    const FemModelTools::FaceInfo& Face(std::size_t i) const { return faces_[i]; }
+    double ShortestEdge(std::size_t i) const { return shortest_[i]; }
+    /// What the first failed face of the last run threw; null when none failed.
+    std::exception_ptr Failure() const { return failure_; }
+
+private:
+    static constexpr std::size_t kParts = 4;
+    const FemModelTools& tools_;
+    std::vector<FemModelTools::FaceInfo> faces_;
+    std::vector<double> shortest_;
+    std::exception_ptr failure_;
+};
+
 } // namespace
 
 void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefTable& edgeRefTable, double& useSize,
@@ -361,13 +430,19 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
             sourceTools.ReadFaceNodes(face.first, nodes);
             normalGroups.Expect(nodes);
         }
-        FaceInfo face;
-        for (const Pair<int, int>& entry : byElement) {
-            sourceTools.ReadFaceInfo(entry.first, face);
-            normalGroups.Add(face, entry.second);
-            const double minEdgeLength = FemModelTools::FaceMinEdgeLength(face);
-            useSize = std::min(useSize, minEdgeLength);
-            classifiedFaces[static_cast<std::size_t>(entry.second)] = minEdgeLength;
+        FaceRunReader reader(sourceTools);
+        for (std::size_t begin = 0; begin < byElement.size(); begin += FaceRunReader::kRun) {
+            const std::size_t end = std::min(byElement.size(), begin + FaceRunReader::kRun);
+            const std::size_t read = reader.Read(byElement, begin, end);
+            for (std::size_t i = 0; i < read; ++i) {
+                const Pair<int, int>& entry = byElement[begin + i];
+                normalGroups.Add(reader.Face(i), entry.second);
+                const double minEdgeLength = reader.ShortestEdge(i);
+                useSize = std::min(useSize, minEdgeLength);
+                classifiedFaces[static_cast<std::size_t>(entry.second)] = minEdgeLength;
+            }
+            if (read < end - begin)
+                std::rethrow_exception(reader.Failure());
         }
     }
     const std::vector<int> slotNodes = normalGroups.NodesInFirstOrder();

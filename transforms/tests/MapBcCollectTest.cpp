@@ -98,17 +98,11 @@ TEST_F(CollectFixture, NodeSetUses)
     }
 }
 
-// A whole model's node set on a block whose nodes are pushed about, so that
-// the normals at a node spread over tens of degrees and how they fall into
-// groups depends on the order the faces come in: the uses are those the
-// faces make one by one in the order of the set's table of faces, a node's
-// uses in the order its groups were opened, the nodes in the order of a
-// table filled as the faces first meet them.
-TEST(CollectWholeModel, FaceUsesFollowTheTableOfFaces)
+void CheckFaceUsesOfBlock(int nx, int ny, int nz)
 {
     FemModel source;
     FemModel target;
-    MeshBuilder(source).AddBlock(7, 3, 2, 2, Trivex(), 1.0);
+    MeshBuilder(source).AddBlock(7, nx, ny, nz, Trivex(), 1.0);
     MeshBuilder(target).AddBlock(7, 1, 1, 1, Trivex(), 1.0);
     std::uint32_t state = 12345u;
     const auto jitter = [&state] {
@@ -189,6 +183,45 @@ TEST(CollectWholeModel, FaceUsesFollowTheTableOfFaces)
         EXPECT_TRUE(uses[k].dir1 == expected[k].dir1) << "use " << k;
         EXPECT_TRUE(uses[k].pos == source.nodes.Get(uses[k].node).position) << "use " << k;
     }
+}
+
+// A whole model's node set on a block whose nodes are pushed about, so that
+// the normals at a node spread over tens of degrees and how they fall into
+// groups depends on the order the faces come in: the uses are those the
+// faces make one by one in the order of the set's table of faces, a node's
+// uses in the order its groups were opened, the nodes in the order of a
+// table filled as the faces first meet them. The blocks range from a few
+// faces to more than are read at once, in parts side by side.
+TEST(CollectWholeModel, FaceUsesFollowTheTableOfFaces)
+{
+    struct Case {
+        int nx, ny, nz;
+    };
+    for (const Case& block : {Case{3, 2, 2}, Case{16, 16, 12}}) {
+        SCOPED_TRACE(testing::Message() << block.nx << " x " << block.ny << " x " << block.nz);
+        CheckFaceUsesOfBlock(block.nx, block.ny, block.nz);
+    }
+}
+
+// A face that cannot be read, far into a large set, fails the classification.
+TEST(CollectWholeModel, UnreadableFaceFails)
+{
+    FemModel source;
+    FemModel target;
+    MeshBuilder(source).AddBlock(7, 16, 16, 12, Trivex(), 1.0);
+    MeshBuilder(target).AddBlock(7, 1, 1, 1, Trivex(), 1.0);
+    FemModel::Set& set = source.AddNodeSet(1, "ALL");
+    for (auto entry : source.nodes)
+        set.AddMember(entry.key);
+    int far = -1;
+    ASSERT_TRUE(source.FindNodeAt(Trivex(12.0, 10.0, 9.0), 1e-9, far));
+    source.nodes.Remove(far);
+
+    MapBc mapping(source, target);
+    double size = std::numeric_limits<double>::max();
+    Dict<int, int> faces;
+    Dict<ZTools::FemModelTools::EdgeId, int> edges;
+    EXPECT_ANY_THROW(mapping.ClassifyNodeSet(set, faces, edges, size));
 }
 
 TEST_F(CollectFixture, CollectedSetsAndSurfaces)
