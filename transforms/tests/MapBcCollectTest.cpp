@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -222,6 +223,53 @@ TEST(CollectWholeModel, UnreadableFaceFails)
     Dict<int, int> faces;
     Dict<ZTools::FemModelTools::EdgeId, int> edges;
     EXPECT_ANY_THROW(mapping.ClassifyNodeSet(set, faces, edges, size));
+}
+
+// Face uses made ahead of a mapping stand for the set's own classification:
+// the same uses in the same order, faces, sizes; the nodes of a set of forces
+// off its faces still come as point uses; a set's are taken once.
+TEST_F(CollectFixture, FaceUsesMadeAhead)
+{
+    const FemModel::Set& set = SetOf(6, [](const Trivex& p) { return p.z == 0.0 || (p.z == 0.5 && p.x == 1.0); });
+    SetOf(7, [](const Trivex& p) { return p.x == 0.0 && p.y == 0.0; });
+    for (const bool forces : {false, true}) {
+        SCOPED_TRACE(forces ? "forces" : "no forces");
+        MapBc live(source, target);
+        MapBc ahead(source, target);
+        ahead.facesAhead = MapBc::ClassifyAllFaces(source);
+        ASSERT_EQ(ahead.facesAhead.size(), 1u) << "the set of an edge only has no faces";
+        if (forces) {
+            live.densitySetIds.Set(set.name, 6);
+            ahead.densitySetIds.Set(set.name, 6);
+        }
+        struct Result {
+            List<NodeUse> uses;
+            std::vector<int> faces;
+            double size = std::numeric_limits<double>::max();
+        };
+        const auto classify = [&set](MapBc& mapping) {
+            Result result;
+            Dict<int, int> faces;
+            Dict<ZTools::FemModelTools::EdgeId, int> edges;
+            result.uses = mapping.ClassifyNodeSet(set, faces, edges, result.size);
+            for (const auto& entry : faces)
+                result.faces.push_back(entry.key);
+            return result;
+        };
+        const Result expected = classify(live);
+        const Result made = classify(ahead);
+        EXPECT_TRUE(ahead.facesAhead.empty());
+        EXPECT_EQ(CountKind(made.uses, NodeUse::Point), forces ? 2 : 0);
+        EXPECT_EQ(made.size, expected.size);
+        EXPECT_TRUE(made.faces == expected.faces);
+        EXPECT_TRUE(ahead.classifiedFaces == live.classifiedFaces);
+        ASSERT_EQ(made.uses.Count(), expected.uses.Count());
+        for (int k = 0; k < made.uses.Count(); ++k) {
+            EXPECT_EQ(made.uses[k].node, expected.uses[k].node) << "use " << k;
+            EXPECT_EQ(made.uses[k].kind, expected.uses[k].kind) << "use " << k;
+            EXPECT_TRUE(made.uses[k].dir1 == expected.uses[k].dir1) << "use " << k;
+        }
+    }
 }
 
 TEST_F(CollectFixture, CollectedSetsAndSurfaces)
