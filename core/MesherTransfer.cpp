@@ -96,38 +96,41 @@ FemModel::AttrTable& AddTemplateSets(int frontId, const Msh3D::CrackRegion3D::Fr
     return attrs;
 }
 
-/// Whether a node is used by an element of the model, as its node-to-element
-/// map (built) tells: read once from the map into flags by id when the ids are
-/// dense, so that the walk over the nodes looks up no chain.
+/// Whether a node is used by an element of the model, read from the
+/// elements' node lists in one walk: flags by id when the ids (whose range
+/// must be up to date) are dense, else a table of the used ids. The model's
+/// node-to-element map is not needed, nor built.
 class NodeUse {
 public:
-    explicit NodeUse(const FemModel& model) : map(model.nodeElemMap), low(model.minNodeIdInUse)
+    explicit NodeUse(const FemModel& model) : low(model.minNodeIdInUse)
     {
         const std::int64_t span = static_cast<std::int64_t>(model.maxNodeIdInUse) - low + 1;
-        if (model.nodes.Count() == 0 || span > 4 * static_cast<std::int64_t>(model.nodes.Count()) + 1024)
-            return;
-        flags.assign(static_cast<std::size_t>(span), 0);
-        map.WalkAhead([](int, const ZTools::ClonePtr<List<int>>& users) { ZTools::PrefetchLine(users.get()); },
-                      [&](int id, const ZTools::ClonePtr<List<int>>& users) {
-                          const std::int64_t at = static_cast<std::int64_t>(id) - low;
-                          if (at >= 0 && at < span && users && users->Count() > 0)
-                              flags[static_cast<std::size_t>(at)] = 1;
-                      });
+        if (model.nodes.Count() > 0 && span <= 4 * static_cast<std::int64_t>(model.nodes.Count()) + 1024)
+            flags.assign(static_cast<std::size_t>(span), 0);
+        const bool dense = !flags.empty();
+        model.elems.WalkAhead([](int, const FemModel::Elem& soon) { ZTools::PrefetchNodeList(soon); },
+                              [&](int, const FemModel::Elem& elem) {
+                                  for (const int id : elem.nodes) {
+                                      const std::int64_t at = static_cast<std::int64_t>(id) - low;
+                                      if (!dense)
+                                          used.Set(id, 0);
+                                      else if (at >= 0 && at < span)
+                                          flags[static_cast<std::size_t>(at)] = 1;
+                                  }
+                              });
     }
     bool Has(int id) const
     {
-        if (flags.empty()) {
-            const auto* users = map.Find(id);
-            return users && *users && (*users)->Count() > 0;
-        }
+        if (flags.empty())
+            return used.Contains(id);
         const std::int64_t at = static_cast<std::int64_t>(id) - low;
         return at >= 0 && at < static_cast<std::int64_t>(flags.size()) && flags[static_cast<std::size_t>(at)] != 0;
     }
 
 private:
-    const FemModel::IdListMap& map;
     std::int64_t low;
     std::vector<char> flags;
+    ZTools::Dict<int, int> used;
 };
 
 template <class Kind>
@@ -233,7 +236,7 @@ ZTools::Dict<int, int> RegionSections(const FemModel& model, bool ansys)
 void SendVolumeToMesher(const FemModel& model, bool ansys, Msh3D::CrackRegion3D& region)
 {
     const ZTools::Dict<int, int> regions = SectionRegions(model, ansys);
-    model.BuildNodeElemMap();
+    model.UpdateIdRanges();
     region.ExpectRegionSize(model.nodes.Count(), model.elems.Count());
     const NodeUse used(model);
     // The walks ask for the records ahead: on a large model each record is a

@@ -173,6 +173,11 @@ void Z3DCore::MarkUserEdgeNodes(const ZTools::List<ZTools::Trivex>& points, cons
 
 void Z3DCore::TransferBoundaryConditions(bool symmetryCrack)
 {
+    TransferBoundaryConditions(symmetryCrack, {});
+}
+
+void Z3DCore::TransferBoundaryConditions(bool symmetryCrack, std::vector<ZTools::NodeSetFaceUses>&& facesAhead)
+{
     if (!origMeshTools || !origModel || !femModel)
         return;
     ZTools::Dict<int, int> excluded;
@@ -218,6 +223,7 @@ void Z3DCore::TransferBoundaryConditions(bool symmetryCrack)
         femModel->NodeSet("all_nodes").AddMembers(ids, false);
     }
     ZTools::MapBc mapping(*origModel, *femModel);
+    mapping.facesAhead = std::move(facesAhead);
     mapping.TransferModelData();
     mapping.MapByGeometry(excluded, normal);
     mapping.InterpolateNodalValues();

@@ -16,12 +16,14 @@
 #include "records/CrackGrowthData.h"
 #include "records/StdTemplateData.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "transforms/MapBc.h"
 
 #include <cctype>
 #include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 
 namespace ZCore {
 
@@ -199,6 +201,14 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
         crackFrontIds = std::make_unique<ZTools::CrackFrontIds>();
     SendFlawToMesher(flaw, flawInput, *crackFrontIds);
 
+    // The face uses of the uncracked copy's node sets depend on that copy
+    // alone, which nothing reads or changes until the conditions are carried
+    // over: they are made while the mesher runs (or there, when no thread
+    // can be started).
+    std::future<std::vector<ZTools::NodeSetFaceUses>> facesAhead;
+    if (origMeshTools && origModel)
+        facesAhead = std::async(std::launch::async | std::launch::deferred,
+                                [model = origModel.get()] { return ZTools::MapBc::ClassifyAllFaces(*model); });
     const bool outside = params.VolumeMesher != Msh3D::MeshParams::OwnMesher;
     if (outside && flaw.symmetryFlag) {
         log.Warning("%s", catalog.TranslateC("Cannot volume mesh symmetry cracks with ANSYS or ABAQUS"));
@@ -228,6 +238,9 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     for (const MesherPatch& patch : CollectMesherPatches(region))
         display->AddSurfacePatch(patch.surface, patch.vertexIds[0], patch.vertexIds[1], patch.vertexIds[2]);
     regionHolder.reset();
+    std::vector<ZTools::NodeSetFaceUses> classified;
+    if (facesAhead.valid())
+        classified = facesAhead.get();
     femModel->TransferDefinitionsTo(*newModel);
     newModel->BuildCrackFaces();
     // The uncracked copy, which the conditions are mapped from, mostly has the
@@ -236,7 +249,7 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     if (origModel)
         origModel->AdoptNodeElemMap(*femModel);
     femModel = std::move(newModel);
-    TransferBoundaryConditions(flaw.symmetryFlag);
+    TransferBoundaryConditions(flaw.symmetryFlag, std::move(classified));
     femModel->CleanCopiedNodeSets();
 
     stateFlags |= UnsavedChanges | InsertedFlaw;

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Msh3D {
 class CrackRegion3D;
@@ -49,6 +50,7 @@ struct AnsysInitialStrainFiles;
 class CrackFaceNodes;
 class CrackFrontIds;
 class CrackGrowthData;
+struct NodeSetFaceUses;
 struct CrackStep;
 class CrackTractionList;
 class DisplayTemplate;
@@ -895,6 +897,9 @@ public:
     /// model; a symmetry crack's faces receive none. Nothing without the
     /// uncracked model and its mesh tool.
     void TransferBoundaryConditions(bool symmetryCrack);
+    /// The same, taking the face uses of the uncracked model's node sets
+    /// made ahead (MapBc::ClassifyAllFaces) instead of making them again.
+    void TransferBoundaryConditions(bool symmetryCrack, std::vector<ZTools::NodeSetFaceUses>&& facesAhead);
     /// Records on the last crack step how it was extended, and trims the
     /// per-front multipliers and radii to its fronts.
     void RecordStepExtensionType();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 
 namespace ZTools {
@@ -210,16 +211,8 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     const double unset = std::numeric_limits<double>::max();
     if (refSize == unset && useSize != unset)
         refSize = useSize;
-    PointUseTable pointUseTable = CollectPointUses(useTable);
-
-    const std::unique_ptr<NodeUseClusters> clusters = BuildNodeUseClusters(useTable, 0.1 * useSize, 0.5236);
-    std::unique_ptr<RangeSearchTree> faceTree;
-    if (faceRefTable.Count() > 0) {
-        List<int> faces;
-        for (const auto& entry : faceRefTable)
-            faces.Append(entry.key);
-        faceTree = BuildFaceTree(faces, sourceTools);
-    }
+    // The edge tree first: its edge records may rebuild the source's
+    // adjacency, which nothing may do while the jobs below read the source.
     std::unique_ptr<RangeSearchTree> edgeTree;
     if (edgeRefTable.Count() > 0) {
         List<EdgeId> edges;
@@ -227,7 +220,23 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
             edges.Append(entry.key);
         edgeTree = BuildEdgeTree(edges);
     }
-    targetTools.ExteriorFaceSizes(targetSurfNodes, targetSurfFaces, targetSurfEdges);
+    // The face tree and the target's exterior sizes only read the models and
+    // fill what nothing else touches meanwhile, so they are made beside the
+    // clusters; a job is run here when no thread can be started.
+    List<int> faces;
+    for (const auto& entry : faceRefTable)
+        faces.Append(entry.key);
+    std::future<std::unique_ptr<RangeSearchTree>> faceTreeJob =
+        std::async(std::launch::async | std::launch::deferred, [&faces, this]() -> std::unique_ptr<RangeSearchTree> {
+            return faces.Count() > 0 ? BuildFaceTree(faces, sourceTools) : nullptr;
+        });
+    std::future<void> sizesJob = std::async(std::launch::async | std::launch::deferred, [this] {
+        targetTools.ExteriorFaceSizes(targetSurfNodes, targetSurfFaces, targetSurfEdges);
+    });
+    PointUseTable pointUseTable = CollectPointUses(useTable);
+    const std::unique_ptr<NodeUseClusters> clusters = BuildNodeUseClusters(useTable, 0.1 * useSize, 0.5236);
+    sizesJob.get();
+    const std::unique_ptr<RangeSearchTree> faceTree = faceTreeJob.get();
 
     MatchTable matches;
     MatchTargetNodes(*clusters, useTable, faceRefTable, edgeRefTable, faceTree.get(), edgeTree.get(), pointUseTable,

@@ -18,6 +18,20 @@
 
 namespace ZTools {
 
+/// What a source node set's faces give a mapping, which depends on the
+/// source model alone: the set's faces (the table the set's face query
+/// makes), the uses of the nodes on them, the shortest edge of each face in
+/// the order of that table and the shortest of them all. Made ahead of a
+/// mapping, it stands for the set's classification as long as the model is
+/// unchanged meanwhile.
+struct NodeSetFaceUses {
+    const FemModel::Set* set = nullptr;
+    Dict<int, int> faces;
+    List<NodeUse> uses;
+    std::vector<double> shortestEdges;
+    double shortest = std::numeric_limits<double>::max();
+};
+
 /// Carries the sets, conditions, constraints and loads of one FE model (the
 /// source) over to another model of the same part meshed differently (the
 /// target). A run is TransferModelData, MapByGeometry, InterpolateNodalValues
@@ -186,6 +200,12 @@ public:
     /// The uses of a node set's nodes: on its faces, on its edges, alone or as extra nodes.
     List<NodeUse> ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
                                   double& useSize);
+    /// The face uses of a node set, read through tools of its model (no faces: an empty table).
+    static NodeSetFaceUses ClassifyFaces(const FemModel::Set& set, const FemModelTools& tools);
+    /// The face uses of the node sets of a model that a mapping from it may
+    /// classify, for facesAhead. A set whose classification fails is left
+    /// out, so that the mapping meets the failure where it would anyway.
+    static std::vector<NodeSetFaceUses> ClassifyAllFaces(FemModel& source);
     /// The uses of a node set without faces: on its edges, alone or as extra nodes.
     List<NodeUse> ClassifyEdgeSet(const FemModel::Set& set, Dict<EdgeId, int>& edges, double& useSize);
     /// The element edges whose two ends are both in the table.
@@ -262,6 +282,9 @@ public:
     /// read, in the order of its table of faces, so that the face references
     /// made from that table do not read the faces again.
     std::vector<double> classifiedFaces;
+    /// Face uses of source node sets made ahead, which ClassifyNodeSet takes
+    /// (once each) instead of classifying the sets again.
+    std::vector<NodeSetFaceUses> facesAhead;
     Dict<EdgeId, EdgeInfo> edgeInfoCache;
     Dict<int, FaceInfo> sourceFaceCache;
     Dict<int, FaceInfo> targetFaceCache;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <future>
 #include <span>
 #include <vector>
 
@@ -242,6 +244,73 @@ private:
     int groupCount_ = 0;
 };
 
+// Reads the records of a run of faces on a few threads at once: a face's
+// record depends on nothing but the model, which is only read. The records
+// are kept from run to run, so their lists keep their storage.
+class FaceRunReader {
+public:
+    /// The most faces of one run.
+    static constexpr std::size_t kRun = 16384;
+
+    explicit FaceRunReader(const FemModelTools& tools) : tools_(tools), faces_(kRun), shortest_(kRun) {}
+
+    /// Reads the faces of keys [begin, end) (at most kRun, the face key
+    /// first in each pair) into records 0, 1, ...; the number read in order
+    /// before the first face that failed, all of them when none did.
+    std::size_t Read(const std::vector<Pair<int, int>>& keys, std::size_t begin, std::size_t end)
+    {
+        ZASSERT(end >= begin && end - begin <= kRun);
+        const std::size_t count = end - begin;
+        // A short run is not worth a thread.
+        const std::size_t parts = count < 2048 ? 1 : kParts;
+        std::size_t failedAt[kParts];
+        std::exception_ptr errors[kParts];
+        const auto readPart = [&](std::size_t part) {
+            const std::size_t last = count * (part + 1) / parts;
+            failedAt[part] = last;
+            for (std::size_t i = count * part / parts; i < last; ++i) {
+                try {
+                    tools_.ReadFaceInfo(keys[begin + i].first, faces_[i]);
+                    shortest_[i] = FemModelTools::FaceMinEdgeLength(faces_[i]);
+                } catch (...) {
+                    failedAt[part] = i;
+                    errors[part] = std::current_exception();
+                    return;
+                }
+            }
+        };
+        {
+            // Parts run here when no thread can be started.
+            std::vector<std::future<void>> jobs;
+            for (std::size_t part = 1; part < parts; ++part)
+                jobs.push_back(std::async(std::launch::async | std::launch::deferred, readPart, part));
+            readPart(0);
+            for (std::future<void>& job : jobs)
+                job.get();
+        }
+        // The parts cover the run in order, so the first failure in part order
+        // is the first in the run.
+        failure_ = nullptr;
+        for (std::size_t part = 0; part < parts; ++part)
+            if (errors[part]) {
+                failure_ = errors[part];
+                return failedAt[part];
+            }
+        return count;
+    }
+    const FemModelTools::FaceInfo& Face(std::size_t i) const { return faces_[i]; }
+    double ShortestEdge(std::size_t i) const { return shortest_[i]; }
+    /// What the first failed face of the last run threw; null when none failed.
+    std::exception_ptr Failure() const { return failure_; }
+
+private:
+    static constexpr std::size_t kParts = 4;
+    const FemModelTools& tools_;
+    std::vector<FemModelTools::FaceInfo> faces_;
+    std::vector<double> shortest_;
+    std::exception_ptr failure_;
+};
+
 } // namespace
 
 void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefTable& edgeRefTable, double& useSize,
@@ -337,11 +406,47 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
 List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
                                      double& useSize)
 {
-    faces = set.FacesOnNodes();
+    NodeSetFaceUses classified;
+    const auto ahead = std::find_if(facesAhead.begin(), facesAhead.end(),
+                                    [&set](const NodeSetFaceUses& made) { return made.set == &set; });
+    if (ahead != facesAhead.end()) {
+        classified = std::move(*ahead);
+        facesAhead.erase(ahead);
+    } else {
+        classified = ClassifyFaces(set, sourceTools);
+    }
+    faces = std::move(classified.faces);
     if (faces.Count() == 0)
         return ClassifyEdgeSet(set, edges, useSize);
+    classifiedFaces = std::move(classified.shortestEdges);
+    useSize = std::min(useSize, classified.shortest);
+    List<NodeUse> uses = std::move(classified.uses);
+    // Forces off the faces still have to reach the target as point loads.
+    if (densitySetIds.Contains(set.name)) {
+        Dict<int, int> nodes;
+        set.GetData(nodes, true);
+        // The uses hold every node given a normal, a node's uses side by side.
+        const int faceUses = uses.Count();
+        for (int k = 0; k < faceUses; ++k)
+            if (k == 0 || uses[k].node != uses[k - 1].node)
+                nodes.Remove(uses[k].node);
+        for (const auto& entry : nodes)
+            if (const FemModel::Node* node = sourceModel->nodes.Find(entry.key))
+                uses.Append(MakeUse(entry.key, node->position, NodeUse::Point, node->coordSys));
+    }
+    return uses;
+}
 
-    FaceNormalGroups normalGroups(faces.Count(), sourceModel->nodes.Count());
+NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelTools& tools)
+{
+    NodeSetFaceUses result;
+    result.set = &set;
+    result.faces = set.FacesOnNodes();
+    const Dict<int, int>& faces = result.faces;
+    if (faces.Count() == 0)
+        return result;
+
+    FaceNormalGroups normalGroups(faces.Count(), tools.model->nodes.Count());
     {
         // The faces are read in element order, where neighbouring faces share
         // their elements and nodes, instead of in the table's hash order, which
@@ -349,7 +454,7 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
         // order puts every node's normals back in that order.
         std::vector<Pair<int, int>> byElement;
         byElement.reserve(static_cast<std::size_t>(faces.Count()));
-        classifiedFaces.assign(static_cast<std::size_t>(faces.Count()), 0.0);
+        result.shortestEdges.assign(static_cast<std::size_t>(faces.Count()), 0.0);
         int rank = 0;
         for (const auto& entry : faces)
             byElement.push_back({entry.key, rank++});
@@ -358,16 +463,22 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
         // One record read into face after face: its lists keep their storage.
         FemModelTools::FaceNodes nodes;
         for (const Pair<int, int>& face : byElement) {
-            sourceTools.ReadFaceNodes(face.first, nodes);
+            tools.ReadFaceNodes(face.first, nodes);
             normalGroups.Expect(nodes);
         }
-        FaceInfo face;
-        for (const Pair<int, int>& entry : byElement) {
-            sourceTools.ReadFaceInfo(entry.first, face);
-            normalGroups.Add(face, entry.second);
-            const double minEdgeLength = FemModelTools::FaceMinEdgeLength(face);
-            useSize = std::min(useSize, minEdgeLength);
-            classifiedFaces[static_cast<std::size_t>(entry.second)] = minEdgeLength;
+        FaceRunReader reader(tools);
+        for (std::size_t begin = 0; begin < byElement.size(); begin += FaceRunReader::kRun) {
+            const std::size_t end = std::min(byElement.size(), begin + FaceRunReader::kRun);
+            const std::size_t read = reader.Read(byElement, begin, end);
+            for (std::size_t i = 0; i < read; ++i) {
+                const Pair<int, int>& entry = byElement[begin + i];
+                normalGroups.Add(reader.Face(i), entry.second);
+                const double minEdgeLength = reader.ShortestEdge(i);
+                result.shortest = std::min(result.shortest, minEdgeLength);
+                result.shortestEdges[static_cast<std::size_t>(entry.second)] = minEdgeLength;
+            }
+            if (read < end - begin)
+                std::rethrow_exception(reader.Failure());
         }
     }
     const std::vector<int> slotNodes = normalGroups.NodesInFirstOrder();
@@ -390,7 +501,8 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
         walk.push_back({entry.key, entry.value});
     constexpr std::size_t kRecordsAhead = 16;
     constexpr std::size_t kMeansAhead = 8;
-    List<NodeUse> uses(groupCount);
+    List<NodeUse>& uses = result.uses;
+    uses = List<NodeUse>(groupCount);
     for (std::size_t i = 0; i < walk.size(); ++i) {
         if (i + kRecordsAhead < walk.size())
             normalGroups.PrefetchRecord(walk[i + kRecordsAhead].second);
@@ -412,17 +524,27 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
                 uses.Append(use);
         }
     }
-    // Forces off the faces still have to reach the target as point loads.
-    if (densitySetIds.Contains(set.name)) {
-        Dict<int, int> nodes;
-        set.GetData(nodes, true);
-        for (const auto& entry : nodeOrder)
-            nodes.Remove(entry.key);
-        for (const auto& entry : nodes)
-            if (const FemModel::Node* node = sourceModel->nodes.Find(entry.key))
-                uses.Append(MakeUse(entry.key, node->position, NodeUse::Point, node->coordSys));
+    return result;
+}
+
+std::vector<NodeSetFaceUses> MapBc::ClassifyAllFaces(FemModel& source)
+{
+    const FemModelTools tools(source);
+    std::vector<NodeSetFaceUses> result;
+    for (const auto& entry : source.nodeSets) {
+        const String& name = entry.value.name;
+        // Sets a mapping does not classify, or not the way the others are.
+        if (name == "all_nodes" || name == "CUT_SURFACE" || name == "CUTOUT")
+            continue;
+        try {
+            NodeSetFaceUses made = ClassifyFaces(entry.value, tools);
+            if (made.faces.Count() > 0)
+                result.push_back(std::move(made));
+        } catch (...) {
+            // Left to the mapping, which fails on it at its own place.
+        }
     }
-    return uses;
+    return result;
 }
 
 List<NodeUse> MapBc::ClassifyEdgeSet(const FemModel::Set& set, Dict<EdgeId, int>& edges, double& useSize)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -98,17 +99,11 @@ TEST_F(CollectFixture, NodeSetUses)
     }
 }
 
-// A whole model's node set on a block whose nodes are pushed about, so that
-// the normals at a node spread over tens of degrees and how they fall into
-// groups depends on the order the faces come in: the uses are those the
-// faces make one by one in the order of the set's table of faces, a node's
-// uses in the order its groups were opened, the nodes in the order of a
-// table filled as the faces first meet them.
-TEST(CollectWholeModel, FaceUsesFollowTheTableOfFaces)
+void CheckFaceUsesOfBlock(int nx, int ny, int nz)
 {
     FemModel source;
     FemModel target;
-    MeshBuilder(source).AddBlock(7, 3, 2, 2, Trivex(), 1.0);
+    MeshBuilder(source).AddBlock(7, nx, ny, nz, Trivex(), 1.0);
     MeshBuilder(target).AddBlock(7, 1, 1, 1, Trivex(), 1.0);
     std::uint32_t state = 12345u;
     const auto jitter = [&state] {
@@ -188,6 +183,92 @@ TEST(CollectWholeModel, FaceUsesFollowTheTableOfFaces)
         EXPECT_EQ(uses[k].kind, NodeUse::Face) << "use " << k;
         EXPECT_TRUE(uses[k].dir1 == expected[k].dir1) << "use " << k;
         EXPECT_TRUE(uses[k].pos == source.nodes.Get(uses[k].node).position) << "use " << k;
+    }
+}
+
+// A whole model's node set on a block whose nodes are pushed about, so that
+// the normals at a node spread over tens of degrees and how they fall into
+// groups depends on the order the faces come in: the uses are those the
+// faces make one by one in the order of the set's table of faces, a node's
+// uses in the order its groups were opened, the nodes in the order of a
+// table filled as the faces first meet them. The blocks range from a few
+// faces to more than are read at once, in parts side by side.
+TEST(CollectWholeModel, FaceUsesFollowTheTableOfFaces)
+{
+    struct Case {
+        int nx, ny, nz;
+    };
+    for (const Case& block : {Case{3, 2, 2}, Case{16, 16, 12}}) {
+        SCOPED_TRACE(testing::Message() << block.nx << " x " << block.ny << " x " << block.nz);
+        CheckFaceUsesOfBlock(block.nx, block.ny, block.nz);
+    }
+}
+
+// A face that cannot be read, far into a large set, fails the classification.
+TEST(CollectWholeModel, UnreadableFaceFails)
+{
+    FemModel source;
+    FemModel target;
+    MeshBuilder(source).AddBlock(7, 16, 16, 12, Trivex(), 1.0);
+    MeshBuilder(target).AddBlock(7, 1, 1, 1, Trivex(), 1.0);
+    FemModel::Set& set = source.AddNodeSet(1, "ALL");
+    for (auto entry : source.nodes)
+        set.AddMember(entry.key);
+    int far = -1;
+    ASSERT_TRUE(source.FindNodeAt(Trivex(12.0, 10.0, 9.0), 1e-9, far));
+    source.nodes.Remove(far);
+
+    MapBc mapping(source, target);
+    double size = std::numeric_limits<double>::max();
+    Dict<int, int> faces;
+    Dict<ZTools::FemModelTools::EdgeId, int> edges;
+    EXPECT_ANY_THROW(mapping.ClassifyNodeSet(set, faces, edges, size));
+}
+
+// Face uses made ahead of a mapping stand for the set's own classification:
+// the same uses in the same order, faces, sizes; the nodes of a set of forces
+// off its faces still come as point uses; a set's are taken once.
+TEST_F(CollectFixture, FaceUsesMadeAhead)
+{
+    const FemModel::Set& set = SetOf(6, [](const Trivex& p) { return p.z == 0.0 || (p.z == 0.5 && p.x == 1.0); });
+    SetOf(7, [](const Trivex& p) { return p.x == 0.0 && p.y == 0.0; });
+    for (const bool forces : {false, true}) {
+        SCOPED_TRACE(forces ? "forces" : "no forces");
+        MapBc live(source, target);
+        MapBc ahead(source, target);
+        ahead.facesAhead = MapBc::ClassifyAllFaces(source);
+        ASSERT_EQ(ahead.facesAhead.size(), 1u) << "the set of an edge only has no faces";
+        if (forces) {
+            live.densitySetIds.Set(set.name, 6);
+            ahead.densitySetIds.Set(set.name, 6);
+        }
+        struct Result {
+            List<NodeUse> uses;
+            std::vector<int> faces;
+            double size = std::numeric_limits<double>::max();
+        };
+        const auto classify = [&set](MapBc& mapping) {
+            Result result;
+            Dict<int, int> faces;
+            Dict<ZTools::FemModelTools::EdgeId, int> edges;
+            result.uses = mapping.ClassifyNodeSet(set, faces, edges, result.size);
+            for (const auto& entry : faces)
+                result.faces.push_back(entry.key);
+            return result;
+        };
+        const Result expected = classify(live);
+        const Result made = classify(ahead);
+        EXPECT_TRUE(ahead.facesAhead.empty());
+        EXPECT_EQ(CountKind(made.uses, NodeUse::Point), forces ? 2 : 0);
+        EXPECT_EQ(made.size, expected.size);
+        EXPECT_TRUE(made.faces == expected.faces);
+        EXPECT_TRUE(ahead.classifiedFaces == live.classifiedFaces);
+        ASSERT_EQ(made.uses.Count(), expected.uses.Count());
+        for (int k = 0; k < made.uses.Count(); ++k) {
+            EXPECT_EQ(made.uses[k].node, expected.uses[k].node) << "use " << k;
+            EXPECT_EQ(made.uses[k].kind, expected.uses[k].kind) << "use " << k;
+            EXPECT_TRUE(made.uses[k].dir1 == expected.uses[k].dir1) << "use " << k;
+        }
     }
 }
 
