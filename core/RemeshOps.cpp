@@ -201,6 +201,11 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
         crackFrontIds = std::make_unique<ZTools::CrackFrontIds>();
     SendFlawToMesher(flaw, flawInput, *crackFrontIds);
 
+    const bool outside = params.VolumeMesher != Msh3D::MeshParams::OwnMesher;
+    if (outside && flaw.symmetryFlag) {
+        log.Warning("%s", catalog.TranslateC("Cannot volume mesh symmetry cracks with ANSYS or ABAQUS"));
+        throw ExceptionBase(169, "");
+    }
     // The face uses of the uncracked copy's node sets depend on that copy
     // alone, which nothing reads or changes until the conditions are carried
     // over: they are made while the mesher runs (or there, when no thread
@@ -209,11 +214,6 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     if (origMeshTools && origModel)
         facesAhead = std::async(std::launch::async | std::launch::deferred,
                                 [model = origModel.get()] { return ZTools::MapBc::ClassifyAllFaces(*model); });
-    const bool outside = params.VolumeMesher != Msh3D::MeshParams::OwnMesher;
-    if (outside && flaw.symmetryFlag) {
-        log.Warning("%s", catalog.TranslateC("Cannot volume mesh symmetry cracks with ANSYS or ABAQUS"));
-        throw ExceptionBase(169, "");
-    }
     const bool meshed = outside ? MeshVolumesOutside(region, flawInput, crack, params)
                                 : RunMesher([&] {
                                   if (crack)
