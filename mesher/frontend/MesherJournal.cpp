@@ -169,7 +169,6 @@ void WriteSymmetryFaces(std::ostream& out, const ZTools::List<int>& faceKeys)
 void WriteNode(std::ostream& out, int id, const Trivex& position, bool retained)
 {
     JournalLine("NODE:").Int(id).Point(position).Flag(retained).WriteTo(out);
-    out.flush();
 }
 
 void WriteElement(std::ostream& out, int id, int region, int shape, int order, const int (&nodes)[20])
@@ -181,7 +180,6 @@ void WriteElement(std::ostream& out, int id, int region, int shape, int order, c
     for (int i = 0; i < count; ++i)
         nodeLine.Int(nodes[i]);
     nodeLine.WriteTo(out);
-    out.flush();
 }
 
 void WriteBoundaryFace(std::ostream& out, int id, const ZTools::List<int>& corners, int regionA, int regionB,
@@ -199,7 +197,6 @@ void WriteBoundaryFace(std::ostream& out, int id, const ZTools::List<int>& corne
         .Int(regionB)
         .Flag(retained)
         .WriteTo(out);
-    out.flush();
 }
 
 void WriteTemplateParams(std::ostream& out, const ZTools::TemplateParams& params)

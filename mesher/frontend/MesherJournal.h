@@ -19,21 +19,28 @@ struct MeshParams;
 /// insertion can be replayed and studied. Each record is one or more lines
 /// starting with an upper-case tag and a colon; fields are separated by one
 /// blank, flags written as 1 or 0, and the stream is flushed after every
-/// record so the journal survives a crash. Numbers are written in the C
-/// locale, and the stream's own formatting state is never changed.
+/// record so the journal survives a crash. The region's node, element and
+/// boundary-face records are the exception: a large model gives a million of
+/// them, and a flush each, one write to the file per line, took longer than
+/// the front end's own work on them. They go out with the stream's buffer,
+/// and the next record of any other kind flushes them; every record that
+/// comes before the front end's own work is therefore in the file before
+/// that work starts. Numbers are written in the C locale, and the stream's
+/// own formatting state is never changed.
 namespace MesherJournal {
 
 /// The tag followed by each value (one blank before each), on one line.
 void WriteInts(std::ostream& out, const char* tag, std::initializer_list<int> values);
 /// "SYMS: " count, an empty line, then the face keys ten to a line.
 void WriteSymmetryFaces(std::ostream& out, const ZTools::List<int>& faceKeys);
-/// "NODE: " id, x, y, z (17 significant digits) and the retained flag.
+/// "NODE: " id, x, y, z (17 significant digits) and the retained flag; not
+/// flushed.
 void WriteNode(std::ostream& out, int id, const ZTools::Trivex& position, bool retained);
 /// "ELEM: " id, region, shape letter, order letter and node count, then the
-/// node slots on a second line indented by three blanks.
+/// node slots on a second line indented by three blanks; not flushed.
 void WriteElement(std::ostream& out, int id, int region, int shape, int order, const int (&nodes)[20]);
 /// "BFCT: " id, the given id count, four corners (-1 unless exactly four were
-/// given), the two regions and the retained flag.
+/// given), the two regions and the retained flag; not flushed.
 void WriteBoundaryFace(std::ostream& out, int id, const ZTools::List<int>& corners, int regionA, int regionB,
                        bool retained);
 /// "TEMPLATE_PARAMS: " alone, then the parameters' own section.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using Msh3D::CrackRegion3D;
 using Msh3D::Flaw;
@@ -247,6 +248,46 @@ TEST(MesherJournal, FlawBlock)
     std::ostringstream crack;
     Msh3D::MesherJournal::WriteFlaw(crack, plain, true);
     EXPECT_EQ(crack.str(), "CRCK:\nFVERT: 1 0 0 0\nFFAC: 1 1 1 0\nENDF:\n");
+}
+
+// A buffer that keeps what every flush handed on, as a file would hold it
+// after a crash at that point.
+class FlushRecorder : public std::stringbuf {
+public:
+    std::vector<std::string> flushed;
+
+protected:
+    int sync() override
+    {
+        flushed.push_back(str());
+        return 0;
+    }
+};
+
+// The region's bulk records are not flushed one by one, but the next record
+// of another kind hands them all on, so nothing of the input is missing from
+// the file once the front end goes on to its own work.
+TEST(MesherJournal, RegionRecordsGoOutWithTheNextRecord)
+{
+    FlushRecorder buffer;
+    std::ostream out(&buffer);
+    CrackRegion3D region;
+    region.Journal = &out;
+    region.JournalOn = true;
+    region.SetIdplFlag(true);
+    for (int id = 1; id <= 4; ++id)
+        region.AddNode(id, Trivex(id, 0, 0), false);
+    region.AddElement(CrackRegionElem(1, 0, CrackRegion3D::Tetrahedron, 0, {1, 2, 3, 4}));
+    region.AddBoundaryFace(1, List<int>{1, 2, 3}, 0, -1, false);
+    region.SetMaxNodeId(4);
+    ASSERT_EQ(buffer.flushed.size(), 2u);
+    EXPECT_EQ(buffer.flushed[0], "IDPL: 1\n");
+    EXPECT_EQ(buffer.flushed[1], buffer.str());
+    EXPECT_EQ(buffer.str(), "IDPL: 1\n"
+                            "NODE: 1 1 0 0 0\nNODE: 2 2 0 0 0\nNODE: 3 3 0 0 0\nNODE: 4 4 0 0 0\n"
+                            "ELEM: 1 0 T L 4\n    1 2 3 4\n"
+                            "BFCT: 1 3 1 2 3 -1 0 -1 0\n"
+                            "STND: 4\n");
 }
 
 TEST(MesherJournal, NothingWrittenWhenOff)
