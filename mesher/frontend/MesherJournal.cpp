@@ -6,6 +6,7 @@
 #include "mesher/frontend/TemplateParams.h"
 
 #include <charconv>
+#include <cstring>
 #include <string>
 
 namespace Msh3D::MesherJournal {
@@ -19,41 +20,64 @@ namespace {
 constexpr int kExactDigits = 17;
 constexpr int kParamDigits = 6;
 
-/// One journal line under construction.
+/// One journal line under construction, in place up to a length that holds
+/// every node and element record: a region writes a million of them, and a
+/// string on the heap for each took as long as formatting them.
 class JournalLine {
 public:
-    explicit JournalLine(const char* tag) : text(tag) {}
+    explicit JournalLine(const char* tag) { Append(tag, std::strlen(tag)); }
     JournalLine& Int(int value)
     {
         // Straight into the line: an element's record has twenty-odd ids.
         char digits[16];
-        const auto result = std::to_chars(digits, digits + sizeof digits, value);
-        text += ' ';
-        text.append(digits, result.ptr);
+        digits[0] = ' ';
+        const auto result = std::to_chars(digits + 1, digits + sizeof digits, value);
+        Append(digits, std::size_t(result.ptr - digits));
         return *this;
     }
     JournalLine& Flag(bool value) { return Int(value ? 1 : 0); }
     JournalLine& Word(const char* word)
     {
-        text += ' ';
-        text += word;
+        Append(" ", 1);
+        Append(word, std::strlen(word));
         return *this;
     }
     JournalLine& Real(double value, int digits = kExactDigits)
     {
         // The text of GeneralText, formatted straight into the line: a node's
         // record has three reals.
-        char number[ZTools::kNumberTextRoom];
-        text += ' ';
-        text.append(number, ZTools::WriteGeneralText(number, value, digits));
+        char number[ZTools::kNumberTextRoom + 1];
+        number[0] = ' ';
+        Append(number, std::size_t(ZTools::WriteGeneralText(number + 1, value, digits) - number));
         return *this;
     }
     JournalLine& Point(const Trivex& p) { return Real(p.x).Real(p.y).Real(p.z); }
     /// Writes the line and its end (no flush: a record flushes once).
-    void WriteTo(std::ostream& out) const { out << text << '\n'; }
+    void WriteTo(std::ostream& out)
+    {
+        Append("\n", 1);
+        if (spilled.empty())
+            out.write(inPlace, std::streamsize(used));
+        else
+            out.write(spilled.data(), std::streamsize(spilled.size()));
+    }
 
 private:
-    std::string text;
+    void Append(const char* text, std::size_t length)
+    {
+        if (spilled.empty() && used + length <= sizeof inPlace) {
+            std::memcpy(inPlace + used, text, length);
+            used += length;
+            return;
+        }
+        if (spilled.empty())
+            spilled.assign(inPlace, used);
+        spilled.append(text, length);
+    }
+
+    char inPlace[256];
+    std::size_t used = 0;
+    std::string spilled;
 };
 
 /// A line of the values alone, separated by blanks.
