@@ -18,6 +18,7 @@
 #include "solvers/wrappers/CoreExceptions.h"
 #include "transforms/MapBc.h"
 
+#include <atomic>
 #include <cctype>
 #include <memory>
 #include <cstdlib>
@@ -210,10 +211,19 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     // alone, which nothing reads or changes until the conditions are carried
     // over: they are made while the mesher runs (or there, when no thread
     // can be started).
+    std::atomic<bool> stopAhead{false};
     std::future<std::vector<ZTools::NodeSetFaceUses>> facesAhead;
+    // Destroyed before the future, which waits for the thread: a failed or
+    // cancelled insertion tells it to stop first instead of waiting for all
+    // the sets of a large model.
+    struct StopAtExit {
+        std::atomic<bool>& flag;
+        ~StopAtExit() { flag = true; }
+    } stopAtExit{stopAhead};
     if (origMeshTools && origModel)
-        facesAhead = std::async(std::launch::async | std::launch::deferred,
-                                [model = origModel.get()] { return ZTools::MapBc::ClassifyAllFaces(*model); });
+        facesAhead = std::async(std::launch::async | std::launch::deferred, [model = origModel.get(), &stopAhead] {
+            return ZTools::MapBc::ClassifyAllFaces(*model, &stopAhead);
+        });
     const bool meshed = outside ? MeshVolumesOutside(region, flawInput, crack, params)
                                 : RunMesher([&] {
                                   if (crack)

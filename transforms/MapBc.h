@@ -11,6 +11,7 @@
 #include "transforms/FemModelTools.h"
 #include "transforms/NodeUse.h"
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -201,11 +202,18 @@ public:
     List<NodeUse> ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
                                   double& useSize);
     /// The face uses of a node set, read through tools of its model (no faces: an empty table).
-    static NodeSetFaceUses ClassifyFaces(const FemModel::Set& set, const FemModelTools& tools);
+    /// With `stop`, its setting is looked at between the steps and runs of faces, and
+    /// ClassifyStopped thrown once it is set.
+    static NodeSetFaceUses ClassifyFaces(const FemModel::Set& set, const FemModelTools& tools,
+                                         const std::atomic<bool>* stop = nullptr);
     /// The face uses of the node sets of a model that a mapping from it may
     /// classify, for facesAhead. A set whose classification fails is left
-    /// out, so that the mapping meets the failure where it would anyway.
-    static std::vector<NodeSetFaceUses> ClassifyAllFaces(FemModel& source);
+    /// out, so that the mapping meets the failure where it would anyway. Once
+    /// `stop` is set it returns nothing, within a run of faces: a caller that
+    /// gives up on the result need not wait for all of it.
+    static std::vector<NodeSetFaceUses> ClassifyAllFaces(FemModel& source, const std::atomic<bool>* stop = nullptr);
+    /// What ClassifyFaces throws once its stop is set.
+    struct ClassifyStopped {};
     /// The uses of a node set without faces: on its edges, alone or as extra nodes.
     List<NodeUse> ClassifyEdgeSet(const FemModel::Set& set, Dict<EdgeId, int>& edges, double& useSize);
     /// The element edges whose two ends are both in the table.

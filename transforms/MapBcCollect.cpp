@@ -437,11 +437,17 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
     return uses;
 }
 
-NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelTools& tools)
+NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelTools& tools,
+                                     const std::atomic<bool>* stop)
 {
+    const auto goOn = [stop] {
+        if (stop && stop->load(std::memory_order_relaxed))
+            throw ClassifyStopped();
+    };
     NodeSetFaceUses result;
     result.set = &set;
     result.faces = set.FacesOnNodes();
+    goOn();
     const Dict<int, int>& faces = result.faces;
     if (faces.Count() == 0)
         return result;
@@ -468,6 +474,7 @@ NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelToo
         }
         FaceRunReader reader(tools);
         for (std::size_t begin = 0; begin < byElement.size(); begin += FaceRunReader::kRun) {
+            goOn();
             const std::size_t end = std::min(byElement.size(), begin + FaceRunReader::kRun);
             const std::size_t read = reader.Read(byElement, begin, end);
             for (std::size_t i = 0; i < read; ++i) {
@@ -481,6 +488,7 @@ NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelToo
                 std::rethrow_exception(reader.Failure());
         }
     }
+    goOn();
     const std::vector<int> slotNodes = normalGroups.NodesInFirstOrder();
     const int groupCount = normalGroups.GroupCount();
     // The nodes in the order a table keyed by node, filled as they were first
@@ -501,6 +509,7 @@ NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelToo
         walk.push_back({entry.key, entry.value});
     constexpr std::size_t kRecordsAhead = 16;
     constexpr std::size_t kMeansAhead = 8;
+    goOn();
     List<NodeUse>& uses = result.uses;
     uses = List<NodeUse>(groupCount);
     for (std::size_t i = 0; i < walk.size(); ++i) {
@@ -527,7 +536,7 @@ NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelToo
     return result;
 }
 
-std::vector<NodeSetFaceUses> MapBc::ClassifyAllFaces(FemModel& source)
+std::vector<NodeSetFaceUses> MapBc::ClassifyAllFaces(FemModel& source, const std::atomic<bool>* stop)
 {
     const FemModelTools tools(source);
     std::vector<NodeSetFaceUses> result;
@@ -537,9 +546,11 @@ std::vector<NodeSetFaceUses> MapBc::ClassifyAllFaces(FemModel& source)
         if (name == "all_nodes" || name == "CUT_SURFACE" || name == "CUTOUT")
             continue;
         try {
-            NodeSetFaceUses made = ClassifyFaces(entry.value, tools);
+            NodeSetFaceUses made = ClassifyFaces(entry.value, tools, stop);
             if (made.faces.Count() > 0)
                 result.push_back(std::move(made));
+        } catch (const ClassifyStopped&) {
+            return {};
         } catch (...) {
             // Left to the mapping, which fails on it at its own place.
         }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -223,6 +224,19 @@ TEST(CollectWholeModel, UnreadableFaceFails)
     Dict<int, int> faces;
     Dict<ZTools::FemModelTools::EdgeId, int> edges;
     EXPECT_ANY_THROW(mapping.ClassifyNodeSet(set, faces, edges, size));
+}
+
+// A classification told to stop gives up within its run of faces and leaves
+// nothing half made: the caller that stops it has no use for the result.
+TEST_F(CollectFixture, FaceUsesMadeAheadStopWhenAsked)
+{
+    const FemModel::Set& set = SetOf(6, [](const Trivex& p) { return p.z == 0.0; });
+    std::atomic<bool> stop{false};
+    EXPECT_EQ(MapBc::ClassifyAllFaces(source, &stop).size(), 1u);
+    stop = true;
+    EXPECT_TRUE(MapBc::ClassifyAllFaces(source, &stop).empty());
+    const FemModelTools tools(source);
+    EXPECT_THROW(MapBc::ClassifyFaces(set, tools, &stop), MapBc::ClassifyStopped);
 }
 
 // Face uses made ahead of a mapping stand for the set's own classification:
