@@ -12,7 +12,10 @@
 #include "transforms/NodeUse.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -188,6 +191,9 @@ public:
     /// p's projections into the faces whose boxes lie within h of p, in query order.
     static List<SurfRef> ProjectOnFaces(const Trivex& p, const RangeSearchTree& tree, double h,
                                         const FemModelTools& tools, Dict<int, FaceInfo>& cache);
+    /// The same, the faces' records given by faceOf(key).
+    static List<SurfRef> ProjectOnFaces(const Trivex& p, const RangeSearchTree& tree, double h,
+                                        const std::function<const FaceInfo&(int)>& faceOf);
     /// The nearest exterior target node of every point (-1 when none within
     /// 512 times the search half-size, which grows for later points too).
     List<int> NearestNodes(const List<Trivex>& points, double h);
@@ -234,6 +240,31 @@ public:
     /// The uses a target exterior node offers.
     List<NodeUse> TargetNodeUses(int node, const Dict<int, int>& crackNodes, const Trivex& crackNormal,
                                  bool facesOnly);
+    /// What the matching of one exterior node reads from the models before
+    /// it changes anything: the uses the node offers, and whether a source
+    /// use group lies at its place (when the grid of places can tell) with
+    /// the node's projections on the source faces when none does. Each part
+    /// keeps what reading it threw, which Uses and Projections throw.
+    struct ExteriorNodeLookup {
+        List<NodeUse> uses;
+        std::exception_ptr usesFailure;
+        /// False when only the tree of places can tell the group.
+        bool placed = false;
+        int group = -1;
+        List<SurfRef> projections;
+        std::exception_ptr projectionsFailure;
+        const List<NodeUse>& Uses() const;
+        const List<SurfRef>& Projections() const;
+    };
+    /// The threads that read the exterior nodes.
+    static constexpr std::size_t kLookupParts = 4;
+    /// The lookups of every exterior node, in the order of the table of
+    /// exterior nodes, made on a few threads; every exterior face's record
+    /// goes into the target's cache first, and the source faces the
+    /// projections read into the source's cache after.
+    List<ExteriorNodeLookup> LookUpExteriorNodes(const NodeUseClusters& clusters, const RangeSearchTree* faceTree,
+                                                 const Dict<int, int>& crackNodes, const Trivex& crackNormal,
+                                                 double refSize);
     void MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& useTable, const FaceRefTable& faceRefTable,
                           const EdgeRefTable& edgeRefTable, const RangeSearchTree* faceTree,
                           const RangeSearchTree* edgeTree, PointUseTable& pointUseTable, MatchTable& matches,

@@ -6,11 +6,11 @@
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FemWarning.h"
+#include "transforms/ParallelParts.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <future>
 #include <span>
 #include <vector>
 
@@ -279,15 +279,7 @@ public:
                 }
             }
         };
-        {
-            // Parts run here when no thread can be started.
-            std::vector<std::future<void>> jobs;
-            for (std::size_t part = 1; part < parts; ++part)
-                jobs.push_back(std::async(std::launch::async | std::launch::deferred, readPart, part));
-            readPart(0);
-            for (std::future<void>& job : jobs)
-                job.get();
-        }
+        RunParts(parts, readPart);
         // The parts cover the run in order, so the first failure in part order
         // is the first in the run.
         failure_ = nullptr;

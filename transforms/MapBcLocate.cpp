@@ -258,14 +258,21 @@ MapBc::EdgePoint MapBc::NearestEdgePoint(const Trivex& p, const RangeSearchTree&
 List<MapBc::SurfRef> MapBc::ProjectOnFaces(const Trivex& p, const RangeSearchTree& tree, double h,
                                             const FemModelTools& tools, Dict<int, FaceInfo>& cache)
 {
+    return ProjectOnFaces(p, tree, h, [&tools, &cache](int key) -> const FaceInfo& {
+        if (const FaceInfo* face = cache.Find(key))
+            return *face;
+        cache.Set(key, tools.FaceInfoOf(key));
+        return cache.Get(key);
+    });
+}
+
+List<MapBc::SurfRef> MapBc::ProjectOnFaces(const Trivex& p, const RangeSearchTree& tree, double h,
+                                            const std::function<const FaceInfo&(int)>& faceOf)
+{
     List<SurfRef> result;
     const List<int> keys = tree.QueryBox(BoxAround(p, Trivex(h, h, h)));
     for (int key : keys) {
-        const FaceInfo* face = cache.Find(key);
-        if (!face) {
-            cache.Set(key, tools.FaceInfoOf(key));
-            face = cache.Find(key);
-        }
+        const FaceInfo* face = &faceOf(key);
         Vec2D local;
         Trivex closest;
         if (!FemModelTools::ClosestPointOnFace(*face, p, local, closest)

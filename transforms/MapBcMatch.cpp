@@ -2,8 +2,13 @@
 
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
+#include "transforms/ParallelParts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <exception>
+#include <vector>
 
 namespace ZTools {
 
@@ -56,38 +61,57 @@ MapBc::MatchUses& InnerTable(MapBc::MatchTable& matches, const MapBc::SetRef& re
     return *matches.Find(key);
 }
 
-} // namespace
+// The exterior faces of an element: bit i for its local face i.
+using FaceBits = std::uint16_t;
 
-List<NodeUse> MapBc::TargetNodeUses(int node, const Dict<int, int>& crackNodes, const Trivex& crackNormal,
-                                    bool facesOnly)
+// The exterior faces of every element that has one, from the table of
+// exterior faces.
+Dict<int, FaceBits> ExteriorFaceBits(const Dict<int, double>& exteriorFaces)
+{
+    Dict<int, FaceBits> bits;
+    for (const auto& entry : exteriorFaces) {
+        bool added = false;
+        FaceBits& elem = bits.FindOrAdd(Fem::FaceCodeElem(entry.key), 0, added);
+        elem = static_cast<FaceBits>(elem | (1u << Fem::FaceCodeFace(entry.key)));
+    }
+    return bits;
+}
+
+// The uses a target exterior node offers (see MapBc::TargetNodeUses), the
+// exterior faces of an element given by exteriorOf(elemId) and their
+// records by faceOf(key). Only reads the model, whose node to element map
+// must be built.
+template <class ExteriorOf, class FaceOf>
+List<NodeUse> UsesOffered(const FemModel& model, int node, const Dict<int, int>& crackNodes,
+                          const Trivex& crackNormal, bool facesOnly, const ExteriorOf& exteriorOf,
+                          const FaceOf& faceOf)
 {
     List<NodeUse> uses;
-    const FemModel::Node* record = targetModel->nodes.Find(node);
+    const FemModel::Node* record = model.nodes.Find(node);
     if (!record)
         return uses;
     const bool onCrack = crackNodes.Contains(node);
     const Trivex& position = record->position;
     const int csys = record->coordSys;
 
-    if (!targetModel->nodeElemMapValid)
-        targetModel->BuildNodeElemMap();
     Dict<int, NeighbourNormals> neighbours;
     List<int> neighbourOrder;
     List<Trivex> midNormals;
     List<Trivex> midDirections;
-    const auto* elems = targetModel->nodeElemMap.Find(node);
+    const auto* elems = model.nodeElemMap.Find(node);
     if (elems && *elems) {
         for (int elemId : **elems) {
-            const ElemClass* elemClass = Fem::SolidElemClassOf(targetModel->elems.Get(elemId).type);
+            const FaceBits exterior = exteriorOf(elemId);
+            if (exterior == 0)
+                continue;
+            const ElemClass* elemClass = Fem::SolidElemClassOf(model.elems.Get(elemId).type);
             if (!elemClass)
                 continue;
             for (int i = 0; i < elemClass->FaceCount(); ++i) {
-                const int key = Fem::FaceCode(elemId, i);
-                if (!targetSurfFaces.Contains(key))
+                if (!(exterior & (1u << i)))
                     continue;
-                if (!targetFaceCache.Contains(key))
-                    targetFaceCache.Set(key, targetTools.FaceInfoOf(key));
-                const FaceInfo& face = targetFaceCache.Get(key);
+                const int key = Fem::FaceCode(elemId, i);
+                const FemModelTools::FaceInfo& face = faceOf(key);
                 int j = 0;
                 while (j < face.nodes.Count() && face.nodes[j] != node)
                     ++j;
@@ -134,7 +158,7 @@ List<NodeUse> MapBc::TargetNodeUses(int node, const Dict<int, int>& crackNodes, 
     for (int neighbour : neighbourOrder) {
         const NeighbourNormals& normals = neighbours.Get(neighbour);
         if (!facesOnly && normals.hasBefore && normals.hasAfter) {
-            const Trivex toNeighbour = (targetModel->nodes.Get(neighbour).position - position).Normalized();
+            const Trivex toNeighbour = (model.nodes.Get(neighbour).position - position).Normalized();
             uses.Append(TargetUse(node, position, NodeUse::Edge, csys, toNeighbour));
         }
         if (!normals.hasBefore)
@@ -167,13 +191,162 @@ List<NodeUse> MapBc::TargetNodeUses(int node, const Dict<int, int>& crackNodes, 
     return uses;
 }
 
+} // namespace
+
+List<NodeUse> MapBc::TargetNodeUses(int node, const Dict<int, int>& crackNodes, const Trivex& crackNormal,
+                                    bool facesOnly)
+{
+    if (!targetModel->nodeElemMapValid)
+        targetModel->BuildNodeElemMap();
+    const auto exteriorOf = [this](int elemId) {
+        const ElemClass* elemClass = Fem::SolidElemClassOf(targetModel->elems.Get(elemId).type);
+        FaceBits bits = 0;
+        for (int i = 0; elemClass && i < elemClass->FaceCount(); ++i)
+            if (targetSurfFaces.Contains(Fem::FaceCode(elemId, i)))
+                bits = static_cast<FaceBits>(bits | (1u << i));
+        return bits;
+    };
+    return UsesOffered(*targetModel, node, crackNodes, crackNormal, facesOnly, exteriorOf,
+                       [this](int key) -> const FaceInfo& {
+                           if (!targetFaceCache.Contains(key))
+                               targetFaceCache.Set(key, targetTools.FaceInfoOf(key));
+                           return targetFaceCache.Get(key);
+                       });
+}
+
+const List<NodeUse>& MapBc::ExteriorNodeLookup::Uses() const
+{
+    if (usesFailure)
+        std::rethrow_exception(usesFailure);
+    return uses;
+}
+
+const List<MapBc::SurfRef>& MapBc::ExteriorNodeLookup::Projections() const
+{
+    if (projectionsFailure)
+        std::rethrow_exception(projectionsFailure);
+    return projections;
+}
+
+List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters& clusters,
+                                                           const RangeSearchTree* faceTree,
+                                                           const Dict<int, int>& crackNodes,
+                                                           const Trivex& crackNormal, double refSize)
+{
+    if (!targetModel->nodeElemMapValid)
+        targetModel->BuildNodeElemMap();
+    // Every exterior face's record first, read on a few threads into the
+    // cache in the table's order. A record holds the coordinate systems its
+    // nodes had when it was read, which the matching changes as it goes;
+    // no reader of the target's records looks at them.
+    std::vector<int> faceKeys;
+    for (const auto& entry : targetSurfFaces)
+        if (!targetFaceCache.Contains(entry.key))
+            faceKeys.push_back(entry.key);
+    std::vector<FaceInfo> records(faceKeys.size());
+    std::vector<char> read(faceKeys.size(), 0);
+    const std::size_t faceParts = faceKeys.size() < 2048 ? 1 : kLookupParts;
+    RunParts(faceParts, [&](std::size_t part) {
+        for (std::size_t i = faceKeys.size() * part / faceParts; i < faceKeys.size() * (part + 1) / faceParts; ++i) {
+            // A face that cannot be read is read again by each node that
+            // asks for it, which then fails where the matching reaches it.
+            try {
+                targetTools.ReadFaceInfo(faceKeys[i], records[i]);
+                read[i] = 1;
+            } catch (...) {
+            }
+        }
+    });
+    for (std::size_t i = 0; i < faceKeys.size(); ++i)
+        if (read[i])
+            targetFaceCache.Set(faceKeys[i], std::move(records[i]));
+    std::vector<FaceInfo>().swap(records);
+
+    // Then every exterior node in the table's order. Nothing here writes to
+    // the models or the caches: the source faces a part reads that the cache
+    // lacks go into a cache of the part's own, put into the shared one after.
+    // A part takes a slab of the nodes across x, so that the parts read few
+    // of the same source faces.
+    std::vector<Pair<int, double>> nodes;
+    nodes.reserve(static_cast<std::size_t>(targetSurfNodes.Count()));
+    for (const auto& entry : targetSurfNodes)
+        nodes.push_back({entry.key, entry.value});
+    std::vector<Pair<double, int>> byX;
+    byX.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const FemModel::Node* target = targetModel->nodes.Find(nodes[i].first);
+        byX.push_back({target ? target->position.x : 0.0, static_cast<int>(i)});
+    }
+    std::sort(byX.begin(), byX.end(), [](const Pair<double, int>& a, const Pair<double, int>& b) {
+        return a.first < b.first || (a.first == b.first && a.second < b.second);
+    });
+    List<ExteriorNodeLookup> lookups(static_cast<int>(nodes.size()));
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        lookups.AppendDefault();
+    const std::size_t nodeParts = nodes.size() < 2048 ? 1 : kLookupParts;
+    std::vector<Dict<int, FaceInfo>> sourceFacesRead(nodeParts);
+    const Dict<int, FaceBits> exteriorBits = ExteriorFaceBits(targetSurfFaces);
+    const auto exteriorOf = [&exteriorBits](int elemId) -> FaceBits {
+        const FaceBits* bits = exteriorBits.Find(elemId);
+        return bits ? *bits : 0;
+    };
+    RunParts(nodeParts, [&](std::size_t part) {
+        FaceInfo unread;
+        const auto targetFaceOf = [&](int key) -> const FaceInfo& {
+            if (const FaceInfo* face = targetFaceCache.Find(key))
+                return *face;
+            targetTools.ReadFaceInfo(key, unread);
+            return unread;
+        };
+        Dict<int, FaceInfo>& partFaces = sourceFacesRead[part];
+        const std::function<const FaceInfo&(int)> sourceFaceOf = [&](int key) -> const FaceInfo& {
+            if (const FaceInfo* face = sourceFaceCache.Find(key))
+                return *face;
+            if (const FaceInfo* face = partFaces.Find(key))
+                return *face;
+            partFaces.Set(key, sourceTools.FaceInfoOf(key));
+            return partFaces.Get(key);
+        };
+        for (std::size_t k = nodes.size() * part / nodeParts; k < nodes.size() * (part + 1) / nodeParts; ++k) {
+            const std::size_t i = static_cast<std::size_t>(byX[k].second);
+            ExteriorNodeLookup& lookup = lookups[static_cast<int>(i)];
+            const FemModel::Node* target = targetModel->nodes.Find(nodes[i].first);
+            if (!target)
+                continue;
+            try {
+                lookup.uses =
+                    UsesOffered(*targetModel, nodes[i].first, crackNodes, crackNormal, false, exteriorOf, targetFaceOf);
+            } catch (...) {
+                lookup.usesFailure = std::current_exception();
+            }
+            lookup.placed = clusters.FindByGrid(target->position, 0.5 * nodes[i].second, lookup.group);
+            if (!lookup.placed || lookup.group >= 0 || !faceTree)
+                continue;
+            try {
+                lookup.projections = ProjectOnFaces(target->position, *faceTree, 0.25 * refSize, sourceFaceOf);
+            } catch (...) {
+                lookup.projectionsFailure = std::current_exception();
+            }
+        }
+    });
+    for (Dict<int, FaceInfo>& partFaces : sourceFacesRead)
+        for (auto entry : partFaces)
+            if (!sourceFaceCache.Contains(entry.key))
+                sourceFaceCache.Set(entry.key, std::move(entry.value));
+    return lookups;
+}
+
 void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& useTable,
                              const FaceRefTable& faceRefTable, const EdgeRefTable& edgeRefTable,
                              const RangeSearchTree* faceTree, const RangeSearchTree* edgeTree,
                              PointUseTable& pointUseTable, MatchTable& matches, const Dict<int, int>& crackNodes,
                              const Trivex& crackNormal, double refSize)
 {
+    const List<ExteriorNodeLookup> lookups =
+        LookUpExteriorNodes(clusters, faceTree, crackNodes, crackNormal, refSize);
+    int at = -1;
     for (const auto& entry : targetSurfNodes) {
+        const ExteriorNodeLookup& lookup = lookups[++at];
         const int a = entry.key;
         const double size = entry.value;
         FemModel::Node* target = targetModel->nodes.Find(a);
@@ -181,8 +354,13 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
             continue;
         const Trivex position = target->position;
 
-        if (const List<NodeUse>* group = clusters.FindGroup(position, 0.5 * size)) {
-            const List<NodeUse> offered = TargetNodeUses(a, crackNodes, crackNormal, false);
+        const List<NodeUse>* group = nullptr;
+        if (!lookup.placed)
+            group = clusters.FindGroup(position, 0.5 * size);
+        else if (lookup.group >= 0)
+            group = &clusters.groups[lookup.group];
+        if (group) {
+            const List<NodeUse>& offered = lookup.Uses();
             for (const NodeUse& source : *group) {
                 NodeUse wanted = source;
                 wanted.node = a;
@@ -200,9 +378,12 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
 
         if (faceTree) {
             const List<SurfRef> projections =
-                ProjectOnFaces(position, *faceTree, 0.25 * refSize, sourceTools, sourceFaceCache);
+                lookup.placed ? lookup.Projections()
+                              : ProjectOnFaces(position, *faceTree, 0.25 * refSize, sourceTools, sourceFaceCache);
             if (projections.Count() > 0) {
-                const List<NodeUse> offered = TargetNodeUses(a, crackNodes, crackNormal, true);
+                // Only face uses can match a face, and a node offers the
+                // same face uses whether its other uses are asked for or not.
+                const List<NodeUse>& offered = lookup.Uses();
                 for (const SurfRef& projection : projections) {
                     const NodeUse wanted =
                         TargetUse(a, position, NodeUse::Face, projection.csys, projection.normal);
@@ -220,7 +401,7 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
             const EdgePoint nearest = NearestEdgePoint(position, *edgeTree, 0.1 * refSize, 1.25 * size);
             if (nearest.box < 0)
                 continue;
-            const List<NodeUse> offered = TargetNodeUses(a, crackNodes, crackNormal, false);
+            const List<NodeUse>& offered = lookup.Uses();
             const EdgeId edge = edgeBoxKeys.Get(nearest.box);
             const EdgeInfo info = sourceTools.EdgeInfoOf(edge);
             const NodeUse wanted = TargetUse(a, nearest.point, NodeUse::Edge, nearest.csys, info.dir, -info.dir);

@@ -342,16 +342,25 @@ int NodeUseClusters::FindByTree(const Trivex& p, double x) const
     return nearest < x ? candidate : -1;
 }
 
-int NodeUseClusters::Find(const Trivex& p, double x) const
+bool NodeUseClusters::FindByGrid(const Trivex& p, double x, int& group) const
 {
+    group = -1;
     if (groups.Count() == 0)
-        return -1;
+        return true;
     if (grid && Finite(p) && std::isfinite(x)) {
         const PlaceGrid::Hit hit = grid->Nearest(p, x, places);
-        if (!hit.tie && !hit.unnamed)
-            return hit.group;
+        if (!hit.tie && !hit.unnamed) {
+            group = hit.group;
+            return true;
+        }
     }
-    return FindByTree(p, x);
+    return false;
+}
+
+int NodeUseClusters::Find(const Trivex& p, double x) const
+{
+    int group = -1;
+    return FindByGrid(p, x, group) ? group : FindByTree(p, x);
 }
 
 const List<NodeUse>* NodeUseClusters::FindGroup(const Trivex& p, double x) const

@@ -66,6 +66,9 @@ public:
     int Find(const Trivex& p, double x) const;
     /// The uses of the group Find gives; null when there is none.
     const List<NodeUse>* FindGroup(const Trivex& p, double x) const;
+    /// Find when the grid of places can tell it, which only reads the
+    /// registry; false (group unset) when the tree must answer.
+    bool FindByGrid(const Trivex& p, double x, int& group) const;
 
     const MapBc* owner = nullptr;
     double tolerance = 0.0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -397,6 +398,95 @@ TEST_F(CollectFixture, TargetNodeUsesOnTheExterior)
             EXPECT_NEAR(use.dir1.Distance(Trivex(0, -1, 0)), 0.0, 1e-12);
         }
     }
+}
+
+// The lookups made on a few threads before the matching are what the
+// matching reads node by node: the uses a node offers, the use group at its
+// place and its projections on the source faces. The target has enough
+// exterior nodes for the threads, most of them between the source's nodes.
+TEST(ExteriorNodeLookups, AreWhatEachNodeReadsOnItsOwn)
+{
+    FemModel source;
+    FemModel target;
+    MeshBuilder(source).AddBlock(ZTools::Fem::ElemBrick20, 9, 9, 9, Trivex(), 1.0 / 9.0);
+    MeshBuilder(target).AddBlock(ZTools::Fem::ElemTet10, 10, 10, 10, Trivex(), 0.1);
+    MapBc mapping(source, target);
+    mapping.targetTools.ExteriorFaceSizes(mapping.targetSurfNodes, mapping.targetSurfFaces, mapping.targetSurfEdges);
+    ASSERT_GT(mapping.targetSurfNodes.Count(), 2048);
+
+    // A point use at every exterior source node, and the tree of the
+    // exterior source faces.
+    Dict<int, double> sourceNodes;
+    Dict<int, double> sourceFaces;
+    Dict<MapBc::EdgeId, double> sourceEdges;
+    mapping.sourceTools.ExteriorFaceSizes(sourceNodes, sourceFaces, sourceEdges);
+    const std::unique_ptr<ZTools::NodeUseClusters> clusters = ZTools::NodeUseClusters::Create(&mapping, 0.01);
+    clusters->ExpectWithin(Trivex(), Trivex(1, 1, 1));
+    for (const auto& entry : sourceNodes) {
+        NodeUse use;
+        use.node = entry.key;
+        use.pos = source.nodes.Get(entry.key).position;
+        use.kind = NodeUse::Point;
+        clusters->Add(use);
+    }
+    List<int> faces;
+    for (const auto& entry : sourceFaces)
+        faces.Append(entry.key);
+    const std::unique_ptr<ZTools::RangeSearchTree> tree = MapBc::BuildFaceTree(faces, mapping.sourceTools);
+    ASSERT_TRUE(tree);
+
+    // The bottom as the crack face of a symmetry crack.
+    Dict<int, int> crack;
+    for (const auto& entry : mapping.targetSurfNodes)
+        if (target.nodes.Get(entry.key).position.z == 0.0)
+            crack.Set(entry.key, 0);
+    const Trivex normal(0, 0, 1);
+    const double refSize = 0.1;
+
+    const List<MapBc::ExteriorNodeLookup> lookups =
+        mapping.LookUpExteriorNodes(*clusters, tree.get(), crack, normal, refSize);
+    ASSERT_EQ(lookups.Count(), mapping.targetSurfNodes.Count());
+    const auto same = [](const Trivex& a, const Trivex& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    Dict<int, ZTools::FemModelTools::FaceInfo> cache;
+    int at = 0;
+    int grouped = 0;
+    int projected = 0;
+    for (const auto& entry : mapping.targetSurfNodes) {
+        const MapBc::ExteriorNodeLookup& lookup = lookups[at++];
+        SCOPED_TRACE(entry.key);
+        const Trivex p = target.nodes.Get(entry.key).position;
+
+        const List<NodeUse> uses = mapping.TargetNodeUses(entry.key, crack, normal, false);
+        ASSERT_EQ(lookup.Uses().Count(), uses.Count());
+        for (int i = 0; i < uses.Count(); ++i) {
+            EXPECT_EQ(lookup.Uses()[i].kind, uses[i].kind);
+            EXPECT_TRUE(same(lookup.Uses()[i].dir1, uses[i].dir1));
+            EXPECT_TRUE(same(lookup.Uses()[i].dir2, uses[i].dir2));
+        }
+
+        // Every place here is one the grid can settle.
+        ASSERT_TRUE(lookup.placed);
+        const List<NodeUse>* group = clusters->FindGroup(p, 0.5 * entry.value);
+        EXPECT_EQ(lookup.group >= 0 ? &clusters->groups[lookup.group] : nullptr, group);
+        if (group) {
+            ++grouped;
+            EXPECT_EQ(lookup.Projections().Count(), 0);
+            continue;
+        }
+        const List<MapBc::SurfRef> projections =
+            MapBc::ProjectOnFaces(p, *tree, 0.25 * refSize, mapping.sourceTools, cache);
+        ASSERT_EQ(lookup.Projections().Count(), projections.Count());
+        for (int i = 0; i < projections.Count(); ++i) {
+            const MapBc::SurfRef& made = lookup.Projections()[i];
+            EXPECT_EQ(made.face, projections[i].face);
+            EXPECT_EQ(made.csys, projections[i].csys);
+            EXPECT_TRUE(same(made.normal, projections[i].normal));
+            EXPECT_TRUE(made.local.x == projections[i].local.x && made.local.y == projections[i].local.y);
+        }
+        projected += projections.Count() > 0;
+    }
+    EXPECT_GT(grouped, 100);
+    EXPECT_GT(projected, 100);
 }
 
 } // namespace
