@@ -129,10 +129,10 @@ template <class P>
 // maximums. `pAbove` and `pBelow` are "p not less than eps" and "p not
 // greater than -eps", the same for q: EdgeCrossing's straddle test negated.
 // The rise is a number, so "flat" is |rise| < eps; a counted crossing is a
-// number of at least +0 (px is at least +0), so the clamps may take it as
-// their first operand. An edge not counted gives a NaN (all bits set), which
-// the minimum and maximum pass over for the limit so far, as EdgeCrossing's
-// 2 and -1 are.
+// number other than -0 (px is +0 or more, and +0 + -0 is +0), so the clamps
+// may take it as their first operand. An edge not counted gives a NaN (all
+// bits set), which the minimum and maximum pass over for the limit so far, as
+// EdgeCrossing's 2 and -1 are.
 [[gnu::always_inline]] inline void EdgeCrossingInLanes(__m128d px, __m128d py, __m128d pAbove, __m128d pBelow,
                                                        __m128d qx, __m128d qy, __m128d qAbove, __m128d qBelow,
                                                        __m128d above, __m128d& lo, __m128d& hi)
