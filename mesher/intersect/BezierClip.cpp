@@ -123,40 +123,29 @@ template <class P>
     return HullRingOf(Point2{0.0, d[0]}, Point2{1.0 / 3.0, d[1]}, Point2{2.0 / 3.0, d[2]}, Point2{1.0, d[3]});
 }
 
-// EdgeCrossing of the hull edge between points a and b of an explicit control
-// polygon, for two planes side by side, one in each lane, giving its values
-// to the bit, each step one of the processor's own comparisons, minimums and
-// maximums. The edge is taken from b to a in the lanes of `reverse` and from
-// a to b in the others, and counted only in the lanes outside `excluded`.
-// Each step gives the bits the edge's own direction gives: the straddle and
-// rise tests do not depend on the direction, the quotient from b is
-// -yb / -(yb - ya), which is yb / (yb - ya) to the bit, and the step from b is
-// -(s (xb - xa)). The flags are the negations of EdgeCrossing's, each one "not
-// less" or "not greater" comparison, so a value that is not a number falls on
-// the same side. An edge not counted gives a NaN (all bits set), which the
-// minimum and maximum pass over for the limit so far, as EdgeCrossing's 2 and
-// -1 are.
-[[gnu::always_inline]] inline void EitherEdgeCrossing(__m128d ya, __m128d yb, double xa, double xb, __m128d reverse,
-                                                      __m128d excluded, __m128d above, __m128d below, __m128d& lo,
-                                                      __m128d& hi)
+// EdgeCrossing of the edges from p to q of two polygons side by side, one in
+// each lane, for values of at most 1e300 and eps >= 0, giving its values to
+// the bit, each step one of the processor's own comparisons, minimums and
+// maximums. `pAbove` and `pBelow` are "p not less than eps" and "p not
+// greater than -eps", the same for q: EdgeCrossing's straddle test negated.
+// The rise is a number, so "flat" is |rise| < eps; a counted crossing is a
+// number other than -0 (px is +0 or more, and +0 + -0 is +0), so the clamps
+// may take it as their first operand. An edge not counted gives a NaN (all
+// bits set), which the minimum and maximum pass over for the limit so far, as
+// EdgeCrossing's 2 and -1 are.
+[[gnu::always_inline]] inline void EdgeCrossingInLanes(__m128d px, __m128d py, __m128d pAbove, __m128d pBelow,
+                                                       __m128d qx, __m128d qy, __m128d qAbove, __m128d qBelow,
+                                                       __m128d above, __m128d& lo, __m128d& hi)
 {
     const __m128d one = _mm_set1_pd(1.0);
     const __m128d sign = _mm_set1_pd(-0.0);
-    const __m128d notStraddles = _mm_and_pd(_mm_or_pd(_mm_cmpnlt_pd(ya, above), _mm_cmpngt_pd(yb, below)),
-                                            _mm_or_pd(_mm_cmpngt_pd(ya, below), _mm_cmpnlt_pd(yb, above)));
-    const __m128d rise = _mm_sub_pd(yb, ya);
-    const __m128d flat = _mm_and_pd(_mm_cmpnge_pd(rise, above), _mm_cmpnle_pd(rise, below));
-    const __m128d minusA = _mm_xor_pd(ya, sign);
-    const __m128d from = _mm_xor_pd(minusA, _mm_and_pd(reverse, _mm_xor_pd(minusA, yb)));
-    const __m128d s = _mm_div_pd(from, rise);
-    const __m128d notCounted =
-        _mm_or_pd(_mm_or_pd(notStraddles, flat), _mm_or_pd(_mm_cmpnlt_pd(s, one), excluded));
-    const __m128d start =
-        _mm_xor_pd(_mm_set1_pd(xa), _mm_and_pd(reverse, _mm_xor_pd(_mm_set1_pd(xa), _mm_set1_pd(xb))));
-    const __m128d step = _mm_xor_pd(_mm_mul_pd(s, _mm_set1_pd(xb - xa)), _mm_and_pd(reverse, sign));
-    // max(0, x) is x < 0 ? 0 : x and min(1, x) is 1 < x ? 1 : x, NaN and -0 included.
-    __m128d x = _mm_add_pd(start, step);
-    x = _mm_min_pd(one, _mm_max_pd(_mm_setzero_pd(), x));
+    const __m128d notStraddles = _mm_and_pd(_mm_or_pd(pAbove, qBelow), _mm_or_pd(pBelow, qAbove));
+    const __m128d rise = _mm_sub_pd(qy, py);
+    const __m128d flat = _mm_cmplt_pd(_mm_andnot_pd(sign, rise), above);
+    const __m128d s = _mm_div_pd(_mm_xor_pd(py, sign), rise);
+    const __m128d notCounted = _mm_or_pd(_mm_or_pd(notStraddles, flat), _mm_cmpnlt_pd(s, one));
+    __m128d x = _mm_add_pd(_mm_mul_pd(s, _mm_sub_pd(qx, px)), px);
+    x = _mm_min_pd(_mm_max_pd(x, _mm_setzero_pd()), one);
     const __m128d crossing = _mm_or_pd(x, notCounted);
     lo = _mm_min_pd(crossing, lo);
     hi = _mm_max_pd(crossing, hi);
@@ -165,55 +154,74 @@ template <class P>
 // ExplicitCrossing of two planes' values, one plane in each lane, for values
 // of at most 1e300 and eps >= 0. No step can then give a NaN, and every
 // counted crossing is a number in [0, 1] other than -0, so the smallest and
-// largest of them do not depend on the order of the edges. Instead of forming
-// the ring, every edge HullRingOf can choose is taken in the direction its
-// ring would take it, and left out in the lanes whose ring does not have it:
-// no branch on the hull's shape, which follows the data.
+// largest of them do not depend on the order of the edges, nor on where the
+// ring starts. HullRingOf's ring is formed without a branch on its shape,
+// which follows the data: every ring it makes is q0, q1, q2, q3 with the pair
+// q0, q1 swapped when q1 lies above the chord and the pair q2, q3 swapped when
+// q2 does (both rings with an inner point on either side, and the one with
+// both above, read from another start), and a triangle is that ring with the
+// inner point it lacks replaced by its neighbour at the chord's end, which
+// adds a degenerate edge no crossing counts: its ends are equal, so it either
+// does not straddle or is flat.
 [[gnu::always_inline]] inline void ExplicitCrossingsInRange(const __m128d (&d)[4], double eps, __m128d& first,
                                                             __m128d& last)
 {
-    const double x1 = 1.0 / 3.0;
-    const double x2 = 2.0 / 3.0;
     const __m128d zero = _mm_setzero_pd();
     const __m128d sign = _mm_set1_pd(-0.0);
     const __m128d half = _mm_set1_pd(0.5);
+    const __m128d one = _mm_set1_pd(1.0);
     const __m128d above = _mm_set1_pd(eps);
     const __m128d below = _mm_set1_pd(-eps);
     // HullRingOf's offsets of the inner points from the chord, in its steps.
     const __m128d fall = _mm_xor_pd(_mm_sub_pd(d[3], d[0]), sign);
-    const __m128d e = _mm_add_pd(_mm_mul_pd(fall, _mm_set1_pd(x1)), _mm_sub_pd(d[1], d[0]));
-    const __m128d c = _mm_add_pd(_mm_mul_pd(fall, _mm_set1_pd(x2)), _mm_sub_pd(d[2], d[0]));
-    // Its choice of shape as masks. The inner points lie on opposite sides
-    // when c < 0 <= e or e < 0 < c: then both are hull vertices. Otherwise
-    // one inner point is a vertex when it reaches beyond half of the other's
-    // offset, q2 also when it reaches at least as far as q1.
+    const __m128d e = _mm_add_pd(_mm_mul_pd(fall, _mm_set1_pd(1.0 / 3.0)), _mm_sub_pd(d[1], d[0]));
+    const __m128d c = _mm_add_pd(_mm_mul_pd(fall, _mm_set1_pd(2.0 / 3.0)), _mm_sub_pd(d[2], d[0]));
+    // Its choice of shape as masks. q1 counts as above for e >= 0, q2 for
+    // c >= 0 when q1 is above and for c > 0 when not. The inner points lie on
+    // opposite sides when c < 0 <= e or e < 0 < c: then both are hull
+    // vertices. Otherwise q1 is none when it reaches no further than half of
+    // q2's offset, and q2 is none when q1 reaches further than it and q2 no
+    // further than half of q1's offset.
     const __m128d firstUp = _mm_cmpge_pd(e, zero);
-    const __m128d secondUp = _mm_cmpge_pd(c, zero);
-    const __m128d opposite = _mm_cmplt_pd(_mm_xor_pd(c, _mm_andnot_pd(firstUp, sign)), zero);
+    const __m128d secondUp = _mm_or_pd(_mm_and_pd(firstUp, _mm_cmpge_pd(c, zero)), _mm_cmpgt_pd(c, zero));
+    const __m128d opposite = _mm_xor_pd(firstUp, secondUp);
     const __m128d ae = _mm_andnot_pd(sign, e);
     const __m128d ac = _mm_andnot_pd(sign, c);
-    const __m128d firstIn = _mm_cmpgt_pd(ae, _mm_mul_pd(ac, half));
-    const __m128d firstOut = _mm_cmple_pd(ae, _mm_mul_pd(ac, half));
-    // Only at e = c = 0 does q2 reach as far as q1 without beyond half of
-    // it; q1 is no vertex there, which drops the edge from q1 to q3 anyway.
-    const __m128d secondIn = _mm_cmpgt_pd(ac, _mm_mul_pd(ae, half));
-    const __m128d secondOut = _mm_and_pd(_mm_cmpgt_pd(ae, ac), _mm_cmple_pd(ac, _mm_mul_pd(ae, half)));
-    // An edge from an inner point on the upper side runs to the left (the
-    // ring is counter-clockwise), one on the lower side to the right.
+    const __m128d firstOut = _mm_andnot_pd(opposite, _mm_cmple_pd(ae, _mm_mul_pd(ac, half)));
+    const __m128d secondOut =
+        _mm_andnot_pd(opposite, _mm_and_pd(_mm_cmpgt_pd(ae, ac), _mm_cmple_pd(ac, _mm_mul_pd(ae, half))));
+    // The ring's points, values and abscissae: the inner points or the chord
+    // ends standing in for them, then the pairs swapped.
+    const __m128d y1 = _mm_xor_pd(d[1], _mm_and_pd(firstOut, _mm_xor_pd(d[0], d[1])));
+    const __m128d x1 = _mm_andnot_pd(firstOut, _mm_set1_pd(1.0 / 3.0));
+    const __m128d y2 = _mm_xor_pd(d[2], _mm_and_pd(secondOut, _mm_xor_pd(d[3], d[2])));
+    const __m128d twoThirds = _mm_set1_pd(2.0 / 3.0);
+    const __m128d x2 = _mm_xor_pd(twoThirds, _mm_and_pd(secondOut, _mm_xor_pd(one, twoThirds)));
+    const __m128d swapFirst = _mm_and_pd(firstUp, _mm_xor_pd(y1, d[0]));
+    const __m128d swapSecond = _mm_and_pd(secondUp, _mm_xor_pd(y2, d[3]));
+    const __m128d swapSecondX = _mm_and_pd(secondUp, _mm_xor_pd(x2, one));
+    const __m128d ringY[4] = {_mm_xor_pd(d[0], swapFirst), _mm_xor_pd(y1, swapFirst), _mm_xor_pd(y2, swapSecond),
+                              _mm_xor_pd(d[3], swapSecond)};
+    const __m128d ringX[4] = {_mm_and_pd(firstUp, x1), _mm_andnot_pd(firstUp, x1), _mm_xor_pd(x2, swapSecondX),
+                              _mm_xor_pd(one, swapSecondX)};
+    // Unrolled: in a loop the compiler keeps the ring in memory.
+    __m128d ringAbove[4];
+    __m128d ringBelow[4];
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        ringAbove[k] = _mm_cmpnlt_pd(ringY[k], above);
+        ringBelow[k] = _mm_cmpngt_pd(ringY[k], below);
+    }
     __m128d lo = _mm_set1_pd(2.0);
     __m128d hi = _mm_set1_pd(-1.0);
-    EitherEdgeCrossing(d[0], d[1], 0.0, x1, firstUp, _mm_andnot_pd(opposite, firstOut), above, below, lo, hi);
-    EitherEdgeCrossing(d[2], d[3], x2, 1.0, secondUp, _mm_andnot_pd(opposite, secondOut), above, below, lo,
-                       hi);
-    EitherEdgeCrossing(d[0], d[2], 0.0, x2, secondUp, _mm_andnot_pd(opposite, _mm_or_pd(secondOut, firstIn)),
-                       above, below, lo, hi);
-    EitherEdgeCrossing(d[1], d[3], x1, 1.0, firstUp, _mm_andnot_pd(opposite, _mm_or_pd(firstOut, secondIn)),
-                       above, below, lo, hi);
-    EitherEdgeCrossing(d[3], d[0], 1.0, 0.0, firstUp, opposite, above, below, lo, hi);
-    EitherEdgeCrossing(d[1], d[2], x1, x2, firstUp, _mm_or_pd(opposite, _mm_or_pd(firstOut, secondOut)), above,
-                       below, lo, hi);
-    first = _mm_or_pd(_mm_and_pd(_mm_cmpgt_pd(lo, _mm_set1_pd(1.0)), _mm_set1_pd(-1.0)),
-                      _mm_andnot_pd(_mm_cmpgt_pd(lo, _mm_set1_pd(1.0)), lo));
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        const int n = (k + 1) % 4;
+        EdgeCrossingInLanes(ringX[k], ringY[k], ringAbove[k], ringBelow[k], ringX[n], ringY[n], ringAbove[n],
+                            ringBelow[n], above, lo, hi);
+    }
+    const __m128d none = _mm_cmpgt_pd(lo, one);
+    first = _mm_or_pd(_mm_and_pd(none, _mm_set1_pd(-1.0)), _mm_andnot_pd(none, lo));
     last = hi;
 }
 
