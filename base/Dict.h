@@ -4,8 +4,10 @@
 #include "base/Prefetch.h"
 #include "base/String.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include "base/SourceLocation.h"
 #include <type_traits>
 #include <utility>
@@ -69,8 +71,9 @@ String DictKeyText(const K& key)
 
 /// The hash table of the program: chained hashing into 4, 16, 64, ... buckets,
 /// entries in nodes allocated twenty at a time (two for the first block, four
-/// for the second) and recycled through a free list. Iteration goes bucket by bucket, each chain
-/// from its head; a new entry becomes the head of its chain.
+/// for the second; AddAll takes larger blocks for its entries) and recycled
+/// through a free list. Iteration goes bucket by bucket, each chain from its
+/// head; a new entry becomes the head of its chain.
 template <class K, class V>
 class Dict {
     struct Node;
@@ -298,6 +301,10 @@ private:
     struct BlockOf : Block {
         Node nodes[N];
     };
+    /// A block of more than NodesPerBlock nodes, its size given at run time.
+    struct BulkBlock : Block {
+        std::unique_ptr<Node[]> nodes;
+    };
     /// Links the new block's nodes into the free list and the block into the blocks.
     template <int N>
     void AddBlock(BlockOf<N>* block)
@@ -307,6 +314,30 @@ private:
         freeNodes = &block->nodes[0];
         block->next = blocks;
         blocks = block;
+    }
+    /// Puts about `count` nodes on the free list, when it is empty, in blocks
+    /// of up to 16 KiB: a few allocations for the entries of an AddAll rather
+    /// than one per NodesPerBlock of them, each small enough to come from the
+    /// heap rather than from pages mapped afresh at every call.
+    void ReserveNodes(int count)
+    {
+        if (freeNodes)
+            return;
+        constexpr int bulkNodes = std::max<int>(NodesPerBlock + 1, 16384 / sizeof(Node));
+        while (count > NodesPerBlock) {
+            const int size = std::min(count, bulkNodes);
+            auto block = std::make_unique<BulkBlock>();
+            block->size = size;
+            block->nodes = std::make_unique<Node[]>(static_cast<std::size_t>(size));
+            Node* nodes = block->nodes.get();
+            for (int i = 0; i + 1 < size; ++i)
+                nodes[i].next = &nodes[i + 1];
+            nodes[size - 1].next = freeNodes;
+            freeNodes = nodes;
+            block->next = blocks;
+            blocks = block.release();
+            count -= size;
+        }
     }
     static constexpr int InlineBuckets = 4;
 
@@ -438,8 +469,10 @@ void Dict<K, V>::ReleaseStorage()
             delete static_cast<BlockOf<FirstBlockNodes>*>(blocks);
         else if (blocks->size == SecondBlockNodes)
             delete static_cast<BlockOf<SecondBlockNodes>*>(blocks);
-        else
+        else if (blocks->size == NodesPerBlock)
             delete static_cast<BlockOf<NodesPerBlock>*>(blocks);
+        else
+            delete static_cast<BulkBlock*>(blocks);
         blocks = next;
     }
     if (buckets != inlineBuckets)
@@ -731,6 +764,7 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
     // oldest first. Entries added and removed again in between leave no
     // trace but the growths they caused.
     const int oldCount = entryCount;
+    ReserveNodes(count);
     if (growths == 0) {
         for (int t = 0; t < count; ++t)
             AddEntry(entries[t].first, std::move(entries[t].second));
@@ -848,8 +882,21 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
 template <class K, class V>
 void Dict<K, V>::SortByBucket(std::vector<std::uint64_t>& items) const
 {
-    // Stable, a byte of the bucket number at a time from the lowest.
     std::vector<std::uint64_t> sorted(items.size());
+    // Stable. Where the buckets are no more than the items, or few enough
+    // for their counts to stay in the nearest cache, in one counting pass.
+    if (static_cast<std::size_t>(bucketCount) <= std::max<std::size_t>(items.size(), 4096)) {
+        std::vector<std::uint32_t> starts(static_cast<std::size_t>(bucketCount) + 1, 0);
+        for (const std::uint64_t item : items)
+            ++starts[(item >> 32) + 1];
+        for (int bucket = 0; bucket < bucketCount; ++bucket)
+            starts[bucket + 1] += starts[bucket];
+        for (const std::uint64_t item : items)
+            sorted[starts[item >> 32]++] = item;
+        items.swap(sorted);
+        return;
+    }
+    // Else a byte of the bucket number at a time from the lowest.
     for (int bit = 32; bit < 32 + 32 && (std::int64_t{1} << (bit - 32)) < bucketCount; bit += 8) {
         std::size_t starts[257] = {};
         for (const std::uint64_t item : items)

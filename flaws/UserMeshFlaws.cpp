@@ -460,63 +460,71 @@ void EnterSurvivors(Dict<K, V>& table, std::vector<std::pair<int, Pair<K, V>>>& 
 }
 
 /// The boundary edges in the order the table iterates them, and for every
-/// node the positions of its edges in that order. Built once, it lets a front
-/// walk find the next edge at a node without a scan of the whole table, so a
-/// walk costs the length of the boundary rather than its square.
+/// node slot its edges in that order with the slot at their other end. Built
+/// once, it lets a front walk find the next edge at a node without a scan of
+/// the whole table, so a walk costs the length of the boundary rather than
+/// its square; a step reads the node's own list alone, not the edge and the
+/// slot of its other node as well, which a walk would wait on in turn.
 class BoundaryEdgeIndex {
 public:
     /// The edges in table order and the slots of their ends, as a walk
     /// through the table lists them.
-    BoundaryEdgeIndex(std::vector<UPair<int>> edges, const std::vector<UPair<int>>& ends, const UserMeshTables& mesh)
-        : tables(mesh), order(std::move(edges))
+    BoundaryEdgeIndex(std::vector<UPair<int>> edges, const std::vector<UPair<int>>& ends, int nodeCount)
+        : order(std::move(edges))
     {
-        starts.assign(static_cast<std::size_t>(mesh.NodeCount()) + 1, 0);
+        starts.assign(static_cast<std::size_t>(nodeCount) + 1, 0);
         for (const UPair<int>& end : ends) {
             ++starts[end.first + 1];
             ++starts[end.second + 1];
         }
-        for (int n = 0; n < mesh.NodeCount(); ++n)
+        for (int n = 0; n < nodeCount; ++n)
             starts[n + 1] += starts[n];
-        positions.resize(2 * order.size());
+        incidences.resize(2 * order.size());
         std::vector<int> next(starts.begin(), starts.end() - 1);
         for (int position = 0; position < Count(); ++position) {
-            positions[next[ends[position].first]++] = position;
-            positions[next[ends[position].second]++] = position;
+            const UPair<int>& end = ends[position];
+            incidences[next[end.first]++] = {position, end.second};
+            incidences[next[end.second]++] = {position, end.first};
         }
     }
 
     int Count() const { return static_cast<int>(order.size()); }
     const UPair<int>& Edge(int position) const { return order[position]; }
 
-    /// The first position after `after` of an edge at `node` that `accept`
-    /// takes (given the edge and its other node), or -1.
+    /// The first position after `after` of an edge at node slot `slot` that
+    /// `accept` takes (given the position and the slot of the edge's other
+    /// node), with that other slot; -1 when there is none.
     template <class Accept>
-    int NextAt(int node, int after, Accept&& accept) const
+    int NextAt(int slot, int after, Accept&& accept, int& other) const
     {
-        const int slot = tables.Slot(node);
-        if (slot == IdSlots::kNone) return -1;
         for (int at = starts[slot]; at < starts[slot + 1]; ++at) {
-            const int position = positions[at];
-            if (position <= after) continue;
-            const UPair<int>& edge = order[position];
-            if (accept(edge, edge.first == node ? edge.second : edge.first)) return position;
+            const Incidence& incidence = incidences[at];
+            if (incidence.position <= after) continue;
+            if (accept(incidence.position, incidence.other)) {
+                other = incidence.other;
+                return incidence.position;
+            }
         }
         return -1;
     }
 
 private:
-    const UserMeshTables& tables;
+    struct Incidence {
+        int position; ///< of the edge in table order
+        int other;    ///< slot of its other node
+    };
     std::vector<UPair<int>> order;
-    /// Per node slot, its edges' positions (ascending) in positions[starts[slot] ...].
+    /// Per node slot, its edges (positions ascending) in incidences[starts[slot] ...].
     std::vector<int> starts;
-    std::vector<int> positions;
+    std::vector<Incidence> incidences;
 };
 
-/// Walks the boundary from `start` in passes through the edges in table
-/// order: within a pass every edge at the node reached so far that `accept`
-/// takes is stepped over at once, so one pass may take several steps; a pass
-/// that takes none ends the walk. `step` is told each edge taken with the
-/// nodes it runs from and to, and returns true to end the walk there;
+/// Walks the boundary from node slot `start` in passes through the edges in
+/// table order: within a pass every edge at the node reached so far that
+/// `accept` takes (given the edge's position and the slot of the node it
+/// leads to) is stepped over at once, so one pass may take several steps; a
+/// pass that takes none ends the walk. `step` is told the slot of the node
+/// each edge taken leads to, and returns true to end the walk there;
 /// `mayPass` is asked before every pass whether it may begin. The walk order
 /// is therefore fixed by the table's iteration order alone.
 template <class Accept, class Step, class MayPass>
@@ -526,19 +534,18 @@ void WalkBoundary(const BoundaryEdgeIndex& index, int start, Accept&& accept, St
     int current = start, after = -1;
     bool taken = false;
     for (;;) {
-        const int position = index.NextAt(current, after, accept);
+        int next = -1;
+        const int position = index.NextAt(current, after, accept, next);
         if (position < 0) {
             if (!taken || !mayPass()) return;
             after = -1;
             taken = false;
             continue;
         }
-        const UPair<int>& edge = index.Edge(position);
-        const int from = current;
-        current = edge.first == from ? edge.second : edge.first;
+        current = next;
         after = position;
         taken = true;
-        if (step(edge, from, current)) return;
+        if (step(position, current)) return;
     }
 }
 
@@ -1076,7 +1083,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
 
     List<List<int>> walks;
     bool singleNode = false;
-    const BoundaryEdgeIndex index(std::move(edgeOrder), edgeEnds, mesh);
+    const BoundaryEdgeIndex index(std::move(edgeOrder), edgeEnds, nodeCount);
     std::vector<UPair<int>>().swap(edgeEnds);
     if (groups.Count() > 0) {
         std::vector<char> member(static_cast<std::size_t>(nodeCount), 0);
@@ -1106,15 +1113,15 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                     }
                 }
             }
-            const int start = found ? *found : index.Edge(0).first;
-            List<int> walk{start};
-            std::optional<int> previous;
+            const int start = mesh.Slot(found ? *found : index.Edge(0).first);
+            List<int> walk{mesh.nodeIds[start]};
+            int previous = -1, current = start;
             WalkBoundary(
-                index, start,
-                [&](const UPair<int>&, int next) { return next != previous && isMember(next); },
-                [&](const UPair<int>&, int from, int to) {
-                    walk.Append(to);
-                    previous = from;
+                index, start, [&](int, int next) { return next != previous && member[next] != 0; },
+                [&](int, int to) {
+                    walk.Append(mesh.nodeIds[to]);
+                    previous = current;
+                    current = to;
                     return to == start || walk.Count() >= group.Count();
                 },
                 [] { return true; });
@@ -1126,15 +1133,15 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     } else {
         // The boundary nodes not yet walked, in the table's order; each walk
         // starts at the first of them.
-        std::vector<int> candidates;
+        std::vector<int> candidates; // their slots
         candidates.reserve(boundaryNodes.Count());
         for (const auto& entry : boundaryNodes)
-            candidates.push_back(entry.key);
+            candidates.push_back(mesh.Slot(entry.key));
         std::vector<char> walked(static_cast<std::size_t>(nodeCount), 0);
         int left = static_cast<int>(candidates.size());
         std::size_t first = 0;
-        const auto take = [&](int node) {
-            char& done = walked[mesh.Slot(node)];
+        const auto take = [&](int slot) {
+            char& done = walked[slot];
             if (!done) --left;
             done = 1;
         };
@@ -1143,18 +1150,18 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                 singleNode = true;
                 break;
             }
-            while (walked[mesh.Slot(candidates[first])]) ++first;
+            while (walked[candidates[first]]) ++first;
             const int start = candidates[first];
-            List<int> walk{start};
-            UPair<int> lastEdge{-1, -1};
+            List<int> walk{mesh.nodeIds[start]};
+            int lastEdge = -1; // its position
             // On a boundary where more than two edges meet at a node the walk
             // may circle without coming back; no closed walk is longer than
             // the boundary.
             WalkBoundary(
-                index, start, [&](const UPair<int>& edge, int) { return edge != lastEdge; },
-                [&](const UPair<int>& edge, int, int to) {
-                    lastEdge = edge;
-                    walk.Append(to);
+                index, start, [&](int position, int) { return position != lastEdge; },
+                [&](int position, int to) {
+                    lastEdge = position;
+                    walk.Append(mesh.nodeIds[to]);
                     take(to);
                     return to == start;
                 },

@@ -192,6 +192,7 @@ struct AddAllCase {
 const AddAllCase kAddAllCases[] = {
     {0, 0},    {0, 5},   {0, 11},  {0, 12},   {0, 13},  {5, 7},   {11, 1},   {0, 48},
     {0, 49},   {3, 200}, {30, 17}, {40, 300}, {0, 800}, {0, 3072}, {100, 4000}, {2000, 9000},
+    {0, 13000},
 };
 
 TEST(Dict, AddAllBuildsTheTableOfAddsOneByOne)
