@@ -298,17 +298,29 @@ UPair<double> ShiftedCrossingInterval(const Ring<Point2>& ring, double by, doubl
     return _mm_movemask_pd(passedOver) ^ 3;
 }
 
-// BezierCurve::Evaluate with x and y side by side: each lane takes the same
-// steps as its coordinate there, so the point is the same to the bit.
-[[gnu::always_inline]] inline Trivex EvaluateInLanes(const BezierCurve& curve, double t)
+// Which of two points, one in each lane, lie within `tol` of every side plane
+// of their faces, as InsideFaceEdges tells: one bit per lane. The faces have
+// `count` and `otherCount` side planes, both at least three; the face with
+// fewer has its last one tested again in the other's extra steps, which
+// changes nothing. Each lane takes Plane::Distance's own steps.
+[[gnu::always_inline]] inline int InsideSidesInLanes(const __m128d (&at)[3], const BezHull::Plane* sides, int count,
+                                                     const BezHull::Plane* otherSides, int otherCount, __m128d tol)
 {
-    const Trivex* a = curve.powerCoefficients;
-    const __m128d tt = _mm_set1_pd(t);
-    __m128d xy = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(&a[3].x), tt), _mm_loadu_pd(&a[2].x));
-    xy = _mm_add_pd(_mm_mul_pd(xy, tt), _mm_loadu_pd(&a[1].x));
-    xy = _mm_add_pd(_mm_mul_pd(xy, tt), _mm_loadu_pd(&a[0].x));
-    const double z = ((a[3].z * t + a[2].z) * t + a[1].z) * t + a[0].z;
-    return {_mm_cvtsd_f64(xy), _mm_cvtsd_f64(_mm_unpackhi_pd(xy, xy)), z};
+    auto inside = [&](const BezHull::Plane& a, const BezHull::Plane& b) {
+        const __m128d nx = _mm_loadh_pd(_mm_load_sd(&a.normal.x), &b.normal.x);
+        const __m128d ny = _mm_loadh_pd(_mm_load_sd(&a.normal.y), &b.normal.y);
+        const __m128d nz = _mm_loadh_pd(_mm_load_sd(&a.normal.z), &b.normal.z);
+        const __m128d offset = _mm_loadh_pd(_mm_load_sd(&a.offset), &b.offset);
+        const __m128d distance = _mm_add_pd(
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, at[0]), _mm_mul_pd(ny, at[1])), _mm_mul_pd(nz, at[2])), offset);
+        return _mm_cmple_pd(distance, tol);
+    };
+    __m128d all = _mm_and_pd(_mm_and_pd(inside(sides[0], otherSides[0]), inside(sides[1], otherSides[1])),
+                             inside(sides[2], otherSides[2]));
+    const int steps = std::max(count, otherCount);
+    for (int k = 3; k < steps; ++k)
+        all = _mm_and_pd(all, inside(sides[std::min(k, count - 1)], otherSides[std::min(k, otherCount - 1)]));
+    return _mm_movemask_pd(all);
 }
 
 } // namespace
@@ -366,14 +378,21 @@ UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4
     // stops a hull whose side table is short before any is read.
     const int* sideStarts = &hull.sideStarts[count] - count;
     // Each point's coordinates in both lanes: the planes go two at a time.
+    // So do the curve's power coefficients: the points at two crossings are
+    // placed at once.
     __m128d coordinates[4][3];
+    __m128d coefficients[4][3];
     for (int j = 0; j < 4; ++j) {
         coordinates[j][0] = _mm_set1_pd(points[j].x);
         coordinates[j][1] = _mm_set1_pd(points[j].y);
         coordinates[j][2] = _mm_set1_pd(points[j].z);
+        coefficients[j][0] = _mm_set1_pd(curve.powerCoefficients[j].x);
+        coefficients[j][1] = _mm_set1_pd(curve.powerCoefficients[j].y);
+        coefficients[j][2] = _mm_set1_pd(curve.powerCoefficients[j].z);
     }
     const __m128d above = _mm_set1_pd(crossTol);
     const __m128d below = _mm_set1_pd(-crossTol);
+    const __m128d inTol = _mm_set1_pd(insideTol);
     for (int from = 0; from < count; from += kBatch) {
         const int to = std::min(count, from + kBatch);
         int found = 0;
@@ -389,47 +408,70 @@ UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4
             found += i + 1 < to ? crossings >> 1 : 0;
         }
         // The crossings of two planes at a time, one in each lane; an odd
-        // last plane goes in both and counts once.
+        // last plane goes in both and counts once. All of them first, then
+        // their faces: the crossings of one pair do not wait on the tests of
+        // the one before.
+        __m128d firsts[kBatch / 2 + 1];
+        __m128d lasts[kBatch / 2 + 1];
         for (int k = 0; k < found; k += 2) {
-            const int pair[2] = {crossed[k], crossed[k + 1 < found ? k + 1 : k]};
-            const double(&one)[4] = distances[pair[0] - from];
-            const double(&other)[4] = distances[pair[1] - from];
+            const double(&one)[4] = distances[crossed[k] - from];
+            const double(&other)[4] = distances[crossed[k + 1 < found ? k + 1 : k] - from];
             const __m128d oneFirst = _mm_loadu_pd(one);
             const __m128d oneLast = _mm_loadu_pd(one + 2);
             const __m128d otherFirst = _mm_loadu_pd(other);
             const __m128d otherLast = _mm_loadu_pd(other + 2);
             const bool bounded = _mm_movemask_pd(_mm_and_pd(WithinRange(oneFirst, oneLast),
                                                             WithinRange(otherFirst, otherLast))) == 3;
-            UPair<double> crossings[2];
             if ((crossTol >= 0.0) & bounded) [[likely]] {
                 const __m128d lanes[4] = {_mm_unpacklo_pd(oneFirst, otherFirst), _mm_unpackhi_pd(oneFirst, otherFirst),
                                           _mm_unpacklo_pd(oneLast, otherLast), _mm_unpackhi_pd(oneLast, otherLast)};
-                __m128d first;
-                __m128d last;
-                ExplicitCrossingsInRange(lanes, crossTol, first, last);
-                crossings[0] = {_mm_cvtsd_f64(first), _mm_cvtsd_f64(last)};
-                crossings[1] = {_mm_cvtsd_f64(_mm_unpackhi_pd(first, first)), _mm_cvtsd_f64(_mm_unpackhi_pd(last, last))};
+                ExplicitCrossingsInRange(lanes, crossTol, firsts[k / 2], lasts[k / 2]);
             } else {
-                crossings[0] = ExplicitCrossing(one, crossTol);
-                crossings[1] = ExplicitCrossing(other, crossTol);
+                const UPair<double> crossings[2] = {ExplicitCrossing(one, crossTol), ExplicitCrossing(other, crossTol)};
+                firsts[k / 2] = _mm_set_pd(crossings[1].first, crossings[0].first);
+                lasts[k / 2] = _mm_set_pd(crossings[1].second, crossings[0].second);
             }
-            for (int lane = 0; lane < (k + 1 < found ? 2 : 1); ++lane) {
-                const int i = pair[lane];
-                const UPair<double> crossing = crossings[lane];
-                if (crossing.first < 0.0)
+        }
+        for (int k = 0; k < found; k += 2) {
+            const int pair[2] = {crossed[k], crossed[k + 1 < found ? k + 1 : k]};
+            const __m128d first = firsts[k / 2];
+            // Most crossings of a face's plane lie beyond the face: the points
+            // at both crossings are placed and tested against every side plane
+            // of their faces at once, as one branch for the pair.
+            const int* startOne = sideStarts + pair[0];
+            const int* startOther = sideStarts + pair[1];
+            const int sidesOne = startOne[1] - startOne[0];
+            const int sidesOther = startOther[1] - startOther[0];
+            int inside = 0;
+            if ((sidesOne >= 3) & (sidesOther >= 3)) [[likely]] {
+                // BezierCurve::Evaluate at both crossings, each lane in its steps.
+                __m128d at[3];
+                for (int c = 0; c < 3; ++c) {
+                    at[c] = _mm_add_pd(_mm_mul_pd(coefficients[3][c], first), coefficients[2][c]);
+                    at[c] = _mm_add_pd(_mm_mul_pd(at[c], first), coefficients[1][c]);
+                    at[c] = _mm_add_pd(_mm_mul_pd(at[c], first), coefficients[0][c]);
+                }
+                inside = InsideSidesInLanes(at, sides + startOne[0], sidesOne, sides + startOther[0], sidesOther, inTol);
+            } else {
+                const double t[2] = {_mm_cvtsd_f64(first), _mm_cvtsd_f64(_mm_unpackhi_pd(first, first))};
+                for (int lane = 0; lane < 2; ++lane)
+                    inside |= hull.InsideFaceEdges(curve.Evaluate(t[lane]), pair[lane], insideTol) ? 1 << lane : 0;
+            }
+            // A lane without a crossing has -1 there.
+            inside &= (k + 1 < found ? 3 : 1) & _mm_movemask_pd(_mm_cmpge_pd(first, _mm_setzero_pd()));
+            if (inside == 0) [[likely]]
+                continue;
+            double starts[2];
+            double ends[2];
+            _mm_storeu_pd(starts, first);
+            _mm_storeu_pd(ends, lasts[k / 2]);
+            for (int lane = 0; lane < 2; ++lane) {
+                if ((inside >> lane & 1) == 0)
                     continue;
-                // Most crossings of a face's plane lie beyond the face: every
-                // side plane is tested, as one branch instead of one per side.
-                const Trivex at = EvaluateInLanes(curve, crossing.first);
-                bool inside = true;
-                for (const BezHull::Plane* side = sides + sideStarts[i]; side != sides + sideStarts[i + 1]; ++side)
-                    inside = inside & (side->Distance(at) <= insideTol);
-                if (!inside)
-                    continue;
-                if (planes[i].normal.Dot(curve.Derivative(crossing.first)) > 0.0)
-                    hi = std::min(hi, crossing.second); // the curve leaves the hull there
+                if (planes[pair[lane]].normal.Dot(curve.Derivative(starts[lane])) > 0.0)
+                    hi = std::min(hi, ends[lane]); // the curve leaves the hull there
                 else
-                    lo = std::max(lo, crossing.first);
+                    lo = std::max(lo, starts[lane]);
             }
         }
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 
 namespace Msh3D {
@@ -398,6 +399,43 @@ TEST(BezierClip, FacesAfterTheFirstBatchStillClip)
     EXPECT_NEAR(range.second, 2.0 / 3, 1e-14);
     EXPECT_EQ(range.first, plain.first);
     EXPECT_EQ(range.second, plain.second);
+}
+
+// Faces with fewer side planes than a hull build gives them (none, one, two)
+// beside faces with all of theirs, crossed by lines in every direction: the
+// clip gives the plain clip's limits to the bit, whichever faces it tests
+// together.
+TEST(BezierClip, FacesWithFewSidePlanesMatchThePlainClip)
+{
+    const BezHull cube = UnitCubeHull();
+    BezHull trimmed;
+    trimmed.kind = cube.kind;
+    trimmed.tolerance = cube.tolerance;
+    for (int f = 0; f < cube.planes.Count(); ++f) {
+        trimmed.planes.Append(cube.planes[f]);
+        const std::span<const BezHull::Plane> faceSides = cube.FaceSides(f);
+        const int keep = f % 2 == 0 ? static_cast<int>(faceSides.size()) : f % 3;
+        for (int k = 0; k < keep; ++k)
+            trimmed.sides.Append(faceSides[k]);
+        trimmed.sideStarts.Append(trimmed.sides.Count());
+    }
+    std::mt19937_64 random(20261230);
+    std::uniform_real_distribution<double> unit(-1.0, 2.0);
+    int mismatches = 0;
+    for (int k = 0; k < 2000; ++k) {
+        const Trivex a(unit(random), unit(random), unit(random));
+        const Trivex b(unit(random), unit(random), unit(random));
+        const Trivex control[4] = {a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3), b};
+        const BezierCurve line(control, false);
+        const UPair<double> fast = ClipCurveToHull(line, control, trimmed, 1e-9, 2.22044604925e-15);
+        const UPair<double> plain = PlainClip(line, control, trimmed, 1e-9, 2.22044604925e-15);
+        if (SameBits(fast, plain))
+            continue;
+        if (++mismatches <= 5)
+            ADD_FAILURE() << "line " << k << ": " << fast.first << " " << fast.second << " instead of " << plain.first
+                          << " " << plain.second;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(BezierClip, PatchDistances)
