@@ -11,6 +11,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace ZTools {
 
@@ -71,12 +72,35 @@ double FineSampleParameter(const BSpline3D& curve, const Trivex& from, double lo
 {
     for (int i = 0; i < 60 && high - low > 1e-16; ++i) {
         const double middle = 0.5 * (low + high);
+        // Past the rounding of the parameter the middle is an end: whichever way the test
+        // went, every later step would give back this middle.
+        if (middle == low || middle == high)
+            return middle;
         if (curve.Evaluate(middle).Distance(from) < length)
             low = middle;
         else
             high = middle;
     }
     return 0.5 * (low + high);
+}
+
+// Length of the polyline through `sampleCount` samples at i / (sampleCount - 1), each
+// sample handed to `onSample` as it is taken.
+template <class OnSample>
+double SampledLength(const BSpline3D& curve, int sampleCount, OnSample&& onSample)
+{
+    double length = 0.0;
+    if (sampleCount < 2)
+        return length;
+    Trivex previous = curve.Evaluate(0.0);
+    onSample(previous);
+    for (int i = 1; i < sampleCount; ++i) {
+        const Trivex p = curve.Evaluate(double(i) / (sampleCount - 1));
+        onSample(p);
+        length += p.Distance(previous);
+        previous = p;
+    }
+    return length;
 }
 
 } // namespace
@@ -214,12 +238,17 @@ void BSpline3D::Refine(int sampleCount)
     double shortest = std::numeric_limits<double>::max();
     for (int i = 1; i <= n; ++i)
         shortest = std::min(shortest, controlPoints[i + 1].Distance(controlPoints[i]));
-    const double length = Length(sampleCount);
+    std::vector<Trivex> lengthSamples;
+    lengthSamples.reserve(static_cast<std::size_t>(std::max(sampleCount, 0)));
+    const double length = SampledLength(*this, sampleCount, [&](const Trivex& p) { lengthSamples.push_back(p); });
     double fine = std::max(double(sampleCount), 10.0 * std::floor(length / shortest));
     if (!(fine <= kMaxRefineSamples))
         fine = kMaxRefineSamples;
     const int fineCount = int(fine) - 1;
     const double spacing = length / n;
+    // Mostly the fine samples are the length's own, at the same parameters: taken from
+    // there, each is the point Evaluate would give again.
+    const bool samplesKnown = fineCount == sampleCount - 1;
 
     List<Trivex> points;
     Trivex previous = Evaluate(0.0);
@@ -229,7 +258,7 @@ void BSpline3D::Refine(int sampleCount)
     double target = spacing;
     for (int k = 1; k < fineCount && points.Count() < n; ++k) {
         const double t = double(k) / fineCount;
-        const Trivex p = Evaluate(t);
+        const Trivex p = samplesKnown ? lengthSamples[static_cast<std::size_t>(k)] : Evaluate(t);
         const double chord = p.Distance(previous);
         // Every target this chord reaches is placed on the curve where the
         // running length meets it, not at the sample past it: a sample is up
@@ -425,16 +454,7 @@ BSpline3D BSpline3D::SubCurve(double a, double b) const
 
 double BSpline3D::Length(int sampleCount) const
 {
-    double length = 0.0;
-    if (sampleCount < 2)
-        return length;
-    Trivex previous = Evaluate(0.0);
-    for (int i = 1; i < sampleCount; ++i) {
-        const Trivex p = Evaluate(double(i) / (sampleCount - 1));
-        length += p.Distance(previous);
-        previous = p;
-    }
-    return length;
+    return SampledLength(*this, sampleCount, [](const Trivex&) {});
 }
 
 void BSpline3D::Bounds(Trivex& minCorner, Trivex& maxCorner) const
