@@ -156,6 +156,8 @@ void TopoRecon::FindSmoothFaceGroups()
 
     ZTools::IdTable<bool> irregular;
     KnownAcross known;
+    // The groups this pass splits off are parts of groups it visited before them.
+    const int firstSplitId = faceGroupList.nextId;
     for (Group* group = faceGroupList.head; group; group = group->next) {
         if (group->members.Count() == 0 || group->retained)
             continue;
@@ -165,9 +167,12 @@ void TopoRecon::FindSmoothFaceGroups()
         const ZTools::IdLists sides = GroupSideTable(*group);
         // Sides grouped by the coincident sets of their two ends: more than
         // four facet sides at one place is a seam that must not be crossed.
+        // A part's bundle is a part of its group's, so a seam of the part was
+        // marked with the group already: only groups from before the pass are
+        // bundled.
         Dict<UPair<int>, int> bundleOf;
         List<List<int>> bundles;
-        if (coincidentSetOf.Count() > 0) {
+        if (coincidentSetOf.Count() > 0 && group->id < firstSplitId) {
             for (const auto entry : group->members) {
                 const List<int>& loop = facetLoops.Get(entry.key);
                 const int n = loop.Count();
