@@ -301,7 +301,7 @@ void TopoRecon::FindSmoothFaceGroups()
             } else if (c < -relaxed) {
                 relaxedSides.Append(hinge.edge);
             } else if (params.recordCreases) {
-                creaseEdges.Set(FacetEdgeId(hinge.w, hinge.v), 1);
+                creaseEdges.Set(hinge.edge, 1);
             }
         }
 
