@@ -10,6 +10,7 @@
 #include "femodel/FemModel.h"
 #include "transforms/FemModelTools.h"
 #include "transforms/NodeUse.h"
+#include "transforms/OneSlotList.h"
 
 #include <atomic>
 #include <cstddef>
@@ -119,9 +120,9 @@ public:
     };
 
     /// The references of one use, face or edge: nearly always a single one,
-    /// and a table holds one list per node use of every mapped set, so the
-    /// list keeps no block of slots it does not fill.
-    using SetRefs = LeanList<SetRef>;
+    /// and a table holds one list per node use of every mapped set, so that
+    /// one is kept in the table's entry itself rather than in a block of its own.
+    using SetRefs = OneSlotList<SetRef>;
     using UseTable = Dict<NodeUse, SetRefs>;
     using FaceRefTable = Dict<int, SetRefs>;
     using EdgeRefTable = Dict<EdgeId, SetRefs>;

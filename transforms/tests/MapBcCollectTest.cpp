@@ -332,7 +332,7 @@ TEST_F(CollectFixture, CollectedSetsAndSurfaces)
     middle.node = NodeAt(Trivex(1, 0.5, 1));
     middle.kind = NodeUse::Face;
     middle.dir1 = Trivex(0, 0, 1);
-    const List<MapBc::SetRef>& refs = uses.Get(middle);
+    const MapBc::SetRefs& refs = uses.Get(middle);
     ASSERT_EQ(refs.Count(), 2);
     for (const MapBc::SetRef& ref : refs) {
         ASSERT_EQ(ref.values.Count(), 1);
