@@ -49,6 +49,9 @@ public:
     void Append(T&& value) { Add(std::move(value)); }
 
 private:
+    // The own slot before an element is made in it: laundering needs an
+    // element there already.
+    T* Storage() { return reinterpret_cast<T*>(slot); }
     T* Slot() { return std::launder(reinterpret_cast<T*>(slot)); }
     const T* Slot() const { return std::launder(reinterpret_cast<const T*>(slot)); }
     // Once on the heap the list stays there, as a List stays on its array.
@@ -84,7 +87,7 @@ OneSlotList<T>::OneSlotList(const OneSlotList& other)
     if (other.count == 0)
         return;
     if (!other.heap) {
-        std::construct_at(Slot(), *other.Slot());
+        std::construct_at(Storage(), *other.Slot());
         count = 1;
         return;
     }
@@ -130,7 +133,7 @@ void OneSlotList<T>::Add(Value&& value)
         return;
     }
     if (count == 0) {   // without a heap array, as capacity is 0
-        std::construct_at(Slot(), std::forward<Value>(value));
+        std::construct_at(Storage(), std::forward<Value>(value));
         count = 1;
         return;
     }
@@ -174,7 +177,7 @@ void OneSlotList<T>::TakeFrom(OneSlotList& other) noexcept
         return;
     }
     if (other.count == 1) {
-        std::construct_at(Slot(), std::move(*other.Slot()));
+        std::construct_at(Storage(), std::move(*other.Slot()));
         count = 1;
         other.Release();
     }
