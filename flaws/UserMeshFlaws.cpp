@@ -654,8 +654,9 @@ public:
     {
     }
 
-    /// Facet f (of three nodes or more), whose normal from its first corner is given.
-    void Visit(int f, const Trivex& cornerNormal)
+    /// Facet f (of three nodes or more), whose normal from its first corner
+    /// is given with the cross product of its first two edges there.
+    void Visit(int f, const Trivex& cornerNormal, const Trivex& cornerCross)
     {
         const int count = mesh.NodesOf(f);
         const int* slots = mesh.SlotsOf(f);
@@ -670,7 +671,7 @@ public:
             bool exact = true;
             Trivex normal = cornerNormal;
             if (k != 0) {
-                if (shaped < 0) shaped = WellShaped(slots) ? 1 : 0;
+                if (shaped < 0) shaped = WellShaped(slots, cornerCross) ? 1 : 0;
                 if (shaped)
                     exact = false;
                 else
@@ -776,18 +777,23 @@ private:
     /// differ by at most 2 (14u / 0.99e-5 + 4u) < 4e-10. A product of two
     /// normals then moves by less than 1e-9 from the exact one, well inside
     /// kUndecided. Lengths outside [1e-200, 1e200], zero or not finite, fail.
-    bool WellShaped(const int* slots) const
+    /// `cross` is (p1 - p0) × (p2 - p0) of the first three nodes, as the
+    /// facet's normal was made from it.
+    bool WellShaped(const int* slots, const Trivex& cross) const
     {
         const Trivex& p0 = mesh.positions[slots[0]];
         const Trivex& p1 = mesh.positions[slots[1]];
         const Trivex& p2 = mesh.positions[slots[2]];
         const Trivex a = p1 - p0, b = p2 - p1, c = p0 - p2;
-        const Trivex cross = a.Cross(p2 - p0);
         const double area = cross.Dot(cross);
         const double la = a.Dot(a), lb = b.Dot(b), lc = c.Dot(c);
-        for (const double product : {la * lc, la * lb, lb * lc})
-            if (!(product >= kSmallest && product <= kLargest && area >= kSineSquared * product)) return false;
-        return true;
+        // All six comparisons made and combined without a branch: nearly
+        // every facet passes them all, and a test after each cost a branch
+        // per bound.
+        const auto within = [&](double product) {
+            return (product >= kSmallest) & (product <= kLargest) & (area >= kSineSquared * product);
+        };
+        return within(la * lc) & within(la * lb) & within(lb * lc);
     }
 
     const UserMeshTables& mesh;
@@ -966,13 +972,23 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
         const Trivex& p0 = mesh.positions[slots[0]];
         return (mesh.positions[slots[1]] - p0).Cross(mesh.positions[slots[2]] - p0);
     };
+    // The cross products are kept too: the orientation check's shape test
+    // asks for the same ones.
+    Trivex aheadCrosses[4] = {crossOf(0), crossOf(1), crossOf(2), crossOf(3)};
     Trivex aheadNormals[4];
-    NormalizeBoth(crossOf(0), crossOf(1), aheadNormals[0], aheadNormals[1]);
-    NormalizeBoth(crossOf(2), crossOf(3), aheadNormals[2], aheadNormals[3]);
+    NormalizeBoth(aheadCrosses[0], aheadCrosses[1], aheadNormals[0], aheadNormals[1]);
+    NormalizeBoth(aheadCrosses[2], aheadCrosses[3], aheadNormals[2], aheadNormals[3]);
     for (int f = 0; f < facetCount; ++f) {
         const Trivex firstNormal = aheadNormals[f & 3];
+        const Trivex firstCross = aheadCrosses[f & 3];
         // Facets f - 1 and f are done with: their places take f + 3 and f + 4.
-        if (f & 1) NormalizeBoth(crossOf(f + 3), crossOf(f + 4), aheadNormals[(f + 3) & 3], aheadNormals[(f + 4) & 3]);
+        if (f & 1) {
+            Trivex& third = aheadCrosses[(f + 3) & 3];
+            Trivex& fourth = aheadCrosses[(f + 4) & 3];
+            third = crossOf(f + 3);
+            fourth = crossOf(f + 4);
+            NormalizeBoth(third, fourth, aheadNormals[(f + 3) & 3], aheadNormals[(f + 4) & 3]);
+        }
         if (f + kAhead < facetCount && mesh.NodesOf(f + kAhead) >= 3)
             for (int c = 0; c < 3; ++c) {
                 const int slot = mesh.SlotsOf(f + kAhead)[c];
@@ -988,7 +1004,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             triangles[1][0] = 0, triangles[1][1] = 2, triangles[1][2] = 3;
             count = 2;
         }
-        if (folded) folded->Visit(f, firstNormal);
+        if (folded) folded->Visit(f, firstNormal, firstCross);
         for (int t = 0; t < count; ++t) {
             const int ids[3] = {nodes[triangles[t][0]], nodes[triangles[t][1]], nodes[triangles[t][2]]};
             const int corner[3] = {slots[triangles[t][0]], slots[triangles[t][1]], slots[triangles[t][2]]};
