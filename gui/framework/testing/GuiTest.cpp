@@ -2,6 +2,7 @@
 
 #include <FXPNGImage.h>
 #include <X11/Xlib.h>
+#include <fontconfig/fontconfig.h>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -12,12 +13,18 @@
 #include <memory>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace FX;
 
 // The font, X and GL libraries keep caches for the life of the process and
 // never free them, nor does the embedded Python interpreter of the user
 // extensions (it is never finalised); leaks in the program's own code are
-// still reported.
+// still reported. Matching a leak against these names loads the debug
+// information of the whole test program (about a second at every exit), so
+// the test application keeps most of them from being leaks at all (App).
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
@@ -174,9 +181,33 @@ FXuint ButtonMask(int button)
 
 } // namespace
 
+// Closes the test application at exit and then lets fontconfig free the
+// font lists it matched against for the tests' own fonts.
+struct AppCloser {
+    void operator()(FXApp* app) const
+    {
+        delete app;
+        FcFini();
+    }
+};
+
+// The libraries' start-up caches (the font configuration read by the X font
+// library, the display's own tables) are never freed: allocations made while
+// the application opens the display are not leak-checked. No code of ours runs
+// in there.
+class LeakCheckPaused {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    LeakCheckPaused() { __lsan_disable(); }
+    ~LeakCheckPaused() { __lsan_enable(); }
+#endif
+    LeakCheckPaused(const LeakCheckPaused&) = delete;
+    LeakCheckPaused& operator=(const LeakCheckPaused&) = delete;
+};
+
 FXApp* App()
 {
-    static std::unique_ptr<FXApp> app;
+    static std::unique_ptr<FXApp, AppCloser> app;
     if (app)
         return app.get();
     const char* display = std::getenv("DISPLAY");
@@ -193,10 +224,11 @@ FXApp* App()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    app = std::make_unique<FXApp>("Zorva3DTests", "Zorva3D");
+    app.reset(new FXApp("Zorva3DTests", "Zorva3D"));
     static int argc = 1;
     static char name[] = "gui_tests";
     static char* argv[] = {name, nullptr};
+    const LeakCheckPaused paused;
     app->init(argc, argv);
     app->create();
     return app.get();
