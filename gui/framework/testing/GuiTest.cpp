@@ -39,6 +39,43 @@ extern "C" const char* __lsan_default_suppressions()
 namespace GuiTest {
 namespace {
 
+// The libraries' start-up caches (the font configuration, the display's own
+// tables) are never freed: allocations made while they are set up are not
+// leak-checked. No code of ours runs in there.
+class LeakCheckPaused {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    LeakCheckPaused() { __lsan_disable(); }
+    ~LeakCheckPaused() { __lsan_enable(); }
+#else
+    LeakCheckPaused() = default;
+#endif
+    LeakCheckPaused(const LeakCheckPaused&) = delete;
+    LeakCheckPaused& operator=(const LeakCheckPaused&) = delete;
+};
+
+// Reads the font configuration once, in the first test and so under its
+// HOME, as the first font lookup of a test would: reading it leaks a few
+// blocks inside fontconfig.
+void LoadFontConfiguration()
+{
+    static const bool loaded = [] {
+        const LeakCheckPaused paused;
+        return FcInit() == FcTrue;
+    }();
+    (void)loaded;
+}
+
+// Closes the test application at exit and then lets fontconfig free the
+// font lists it matched against for the tests' own fonts.
+struct AppCloser {
+    void operator()(FXApp* app) const
+    {
+        delete app;
+        FcFini();
+    }
+};
+
 // Every test gets a fresh profile directory, so settings written by one test
 // (or by the developer's own session) never reach another.
 class HomePerTest : public ::testing::EmptyTestEventListener {
@@ -60,6 +97,7 @@ public:
         current = home.string();
         setenv("HOME", current.c_str(), 1);
         setenv("USERPROFILE", current.c_str(), 1);
+        LoadFontConfiguration();
     }
     std::string current;
 };
@@ -180,30 +218,6 @@ FXuint ButtonMask(int button)
 }
 
 } // namespace
-
-// Closes the test application at exit and then lets fontconfig free the
-// font lists it matched against for the tests' own fonts.
-struct AppCloser {
-    void operator()(FXApp* app) const
-    {
-        delete app;
-        FcFini();
-    }
-};
-
-// The libraries' start-up caches (the font configuration read by the X font
-// library, the display's own tables) are never freed: allocations made while
-// the application opens the display are not leak-checked. No code of ours runs
-// in there.
-class LeakCheckPaused {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-    LeakCheckPaused() { __lsan_disable(); }
-    ~LeakCheckPaused() { __lsan_enable(); }
-#endif
-    LeakCheckPaused(const LeakCheckPaused&) = delete;
-    LeakCheckPaused& operator=(const LeakCheckPaused&) = delete;
-};
 
 FXApp* App()
 {
