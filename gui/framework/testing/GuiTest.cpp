@@ -24,7 +24,8 @@ using namespace FX;
 // extensions (it is never finalised); leaks in the program's own code are
 // still reported. Matching a leak against these names loads the debug
 // information of the whole test program (about a second at every exit), so
-// the test application keeps most of them from being leaks at all (App).
+// the test support reads the font configuration and opens the application
+// with the leak check paused, and closes fontconfig after the application.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
