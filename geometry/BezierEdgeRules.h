@@ -2,6 +2,7 @@
 // The two rules that give a cubic edge its inner control points; shared by
 // the patch constructions and the curved-triangle builder.
 #include "base/Trivex.h"
+#include "base/TrivexLanes.h"
 
 #include <array>
 #include <cmath>
@@ -61,7 +62,8 @@ struct EdgeTangents {
 };
 
 /// The chord from a to b projected into the tangent plane at a (normal na), not normalised.
-[[gnu::always_inline]] inline Trivex ChordInPlane(const Trivex& a, const Trivex& na, const Trivex& b)
+template <class Vec>
+[[gnu::always_inline]] inline Vec ChordInPlane(const Vec& a, const Vec& na, const Vec& b)
 {
     return Cross(na, Cross(b - a, na));
 }
@@ -83,21 +85,44 @@ struct EdgeTangents {
 }
 
 /// The inner control points of the edge a-b leaving its ends along the
-/// tangents with three legs of equal length; a straight edge along its chord
-/// gets its thirds.
+/// tangents ta, tb with three legs of equal length; a straight edge along
+/// its chord gets its thirds. Over Trivex, or TrivexLanes for two edges.
+template <class Vec>
+[[gnu::always_inline]] inline void LegsAlongTangents(const Vec& a, const Vec& b, const Vec& ta, const Vec& tb,
+                                                     Vec& nearA, Vec& nearB)
+{
+    const Vec d = ta - tb;
+    const Vec chord = a - b;
+    const auto q = Dot(d, d);
+    const auto j = 2.0 * Dot(d, chord);
+    const auto chord2 = Dot(chord, chord);
+    const auto m = j * j - 4.0 * (q - 1.0) * chord2;
+    const auto leg = Choose(
+        m > 0.0, [&] { return (-j - Sqrt(m)) / (2.0 * (q - 1.0)); }, [&] { return -j / (2.0 * q); });
+    nearA = a + ta * leg;
+    nearB = b + tb * leg;
+}
+
 [[gnu::always_inline]] inline EdgeInnerPoints InnerPointsFromTangents(const Trivex& a, const Trivex& b,
                                                                       const EdgeTangents& tangents)
 {
-    const Trivex& ta = tangents.atA;
-    const Trivex& tb = tangents.atB;
-    Trivex d = ta - tb;
-    Trivex chord = a - b;
-    double q = Dot(d, d);
-    double j = 2.0 * Dot(d, chord);
-    double chord2 = Dot(chord, chord);
-    double m = j * j - 4.0 * (q - 1.0) * chord2;
-    double leg = m > 0.0 ? (-j - std::sqrt(m)) / (2.0 * (q - 1.0)) : -j / (2.0 * q);
-    return {a + ta * leg, b + tb * leg};
+    EdgeInnerPoints inner;
+    LegsAlongTangents(a, b, tangents.atA, tangents.atB, inner.nearStart, inner.nearEnd);
+    return inner;
+}
+
+/// The inner points of two edges a-b at once, each under one normal n at
+/// both ends, by the rule of InnerPointsFromNormals. Under one normal the
+/// tangent at b is the one at a turned round (SharesTangentLine); a lane
+/// whose tangent is zero or not finite, where that does not hold, is cleared
+/// from `valid`, as the ends' -0 test is left to the caller.
+[[gnu::always_inline]] inline void SharedNormalEdges(const TrivexLanes& a, const TrivexLanes& b, const TrivexLanes& n,
+                                                     TrivexLanes& nearA, TrivexLanes& nearB, LaneMask& valid)
+{
+    const TrivexLanes ta = Normalized(ChordInPlane(a, n, b));
+    const LaneMask finite = IsFinite(ta.x) & IsFinite(ta.y) & IsFinite(ta.z);
+    valid = valid & Without(finite, (ta.x == 0.0) & (ta.y == 0.0) & (ta.z == 0.0));
+    LegsAlongTangents(a, b, ta, -ta, nearA, nearB);
 }
 
 /// Inner control points of the edge a-b that leave each end in its tangent

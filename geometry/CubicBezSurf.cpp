@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ZTools {
 
@@ -19,7 +20,8 @@ bool InBand(double x)
     return 0.1 < x && x < 0.9;
 }
 
-[[gnu::always_inline]] inline void SetInterior(Trivex (&p)[10])
+template <class Vec>
+[[gnu::always_inline]] inline void SetInterior(Vec (&p)[10])
 {
     p[4] = (p[1] + p[2] + p[3] + p[5] + p[7] + p[8]) / 4.0 - (p[0] + p[6] + p[9]) / 6.0;
 }
@@ -58,6 +60,40 @@ CubicBezSurf::CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2,
                            std::span<const bool, 3> edgeFlags)
     : CubicBezSurf(c0, c1, c2, EdgesFromCornerNormals(c0, c1, c2, n0, n1, n2, edgePoints.data(), edgeFlags.data()))
 {
+}
+
+CubicBezSurf::FlatPair CubicBezSurf::MakeFlatPair(const Trivex* const (&first)[3], const Trivex& firstNormal,
+                                                  const Trivex* const (&second)[3], const Trivex& secondNormal)
+{
+    FlatPair pair;
+    const TrivexLanes c[3] = {{*first[0], *second[0]}, {*first[1], *second[1]}, {*first[2], *second[2]}};
+    const TrivexLanes n(firstNormal, secondNormal);
+    LaneMask valid = BothLanes();
+    TrivexLanes p[10];
+    SharedNormalEdges(c[0], c[1], n, p[1], p[3], valid);
+    SharedNormalEdges(c[1], c[2], n, p[7], p[8], valid);
+    SharedNormalEdges(c[2], c[0], n, p[5], p[2], valid);
+    p[0] = c[0];
+    p[6] = c[1];
+    p[9] = c[2];
+    SetInterior(p);
+    for (int k = 0; k < 10; ++k) {
+        p[k].x.Store(pair.points[0][k][0], pair.points[1][k][0]);
+        p[k].y.Store(pair.points[0][k][1], pair.points[1][k][1]);
+        p[k].z.Store(pair.points[0][k][2], pair.points[1][k][2]);
+    }
+    const auto negativeZero = [](const Trivex* const (&corners)[3]) {
+        return HasNegativeZero(*corners[0]) | HasNegativeZero(*corners[1]) | HasNegativeZero(*corners[2]);
+    };
+    pair.made = valid.Lanes() & ~((negativeZero(first) ? 1 : 0) | (negativeZero(second) ? 2 : 0));
+    return pair;
+}
+
+// Copied whole: point by point, the copy went through each coordinate alone.
+CubicBezSurf::CubicBezSurf(const FlatPair& pair, int which)
+{
+    static_assert(sizeof(controlPoints) == sizeof(pair.points[which]), "a patch's points as the pair holds them");
+    std::memcpy(controlPoints, pair.points[which], sizeof(controlPoints));
 }
 
 CubicBezSurf::CubicBezSurf(bool complete, std::span<const Trivex> points, bool onSurface)

@@ -376,3 +376,51 @@ TEST(CubicBezSurf, EdgeUnderOneNormalMirrorsToTheBit)
         ExpectBits(nearB, backNearB);
     }
 }
+
+// Two flat facets made side by side must give each facet's patch of the
+// constructor from corner normals to the bit, whichever lane it takes; a
+// facet whose corners hold a -0 coordinate, or whose edge has no tangent, is
+// refused in its lane alone and leaves the other lane's patch as it is.
+TEST(CubicBezSurf, FlatPairMatchesSinglePatchesToTheBit)
+{
+    struct Facet {
+        const char* name;
+        Trivex corners[3];
+        bool made;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Facet facets[] = {
+        {"slanted", {{0.1, 0.7, 0.3}, {1.3, -0.2, 0.45}, {0.6, 1.1, -0.2}}, true},
+        {"in the plane z = 0", {{0, 0, 0}, {1, 0.5, 0}, {0.2, 1, 0}}, true},
+        {"wide and flat", {{0, 0, 0}, {1e6, 1, 2}, {5e5, 3, -1}}, true},
+        {"-0 at a corner", {{-0.0, 1, 0.5}, {2, 0.5, 0.25}, {1, 2, 0}}, false},
+        {"two corners at one point", {{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}, {1, 2, 3}}, false},
+        {"NaN corner", {{nan, 0, 0}, {1, 0, 0}, {0, 1, 0}}, false},
+    };
+    const auto normalOf = [](const Facet& facet) {
+        const Trivex* c = facet.corners;
+        return (c[1] - c[0]).Cross(c[2] - c[0]).Normalized();
+    };
+    for (const Facet& first : facets)
+        for (const Facet& second : facets) {
+            SCOPED_TRACE(std::string(first.name) + " beside " + second.name);
+            const Trivex* const firstCorners[3] = {&first.corners[0], &first.corners[1], &first.corners[2]};
+            const Trivex* const secondCorners[3] = {&second.corners[0], &second.corners[1], &second.corners[2]};
+            const CubicBezSurf::FlatPair pair =
+                CubicBezSurf::MakeFlatPair(firstCorners, normalOf(first), secondCorners, normalOf(second));
+            EXPECT_EQ(pair.made, (first.made ? 1 : 0) | (second.made ? 2 : 0));
+            const Facet* lanes[2] = {&first, &second};
+            for (int which = 0; which < 2; ++which) {
+                if (!(pair.made >> which & 1)) continue;
+                const Facet& facet = *lanes[which];
+                const Trivex n = normalOf(facet);
+                const CubicBezSurf single(facet.corners[0], facet.corners[1], facet.corners[2], n, n, n);
+                const CubicBezSurf paired(pair, which);
+                for (int k = 0; k < 10; ++k) {
+                    SCOPED_TRACE(k);
+                    ExpectBits(paired.controlPoints[k], single.controlPoints[k]);
+                }
+                EXPECT_EQ(paired.flags, single.flags);
+            }
+        }
+}
