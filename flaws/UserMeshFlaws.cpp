@@ -978,6 +978,32 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     Trivex aheadNormals[4];
     NormalizeBoth(aheadCrosses[0], aheadCrosses[1], aheadNormals[0], aheadNormals[1]);
     NormalizeBoth(aheadCrosses[2], aheadCrosses[3], aheadNormals[2], aheadNormals[3]);
+    // The flat patches (no mid nodes, one normal at every corner) of facets
+    // of one triangle are made two at a time in paired lanes.
+    struct FlatFacet {
+        int ids[3];
+        const Trivex* corners[3];
+        Trivex normal;
+    };
+    std::optional<FlatFacet> waiting;
+    // The patch of lane `which` of the pair, or made alone (no pair, or one
+    // that left the facet to the full rule).
+    const auto appendFlat = [&](const FlatFacet& facet, const CubicBezSurf::FlatPair* pair, int which) {
+        const Trivex& n = facet.normal;
+        if (pair && (pair->made >> which & 1))
+            patches.AppendMade(
+                [&] { return Patch{{facet.ids[0], facet.ids[1], facet.ids[2]}, CubicBezSurf(*pair, which)}; });
+        else
+            patches.AppendMade([&] {
+                return Patch{{facet.ids[0], facet.ids[1], facet.ids[2]},
+                             CubicBezSurf(*facet.corners[0], *facet.corners[1], *facet.corners[2], n, n, n)};
+            });
+    };
+    const auto flushWaiting = [&] {
+        if (!waiting) return;
+        appendFlat(*waiting, nullptr, 0);
+        waiting.reset();
+    };
     for (int f = 0; f < facetCount; ++f) {
         const Trivex firstNormal = aheadNormals[f & 3];
         const Trivex firstCross = aheadCrosses[f & 3];
@@ -1024,6 +1050,21 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             // Made in the patch list's own storage: a patch made aside and
             // moved in was a copy of its control points per facet.
             if (edgeMidNodes.Count() == 0) {
+                // A facet of one patch waits for the next to be made side by
+                // side with it; the patches go in in facet order.
+                if (count == 1) {
+                    if (!waiting) {
+                        waiting = FlatFacet{{ids[0], ids[1], ids[2]}, {&p0, &p1, &p2}, normal};
+                        continue;
+                    }
+                    const CubicBezSurf::FlatPair pair =
+                        CubicBezSurf::MakeFlatPair(waiting->corners, waiting->normal, {&p0, &p1, &p2}, normal);
+                    appendFlat(*waiting, &pair, 0);
+                    appendFlat(FlatFacet{{ids[0], ids[1], ids[2]}, {&p0, &p1, &p2}, normal}, &pair, 1);
+                    waiting.reset();
+                    continue;
+                }
+                flushWaiting();
                 patches.AppendMade([&] {
                     return Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf(p0, p1, p2, normal, normal, normal)};
                 });
@@ -1039,6 +1080,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             });
         }
     }
+    flushWaiting();
     vertices.AddAll(vertexEntries.data(), static_cast<int>(vertexCount));
     std::vector<char>().swap(isVertex);
     if (folded) folded->Warn();
