@@ -150,7 +150,7 @@ std::unique_ptr<PackedBoxTree> PackedBoxTree::Create(const RangeSearchTree& tree
 
     const int leafCount = (count + kLeafBoxes - 1) / kLeafBoxes;
     packed->leaves.resize(static_cast<std::size_t>(leafCount));
-    packed->ids.resize(sources.size());
+    packed->count = count;
     for (int leafIndex = 0; leafIndex < leafCount; ++leafIndex) {
         Leaf& leaf = packed->leaves[leafIndex];
         for (int i = 0; i < kLeafBoxes; ++i) {
@@ -161,6 +161,7 @@ std::unique_ptr<PackedBoxTree> PackedBoxTree::Create(const RangeSearchTree& tree
                     leaf.high[a][i] = -kInf;
                 }
                 leaf.place[i] = 0;
+                leaf.id[i] = 0;
                 continue;
             }
             const int place = entries[slot].index;
@@ -170,7 +171,7 @@ std::unique_ptr<PackedBoxTree> PackedBoxTree::Create(const RangeSearchTree& tree
                 leaf.high[a][i] = source.high[a];
             }
             leaf.place[i] = place;
-            packed->ids[slot] = source.id;
+            leaf.id[i] = source.id;
         }
     }
 
