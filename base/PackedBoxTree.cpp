@@ -150,7 +150,7 @@ std::unique_ptr<PackedBoxTree> PackedBoxTree::Create(const RangeSearchTree& tree
 
     const int leafCount = (count + kLeafBoxes - 1) / kLeafBoxes;
     packed->leaves.resize(static_cast<std::size_t>(leafCount));
-    packed->ids.resize(sources.size());
+    packed->count = count;
     for (int leafIndex = 0; leafIndex < leafCount; ++leafIndex) {
         Leaf& leaf = packed->leaves[leafIndex];
         for (int i = 0; i < kLeafBoxes; ++i) {
@@ -161,6 +161,7 @@ std::unique_ptr<PackedBoxTree> PackedBoxTree::Create(const RangeSearchTree& tree
                     leaf.high[a][i] = -kInf;
                 }
                 leaf.place[i] = 0;
+                leaf.id[i] = 0;
                 continue;
             }
             const int place = entries[slot].index;
@@ -170,7 +171,7 @@ std::unique_ptr<PackedBoxTree> PackedBoxTree::Create(const RangeSearchTree& tree
                 leaf.high[a][i] = source.high[a];
             }
             leaf.place[i] = place;
-            packed->ids[slot] = source.id;
+            leaf.id[i] = source.id;
         }
     }
 
@@ -222,8 +223,12 @@ inline unsigned PackedBoxTree::ChildrenHolding(const Node& node, const float* p)
     unsigned mask = 0;
 #if defined(__SSE2__)
     const __m128 at[3] = {_mm_set1_ps(p[0]), _mm_set1_ps(p[1]), _mm_set1_ps(p[2])};
+    // Unrolled, the point stays in registers and the tests run without a
+    // loop counter: a query makes them a few times per level.
+#pragma GCC unroll 4
     for (int c = 0; c < kFanout; c += 4) {
         __m128 inside = _mm_castsi128_ps(_mm_set1_epi32(-1));
+#pragma GCC unroll 3
         for (int a = 0; a < 3; ++a) {
             inside = _mm_and_ps(inside, _mm_cmple_ps(_mm_load_ps(node.low[a] + c), at[a]));
             inside = _mm_and_ps(inside, _mm_cmple_ps(at[a], _mm_load_ps(node.high[a] + c)));
@@ -247,8 +252,10 @@ inline unsigned PackedBoxTree::BoxesHolding(const Leaf& leaf, const double* p)
     unsigned mask = 0;
 #if defined(__SSE2__)
     const __m128d at[3] = {_mm_set1_pd(p[0]), _mm_set1_pd(p[1]), _mm_set1_pd(p[2])};
+#pragma GCC unroll 4
     for (int i = 0; i < kLeafBoxes; i += 2) {
         __m128d inside = _mm_castsi128_pd(_mm_set1_epi32(-1));
+#pragma GCC unroll 3
         for (int a = 0; a < 3; ++a) {
             inside = _mm_and_pd(inside, _mm_cmple_pd(_mm_load_pd(leaf.low[a] + i), at[a]));
             inside = _mm_and_pd(inside, _mm_cmple_pd(at[a], _mm_load_pd(leaf.high[a] + i)));
@@ -320,6 +327,7 @@ bool PackedBoxTree::HoldingByLevels(const double* point, const float* rounded, L
         for (int k = 0; k < count; ++k) {
             const int index = current[k];
             const unsigned mask = ChildrenHolding(nodes[index], rounded);
+#pragma GCC unroll 8
             for (int c = 0; c < kFanout; ++c) {
                 next[nextCount] = index * kFanout + c;
                 nextCount += static_cast<int>((mask >> c) & 1u);
@@ -346,6 +354,7 @@ bool PackedBoxTree::HoldingByLevels(const double* point, const float* rounded, L
     for (int k = 0; k < count; ++k) {
         const Leaf& leaf = leaves[current[k]];
         const unsigned mask = BoxesHolding(leaf, point);
+#pragma GCC unroll 4
         for (int i = 0; i < kLeafBoxes; ++i) {
             hits[hitCount] = {leaf.place[i], current[k] * kLeafBoxes + i};
             hitCount += static_cast<int>((mask >> i) & 1u);

@@ -33,9 +33,13 @@ public:
     static std::unique_ptr<PackedBoxTree> Create(const RangeSearchTree& tree);
 
     /// Number of boxes.
-    int Count() const { return static_cast<int>(ids.size()); }
-    /// The id of the box in a slot (0 <= slot < Count()).
-    int IdAt(int slot) const { return ids[static_cast<std::size_t>(slot)]; }
+    int Count() const { return count; }
+    /// The id of the box in a slot (0 <= slot < Count()). It lies in the
+    /// slot's leaf, which the query that found the slot has just read.
+    int IdAt(int slot) const
+    {
+        return leaves[static_cast<std::size_t>(slot / kLeafBoxes)].id[slot % kLeafBoxes];
+    }
 
     /// Replaces the box of every slot by what `reshape(slot, low, high)`
     /// leaves of it (given the box, it may move its corners anywhere, or
@@ -88,6 +92,8 @@ private:
         double high[3][kLeafBoxes];
         /// The box's place in the tree's query order.
         int place[kLeafBoxes];
+        /// The box's id.
+        int id[kLeafBoxes];
     };
     /// The boxes of a node's children, axis by axis, each widened to the
     /// nearest floats outside it; an unused place holds an empty box.
@@ -114,8 +120,8 @@ private:
     /// The node levels from the leaves' parents up to the root; node i of a
     /// level has the children kFanout * i ... of the level below (or leaves).
     std::vector<std::vector<Node>> levels;
-    /// The id of each slot's box.
-    std::vector<int> ids;
+    /// Number of boxes.
+    int count = 0;
 };
 
 } // namespace ZTools

@@ -25,6 +25,9 @@ const int kBrick20Ends[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
 
 int ECBrick8::ShapeFunctions(const Trivex& p, double* n) const
 {
+    // Unrolled, each node's choices are constants: no selects per node in
+    // the point location's Newton steps.
+#pragma GCC unroll 8
     for (int i = 0; i < 8; ++i) {
         const double a = (i & 4) ? p.x : 1 - p.x;
         const double b = (i & 2) ? p.y : 1 - p.y;
@@ -36,6 +39,7 @@ int ECBrick8::ShapeFunctions(const Trivex& p, double* n) const
 
 int ECBrick8::ShapeDerivatives(const Trivex& p, Trivex* d) const
 {
+#pragma GCC unroll 8
     for (int i = 0; i < 8; ++i) {
         const double a = (i & 4) ? p.x : 1 - p.x, da = (i & 4) ? 1 : -1;
         const double b = (i & 2) ? p.y : 1 - p.y, db = (i & 2) ? 1 : -1;

@@ -27,12 +27,16 @@ RangeSearchTree::AABB GrownBox(int id, const Trivex& low, const Trivex& high, do
     return box;
 }
 
-void Widen(Trivex& low, Trivex& high, const Trivex& position)
+// Component by component rather than through the axis index, which the
+// optimiser does not fold out of the loop: a location widens a box per node.
+inline void Widen(Trivex& low, Trivex& high, const Trivex& position)
 {
-    for (int axis = 0; axis < 3; ++axis) {
-        low[axis] = std::min(low[axis], position[axis]);
-        high[axis] = std::max(high[axis], position[axis]);
-    }
+    low.x = std::min(low.x, position.x);
+    low.y = std::min(low.y, position.y);
+    low.z = std::min(low.z, position.z);
+    high.x = std::max(high.x, position.x);
+    high.y = std::max(high.y, position.y);
+    high.z = std::max(high.z, position.z);
 }
 
 // Boxes of every element of a model whose nodes all exist; the caller has

@@ -220,13 +220,30 @@ Trivex MeshTools::SolidNaturalCoords(const ElemClass& elemClass, const List<Triv
     for (int step = 0; step < 10; ++step) {
         const int count = std::min(elemClass.ShapeFunctions(natural, shapes), positions.Count());
         elemClass.ShapeDerivatives(natural, derivatives);
-        Trivex x;
-        Trivex column[3];   // column k = Σ xᵢ ∂Nᵢ/∂ξₖ
+        // The sums in locals, each added up in node order as Trivex sums
+        // would: the optimiser keeps them in registers.
+        double x0 = 0.0, x1 = 0.0, x2 = 0.0;
+        double c[3][3] = {};   // c[k] = Σ xᵢ ∂Nᵢ/∂ξₖ
         for (int i = 0; i < count; ++i) {
-            x += shapes[i] * positions[i];
-            for (int k = 0; k < 3; ++k)
-                column[k] += derivatives[i][k] * positions[i];
+            const Trivex& p = positions[i];
+            const double n = shapes[i];
+            x0 += n * p.x;
+            x1 += n * p.y;
+            x2 += n * p.z;
+            const Trivex& d = derivatives[i];
+            c[0][0] += d.x * p.x;
+            c[0][1] += d.x * p.y;
+            c[0][2] += d.x * p.z;
+            c[1][0] += d.y * p.x;
+            c[1][1] += d.y * p.y;
+            c[1][2] += d.y * p.z;
+            c[2][0] += d.z * p.x;
+            c[2][1] += d.z * p.y;
+            c[2][2] += d.z * p.z;
         }
+        const Trivex x(x0, x1, x2);
+        const Trivex column[3] = {Trivex(c[0][0], c[0][1], c[0][2]), Trivex(c[1][0], c[1][1], c[1][2]),
+                                  Trivex(c[2][0], c[2][1], c[2][2])};
         const double det = column[0].Dot(column[1].Cross(column[2]));
         if (std::fabs(det) < singular)
             return NoSolution();
