@@ -83,24 +83,4 @@ inline Trivex Cross(const Trivex& a, const Trivex& b) { return a.Cross(b); }
 /// Distance between two points.
 inline double Distance(const Trivex& a, const Trivex& b) { return a.Distance(b); }
 
-/// a.Normalized() and b.Normalized() to the bit, the two square roots and the
-/// divisions taken side by side where the processor has paired lanes: code
-/// normalising several independent vectors waited on each one in turn.
-inline void NormalizeBoth(const Trivex& a, const Trivex& b, Trivex& unitA, Trivex& unitB)
-{
-#if defined(__SSE2__)
-    const __m128d x = _mm_set_pd(b.x, a.x), y = _mm_set_pd(b.y, a.y), z = _mm_set_pd(b.z, a.z);
-    // Length()'s sum in its order, then its square root, in each lane.
-    const __m128d length =
-        _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y)), _mm_mul_pd(z, z)));
-    const __m128d ux = _mm_div_pd(x, length), uy = _mm_div_pd(y, length), uz = _mm_div_pd(z, length);
-    const auto high = [](__m128d pair) { return _mm_cvtsd_f64(_mm_unpackhi_pd(pair, pair)); };
-    unitA = _mm_cvtsd_f64(length) == 0.0 ? Trivex() : Trivex(_mm_cvtsd_f64(ux), _mm_cvtsd_f64(uy), _mm_cvtsd_f64(uz));
-    unitB = high(length) == 0.0 ? Trivex() : Trivex(high(ux), high(uy), high(uz));
-#else
-    unitA = a.Normalized();
-    unitB = b.Normalized();
-#endif
-}
-
 } // namespace ZTools

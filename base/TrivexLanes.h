@@ -152,4 +152,14 @@ inline TrivexLanes Normalized(const TrivexLanes& a)
     return {Select(zero, none, unit.x), Select(zero, none, unit.y), Select(zero, none, unit.z)};
 }
 
+/// a.Normalized() and b.Normalized() to the bit, the two square roots and the
+/// divisions taken side by side where the processor has paired lanes: code
+/// normalising several independent vectors waited on each one in turn.
+inline void NormalizeBoth(const Trivex& a, const Trivex& b, Trivex& unitA, Trivex& unitB)
+{
+    const TrivexLanes units = Normalized(TrivexLanes(a, b));
+    unitA = units.First();
+    unitB = units.Second();
+}
+
 } // namespace ZTools

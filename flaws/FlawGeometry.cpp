@@ -5,6 +5,7 @@
 #include "base/Logger.h"
 #include "base/Prefetch.h"
 #include "base/TextCatalog.h"
+#include "base/TrivexLanes.h"
 #include "geometry/BezierBasis.h"
 
 #include <algorithm>

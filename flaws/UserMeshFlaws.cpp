@@ -6,6 +6,7 @@
 #include "base/Prefetch.h"
 #include "base/PolyFit3D.h"
 #include "base/TextCatalog.h"
+#include "base/TrivexLanes.h"
 #include "femodel/FemModel.h"
 #include "geometry/ExteriorFaces.h"
 #include "mesher/generate/VolumeSmoothOrder.h"

@@ -1,6 +1,7 @@
 #include "base/ColTensor.h"
 #include "base/FullTensor.h"
 #include "base/Trivex.h"
+#include "base/TrivexLanes.h"
 #include "base/Vec2D.h"
 #include "base/Vec4D.h"
 
