@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace Msh3D {
 
@@ -123,133 +123,158 @@ template <class P>
     return HullRingOf(Point2{0.0, d[0]}, Point2{1.0 / 3.0, d[1]}, Point2{2.0 / 3.0, d[2]}, Point2{1.0, d[3]});
 }
 
-// EdgeCrossing of the edges from p to q of two polygons side by side, one in
-// each lane, for values of at most 1e300 and eps >= 0, giving its values to
-// the bit, each step one of the processor's own comparisons, minimums and
-// maximums. `pAbove` and `pBelow` are "p not less than eps" and "p not
-// greater than -eps", the same for q: EdgeCrossing's straddle test negated.
-// The rise is a number, so "flat" is |rise| < eps; a counted crossing is a
-// number other than -0 (px is +0 or more, and +0 + -0 is +0), so the clamps
-// may take it as their first operand. An edge not counted gives a NaN (all
-// bits set), which the minimum and maximum pass over for the limit so far, as
-// EdgeCrossing's 2 and -1 are.
-[[gnu::always_inline]] inline void EdgeCrossingInLanes(__m128d px, __m128d py, __m128d pAbove, __m128d pBelow,
-                                                       __m128d qx, __m128d qy, __m128d qAbove, __m128d qBelow,
-                                                       __m128d above, __m128d& lo, __m128d& hi)
+[[gnu::always_inline]] inline UPair<double> ExplicitCrossing(const double (&d)[4], double eps);
+
+// The paired lanes every x86-64 processor has.
+namespace ClipPairs {
+
+using V = __m128d;
+constexpr int kWidth = 2;
+constexpr int kAllLanes = 3;
+
+[[gnu::always_inline]] inline V Set1(double x) { return _mm_set1_pd(x); }
+[[gnu::always_inline]] inline V SetZero() { return _mm_setzero_pd(); }
+[[gnu::always_inline]] inline V Load(const double* p) { return _mm_loadu_pd(p); }
+[[gnu::always_inline]] inline void Store(double* p, V a) { _mm_storeu_pd(p, a); }
+[[gnu::always_inline]] inline V Add(V a, V b) { return _mm_add_pd(a, b); }
+[[gnu::always_inline]] inline V Sub(V a, V b) { return _mm_sub_pd(a, b); }
+[[gnu::always_inline]] inline V Mul(V a, V b) { return _mm_mul_pd(a, b); }
+[[gnu::always_inline]] inline V Div(V a, V b) { return _mm_div_pd(a, b); }
+[[gnu::always_inline]] inline V Min(V a, V b) { return _mm_min_pd(a, b); }
+[[gnu::always_inline]] inline V Max(V a, V b) { return _mm_max_pd(a, b); }
+[[gnu::always_inline]] inline V And(V a, V b) { return _mm_and_pd(a, b); }
+[[gnu::always_inline]] inline V AndNot(V a, V b) { return _mm_andnot_pd(a, b); }
+[[gnu::always_inline]] inline V Or(V a, V b) { return _mm_or_pd(a, b); }
+[[gnu::always_inline]] inline V Xor(V a, V b) { return _mm_xor_pd(a, b); }
+[[gnu::always_inline]] inline V CmpLt(V a, V b) { return _mm_cmplt_pd(a, b); }
+[[gnu::always_inline]] inline V CmpLe(V a, V b) { return _mm_cmple_pd(a, b); }
+[[gnu::always_inline]] inline V CmpGe(V a, V b) { return _mm_cmpge_pd(a, b); }
+[[gnu::always_inline]] inline V CmpGt(V a, V b) { return _mm_cmpgt_pd(a, b); }
+[[gnu::always_inline]] inline V CmpNlt(V a, V b) { return _mm_cmpnlt_pd(a, b); }
+[[gnu::always_inline]] inline V CmpNgt(V a, V b) { return _mm_cmpngt_pd(a, b); }
+[[gnu::always_inline]] inline int MoveMask(V a) { return _mm_movemask_pd(a); }
+
+/// One field of each plane, a lane each.
+template <class Field>
+[[gnu::always_inline]] inline V Gather(const BezHull::Plane* const (&planes)[kWidth], Field field)
 {
-    const __m128d one = _mm_set1_pd(1.0);
-    const __m128d sign = _mm_set1_pd(-0.0);
-    const __m128d notStraddles = _mm_and_pd(_mm_or_pd(pAbove, qBelow), _mm_or_pd(pBelow, qAbove));
-    const __m128d rise = _mm_sub_pd(qy, py);
-    const __m128d flat = _mm_cmplt_pd(_mm_andnot_pd(sign, rise), above);
-    const __m128d s = _mm_div_pd(_mm_xor_pd(py, sign), rise);
-    const __m128d notCounted = _mm_or_pd(_mm_or_pd(notStraddles, flat), _mm_cmpnlt_pd(s, one));
-    __m128d x = _mm_add_pd(_mm_mul_pd(s, _mm_sub_pd(qx, px)), px);
-    x = _mm_min_pd(_mm_max_pd(x, _mm_setzero_pd()), one);
-    const __m128d crossing = _mm_or_pd(x, notCounted);
-    lo = _mm_min_pd(crossing, lo);
-    hi = _mm_max_pd(crossing, hi);
+    return _mm_loadh_pd(_mm_load_sd(field(planes[0])), field(planes[1]));
 }
 
-// ExplicitCrossing of two planes' values, one plane in each lane, for values
-// of at most 1e300 and eps >= 0. No step can then give a NaN, and every
-// counted crossing is a number in [0, 1] other than -0, so the smallest and
-// largest of them do not depend on the order of the edges, nor on where the
-// ring starts. HullRingOf's ring is formed without a branch on its shape,
-// which follows the data: every ring it makes is q0, q1, q2, q3 with the pair
-// q0, q1 swapped when q1 lies above the chord and the pair q2, q3 swapped when
-// q2 does (both rings with an inner point on either side, and the one with
-// both above, read from another start), and a triangle is that ring with the
-// inner point it lacks replaced by its neighbour at the chord's end, which
-// adds a degenerate edge no crossing counts: its ends are equal, so it either
-// does not straddle or is flat.
-[[gnu::always_inline]] inline void ExplicitCrossingsInRange(const __m128d (&d)[4], double eps, __m128d& first,
-                                                            __m128d& last)
+/// Four values a lane each into a row of four per lane, and back.
+[[gnu::always_inline]] inline void StoreRows(const V (&d)[4], double (*rows)[4])
 {
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d sign = _mm_set1_pd(-0.0);
-    const __m128d half = _mm_set1_pd(0.5);
-    const __m128d one = _mm_set1_pd(1.0);
-    const __m128d above = _mm_set1_pd(eps);
-    const __m128d below = _mm_set1_pd(-eps);
-    // HullRingOf's offsets of the inner points from the chord, in its steps.
-    const __m128d fall = _mm_xor_pd(_mm_sub_pd(d[3], d[0]), sign);
-    const __m128d e = _mm_add_pd(_mm_mul_pd(fall, _mm_set1_pd(1.0 / 3.0)), _mm_sub_pd(d[1], d[0]));
-    const __m128d c = _mm_add_pd(_mm_mul_pd(fall, _mm_set1_pd(2.0 / 3.0)), _mm_sub_pd(d[2], d[0]));
-    // Its choice of shape as masks. q1 counts as above for e >= 0, q2 for
-    // c >= 0 when q1 is above and for c > 0 when not. The inner points lie on
-    // opposite sides when c < 0 <= e or e < 0 < c: then both are hull
-    // vertices. Otherwise q1 is none when it reaches no further than half of
-    // q2's offset, and q2 is none when q1 reaches further than it and q2 no
-    // further than half of q1's offset.
-    const __m128d firstUp = _mm_cmpge_pd(e, zero);
-    const __m128d secondUp = _mm_or_pd(_mm_and_pd(firstUp, _mm_cmpge_pd(c, zero)), _mm_cmpgt_pd(c, zero));
-    const __m128d opposite = _mm_xor_pd(firstUp, secondUp);
-    const __m128d ae = _mm_andnot_pd(sign, e);
-    const __m128d ac = _mm_andnot_pd(sign, c);
-    const __m128d firstOut = _mm_andnot_pd(opposite, _mm_cmple_pd(ae, _mm_mul_pd(ac, half)));
-    const __m128d secondOut =
-        _mm_andnot_pd(opposite, _mm_and_pd(_mm_cmpgt_pd(ae, ac), _mm_cmple_pd(ac, _mm_mul_pd(ae, half))));
-    // The ring's points, values and abscissae: the inner points or the chord
-    // ends standing in for them, then the pairs swapped.
-    const __m128d y1 = _mm_xor_pd(d[1], _mm_and_pd(firstOut, _mm_xor_pd(d[0], d[1])));
-    const __m128d x1 = _mm_andnot_pd(firstOut, _mm_set1_pd(1.0 / 3.0));
-    const __m128d y2 = _mm_xor_pd(d[2], _mm_and_pd(secondOut, _mm_xor_pd(d[3], d[2])));
-    const __m128d twoThirds = _mm_set1_pd(2.0 / 3.0);
-    const __m128d x2 = _mm_xor_pd(twoThirds, _mm_and_pd(secondOut, _mm_xor_pd(one, twoThirds)));
-    const __m128d swapFirst = _mm_and_pd(firstUp, _mm_xor_pd(y1, d[0]));
-    const __m128d swapSecond = _mm_and_pd(secondUp, _mm_xor_pd(y2, d[3]));
-    const __m128d swapSecondX = _mm_and_pd(secondUp, _mm_xor_pd(x2, one));
-    const __m128d ringY[4] = {_mm_xor_pd(d[0], swapFirst), _mm_xor_pd(y1, swapFirst), _mm_xor_pd(y2, swapSecond),
-                              _mm_xor_pd(d[3], swapSecond)};
-    const __m128d ringX[4] = {_mm_and_pd(firstUp, x1), _mm_andnot_pd(firstUp, x1), _mm_xor_pd(x2, swapSecondX),
-                              _mm_xor_pd(one, swapSecondX)};
-    // Unrolled: in a loop the compiler keeps the ring in memory.
-    __m128d ringAbove[4];
-    __m128d ringBelow[4];
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) {
-        ringAbove[k] = _mm_cmpnlt_pd(ringY[k], above);
-        ringBelow[k] = _mm_cmpngt_pd(ringY[k], below);
-    }
-    __m128d lo = _mm_set1_pd(2.0);
-    __m128d hi = _mm_set1_pd(-1.0);
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) {
-        const int n = (k + 1) % 4;
-        EdgeCrossingInLanes(ringX[k], ringY[k], ringAbove[k], ringBelow[k], ringX[n], ringY[n], ringAbove[n],
-                            ringBelow[n], above, lo, hi);
-    }
-    const __m128d none = _mm_cmpgt_pd(lo, one);
-    first = _mm_or_pd(_mm_and_pd(none, _mm_set1_pd(-1.0)), _mm_andnot_pd(none, lo));
-    last = hi;
+    _mm_storeu_pd(rows[0], _mm_unpacklo_pd(d[0], d[1]));
+    _mm_storeu_pd(rows[0] + 2, _mm_unpacklo_pd(d[2], d[3]));
+    _mm_storeu_pd(rows[1], _mm_unpackhi_pd(d[0], d[1]));
+    _mm_storeu_pd(rows[1] + 2, _mm_unpackhi_pd(d[2], d[3]));
 }
 
-// Whether every value of d lies within 1e300, two at a time: max(v, -v) is
-// |v| and a NaN fails the comparison, as in std::abs(v) <= 1e300.
-[[gnu::always_inline]] inline __m128d WithinRange(__m128d first, __m128d second)
+[[gnu::always_inline]] inline void LoadColumns(const double* const (&rows)[kWidth], V (&d)[4])
 {
-    const __m128d large = _mm_set1_pd(1e300);
-    const __m128d sign = _mm_set1_pd(-0.0);
-    return _mm_and_pd(_mm_cmple_pd(_mm_max_pd(first, _mm_xor_pd(first, sign)), large),
-                      _mm_cmple_pd(_mm_max_pd(second, _mm_xor_pd(second, sign)), large));
+    const V oneFirst = _mm_loadu_pd(rows[0]);
+    const V oneLast = _mm_loadu_pd(rows[0] + 2);
+    const V otherFirst = _mm_loadu_pd(rows[1]);
+    const V otherLast = _mm_loadu_pd(rows[1] + 2);
+    d[0] = _mm_unpacklo_pd(oneFirst, otherFirst);
+    d[1] = _mm_unpackhi_pd(oneFirst, otherFirst);
+    d[2] = _mm_unpacklo_pd(oneLast, otherLast);
+    d[3] = _mm_unpackhi_pd(oneLast, otherLast);
 }
+
+#include "mesher/intersect/BezierClipLanes.inc"
+
+} // namespace ClipPairs
 
 [[gnu::always_inline]] inline UPair<double> ExplicitCrossing(const double (&d)[4], double eps)
 {
-    const __m128d firstTwo = _mm_loadu_pd(d);
-    const __m128d lastTwo = _mm_loadu_pd(d + 2);
-    const bool bounded = _mm_movemask_pd(WithinRange(firstTwo, lastTwo)) == 3;
-    if ((eps >= 0.0) & bounded) [[likely]] {
-        const __m128d lanes[4] = {_mm_set1_pd(d[0]), _mm_set1_pd(d[1]), _mm_set1_pd(d[2]), _mm_set1_pd(d[3])};
+    const __m128d lanes[4] = {_mm_set1_pd(d[0]), _mm_set1_pd(d[1]), _mm_set1_pd(d[2]), _mm_set1_pd(d[3])};
+    if ((eps >= 0.0) & ClipPairs::AllWithinRange(lanes)) [[likely]] {
         __m128d first;
         __m128d last;
-        ExplicitCrossingsInRange(lanes, eps, first, last);
+        ClipPairs::ExplicitCrossingsInRange(lanes, eps, first, last);
         return {_mm_cvtsd_f64(first), _mm_cvtsd_f64(last)};
     }
     const Ring<Point2> ring = ExplicitRingOf(d);
     return CrossingIntervalOf(ring.points, ring.count, eps);
 }
+
+// The four lanes of the processors with the wider registers, compiled for
+// them alone and run only where the processor has them.
+#pragma GCC push_options
+#pragma GCC target("avx")
+namespace ClipQuads {
+
+using V = __m256d;
+constexpr int kWidth = 4;
+constexpr int kAllLanes = 15;
+
+[[gnu::always_inline]] inline V Set1(double x) { return _mm256_set1_pd(x); }
+[[gnu::always_inline]] inline V SetZero() { return _mm256_setzero_pd(); }
+[[gnu::always_inline]] inline V Load(const double* p) { return _mm256_loadu_pd(p); }
+[[gnu::always_inline]] inline void Store(double* p, V a) { _mm256_storeu_pd(p, a); }
+[[gnu::always_inline]] inline V Add(V a, V b) { return _mm256_add_pd(a, b); }
+[[gnu::always_inline]] inline V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
+[[gnu::always_inline]] inline V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
+[[gnu::always_inline]] inline V Div(V a, V b) { return _mm256_div_pd(a, b); }
+[[gnu::always_inline]] inline V Min(V a, V b) { return _mm256_min_pd(a, b); }
+[[gnu::always_inline]] inline V Max(V a, V b) { return _mm256_max_pd(a, b); }
+[[gnu::always_inline]] inline V And(V a, V b) { return _mm256_and_pd(a, b); }
+[[gnu::always_inline]] inline V AndNot(V a, V b) { return _mm256_andnot_pd(a, b); }
+[[gnu::always_inline]] inline V Or(V a, V b) { return _mm256_or_pd(a, b); }
+[[gnu::always_inline]] inline V Xor(V a, V b) { return _mm256_xor_pd(a, b); }
+// The paired lanes' comparisons: the ordered ones signal on a NaN, the
+// negated ones are unordered; only the flags raised differ, not the masks.
+[[gnu::always_inline]] inline V CmpLt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OS); }
+[[gnu::always_inline]] inline V CmpLe(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LE_OS); }
+[[gnu::always_inline]] inline V CmpGe(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GE_OS); }
+[[gnu::always_inline]] inline V CmpGt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OS); }
+[[gnu::always_inline]] inline V CmpNlt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_NLT_US); }
+[[gnu::always_inline]] inline V CmpNgt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_NGT_US); }
+[[gnu::always_inline]] inline int MoveMask(V a) { return _mm256_movemask_pd(a); }
+
+/// One field of each plane, a lane each.
+template <class Field>
+[[gnu::always_inline]] inline V Gather(const BezHull::Plane* const (&planes)[kWidth], Field field)
+{
+    const __m128d low = _mm_loadh_pd(_mm_load_sd(field(planes[0])), field(planes[1]));
+    const __m128d high = _mm_loadh_pd(_mm_load_sd(field(planes[2])), field(planes[3]));
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1);
+}
+
+/// The transpose of four rows of four.
+[[gnu::always_inline]] inline void Transpose(const V (&in)[4], V (&out)[4])
+{
+    const V t0 = _mm256_unpacklo_pd(in[0], in[1]);
+    const V t1 = _mm256_unpackhi_pd(in[0], in[1]);
+    const V t2 = _mm256_unpacklo_pd(in[2], in[3]);
+    const V t3 = _mm256_unpackhi_pd(in[2], in[3]);
+    out[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+    out[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+    out[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+    out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+/// Four values a lane each into a row of four per lane, and back.
+[[gnu::always_inline]] inline void StoreRows(const V (&d)[4], double (*rows)[4])
+{
+    V out[4];
+    Transpose(d, out);
+    for (int lane = 0; lane < kWidth; ++lane)
+        _mm256_storeu_pd(rows[lane], out[lane]);
+}
+
+[[gnu::always_inline]] inline void LoadColumns(const double* const (&rows)[kWidth], V (&d)[4])
+{
+    const V in[4] = {_mm256_loadu_pd(rows[0]), _mm256_loadu_pd(rows[1]), _mm256_loadu_pd(rows[2]),
+                     _mm256_loadu_pd(rows[3])};
+    Transpose(in, d);
+}
+
+#include "mesher/intersect/BezierClipLanes.inc"
+
+} // namespace ClipQuads
+#pragma GCC pop_options
 
 UPair<double> ShiftedCrossingInterval(const Ring<Point2>& ring, double by, double eps)
 {
@@ -257,70 +282,6 @@ UPair<double> ShiftedCrossingInterval(const Ring<Point2>& ring, double by, doubl
     for (Point2& point : shifted.points)
         point.y -= by;
     return CrossingIntervalOf(shifted.points, shifted.count, eps);
-}
-
-// Plane::Distance of the four points from two planes, one plane in each lane,
-// in Plane::Distance's own order of steps, into `first` and `second`; and,
-// one bit per plane, the planes the control polygon can cross. The smallest
-// and largest distances are taken point after point with min_element's and
-// max_element's comparisons, so a NaN lands where it would there.
-[[gnu::always_inline]] inline int PlanePairCrossings(const BezHull::Plane& a, const BezHull::Plane& b,
-                                                     const __m128d (&coordinates)[4][3], __m128d above,
-                                                     __m128d below, double (&first)[4], double (&second)[4])
-{
-    const __m128d nx = _mm_loadh_pd(_mm_load_sd(&a.normal.x), &b.normal.x);
-    const __m128d ny = _mm_loadh_pd(_mm_load_sd(&a.normal.y), &b.normal.y);
-    const __m128d nz = _mm_loadh_pd(_mm_load_sd(&a.normal.z), &b.normal.z);
-    const __m128d offset = _mm_loadh_pd(_mm_load_sd(&a.offset), &b.offset);
-    // Written out point by point: in a loop the compiler keeps the distances
-    // in memory.
-    auto distance = [&](const __m128d (&c)[3]) {
-        return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, c[0]), _mm_mul_pd(ny, c[1])), _mm_mul_pd(nz, c[2])),
-                          offset);
-    };
-    const __m128d d[4] = {distance(coordinates[0]), distance(coordinates[1]), distance(coordinates[2]),
-                          distance(coordinates[3])};
-    _mm_storeu_pd(first, _mm_unpacklo_pd(d[0], d[1]));
-    _mm_storeu_pd(first + 2, _mm_unpacklo_pd(d[2], d[3]));
-    _mm_storeu_pd(second, _mm_unpackhi_pd(d[0], d[1]));
-    _mm_storeu_pd(second + 2, _mm_unpackhi_pd(d[2], d[3]));
-    // d[j] < lowest ? d[j] : lowest and d[j] > highest ? d[j] : highest.
-    const __m128d lowest = _mm_min_pd(d[3], _mm_min_pd(d[2], _mm_min_pd(d[1], d[0])));
-    const __m128d highest = _mm_max_pd(d[3], _mm_max_pd(d[2], _mm_max_pd(d[1], d[0])));
-    // Both ends inside this face: the curve can only bulge out through it and
-    // come back, and cutting at its way back in would drop the inside part
-    // after it. Wholly on one side of the plane, beyond the crossing
-    // tolerance: the control polygon cannot meet it.
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d endsInside = _mm_and_pd(_mm_cmple_pd(d[0], zero), _mm_cmple_pd(d[3], zero));
-    const __m128d passedOver =
-        _mm_or_pd(endsInside, _mm_or_pd(_mm_cmpge_pd(lowest, above), _mm_cmple_pd(highest, below)));
-    return _mm_movemask_pd(passedOver) ^ 3;
-}
-
-// Which of two points, one in each lane, lie within `tol` of every side plane
-// of their faces, as InsideFaceEdges tells: one bit per lane. The faces have
-// `count` and `otherCount` side planes, both at least three; the face with
-// fewer has its last one tested again in the other's extra steps, which
-// changes nothing. Each lane takes Plane::Distance's own steps.
-[[gnu::always_inline]] inline int InsideSidesInLanes(const __m128d (&at)[3], const BezHull::Plane* sides, int count,
-                                                     const BezHull::Plane* otherSides, int otherCount, __m128d tol)
-{
-    auto inside = [&](const BezHull::Plane& a, const BezHull::Plane& b) {
-        const __m128d nx = _mm_loadh_pd(_mm_load_sd(&a.normal.x), &b.normal.x);
-        const __m128d ny = _mm_loadh_pd(_mm_load_sd(&a.normal.y), &b.normal.y);
-        const __m128d nz = _mm_loadh_pd(_mm_load_sd(&a.normal.z), &b.normal.z);
-        const __m128d offset = _mm_loadh_pd(_mm_load_sd(&a.offset), &b.offset);
-        const __m128d distance = _mm_add_pd(
-            _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, at[0]), _mm_mul_pd(ny, at[1])), _mm_mul_pd(nz, at[2])), offset);
-        return _mm_cmple_pd(distance, tol);
-    };
-    __m128d all = _mm_and_pd(_mm_and_pd(inside(sides[0], otherSides[0]), inside(sides[1], otherSides[1])),
-                             inside(sides[2], otherSides[2]));
-    const int steps = std::max(count, otherCount);
-    for (int k = 3; k < steps; ++k)
-        all = _mm_and_pd(all, inside(sides[std::min(k, count - 1)], otherSides[std::min(k, otherCount - 1)]));
-    return _mm_movemask_pd(all);
 }
 
 } // namespace
@@ -362,120 +323,15 @@ UPair<double> CrossingInterval(const List<Trivex>& polygon, double eps)
 UPair<double> ClipCurveToHull(const BezierCurve& curve, const Trivex (&points)[4],
                               const BezHull& hull, double insideTol, double crossTol)
 {
-    // Two passes over the planes, a batch at a time: first the control
-    // distances of every plane and the planes the control polygon can cross,
-    // without a branch per plane; then the crossings of those few. The limits
-    // are a largest and a smallest, so the order of the planes does not matter.
-    constexpr int kBatch = 32;
-    double distances[kBatch + 1][4];
-    int crossed[kBatch + 1];
-    double lo = 0.0;
-    double hi = 1.0;
-    const int count = hull.planes.Count();
-    const BezHull::Plane* planes = hull.planes.begin();
-    const BezHull::Plane* sides = hull.sides.begin();
-    // Read without a check per face: the list's own check of the last entry
-    // stops a hull whose side table is short before any is read.
-    const int* sideStarts = &hull.sideStarts[count] - count;
-    // Each point's coordinates in both lanes: the planes go two at a time.
-    // So do the curve's power coefficients: the points at two crossings are
-    // placed at once.
-    __m128d coordinates[4][3];
-    __m128d coefficients[4][3];
-    for (int j = 0; j < 4; ++j) {
-        coordinates[j][0] = _mm_set1_pd(points[j].x);
-        coordinates[j][1] = _mm_set1_pd(points[j].y);
-        coordinates[j][2] = _mm_set1_pd(points[j].z);
-        coefficients[j][0] = _mm_set1_pd(curve.powerCoefficients[j].x);
-        coefficients[j][1] = _mm_set1_pd(curve.powerCoefficients[j].y);
-        coefficients[j][2] = _mm_set1_pd(curve.powerCoefficients[j].z);
-    }
-    const __m128d above = _mm_set1_pd(crossTol);
-    const __m128d below = _mm_set1_pd(-crossTol);
-    const __m128d inTol = _mm_set1_pd(insideTol);
-    for (int from = 0; from < count; from += kBatch) {
-        const int to = std::min(count, from + kBatch);
-        int found = 0;
-        for (int i = from; i < to; i += 2) {
-            // A last plane on its own goes in both lanes and counts once.
-            const BezHull::Plane& first = planes[i];
-            const BezHull::Plane& second = planes[i + 1 < to ? i + 1 : i];
-            const int crossings = PlanePairCrossings(first, second, coordinates, above, below, distances[i - from],
-                                                     distances[i + 1 - from]);
-            crossed[found] = i;
-            found += crossings & 1;
-            crossed[found] = i + 1;
-            found += i + 1 < to ? crossings >> 1 : 0;
-        }
-        // The crossings of two planes at a time, one in each lane; an odd
-        // last plane goes in both and counts once. All of them first, then
-        // their faces: the crossings of one pair do not wait on the tests of
-        // the one before.
-        __m128d firsts[kBatch / 2 + 1];
-        __m128d lasts[kBatch / 2 + 1];
-        for (int k = 0; k < found; k += 2) {
-            const double(&one)[4] = distances[crossed[k] - from];
-            const double(&other)[4] = distances[crossed[k + 1 < found ? k + 1 : k] - from];
-            const __m128d oneFirst = _mm_loadu_pd(one);
-            const __m128d oneLast = _mm_loadu_pd(one + 2);
-            const __m128d otherFirst = _mm_loadu_pd(other);
-            const __m128d otherLast = _mm_loadu_pd(other + 2);
-            const bool bounded = _mm_movemask_pd(_mm_and_pd(WithinRange(oneFirst, oneLast),
-                                                            WithinRange(otherFirst, otherLast))) == 3;
-            if ((crossTol >= 0.0) & bounded) [[likely]] {
-                const __m128d lanes[4] = {_mm_unpacklo_pd(oneFirst, otherFirst), _mm_unpackhi_pd(oneFirst, otherFirst),
-                                          _mm_unpacklo_pd(oneLast, otherLast), _mm_unpackhi_pd(oneLast, otherLast)};
-                ExplicitCrossingsInRange(lanes, crossTol, firsts[k / 2], lasts[k / 2]);
-            } else {
-                const UPair<double> crossings[2] = {ExplicitCrossing(one, crossTol), ExplicitCrossing(other, crossTol)};
-                firsts[k / 2] = _mm_set_pd(crossings[1].first, crossings[0].first);
-                lasts[k / 2] = _mm_set_pd(crossings[1].second, crossings[0].second);
-            }
-        }
-        for (int k = 0; k < found; k += 2) {
-            const int pair[2] = {crossed[k], crossed[k + 1 < found ? k + 1 : k]};
-            const __m128d first = firsts[k / 2];
-            // Most crossings of a face's plane lie beyond the face: the points
-            // at both crossings are placed and tested against every side plane
-            // of their faces at once, as one branch for the pair.
-            const int* startOne = sideStarts + pair[0];
-            const int* startOther = sideStarts + pair[1];
-            const int sidesOne = startOne[1] - startOne[0];
-            const int sidesOther = startOther[1] - startOther[0];
-            int inside = 0;
-            if ((sidesOne >= 3) & (sidesOther >= 3)) [[likely]] {
-                // BezierCurve::Evaluate at both crossings, each lane in its steps.
-                __m128d at[3];
-                for (int c = 0; c < 3; ++c) {
-                    at[c] = _mm_add_pd(_mm_mul_pd(coefficients[3][c], first), coefficients[2][c]);
-                    at[c] = _mm_add_pd(_mm_mul_pd(at[c], first), coefficients[1][c]);
-                    at[c] = _mm_add_pd(_mm_mul_pd(at[c], first), coefficients[0][c]);
-                }
-                inside = InsideSidesInLanes(at, sides + startOne[0], sidesOne, sides + startOther[0], sidesOther, inTol);
-            } else {
-                const double t[2] = {_mm_cvtsd_f64(first), _mm_cvtsd_f64(_mm_unpackhi_pd(first, first))};
-                for (int lane = 0; lane < 2; ++lane)
-                    inside |= hull.InsideFaceEdges(curve.Evaluate(t[lane]), pair[lane], insideTol) ? 1 << lane : 0;
-            }
-            // A lane without a crossing has -1 there.
-            inside &= (k + 1 < found ? 3 : 1) & _mm_movemask_pd(_mm_cmpge_pd(first, _mm_setzero_pd()));
-            if (inside == 0) [[likely]]
-                continue;
-            double starts[2];
-            double ends[2];
-            _mm_storeu_pd(starts, first);
-            _mm_storeu_pd(ends, lasts[k / 2]);
-            for (int lane = 0; lane < 2; ++lane) {
-                if ((inside >> lane & 1) == 0)
-                    continue;
-                if (planes[pair[lane]].normal.Dot(curve.Derivative(starts[lane])) > 0.0)
-                    hi = std::min(hi, ends[lane]); // the curve leaves the hull there
-                else
-                    lo = std::max(lo, starts[lane]);
-            }
-        }
-    }
-    return {lo, hi};
+    static const bool wide = __builtin_cpu_supports("avx");
+    return wide ? ClipQuads::ClipInLanes(curve, points, hull, insideTol, crossTol)
+                : ClipPairs::ClipInLanes(curve, points, hull, insideTol, crossTol);
+}
+
+UPair<double> ClipCurveToHullInPairs(const BezierCurve& curve, const Trivex (&points)[4], const BezHull& hull,
+                                     double insideTol, double crossTol)
+{
+    return ClipPairs::ClipInLanes(curve, points, hull, insideTol, crossTol);
 }
 
 double ClipPatchDistances(const double (&values)[10], double tol)

@@ -43,6 +43,10 @@ ZTools::UPair<double> ExplicitCrossingInterval(const double (&d)[4], double eps)
 /// starting from [0, 1]; lo > hi means no part can.
 ZTools::UPair<double> ClipCurveToHull(const BezierCurve& curve, const ZTools::Trivex (&points)[4],
                                       const BezHull& hull, double insideTol, double crossTol);
+/// The same clip in the paired lanes every x86-64 processor has, as it runs
+/// where the processor lacks the wider ones: the same bits either way.
+ZTools::UPair<double> ClipCurveToHullInPairs(const BezierCurve& curve, const ZTools::Trivex (&points)[4],
+                                             const BezHull& hull, double insideTol, double crossTol);
 
 /// Smallest value of one barycentric coordinate at which a patch can reach a
 /// plane, from its ten control distances grouped by that coordinate's

@@ -206,6 +206,15 @@ bool SameBits(const UPair<double>& a, const UPair<double>& b)
            std::bit_cast<std::uint64_t>(a.second) == std::bit_cast<std::uint64_t>(b.second);
 }
 
+// The clip as this processor runs it and in the paired lanes it runs in where
+// the wider ones are missing: both must give the plain clip's bits.
+using ClipFunction = UPair<double> (*)(const BezierCurve&, const Trivex (&)[4], const BezHull&, double, double);
+struct LaneChoice {
+    const char* name;
+    ClipFunction clip;
+};
+constexpr LaneChoice kLaneChoices[] = {{"widest lanes", ClipCurveToHull}, {"paired lanes", ClipCurveToHullInPairs}};
+
 // The clip of a curve to a hull written the plain way, plane after plane: the
 // reference the clip's batched and pre-tested passes must match to the bit.
 UPair<double> PlainClip(const BezierCurve& curve, const Trivex (&points)[4], const BezHull& hull, double insideTol,
@@ -276,16 +285,18 @@ TEST(BezierClip, CurveToHullMatchesThePlainClipToTheBit)
                     control[j] = control[0] + (control[3] - control[0]) * (j / 3.0);
             const BezierCurve curve(control, false);
             for (const double insideTol : {hull.tolerance, 0.0, 1e-6}) {
-                const UPair<double> fast = ClipCurveToHull(curve, control, hull, insideTol, 2.22044604925e-15);
                 const UPair<double> plain = PlainClip(curve, control, hull, insideTol, 2.22044604925e-15);
                 ++clips;
                 cut += (plain.first > 0.0 || plain.second < 1.0) ? 1 : 0;
-                if (SameBits(fast, plain))
-                    continue;
-                if (++mismatches <= 5)
-                    ADD_FAILURE() << "net " << net << " curve " << k << " tolerance " << insideTol << ": "
-                                  << fast.first << " " << fast.second << " instead of " << plain.first << " "
-                                  << plain.second;
+                for (const LaneChoice& lanes : kLaneChoices) {
+                    const UPair<double> fast = lanes.clip(curve, control, hull, insideTol, 2.22044604925e-15);
+                    if (SameBits(fast, plain))
+                        continue;
+                    if (++mismatches <= 5)
+                        ADD_FAILURE() << lanes.name << ", net " << net << " curve " << k << " tolerance "
+                                      << insideTol << ": " << fast.first << " " << fast.second << " instead of "
+                                      << plain.first << " " << plain.second;
+                }
             }
         }
     }
@@ -358,16 +369,18 @@ TEST(BezierClip, CurveWithUnboundedPointMatchesThePlainClip)
                 Trivex control[4] = {line[0], line[1], line[2], line[3]};
                 (axis == 0 ? control[j].x : axis == 1 ? control[j].y : control[j].z) = special;
                 const BezierCurve curve(control, false);
-                const UPair<double> fast = ClipCurveToHull(curve, control, cube, 1e-9, 2.22044604925e-15);
                 const UPair<double> expected = std::isfinite(special)
                                                    ? PlainClip(curve, control, cube, 1e-9, 2.22044604925e-15)
                                                    : UPair<double>{0.0, 1.0};
-                if (SameBits(fast, expected))
-                    continue;
-                if (++mismatches <= 5)
-                    ADD_FAILURE() << "value " << special << " at point " << j << " axis " << axis << ": "
-                                  << fast.first << " " << fast.second << " instead of " << expected.first << " "
-                                  << expected.second;
+                for (const LaneChoice& lanes : kLaneChoices) {
+                    const UPair<double> fast = lanes.clip(curve, control, cube, 1e-9, 2.22044604925e-15);
+                    if (SameBits(fast, expected))
+                        continue;
+                    if (++mismatches <= 5)
+                        ADD_FAILURE() << lanes.name << ", value " << special << " at point " << j << " axis "
+                                      << axis << ": " << fast.first << " " << fast.second << " instead of "
+                                      << expected.first << " " << expected.second;
+                }
             }
     EXPECT_EQ(mismatches, 0);
 }
@@ -393,12 +406,15 @@ TEST(BezierClip, FacesAfterTheFirstBatchStillClip)
         padded.sideStarts.Append(padded.sides.Count());
     }
     const Trivex points[4] = {{-1, 0.5, 0.5}, {0, 0.5, 0.5}, {1, 0.5, 0.5}, {2, 0.5, 0.5}};
-    const UPair<double> range = ClipCurveToHull(BezierCurve(points, false), points, padded, 1e-9, 2.22044604925e-15);
-    const UPair<double> plain = ClipCurveToHull(BezierCurve(points, false), points, cube, 1e-9, 2.22044604925e-15);
-    EXPECT_NEAR(range.first, 1.0 / 3, 1e-14);
-    EXPECT_NEAR(range.second, 2.0 / 3, 1e-14);
-    EXPECT_EQ(range.first, plain.first);
-    EXPECT_EQ(range.second, plain.second);
+    for (const LaneChoice& lanes : kLaneChoices) {
+        SCOPED_TRACE(lanes.name);
+        const UPair<double> range = lanes.clip(BezierCurve(points, false), points, padded, 1e-9, 2.22044604925e-15);
+        const UPair<double> plain = lanes.clip(BezierCurve(points, false), points, cube, 1e-9, 2.22044604925e-15);
+        EXPECT_NEAR(range.first, 1.0 / 3, 1e-14);
+        EXPECT_NEAR(range.second, 2.0 / 3, 1e-14);
+        EXPECT_EQ(range.first, plain.first);
+        EXPECT_EQ(range.second, plain.second);
+    }
 }
 
 // Faces with fewer side planes than a hull build gives them (none, one, two)
@@ -427,13 +443,15 @@ TEST(BezierClip, FacesWithFewSidePlanesMatchThePlainClip)
         const Trivex b(unit(random), unit(random), unit(random));
         const Trivex control[4] = {a, a + (b - a) / 3.0, a + (b - a) * (2.0 / 3), b};
         const BezierCurve line(control, false);
-        const UPair<double> fast = ClipCurveToHull(line, control, trimmed, 1e-9, 2.22044604925e-15);
         const UPair<double> plain = PlainClip(line, control, trimmed, 1e-9, 2.22044604925e-15);
-        if (SameBits(fast, plain))
-            continue;
-        if (++mismatches <= 5)
-            ADD_FAILURE() << "line " << k << ": " << fast.first << " " << fast.second << " instead of " << plain.first
-                          << " " << plain.second;
+        for (const LaneChoice& lanes : kLaneChoices) {
+            const UPair<double> fast = lanes.clip(line, control, trimmed, 1e-9, 2.22044604925e-15);
+            if (SameBits(fast, plain))
+                continue;
+            if (++mismatches <= 5)
+                ADD_FAILURE() << lanes.name << ", line " << k << ": " << fast.first << " " << fast.second
+                              << " instead of " << plain.first << " " << plain.second;
+        }
     }
     EXPECT_EQ(mismatches, 0);
 }
