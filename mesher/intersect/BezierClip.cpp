@@ -125,6 +125,23 @@ template <class P>
 
 [[gnu::always_inline]] inline UPair<double> ExplicitCrossing(const double (&d)[4], double eps);
 
+/// For every set of lanes (a bit each) of four, the lanes in it in order
+/// (the rest zero), and how many there are: the planes a group crosses are
+/// listed with one store instead of a step per lane.
+struct LaneLists {
+    alignas(16) int lanes[16][4] = {};
+    int counts[16] = {};
+
+    constexpr LaneLists()
+    {
+        for (int set = 0; set < 16; ++set)
+            for (int lane = 0; lane < 4; ++lane)
+                if (set >> lane & 1)
+                    lanes[set][counts[set]++] = lane;
+    }
+};
+constexpr LaneLists kLaneLists;
+
 // The paired lanes every x86-64 processor has.
 namespace ClipPairs {
 
@@ -180,6 +197,15 @@ template <class Field>
     d[1] = _mm_unpackhi_pd(oneFirst, otherFirst);
     d[2] = _mm_unpacklo_pd(oneLast, otherLast);
     d[3] = _mm_unpackhi_pd(oneLast, otherLast);
+}
+
+/// Lists at `at` the places base + lane of the lanes in `set`, padding
+/// after them included; gives how many there are.
+[[gnu::always_inline]] inline int AppendCrossed(int* at, int base, int set)
+{
+    const __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kLaneLists.lanes[set]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_add_epi32(lanes, _mm_set1_epi32(base)));
+    return kLaneLists.counts[set];
 }
 
 #include "mesher/intersect/BezierClipLanes.inc"
@@ -269,6 +295,15 @@ template <class Field>
     const V in[4] = {_mm256_loadu_pd(rows[0]), _mm256_loadu_pd(rows[1]), _mm256_loadu_pd(rows[2]),
                      _mm256_loadu_pd(rows[3])};
     Transpose(in, d);
+}
+
+/// Lists at `at` the places base + lane of the lanes in `set`, padding
+/// after them included; gives how many there are.
+[[gnu::always_inline]] inline int AppendCrossed(int* at, int base, int set)
+{
+    const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneLists.lanes[set]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(lanes, _mm_set1_epi32(base)));
+    return kLaneLists.counts[set];
 }
 
 #include "mesher/intersect/BezierClipLanes.inc"
