@@ -987,22 +987,16 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
         Trivex normal;
     };
     std::optional<FlatFacet> waiting;
-    // The patch of lane `which` of the pair, or made alone (no pair, or one
-    // that left the facet to the full rule).
-    const auto appendFlat = [&](const FlatFacet& facet, const CubicBezSurf::FlatPair* pair, int which) {
-        const Trivex& n = facet.normal;
-        if (pair && (pair->made >> which & 1))
-            patches.AppendMade(
-                [&] { return Patch{{facet.ids[0], facet.ids[1], facet.ids[2]}, CubicBezSurf(*pair, which)}; });
-        else
-            patches.AppendMade([&] {
-                return Patch{{facet.ids[0], facet.ids[1], facet.ids[2]},
-                             CubicBezSurf(*facet.corners[0], *facet.corners[1], *facet.corners[2], n, n, n)};
-            });
-    };
+    // A facet left waiting at the end, or before a facet of two patches, is
+    // made alone.
     const auto flushWaiting = [&] {
         if (!waiting) return;
-        appendFlat(*waiting, nullptr, 0);
+        const FlatFacet& facet = *waiting;
+        const Trivex& n = facet.normal;
+        patches.AppendMade([&] {
+            return Patch{{facet.ids[0], facet.ids[1], facet.ids[2]},
+                         CubicBezSurf(*facet.corners[0], *facet.corners[1], *facet.corners[2], n, n, n)};
+        });
         waiting.reset();
     };
     for (int f = 0; f < facetCount; ++f) {
@@ -1058,10 +1052,15 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                         waiting = FlatFacet{{ids[0], ids[1], ids[2]}, {&p0, &p1, &p2}, normal};
                         continue;
                     }
-                    const CubicBezSurf::FlatPair pair =
-                        CubicBezSurf::MakeFlatPair(waiting->corners, waiting->normal, {&p0, &p1, &p2}, normal);
-                    appendFlat(*waiting, &pair, 0);
-                    appendFlat(FlatFacet{{ids[0], ids[1], ids[2]}, {&p0, &p1, &p2}, normal}, &pair, 1);
+                    // The pair's points are written straight into the two
+                    // patches: made aside, they were copied in.
+                    patches.AppendMade([&] {
+                        return Patch{{waiting->ids[0], waiting->ids[1], waiting->ids[2]}, CubicBezSurf()};
+                    });
+                    patches.AppendMade([&] { return Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf()}; });
+                    Patch* const made = patches.end();
+                    CubicBezSurf::MakeFlatPair(waiting->corners, waiting->normal, {&p0, &p1, &p2}, normal,
+                                               made[-2].surface, made[-1].surface);
                     waiting.reset();
                     continue;
                 }
