@@ -40,6 +40,8 @@ inline DoubleLanes operator-(const DoubleLanes& a) { return DoubleLanes(_mm_xor_
 inline DoubleLanes Sqrt(const DoubleLanes& a) { return DoubleLanes(_mm_sqrt_pd(a.value)); }
 inline LaneMask operator>(const DoubleLanes& a, double b) { return {_mm_cmpgt_pd(a.value, _mm_set1_pd(b))}; }
 inline LaneMask operator==(const DoubleLanes& a, double b) { return {_mm_cmpeq_pd(a.value, _mm_set1_pd(b))}; }
+inline LaneMask operator>=(const DoubleLanes& a, const DoubleLanes& b) { return {_mm_cmpge_pd(a.value, b.value)}; }
+inline LaneMask operator<=(const DoubleLanes& a, const DoubleLanes& b) { return {_mm_cmple_pd(a.value, b.value)}; }
 inline LaneMask operator&(const LaneMask& a, const LaneMask& b) { return {_mm_and_pd(a.bits, b.bits)}; }
 inline LaneMask operator|(const LaneMask& a, const LaneMask& b) { return {_mm_or_pd(a.bits, b.bits)}; }
 /// Per lane, where `a` holds and `b` does not.
@@ -83,6 +85,8 @@ inline DoubleLanes operator-(const DoubleLanes& a) { return {-a.first, -a.second
 inline DoubleLanes Sqrt(const DoubleLanes& a) { return {std::sqrt(a.first), std::sqrt(a.second)}; }
 inline LaneMask operator>(const DoubleLanes& a, double b) { return {a.first > b, a.second > b}; }
 inline LaneMask operator==(const DoubleLanes& a, double b) { return {a.first == b, a.second == b}; }
+inline LaneMask operator>=(const DoubleLanes& a, const DoubleLanes& b) { return {a.first >= b.first, a.second >= b.second}; }
+inline LaneMask operator<=(const DoubleLanes& a, const DoubleLanes& b) { return {a.first <= b.first, a.second <= b.second}; }
 inline LaneMask operator&(const LaneMask& a, const LaneMask& b) { return {a.first && b.first, a.second && b.second}; }
 inline LaneMask operator|(const LaneMask& a, const LaneMask& b) { return {a.first || b.first, a.second || b.second}; }
 inline LaneMask Without(const LaneMask& a, const LaneMask& b) { return {a.first && !b.first, a.second && !b.second}; }
@@ -100,6 +104,8 @@ inline DoubleLanes operator+(double a, const DoubleLanes& b) { return Both(a) + 
 inline DoubleLanes operator-(const DoubleLanes& a, double b) { return a - Both(b); }
 inline DoubleLanes operator*(double a, const DoubleLanes& b) { return Both(a) * b; }
 inline DoubleLanes operator/(const DoubleLanes& a, double b) { return a / Both(b); }
+inline LaneMask operator>=(const DoubleLanes& a, double b) { return a >= Both(b); }
+inline LaneMask operator<=(const DoubleLanes& a, double b) { return a <= Both(b); }
 
 /// The value of `yes` where the condition holds, else that of `no`: a
 /// double makes only the one it takes, lanes make both and pick per lane.
