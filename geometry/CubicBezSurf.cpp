@@ -80,10 +80,7 @@ __attribute__((target_clones("avx", "default"))) int CubicBezSurf::MakeFlatPair(
     p[6] = c[1];
     p[9] = c[2];
     SetInterior(p);
-    const auto negativeZero = [](const Trivex* const (&corners)[3]) {
-        return HasNegativeZero(*corners[0]) | HasNegativeZero(*corners[1]) | HasNegativeZero(*corners[2]);
-    };
-    const int made = valid.Lanes() & ~((negativeZero(first) ? 1 : 0) | (negativeZero(second) ? 2 : 0));
+    const int made = valid.Lanes() & ~(NegativeZeroLanes(c[0]) | NegativeZeroLanes(c[1]) | NegativeZeroLanes(c[2]));
     // Unrolled, each point is stored from the registers it was made in.
 #pragma GCC unroll 10
     for (int k = 0; k < 10; ++k) {
