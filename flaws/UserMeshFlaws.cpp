@@ -1060,12 +1060,15 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
         for (; f + 1 < facetCount; f += 2) {
             const PairFrame frame = next;
             if (f + 2 < facetCount) next = frameOf(f + 2);
-            for (int ahead = f + kAhead; ahead < std::min(f + kAhead + 2, facetCount); ++ahead)
-                for (int c = 0; c < 3; ++c) {
-                    const int slot = allSlots[3 * ahead + c];
-                    PrefetchLine(&positions[slot]);
-                    if (check) check->Prefetch(slot);
+            // The corners of the pair a few facets on (none for the last few).
+            if (f + kAhead + 1 < facetCount) {
+                const int* ahead = allSlots + 3 * (f + kAhead);
+#pragma GCC unroll 6
+                for (int c = 0; c < 6; ++c) {
+                    PrefetchLine(&positions[ahead[c]]);
+                    if (check) check->Prefetch(ahead[c]);
                 }
+            }
             const int* slots = allSlots + 3 * f;
             const int* ids = allIds + 3 * f;
             const Trivex normals[2] = {frame.normals.First(), frame.normals.Second()};
@@ -1073,6 +1076,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                 check->VisitTriangle(f, slots, normals[0], frame.wellShaped & 1);
                 check->VisitTriangle(f + 1, slots + 3, normals[1], frame.wellShaped & 2);
             }
+#pragma GCC unroll 6
             for (int k = 0; k < 6; ++k)
                 enterCorner(ids[k], slots[k]);
             patches.AppendMade([&] { return Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf()}; });
