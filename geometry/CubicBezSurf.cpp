@@ -65,7 +65,8 @@ CubicBezSurf::CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2,
 // same operations on the same lanes, rounded alike (no FMA), so every bit
 // stays; its three-operand forms drop the register copies that the
 // two-operand SSE2 forms need, a third of the paired code.
-__attribute__((target_clones("avx", "default"))) int CubicBezSurf::MakeFlatPair(const Trivex* const (&first)[3], const Trivex& firstNormal,
+__attribute__((target_clones("avx", "default")))
+int CubicBezSurf::MakeFlatPair(const Trivex* const (&first)[3], const Trivex& firstNormal,
                                const Trivex* const (&second)[3], const Trivex& secondNormal, CubicBezSurf& firstPatch,
                                CubicBezSurf& secondPatch)
 {
