@@ -1020,13 +1020,16 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     // facets) visits the facets on the way, sharing their normals.
     std::optional<FoldedNodes> folded;
     if (manifold) folded.emplace(mesh);
-    // A patch corner: listed, and entered into the vertex table.
-    const auto enterCorner = [&](int id, int slot) __attribute__((always_inline)) {
-        if (listCorners) patchCorners.push_back(id);
-        char& used = isVertex[slot];
-        vertexEntries[vertexCount] = {id, mesh.positions[slot]};
-        vertexCount += used == 0;
-        used = 1;
+    // Patch corners (ids and slots): listed, and entered into the vertex table.
+    const auto enterCorners = [&](const int* ids, const int* slots, int count) __attribute__((always_inline)) {
+        if (listCorners) patchCorners.insert(patchCorners.end(), ids, ids + count);
+#pragma GCC unroll 6
+        for (int k = 0; k < count; ++k) {
+            char& used = isVertex[slots[k]];
+            vertexEntries[vertexCount] = {ids[k], mesh.positions[slots[k]]};
+            vertexCount += used == 0;
+            used = 1;
+        }
     };
     if (onlyTriangles && edgeMidNodes.Count() == 0) {
         // Every facet a triangle of three distinct nodes and no edge curved:
@@ -1076,9 +1079,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                 check->VisitTriangle(f, slots, normals[0], frame.wellShaped & 1);
                 check->VisitTriangle(f + 1, slots + 3, normals[1], frame.wellShaped & 2);
             }
-#pragma GCC unroll 6
-            for (int k = 0; k < 6; ++k)
-                enterCorner(ids[k], slots[k]);
+            enterCorners(ids, slots, 6);
             patches.AppendMade([&] { return Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf()}; });
             patches.AppendMade([&] { return Patch{{ids[3], ids[4], ids[5]}, CubicBezSurf()}; });
             Patch* const made = patches.end();
@@ -1092,8 +1093,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             const int* ids = allIds + 3 * f;
             const Trivex normal = next.normals.First();
             if (check) check->VisitTriangle(f, slots, normal, next.wellShaped & 1);
-            for (int k = 0; k < 3; ++k)
-                enterCorner(ids[k], slots[k]);
+            enterCorners(ids, slots, 3);
             const Trivex& p0 = positions[slots[0]];
             const Trivex& p1 = positions[slots[1]];
             const Trivex& p2 = positions[slots[2]];
@@ -1173,8 +1173,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                 const Trivex& p1 = mesh.positions[corner[1]];
                 const Trivex& p2 = mesh.positions[corner[2]];
                 const Trivex normal = t == 0 ? firstNormal : FacetNormal(p0, p1, p2);
-                for (int k = 0; k < 3; ++k)
-                    enterCorner(ids[k], corner[k]);
+                enterCorners(ids, corner, 3);
                 // Without mid nodes no edge is curved: every edge follows the
                 // corner normals, as with all edge flags clear.
                 // Made in the patch list's own storage: a patch made aside and
