@@ -40,6 +40,8 @@ inline DoubleLanes operator-(const DoubleLanes& a) { return DoubleLanes(_mm_xor_
 inline DoubleLanes Sqrt(const DoubleLanes& a) { return DoubleLanes(_mm_sqrt_pd(a.value)); }
 inline LaneMask operator>(const DoubleLanes& a, double b) { return {_mm_cmpgt_pd(a.value, _mm_set1_pd(b))}; }
 inline LaneMask operator==(const DoubleLanes& a, double b) { return {_mm_cmpeq_pd(a.value, _mm_set1_pd(b))}; }
+inline LaneMask operator>=(const DoubleLanes& a, const DoubleLanes& b) { return {_mm_cmpge_pd(a.value, b.value)}; }
+inline LaneMask operator<=(const DoubleLanes& a, const DoubleLanes& b) { return {_mm_cmple_pd(a.value, b.value)}; }
 inline LaneMask operator&(const LaneMask& a, const LaneMask& b) { return {_mm_and_pd(a.bits, b.bits)}; }
 inline LaneMask operator|(const LaneMask& a, const LaneMask& b) { return {_mm_or_pd(a.bits, b.bits)}; }
 /// Per lane, where `a` holds and `b` does not.
@@ -54,6 +56,16 @@ inline LaneMask IsFinite(const DoubleLanes& a)
 inline DoubleLanes Select(const LaneMask& mask, const DoubleLanes& yes, const DoubleLanes& no)
 {
     return DoubleLanes(_mm_or_pd(_mm_and_pd(mask.bits, yes.value), _mm_andnot_pd(mask.bits, no.value)));
+}
+/// Bit 0 where the first of the three is -0 in its lane, bit 1 the second:
+/// a -0 compares equal to 0 and keeps its sign bit.
+inline int NegativeZeroLanes(const DoubleLanes& a, const DoubleLanes& b, const DoubleLanes& c)
+{
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d signs = _mm_or_pd(_mm_or_pd(_mm_and_pd(_mm_cmpeq_pd(a.value, zero), a.value),
+                                              _mm_and_pd(_mm_cmpeq_pd(b.value, zero), b.value)),
+                                    _mm_and_pd(_mm_cmpeq_pd(c.value, zero), c.value));
+    return _mm_movemask_pd(signs);
 }
 #else
 struct DoubleLanes {
@@ -83,6 +95,8 @@ inline DoubleLanes operator-(const DoubleLanes& a) { return {-a.first, -a.second
 inline DoubleLanes Sqrt(const DoubleLanes& a) { return {std::sqrt(a.first), std::sqrt(a.second)}; }
 inline LaneMask operator>(const DoubleLanes& a, double b) { return {a.first > b, a.second > b}; }
 inline LaneMask operator==(const DoubleLanes& a, double b) { return {a.first == b, a.second == b}; }
+inline LaneMask operator>=(const DoubleLanes& a, const DoubleLanes& b) { return {a.first >= b.first, a.second >= b.second}; }
+inline LaneMask operator<=(const DoubleLanes& a, const DoubleLanes& b) { return {a.first <= b.first, a.second <= b.second}; }
 inline LaneMask operator&(const LaneMask& a, const LaneMask& b) { return {a.first && b.first, a.second && b.second}; }
 inline LaneMask operator|(const LaneMask& a, const LaneMask& b) { return {a.first || b.first, a.second || b.second}; }
 inline LaneMask Without(const LaneMask& a, const LaneMask& b) { return {a.first && !b.first, a.second && !b.second}; }
@@ -90,6 +104,12 @@ inline LaneMask IsFinite(const DoubleLanes& a) { return {std::isfinite(a.first),
 inline DoubleLanes Select(const LaneMask& mask, const DoubleLanes& yes, const DoubleLanes& no)
 {
     return {mask.first ? yes.first : no.first, mask.second ? yes.second : no.second};
+}
+inline int NegativeZeroLanes(const DoubleLanes& a, const DoubleLanes& b, const DoubleLanes& c)
+{
+    const auto negativeZero = [](double x) { return x == 0.0 && std::signbit(x); };
+    return (negativeZero(a.first) || negativeZero(b.first) || negativeZero(c.first) ? 1 : 0) |
+           (negativeZero(a.second) || negativeZero(b.second) || negativeZero(c.second) ? 2 : 0);
 }
 #endif
 
@@ -100,6 +120,8 @@ inline DoubleLanes operator+(double a, const DoubleLanes& b) { return Both(a) + 
 inline DoubleLanes operator-(const DoubleLanes& a, double b) { return a - Both(b); }
 inline DoubleLanes operator*(double a, const DoubleLanes& b) { return Both(a) * b; }
 inline DoubleLanes operator/(const DoubleLanes& a, double b) { return a / Both(b); }
+inline LaneMask operator>=(const DoubleLanes& a, double b) { return a >= Both(b); }
+inline LaneMask operator<=(const DoubleLanes& a, double b) { return a <= Both(b); }
 
 /// The value of `yes` where the condition holds, else that of `no`: a
 /// double makes only the one it takes, lanes make both and pick per lane.
@@ -128,6 +150,9 @@ struct TrivexLanes {
     Trivex First() const { return {x.First(), y.First(), z.First()}; }
     Trivex Second() const { return {x.Second(), y.Second(), z.Second()}; }
 };
+
+/// Bit 0 where the first point has a -0 coordinate, bit 1 the second.
+inline int NegativeZeroLanes(const TrivexLanes& p) { return NegativeZeroLanes(p.x, p.y, p.z); }
 
 inline TrivexLanes operator+(const TrivexLanes& a, const TrivexLanes& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline TrivexLanes operator-(const TrivexLanes& a, const TrivexLanes& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

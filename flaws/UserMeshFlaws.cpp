@@ -648,10 +648,7 @@ void ReverseFacets(FemModel& model)
 /// a table of the nodes entered at their first use.
 class FoldedNodes {
 public:
-    explicit FoldedNodes(const UserMeshTables& mesh)
-        : mesh(mesh), state(static_cast<std::size_t>(mesh.NodeCount()), kNoNormal),
-          firstNormal(static_cast<std::size_t>(mesh.NodeCount())),
-          firstFacet(static_cast<std::size_t>(mesh.NodeCount()), -1)
+    explicit FoldedNodes(const UserMeshTables& mesh) : mesh(mesh), nodes(static_cast<std::size_t>(mesh.NodeCount()))
     {
     }
 
@@ -661,52 +658,66 @@ public:
     {
         const int count = mesh.NodesOf(f);
         const int* slots = mesh.SlotsOf(f);
-        int shaped = -1;  // whether the facet is well shaped, once asked
         // A triangle of three distinct nodes, the common facet, has each
         // node once and at its own corner: no search for either.
-        const bool plain = count == 3 && slots[0] != slots[1] && slots[1] != slots[2] && slots[0] != slots[2];
+        if (count == 3 && slots[0] != slots[1] && slots[1] != slots[2] && slots[0] != slots[2]) {
+            VisitTriangle(f, slots, cornerNormal, WellShaped(slots, cornerCross));
+            return;
+        }
+        int shaped = -1;  // whether the facet is well shaped, once asked
         for (int i = 0; i < count; ++i) {
             const int node = slots[i];
-            if (state[node] == kFolded || (!plain && std::find(slots, slots + i, node) != slots + i)) continue;
-            const int k = plain ? i : CornerOf(slots, node);
-            bool exact = true;
-            Trivex normal = cornerNormal;
-            if (k != 0) {
-                if (shaped < 0) shaped = WellShaped(slots, cornerCross) ? 1 : 0;
-                if (shaped)
-                    exact = false;
-                else
-                    normal = CornerNormal(slots, k);
-            }
-            if (state[node] == kNoNormal) {
-                firstNormal[node] = normal;
-                firstFacet[node] = f;
-                state[node] = exact ? kHasNormal : kHasNearNormal;
+            NodeRecord& record = nodes[node];
+            if (record.state == kFolded || std::find(slots, slots + i, node) != slots + i) continue;
+            const int k = CornerOf(slots, node);
+            if (k == 0) {
+                Meet(f, slots, record, node, k, cornerNormal, true);
                 continue;
             }
-            // A normal from another corner of a well-shaped facet is within
-            // kNear of the facet's own normal there (see WellShaped), so a
-            // product that far from the limit decides as the exact one would;
-            // nearer, both normals are made exactly.
-            double product = normal.Dot(firstNormal[node]);
-            if ((!exact || state[node] == kHasNearNormal) && std::abs(product + 0.5) < kUndecided) {
-                const int* firstSlots = mesh.SlotsOf(firstFacet[node]);
-                const Trivex first = CornerNormal(firstSlots, CornerOf(firstSlots, node));
-                product = CornerNormal(slots, k).Dot(first);
-            }
-            if (product < -0.5) {
-                state[node] = kFolded;
-                folded = true;
-            }
+            if (shaped < 0) shaped = WellShaped(slots, cornerCross) ? 1 : 0;
+            if (shaped)
+                Meet(f, slots, record, node, k, cornerNormal, false);
+            else
+                Meet(f, slots, record, node, k, CornerNormal(slots, k), true);
         }
     }
 
-    /// Asks for what Visit reads of a node ahead of it.
-    void Prefetch(int node) const
+    /// Facet f, a triangle of three distinct nodes, whose normal from its
+    /// first corner is given with whether it is well shaped (ShapeTest).
+    [[gnu::always_inline]] void VisitTriangle(int f, const int* slots, const Trivex& cornerNormal, bool wellShaped)
     {
-        PrefetchLine(&state[node]);
-        PrefetchLine(&firstNormal[node]);
+        if (!wellShaped) [[unlikely]] {
+            VisitIllShaped(f, slots, cornerNormal);
+            return;
+        }
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+            NodeRecord& record = nodes[slots[k]];
+            if (record.state != kFolded) Meet(f, slots, record, slots[k], k, cornerNormal, k == 0);
+        }
     }
+
+    /// Whether the normals of a triangle from its three corners lie within
+    /// 4e-10 of one another (see WellShaped), from its edges a (corner 0 to
+    /// 1), b (1 to 2) and c (between 2 and 0, either way round: only its
+    /// length counts) and the cross product of a and the edge from corner 0
+    /// to 2; over Trivex, or TrivexLanes for two triangles at once.
+    template <class Vec>
+    [[gnu::always_inline]] static auto ShapeTest(const Vec& a, const Vec& b, const Vec& c, const Vec& cross)
+    {
+        const auto area = Dot(cross, cross);
+        const auto la = Dot(a, a), lb = Dot(b, b), lc = Dot(c, c);
+        // All six comparisons made and combined without a branch: nearly
+        // every facet passes them all, and a test after each cost a branch
+        // per bound.
+        const auto within = [&](const auto& product) {
+            return (product >= kSmallest) & (product <= kLargest) & (area >= kSineSquared * product);
+        };
+        return within(la * lc) & within(la * lb) & within(lb * lc);
+    }
+
+    /// Asks for what Visit reads of a node ahead of it.
+    void Prefetch(int node) const { PrefetchLine(&nodes[node]); }
 
     void Warn() const
     {
@@ -722,7 +733,7 @@ public:
         const Msh3D::FreshTableOrder order(placed);
         std::vector<std::pair<std::uint64_t, int>> named;
         for (int node = 0; node < nodeCount; ++node)
-            if (state[node] == kFolded)
+            if (nodes[node].state == kFolded)
                 named.emplace_back(order.SortKey(DictHash(mesh.nodeIds[node]), place[node]), node);
         std::sort(named.begin(), named.end());
         for (const auto& [key, node] : named) {
@@ -746,6 +757,13 @@ private:
 
     enum : char { kNoNormal, kHasNormal, kHasNearNormal, kFolded };
 
+    /// What the check keeps of a node, in one record: a visit reads it whole.
+    struct NodeRecord {
+        Trivex firstNormal;
+        int firstFacet = -1;
+        char state = kNoNormal;
+    };
+
     /// The corner (0, 1 or 2) of the node among the facet's first three
     /// nodes, the last one if several; 0 for a node not among them.
     static int CornerOf(const int* slots, int node)
@@ -761,6 +779,50 @@ private:
     {
         return FacetNormal(mesh.positions[slots[k]], mesh.positions[slots[(k + 1) % 3]],
                            mesh.positions[slots[(k + 2) % 3]]);
+    }
+
+    /// Node `node`, at corner k of facet f (slots), not folded, with the
+    /// facet's normal there: exactly that one, or (not `exact`) the one of
+    /// another corner of the well-shaped facet.
+    [[gnu::always_inline]] void Meet(int f, const int* slots, NodeRecord& record, int node, int k,
+                                     const Trivex& normal, bool exact)
+    {
+        if (record.state == kNoNormal) {
+            record.firstNormal = normal;
+            record.firstFacet = f;
+            record.state = exact ? kHasNormal : kHasNearNormal;
+            return;
+        }
+        // A normal from another corner of a well-shaped facet is within
+        // 4e-10 of the facet's own normal there (see WellShaped), so a
+        // product that far from the limit decides as the exact one would;
+        // nearer, both normals are made exactly.
+        double product = normal.Dot(record.firstNormal);
+        if ((!exact || record.state == kHasNearNormal) && std::abs(product + 0.5) < kUndecided) [[unlikely]]
+            product = ExactProduct(slots, k, record.firstFacet, node);
+        if (product < -0.5) {
+            record.state = kFolded;
+            folded = true;
+        }
+    }
+
+    /// The product of the exact normals at the node of facet `slots`
+    /// (corner k) and of its first facet.
+    [[gnu::noinline]] double ExactProduct(const int* slots, int k, int firstFacet, int node) const
+    {
+        const int* firstSlots = mesh.SlotsOf(firstFacet);
+        const Trivex first = CornerNormal(firstSlots, CornerOf(firstSlots, node));
+        return CornerNormal(slots, k).Dot(first);
+    }
+
+    /// VisitTriangle of a facet not well shaped: every corner's normal made exactly.
+    [[gnu::noinline]] void VisitIllShaped(int f, const int* slots, const Trivex& cornerNormal)
+    {
+        for (int k = 0; k < 3; ++k) {
+            NodeRecord& record = nodes[slots[k]];
+            if (record.state != kFolded)
+                Meet(f, slots, record, slots[k], k, k == 0 ? cornerNormal : CornerNormal(slots, k), true);
+        }
     }
 
     /// Whether the normals of the facet's first three nodes from its three
@@ -785,22 +847,11 @@ private:
         const Trivex& p0 = mesh.positions[slots[0]];
         const Trivex& p1 = mesh.positions[slots[1]];
         const Trivex& p2 = mesh.positions[slots[2]];
-        const Trivex a = p1 - p0, b = p2 - p1, c = p0 - p2;
-        const double area = cross.Dot(cross);
-        const double la = a.Dot(a), lb = b.Dot(b), lc = c.Dot(c);
-        // All six comparisons made and combined without a branch: nearly
-        // every facet passes them all, and a test after each cost a branch
-        // per bound.
-        const auto within = [&](double product) {
-            return (product >= kSmallest) & (product <= kLargest) & (area >= kSineSquared * product);
-        };
-        return within(la * lc) & within(la * lb) & within(lb * lc);
+        return ShapeTest(p1 - p0, p2 - p1, p0 - p2, cross);
     }
 
     const UserMeshTables& mesh;
-    std::vector<char> state;
-    std::vector<Trivex> firstNormal;
-    std::vector<int> firstFacet;
+    std::vector<NodeRecord> nodes;
     bool folded = false;
 };
 
@@ -936,10 +987,17 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
 
     // The patch list is sized once: grown by doubling, its copies of the
     // large patch records took a quarter of the build of a big mesh.
+    // Counted with it: whether every facet is a triangle of three distinct
+    // nodes.
     int patchCount = 0;
+    bool onlyTriangles = facetCount > 0;
     for (int f = 0; f < facetCount; ++f) {
         const int* nodes = mesh.IdsOf(f);
-        if (mesh.NodesOf(f) < 3) continue;
+        const int count = mesh.NodesOf(f);
+        const int* slots = mesh.SlotsOf(f);
+        onlyTriangles = onlyTriangles && count == 3 && slots[0] != slots[1] && slots[1] != slots[2] &&
+                        slots[0] != slots[2];
+        if (count < 3) continue;
         patchCount += shapes[f].corners == 4 && nodes[2] != nodes[3] ? 2 : 1;
     }
     patches = List<Patch>(patchCount);
@@ -962,126 +1020,202 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     // facets) visits the facets on the way, sharing their normals.
     std::optional<FoldedNodes> folded;
     if (manifold) folded.emplace(mesh);
-    // The facets' normals (a square root and divisions each) are made two
-    // facets at a time in paired lanes, two to four facets ahead of their
-    // use, so that they are ready when the orientation check and the patch
-    // ask for them instead of holding up the facet's work. Each is
-    // FacetNormal to the bit.
-    const auto crossOf = [&](int f) {
-        if (f >= facetCount || mesh.NodesOf(f) < 3) return Trivex();
-        const int* slots = mesh.SlotsOf(f);
-        const Trivex& p0 = mesh.positions[slots[0]];
-        return (mesh.positions[slots[1]] - p0).Cross(mesh.positions[slots[2]] - p0);
+    // Patch corners (ids and slots): listed, and entered into the vertex table.
+    const auto enterCorners = [&](const int* ids, const int* slots, int count) __attribute__((always_inline)) {
+        if (listCorners) patchCorners.insert(patchCorners.end(), ids, ids + count);
+#pragma GCC unroll 6
+        for (int k = 0; k < count; ++k) {
+            char& used = isVertex[slots[k]];
+            vertexEntries[vertexCount] = {ids[k], mesh.positions[slots[k]]};
+            vertexCount += used == 0;
+            used = 1;
+        }
     };
-    // The cross products are kept too: the orientation check's shape test
-    // asks for the same ones.
-    Trivex aheadCrosses[4] = {crossOf(0), crossOf(1), crossOf(2), crossOf(3)};
-    Trivex aheadNormals[4];
-    NormalizeBoth(aheadCrosses[0], aheadCrosses[1], aheadNormals[0], aheadNormals[1]);
-    NormalizeBoth(aheadCrosses[2], aheadCrosses[3], aheadNormals[2], aheadNormals[3]);
-    // The flat patches (no mid nodes, one normal at every corner) of facets
-    // of one triangle are made two at a time in paired lanes.
-    struct FlatFacet {
-        int ids[3];
-        const Trivex* corners[3];
-        Trivex normal;
-    };
-    std::optional<FlatFacet> waiting;
-    // The patch of lane `which` of the pair, or made alone (no pair, or one
-    // that left the facet to the full rule).
-    const auto appendFlat = [&](const FlatFacet& facet, const CubicBezSurf::FlatPair* pair, int which) {
-        const Trivex& n = facet.normal;
-        if (pair && (pair->made >> which & 1))
-            patches.AppendMade(
-                [&] { return Patch{{facet.ids[0], facet.ids[1], facet.ids[2]}, CubicBezSurf(*pair, which)}; });
-        else
+    if (onlyTriangles && edgeMidNodes.Count() == 0) {
+        // Every facet a triangle of three distinct nodes and no edge curved:
+        // one flat patch each, made two facets at a time in paired lanes
+        // straight into the patch list. The facets' nodes lie three by three.
+        // A pair's normals (a square root and divisions each) and shape tests
+        // are made in paired lanes a pair ahead of their use, so that they
+        // are ready when the orientation check and the patches ask for them;
+        // each normal is FacetNormal to the bit.
+        const int* const allSlots = mesh.SlotsOf(0);
+        const int* const allIds = mesh.IdsOf(0);
+        const std::vector<Trivex>& positions = mesh.positions;
+        struct PairFrame {
+            TrivexLanes normals;
+            int wellShaped;  // bit 0 for the first facet, bit 1 for the second
+        };
+        // Facets f and f + 1; at the last facet, f in both lanes.
+        const auto frameOf = [&](int f) __attribute__((always_inline)) {
+            const int* first = allSlots + 3 * f;
+            const int* second = f + 1 < facetCount ? first + 3 : first;
+            const TrivexLanes p0(positions[first[0]], positions[second[0]]);
+            const TrivexLanes p1(positions[first[1]], positions[second[1]]);
+            const TrivexLanes p2(positions[first[2]], positions[second[2]]);
+            const TrivexLanes toSecond = p1 - p0, toThird = p2 - p0;
+            const TrivexLanes cross = Cross(toSecond, toThird);
+            return PairFrame{Normalized(cross), FoldedNodes::ShapeTest(toSecond, p2 - p1, toThird, cross).Lanes()};
+        };
+        FoldedNodes* const check = folded ? &*folded : nullptr;
+        PairFrame next = frameOf(0);
+        int f = 0;
+        for (; f + 1 < facetCount; f += 2) {
+            const PairFrame frame = next;
+            if (f + 2 < facetCount) next = frameOf(f + 2);
+            // The corners of the pair a few facets on (none for the last few).
+            if (f + kAhead + 1 < facetCount) {
+                const int* ahead = allSlots + 3 * (f + kAhead);
+#pragma GCC unroll 6
+                for (int c = 0; c < 6; ++c) {
+                    PrefetchLine(&positions[ahead[c]]);
+                    if (check) check->Prefetch(ahead[c]);
+                }
+            }
+            const int* slots = allSlots + 3 * f;
+            const int* ids = allIds + 3 * f;
+            const Trivex normals[2] = {frame.normals.First(), frame.normals.Second()};
+            if (check) {
+                check->VisitTriangle(f, slots, normals[0], frame.wellShaped & 1);
+                check->VisitTriangle(f + 1, slots + 3, normals[1], frame.wellShaped & 2);
+            }
+            enterCorners(ids, slots, 6);
+            patches.AppendMade([&] { return Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf()}; });
+            patches.AppendMade([&] { return Patch{{ids[3], ids[4], ids[5]}, CubicBezSurf()}; });
+            Patch* const made = patches.end();
+            CubicBezSurf::MakeFlatPair({&positions[slots[0]], &positions[slots[1]], &positions[slots[2]]}, normals[0],
+                                       {&positions[slots[3]], &positions[slots[4]], &positions[slots[5]]}, normals[1],
+                                       made[-2].surface, made[-1].surface);
+        }
+        if (f < facetCount) {
+            // The last of an odd number, made alone.
+            const int* slots = allSlots + 3 * f;
+            const int* ids = allIds + 3 * f;
+            const Trivex normal = next.normals.First();
+            if (check) check->VisitTriangle(f, slots, normal, next.wellShaped & 1);
+            enterCorners(ids, slots, 3);
+            const Trivex& p0 = positions[slots[0]];
+            const Trivex& p1 = positions[slots[1]];
+            const Trivex& p2 = positions[slots[2]];
+            patches.AppendMade([&] {
+                return Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf(p0, p1, p2, normal, normal, normal)};
+            });
+        }
+    } else {
+        // The facets' normals (a square root and divisions each) are made two
+        // facets at a time in paired lanes, two to four facets ahead of their
+        // use, so that they are ready when the orientation check and the patch
+        // ask for them instead of holding up the facet's work. Each is
+        // FacetNormal to the bit.
+        const auto crossOf = [&](int f) {
+            if (f >= facetCount || mesh.NodesOf(f) < 3) return Trivex();
+            const int* slots = mesh.SlotsOf(f);
+            const Trivex& p0 = mesh.positions[slots[0]];
+            return (mesh.positions[slots[1]] - p0).Cross(mesh.positions[slots[2]] - p0);
+        };
+        // The cross products are kept too: the orientation check's shape test
+        // asks for the same ones.
+        Trivex aheadCrosses[4] = {crossOf(0), crossOf(1), crossOf(2), crossOf(3)};
+        Trivex aheadNormals[4];
+        NormalizeBoth(aheadCrosses[0], aheadCrosses[1], aheadNormals[0], aheadNormals[1]);
+        NormalizeBoth(aheadCrosses[2], aheadCrosses[3], aheadNormals[2], aheadNormals[3]);
+        // The flat patches (no mid nodes, one normal at every corner) of facets
+        // of one triangle are made two at a time in paired lanes.
+        struct FlatFacet {
+            int ids[3];
+            const Trivex* corners[3];
+            Trivex normal;
+        };
+        std::optional<FlatFacet> waiting;
+        // A facet left waiting at the end, or before a facet of two patches, is
+        // made alone.
+        const auto flushWaiting = [&] {
+            if (!waiting) return;
+            const FlatFacet& facet = *waiting;
+            const Trivex& n = facet.normal;
             patches.AppendMade([&] {
                 return Patch{{facet.ids[0], facet.ids[1], facet.ids[2]},
                              CubicBezSurf(*facet.corners[0], *facet.corners[1], *facet.corners[2], n, n, n)};
             });
-    };
-    const auto flushWaiting = [&] {
-        if (!waiting) return;
-        appendFlat(*waiting, nullptr, 0);
-        waiting.reset();
-    };
-    for (int f = 0; f < facetCount; ++f) {
-        const Trivex firstNormal = aheadNormals[f & 3];
-        const Trivex firstCross = aheadCrosses[f & 3];
-        // Facets f - 1 and f are done with: their places take f + 3 and f + 4.
-        if (f & 1) {
-            Trivex& third = aheadCrosses[(f + 3) & 3];
-            Trivex& fourth = aheadCrosses[(f + 4) & 3];
-            third = crossOf(f + 3);
-            fourth = crossOf(f + 4);
-            NormalizeBoth(third, fourth, aheadNormals[(f + 3) & 3], aheadNormals[(f + 4) & 3]);
-        }
-        if (f + kAhead < facetCount && mesh.NodesOf(f + kAhead) >= 3)
-            for (int c = 0; c < 3; ++c) {
-                const int slot = mesh.SlotsOf(f + kAhead)[c];
-                PrefetchLine(&mesh.positions[slot]);
-                if (folded) folded->Prefetch(slot);
+            waiting.reset();
+        };
+        for (int f = 0; f < facetCount; ++f) {
+            const Trivex firstNormal = aheadNormals[f & 3];
+            const Trivex firstCross = aheadCrosses[f & 3];
+            // Facets f - 1 and f are done with: their places take f + 3 and f + 4.
+            if (f & 1) {
+                Trivex& third = aheadCrosses[(f + 3) & 3];
+                Trivex& fourth = aheadCrosses[(f + 4) & 3];
+                third = crossOf(f + 3);
+                fourth = crossOf(f + 4);
+                NormalizeBoth(third, fourth, aheadNormals[(f + 3) & 3], aheadNormals[(f + 4) & 3]);
             }
-        const int* nodes = mesh.IdsOf(f);
-        if (mesh.NodesOf(f) < 3) continue;
-        const int* slots = mesh.SlotsOf(f);
-        int triangles[2][3] = {{0, 1, 2}, {0, 0, 0}};
-        int count = 1;
-        if (shapes[f].corners == 4 && nodes[2] != nodes[3]) {
-            triangles[1][0] = 0, triangles[1][1] = 2, triangles[1][2] = 3;
-            count = 2;
-        }
-        if (folded) folded->Visit(f, firstNormal, firstCross);
-        for (int t = 0; t < count; ++t) {
-            const int ids[3] = {nodes[triangles[t][0]], nodes[triangles[t][1]], nodes[triangles[t][2]]};
-            const int corner[3] = {slots[triangles[t][0]], slots[triangles[t][1]], slots[triangles[t][2]]};
-            const Trivex& p0 = mesh.positions[corner[0]];
-            const Trivex& p1 = mesh.positions[corner[1]];
-            const Trivex& p2 = mesh.positions[corner[2]];
-            const Trivex normal = t == 0 ? firstNormal : FacetNormal(p0, p1, p2);
-            for (int k = 0; k < 3; ++k) {
-                if (listCorners) patchCorners.push_back(ids[k]);
-                char& used = isVertex[corner[k]];
-                vertexEntries[vertexCount] = {ids[k], mesh.positions[corner[k]]};
-                vertexCount += used == 0;
-                used = 1;
+            if (f + kAhead < facetCount && mesh.NodesOf(f + kAhead) >= 3)
+                for (int c = 0; c < 3; ++c) {
+                    const int slot = mesh.SlotsOf(f + kAhead)[c];
+                    PrefetchLine(&mesh.positions[slot]);
+                    if (folded) folded->Prefetch(slot);
+                }
+            const int* nodes = mesh.IdsOf(f);
+            if (mesh.NodesOf(f) < 3) continue;
+            const int* slots = mesh.SlotsOf(f);
+            int triangles[2][3] = {{0, 1, 2}, {0, 0, 0}};
+            int count = 1;
+            if (shapes[f].corners == 4 && nodes[2] != nodes[3]) {
+                triangles[1][0] = 0, triangles[1][1] = 2, triangles[1][2] = 3;
+                count = 2;
             }
-            // Without mid nodes no edge is curved: every edge follows the
-            // corner normals, as with all edge flags clear.
-            // Made in the patch list's own storage: a patch made aside and
-            // moved in was a copy of its control points per facet.
-            if (edgeMidNodes.Count() == 0) {
-                // A facet of one patch waits for the next to be made side by
-                // side with it; the patches go in in facet order.
-                if (count == 1) {
-                    if (!waiting) {
-                        waiting = FlatFacet{{ids[0], ids[1], ids[2]}, {&p0, &p1, &p2}, normal};
+            if (folded) folded->Visit(f, firstNormal, firstCross);
+            for (int t = 0; t < count; ++t) {
+                const int ids[3] = {nodes[triangles[t][0]], nodes[triangles[t][1]], nodes[triangles[t][2]]};
+                const int corner[3] = {slots[triangles[t][0]], slots[triangles[t][1]], slots[triangles[t][2]]};
+                const Trivex& p0 = mesh.positions[corner[0]];
+                const Trivex& p1 = mesh.positions[corner[1]];
+                const Trivex& p2 = mesh.positions[corner[2]];
+                const Trivex normal = t == 0 ? firstNormal : FacetNormal(p0, p1, p2);
+                enterCorners(ids, corner, 3);
+                // Without mid nodes no edge is curved: every edge follows the
+                // corner normals, as with all edge flags clear.
+                // Made in the patch list's own storage: a patch made aside and
+                // moved in was a copy of its control points per facet.
+                if (edgeMidNodes.Count() == 0) {
+                    // A facet of one patch waits for the next to be made side by
+                    // side with it; the patches go in in facet order.
+                    if (count == 1) {
+                        if (!waiting) {
+                            waiting = FlatFacet{{ids[0], ids[1], ids[2]}, {&p0, &p1, &p2}, normal};
+                            continue;
+                        }
+                        // The pair's points are written straight into the two
+                        // patches: made aside, they were copied in.
+                        patches.AppendMade([&] {
+                            return Patch{{waiting->ids[0], waiting->ids[1], waiting->ids[2]}, CubicBezSurf()};
+                        });
+                        patches.AppendMade([&] { return Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf()}; });
+                        Patch* const made = patches.end();
+                        CubicBezSurf::MakeFlatPair(waiting->corners, waiting->normal, {&p0, &p1, &p2}, normal,
+                                                   made[-2].surface, made[-1].surface);
+                        waiting.reset();
                         continue;
                     }
-                    const CubicBezSurf::FlatPair pair =
-                        CubicBezSurf::MakeFlatPair(waiting->corners, waiting->normal, {&p0, &p1, &p2}, normal);
-                    appendFlat(*waiting, &pair, 0);
-                    appendFlat(FlatFacet{{ids[0], ids[1], ids[2]}, {&p0, &p1, &p2}, normal}, &pair, 1);
-                    waiting.reset();
+                    flushWaiting();
+                    patches.AppendMade([&] {
+                        return Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf(p0, p1, p2, normal, normal, normal)};
+                    });
                     continue;
                 }
-                flushWaiting();
+                bool flags[3] = {false, false, false};
+                Trivex points[6];
+                CurvedEdges(edgeMidNodes, ids, tolerance, hasNode, positionOf, flags, points);
                 patches.AppendMade([&] {
-                    return Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf(p0, p1, p2, normal, normal, normal)};
+                    return Patch{{ids[0], ids[1], ids[2]},
+                                 CubicBezSurf(p0, p1, p2, normal, normal, normal, std::span<const Trivex, 6>(points),
+                                              std::span<const bool, 3>(flags))};
                 });
-                continue;
             }
-            bool flags[3] = {false, false, false};
-            Trivex points[6];
-            CurvedEdges(edgeMidNodes, ids, tolerance, hasNode, positionOf, flags, points);
-            patches.AppendMade([&] {
-                return Patch{{ids[0], ids[1], ids[2]},
-                             CubicBezSurf(p0, p1, p2, normal, normal, normal, std::span<const Trivex, 6>(points),
-                                          std::span<const bool, 3>(flags))};
-            });
         }
+        flushWaiting();
     }
-    flushWaiting();
     vertices.AddAll(vertexEntries.data(), static_cast<int>(vertexCount));
     std::vector<char>().swap(isVertex);
     if (folded) folded->Warn();

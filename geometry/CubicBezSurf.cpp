@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace ZTools {
 
@@ -62,10 +61,15 @@ CubicBezSurf::CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2,
 {
 }
 
-CubicBezSurf::FlatPair CubicBezSurf::MakeFlatPair(const Trivex* const (&first)[3], const Trivex& firstNormal,
-                                                  const Trivex* const (&second)[3], const Trivex& secondNormal)
+// Also built for processors with AVX, chosen when the program loads: the
+// same operations on the same lanes, rounded alike (no FMA), so every bit
+// stays; its three-operand forms drop the register copies that the
+// two-operand SSE2 forms need, a third of the paired code.
+__attribute__((target_clones("avx", "default")))
+int CubicBezSurf::MakeFlatPair(const Trivex* const (&first)[3], const Trivex& firstNormal,
+                               const Trivex* const (&second)[3], const Trivex& secondNormal, CubicBezSurf& firstPatch,
+                               CubicBezSurf& secondPatch)
 {
-    FlatPair pair;
     const TrivexLanes c[3] = {{*first[0], *second[0]}, {*first[1], *second[1]}, {*first[2], *second[2]}};
     const TrivexLanes n(firstNormal, secondNormal);
     LaneMask valid = BothLanes();
@@ -77,23 +81,22 @@ CubicBezSurf::FlatPair CubicBezSurf::MakeFlatPair(const Trivex* const (&first)[3
     p[6] = c[1];
     p[9] = c[2];
     SetInterior(p);
+    const int made = valid.Lanes() & ~(NegativeZeroLanes(c[0]) | NegativeZeroLanes(c[1]) | NegativeZeroLanes(c[2]));
+    // Unrolled, each point is stored from the registers it was made in.
+#pragma GCC unroll 10
     for (int k = 0; k < 10; ++k) {
-        p[k].x.Store(pair.points[0][k][0], pair.points[1][k][0]);
-        p[k].y.Store(pair.points[0][k][1], pair.points[1][k][1]);
-        p[k].z.Store(pair.points[0][k][2], pair.points[1][k][2]);
+        p[k].x.Store(firstPatch.controlPoints[k].x, secondPatch.controlPoints[k].x);
+        p[k].y.Store(firstPatch.controlPoints[k].y, secondPatch.controlPoints[k].y);
+        p[k].z.Store(firstPatch.controlPoints[k].z, secondPatch.controlPoints[k].z);
     }
-    const auto negativeZero = [](const Trivex* const (&corners)[3]) {
-        return HasNegativeZero(*corners[0]) | HasNegativeZero(*corners[1]) | HasNegativeZero(*corners[2]);
-    };
-    pair.made = valid.Lanes() & ~((negativeZero(first) ? 1 : 0) | (negativeZero(second) ? 2 : 0));
-    return pair;
-}
-
-// Copied whole: point by point, the copy went through each coordinate alone.
-CubicBezSurf::CubicBezSurf(const FlatPair& pair, int which)
-{
-    static_assert(sizeof(controlPoints) == sizeof(pair.points[which]), "a patch's points as the pair holds them");
-    std::memcpy(controlPoints, pair.points[which], sizeof(controlPoints));
+    firstPatch.flags = secondPatch.flags = 0;
+    firstPatch.samples.reset();
+    secondPatch.samples.reset();
+    if (!(made & 1)) [[unlikely]]
+        firstPatch = CubicBezSurf(*first[0], *first[1], *first[2], firstNormal, firstNormal, firstNormal);
+    if (!(made & 2)) [[unlikely]]
+        secondPatch = CubicBezSurf(*second[0], *second[1], *second[2], secondNormal, secondNormal, secondNormal);
+    return made;
 }
 
 CubicBezSurf::CubicBezSurf(bool complete, std::span<const Trivex> points, bool onSurface)

@@ -34,23 +34,17 @@ public:
     /// order); `complete` true: ten points on the patch at the control point
     /// positions (`onSurface`) or the ten control points themselves.
     CubicBezSurf(bool complete, std::span<const Trivex> points, bool onSurface);
-    /// The control points of two patches made side by side (MakeFlatPair).
-    struct FlatPair {
-        /// Patch, control point, coordinate; plain doubles, left unset until made.
-        double points[2][10][3];
-        /// Bit 0 for the first patch, bit 1 for the second: set where its
-        /// points were made. Corners with a -0 coordinate, or a zero or not
-        /// finite tangent, are left to the constructor from corner normals.
-        int made = 0;
-    };
-    /// The patches of two facets, each with one normal at all three corners,
-    /// made side by side in paired lanes: each patch the one of the
-    /// constructor from corner normals with that normal at every corner, to
-    /// the bit.
-    static FlatPair MakeFlatPair(const Trivex* const (&first)[3], const Trivex& firstNormal,
-                                 const Trivex* const (&second)[3], const Trivex& secondNormal);
-    /// The patch of a pair made, `which` 0 for the first, 1 for the second.
-    CubicBezSurf(const FlatPair& pair, int which);
+    /// Sets the two patches to those of two facets, each with one normal at
+    /// all three corners: each patch the one of the constructor from corner
+    /// normals with that normal at every corner, to the bit, the pair made
+    /// side by side in paired lanes straight into the patches. Returns bit 0
+    /// for the first patch, bit 1 for the second where the lanes made it;
+    /// corners with a -0 coordinate, or a zero or not finite tangent, are left
+    /// to the constructor from corner normals. The samples are dropped; the
+    /// patches must not hold the corners.
+    static int MakeFlatPair(const Trivex* const (&first)[3], const Trivex& firstNormal,
+                            const Trivex* const (&second)[3], const Trivex& secondNormal, CubicBezSurf& firstPatch,
+                            CubicBezSurf& secondPatch);
     /// Copies control points and flags, never the samples.
     CubicBezSurf(const CubicBezSurf& other);
     CubicBezSurf(CubicBezSurf&& other) noexcept = default;

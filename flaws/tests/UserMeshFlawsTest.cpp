@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -647,6 +648,139 @@ TEST(UserMeshCrack, FrontSegmentsFollowTheFirstPatchEdgeAlongThem)
                     EXPECT_TRUE(same(ours.localX.controlPoints[k], searched.localX.controlPoints[k])) << k;
                 }
             }
+        }
+    }
+}
+
+TEST(UserMeshCrack, TrianglesPairedAsMadeOneByOne)
+{
+    // A mesh of plain triangles is built two facets at a time; a facet of two
+    // nodes, which makes no patch, sends the same mesh the facet-by-facet way.
+    // Both must give the same patches, vertices, tables, fronts and warnings
+    // to the bit, awkward facets among them: corners with -0 or NaN, facets
+    // of no area or nearly none, folds, a fold a hair from the limit, a
+    // third facet on an edge, an odd number of facets.
+    struct MeshCase {
+        const char* name;
+        bool odd;       ///< one triangle fewer
+        bool negZero;   ///< a node at x = -0
+        bool nan;       ///< an inner node at NaN
+        bool flat;      ///< two nodes at one point: facets of no area
+        bool sliver;    ///< a node a hair off an edge: a facet of nearly no area
+        bool flipped;   ///< one facet the wrong way round: folds
+        bool nearLimit; ///< a facet turned 120 degrees and a hair off an edge
+        bool flap;      ///< a third facet on an edge
+    };
+    const MeshCase cases[] = {
+        {"plain", false, false, false, false, false, false, false, false},
+        {"odd", true, false, false, false, false, false, false, false},
+        {"-0", false, true, false, false, false, false, false, false},
+        {"NaN", true, false, true, false, false, false, false, false},
+        {"no area", false, false, false, true, false, false, false, false},
+        {"sliver", true, false, false, false, true, false, false, false},
+        {"folds", false, false, false, false, false, true, false, false},
+        {"near the limit", false, false, false, false, false, false, true, false},
+        {"flap", true, true, false, false, false, true, false, true},
+    };
+    const auto same = [](const Trivex& a, const Trivex& b) { return std::memcmp(&a, &b, sizeof(Trivex)) == 0; };
+    for (const MeshCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto id = [](int i, int j) { return 1 + i + 10 * j; };
+        const auto build = [&](bool oneByOne, std::vector<std::string>& messages) {
+            FemModel model;
+            // A bent sheet, flat about the first facet.
+            const auto at = [](int i, int j) {
+                return Trivex(i, j, (i >= 2 ? 0.04 * (i - 1) * (j + 1) : 0.0) + (j >= 2 ? 0.03 * (j - 1) * i : 0.0));
+            };
+            for (int j = 0; j <= 3; ++j)
+                for (int i = 0; i <= 5; ++i) {
+                    Trivex p = at(i, j);
+                    if (c.negZero && i == 0 && j == 2) p.x = -0.0;
+                    if (c.nan && i == 2 && j == 1) p.y = std::nan("");
+                    if (c.flat && i == 4 && j == 2) p = at(4, 3);
+                    // A hair off the diagonal of its square, across from the
+                    // facet's first corner.
+                    if (c.sliver && i == 4 && j == 1) p = (at(4, 0) + at(5, 1)) * 0.5 + Trivex(0, 1e-7, 0);
+                    model.AddNode(id(i, j), p, 0);
+                }
+            List<List<int>> facets;
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 5; ++i) {
+                    const int a = id(i, j), b = id(i + 1, j), d = id(i + 1, j + 1), e = id(i, j + 1);
+                    facets.Append(List<int>{a, b, d});
+                    facets.Append(List<int>{a, d, e});
+                }
+            if (c.odd) facets.RemoveLast();
+            if (c.flipped) facets[7].Reverse();
+            if (c.nearLimit) {
+                // Facet 0 runs from (0, 0) to (1, 0) to (1, 1); a facet below
+                // its first edge, turned about it so that the normals meet a
+                // hair from 120 degrees.
+                const double angle = 2.0 * std::acos(-1.0) / 3.0 + 1e-12;
+                model.AddNode(500, Trivex(0.5, -std::cos(angle), std::sin(angle)), 0);
+                facets.Append(List<int>{id(1, 0), id(0, 0), 500});
+            }
+            if (c.flap) {
+                model.AddNode(501, Trivex(0.5, -1.0, 0.3), 0);
+                facets.Insert(3, List<int>{id(0, 0), id(1, 1), 501});
+            }
+            int elem = 0;
+            for (const List<int>& facet : facets)
+                model.AddElem(++elem, 1, Fem::ElemTri3, facet);
+            if (oneByOne) model.AddNativeElem(++elem, 1, List<int>{id(0, 0), id(1, 0)});
+            WarningCapture warnings;
+            auto crack = std::make_unique<UserMeshCrack>(TemplateParams());
+            crack->BuildFromModel(model);
+            messages = warnings.Messages();
+            return crack;
+        };
+        std::vector<std::string> pairedMessages, singleMessages;
+        const auto paired = build(false, pairedMessages);
+        const auto single = build(true, singleMessages);
+        EXPECT_EQ(pairedMessages, singleMessages);
+        if (c.flipped && !c.flap) {
+            EXPECT_FALSE(pairedMessages.empty());
+        }
+        ASSERT_GT(paired->patches.Count(), 0);
+        ASSERT_EQ(paired->patches.Count(), single->patches.Count());
+        for (int p = 0; p < paired->patches.Count(); ++p) {
+            SCOPED_TRACE(p);
+            const FlawGeometry::Patch& ours = paired->patches[p];
+            const FlawGeometry::Patch& theirs = single->patches[p];
+            EXPECT_EQ(IdVector(List<int>(ours.vertexIds, 3)), IdVector(List<int>(theirs.vertexIds, 3)));
+            for (int k = 0; k < 10; ++k)
+                EXPECT_TRUE(same(ours.surface.controlPoints[k], theirs.surface.controlPoints[k])) << k;
+            EXPECT_EQ(ours.surface.flags, theirs.surface.flags);
+        }
+        std::vector<std::pair<int, Trivex>> pairedVertices, singleVertices;
+        for (const auto& entry : paired->vertices)
+            pairedVertices.emplace_back(entry.key, entry.value);
+        for (const auto& entry : single->vertices)
+            singleVertices.emplace_back(entry.key, entry.value);
+        ASSERT_EQ(pairedVertices.size(), singleVertices.size());
+        for (std::size_t v = 0; v < pairedVertices.size(); ++v) {
+            EXPECT_EQ(pairedVertices[v].first, singleVertices[v].first);
+            EXPECT_TRUE(same(pairedVertices[v].second, singleVertices[v].second)) << v;
+        }
+        const auto entries = [](const auto& table) {
+            std::vector<std::string> listed;
+            for (const auto& entry : table)
+                listed.push_back(testing::PrintToString(entry.key) + "=" + testing::PrintToString(entry.value));
+            return listed;
+        };
+        EXPECT_EQ(entries(paired->boundaryEdges), entries(single->boundaryEdges));
+        EXPECT_EQ(entries(paired->boundaryNodes), entries(single->boundaryNodes));
+        ASSERT_EQ(paired->fronts.Count(), single->fronts.Count());
+        for (int f = 0; f < paired->fronts.Count(); ++f) {
+            EXPECT_EQ(IdVector(paired->fronts[f]), IdVector(single->fronts[f]));
+            ASSERT_EQ(paired->frontGeometry[f].Count(), single->frontGeometry[f].Count());
+            for (int s = 0; s < paired->frontGeometry[f].Count(); ++s)
+                for (int k = 0; k < 4; ++k) {
+                    EXPECT_TRUE(same(paired->frontGeometry[f][s].curve.controlPoints[k],
+                                     single->frontGeometry[f][s].curve.controlPoints[k]));
+                    EXPECT_TRUE(same(paired->frontGeometry[f][s].localX.controlPoints[k],
+                                     single->frontGeometry[f][s].localX.controlPoints[k]));
+                }
         }
     }
 }

@@ -380,7 +380,8 @@ TEST(CubicBezSurf, EdgeUnderOneNormalMirrorsToTheBit)
 // Two flat facets made side by side must give each facet's patch of the
 // constructor from corner normals to the bit, whichever lane it takes; a
 // facet whose corners hold a -0 coordinate, or whose edge has no tangent, is
-// refused in its lane alone and leaves the other lane's patch as it is.
+// refused in its lane alone, made by that constructor, and leaves the other
+// lane's patch as it is.
 TEST(CubicBezSurf, FlatPairMatchesSinglePatchesToTheBit)
 {
     struct Facet {
@@ -406,21 +407,33 @@ TEST(CubicBezSurf, FlatPairMatchesSinglePatchesToTheBit)
             SCOPED_TRACE(std::string(first.name) + " beside " + second.name);
             const Trivex* const firstCorners[3] = {&first.corners[0], &first.corners[1], &first.corners[2]};
             const Trivex* const secondCorners[3] = {&second.corners[0], &second.corners[1], &second.corners[2]};
-            const CubicBezSurf::FlatPair pair =
-                CubicBezSurf::MakeFlatPair(firstCorners, normalOf(first), secondCorners, normalOf(second));
-            EXPECT_EQ(pair.made, (first.made ? 1 : 0) | (second.made ? 2 : 0));
+            // Patches that held other points, flags and samples: every one
+            // of them is replaced.
+            CubicBezSurf paired[2] = {CubicBezSurf(first.corners[0], first.corners[2], first.corners[1], {0, 0, 1},
+                                                   {0, 1, 0}, {1, 0, 0}),
+                                      CubicBezSurf()};
+            paired[0].flags = 5;
+            paired[1].flags = 64;
+            for (CubicBezSurf& patch : paired) {
+                double u = 0.0, v = 0.0;
+                patch.CoarseParameters({0.2, 0.3, 0.4}, u, v);
+                ASSERT_TRUE(patch.samples);
+            }
+            const int made = CubicBezSurf::MakeFlatPair(firstCorners, normalOf(first), secondCorners,
+                                                        normalOf(second), paired[0], paired[1]);
+            EXPECT_EQ(made, (first.made ? 1 : 0) | (second.made ? 2 : 0));
             const Facet* lanes[2] = {&first, &second};
             for (int which = 0; which < 2; ++which) {
-                if (!(pair.made >> which & 1)) continue;
+                SCOPED_TRACE(which);
                 const Facet& facet = *lanes[which];
                 const Trivex n = normalOf(facet);
                 const CubicBezSurf single(facet.corners[0], facet.corners[1], facet.corners[2], n, n, n);
-                const CubicBezSurf paired(pair, which);
                 for (int k = 0; k < 10; ++k) {
                     SCOPED_TRACE(k);
-                    ExpectBits(paired.controlPoints[k], single.controlPoints[k]);
+                    ExpectBits(paired[which].controlPoints[k], single.controlPoints[k]);
                 }
-                EXPECT_EQ(paired.flags, single.flags);
+                EXPECT_EQ(paired[which].flags, single.flags);
+                EXPECT_FALSE(paired[which].samples);
             }
         }
 }
