@@ -94,7 +94,7 @@ const EdgeSampleWeights& SampleWeights()
 /// The curve's sum of the terms of `Terms` (a bit per point), accumulated
 /// from zero in index order as WeightedSum does, x and y side by side;
 /// leaving out terms of weight zero keeps the sum's bits for finite points
-/// (see AllFinite).
+/// (see CoordinateSumFinite).
 template <unsigned Terms>
 [[gnu::always_inline]] inline Trivex CurveTermSum(const Trivex* const (&curve)[4], const DoublePair (&weights)[4])
 {
@@ -172,6 +172,23 @@ template <int Edge, bool Crack, bool ZeroTermsOut>
     return FrontGeomSegment(points, localX, noDraft, true);
 }
 
+/// True only where every control point is finite: an infinity or a NaN
+/// makes the sum of the coordinates infinite or NaN. Finite points so large
+/// that their sum overflows give false as well, which only costs the sums
+/// below their shortcut; one sum stands in for a test of every coordinate.
+bool CoordinateSumFinite(const Trivex (&points)[10])
+{
+    DoubleLanes xy = Both(0.0);
+    double z = 0.0;
+#pragma GCC unroll 10
+    for (const Trivex& point : points) {
+        xy = xy + DoubleLanes(point.x, point.y);
+        z += point.z;
+    }
+    const double sum = xy.First() + xy.Second() + z;
+    return sum - sum == 0.0;
+}
+
 /// The segment along one patch edge (EdgeSegmentOf), its terms of weight
 /// zero left out where the patch's points are all finite.
 FrontGeomSegment EdgeSegment(const EdgeSampleWeights& weights, const CubicBezSurf& surface, int edge, bool crack)
@@ -185,7 +202,7 @@ FrontGeomSegment EdgeSegment(const EdgeSampleWeights& weights, const CubicBezSur
         {{EdgeSegmentOf<2, false, false>, EdgeSegmentOf<2, false, true>},
          {EdgeSegmentOf<2, true, false>, EdgeSegmentOf<2, true, true>}},
     };
-    const bool zeroTermsOut = weights.zerosAsKept && AllFinite(surface.controlPoints);
+    const bool zeroTermsOut = weights.zerosAsKept && CoordinateSumFinite(surface.controlPoints);
     return kMakers[edge][crack ? 1 : 0][zeroTermsOut ? 1 : 0](weights, surface);
 }
 
