@@ -99,6 +99,7 @@ inline LaneMask BothLanes() { return Both(0.0) == 0.0; }
 inline DoubleLanes operator+(double a, const DoubleLanes& b) { return Both(a) + b; }
 inline DoubleLanes operator-(const DoubleLanes& a, double b) { return a - Both(b); }
 inline DoubleLanes operator*(double a, const DoubleLanes& b) { return Both(a) * b; }
+inline DoubleLanes operator*(const DoubleLanes& a, double b) { return a * Both(b); }
 inline DoubleLanes operator/(const DoubleLanes& a, double b) { return a / Both(b); }
 
 /// The value of `yes` where the condition holds, else that of `no`: a

@@ -155,18 +155,20 @@ template <int Edge, bool Crack, bool ZeroTermsOut>
     // square root and divisions wait on its products, and frame after frame
     // the segment waited on each in turn.
     const auto localXAt = [&]<int A, int B>(std::integral_constant<int, A> a, std::integral_constant<int, B> b) {
-        const TrivexLanes tangents(tangentAt(a), tangentAt(b));
         const TrivexLanes normals = normalsAt(a, b);
+        const TrivexLanes tangents(tangentAt(a), tangentAt(b));
         return Normalized(Crack ? Cross(tangents, normals) : Cross(normals, tangents));
     };
     using L0 = std::integral_constant<int, 0>;
     using L1 = std::integral_constant<int, 1>;
     using L2 = std::integral_constant<int, 2>;
     using L3 = std::integral_constant<int, 3>;
-    // Made in place rather than over default zeros.
-    const Trivex points[4] = {pointAt(L0()), pointAt(L1()), pointAt(L2()), pointAt(L3())};
+    // Made in place rather than over default zeros: the frames first (each
+    // pair's normals before its tangents) and the curve points last, so that
+    // fewer finished values wait in registers, or on the stack, for the rest.
     const TrivexLanes first = localXAt(L0(), L1());
     const TrivexLanes second = localXAt(L2(), L3());
+    const Trivex points[4] = {pointAt(L0()), pointAt(L1()), pointAt(L2()), pointAt(L3())};
     const Trivex localX[4] = {first.First(), first.Second(), second.First(), second.Second()};
     const double noDraft[4] = {};
     return FrontGeomSegment(points, localX, noDraft, true);

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Pair.h"
 #include "base/Trivex.h"
+#include "base/TrivexLanes.h"
 
 #include <array>
 
@@ -69,9 +70,21 @@ inline CubicBezCurve::CubicBezCurve(const Trivex& q0, const std::array<Trivex, 2
 inline std::array<Trivex, 2> CubicBezCurve::InnerThroughPoints(const Trivex& q0, const Trivex& q1, const Trivex& q2,
                                                               const Trivex& q3)
 {
-    const Trivex m1 = q1 - (q0 * 8.0 + q3) / 27.0;
-    const Trivex m2 = q2 - (q0 + q3 * 8.0) / 27.0;
-    return {m1 * 3.0 - m2 * 1.5, m2 * 3.0 - m1 * 1.5};
+    // The same formula on each coordinate, x and y side by side in paired
+    // lanes: left to the compiler, the pairs it formed took more moves than
+    // the arithmetic.
+    const auto inner = [](const auto& p0, const auto& p1, const auto& p2, const auto& p3, auto& r1, auto& r2) {
+        const auto m1 = p1 - (p0 * 8.0 + p3) / 27.0;
+        const auto m2 = p2 - (p0 + p3 * 8.0) / 27.0;
+        r1 = m1 * 3.0 - m2 * 1.5;
+        r2 = m2 * 3.0 - m1 * 1.5;
+    };
+    DoubleLanes xy1, xy2;
+    inner(DoubleLanes(q0.x, q0.y), DoubleLanes(q1.x, q1.y), DoubleLanes(q2.x, q2.y), DoubleLanes(q3.x, q3.y), xy1,
+          xy2);
+    double z1, z2;
+    inner(q0.z, q1.z, q2.z, q3.z, z1, z2);
+    return {Trivex(xy1.First(), xy1.Second(), z1), Trivex(xy2.First(), xy2.Second(), z2)};
 }
 
 } // namespace ZTools
