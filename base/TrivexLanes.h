@@ -119,6 +119,7 @@ inline LaneMask BothLanes() { return Both(0.0) == 0.0; }
 inline DoubleLanes operator+(double a, const DoubleLanes& b) { return Both(a) + b; }
 inline DoubleLanes operator-(const DoubleLanes& a, double b) { return a - Both(b); }
 inline DoubleLanes operator*(double a, const DoubleLanes& b) { return Both(a) * b; }
+inline DoubleLanes operator*(const DoubleLanes& a, double b) { return a * Both(b); }
 inline DoubleLanes operator/(const DoubleLanes& a, double b) { return a / Both(b); }
 inline LaneMask operator>=(const DoubleLanes& a, double b) { return a >= Both(b); }
 inline LaneMask operator<=(const DoubleLanes& a, double b) { return a <= Both(b); }

@@ -34,8 +34,8 @@ constexpr double kEdgeParameters[3][4][2] = {
 /// that the sums over them give the same bits; forming them took a front
 /// segment as long as the rest of its sampling.
 struct EdgeSampleWeights {
-    double point[4][4];
-    double tangent[4][4];
+    DoublePair point[4][4];
+    DoublePair tangent[4][4];
     DoublePair su[3][4][10];
     DoublePair sv[3][4][10];
     /// Whether every weight outside the kept terms below is zero.
@@ -65,10 +65,15 @@ EdgeSampleWeights::EdgeSampleWeights()
     };
     for (int l = 0; l < 4; ++l) {
         const double t = l / 3.0;
-        CurveWeights(t, point[l]);
-        CurveTangentWeights(t, tangent[l]);
-        keeps(kPointTerms[l], 4, [&](int k) { return point[l][k]; });
-        keeps(kTangentTerms[l], 4, [&](int k) { return tangent[l][k]; });
+        double pointWeights[4], tangentWeights[4];
+        CurveWeights(t, pointWeights);
+        CurveTangentWeights(t, tangentWeights);
+        for (int k = 0; k < 4; ++k) {
+            point[l][k] = DoublePair(pointWeights[k]);
+            tangent[l][k] = DoublePair(tangentWeights[k]);
+        }
+        keeps(kPointTerms[l], 4, [&](int k) { return pointWeights[k]; });
+        keeps(kTangentTerms[l], 4, [&](int k) { return tangentWeights[k]; });
     }
     for (int edge = 0; edge < 3; ++edge)
         for (int l = 0; l < 4; ++l) {
@@ -87,17 +92,18 @@ const EdgeSampleWeights& SampleWeights()
 }
 
 /// The curve's sum of the terms of `Terms` (a bit per point), accumulated
-/// from zero in index order as WeightedSum does; leaving out terms of weight
-/// zero keeps the sum's bits for finite points (see AllFinite).
+/// from zero in index order as WeightedSum does, x and y side by side;
+/// leaving out terms of weight zero keeps the sum's bits for finite points
+/// (see CoordinateSumFinite).
 template <unsigned Terms>
-[[gnu::always_inline]] inline Trivex CurveTermSum(const Trivex* const (&curve)[4], const double (&weights)[4])
+[[gnu::always_inline]] inline Trivex CurveTermSum(const Trivex* const (&curve)[4], const DoublePair (&weights)[4])
 {
-    Trivex sum{};
+    PairedSum sum;
 #pragma GCC unroll 4
     for (int k = 0; k < 4; ++k)
         if (Terms & (1u << k))
-            AddScaled(sum, weights[k], *curve[k]);
-    return sum;
+            sum.Add(weights[k], *curve[k]);
+    return sum.Value();
 }
 
 /// The segment along patch edge `Edge`; for a crack in the edge's direction,
@@ -105,9 +111,8 @@ template <unsigned Terms>
 /// `ZeroTermsOut` the sums leave out their terms of weight zero (points all
 /// finite).
 template <int Edge, bool Crack, bool ZeroTermsOut>
-FrontGeomSegment EdgeSegmentOf(const CubicBezSurf& surface)
+[[gnu::flatten]] FrontGeomSegment EdgeSegmentOf(const EdgeSampleWeights& weights, const CubicBezSurf& surface)
 {
-    const EdgeSampleWeights& weights = SampleWeights();
     // The edge curve's control points (CubicBezSurf::EdgeCurve, run backwards
     // unless for a crack), read where the patch holds them: a copy of the
     // curve, stored point by point and loaded in pairs, held up every sum.
@@ -124,43 +129,73 @@ FrontGeomSegment EdgeSegmentOf(const CubicBezSurf& surface)
         return CurveTermSum<ZeroTermsOut ? kTangentTerms[L] : kAllCurveTerms>(curve, weights.tangent[L]);
     };
     const bool flagged = (surface.flags & 63) != 0;
-    const auto normalAt = [&]<int L>(std::integral_constant<int, L>) {
-        constexpr int at = Crack ? L : 3 - L;
+    // CubicBezSurf::Normal at the edge's parameters for two curve points
+    // side by side, one in each lane of the crosses.
+    const auto normalsAt = [&]<int A, int B>(std::integral_constant<int, A>, std::integral_constant<int, B>) {
+        constexpr int atA = Crack ? A : 3 - A;
+        constexpr int atB = Crack ? B : 3 - B;
         if (flagged) {
-            const double* uv = kEdgeParameters[Edge][at];
-            return surface.Normal(uv[0], uv[1]);
+            const double* uvA = kEdgeParameters[Edge][atA];
+            const double* uvB = kEdgeParameters[Edge][atB];
+            return TrivexLanes(surface.Normal(uvA[0], uvA[1]), surface.Normal(uvB[0], uvB[1]));
         }
-        constexpr unsigned suZeros = ZeroTermsOut ? kAllPatchTerms & ~kSuTerms[Edge][at] : 0;
-        constexpr unsigned svZeros = ZeroTermsOut ? kAllPatchTerms & ~kSvTerms[Edge][at] : 0;
-        return Cross(PairedWeightedSumOfFinite<suZeros>(surface.controlPoints, weights.su[Edge][at]),
-                     PairedWeightedSumOfFinite<svZeros>(surface.controlPoints, weights.sv[Edge][at]));
+        const auto su = [&]<int At>(std::integral_constant<int, At>) {
+            constexpr unsigned zeros = ZeroTermsOut ? kAllPatchTerms & ~kSuTerms[Edge][At] : 0;
+            return PairedWeightedSumOfFinite<zeros>(surface.controlPoints, weights.su[Edge][At]);
+        };
+        const auto sv = [&]<int At>(std::integral_constant<int, At>) {
+            constexpr unsigned zeros = ZeroTermsOut ? kAllPatchTerms & ~kSvTerms[Edge][At] : 0;
+            return PairedWeightedSumOfFinite<zeros>(surface.controlPoints, weights.sv[Edge][At]);
+        };
+        using AtA = std::integral_constant<int, atA>;
+        using AtB = std::integral_constant<int, atB>;
+        return Cross(TrivexLanes(su(AtA()), su(AtB())), TrivexLanes(sv(AtA()), sv(AtB())));
     };
-    const auto sideOf = [&](const Trivex& tangent, const Trivex& normal) {
-        return Crack ? tangent.Cross(normal) : normal.Cross(tangent);
+    // The local x of two curve points side by side: a frame's crosses,
+    // square root and divisions wait on its products, and frame after frame
+    // the segment waited on each in turn.
+    const auto localXAt = [&]<int A, int B>(std::integral_constant<int, A> a, std::integral_constant<int, B> b) {
+        const TrivexLanes normals = normalsAt(a, b);
+        const TrivexLanes tangents(tangentAt(a), tangentAt(b));
+        return Normalized(Crack ? Cross(tangents, normals) : Cross(normals, tangents));
     };
     using L0 = std::integral_constant<int, 0>;
     using L1 = std::integral_constant<int, 1>;
     using L2 = std::integral_constant<int, 2>;
     using L3 = std::integral_constant<int, 3>;
-    // Made in place rather than over default zeros. The tangents and normals
-    // come first and the four frames after them side by side, two at a time
-    // in paired lanes: a frame's square root and divisions wait on its
-    // products, and frame after frame the segment waited on each in turn.
+    // Made in place rather than over default zeros: the frames first (each
+    // pair's normals before its tangents) and the curve points last, so that
+    // fewer finished values wait in registers, or on the stack, for the rest.
+    const TrivexLanes first = localXAt(L0(), L1());
+    const TrivexLanes second = localXAt(L2(), L3());
     const Trivex points[4] = {pointAt(L0()), pointAt(L1()), pointAt(L2()), pointAt(L3())};
-    const Trivex tangents[4] = {tangentAt(L0()), tangentAt(L1()), tangentAt(L2()), tangentAt(L3())};
-    const Trivex normals[4] = {normalAt(L0()), normalAt(L1()), normalAt(L2()), normalAt(L3())};
-    Trivex localX[4];
-    NormalizeBoth(sideOf(tangents[0], normals[0]), sideOf(tangents[1], normals[1]), localX[0], localX[1]);
-    NormalizeBoth(sideOf(tangents[2], normals[2]), sideOf(tangents[3], normals[3]), localX[2], localX[3]);
+    const Trivex localX[4] = {first.First(), first.Second(), second.First(), second.Second()};
     const double noDraft[4] = {};
     return FrontGeomSegment(points, localX, noDraft, true);
 }
 
+/// True only where every control point is finite: an infinity or a NaN
+/// makes the sum of the coordinates infinite or NaN. Finite points so large
+/// that their sum overflows give false as well, which only costs the sums
+/// below their shortcut; one sum stands in for a test of every coordinate.
+bool CoordinateSumFinite(const Trivex (&points)[10])
+{
+    DoubleLanes xy = Both(0.0);
+    double z = 0.0;
+#pragma GCC unroll 10
+    for (const Trivex& point : points) {
+        xy = xy + DoubleLanes(point.x, point.y);
+        z += point.z;
+    }
+    const double sum = xy.First() + xy.Second() + z;
+    return sum - sum == 0.0;
+}
+
 /// The segment along one patch edge (EdgeSegmentOf), its terms of weight
 /// zero left out where the patch's points are all finite.
-FrontGeomSegment EdgeSegment(const CubicBezSurf& surface, int edge, bool crack)
+FrontGeomSegment EdgeSegment(const EdgeSampleWeights& weights, const CubicBezSurf& surface, int edge, bool crack)
 {
-    using Make = FrontGeomSegment (*)(const CubicBezSurf&);
+    using Make = FrontGeomSegment (*)(const EdgeSampleWeights&, const CubicBezSurf&);
     static constexpr Make kMakers[3][2][2] = {
         {{EdgeSegmentOf<0, false, false>, EdgeSegmentOf<0, false, true>},
          {EdgeSegmentOf<0, true, false>, EdgeSegmentOf<0, true, true>}},
@@ -169,8 +204,8 @@ FrontGeomSegment EdgeSegment(const CubicBezSurf& surface, int edge, bool crack)
         {{EdgeSegmentOf<2, false, false>, EdgeSegmentOf<2, false, true>},
          {EdgeSegmentOf<2, true, false>, EdgeSegmentOf<2, true, true>}},
     };
-    const bool zeroTermsOut = SampleWeights().zerosAsKept && AllFinite(surface.controlPoints);
-    return kMakers[edge][crack ? 1 : 0][zeroTermsOut ? 1 : 0](surface);
+    const bool zeroTermsOut = weights.zerosAsKept && CoordinateSumFinite(surface.controlPoints);
+    return kMakers[edge][crack ? 1 : 0][zeroTermsOut ? 1 : 0](weights, surface);
 }
 
 } // namespace
@@ -424,10 +459,12 @@ void FlawGeometry::SegmentsAlongFrontEdges(const std::vector<UPair<int>>& uses)
     };
     for (std::size_t at = 0; at < kAhead; ++at)
         prefetch(at);
+    const EdgeSampleWeights& weights = SampleWeights();
     std::size_t listed = 0;
     for (int f = 0; f < fronts.Count(); ++f) {
         const List<int>& front = fronts[f];
         frontGeometry.Append(List<FrontGeomSegment>(std::max(front.Count() - 1, 0)));
+        List<FrontGeomSegment>& segments = frontGeometry[f];
         for (int i = 0; i + 1 < front.Count(); ++i) {
             prefetch(listed + kAhead);
             const UPair<int>& use = uses[listed++];
@@ -436,8 +473,8 @@ void FlawGeometry::SegmentsAlongFrontEdges(const std::vector<UPair<int>>& uses)
                 continue;
             }
             // Made in the list's storage rather than aside and moved in.
-            frontGeometry[f].AppendMade(
-                [&] { return EdgeSegment(patches[use.first].surface, use.second, flawKind == Crack); });
+            segments.AppendMade(
+                [&] { return EdgeSegment(weights, patches[use.first].surface, use.second, flawKind == Crack); });
         }
     }
 }

@@ -60,31 +60,6 @@ public:
     DDTrivex controlPoints[4];
 };
 
-namespace {
-
-/// The inner control points of the cubic through q0 .. q3 at t = 0, 1/3, 2/3, 1.
-std::array<Trivex, 2> InnerThroughPoints(const Trivex& q0, const Trivex& q1, const Trivex& q2, const Trivex& q3)
-{
-    const Trivex m1 = q1 - (q0 * 8.0 + q3) / 27.0;
-    const Trivex m2 = q2 - (q0 + q3 * 8.0) / 27.0;
-    return {m1 * 3.0 - m2 * 1.5, m2 * 3.0 - m1 * 1.5};
-}
-
-} // namespace
-
-// The control points go in as they are made, never over default zeros: a
-// front segment makes three curves, and the zeros cost as much as the rest.
-CubicBezCurve::CubicBezCurve(const Trivex& q0, const Trivex& q1, const Trivex& q2,
-                             const Trivex& q3, bool throughPoints)
-    : CubicBezCurve(q0, throughPoints ? InnerThroughPoints(q0, q1, q2, q3) : std::array<Trivex, 2>{q1, q2}, q3)
-{
-}
-
-CubicBezCurve::CubicBezCurve(const Trivex& q0, const std::array<Trivex, 2>& inner, const Trivex& q3)
-    : controlPoints{q0, inner[0], inner[1], q3}
-{
-}
-
 Trivex CubicBezCurve::Evaluate(double t) const
 {
     return CurvePoint(controlPoints, t);

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Pair.h"
 #include "base/Trivex.h"
+#include "base/TrivexLanes.h"
 
 #include <array>
 
@@ -47,6 +48,43 @@ public:
 
 private:
     CubicBezCurve(const Trivex& q0, const std::array<Trivex, 2>& inner, const Trivex& q3);
+    /// The inner control points of the cubic through q0 .. q3 at t = 0, 1/3, 2/3, 1.
+    static std::array<Trivex, 2> InnerThroughPoints(const Trivex& q0, const Trivex& q1, const Trivex& q2,
+                                                    const Trivex& q3);
 };
+
+// Defined here so that a caller making many curves (a front segment makes
+// two per patch edge) builds them in place, without a call per curve. The
+// control points go in as they are made, never over default zeros.
+inline CubicBezCurve::CubicBezCurve(const Trivex& q0, const Trivex& q1, const Trivex& q2, const Trivex& q3,
+                                    bool throughPoints)
+    : CubicBezCurve(q0, throughPoints ? InnerThroughPoints(q0, q1, q2, q3) : std::array<Trivex, 2>{q1, q2}, q3)
+{
+}
+
+inline CubicBezCurve::CubicBezCurve(const Trivex& q0, const std::array<Trivex, 2>& inner, const Trivex& q3)
+    : controlPoints{q0, inner[0], inner[1], q3}
+{
+}
+
+inline std::array<Trivex, 2> CubicBezCurve::InnerThroughPoints(const Trivex& q0, const Trivex& q1, const Trivex& q2,
+                                                              const Trivex& q3)
+{
+    // The same formula on each coordinate, x and y side by side in paired
+    // lanes: left to the compiler, the pairs it formed took more moves than
+    // the arithmetic.
+    const auto inner = [](const auto& p0, const auto& p1, const auto& p2, const auto& p3, auto& r1, auto& r2) {
+        const auto m1 = p1 - (p0 * 8.0 + p3) / 27.0;
+        const auto m2 = p2 - (p0 + p3 * 8.0) / 27.0;
+        r1 = m1 * 3.0 - m2 * 1.5;
+        r2 = m2 * 3.0 - m1 * 1.5;
+    };
+    DoubleLanes xy1, xy2;
+    inner(DoubleLanes(q0.x, q0.y), DoubleLanes(q1.x, q1.y), DoubleLanes(q2.x, q2.y), DoubleLanes(q3.x, q3.y), xy1,
+          xy2);
+    double z1, z2;
+    inner(q0.z, q1.z, q2.z, q3.z, z1, z2);
+    return {Trivex(xy1.First(), xy1.Second(), z1), Trivex(xy2.First(), xy2.Second(), z2)};
+}
 
 } // namespace ZTools

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using ZTools::CubicBezSurf;
 using ZTools::FlawGeometry;
@@ -195,6 +197,108 @@ TEST(FlawGeometry, FrontFramesOfAPatchWithAPointNotFiniteAreNotANumber)
                 EXPECT_TRUE(std::isnan(x.x) && std::isnan(x.y) && std::isnan(x.z)) << "frame point " << k;
             }
         }
+}
+
+/// Whether two coordinates are the same bits, or both NaN (which NaN an
+/// operation on two of them returns is the compiler's choice).
+bool SameBitsOrBothNaN(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(double)) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+void ExpectSameCurve(const ZTools::CubicBezCurve& actual, const ZTools::CubicBezCurve& expected, const char* name)
+{
+    for (int k = 0; k < 4; ++k) {
+        const Trivex& a = actual.controlPoints[k];
+        const Trivex& e = expected.controlPoints[k];
+        EXPECT_TRUE(SameBitsOrBothNaN(a.x, e.x) && SameBitsOrBothNaN(a.y, e.y) && SameBitsOrBothNaN(a.z, e.z))
+            << name << " point " << k << ": (" << a.x << ", " << a.y << ", " << a.z << ") instead of (" << e.x
+            << ", " << e.y << ", " << e.z << ")";
+    }
+}
+
+TEST(FlawGeometry, FrontSegmentsAreTheEdgeSamplesToTheBit)
+{
+    // The segment along a patch edge is the edge curve and the local x
+    // (tangent and patch normal crossed, normalised) taken at t = 0, 1/3,
+    // 2/3 and 1 and interpolated: built here from the curve's and the
+    // patch's own evaluations, every bit must agree, the signs of zeros
+    // included, whatever shortcuts the sampling takes.
+    const double along[3][4][2] = {
+        {{0.0, 1.0}, {0.0, 2.0 / 3.0}, {0.0, 1.0 / 3.0}, {0.0, 0.0}},
+        {{0.0, 0.0}, {1.0 / 3.0, 0.0}, {2.0 / 3.0, 0.0}, {1.0, 0.0}},
+        {{1.0, 0.0}, {2.0 / 3.0, 1.0 / 3.0}, {1.0 / 3.0, 2.0 / 3.0}, {0.0, 1.0}},
+    };
+    const CubicBezSurf curved(Trivex(0, 0, 0), Trivex(2, 0, 0), Trivex(0, 2, 0), Trivex(0.2, 0, 1).Normalized(),
+                              Trivex(-0.3, 0.1, 1).Normalized(), Trivex(0, -0.2, 1).Normalized());
+    struct PatchCase {
+        const char* name;
+        CubicBezSurf patch;
+    };
+    std::vector<PatchCase> patches = {{"curved", curved}};
+    // Flat in z = -0 with the corners' x = -0 or y = -0: products and sums
+    // of signed zeros all over the frames.
+    CubicBezSurf negativeZeros = FlatFlawPatch(Trivex(0, 0, 0), Trivex(2, 0, 0), Trivex(0, 2, 0));
+    for (Trivex& point : negativeZeros.controlPoints) {
+        point.z = -0.0;
+        if (point.x == 0.0)
+            point.x = -0.0;
+        if (point.y == 0.0)
+            point.y = -0.0;
+    }
+    patches.push_back({"negative zeros", negativeZeros});
+    // Finite coordinates, up to 1e308, whose sum overflows.
+    CubicBezSurf huge = curved;
+    for (Trivex& point : huge.controlPoints)
+        point = point * 5e307;
+    patches.push_back({"huge", huge});
+    CubicBezSurf large = curved;
+    for (Trivex& point : large.controlPoints)
+        point = point * 1e150;
+    patches.push_back({"large", large});
+    CubicBezSurf infinite = curved;
+    infinite.controlPoints[4].x = -INFINITY;
+    patches.push_back({"infinite point", infinite});
+    CubicBezSurf notANumber = curved;
+    notANumber.controlPoints[5].y = NAN;
+    patches.push_back({"NaN point", notANumber});
+    // Normals along edges 1 and 2 from the edge pair rather than the patch.
+    CubicBezSurf flagged = curved;
+    flagged.flags = 1;
+    patches.push_back({"flagged", flagged});
+    const int kinds[] = {FlawGeometry::Crack, FlawGeometry::Notch, FlawGeometry::Void};
+    for (const PatchCase& c : patches)
+        for (const int kind : kinds)
+            for (int edge = 0; edge < 3; ++edge) {
+                SCOPED_TRACE(testing::Message() << c.name << ", kind " << kind << ", edge " << edge);
+                FlawGeometry flaw;
+                flaw.flawKind = kind;
+                flaw.AddPatch(1, 2, 3, c.patch);
+                flaw.RebuildVertices();
+                flaw.fronts.Append(FlawIds({1 + edge, 1 + (edge + 1) % 3}));
+                flaw.CollectFrontEdges();
+                ASSERT_EQ(flaw.frontGeometry.Count(), 1);
+                ASSERT_EQ(flaw.frontGeometry[0].Count(), 1);
+                const bool crack = kind == FlawGeometry::Crack;
+                ZTools::CubicBezCurve edgeCurve = c.patch.EdgeCurve(edge);
+                if (!crack)
+                    edgeCurve.Reverse();
+                Trivex points[4], localX[4];
+                for (int l = 0; l < 4; ++l) {
+                    const double t = l / 3.0;
+                    const double* uv = along[edge][crack ? l : 3 - l];
+                    const Trivex tangent = edgeCurve.Tangent(t), normal = c.patch.Normal(uv[0], uv[1]);
+                    points[l] = edgeCurve.Evaluate(t);
+                    localX[l] = (crack ? tangent.Cross(normal) : normal.Cross(tangent)).Normalized();
+                }
+                const double noDraft[4] = {};
+                const FrontGeomSegment expected(points, localX, noDraft, true);
+                const FrontGeomSegment& segment = flaw.frontGeometry[0][0];
+                ExpectSameCurve(segment.curve, expected.curve, "curve");
+                ExpectSameCurve(segment.localX, expected.localX, "local x");
+                EXPECT_FALSE(segment.hasDraftAngle);
+                EXPECT_EQ(std::memcmp(segment.draftAngle, expected.draftAngle, sizeof(segment.draftAngle)), 0);
+            }
 }
 
 TEST(FlawGeometry, FrontPairThatIsNoEdgeIsWarnedAndSkipped)
