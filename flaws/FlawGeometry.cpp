@@ -109,9 +109,11 @@ template <unsigned Terms>
 /// The segment along patch edge `Edge`; for a crack in the edge's direction,
 /// for the other kinds against it with the local x on the same side. With
 /// `ZeroTermsOut` the sums leave out their terms of weight zero (points all
-/// finite).
+/// finite). Also built for processors with the three-operand encoding, which
+/// drops the register copies the paired lanes otherwise need; the same steps,
+/// so the same bits.
 template <int Edge, bool Crack, bool ZeroTermsOut>
-[[gnu::flatten]] FrontGeomSegment EdgeSegmentOf(const EdgeSampleWeights& weights, const CubicBezSurf& surface)
+[[gnu::flatten]] __attribute__((target_clones("avx", "default"))) FrontGeomSegment EdgeSegmentOf(const EdgeSampleWeights& weights, const CubicBezSurf& surface)
 {
     // The edge curve's control points (CubicBezSurf::EdgeCurve, run backwards
     // unless for a crack), read where the patch holds them: a copy of the
