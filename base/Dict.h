@@ -380,7 +380,6 @@ private:
     void Grow();
     /// Puts the nodes of a chain, from its head, at the heads of their buckets.
     void Relink(Node* node);
-    void SortByBucket(std::vector<std::uint64_t>& items) const;
     void ResetFresh();
     void ReleaseStorage();
     void TakeOver(Dict& other) noexcept;
@@ -779,29 +778,47 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
     shift -= 2 * growths;
     mask = bucketCount - 1;
 
-    // The entries by final bucket, each as bucket << 32 | back flag | t; within
-    // a bucket first those ahead of the older entries, newest first, then
-    // those behind, oldest first.
-    constexpr std::uint64_t behind = std::uint64_t{1} << 31;
-    std::vector<std::uint64_t> order;
-    order.reserve(static_cast<std::size_t>(count));
-    const auto key = [&](int t, std::uint64_t flag) {
-        return std::uint64_t(static_cast<std::uint32_t>(IndexOf(entries[t].first))) << 32 | flag
-               | static_cast<std::uint32_t>(t);
+    // Entry t has as many growths after it as the growth points above t:
+    // between two points that number is the same for all, so the entries go
+    // by those stretches. Each is sorted by its place, 2 × final bucket + 1
+    // for those behind the older entries, counted first: those ahead go in
+    // newest first, those behind oldest first.
+    const auto stretch = [&](int s, int& begin, int& end) {
+        begin = s == 0 ? 0 : grownAfter[s - 1];
+        end = s == growths ? count : grownAfter[s];
+        ZASSERT(begin <= end && end <= count);
+        return (growths - s) % 2 != 0;
     };
-    for (int t = count - 1, g = growths; t >= 0; --t) {
-        while (g > 0 && t < grownAfter[g - 1])
-            --g;
-        if ((growths - g) % 2 == 0)
-            order.push_back(key(t, 0));
+    std::vector<std::uint32_t> places(static_cast<std::size_t>(count));
+    std::vector<std::uint32_t> starts(2 * static_cast<std::size_t>(bucketCount) + 1, 0);
+    for (int s = 0; s <= growths; ++s) {
+        int begin, end;
+        const std::uint32_t behind = stretch(s, begin, end) ? 1 : 0;
+        for (int t = begin; t < end; ++t) {
+            const std::uint32_t place = 2 * static_cast<std::uint32_t>(IndexOf(entries[t].first)) + behind;
+            places[t] = place;
+            ++starts[place + 1];
+        }
     }
-    for (int t = 0, g = 0; t < count; ++t) {
-        while (g < growths && t >= grownAfter[g])
-            ++g;
-        if ((growths - g) % 2 != 0)
-            order.push_back(key(t, behind));
+    for (std::size_t place = 0; place + 1 < starts.size(); ++place)
+        starts[place + 1] += starts[place];
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int s = growths; s >= 0; --s) {
+        int begin, end;
+        if (stretch(s, begin, end))
+            continue;
+        for (int t = end - 1; t >= begin; --t)
+            order[starts[places[t]]++] = t;
     }
-    SortByBucket(order);
+    for (int s = 0; s <= growths; ++s) {
+        int begin, end;
+        if (!stretch(s, begin, end))
+            continue;
+        for (int t = begin; t < end; ++t)
+            order[starts[places[t]]++] = t;
+    }
+    // starts[2 b] now ends the entries ahead in bucket b, starts[2 b + 1]
+    // those behind.
 
     // Old bucket i becomes buckets i * factor to (i + 1) * factor - 1. The
     // chains are built in bucket order, each from its start, so that the new
@@ -810,27 +827,29 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
     // few turns ahead. An entry whose size does not divide a cache line
     // (a 12-byte edge entry, one in eight) can straddle two, and the second
     // would miss on its own, so its last byte is asked for as well.
-    constexpr std::size_t readAhead = 16;
-    const std::size_t total = order.size();
-    const auto askFor = [&](std::size_t at) {
-        if (at >= total)
+    constexpr int readAhead = 16;
+    const auto askFor = [&](int at) {
+        if (at >= count)
             return;
-        const char* start = reinterpret_cast<const char*>(&entries[order[at] & (behind - 1)]);
+        const char* start = reinterpret_cast<const char*>(&entries[order[at]]);
         PrefetchLine(start);
         if constexpr (64 % sizeof(Pair<K, V>) != 0)
             PrefetchLine(start + sizeof(Pair<K, V>) - 1);
     };
-    for (std::size_t at = 0; at < readAhead; ++at)
+    for (int at = 0; at < readAhead; ++at)
         askFor(at);
-    const auto newNode = [&](std::size_t at) {
-        askFor(at + readAhead);
-        const int t = static_cast<int>(order[at] & (behind - 1));
-        Node* node = TakeNode();
-        node->key = entries[t].first;
-        node->value = std::move(entries[t].second);
-        return node;
+    int at = 0;
+    const auto appendNew = [&](Node**& link, int end) {
+        for (; at < end; ++at) {
+            askFor(at + readAhead);
+            const int t = order[at];
+            Node* node = TakeNode();
+            node->key = entries[t].first;
+            node->value = std::move(entries[t].second);
+            *link = node;
+            link = &node->next;
+        }
     };
-    std::size_t at = 0;
     for (int i = 0; i < oldBucketCount; ++i) {
         PrefetchChains(oldBuckets, oldBucketCount, i + 2 * WalkStep, i + WalkStep);
         Node* node = oldBuckets[i];
@@ -846,23 +865,18 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
             node = reversed;
         }
         Relink(node);
-        const std::uint64_t end = static_cast<std::uint64_t>(i + 1) * factor;
-        while (at < total && order[at] >> 32 < end) {
-            const std::uint64_t bucket = order[at] >> 32;
-            Node* older = buckets[bucket];
+        for (int bucket = i * factor; bucket < (i + 1) * factor && at < count; ++bucket) {
+            const int behindEnd = static_cast<int>(starts[2 * static_cast<std::size_t>(bucket) + 1]);
+            if (at == behindEnd)
+                continue;
             Node** link = &buckets[bucket];
-            for (; at < total && order[at] >> 32 == bucket && !(order[at] & behind); ++at) {
-                *link = newNode(at);
-                link = &(*link)->next;
-            }
             // The older entries were relinked just now and are at hand.
+            Node* older = *link;
+            appendNew(link, static_cast<int>(starts[2 * static_cast<std::size_t>(bucket)]));
             *link = older;
             while (*link)
                 link = &(*link)->next;
-            for (; at < total && order[at] >> 32 == bucket; ++at) {
-                *link = newNode(at);
-                link = &(*link)->next;
-            }
+            appendNew(link, behindEnd);
             *link = nullptr;
         }
     }
@@ -877,36 +891,6 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
             ZASSERT(!(node->key == entries[t].first));
     }
 #endif
-}
-
-template <class K, class V>
-void Dict<K, V>::SortByBucket(std::vector<std::uint64_t>& items) const
-{
-    std::vector<std::uint64_t> sorted(items.size());
-    // Stable. Where the buckets are no more than the items, or few enough
-    // for their counts to stay in the nearest cache, in one counting pass.
-    if (static_cast<std::size_t>(bucketCount) <= std::max<std::size_t>(items.size(), 4096)) {
-        std::vector<std::uint32_t> starts(static_cast<std::size_t>(bucketCount) + 1, 0);
-        for (const std::uint64_t item : items)
-            ++starts[(item >> 32) + 1];
-        for (int bucket = 0; bucket < bucketCount; ++bucket)
-            starts[bucket + 1] += starts[bucket];
-        for (const std::uint64_t item : items)
-            sorted[starts[item >> 32]++] = item;
-        items.swap(sorted);
-        return;
-    }
-    // Else a byte of the bucket number at a time from the lowest.
-    for (int bit = 32; bit < 32 + 32 && (std::int64_t{1} << (bit - 32)) < bucketCount; bit += 8) {
-        std::size_t starts[257] = {};
-        for (const std::uint64_t item : items)
-            ++starts[(item >> bit & 255) + 1];
-        for (int digit = 0; digit < 256; ++digit)
-            starts[digit + 1] += starts[digit];
-        for (const std::uint64_t item : items)
-            sorted[starts[item >> bit & 255]++] = item;
-        items.swap(sorted);
-    }
 }
 
 template <class K, class V>
