@@ -296,15 +296,31 @@ private:
     struct Block {
         Block* next = nullptr;
         int size = NodesPerBlock;
+        bool bulk = false; ///< a BulkBlock, of any size
     };
     template <int N>
     struct BlockOf : Block {
         Node nodes[N];
     };
-    /// A block of more than NodesPerBlock nodes, its size given at run time.
+    /// A block of nodes of a size given at run time.
     struct BulkBlock : Block {
         std::unique_ptr<Node[]> nodes;
     };
+    /// The nodes of a bulk block at most: 16 KiB, small enough to come from
+    /// the heap rather than from pages mapped afresh at every call.
+    static constexpr int BulkNodes = std::max<int>(NodesPerBlock + 1, 16384 / sizeof(Node));
+    /// Adds a bulk block of `size` nodes, off the free list; returns its nodes.
+    Node* AddBulkBlock(int size)
+    {
+        auto block = std::make_unique<BulkBlock>();
+        block->size = size;
+        block->bulk = true;
+        block->nodes = std::make_unique<Node[]>(static_cast<std::size_t>(size));
+        Node* nodes = block->nodes.get();
+        block->next = blocks;
+        blocks = block.release();
+        return nodes;
+    }
     /// Links the new block's nodes into the free list and the block into the blocks.
     template <int N>
     void AddBlock(BlockOf<N>* block)
@@ -315,27 +331,20 @@ private:
         block->next = blocks;
         blocks = block;
     }
-    /// Puts about `count` nodes on the free list, when it is empty, in blocks
-    /// of up to 16 KiB: a few allocations for the entries of an AddAll rather
-    /// than one per NodesPerBlock of them, each small enough to come from the
-    /// heap rather than from pages mapped afresh at every call.
+    /// Puts about `count` nodes on the free list, when it is empty, in bulk
+    /// blocks: a few allocations for the entries of an AddAll rather than one
+    /// per NodesPerBlock of them.
     void ReserveNodes(int count)
     {
         if (freeNodes)
             return;
-        constexpr int bulkNodes = std::max<int>(NodesPerBlock + 1, 16384 / sizeof(Node));
         while (count > NodesPerBlock) {
-            const int size = std::min(count, bulkNodes);
-            auto block = std::make_unique<BulkBlock>();
-            block->size = size;
-            block->nodes = std::make_unique<Node[]>(static_cast<std::size_t>(size));
-            Node* nodes = block->nodes.get();
+            const int size = std::min(count, BulkNodes);
+            Node* nodes = AddBulkBlock(size);
             for (int i = 0; i + 1 < size; ++i)
                 nodes[i].next = &nodes[i + 1];
             nodes[size - 1].next = freeNodes;
             freeNodes = nodes;
-            block->next = blocks;
-            blocks = block.release();
             count -= size;
         }
     }
@@ -464,14 +473,14 @@ void Dict<K, V>::ReleaseStorage()
 {
     while (blocks) {
         Block* next = blocks->next;
-        if (blocks->size == FirstBlockNodes)
+        if (blocks->bulk)
+            delete static_cast<BulkBlock*>(blocks);
+        else if (blocks->size == FirstBlockNodes)
             delete static_cast<BlockOf<FirstBlockNodes>*>(blocks);
         else if (blocks->size == SecondBlockNodes)
             delete static_cast<BlockOf<SecondBlockNodes>*>(blocks);
-        else if (blocks->size == NodesPerBlock)
-            delete static_cast<BlockOf<NodesPerBlock>*>(blocks);
         else
-            delete static_cast<BulkBlock*>(blocks);
+            delete static_cast<BlockOf<NodesPerBlock>*>(blocks);
         blocks = next;
     }
     if (buckets != inlineBuckets)
@@ -763,8 +772,8 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
     // oldest first. Entries added and removed again in between leave no
     // trace but the growths they caused.
     const int oldCount = entryCount;
-    ReserveNodes(count);
     if (growths == 0) {
+        ReserveNodes(count);
         for (int t = 0; t < count; ++t)
             AddEntry(entries[t].first, std::move(entries[t].second));
         return;
@@ -802,50 +811,42 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
     }
     for (std::size_t place = 0; place + 1 < starts.size(); ++place)
         starts[place + 1] += starts[place];
-    std::vector<int> order(static_cast<std::size_t>(count));
+    // The new nodes, in fresh blocks, are taken in the order a walk of the
+    // table visits them: each entry goes straight to the node of its sorted
+    // place, read in its own order rather than looked up scattered.
+    std::vector<Node*> bases;
+    for (int made = 0; made < count; made += BulkNodes)
+        bases.push_back(AddBulkBlock(std::min(count - made, BulkNodes)));
+    const auto nodeAt = [&](std::uint32_t at) {
+        return bases[at / BulkNodes] + at % BulkNodes;
+    };
+    const auto enter = [&](int t) {
+        Node* node = nodeAt(starts[places[t]]++);
+        node->key = entries[t].first;
+        node->value = std::move(entries[t].second);
+    };
     for (int s = growths; s >= 0; --s) {
         int begin, end;
         if (stretch(s, begin, end))
             continue;
         for (int t = end - 1; t >= begin; --t)
-            order[starts[places[t]]++] = t;
+            enter(t);
     }
     for (int s = 0; s <= growths; ++s) {
         int begin, end;
         if (!stretch(s, begin, end))
             continue;
         for (int t = begin; t < end; ++t)
-            order[starts[places[t]]++] = t;
+            enter(t);
     }
     // starts[2 b] now ends the entries ahead in bucket b, starts[2 b + 1]
     // those behind.
 
-    // Old bucket i becomes buckets i * factor to (i + 1) * factor - 1. The
-    // chains are built in bucket order, each from its start, so that the new
-    // nodes are taken in the order a walk of the table visits them; the
-    // entries are read in that order too, scattered, so they are asked for a
-    // few turns ahead. An entry whose size does not divide a cache line
-    // (a 12-byte edge entry, one in eight) can straddle two, and the second
-    // would miss on its own, so its last byte is asked for as well.
-    constexpr int readAhead = 16;
-    const auto askFor = [&](int at) {
-        if (at >= count)
-            return;
-        const char* start = reinterpret_cast<const char*>(&entries[order[at]]);
-        PrefetchLine(start);
-        if constexpr (64 % sizeof(Pair<K, V>) != 0)
-            PrefetchLine(start + sizeof(Pair<K, V>) - 1);
-    };
-    for (int at = 0; at < readAhead; ++at)
-        askFor(at);
-    int at = 0;
-    const auto appendNew = [&](Node**& link, int end) {
+    // Old bucket i becomes buckets i * factor to (i + 1) * factor - 1.
+    std::uint32_t at = 0;
+    const auto linkNew = [&](Node**& link, std::uint32_t end) {
         for (; at < end; ++at) {
-            askFor(at + readAhead);
-            const int t = order[at];
-            Node* node = TakeNode();
-            node->key = entries[t].first;
-            node->value = std::move(entries[t].second);
+            Node* node = nodeAt(at);
             *link = node;
             link = &node->next;
         }
@@ -865,18 +866,18 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
             node = reversed;
         }
         Relink(node);
-        for (int bucket = i * factor; bucket < (i + 1) * factor && at < count; ++bucket) {
-            const int behindEnd = static_cast<int>(starts[2 * static_cast<std::size_t>(bucket) + 1]);
+        for (int bucket = i * factor; bucket < (i + 1) * factor && at < static_cast<std::uint32_t>(count); ++bucket) {
+            const std::uint32_t behindEnd = starts[2 * static_cast<std::size_t>(bucket) + 1];
             if (at == behindEnd)
                 continue;
             Node** link = &buckets[bucket];
             // The older entries were relinked just now and are at hand.
             Node* older = *link;
-            appendNew(link, static_cast<int>(starts[2 * static_cast<std::size_t>(bucket)]));
+            linkNew(link, starts[2 * static_cast<std::size_t>(bucket)]);
             *link = older;
             while (*link)
                 link = &(*link)->next;
-            appendNew(link, behindEnd);
+            linkNew(link, behindEnd);
             *link = nullptr;
         }
     }
