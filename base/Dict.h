@@ -163,6 +163,21 @@ public:
     /// entries must run bucket by bucket at that count. For rebuilding what is left of a
     /// large table in a small one without changing its order.
     void AssignInOrder(const Pair<K, V>* entries, int count);
+    /// The order in which a fresh table given Add(keyOf(0)), ..., Add(keyOf(count - 1))
+    /// iterates its entries: the place among those Adds of each entry, in iteration order.
+    template <class KeyOf>
+    static std::vector<int> FreshOrder(int count, KeyOf&& keyOf)
+    {
+        int grownAfter[16];
+        const int growths = FreshGrowthPoints(count, grownAfter);
+        const int size = InlineBuckets << (2 * growths);
+        const int shiftBy = ShiftFor(size);
+        std::vector<int> order(static_cast<std::size_t>(count));
+        SortPlaces(
+            count, grownAfter, growths, size, [&](int t) { return IndexAt(keyOf(t), shiftBy, size - 1); },
+            [&](int t, std::uint32_t at) { order[at] = t; });
+        return order;
+    }
     /// The value of the key (the newest entry of a repeated key), or null.
     V* Find(const K& key);
     const V* Find(const K& key) const;
@@ -380,6 +395,15 @@ private:
             static_cast<std::uint32_t>(DictHash(key)) * 1103515245u;
         return (static_cast<std::int32_t>(product) >> shiftBy) & maskWith;
     }
+    /// Sorts the places 0 ... count - 1 of a run of Adds that grew a table to
+    /// `buckets` buckets `growths` times (the g-th time once the first
+    /// grownAfter[g] were in) into the order its chains hold them, given the
+    /// final bucket of each: put(t, at) is told each place's position.
+    /// Returns, for bucket b, the end of its entries ahead of the older ones
+    /// at [2 b] and the end of those behind them at [2 b + 1].
+    template <class BucketOfPlace, class Put>
+    static std::vector<std::uint32_t> SortPlaces(int count, const int* grownAfter, int growths, int buckets,
+                                                 BucketOfPlace&& bucketOf, Put&& put);
     Node* FindNode(const K& key) const;
     Node* TakeNode();
     template <class Key, class Value>
@@ -787,30 +811,6 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
     shift -= 2 * growths;
     mask = bucketCount - 1;
 
-    // Entry t has as many growths after it as the growth points above t:
-    // between two points that number is the same for all, so the entries go
-    // by those stretches. Each is sorted by its place, 2 × final bucket + 1
-    // for those behind the older entries, counted first: those ahead go in
-    // newest first, those behind oldest first.
-    const auto stretch = [&](int s, int& begin, int& end) {
-        begin = s == 0 ? 0 : grownAfter[s - 1];
-        end = s == growths ? count : grownAfter[s];
-        ZASSERT(begin <= end && end <= count);
-        return (growths - s) % 2 != 0;
-    };
-    std::vector<std::uint32_t> places(static_cast<std::size_t>(count));
-    std::vector<std::uint32_t> starts(2 * static_cast<std::size_t>(bucketCount) + 1, 0);
-    for (int s = 0; s <= growths; ++s) {
-        int begin, end;
-        const std::uint32_t behind = stretch(s, begin, end) ? 1 : 0;
-        for (int t = begin; t < end; ++t) {
-            const std::uint32_t place = 2 * static_cast<std::uint32_t>(IndexOf(entries[t].first)) + behind;
-            places[t] = place;
-            ++starts[place + 1];
-        }
-    }
-    for (std::size_t place = 0; place + 1 < starts.size(); ++place)
-        starts[place + 1] += starts[place];
     // The new nodes, in fresh blocks, are taken in the order a walk of the
     // table visits them: each entry goes straight to the node of its sorted
     // place, read in its own order rather than looked up scattered.
@@ -820,27 +820,13 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
     const auto nodeAt = [&](std::uint32_t at) {
         return bases[at / BulkNodes] + at % BulkNodes;
     };
-    const auto enter = [&](int t) {
-        Node* node = nodeAt(starts[places[t]]++);
-        node->key = entries[t].first;
-        node->value = std::move(entries[t].second);
-    };
-    for (int s = growths; s >= 0; --s) {
-        int begin, end;
-        if (stretch(s, begin, end))
-            continue;
-        for (int t = end - 1; t >= begin; --t)
-            enter(t);
-    }
-    for (int s = 0; s <= growths; ++s) {
-        int begin, end;
-        if (!stretch(s, begin, end))
-            continue;
-        for (int t = begin; t < end; ++t)
-            enter(t);
-    }
-    // starts[2 b] now ends the entries ahead in bucket b, starts[2 b + 1]
-    // those behind.
+    const std::vector<std::uint32_t> starts = SortPlaces(
+        count, grownAfter, growths, bucketCount, [&](int t) { return IndexOf(entries[t].first); },
+        [&](int t, std::uint32_t at) {
+            Node* node = nodeAt(at);
+            node->key = entries[t].first;
+            node->value = std::move(entries[t].second);
+        });
 
     // Old bucket i becomes buckets i * factor to (i + 1) * factor - 1.
     std::uint32_t at = 0;
@@ -892,6 +878,52 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
             ZASSERT(!(node->key == entries[t].first));
     }
 #endif
+}
+
+template <class K, class V>
+template <class BucketOfPlace, class Put>
+std::vector<std::uint32_t> Dict<K, V>::SortPlaces(int count, const int* grownAfter, int growths, int buckets,
+                                                  BucketOfPlace&& bucketOf, Put&& put)
+{
+    // Entry t has as many growths after it as the growth points above t:
+    // between two points that number is the same for all, so the entries go
+    // by those stretches. Each is sorted by its place, 2 × final bucket + 1
+    // for those behind the older entries, counted first: those ahead go in
+    // newest first, those behind oldest first.
+    const auto stretch = [&](int s, int& begin, int& end) {
+        begin = s == 0 ? 0 : grownAfter[s - 1];
+        end = s == growths ? count : grownAfter[s];
+        ZASSERT(begin <= end && end <= count);
+        return (growths - s) % 2 != 0;
+    };
+    std::vector<std::uint32_t> places(static_cast<std::size_t>(count));
+    std::vector<std::uint32_t> starts(2 * static_cast<std::size_t>(buckets) + 1, 0);
+    for (int s = 0; s <= growths; ++s) {
+        int begin, end;
+        const std::uint32_t behind = stretch(s, begin, end) ? 1 : 0;
+        for (int t = begin; t < end; ++t) {
+            const std::uint32_t place = 2 * static_cast<std::uint32_t>(bucketOf(t)) + behind;
+            places[t] = place;
+            ++starts[place + 1];
+        }
+    }
+    for (std::size_t place = 0; place + 1 < starts.size(); ++place)
+        starts[place + 1] += starts[place];
+    for (int s = growths; s >= 0; --s) {
+        int begin, end;
+        if (stretch(s, begin, end))
+            continue;
+        for (int t = end - 1; t >= begin; --t)
+            put(t, starts[places[t]]++);
+    }
+    for (int s = 0; s <= growths; ++s) {
+        int begin, end;
+        if (!stretch(s, begin, end))
+            continue;
+        for (int t = begin; t < end; ++t)
+            put(t, starts[places[t]]++);
+    }
+    return starts;
 }
 
 template <class K, class V>

@@ -127,35 +127,6 @@ void OrientWalk(const Dict<UPair<int>, bool>& edges, List<int>& walk)
     if (walk.Count() >= 2 && !RunsForward(edges, walk[-2], walk[-1])) walk.Reverse();
 }
 
-/// Sorts (sort key, value) pairs by key, where the key's upper half is a
-/// bucket below `buckets`: counted into their buckets first, so that only
-/// the few sharing one are compared.
-void SortByBucketKey(std::vector<std::pair<std::uint64_t, int>>& items, int buckets)
-{
-    std::vector<int> starts(static_cast<std::size_t>(buckets) + 1, 0);
-    // The buckets that get a second item, noted without a branch: most hold
-    // one item or none, and a test of every bucket's size was a guess the
-    // processor lost at every few buckets.
-    std::vector<int> crowded(items.size() / 2 + 1);
-    std::size_t crowdedCount = 0;
-    for (const auto& item : items) {
-        const int bucket = static_cast<int>(item.first >> 32);
-        crowded[crowdedCount] = bucket;
-        crowdedCount += ++starts[bucket + 1] == 2;
-    }
-    for (int b = 0; b < buckets; ++b)
-        starts[b + 1] += starts[b];
-    std::vector<std::pair<std::uint64_t, int>> sorted(items.size());
-    for (const auto& item : items)
-        sorted[starts[item.first >> 32]++] = item;
-    // starts[b] now ends bucket b, and starts[b - 1] begins it.
-    for (std::size_t c = 0; c < crowdedCount; ++c) {
-        const int bucket = crowded[c];
-        std::sort(sorted.begin() + (bucket == 0 ? 0 : starts[bucket - 1]), sorted.begin() + starts[bucket]);
-    }
-    items.swap(sorted);
-}
-
 /// Facets ahead of the one at hand whose scattered node data a pass asks for.
 constexpr int kAhead = 8;
 
@@ -224,15 +195,10 @@ std::vector<FacetSource> OrderFacets(const FemModel& model, std::size_t& nodeTot
         entered.push_back({entry.key, &entry.value});
         nodeTotal += static_cast<std::size_t>(entry.value.nodes.Count());
     }
-    const Msh3D::FreshTableOrder fresh(total);
-    std::vector<std::pair<std::uint64_t, int>> keyed(static_cast<std::size_t>(total));
-    for (int t = 0; t < total; ++t)
-        keyed[t] = {fresh.SortKey(DictHash(entered[t].id), t), t};
-    SortByBucketKey(keyed, Dict<int, int>::FreshBucketCount(total));
     std::vector<FacetSource> ordered;
     ordered.reserve(static_cast<std::size_t>(total));
-    for (int f = 0; f < total; ++f)
-        ordered.push_back(entered[keyed[f].second]);
+    for (const int t : Dict<int, const Fem::Elem*>::FreshOrder(total, [&](int t) { return entered[t].id; }))
+        ordered.push_back(entered[t]);
     return ordered;
 }
 
