@@ -837,7 +837,8 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                 const bool forward = a < b;
                 EdgeTally::Edge& edge = tally.Meet(forward ? slots[j] : slots[next], forward ? slots[next] : slots[j]);
                 manifold = manifold && edge.uses < 2;
-                if (edge.uses++ % 2 == 1) {
+                // Uses never go below zero: an odd count is its low bit.
+                if ((edge.uses++ & 1) != 0) {
                     edgeCount.Remove();
                     if (edge.mid >= 0) midCount.Remove();
                 } else {
