@@ -370,14 +370,18 @@ private:
 bool FrontEdgePlaces(const List<List<int>>& fronts, const BoundaryEdgePlaces& places, const UserMeshTables& mesh,
                      std::vector<UPair<int>>& uses)
 {
-    for (const List<int>& front : fronts)
+    for (const List<int>& front : fronts) {
+        // Read in sequence: the checked access costs more than the step.
+        const int* nodes = front.begin();
         for (int i = 0; i + 1 < front.Count(); ++i) {
-            const UPair<int> key = SortedPair(front[i], front[i + 1]);
+            const UPair<int> key = SortedPair(nodes[i], nodes[i + 1]);
             const int low = mesh.Slot(key.first), high = mesh.Slot(key.second);
             const int place = low == IdSlots::kNone || high == IdSlots::kNone ? -1 : places.PlaceOf(low, high);
             if (place < 0) return false;
-            uses.push_back({place / 3, place % 3});
+            const unsigned edge = static_cast<unsigned>(place);
+            uses.push_back({static_cast<int>(edge / 3), static_cast<int>(edge % 3)});
         }
+    }
     return true;
 }
 
@@ -390,20 +394,23 @@ template <class K, class V>
 void EnterSurvivors(Dict<K, V>& table, std::vector<std::pair<int, Pair<K, V>>>& survivors,
                     const std::vector<int>& growthPlaces, int places)
 {
-    // The places are distinct: where the survivors are many among them,
-    // each goes straight to its own and one pass over the places lists them
-    // in order, cheaper than sorting them.
+    // The places are distinct: where the survivors are many among them, they
+    // are sorted a byte of the place at a time, from the lowest, cheaper
+    // than comparing them.
     if (survivors.size() * 8 >= static_cast<std::size_t>(places)) {
-        std::vector<int> byPlace(static_cast<std::size_t>(places), -1);
-        for (std::size_t i = 0; i < survivors.size(); ++i) {
-            ZASSERT(survivors[i].first >= 0 && survivors[i].first < places && byPlace[survivors[i].first] < 0);
-            byPlace[survivors[i].first] = static_cast<int>(i);
+        std::vector<std::pair<int, Pair<K, V>>> sorted(survivors.size());
+        for (int bit = 0; bit < 32 && (std::int64_t{1} << bit) < places; bit += 8) {
+            std::size_t starts[257] = {};
+            for (const auto& survivor : survivors) {
+                ZASSERT(survivor.first >= 0 && survivor.first < places);
+                ++starts[(static_cast<unsigned>(survivor.first) >> bit & 255) + 1];
+            }
+            for (int digit = 0; digit < 256; ++digit)
+                starts[digit + 1] += starts[digit];
+            for (auto& survivor : survivors)
+                sorted[starts[static_cast<unsigned>(survivor.first) >> bit & 255]++] = std::move(survivor);
+            survivors.swap(sorted);
         }
-        std::vector<std::pair<int, Pair<K, V>>> sorted;
-        sorted.reserve(survivors.size());
-        for (const int at : byPlace)
-            if (at >= 0) sorted.push_back(std::move(survivors[at]));
-        survivors.swap(sorted);
     } else {
         std::sort(survivors.begin(), survivors.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
