@@ -843,7 +843,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                 }
                 const bool forward = a < b;
                 EdgeTally::Edge& edge = tally.Meet(forward ? slots[j] : slots[next], forward ? slots[next] : slots[j]);
-                manifold = manifold && edge.uses < 2;
+                manifold &= edge.uses < 2;
                 // Uses never go below zero: an odd count is its low bit.
                 if ((edge.uses++ & 1) != 0) {
                     edgeCount.Remove();
