@@ -163,6 +163,21 @@ public:
     /// entries must run bucket by bucket at that count. For rebuilding what is left of a
     /// large table in a small one without changing its order.
     void AssignInOrder(const Pair<K, V>* entries, int count);
+    /// The order in which a fresh table given Add(keyOf(0)), ..., Add(keyOf(count - 1))
+    /// iterates its entries: the place among those Adds of each entry, in iteration order.
+    template <class KeyOf>
+    static std::vector<int> FreshOrder(int count, KeyOf&& keyOf)
+    {
+        int grownAfter[16];
+        const int growths = FreshGrowthPoints(count, grownAfter);
+        const int size = InlineBuckets << (2 * growths);
+        const int shiftBy = ShiftFor(size);
+        std::vector<int> order(static_cast<std::size_t>(count));
+        SortPlaces(
+            count, grownAfter, growths, size, [&](int t) { return IndexAt(keyOf(t), shiftBy, size - 1); },
+            [&](int t, std::uint32_t at) { order[at] = t; });
+        return order;
+    }
     /// The value of the key (the newest entry of a repeated key), or null.
     V* Find(const K& key);
     const V* Find(const K& key) const;
@@ -296,15 +311,31 @@ private:
     struct Block {
         Block* next = nullptr;
         int size = NodesPerBlock;
+        bool bulk = false; ///< a BulkBlock, of any size
     };
     template <int N>
     struct BlockOf : Block {
         Node nodes[N];
     };
-    /// A block of more than NodesPerBlock nodes, its size given at run time.
+    /// A block of nodes of a size given at run time.
     struct BulkBlock : Block {
         std::unique_ptr<Node[]> nodes;
     };
+    /// The nodes of a bulk block at most: 16 KiB, small enough to come from
+    /// the heap rather than from pages mapped afresh at every call.
+    static constexpr int BulkNodes = std::max<int>(NodesPerBlock + 1, 16384 / sizeof(Node));
+    /// Adds a bulk block of `size` nodes, off the free list; returns its nodes.
+    Node* AddBulkBlock(int size)
+    {
+        auto block = std::make_unique<BulkBlock>();
+        block->size = size;
+        block->bulk = true;
+        block->nodes = std::make_unique<Node[]>(static_cast<std::size_t>(size));
+        Node* nodes = block->nodes.get();
+        block->next = blocks;
+        blocks = block.release();
+        return nodes;
+    }
     /// Links the new block's nodes into the free list and the block into the blocks.
     template <int N>
     void AddBlock(BlockOf<N>* block)
@@ -315,27 +346,20 @@ private:
         block->next = blocks;
         blocks = block;
     }
-    /// Puts about `count` nodes on the free list, when it is empty, in blocks
-    /// of up to 16 KiB: a few allocations for the entries of an AddAll rather
-    /// than one per NodesPerBlock of them, each small enough to come from the
-    /// heap rather than from pages mapped afresh at every call.
+    /// Puts about `count` nodes on the free list, when it is empty, in bulk
+    /// blocks: a few allocations for the entries of an AddAll rather than one
+    /// per NodesPerBlock of them.
     void ReserveNodes(int count)
     {
         if (freeNodes)
             return;
-        constexpr int bulkNodes = std::max<int>(NodesPerBlock + 1, 16384 / sizeof(Node));
         while (count > NodesPerBlock) {
-            const int size = std::min(count, bulkNodes);
-            auto block = std::make_unique<BulkBlock>();
-            block->size = size;
-            block->nodes = std::make_unique<Node[]>(static_cast<std::size_t>(size));
-            Node* nodes = block->nodes.get();
+            const int size = std::min(count, BulkNodes);
+            Node* nodes = AddBulkBlock(size);
             for (int i = 0; i + 1 < size; ++i)
                 nodes[i].next = &nodes[i + 1];
             nodes[size - 1].next = freeNodes;
             freeNodes = nodes;
-            block->next = blocks;
-            blocks = block.release();
             count -= size;
         }
     }
@@ -371,6 +395,15 @@ private:
             static_cast<std::uint32_t>(DictHash(key)) * 1103515245u;
         return (static_cast<std::int32_t>(product) >> shiftBy) & maskWith;
     }
+    /// Sorts the places 0 ... count - 1 of a run of Adds that grew a table to
+    /// `buckets` buckets `growths` times (the g-th time once the first
+    /// grownAfter[g] were in) into the order its chains hold them, given the
+    /// final bucket of each: put(t, at) is told each place's position.
+    /// Returns, for bucket b, the end of its entries ahead of the older ones
+    /// at [2 b] and the end of those behind them at [2 b + 1].
+    template <class BucketOfPlace, class Put>
+    static std::vector<std::uint32_t> SortPlaces(int count, const int* grownAfter, int growths, int buckets,
+                                                 BucketOfPlace&& bucketOf, Put&& put);
     Node* FindNode(const K& key) const;
     Node* TakeNode();
     template <class Key, class Value>
@@ -380,7 +413,6 @@ private:
     void Grow();
     /// Puts the nodes of a chain, from its head, at the heads of their buckets.
     void Relink(Node* node);
-    void SortByBucket(std::vector<std::uint64_t>& items) const;
     void ResetFresh();
     void ReleaseStorage();
     void TakeOver(Dict& other) noexcept;
@@ -465,14 +497,14 @@ void Dict<K, V>::ReleaseStorage()
 {
     while (blocks) {
         Block* next = blocks->next;
-        if (blocks->size == FirstBlockNodes)
+        if (blocks->bulk)
+            delete static_cast<BulkBlock*>(blocks);
+        else if (blocks->size == FirstBlockNodes)
             delete static_cast<BlockOf<FirstBlockNodes>*>(blocks);
         else if (blocks->size == SecondBlockNodes)
             delete static_cast<BlockOf<SecondBlockNodes>*>(blocks);
-        else if (blocks->size == NodesPerBlock)
-            delete static_cast<BlockOf<NodesPerBlock>*>(blocks);
         else
-            delete static_cast<BulkBlock*>(blocks);
+            delete static_cast<BlockOf<NodesPerBlock>*>(blocks);
         blocks = next;
     }
     if (buckets != inlineBuckets)
@@ -764,8 +796,8 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
     // oldest first. Entries added and removed again in between leave no
     // trace but the growths they caused.
     const int oldCount = entryCount;
-    ReserveNodes(count);
     if (growths == 0) {
+        ReserveNodes(count);
         for (int t = 0; t < count; ++t)
             AddEntry(entries[t].first, std::move(entries[t].second));
         return;
@@ -779,58 +811,32 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
     shift -= 2 * growths;
     mask = bucketCount - 1;
 
-    // The entries by final bucket, each as bucket << 32 | back flag | t; within
-    // a bucket first those ahead of the older entries, newest first, then
-    // those behind, oldest first.
-    constexpr std::uint64_t behind = std::uint64_t{1} << 31;
-    std::vector<std::uint64_t> order;
-    order.reserve(static_cast<std::size_t>(count));
-    const auto key = [&](int t, std::uint64_t flag) {
-        return std::uint64_t(static_cast<std::uint32_t>(IndexOf(entries[t].first))) << 32 | flag
-               | static_cast<std::uint32_t>(t);
+    // The new nodes, in fresh blocks, are taken in the order a walk of the
+    // table visits them: each entry goes straight to the node of its sorted
+    // place, read in its own order rather than looked up scattered.
+    std::vector<Node*> bases;
+    for (int made = 0; made < count; made += BulkNodes)
+        bases.push_back(AddBulkBlock(std::min(count - made, BulkNodes)));
+    const auto nodeAt = [&](std::uint32_t at) {
+        return bases[at / BulkNodes] + at % BulkNodes;
     };
-    for (int t = count - 1, g = growths; t >= 0; --t) {
-        while (g > 0 && t < grownAfter[g - 1])
-            --g;
-        if ((growths - g) % 2 == 0)
-            order.push_back(key(t, 0));
-    }
-    for (int t = 0, g = 0; t < count; ++t) {
-        while (g < growths && t >= grownAfter[g])
-            ++g;
-        if ((growths - g) % 2 != 0)
-            order.push_back(key(t, behind));
-    }
-    SortByBucket(order);
+    const std::vector<std::uint32_t> starts = SortPlaces(
+        count, grownAfter, growths, bucketCount, [&](int t) { return IndexOf(entries[t].first); },
+        [&](int t, std::uint32_t at) {
+            Node* node = nodeAt(at);
+            node->key = entries[t].first;
+            node->value = std::move(entries[t].second);
+        });
 
-    // Old bucket i becomes buckets i * factor to (i + 1) * factor - 1. The
-    // chains are built in bucket order, each from its start, so that the new
-    // nodes are taken in the order a walk of the table visits them; the
-    // entries are read in that order too, scattered, so they are asked for a
-    // few turns ahead. An entry whose size does not divide a cache line
-    // (a 12-byte edge entry, one in eight) can straddle two, and the second
-    // would miss on its own, so its last byte is asked for as well.
-    constexpr std::size_t readAhead = 16;
-    const std::size_t total = order.size();
-    const auto askFor = [&](std::size_t at) {
-        if (at >= total)
-            return;
-        const char* start = reinterpret_cast<const char*>(&entries[order[at] & (behind - 1)]);
-        PrefetchLine(start);
-        if constexpr (64 % sizeof(Pair<K, V>) != 0)
-            PrefetchLine(start + sizeof(Pair<K, V>) - 1);
+    // Old bucket i becomes buckets i * factor to (i + 1) * factor - 1.
+    std::uint32_t at = 0;
+    const auto linkNew = [&](Node**& link, std::uint32_t end) {
+        for (; at < end; ++at) {
+            Node* node = nodeAt(at);
+            *link = node;
+            link = &node->next;
+        }
     };
-    for (std::size_t at = 0; at < readAhead; ++at)
-        askFor(at);
-    const auto newNode = [&](std::size_t at) {
-        askFor(at + readAhead);
-        const int t = static_cast<int>(order[at] & (behind - 1));
-        Node* node = TakeNode();
-        node->key = entries[t].first;
-        node->value = std::move(entries[t].second);
-        return node;
-    };
-    std::size_t at = 0;
     for (int i = 0; i < oldBucketCount; ++i) {
         PrefetchChains(oldBuckets, oldBucketCount, i + 2 * WalkStep, i + WalkStep);
         Node* node = oldBuckets[i];
@@ -846,23 +852,18 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
             node = reversed;
         }
         Relink(node);
-        const std::uint64_t end = static_cast<std::uint64_t>(i + 1) * factor;
-        while (at < total && order[at] >> 32 < end) {
-            const std::uint64_t bucket = order[at] >> 32;
-            Node* older = buckets[bucket];
+        for (int bucket = i * factor; bucket < (i + 1) * factor && at < static_cast<std::uint32_t>(count); ++bucket) {
+            const std::uint32_t behindEnd = starts[2 * static_cast<std::size_t>(bucket) + 1];
+            if (at == behindEnd)
+                continue;
             Node** link = &buckets[bucket];
-            for (; at < total && order[at] >> 32 == bucket && !(order[at] & behind); ++at) {
-                *link = newNode(at);
-                link = &(*link)->next;
-            }
             // The older entries were relinked just now and are at hand.
+            Node* older = *link;
+            linkNew(link, starts[2 * static_cast<std::size_t>(bucket)]);
             *link = older;
             while (*link)
                 link = &(*link)->next;
-            for (; at < total && order[at] >> 32 == bucket; ++at) {
-                *link = newNode(at);
-                link = &(*link)->next;
-            }
+            linkNew(link, behindEnd);
             *link = nullptr;
         }
     }
@@ -880,33 +881,49 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
 }
 
 template <class K, class V>
-void Dict<K, V>::SortByBucket(std::vector<std::uint64_t>& items) const
+template <class BucketOfPlace, class Put>
+std::vector<std::uint32_t> Dict<K, V>::SortPlaces(int count, const int* grownAfter, int growths, int buckets,
+                                                  BucketOfPlace&& bucketOf, Put&& put)
 {
-    std::vector<std::uint64_t> sorted(items.size());
-    // Stable. Where the buckets are no more than the items, or few enough
-    // for their counts to stay in the nearest cache, in one counting pass.
-    if (static_cast<std::size_t>(bucketCount) <= std::max<std::size_t>(items.size(), 4096)) {
-        std::vector<std::uint32_t> starts(static_cast<std::size_t>(bucketCount) + 1, 0);
-        for (const std::uint64_t item : items)
-            ++starts[(item >> 32) + 1];
-        for (int bucket = 0; bucket < bucketCount; ++bucket)
-            starts[bucket + 1] += starts[bucket];
-        for (const std::uint64_t item : items)
-            sorted[starts[item >> 32]++] = item;
-        items.swap(sorted);
-        return;
+    // Entry t has as many growths after it as the growth points above t:
+    // between two points that number is the same for all, so the entries go
+    // by those stretches. Each is sorted by its place, 2 × final bucket + 1
+    // for those behind the older entries, counted first: those ahead go in
+    // newest first, those behind oldest first.
+    const auto stretch = [&](int s, int& begin, int& end) {
+        begin = s == 0 ? 0 : grownAfter[s - 1];
+        end = s == growths ? count : grownAfter[s];
+        ZASSERT(begin <= end && end <= count);
+        return (growths - s) % 2 != 0;
+    };
+    std::vector<std::uint32_t> places(static_cast<std::size_t>(count));
+    std::vector<std::uint32_t> starts(2 * static_cast<std::size_t>(buckets) + 1, 0);
+    for (int s = 0; s <= growths; ++s) {
+        int begin, end;
+        const std::uint32_t behind = stretch(s, begin, end) ? 1 : 0;
+        for (int t = begin; t < end; ++t) {
+            const std::uint32_t place = 2 * static_cast<std::uint32_t>(bucketOf(t)) + behind;
+            places[t] = place;
+            ++starts[place + 1];
+        }
     }
-    // Else a byte of the bucket number at a time from the lowest.
-    for (int bit = 32; bit < 32 + 32 && (std::int64_t{1} << (bit - 32)) < bucketCount; bit += 8) {
-        std::size_t starts[257] = {};
-        for (const std::uint64_t item : items)
-            ++starts[(item >> bit & 255) + 1];
-        for (int digit = 0; digit < 256; ++digit)
-            starts[digit + 1] += starts[digit];
-        for (const std::uint64_t item : items)
-            sorted[starts[item >> bit & 255]++] = item;
-        items.swap(sorted);
+    for (std::size_t place = 0; place + 1 < starts.size(); ++place)
+        starts[place + 1] += starts[place];
+    for (int s = growths; s >= 0; --s) {
+        int begin, end;
+        if (stretch(s, begin, end))
+            continue;
+        for (int t = end - 1; t >= begin; --t)
+            put(t, starts[places[t]]++);
     }
+    for (int s = 0; s <= growths; ++s) {
+        int begin, end;
+        if (!stretch(s, begin, end))
+            continue;
+        for (int t = begin; t < end; ++t)
+            put(t, starts[places[t]]++);
+    }
+    return starts;
 }
 
 template <class K, class V>

@@ -15,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -126,35 +127,6 @@ void OrientWalk(const Dict<UPair<int>, bool>& edges, List<int>& walk)
     if (walk.Count() >= 2 && !RunsForward(edges, walk[-2], walk[-1])) walk.Reverse();
 }
 
-/// Sorts (sort key, value) pairs by key, where the key's upper half is a
-/// bucket below `buckets`: counted into their buckets first, so that only
-/// the few sharing one are compared.
-void SortByBucketKey(std::vector<std::pair<std::uint64_t, int>>& items, int buckets)
-{
-    std::vector<int> starts(static_cast<std::size_t>(buckets) + 1, 0);
-    // The buckets that get a second item, noted without a branch: most hold
-    // one item or none, and a test of every bucket's size was a guess the
-    // processor lost at every few buckets.
-    std::vector<int> crowded(items.size() / 2 + 1);
-    std::size_t crowdedCount = 0;
-    for (const auto& item : items) {
-        const int bucket = static_cast<int>(item.first >> 32);
-        crowded[crowdedCount] = bucket;
-        crowdedCount += ++starts[bucket + 1] == 2;
-    }
-    for (int b = 0; b < buckets; ++b)
-        starts[b + 1] += starts[b];
-    std::vector<std::pair<std::uint64_t, int>> sorted(items.size());
-    for (const auto& item : items)
-        sorted[starts[item.first >> 32]++] = item;
-    // starts[b] now ends bucket b, and starts[b - 1] begins it.
-    for (std::size_t c = 0; c < crowdedCount; ++c) {
-        const int bucket = crowded[c];
-        std::sort(sorted.begin() + (bucket == 0 ? 0 : starts[bucket - 1]), sorted.begin() + starts[bucket]);
-    }
-    items.swap(sorted);
-}
-
 /// Facets ahead of the one at hand whose scattered node data a pass asks for.
 constexpr int kAhead = 8;
 
@@ -167,53 +139,40 @@ struct UserMeshTables {
     IdSlots slots;
     std::vector<int> nodeIds;      ///< by slot
     std::vector<Trivex> positions; ///< by slot
-    std::vector<int> facetIds;     ///< element id per facet
+    // The facet arrays are written whole, once: left unfilled when made.
+    int facetCount = 0;
+    std::unique_ptr<int[]> facetIds; ///< element id per facet
     std::vector<FacetShape> shapes;
-    std::vector<int> facetStarts;  ///< facet f's nodes are at facetStarts[f] ... in the two lists below
-    std::vector<int> nodeSlots;
-    std::vector<int> facetNodeIds;
+    std::unique_ptr<int[]> facetStarts; ///< facet f's nodes are at facetStarts[f] ... in the two lists below
+    std::unique_ptr<int[]> nodeSlots;
+    std::unique_ptr<int[]> facetNodeIds;
 
     int NodeCount() const { return static_cast<int>(nodeIds.size()); }
-    int FacetCount() const { return static_cast<int>(facetIds.size()); }
-    const int* SlotsOf(int f) const { return nodeSlots.data() + facetStarts[f]; }
-    const int* IdsOf(int f) const { return facetNodeIds.data() + facetStarts[f]; }
+    int FacetCount() const { return facetCount; }
+    const int* SlotsOf(int f) const { return nodeSlots.get() + facetStarts[f]; }
+    const int* IdsOf(int f) const { return facetNodeIds.get() + facetStarts[f]; }
     int NodesOf(int f) const { return facetStarts[f + 1] - facetStarts[f]; }
     int Slot(int id) const { return slots.Find(id); }
 };
 
-/// The elements as they are read off the model's tables: id, shape and node
-/// ids of each, so that the facets are made from these compact lists rather
-/// than by reading the elements, scattered over the model's memory, again.
-struct EnteredFacets {
-    std::vector<int> ids;
-    std::vector<FacetShape> shapes;
-    std::vector<int> starts{0}; ///< element t's nodes are nodes[starts[t]] ... nodes[starts[t + 1] - 1]
-    std::vector<int> nodes;
-
-    void Enter(int id, const Fem::Elem& elem)
-    {
-        ids.push_back(id);
-        shapes.push_back(ShapeOf(elem));
-        for (const int node : elem.nodes)
-            nodes.push_back(node);
-        starts.push_back(static_cast<int>(nodes.size()));
-    }
+/// An element as it goes into the facets: its id and record.
+struct FacetSource {
+    int id;
+    const Fem::Elem* elem;
 };
 
-/// The elements entered and their places in the order a table entered first
-/// with the elements, then the native elements (a native element under an
-/// element's id replacing it), iterates them.
-std::vector<int> OrderFacets(const FemModel& model, EnteredFacets& entered)
+/// The elements in the order a table entered first with the elements, then
+/// the native elements (a native element under an element's id replacing
+/// it), iterates them; `nodeTotal` is told the nodes they have together.
+std::vector<FacetSource> OrderFacets(const FemModel& model, std::size_t& nodeTotal)
 {
     bool clash = false;
     for (const auto& entry : model.nativeElems)
         clash = clash || model.elems.Contains(entry.key);
     const int total = model.elems.Count() + model.nativeElems.Count();
-    entered.ids.reserve(total);
-    entered.shapes.reserve(total);
-    entered.starts.reserve(static_cast<std::size_t>(total) + 1);
-    entered.nodes.reserve(3 * static_cast<std::size_t>(total));
-    std::vector<int> order;
+    std::vector<FacetSource> entered;
+    entered.reserve(static_cast<std::size_t>(total));
+    nodeTotal = 0;
     if (clash) {
         Dict<int, const Fem::Elem*> merged;
         for (const auto& entry : model.elems)
@@ -221,26 +180,26 @@ std::vector<int> OrderFacets(const FemModel& model, EnteredFacets& entered)
         for (const auto& entry : model.nativeElems)
             merged.Set(entry.key, &entry.value);
         for (const auto& entry : merged) {
-            order.push_back(static_cast<int>(entered.ids.size()));
-            entered.Enter(entry.key, *entry.value);
+            entered.push_back({entry.key, entry.value});
+            nodeTotal += static_cast<std::size_t>(entry.value->nodes.Count());
         }
-        return order;
+        return entered;
     }
     // Distinct ids: the order of such a table follows from the ids and
     // their places alone.
-    for (const auto& entry : model.elems)
-        entered.Enter(entry.key, entry.value);
-    for (const auto& entry : model.nativeElems)
-        entered.Enter(entry.key, entry.value);
-    const Msh3D::FreshTableOrder fresh(total);
-    std::vector<std::pair<std::uint64_t, int>> keyed(static_cast<std::size_t>(total));
-    for (int t = 0; t < total; ++t)
-        keyed[t] = {fresh.SortKey(DictHash(entered.ids[t]), t), t};
-    SortByBucketKey(keyed, Dict<int, int>::FreshBucketCount(total));
-    order.resize(total);
-    for (int f = 0; f < total; ++f)
-        order[f] = keyed[f].second;
-    return order;
+    for (const auto& entry : model.elems) {
+        entered.push_back({entry.key, &entry.value});
+        nodeTotal += static_cast<std::size_t>(entry.value.nodes.Count());
+    }
+    for (const auto& entry : model.nativeElems) {
+        entered.push_back({entry.key, &entry.value});
+        nodeTotal += static_cast<std::size_t>(entry.value.nodes.Count());
+    }
+    std::vector<FacetSource> ordered;
+    ordered.reserve(static_cast<std::size_t>(total));
+    for (const int t : Dict<int, const Fem::Elem*>::FreshOrder(total, [&](int t) { return entered[t].id; }))
+        ordered.push_back(entered[t]);
+    return ordered;
 }
 
 /// Fills the node slots and positions and the facets' node slots; false,
@@ -258,38 +217,43 @@ bool FillUserMeshTables(const FemModel& model, UserMeshTables& tables)
         tables.nodeIds[slot] = entry.key;
         tables.positions[slot] = entry.value.position;
     }
-    EnteredFacets entered;
-    const std::vector<int> order = OrderFacets(model, entered);
-    // Sized at once and written by place: appended one by one, each value
-    // read the list's end back from memory.
-    const std::size_t facetCount = order.size();
-    tables.facetIds.resize(facetCount);
+    std::size_t nodeTotal = 0;
+    const std::vector<FacetSource> facets = OrderFacets(model, nodeTotal);
+    // Each facet is written once, straight from its element, in table order;
+    // the elements lie scattered, so those a few facets on are asked for.
+    const std::size_t facetCount = facets.size();
+    tables.facetCount = static_cast<int>(facetCount);
+    tables.facetIds = std::make_unique_for_overwrite<int[]>(facetCount);
     tables.shapes.resize(facetCount);
-    tables.facetStarts.resize(facetCount + 1);
-    tables.nodeSlots.resize(entered.nodes.size());
-    tables.facetNodeIds.resize(entered.nodes.size());
-    int* const nodeSlots = tables.nodeSlots.data();
-    int* const facetNodeIds = tables.facetNodeIds.data();
+    tables.facetStarts = std::make_unique_for_overwrite<int[]>(facetCount + 1);
+    tables.nodeSlots = std::make_unique_for_overwrite<int[]>(nodeTotal);
+    tables.facetNodeIds = std::make_unique_for_overwrite<int[]>(nodeTotal);
+    int* const facetIds = tables.facetIds.get();
+    int* const facetStarts = tables.facetStarts.get();
+    int* const nodeSlots = tables.nodeSlots.get();
+    int* const facetNodeIds = tables.facetNodeIds.get();
+    FacetShape* const shapes = tables.shapes.data();
     int written = 0;
-    tables.facetStarts[0] = 0;
+    facetStarts[0] = 0;
     for (std::size_t f = 0; f < facetCount; ++f) {
-        const int t = order[f];
-        tables.facetIds[f] = entered.ids[t];
-        tables.shapes[f] = entered.shapes[t];
-        for (int at = entered.starts[t]; at < entered.starts[t + 1]; ++at) {
-            const int node = entered.nodes[at];
+        if (f + kAhead < facetCount) PrefetchLine(facets[f + kAhead].elem);
+        if (f + kAhead / 2 < facetCount) PrefetchLine(facets[f + kAhead / 2].elem->nodes.begin());
+        const int id = facets[f].id;
+        const Fem::Elem& elem = *facets[f].elem;
+        facetIds[f] = id;
+        shapes[f] = ShapeOf(elem);
+        for (const int node : elem.nodes) {
             const int slot = tables.slots.Find(node);
             if (slot == IdSlots::kNone) {
                 Logger::Instance().Warning(
-                    TextCatalog::Instance().TranslateC("Element %d refers to the missing node %d"), entered.ids[t],
-                    node);
+                    TextCatalog::Instance().TranslateC("Element %d refers to the missing node %d"), id, node);
                 return false;
             }
             nodeSlots[written] = slot;
             facetNodeIds[written] = node;
             ++written;
         }
-        tables.facetStarts[f + 1] = written;
+        facetStarts[f + 1] = written;
     }
     return true;
 }
@@ -406,14 +370,18 @@ private:
 bool FrontEdgePlaces(const List<List<int>>& fronts, const BoundaryEdgePlaces& places, const UserMeshTables& mesh,
                      std::vector<UPair<int>>& uses)
 {
-    for (const List<int>& front : fronts)
+    for (const List<int>& front : fronts) {
+        // Read in sequence: the checked access costs more than the step.
+        const int* nodes = front.begin();
         for (int i = 0; i + 1 < front.Count(); ++i) {
-            const UPair<int> key = SortedPair(front[i], front[i + 1]);
+            const UPair<int> key = SortedPair(nodes[i], nodes[i + 1]);
             const int low = mesh.Slot(key.first), high = mesh.Slot(key.second);
             const int place = low == IdSlots::kNone || high == IdSlots::kNone ? -1 : places.PlaceOf(low, high);
             if (place < 0) return false;
-            uses.push_back({place / 3, place % 3});
+            const unsigned edge = static_cast<unsigned>(place);
+            uses.push_back({static_cast<int>(edge / 3), static_cast<int>(edge % 3)});
         }
+    }
     return true;
 }
 
@@ -426,20 +394,23 @@ template <class K, class V>
 void EnterSurvivors(Dict<K, V>& table, std::vector<std::pair<int, Pair<K, V>>>& survivors,
                     const std::vector<int>& growthPlaces, int places)
 {
-    // The places are distinct: where the survivors are many among them,
-    // each goes straight to its own and one pass over the places lists them
-    // in order, cheaper than sorting them.
+    // The places are distinct: where the survivors are many among them, they
+    // are sorted a byte of the place at a time, from the lowest, cheaper
+    // than comparing them.
     if (survivors.size() * 8 >= static_cast<std::size_t>(places)) {
-        std::vector<int> byPlace(static_cast<std::size_t>(places), -1);
-        for (std::size_t i = 0; i < survivors.size(); ++i) {
-            ZASSERT(survivors[i].first >= 0 && survivors[i].first < places && byPlace[survivors[i].first] < 0);
-            byPlace[survivors[i].first] = static_cast<int>(i);
+        std::vector<std::pair<int, Pair<K, V>>> sorted(survivors.size());
+        for (int bit = 0; bit < 32 && (std::int64_t{1} << bit) < places; bit += 8) {
+            std::size_t starts[257] = {};
+            for (const auto& survivor : survivors) {
+                ZASSERT(survivor.first >= 0 && survivor.first < places);
+                ++starts[(static_cast<unsigned>(survivor.first) >> bit & 255) + 1];
+            }
+            for (int digit = 0; digit < 256; ++digit)
+                starts[digit + 1] += starts[digit];
+            for (auto& survivor : survivors)
+                sorted[starts[static_cast<unsigned>(survivor.first) >> bit & 255]++] = std::move(survivor);
+            survivors.swap(sorted);
         }
-        std::vector<std::pair<int, Pair<K, V>>> sorted;
-        sorted.reserve(survivors.size());
-        for (const int at : byPlace)
-            if (at >= 0) sorted.push_back(std::move(survivors[at]));
-        survivors.swap(sorted);
     } else {
         std::sort(survivors.begin(), survivors.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -923,8 +894,9 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                 }
                 const bool forward = a < b;
                 EdgeTally::Edge& edge = tally.Meet(forward ? slots[j] : slots[next], forward ? slots[next] : slots[j]);
-                manifold = manifold && edge.uses < 2;
-                if (edge.uses++ % 2 == 1) {
+                manifold &= edge.uses < 2;
+                // Uses never go below zero: an odd count is its low bit.
+                if ((edge.uses++ & 1) != 0) {
                     edgeCount.Remove();
                     if (edge.mid >= 0) midCount.Remove();
                 } else {

@@ -308,6 +308,28 @@ TEST(Dict, AddAllOfARunLeavesTheTableOfItsAddsAndRemoves)
     }
 }
 
+TEST(Dict, FreshOrderIsTheIterationOrderOfTheAdds)
+{
+    // Sizes around the growth points, keys spread wide, negative, and many
+    // of one bucket (multiples of a large power of two): the places listed
+    // are those of a fresh table's walk after the Adds.
+    for (const int count : {0, 1, 11, 12, 13, 47, 48, 49, 300, 3072, 5000}) {
+        SCOPED_TRACE(count);
+        std::vector<int> keys;
+        for (int k = 0; k < count; ++k)
+            keys.push_back(k % 5 == 0 ? (k << 20) : (k * 104729) % 1000003 - 400000);
+        Dict<int, int> added;
+        for (int k = 0; k < count; ++k)
+            added.Add(keys[static_cast<std::size_t>(k)], k);
+        std::vector<int> walked;
+        for (const auto& entry : added)
+            walked.push_back(entry.value);
+        const std::vector<int> order =
+            Dict<int, int>::FreshOrder(count, [&](int t) { return keys[static_cast<std::size_t>(t)]; });
+        EXPECT_EQ(order, walked);
+    }
+}
+
 TEST(Dict, AddAllOfPairKeysInOneBucketKeepsTheirOrder)
 {
     // Keys of one hash (a + b fixed) share every chain they are in at any
