@@ -6,6 +6,7 @@
 #include "base/Prefetch.h"
 #include "base/TextCatalog.h"
 #include "base/TrivexLanes.h"
+#include "base/TrivexQuadLanes.h"
 #include "geometry/BezierBasis.h"
 
 #include <algorithm>
@@ -38,6 +39,13 @@ struct EdgeSampleWeights {
     DoublePair tangent[4][4];
     DoublePair su[3][4][10];
     DoublePair sv[3][4][10];
+    // The same weights for four lanes, one per curve point, term by term:
+    // the curve's [term][point] and the patch's [edge][crack][term][point],
+    // the points of a crack in the edge's direction, of the others against it.
+    alignas(32) double pointQuads[4][4];
+    alignas(32) double tangentQuads[4][4];
+    alignas(32) double suQuads[3][2][10][4];
+    alignas(32) double svQuads[3][2][10][4];
     /// Whether every weight outside the kept terms below is zero.
     bool zerosAsKept = true;
 
@@ -57,6 +65,12 @@ constexpr unsigned kSvTerms[3][4] = {{0x003, 0x04b, 0x043, 0x048}, {0x048, 0x1f8
 constexpr unsigned kAllCurveTerms = 0xf;
 constexpr unsigned kAllPatchTerms = 0x3ff;
 
+/// The terms kept at one point or another of an edge.
+constexpr unsigned AnyPointTerms(const unsigned (&terms)[4])
+{
+    return terms[0] | terms[1] | terms[2] | terms[3];
+}
+
 EdgeSampleWeights::EdgeSampleWeights()
 {
     const auto keeps = [this](unsigned terms, int count, auto valueOf) {
@@ -71,6 +85,8 @@ EdgeSampleWeights::EdgeSampleWeights()
         for (int k = 0; k < 4; ++k) {
             point[l][k] = DoublePair(pointWeights[k]);
             tangent[l][k] = DoublePair(tangentWeights[k]);
+            pointQuads[k][l] = pointWeights[k];
+            tangentQuads[k][l] = tangentWeights[k];
         }
         keeps(kPointTerms[l], 4, [&](int k) { return pointWeights[k]; });
         keeps(kTangentTerms[l], 4, [&](int k) { return tangentWeights[k]; });
@@ -83,6 +99,15 @@ EdgeSampleWeights::EdgeSampleWeights()
             keeps(kSuTerms[edge][l], 10, [&](int k) { return su[edge][l][k].First(); });
             keeps(kSvTerms[edge][l], 10, [&](int k) { return sv[edge][l][k].First(); });
         }
+    for (int edge = 0; edge < 3; ++edge)
+        for (int crack = 0; crack < 2; ++crack)
+            for (int l = 0; l < 4; ++l) {
+                const int at = crack ? l : 3 - l;
+                for (int k = 0; k < 10; ++k) {
+                    suQuads[edge][crack][k][l] = su[edge][at][k].First();
+                    svQuads[edge][crack][k][l] = sv[edge][at][k].First();
+                }
+            }
 }
 
 const EdgeSampleWeights& SampleWeights()
@@ -109,11 +134,10 @@ template <unsigned Terms>
 /// The segment along patch edge `Edge`; for a crack in the edge's direction,
 /// for the other kinds against it with the local x on the same side. With
 /// `ZeroTermsOut` the sums leave out their terms of weight zero (points all
-/// finite). Also built for processors with the three-operand encoding, which
-/// drops the register copies the paired lanes otherwise need; the same steps,
-/// so the same bits.
+/// finite). What processors without the wider lanes run (EdgeSegmentInQuads
+/// for the others).
 template <int Edge, bool Crack, bool ZeroTermsOut>
-[[gnu::flatten]] __attribute__((target_clones("avx", "default"))) FrontGeomSegment EdgeSegmentOf(const EdgeSampleWeights& weights, const CubicBezSurf& surface)
+[[gnu::flatten]] FrontGeomSegment EdgeSegmentOf(const EdgeSampleWeights& weights, const CubicBezSurf& surface)
 {
     // The edge curve's control points (CubicBezSurf::EdgeCurve, run backwards
     // unless for a crack), read where the patch holds them: a copy of the
@@ -176,6 +200,78 @@ template <int Edge, bool Crack, bool ZeroTermsOut>
     return FrontGeomSegment(points, localX, noDraft, true);
 }
 
+#pragma GCC push_options
+#pragma GCC target("avx")
+
+/// Per lane, the sum of the terms of `Terms` (a bit per term) of
+/// weights[k] times pointOf(k), accumulated from zero in index order as
+/// PairedSum does. A lane whose own sum leaves out a term of weight zero
+/// adds it here as ±0, which keeps the sum's bits for a finite point: a sum
+/// begun at +0 is never -0.
+template <unsigned Terms, int N, class PointOf>
+[[gnu::always_inline]] inline TrivexQuad QuadTermSum(PointOf&& pointOf, const double (&weights)[N][4])
+{
+    TrivexQuad sum{DoubleQuad::Zero(), DoubleQuad::Zero(), DoubleQuad::Zero()};
+#pragma GCC unroll 10
+    for (int k = 0; k < N; ++k)
+        if (Terms & (1u << k)) {
+            const Trivex& point = pointOf(k);
+            const DoubleQuad weight = DoubleQuad::Load(weights[k]);
+            sum.x = sum.x + DoubleQuad::Broadcast(point.x) * weight;
+            sum.y = sum.y + DoubleQuad::Broadcast(point.y) * weight;
+            sum.z = sum.z + DoubleQuad::Broadcast(point.z) * weight;
+        }
+    return sum;
+}
+
+/// The control points of the curve through the points of the four lanes (at
+/// t = 0, 1/3, 2/3 and 1), as CubicBezCurve makes them: each point's
+/// coordinates side by side in the lanes.
+[[gnu::always_inline]] inline void CurveThrough(const TrivexQuad& lanes, CubicBezCurve& curve)
+{
+    DoubleQuad points[4];
+    lanes.Transpose(points);
+    DoubleQuad inner[2];
+    InnerPointsThrough(points[0], points[1], points[2], points[3], inner[0], inner[1]);
+    StoreTrivexes({points[0], inner[0], inner[1], points[3]}, curve.controlPoints);
+}
+
+/// EdgeSegmentOf with the four curve points side by side in the lanes of
+/// the wider registers: one square root and three divisions make the four
+/// local x, where the pairs take two and six.
+template <int Edge, bool Crack, bool ZeroTermsOut>
+[[gnu::flatten]] FrontGeomSegment EdgeSegmentInQuads(const EdgeSampleWeights& weights, const CubicBezSurf& surface)
+{
+    const Trivex* curve[4];
+    for (int k = 0; k < 4; ++k)
+        curve[k] = &surface.controlPoints[kEdgeControlPoints[Edge][Crack ? k : 3 - k]];
+    const auto curvePoint = [&](int k) -> const Trivex& { return *curve[k]; };
+    const auto patchPoint = [&](int k) -> const Trivex& { return surface.controlPoints[k]; };
+    const TrivexQuad tangents = QuadTermSum<kAllCurveTerms>(curvePoint, weights.tangentQuads);
+    TrivexQuad normals;
+    if (surface.flags & 63) {
+        Trivex each[4];
+        for (int l = 0; l < 4; ++l) {
+            const double* uv = kEdgeParameters[Edge][Crack ? l : 3 - l];
+            each[l] = surface.Normal(uv[0], uv[1]);
+        }
+        normals = TrivexQuad::Gather(each);
+    } else {
+        constexpr unsigned suTerms = ZeroTermsOut ? AnyPointTerms(kSuTerms[Edge]) : kAllPatchTerms;
+        constexpr unsigned svTerms = ZeroTermsOut ? AnyPointTerms(kSvTerms[Edge]) : kAllPatchTerms;
+        normals = Cross(QuadTermSum<suTerms>(patchPoint, weights.suQuads[Edge][Crack]),
+                        QuadTermSum<svTerms>(patchPoint, weights.svQuads[Edge][Crack]));
+    }
+    const TrivexQuad localX = Normalized(Crack ? Cross(tangents, normals) : Cross(normals, tangents));
+    const TrivexQuad points = QuadTermSum<kAllCurveTerms>(curvePoint, weights.pointQuads);
+    FrontGeomSegment segment;
+    CurveThrough(points, segment.curve);
+    CurveThrough(localX, segment.localX);
+    return segment;
+}
+
+#pragma GCC pop_options
+
 /// True only where every control point is finite: an infinity or a NaN
 /// makes the sum of the coordinates infinite or NaN. Finite points so large
 /// that their sum overflows give false as well, which only costs the sums
@@ -193,24 +289,46 @@ bool CoordinateSumFinite(const Trivex (&points)[10])
     return sum - sum == 0.0;
 }
 
-/// The segment along one patch edge (EdgeSegmentOf), its terms of weight
-/// zero left out where the patch's points are all finite.
-FrontGeomSegment EdgeSegment(const EdgeSampleWeights& weights, const CubicBezSurf& surface, int edge, bool crack)
+using SegmentMaker = FrontGeomSegment (*)(const EdgeSampleWeights&, const CubicBezSurf&);
+
+/// The makers of `Maker` per edge, crack or not, and zero terms left out or not.
+template <template <int, bool, bool> class Maker>
+constexpr SegmentMaker kSegmentMakers[3][2][2] = {
+    {{Maker<0, false, false>::kMake, Maker<0, false, true>::kMake},
+     {Maker<0, true, false>::kMake, Maker<0, true, true>::kMake}},
+    {{Maker<1, false, false>::kMake, Maker<1, false, true>::kMake},
+     {Maker<1, true, false>::kMake, Maker<1, true, true>::kMake}},
+    {{Maker<2, false, false>::kMake, Maker<2, false, true>::kMake},
+     {Maker<2, true, false>::kMake, Maker<2, true, true>::kMake}},
+};
+template <int Edge, bool Crack, bool ZeroTermsOut>
+struct InPairs {
+    static constexpr SegmentMaker kMake = EdgeSegmentOf<Edge, Crack, ZeroTermsOut>;
+};
+template <int Edge, bool Crack, bool ZeroTermsOut>
+struct InQuads {
+    static constexpr SegmentMaker kMake = EdgeSegmentInQuads<Edge, Crack, ZeroTermsOut>;
+};
+
+/// The segment along one patch edge, its terms of weight zero left out where
+/// the patch's points are all finite; four lanes wide unless `pairsOnly` or
+/// the processor lacks them.
+FrontGeomSegment EdgeSegment(const EdgeSampleWeights& weights, const CubicBezSurf& surface, int edge, bool crack,
+                             bool pairsOnly)
 {
-    using Make = FrontGeomSegment (*)(const EdgeSampleWeights&, const CubicBezSurf&);
-    static constexpr Make kMakers[3][2][2] = {
-        {{EdgeSegmentOf<0, false, false>, EdgeSegmentOf<0, false, true>},
-         {EdgeSegmentOf<0, true, false>, EdgeSegmentOf<0, true, true>}},
-        {{EdgeSegmentOf<1, false, false>, EdgeSegmentOf<1, false, true>},
-         {EdgeSegmentOf<1, true, false>, EdgeSegmentOf<1, true, true>}},
-        {{EdgeSegmentOf<2, false, false>, EdgeSegmentOf<2, false, true>},
-         {EdgeSegmentOf<2, true, false>, EdgeSegmentOf<2, true, true>}},
-    };
+    static const bool wide = __builtin_cpu_supports("avx");
+    const auto& makers = wide && !pairsOnly ? kSegmentMakers<InQuads> : kSegmentMakers<InPairs>;
     const bool zeroTermsOut = weights.zerosAsKept && CoordinateSumFinite(surface.controlPoints);
-    return kMakers[edge][crack ? 1 : 0][zeroTermsOut ? 1 : 0](weights, surface);
+    return makers[edge][crack ? 1 : 0][zeroTermsOut ? 1 : 0](weights, surface);
 }
 
 } // namespace
+
+FrontGeomSegment PatchEdgeFrontSegment(const CubicBezSurf& surface, int edge, bool crack, bool pairsOnly)
+{
+    ZASSERT(edge >= 0 && edge < 3);
+    return EdgeSegment(SampleWeights(), surface, edge, crack, pairsOnly);
+}
 
 FlawGeometry::FlawGeometry() = default;
 
@@ -476,7 +594,7 @@ void FlawGeometry::SegmentsAlongFrontEdges(const std::vector<UPair<int>>& uses)
             }
             // Made in the list's storage rather than aside and moved in.
             segments.AppendMade(
-                [&] { return EdgeSegment(weights, patches[use.first].surface, use.second, flawKind == Crack); });
+                [&] { return EdgeSegment(weights, patches[use.first].surface, use.second, flawKind == Crack, false); });
         }
     }
 }

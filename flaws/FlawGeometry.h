@@ -197,4 +197,9 @@ private:
     std::vector<UPair<int>> FrontEdgeUses(CornerOf&& cornerOf) const;
 };
 
+/// The front segment CollectFrontEdges makes along patch edge `edge` (0..2):
+/// a crack's in the edge's direction, the other kinds' against it. With
+/// `pairsOnly` made in the paired lanes alone, as on processors without AVX.
+FrontGeomSegment PatchEdgeFrontSegment(const CubicBezSurf& surface, int edge, bool crack, bool pairsOnly);
+
 } // namespace ZTools

@@ -7,6 +7,19 @@
 
 namespace ZTools {
 
+/// The inner control points r1 and r2 of the cubic through p0 .. p3 at t = 0,
+/// 1/3, 2/3 and 1, coordinate by coordinate: written once for a coordinate and
+/// for lanes of them, so that every width rounds as the others do.
+template <class Lanes>
+[[gnu::always_inline]] inline void InnerPointsThrough(const Lanes& p0, const Lanes& p1, const Lanes& p2,
+                                                      const Lanes& p3, Lanes& r1, Lanes& r2)
+{
+    const Lanes m1 = p1 - (p0 * 8.0 + p3) / 27.0;
+    const Lanes m2 = p2 - (p0 + p3 * 8.0) / 27.0;
+    r1 = m1 * 3.0 - m2 * 1.5;
+    r2 = m2 * 3.0 - m1 * 1.5;
+}
+
 /// Cubic Bezier curve of four control points; C(0) = P0, C(1) = P3. A plain
 /// value: no cached state, nothing allocated. Every operation accepts and
 /// returns parameters outside [0, 1] (the polynomial is continued).
@@ -73,17 +86,11 @@ inline std::array<Trivex, 2> CubicBezCurve::InnerThroughPoints(const Trivex& q0,
     // The same formula on each coordinate, x and y side by side in paired
     // lanes: left to the compiler, the pairs it formed took more moves than
     // the arithmetic.
-    const auto inner = [](const auto& p0, const auto& p1, const auto& p2, const auto& p3, auto& r1, auto& r2) {
-        const auto m1 = p1 - (p0 * 8.0 + p3) / 27.0;
-        const auto m2 = p2 - (p0 + p3 * 8.0) / 27.0;
-        r1 = m1 * 3.0 - m2 * 1.5;
-        r2 = m2 * 3.0 - m1 * 1.5;
-    };
     DoubleLanes xy1, xy2;
-    inner(DoubleLanes(q0.x, q0.y), DoubleLanes(q1.x, q1.y), DoubleLanes(q2.x, q2.y), DoubleLanes(q3.x, q3.y), xy1,
-          xy2);
+    InnerPointsThrough(DoubleLanes(q0.x, q0.y), DoubleLanes(q1.x, q1.y), DoubleLanes(q2.x, q2.y),
+                       DoubleLanes(q3.x, q3.y), xy1, xy2);
     double z1, z2;
-    inner(q0.z, q1.z, q2.z, q3.z, z1, z2);
+    InnerPointsThrough(q0.z, q1.z, q2.z, q3.z, z1, z2);
     return {Trivex(xy1.First(), xy1.Second(), z1), Trivex(xy2.First(), xy2.Second(), z2)};
 }
 

@@ -14,6 +14,7 @@ using ZTools::FlawGeometry;
 using ZTools::FlatFlawPatch;
 using ZTools::FrontGeomSegment;
 using ZTools::List;
+using ZTools::PatchEdgeFrontSegment;
 using ZTools::SquareFlaw;
 using ZTools::Trivex;
 
@@ -262,6 +263,18 @@ TEST(FlawGeometry, FrontSegmentsAreTheEdgeSamplesToTheBit)
     CubicBezSurf notANumber = curved;
     notANumber.controlPoints[5].y = NAN;
     patches.push_back({"NaN point", notANumber});
+    // Uneven points, a few of their coordinates zeros of either sign: the
+    // four lanes add terms that a point's own sum leaves out.
+    CubicBezSurf uneven = curved;
+    for (int k = 0; k < 10; ++k) {
+        Trivex& point = uneven.controlPoints[k];
+        point = point + Trivex(0.37 * k * k - 1.1 * k, 0.53 * k - 0.07 * k * k, 0.11 * (k % 4) - 0.2);
+        if (k % 3 == 1)
+            point.x = k % 2 ? -0.0 : 0.0;
+        if (k % 4 == 2)
+            point.z = -0.0;
+    }
+    patches.push_back({"uneven", uneven});
     // Normals along edges 1 and 2 from the edge pair rather than the patch.
     CubicBezSurf flagged = curved;
     flagged.flags = 1;
@@ -298,6 +311,16 @@ TEST(FlawGeometry, FrontSegmentsAreTheEdgeSamplesToTheBit)
                 ExpectSameCurve(segment.localX, expected.localX, "local x");
                 EXPECT_FALSE(segment.hasDraftAngle);
                 EXPECT_EQ(std::memcmp(segment.draftAngle, expected.draftAngle, sizeof(segment.draftAngle)), 0);
+                // The same from the paired lanes, what processors without
+                // the wider ones make, and from whichever this one takes.
+                for (const bool pairsOnly : {true, false}) {
+                    SCOPED_TRACE(pairsOnly ? "pairs only" : "widest lanes");
+                    const FrontGeomSegment alone = PatchEdgeFrontSegment(c.patch, edge, crack, pairsOnly);
+                    ExpectSameCurve(alone.curve, expected.curve, "curve");
+                    ExpectSameCurve(alone.localX, expected.localX, "local x");
+                    EXPECT_FALSE(alone.hasDraftAngle);
+                    EXPECT_EQ(std::memcmp(alone.draftAngle, expected.draftAngle, sizeof(alone.draftAngle)), 0);
+                }
             }
 }
 
