@@ -240,7 +240,7 @@ template <unsigned Terms, int N, class PointOf>
 /// the wider registers: one square root and three divisions make the four
 /// local x, where the pairs take two and six.
 template <int Edge, bool Crack, bool ZeroTermsOut>
-[[gnu::flatten]] FrontGeomSegment EdgeSegmentInQuads(const EdgeSampleWeights& weights, const CubicBezSurf& surface)
+[[gnu::flatten]] FrontGeomSegment EdgeSegmentInQuadsOf(const EdgeSampleWeights& weights, const CubicBezSurf& surface)
 {
     const Trivex* curve[4];
     for (int k = 0; k < 4; ++k)
@@ -270,6 +270,33 @@ template <int Edge, bool Crack, bool ZeroTermsOut>
     return segment;
 }
 
+/// CoordinateSumFinite four lanes wide, summed in another order: the same
+/// answer for points whose sums do not overflow, and false where they do.
+inline bool CoordinateSumFiniteInQuads(const Trivex (&points)[10])
+{
+    static_assert(sizeof(points) == 30 * sizeof(double), "the points hold their 30 coordinates one after the other");
+    const double* coordinates = &points[0].x;
+    __m256d even = _mm256_loadu_pd(coordinates), odd = _mm256_loadu_pd(coordinates + 4);
+    even = _mm256_add_pd(even, _mm256_loadu_pd(coordinates + 8));
+    odd = _mm256_add_pd(odd, _mm256_loadu_pd(coordinates + 12));
+    even = _mm256_add_pd(even, _mm256_loadu_pd(coordinates + 16));
+    odd = _mm256_add_pd(odd, _mm256_loadu_pd(coordinates + 20));
+    even = _mm256_add_pd(even, _mm256_loadu_pd(coordinates + 24));
+    odd = _mm256_add_pd(odd, _mm256_zextpd128_pd256(_mm_loadu_pd(coordinates + 28)));
+    const __m256d sum = _mm256_add_pd(even, odd);
+    return _mm256_movemask_pd(_mm256_cmp_pd(_mm256_sub_pd(sum, sum), _mm256_setzero_pd(), _CMP_NEQ_UQ)) == 0;
+}
+
+/// The segment along patch edge `Edge` four lanes wide, its terms of weight
+/// zero left out where the patch's points are all finite.
+template <int Edge, bool Crack>
+FrontGeomSegment EdgeSegmentInQuads(const EdgeSampleWeights& weights, const CubicBezSurf& surface)
+{
+    if (weights.zerosAsKept && CoordinateSumFiniteInQuads(surface.controlPoints))
+        return EdgeSegmentInQuadsOf<Edge, Crack, true>(weights, surface);
+    return EdgeSegmentInQuadsOf<Edge, Crack, false>(weights, surface);
+}
+
 #pragma GCC pop_options
 
 /// True only where every control point is finite: an infinity or a NaN
@@ -289,37 +316,32 @@ bool CoordinateSumFinite(const Trivex (&points)[10])
     return sum - sum == 0.0;
 }
 
+/// The segment along patch edge `Edge` in paired lanes, its terms of weight
+/// zero left out where the patch's points are all finite.
+template <int Edge, bool Crack>
+FrontGeomSegment EdgeSegmentInPairs(const EdgeSampleWeights& weights, const CubicBezSurf& surface)
+{
+    if (weights.zerosAsKept && CoordinateSumFinite(surface.controlPoints))
+        return EdgeSegmentOf<Edge, Crack, true>(weights, surface);
+    return EdgeSegmentOf<Edge, Crack, false>(weights, surface);
+}
+
 using SegmentMaker = FrontGeomSegment (*)(const EdgeSampleWeights&, const CubicBezSurf&);
-
-/// The makers of `Maker` per edge, crack or not, and zero terms left out or not.
-template <template <int, bool, bool> class Maker>
-constexpr SegmentMaker kSegmentMakers[3][2][2] = {
-    {{Maker<0, false, false>::kMake, Maker<0, false, true>::kMake},
-     {Maker<0, true, false>::kMake, Maker<0, true, true>::kMake}},
-    {{Maker<1, false, false>::kMake, Maker<1, false, true>::kMake},
-     {Maker<1, true, false>::kMake, Maker<1, true, true>::kMake}},
-    {{Maker<2, false, false>::kMake, Maker<2, false, true>::kMake},
-     {Maker<2, true, false>::kMake, Maker<2, true, true>::kMake}},
+constexpr SegmentMaker kPairMakers[2][3] = {
+    {EdgeSegmentInPairs<0, false>, EdgeSegmentInPairs<1, false>, EdgeSegmentInPairs<2, false>},
+    {EdgeSegmentInPairs<0, true>, EdgeSegmentInPairs<1, true>, EdgeSegmentInPairs<2, true>},
 };
-template <int Edge, bool Crack, bool ZeroTermsOut>
-struct InPairs {
-    static constexpr SegmentMaker kMake = EdgeSegmentOf<Edge, Crack, ZeroTermsOut>;
-};
-template <int Edge, bool Crack, bool ZeroTermsOut>
-struct InQuads {
-    static constexpr SegmentMaker kMake = EdgeSegmentInQuads<Edge, Crack, ZeroTermsOut>;
+constexpr SegmentMaker kQuadMakers[2][3] = {
+    {EdgeSegmentInQuads<0, false>, EdgeSegmentInQuads<1, false>, EdgeSegmentInQuads<2, false>},
+    {EdgeSegmentInQuads<0, true>, EdgeSegmentInQuads<1, true>, EdgeSegmentInQuads<2, true>},
 };
 
-/// The segment along one patch edge, its terms of weight zero left out where
-/// the patch's points are all finite; four lanes wide unless `pairsOnly` or
-/// the processor lacks them.
-FrontGeomSegment EdgeSegment(const EdgeSampleWeights& weights, const CubicBezSurf& surface, int edge, bool crack,
-                             bool pairsOnly)
+/// The makers of the segments along patch edges 0, 1 and 2, for a crack or
+/// another kind: four lanes wide unless `pairsOnly` or the processor lacks them.
+const SegmentMaker* SegmentMakers(bool crack, bool pairsOnly)
 {
     static const bool wide = __builtin_cpu_supports("avx");
-    const auto& makers = wide && !pairsOnly ? kSegmentMakers<InQuads> : kSegmentMakers<InPairs>;
-    const bool zeroTermsOut = weights.zerosAsKept && CoordinateSumFinite(surface.controlPoints);
-    return makers[edge][crack ? 1 : 0][zeroTermsOut ? 1 : 0](weights, surface);
+    return (wide && !pairsOnly ? kQuadMakers : kPairMakers)[crack ? 1 : 0];
 }
 
 } // namespace
@@ -327,7 +349,7 @@ FrontGeomSegment EdgeSegment(const EdgeSampleWeights& weights, const CubicBezSur
 FrontGeomSegment PatchEdgeFrontSegment(const CubicBezSurf& surface, int edge, bool crack, bool pairsOnly)
 {
     ZASSERT(edge >= 0 && edge < 3);
-    return EdgeSegment(SampleWeights(), surface, edge, crack, pairsOnly);
+    return SegmentMakers(crack, pairsOnly)[edge](SampleWeights(), surface);
 }
 
 FlawGeometry::FlawGeometry() = default;
@@ -566,35 +588,50 @@ std::vector<UPair<int>> FlawGeometry::FrontEdgeUses(CornerOf&& cornerOf) const
 void FlawGeometry::SegmentsAlongFrontEdges(const std::vector<UPair<int>>& uses)
 {
     frontGeometry.Clear();
+    // Read through plain pointers: the compiler cannot tell that making a
+    // segment leaves the lists alone, and read their sizes and storage again
+    // after each one.
+    const Patch* const patchAt = patches.begin();
+    [[maybe_unused]] const int patchCount = patches.Count();
+    const UPair<int>* const useAt = uses.data();
+    const std::size_t useCount = uses.size();
+    const auto surfaceOf = [&](const UPair<int>& use) -> const CubicBezSurf& {
+        ZASSERT(use.first >= 0 && use.first < patchCount);
+        return patchAt[use.first].surface;
+    };
     // The patches of a long front lie scattered over the patch list: the
-    // surfaces a few edges on are asked for ahead of their use.
+    // surfaces a few edges on are asked for ahead of their use, their flags
+    // too, which may lie a line past the control points.
     constexpr std::size_t kAhead = 6;
     const auto prefetch = [&](std::size_t at) {
-        if (at >= uses.size() || uses[at].first < 0)
+        if (at >= useCount || useAt[at].first < 0)
             return;
-        const char* points = reinterpret_cast<const char*>(patches[uses[at].first].surface.controlPoints);
+        const CubicBezSurf& surface = surfaceOf(useAt[at]);
+        const char* points = reinterpret_cast<const char*>(surface.controlPoints);
         for (std::size_t offset = 0; offset < sizeof(CubicBezSurf::controlPoints); offset += 64)
             PrefetchLine(points + offset);
         PrefetchLine(points + sizeof(CubicBezSurf::controlPoints) - 1);
+        PrefetchLine(&surface.flags);
     };
     for (std::size_t at = 0; at < kAhead; ++at)
         prefetch(at);
     const EdgeSampleWeights& weights = SampleWeights();
+    const SegmentMaker* makers = SegmentMakers(flawKind == Crack, false);
     std::size_t listed = 0;
     for (int f = 0; f < fronts.Count(); ++f) {
-        const List<int>& front = fronts[f];
-        frontGeometry.Append(List<FrontGeomSegment>(std::max(front.Count() - 1, 0)));
+        const int edgeCount = std::max(fronts[f].Count() - 1, 0);
+        ZASSERT(listed + edgeCount <= useCount);
+        frontGeometry.Append(List<FrontGeomSegment>(edgeCount));
         List<FrontGeomSegment>& segments = frontGeometry[f];
-        for (int i = 0; i + 1 < front.Count(); ++i) {
+        for (int i = 0; i < edgeCount; ++i) {
             prefetch(listed + kAhead);
-            const UPair<int>& use = uses[listed++];
+            const UPair<int>& use = useAt[listed++];
             if (use.first < 0) {
                 Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC("Error collecting front edges"));
                 continue;
             }
             // Made in the list's storage rather than aside and moved in.
-            segments.AppendMade(
-                [&] { return EdgeSegment(weights, patches[use.first].surface, use.second, flawKind == Crack, false); });
+            segments.AppendMade([&] { return makers[use.second](weights, surfaceOf(use)); });
         }
     }
 }
