@@ -140,6 +140,7 @@ inline double Sqrt(double a) { return std::sqrt(a); }
 
 /// Two points or directions, coordinate by coordinate in lanes.
 struct TrivexLanes {
+    using Lane = DoubleLanes;
     DoubleLanes x, y, z;
 
     TrivexLanes() = default;
@@ -152,29 +153,68 @@ struct TrivexLanes {
     Trivex Second() const { return {x.Second(), y.Second(), z.Second()}; }
 };
 
-/// Bit 0 where the first point has a -0 coordinate, bit 1 the second.
-inline int NegativeZeroLanes(const TrivexLanes& p) { return NegativeZeroLanes(p.x, p.y, p.z); }
+/// Points in lanes: TrivexLanes, or TrivexQuad (TrivexQuads.h) for four. The
+/// operations below serve both; they are made inline always, so that over
+/// four lanes they become part of the AVX code that calls them.
+template <class V>
+concept PointLanes = requires(const V& p) {
+    typename V::Lane;
+    p.x;
+};
 
-inline TrivexLanes operator+(const TrivexLanes& a, const TrivexLanes& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline TrivexLanes operator-(const TrivexLanes& a, const TrivexLanes& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline TrivexLanes operator-(const TrivexLanes& a) { return {-a.x, -a.y, -a.z}; }
-inline TrivexLanes operator*(const TrivexLanes& a, const DoubleLanes& s) { return {a.x * s, a.y * s, a.z * s}; }
-inline TrivexLanes operator/(const TrivexLanes& a, const DoubleLanes& s) { return {a.x / s, a.y / s, a.z / s}; }
+/// Bit k where the k-th point has a -0 coordinate.
+template <PointLanes V>
+[[gnu::always_inline]] inline int NegativeZeroLanes(const V& p)
+{
+    return NegativeZeroLanes(p.x, p.y, p.z);
+}
+
+template <PointLanes V>
+[[gnu::always_inline]] inline V operator+(const V& a, const V& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+template <PointLanes V>
+[[gnu::always_inline]] inline V operator-(const V& a, const V& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+template <PointLanes V>
+[[gnu::always_inline]] inline V operator-(const V& a)
+{
+    return {-a.x, -a.y, -a.z};
+}
+template <PointLanes V>
+[[gnu::always_inline]] inline V operator*(const V& a, const typename V::Lane& s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+template <PointLanes V>
+[[gnu::always_inline]] inline V operator/(const V& a, const typename V::Lane& s)
+{
+    return {a.x / s, a.y / s, a.z / s};
+}
 inline TrivexLanes operator/(const TrivexLanes& a, double s) { return a / Both(s); }
 /// As Trivex::Dot, lane by lane.
-inline DoubleLanes Dot(const TrivexLanes& a, const TrivexLanes& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+template <PointLanes V>
+[[gnu::always_inline]] inline typename V::Lane Dot(const V& a, const V& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 /// As Trivex::Cross, lane by lane.
-inline TrivexLanes Cross(const TrivexLanes& a, const TrivexLanes& b)
+template <PointLanes V>
+[[gnu::always_inline]] inline V Cross(const V& a, const V& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 /// As Trivex::Normalized, lane by lane: a zero length gives the zero vector.
-inline TrivexLanes Normalized(const TrivexLanes& a)
+template <PointLanes V>
+[[gnu::always_inline]] inline V Normalized(const V& a)
 {
-    const DoubleLanes length = Sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-    const LaneMask zero = length == 0.0;
-    const TrivexLanes unit = a / length;
-    const DoubleLanes none = Both(0.0);
+    const typename V::Lane length = Sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    const auto zero = length == 0.0;
+    const V unit = a / length;
+    const typename V::Lane none{};  // +0 in every lane
     return {Select(zero, none, unit.x), Select(zero, none, unit.y), Select(zero, none, unit.z)};
 }
 

@@ -7,6 +7,7 @@
 #include "base/PolyFit3D.h"
 #include "base/TextCatalog.h"
 #include "base/TrivexLanes.h"
+#include "base/TrivexQuads.h"
 #include "femodel/FemModel.h"
 #include "geometry/ExteriorFaces.h"
 #include "mesher/generate/VolumeSmoothOrder.h"
@@ -672,7 +673,8 @@ public:
     /// 4e-10 of one another (see WellShaped), from its edges a (corner 0 to
     /// 1), b (1 to 2) and c (between 2 and 0, either way round: only its
     /// length counts) and the cross product of a and the edge from corner 0
-    /// to 2; over Trivex, or TrivexLanes for two triangles at once.
+    /// to 2; over Trivex, or TrivexLanes or TrivexQuad for two or four triangles
+    /// at once.
     template <class Vec>
     [[gnu::always_inline]] static auto ShapeTest(const Vec& a, const Vec& b, const Vec& c, const Vec& cross)
     {
@@ -680,8 +682,8 @@ public:
         const auto la = Dot(a, a), lb = Dot(b, b), lc = Dot(c, c);
         // All six comparisons made and combined without a branch: nearly
         // every facet passes them all, and a test after each cost a branch
-        // per bound.
-        const auto within = [&](const auto& product) {
+        // per bound. Always inline: over TrivexQuad it is AVX code.
+        const auto within = [&](const auto& product) __attribute__((always_inline)) {
             return (product >= kSmallest) & (product <= kLargest) & (area >= kSineSquared * product);
         };
         return within(la * lc) & within(la * lb) & within(lb * lc);
@@ -1005,7 +1007,7 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     };
     if (onlyTriangles && edgeMidNodes.Count() == 0) {
         // Every facet a triangle of three distinct nodes and no edge curved:
-        // one flat patch each, made two facets at a time in paired lanes
+        // one flat patch each, made several facets at a time in lanes
         // straight into the patch list. The facets' nodes lie three by three.
         // A pair's normals (a square root and divisions each) and shape tests
         // are made in paired lanes a pair ahead of their use, so that they
@@ -1030,27 +1032,80 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             return PairFrame{Normalized(cross), FoldedNodes::ShapeTest(toSecond, p2 - p1, toThird, cross).Lanes()};
         };
         FoldedNodes* const check = folded ? &*folded : nullptr;
-        PairFrame next = frameOf(0);
-        int f = 0;
-        for (; f + 1 < facetCount; f += 2) {
-            const PairFrame frame = next;
-            if (f + 2 < facetCount) next = frameOf(f + 2);
-            // The corners of the pair a few facets on (none for the last few).
-            if (f + kAhead + 1 < facetCount) {
+        // For `count` facets from f, with their normals and shape tests (bit
+        // k for facet f + k): the corners as many facets a few on are asked
+        // for (none for the last few), and the facets visit the orientation
+        // check.
+        const auto prefetchAndVisit = [&](int f, int count, const Trivex* normals, int wellShaped)
+                                          __attribute__((always_inline)) {
+            if (f + kAhead + count - 1 < facetCount) {
                 const int* ahead = allSlots + 3 * (f + kAhead);
-#pragma GCC unroll 6
-                for (int c = 0; c < 6; ++c) {
+#pragma GCC unroll 12
+                for (int c = 0; c < 3 * count; ++c) {
                     PrefetchLine(&positions[ahead[c]]);
                     if (check) check->Prefetch(ahead[c]);
                 }
             }
+            if (!check) return;
+#pragma GCC unroll 4
+            for (int k = 0; k < count; ++k)
+                check->VisitTriangle(f + k, allSlots + 3 * (f + k), normals[k], wellShaped >> k & 1);
+        };
+        // Where the processor has AVX, four facets at a time in its wider
+        // lanes, which take four square roots or divisions in the time of
+        // two; the pairs make the last few facets (and all of them elsewhere).
+        // Made the same way, normals, shape tests and patches keep every bit.
+        const auto makeQuads = [&]() __attribute__((target("avx"))) {
+            struct QuadFrame {
+                TrivexQuad normals;
+                int wellShaped;  // bit k for facet k of the four
+            };
+            // Facets f to f + 3.
+            const auto quadFrameOf = [&](int f) __attribute__((always_inline, target("avx"))) {
+                const int* s = allSlots + 3 * f;
+                const TrivexQuad p0(positions[s[0]], positions[s[3]], positions[s[6]], positions[s[9]]);
+                const TrivexQuad p1(positions[s[1]], positions[s[4]], positions[s[7]], positions[s[10]]);
+                const TrivexQuad p2(positions[s[2]], positions[s[5]], positions[s[8]], positions[s[11]]);
+                const TrivexQuad toSecond = p1 - p0, toThird = p2 - p0;
+                const TrivexQuad cross = Cross(toSecond, toThird);
+                return QuadFrame{Normalized(cross), FoldedNodes::ShapeTest(toSecond, p2 - p1, toThird, cross).Lanes()};
+            };
+            QuadFrame next = quadFrameOf(0);
+            int f = 0;
+            for (; f + 3 < facetCount; f += 4) {
+                const QuadFrame frame = next;
+                if (f + 7 < facetCount) next = quadFrameOf(f + 4);
+                const int* slots = allSlots + 3 * f;
+                const int* ids = allIds + 3 * f;
+                Trivex normals[4];
+                frame.normals.Split(normals);
+                prefetchAndVisit(f, 4, normals, frame.wellShaped);
+                enterCorners(ids, slots, 12);
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k)
+                    patches.AppendMade([&] { return Patch{{ids[3 * k], ids[3 * k + 1], ids[3 * k + 2]}, CubicBezSurf()}; });
+                Patch* const made = patches.end();
+                const Trivex* const corners[4][3] = {
+                    {&positions[slots[0]], &positions[slots[1]], &positions[slots[2]]},
+                    {&positions[slots[3]], &positions[slots[4]], &positions[slots[5]]},
+                    {&positions[slots[6]], &positions[slots[7]], &positions[slots[8]]},
+                    {&positions[slots[9]], &positions[slots[10]], &positions[slots[11]]}};
+                CubicBezSurf::MakeFlatQuad(corners, normals,
+                                           {&made[-4].surface, &made[-3].surface, &made[-2].surface, &made[-1].surface});
+            }
+            return f;
+        };
+        static const bool wide = __builtin_cpu_supports("avx");
+        int f = wide && facetCount >= 4 ? makeQuads() : 0;
+        PairFrame next{};
+        if (f < facetCount) next = frameOf(f);
+        for (; f + 1 < facetCount; f += 2) {
+            const PairFrame frame = next;
+            if (f + 2 < facetCount) next = frameOf(f + 2);
             const int* slots = allSlots + 3 * f;
             const int* ids = allIds + 3 * f;
             const Trivex normals[2] = {frame.normals.First(), frame.normals.Second()};
-            if (check) {
-                check->VisitTriangle(f, slots, normals[0], frame.wellShaped & 1);
-                check->VisitTriangle(f + 1, slots + 3, normals[1], frame.wellShaped & 2);
-            }
+            prefetchAndVisit(f, 2, normals, frame.wellShaped);
             enterCorners(ids, slots, 6);
             patches.AppendMade([&] { return Patch{{ids[0], ids[1], ids[2]}, CubicBezSurf()}; });
             patches.AppendMade([&] { return Patch{{ids[3], ids[4], ids[5]}, CubicBezSurf()}; });

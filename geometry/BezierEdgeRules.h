@@ -86,7 +86,8 @@ template <class Vec>
 
 /// The inner control points of the edge a-b leaving its ends along the
 /// tangents ta, tb with three legs of equal length; a straight edge along
-/// its chord gets its thirds. Over Trivex, or TrivexLanes for two edges.
+/// its chord gets its thirds. Over Trivex, or TrivexLanes or TrivexQuad for
+/// two or four edges.
 template <class Vec>
 [[gnu::always_inline]] inline void LegsAlongTangents(const Vec& a, const Vec& b, const Vec& ta, const Vec& tb,
                                                      Vec& nearA, Vec& nearB)
@@ -97,8 +98,11 @@ template <class Vec>
     const auto j = 2.0 * Dot(d, chord);
     const auto chord2 = Dot(chord, chord);
     const auto m = j * j - 4.0 * (q - 1.0) * chord2;
+    // The branches always inline: over TrivexQuad they are AVX code, which
+    // only code for AVX may take in.
     const auto leg = Choose(
-        m > 0.0, [&] { return (-j - Sqrt(m)) / (2.0 * (q - 1.0)); }, [&] { return -j / (2.0 * q); });
+        m > 0.0, [&]() __attribute__((always_inline)) { return (-j - Sqrt(m)) / (2.0 * (q - 1.0)); },
+        [&]() __attribute__((always_inline)) { return -j / (2.0 * q); });
     nearA = a + ta * leg;
     nearB = b + tb * leg;
 }
@@ -111,16 +115,18 @@ template <class Vec>
     return inner;
 }
 
-/// The inner points of two edges a-b at once, each under one normal n at
+/// The inner points of several edges a-b at once, one in each lane (over
+/// TrivexLanes or TrivexQuad with its mask), each under one normal n at
 /// both ends, by the rule of InnerPointsFromNormals. Under one normal the
 /// tangent at b is the one at a turned round (SharesTangentLine); a lane
 /// whose tangent is zero or not finite, where that does not hold, is cleared
 /// from `valid`, as the ends' -0 test is left to the caller.
-[[gnu::always_inline]] inline void SharedNormalEdges(const TrivexLanes& a, const TrivexLanes& b, const TrivexLanes& n,
-                                                     TrivexLanes& nearA, TrivexLanes& nearB, LaneMask& valid)
+template <class Vec, class Mask>
+[[gnu::always_inline]] inline void SharedNormalEdges(const Vec& a, const Vec& b, const Vec& n, Vec& nearA, Vec& nearB,
+                                                     Mask& valid)
 {
-    const TrivexLanes ta = Normalized(ChordInPlane(a, n, b));
-    const LaneMask finite = IsFinite(ta.x) & IsFinite(ta.y) & IsFinite(ta.z);
+    const Vec ta = Normalized(ChordInPlane(a, n, b));
+    const Mask finite = IsFinite(ta.x) & IsFinite(ta.y) & IsFinite(ta.z);
     valid = valid & Without(finite, (ta.x == 0.0) & (ta.y == 0.0) & (ta.z == 0.0));
     LegsAlongTangents(a, b, ta, -ta, nearA, nearB);
 }

@@ -1,6 +1,7 @@
 #include "geometry/CubicBezSurf.h"
 
 #include "base/Assert.h"
+#include "base/TrivexQuads.h"
 #include "geometry/BezierBasis.h"
 #include "geometry/BezierEdgeRules.h"
 
@@ -10,6 +11,8 @@
 namespace ZTools {
 
 namespace {
+
+static_assert(sizeof(Trivex) == 3 * sizeof(double), "control points lie as doubles in a row");
 
 // Control points of edge 0, 1 and 2 in edge order.
 constexpr int kEdgeControl[3][4] = {{0, 1, 3, 6}, {6, 7, 8, 9}, {9, 5, 2, 0}};
@@ -61,6 +64,44 @@ CubicBezSurf::CubicBezSurf(const Trivex& c0, const Trivex& c1, const Trivex& c2,
 {
 }
 
+namespace {
+
+// The flat patches of facets c[0], c[1], c[2], one in each lane, under the
+// normal n at every corner: their control points p, and the lanes made (bit
+// k for lane k; a lane with a -0 corner coordinate, or a zero or not finite
+// tangent, is left to the constructor from corner normals).
+template <class Vec, class Mask>
+[[gnu::always_inline]] inline int FlatPatchesInLanes(const Vec (&c)[3], const Vec& n, const Mask& all, Vec (&p)[10])
+{
+    Mask valid = all;
+    SharedNormalEdges(c[0], c[1], n, p[1], p[3], valid);
+    SharedNormalEdges(c[1], c[2], n, p[7], p[8], valid);
+    SharedNormalEdges(c[2], c[0], n, p[5], p[2], valid);
+    p[0] = c[0];
+    p[6] = c[1];
+    p[9] = c[2];
+    SetInterior(p);
+    return valid.Lanes() & ~(NegativeZeroLanes(c[0]) | NegativeZeroLanes(c[1]) | NegativeZeroLanes(c[2]));
+}
+
+// The patches the lanes did not make, by the constructor from corner normals;
+// the samples of those they made dropped.
+[[gnu::always_inline]] inline void FinishFlatPatches(const Trivex* const* corners, const Trivex* normals, CubicBezSurf* const* patches, int count,
+                       int made)
+{
+    for (int k = 0; k < count; ++k) {
+        CubicBezSurf& patch = *patches[k];
+        patch.flags = 0;
+        patch.samples.reset();
+        if (!(made >> k & 1)) [[unlikely]] {
+            const Trivex* const* c = corners + 3 * k;
+            patch = CubicBezSurf(*c[0], *c[1], *c[2], normals[k], normals[k], normals[k]);
+        }
+    }
+}
+
+} // namespace
+
 // Also built for processors with AVX, chosen when the program loads: the
 // same operations on the same lanes, rounded alike (no FMA), so every bit
 // stays; its three-operand forms drop the register copies that the
@@ -71,17 +112,8 @@ int CubicBezSurf::MakeFlatPair(const Trivex* const (&first)[3], const Trivex& fi
                                CubicBezSurf& secondPatch)
 {
     const TrivexLanes c[3] = {{*first[0], *second[0]}, {*first[1], *second[1]}, {*first[2], *second[2]}};
-    const TrivexLanes n(firstNormal, secondNormal);
-    LaneMask valid = BothLanes();
     TrivexLanes p[10];
-    SharedNormalEdges(c[0], c[1], n, p[1], p[3], valid);
-    SharedNormalEdges(c[1], c[2], n, p[7], p[8], valid);
-    SharedNormalEdges(c[2], c[0], n, p[5], p[2], valid);
-    p[0] = c[0];
-    p[6] = c[1];
-    p[9] = c[2];
-    SetInterior(p);
-    const int made = valid.Lanes() & ~(NegativeZeroLanes(c[0]) | NegativeZeroLanes(c[1]) | NegativeZeroLanes(c[2]));
+    const int made = FlatPatchesInLanes(c, TrivexLanes(firstNormal, secondNormal), BothLanes(), p);
     // Unrolled, each point is stored from the registers it was made in.
 #pragma GCC unroll 10
     for (int k = 0; k < 10; ++k) {
@@ -89,13 +121,53 @@ int CubicBezSurf::MakeFlatPair(const Trivex* const (&first)[3], const Trivex& fi
         p[k].y.Store(firstPatch.controlPoints[k].y, secondPatch.controlPoints[k].y);
         p[k].z.Store(firstPatch.controlPoints[k].z, secondPatch.controlPoints[k].z);
     }
-    firstPatch.flags = secondPatch.flags = 0;
-    firstPatch.samples.reset();
-    secondPatch.samples.reset();
-    if (!(made & 1)) [[unlikely]]
-        firstPatch = CubicBezSurf(*first[0], *first[1], *first[2], firstNormal, firstNormal, firstNormal);
-    if (!(made & 2)) [[unlikely]]
-        secondPatch = CubicBezSurf(*second[0], *second[1], *second[2], secondNormal, secondNormal, secondNormal);
+    const Trivex* const corners[6] = {first[0], first[1], first[2], second[0], second[1], second[2]};
+    const Trivex normals[2] = {firstNormal, secondNormal};
+    CubicBezSurf* const patches[2] = {&firstPatch, &secondPatch};
+    FinishFlatPatches(corners, normals, patches, 2, made);
+    return made;
+}
+
+__attribute__((target("avx")))
+int CubicBezSurf::MakeFlatQuad(const Trivex* const (&corners)[4][3], const Trivex (&normals)[4],
+                               CubicBezSurf* const (&patches)[4])
+{
+    TrivexQuad c[3];
+    for (int k = 0; k < 3; ++k)
+        c[k] = TrivexQuad(*corners[0][k], *corners[1][k], *corners[2][k], *corners[3][k]);
+    TrivexQuad p[10];
+    const int made = FlatPatchesInLanes(c, TrivexQuad(normals[0], normals[1], normals[2], normals[3]), AllLanes(), p);
+    // The lanes hold coordinates, a patch's control points are 30 doubles in
+    // a row: four coordinates at a time of each patch, transposed from four
+    // lanes, go out in one store each.
+    __m256d rows[30];
+    for (int k = 0; k < 10; ++k) {
+        rows[3 * k] = p[k].x.value;
+        rows[3 * k + 1] = p[k].y.value;
+        rows[3 * k + 2] = p[k].z.value;
+    }
+    double* const out[4] = {reinterpret_cast<double*>(patches[0]->controlPoints),
+                            reinterpret_cast<double*>(patches[1]->controlPoints),
+                            reinterpret_cast<double*>(patches[2]->controlPoints),
+                            reinterpret_cast<double*>(patches[3]->controlPoints)};
+#pragma GCC unroll 7
+    for (int at = 0; at < 28; at += 4) {
+        const __m256d low01 = _mm256_unpacklo_pd(rows[at], rows[at + 1]);
+        const __m256d high01 = _mm256_unpackhi_pd(rows[at], rows[at + 1]);
+        const __m256d low23 = _mm256_unpacklo_pd(rows[at + 2], rows[at + 3]);
+        const __m256d high23 = _mm256_unpackhi_pd(rows[at + 2], rows[at + 3]);
+        _mm256_storeu_pd(out[0] + at, _mm256_permute2f128_pd(low01, low23, 0x20));
+        _mm256_storeu_pd(out[1] + at, _mm256_permute2f128_pd(high01, high23, 0x20));
+        _mm256_storeu_pd(out[2] + at, _mm256_permute2f128_pd(low01, low23, 0x31));
+        _mm256_storeu_pd(out[3] + at, _mm256_permute2f128_pd(high01, high23, 0x31));
+    }
+    const __m256d low = _mm256_unpacklo_pd(rows[28], rows[29]);
+    const __m256d high = _mm256_unpackhi_pd(rows[28], rows[29]);
+    _mm_storeu_pd(out[0] + 28, _mm256_castpd256_pd128(low));
+    _mm_storeu_pd(out[1] + 28, _mm256_castpd256_pd128(high));
+    _mm_storeu_pd(out[2] + 28, _mm256_extractf128_pd(low, 1));
+    _mm_storeu_pd(out[3] + 28, _mm256_extractf128_pd(high, 1));
+    FinishFlatPatches(&corners[0][0], normals, patches, 4, made);
     return made;
 }
 

@@ -45,6 +45,11 @@ public:
     static int MakeFlatPair(const Trivex* const (&first)[3], const Trivex& firstNormal,
                             const Trivex* const (&second)[3], const Trivex& secondNormal, CubicBezSurf& firstPatch,
                             CubicBezSurf& secondPatch);
+    /// MakeFlatPair for four facets side by side in the four lanes of a
+    /// processor with AVX, which the caller must have checked
+    /// (__builtin_cpu_supports("avx")); bit k of the result for patch k.
+    static int MakeFlatQuad(const Trivex* const (&corners)[4][3], const Trivex (&normals)[4],
+                            CubicBezSurf* const (&patches)[4]);
     /// Copies control points and flags, never the samples.
     CubicBezSurf(const CubicBezSurf& other);
     CubicBezSurf(CubicBezSurf&& other) noexcept = default;

@@ -659,7 +659,8 @@ TEST(UserMeshCrack, TrianglesPairedAsMadeOneByOne)
     // Both must give the same patches, vertices, tables, fronts and warnings
     // to the bit, awkward facets among them: corners with -0 or NaN, facets
     // of no area or nearly none, folds, a fold a hair from the limit, a
-    // third facet on an edge, an odd number of facets.
+    // third facet on an edge, and facet counts from a multiple of four to
+    // three over one (the facets are made four or two at a time).
     struct MeshCase {
         const char* name;
         bool odd;       ///< one triangle fewer
@@ -681,6 +682,7 @@ TEST(UserMeshCrack, TrianglesPairedAsMadeOneByOne)
         {"folds", false, false, false, false, false, true, false, false},
         {"near the limit", false, false, false, false, false, false, true, false},
         {"flap", true, true, false, false, false, true, false, true},
+        {"a multiple of four", false, true, false, false, false, false, true, true},
     };
     const auto same = [](const Trivex& a, const Trivex& b) { return std::memcmp(&a, &b, sizeof(Trivex)) == 0; };
     for (const MeshCase& c : cases) {

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -377,12 +378,13 @@ TEST(CubicBezSurf, EdgeUnderOneNormalMirrorsToTheBit)
     }
 }
 
-// Two flat facets made side by side must give each facet's patch of the
+// Flat facets made side by side, two in paired lanes or four in the wider
+// lanes of processors with AVX, must give each facet's patch of the
 // constructor from corner normals to the bit, whichever lane it takes; a
 // facet whose corners hold a -0 coordinate, or whose edge has no tangent, is
 // refused in its lane alone, made by that constructor, and leaves the other
-// lane's patch as it is.
-TEST(CubicBezSurf, FlatPairMatchesSinglePatchesToTheBit)
+// lanes' patches as they are.
+TEST(CubicBezSurf, FlatPatchesInLanesMatchSinglePatchesToTheBit)
 {
     struct Facet {
         const char* name;
@@ -398,42 +400,69 @@ TEST(CubicBezSurf, FlatPairMatchesSinglePatchesToTheBit)
         {"two corners at one point", {{0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}, {1, 2, 3}}, false},
         {"NaN corner", {{nan, 0, 0}, {1, 0, 0}, {0, 1, 0}}, false},
     };
+    constexpr int kFacets = sizeof(facets) / sizeof(facets[0]);
     const auto normalOf = [](const Facet& facet) {
         const Trivex* c = facet.corners;
         return (c[1] - c[0]).Cross(c[2] - c[0]).Normalized();
     };
-    for (const Facet& first : facets)
-        for (const Facet& second : facets) {
-            SCOPED_TRACE(std::string(first.name) + " beside " + second.name);
-            const Trivex* const firstCorners[3] = {&first.corners[0], &first.corners[1], &first.corners[2]};
-            const Trivex* const secondCorners[3] = {&second.corners[0], &second.corners[1], &second.corners[2]};
-            // Patches that held other points, flags and samples: every one
-            // of them is replaced.
-            CubicBezSurf paired[2] = {CubicBezSurf(first.corners[0], first.corners[2], first.corners[1], {0, 0, 1},
-                                                   {0, 1, 0}, {1, 0, 0}),
-                                      CubicBezSurf()};
-            paired[0].flags = 5;
-            paired[1].flags = 64;
-            for (CubicBezSurf& patch : paired) {
-                double u = 0.0, v = 0.0;
-                patch.CoarseParameters({0.2, 0.3, 0.4}, u, v);
-                ASSERT_TRUE(patch.samples);
-            }
-            const int made = CubicBezSurf::MakeFlatPair(firstCorners, normalOf(first), secondCorners,
-                                                        normalOf(second), paired[0], paired[1]);
-            EXPECT_EQ(made, (first.made ? 1 : 0) | (second.made ? 2 : 0));
-            const Facet* lanes[2] = {&first, &second};
-            for (int which = 0; which < 2; ++which) {
-                SCOPED_TRACE(which);
-                const Facet& facet = *lanes[which];
-                const Trivex n = normalOf(facet);
-                const CubicBezSurf single(facet.corners[0], facet.corners[1], facet.corners[2], n, n, n);
-                for (int k = 0; k < 10; ++k) {
-                    SCOPED_TRACE(k);
-                    ExpectBits(paired[which].controlPoints[k], single.controlPoints[k]);
-                }
-                EXPECT_EQ(paired[which].flags, single.flags);
-                EXPECT_FALSE(paired[which].samples);
-            }
+    struct Width {
+        int lanes;
+        bool available;
+    };
+    const Width widths[] = {{2, true}, {4, __builtin_cpu_supports("avx") != 0}};
+    for (const Width& width : widths) {
+        SCOPED_TRACE(width.lanes);
+        if (!width.available) {
+            std::cout << "no AVX here: four lanes not tested\n";
+            continue;
         }
+        for (int i = 0; i < kFacets; ++i)
+            for (int j = 0; j < kFacets; ++j) {
+                // The first two lanes take every pair of facets; the other
+                // two take every facet as well, in another order.
+                const Facet* lanes[4] = {&facets[i], &facets[j], &facets[(i + 1) % kFacets],
+                                         &facets[(j + 2) % kFacets]};
+                std::string name = lanes[0]->name;
+                for (int k = 1; k < width.lanes; ++k)
+                    name += std::string(" beside ") + lanes[k]->name;
+                SCOPED_TRACE(name);
+                const Trivex* corners[4][3];
+                Trivex normals[4];
+                // Patches that held other points, flags and samples: every one
+                // of them is replaced.
+                CubicBezSurf patches[4];
+                CubicBezSurf* targets[4];
+                int expected = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const Trivex* c = lanes[k]->corners;
+                    for (int corner = 0; corner < 3; ++corner)
+                        corners[k][corner] = &c[corner];
+                    normals[k] = normalOf(*lanes[k]);
+                    if (k % 2 == 0) patches[k] = CubicBezSurf(c[0], c[2], c[1], {0, 0, 1}, {0, 1, 0}, {1, 0, 0});
+                    patches[k].flags = k % 2 == 0 ? 5 : 64;
+                    double u = 0.0, v = 0.0;
+                    patches[k].CoarseParameters({0.2, 0.3, 0.4}, u, v);
+                    ASSERT_TRUE(patches[k].samples);
+                    targets[k] = &patches[k];
+                    if (lanes[k]->made && k < width.lanes) expected |= 1 << k;
+                }
+                const int made = width.lanes == 2
+                                     ? CubicBezSurf::MakeFlatPair(corners[0], normals[0], corners[1], normals[1],
+                                                                  patches[0], patches[1])
+                                     : CubicBezSurf::MakeFlatQuad(corners, normals, targets);
+                EXPECT_EQ(made, expected);
+                for (int k = 0; k < width.lanes; ++k) {
+                    SCOPED_TRACE(k);
+                    const Trivex* c = lanes[k]->corners;
+                    const Trivex& n = normals[k];
+                    const CubicBezSurf single(c[0], c[1], c[2], n, n, n);
+                    for (int point = 0; point < 10; ++point) {
+                        SCOPED_TRACE(point);
+                        ExpectBits(patches[k].controlPoints[point], single.controlPoints[point]);
+                    }
+                    EXPECT_EQ(patches[k].flags, single.flags);
+                    EXPECT_FALSE(patches[k].samples);
+                }
+            }
+    }
 }
