@@ -322,8 +322,10 @@ private:
         std::unique_ptr<Node[]> nodes;
     };
     /// The nodes of a bulk block at most: 16 KiB, small enough to come from
-    /// the heap rather than from pages mapped afresh at every call.
-    static constexpr int BulkNodes = std::max<int>(NodesPerBlock + 1, 16384 / sizeof(Node));
+    /// the heap rather than from pages mapped afresh at every call, and a
+    /// power of two, so that finding the block of a node takes a shift.
+    static constexpr int BulkNodes =
+        static_cast<int>(std::bit_floor(std::max<std::size_t>(2 * NodesPerBlock, 16384 / sizeof(Node))));
     /// Adds a bulk block of `size` nodes, off the free list; returns its nodes.
     Node* AddBulkBlock(int size)
     {

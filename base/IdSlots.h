@@ -35,7 +35,8 @@ public:
     /// The slot of an id, or kNone.
     int Find(int id) const
     {
-        if (id >= 0 && static_cast<std::size_t>(id) < dense_.size())
+        // A negative id converts to a size beyond any array.
+        if (static_cast<std::size_t>(id) < dense_.size())
             return dense_[static_cast<std::size_t>(id)];
         if (sparse_.Count() == 0)
             return kNone;

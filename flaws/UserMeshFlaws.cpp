@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -62,20 +63,22 @@ struct FacetShape {
 
 FacetShape ShapeOf(const Fem::Elem& elem)
 {
-    const int type = elem.type;
-    const int count = elem.nodes.Count();
+    // The facet types, the common case, run from ElemTri3 to ElemSurfQuad8
+    // in fours (three nodes, six, four, eight): one look-up.
+    static constexpr FacetShape kFacets[] = {{3, false, false}, {3, true, false}, {4, false, false},
+                                             {4, true, false},  {3, false, false}, {3, true, false},
+                                             {4, false, false}, {4, true, false}};
+    static_assert(std::size(kFacets) == Fem::ElemSurfQuad8 - Fem::ElemTri3 + 1);
+    const unsigned facetCode = static_cast<unsigned>(elem.type) - Fem::ElemTri3;
+    if (facetCode < std::size(kFacets)) return kFacets[facetCode];
     FacetShape shape;
-    switch (type) {
-    case Fem::ElemTri3: case Fem::ElemSurfTri3: shape.corners = 3; break;
-    case Fem::ElemTri6: case Fem::ElemSurfTri6: shape.corners = 3, shape.quadratic = true; break;
-    case Fem::ElemQuad4: case Fem::ElemSurfQuad4: shape.corners = 4; break;
-    case Fem::ElemQuad8: case Fem::ElemSurfQuad8: shape.corners = 4, shape.quadratic = true; break;
-    case Fem::ElemNative:
-        if (count == 3 || count == 4) shape.corners = count;
-        if (count == 6 || count == 8) shape.corners = count / 2, shape.quadratic = true;
-        break;
-    default: shape.refused = true; break;
+    if (elem.type != Fem::ElemNative) {
+        shape.refused = true;
+        return shape;
     }
+    const int count = elem.nodes.Count();
+    if (count == 3 || count == 4) shape.corners = count;
+    if (count == 6 || count == 8) shape.corners = count / 2, shape.quadratic = true;
     return shape;
 }
 
@@ -147,6 +150,11 @@ struct UserMeshTables {
     std::unique_ptr<int[]> facetStarts; ///< facet f's nodes are at facetStarts[f] ... in the two lists below
     std::unique_ptr<int[]> nodeSlots;
     std::unique_ptr<int[]> facetNodeIds;
+    // What the build asks of all facets, found as they are written.
+    int faultyFacet = -1;        ///< the first facet of a refused type or with too few nodes for it, or -1
+    bool triangleCorners = true; ///< every facet has three corners
+    bool onlyTriangles = false;  ///< every facet is a triangle of three distinct nodes (and there are facets)
+    int patchCount = 0;          ///< the patches the facets make (unset with a faulty facet)
 
     int NodeCount() const { return static_cast<int>(nodeIds.size()); }
     int FacetCount() const { return facetCount; }
@@ -235,6 +243,12 @@ bool FillUserMeshTables(const FemModel& model, UserMeshTables& tables)
     int* const facetNodeIds = tables.facetNodeIds.get();
     FacetShape* const shapes = tables.shapes.data();
     int written = 0;
+    // Kept apart from the tables until the end: they would be written back
+    // at every store to the facet arrays.
+    int faultyFacet = -1;
+    bool triangleCorners = true;
+    bool onlyTriangles = facetCount > 0;
+    int patchCount = 0;
     facetStarts[0] = 0;
     for (std::size_t f = 0; f < facetCount; ++f) {
         if (f + kAhead < facetCount) PrefetchLine(facets[f + kAhead].elem);
@@ -242,7 +256,33 @@ bool FillUserMeshTables(const FemModel& model, UserMeshTables& tables)
         const int id = facets[f].id;
         const Fem::Elem& elem = *facets[f].elem;
         facetIds[f] = id;
-        shapes[f] = ShapeOf(elem);
+        const FacetShape shape = ShapeOf(elem);
+        shapes[f] = shape;
+        const int count = elem.nodes.Count();
+        const int* nodes = elem.nodes.begin();
+        // A facet of no corners needs no nodes. Flags are combined without
+        // a branch: nearly every facet passes.
+        if (shape.refused | (count < NeededNodes(shape))) [[unlikely]]
+            if (faultyFacet < 0) faultyFacet = static_cast<int>(f);
+        triangleCorners &= shape.corners == 3;
+        if (count == 3) {
+            // The common facet, without the loop: its three slots at once,
+            // none of them kNone (-1) when all three are found.
+            const int slot0 = tables.slots.Find(nodes[0]);
+            const int slot1 = tables.slots.Find(nodes[1]);
+            const int slot2 = tables.slots.Find(nodes[2]);
+            if ((slot0 | slot1 | slot2) >= 0) {
+                nodeSlots[written] = slot0, nodeSlots[written + 1] = slot1, nodeSlots[written + 2] = slot2;
+                facetNodeIds[written] = nodes[0], facetNodeIds[written + 1] = nodes[1];
+                facetNodeIds[written + 2] = nodes[2];
+                written += 3;
+                facetStarts[f + 1] = written;
+                onlyTriangles &= (slot0 != slot1) & (slot1 != slot2) & (slot0 != slot2);
+                // Three nodes make two patches only with a fourth corner, too few nodes for it.
+                ++patchCount;
+                continue;
+            }
+        }
         for (const int node : elem.nodes) {
             const int slot = tables.slots.Find(node);
             if (slot == IdSlots::kNone) {
@@ -255,7 +295,13 @@ bool FillUserMeshTables(const FemModel& model, UserMeshTables& tables)
             ++written;
         }
         facetStarts[f + 1] = written;
+        onlyTriangles = false;
+        if (count >= 3) patchCount += shape.corners == 4 && count >= 4 && nodes[2] != nodes[3] ? 2 : 1;
     }
+    tables.faultyFacet = faultyFacet;
+    tables.triangleCorners = triangleCorners;
+    tables.onlyTriangles = onlyTriangles;
+    tables.patchCount = patchCount;
     return true;
 }
 
@@ -276,7 +322,7 @@ public:
 
     /// The edge from slot low to slot high, entered with no uses when new.
     /// The reference holds until the next call.
-    Edge& Meet(int low, int high)
+    [[gnu::always_inline]] Edge& Meet(int low, int high)
     {
         Line& line = lines[low];
         for (Edge& edge : line.edges) {
@@ -848,19 +894,15 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     // Triangles of three distinct nodes make one patch each with the
     // facet's own edges: the front edges' patch edges then follow from the
     // boundary tally, without a search through the patches.
-    bool plainTriangles = true;
-    for (int f = 0; f < facetCount; ++f) {
-        const FacetShape& shape = shapes[f];
-        plainTriangles = plainTriangles && shape.corners == 3;
-        if (shape.refused) {
+    bool plainTriangles = mesh.triangleCorners;
+    if (mesh.faultyFacet >= 0) {
+        const int f = mesh.faultyFacet;
+        if (shapes[f].refused)
             Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC("Only surface mesh facets allowed"));
-            return;
-        }
-        if (shape.corners > 0 && mesh.NodesOf(f) < NeededNodes(shape)) {
+        else
             Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Element %d has too few nodes for its type"),
                                        mesh.facetIds[f]);
-            return;
-        }
+        return;
     }
 
     // Boundary: edges met an odd number of times. The tables come out as
@@ -887,12 +929,12 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
             if (shape.corners == 0) continue;
             const int* ids = mesh.IdsOf(f);
             const int* slots = mesh.SlotsOf(f);
-            for (int j = 0; j < shape.corners; ++j) {
-                const int next = j + 1 == shape.corners ? 0 : j + 1;
+            // Edge j runs from corner j to corner `next`.
+            const auto meet = [&](int j, int next) __attribute__((always_inline)) {
                 const int a = ids[j], b = ids[next];
                 if (a == b) {
                     plainTriangles = false;
-                    continue;
+                    return;
                 }
                 const bool forward = a < b;
                 EdgeTally::Edge& edge = tally.Meet(forward ? slots[j] : slots[next], forward ? slots[next] : slots[j]);
@@ -912,7 +954,16 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                     }
                 }
                 ++place;
+            };
+            // The common facet, a triangle, without the loop.
+            if (shape.corners == 3) {
+                meet(0, 1);
+                meet(1, 2);
+                meet(2, 0);
+                continue;
             }
+            for (int j = 0; j < shape.corners; ++j)
+                meet(j, j + 1 == shape.corners ? 0 : j + 1);
         }
         std::vector<std::pair<int, Pair<UPair<int>, bool>>> edgeSurvivors;
         std::vector<std::pair<int, Pair<UPair<int>, int>>> midSurvivors;
@@ -960,20 +1011,11 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
     const double tolerance = shortest / 100.0;
 
     // The patch list is sized once: grown by doubling, its copies of the
-    // large patch records took a quarter of the build of a big mesh.
-    // Counted with it: whether every facet is a triangle of three distinct
-    // nodes.
-    int patchCount = 0;
-    bool onlyTriangles = facetCount > 0;
-    for (int f = 0; f < facetCount; ++f) {
-        const int* nodes = mesh.IdsOf(f);
-        const int count = mesh.NodesOf(f);
-        const int* slots = mesh.SlotsOf(f);
-        onlyTriangles = onlyTriangles && count == 3 && slots[0] != slots[1] && slots[1] != slots[2] &&
-                        slots[0] != slots[2];
-        if (count < 3) continue;
-        patchCount += shapes[f].corners == 4 && nodes[2] != nodes[3] ? 2 : 1;
-    }
+    // large patch records took a quarter of the build of a big mesh. The
+    // patches, and whether every facet is a triangle of three distinct
+    // nodes, were counted as the facets were written.
+    const int patchCount = mesh.patchCount;
+    const bool onlyTriangles = mesh.onlyTriangles;
     patches = List<Patch>(patchCount);
     // The patch corners again in a compact table, for the front edges' search
     // (none where the boundary tally gives the front edges' patch edges).

@@ -218,6 +218,43 @@ TEST(UserMeshCrack, Warnings)
     }
 }
 
+struct FaultyMeshCase {
+    const char* name;
+    const char* elements; ///< over the nodes of a unit square, 1 to 4
+    const char* warning;
+};
+// Elements 1 and 2 share a bucket of the element table: the facets, in the
+// order of a table entered with the elements as that one iterates them, run
+// element 1 first.
+const FaultyMeshCase kFaultyMeshes[] = {
+    {"quad of three nodes", "e 1 14 1 2 3\n", "Element 1 has too few nodes for its type"},
+    {"six-node triangle of four", "e 1 13 1 2 3 4\n", "Element 1 has too few nodes for its type"},
+    {"native element of two", "x 1 0 1 2\ne 2 12 1 2 3\n", nullptr},
+    {"a solid, then too few nodes", "e 1 0 1 2 3 4\ne 2 14 1 2 3\n", "Only surface mesh facets allowed"},
+    {"too few nodes, then a solid", "e 1 14 1 2 3\ne 2 0 1 2 3 4\n", "Element 1 has too few nodes for its type"},
+    {"a missing node after a solid", "e 1 12 1 2 9\ne 2 0 1 2 3 4\n", "Element 1 refers to the missing node 9"},
+};
+
+TEST(UserMeshCrack, FaultyFacetsWarnOfTheFirstInTableOrder)
+{
+    TestMeshFiles files;
+    for (const FaultyMeshCase& c : kFaultyMeshes) {
+        SCOPED_TRACE(c.name);
+        WarningCapture warnings;
+        auto crack = CrackFrom(files, "faulty.tmesh",
+                               std::string("n 1 0 0 0\nn 2 1 0 0\nn 3 1 1 0\nn 4 0 1 0\n") + c.elements);
+        crack->Build();
+        if (c.warning == nullptr) {
+            // A native element of two nodes is no facet and makes no patch.
+            EXPECT_EQ(crack->patches.Count(), 1);
+            continue;
+        }
+        EXPECT_EQ(crack->patches.Count(), 0);
+        ASSERT_EQ(warnings.Messages().size(), 1u);
+        EXPECT_NE(warnings.Messages()[0].find(c.warning), std::string::npos) << warnings.Messages()[0];
+    }
+}
+
 TEST(UserMeshCrack, FrontChoices)
 {
     TestMeshFiles files;
