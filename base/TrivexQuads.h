@@ -21,6 +21,11 @@ struct DoubleQuad {
     DoubleQuad() = default;
     explicit DoubleQuad(__m256d all) : value(all) {}
     DoubleQuad(double a, double b, double c, double d) : value(_mm256_set_pd(d, c, b, a)) {}
+    /// The four doubles from p[0] .. p[3].
+    static DoubleQuad Load(const double* p) { return DoubleQuad(_mm256_loadu_pd(p)); }
+    /// The same double in every lane.
+    static DoubleQuad Broadcast(const double& x) { return DoubleQuad(_mm256_broadcast_sd(&x)); }
+    static DoubleQuad Zero() { return DoubleQuad(_mm256_setzero_pd()); }
 };
 
 /// Per lane, whether a comparison held.
@@ -97,7 +102,33 @@ struct TrivexQuad {
         for (int k = 0; k < 4; ++k)
             points[k] = {xs[k], ys[k], zs[k]};
     }
+    /// Lane k as the (x, y, z, z) of the k-th point.
+    void Transpose(DoubleQuad (&points)[4]) const
+    {
+        const __m256d xy02 = _mm256_unpacklo_pd(x.value, y.value);
+        const __m256d xy13 = _mm256_unpackhi_pd(x.value, y.value);
+        const __m256d zz02 = _mm256_unpacklo_pd(z.value, z.value);
+        const __m256d zz13 = _mm256_unpackhi_pd(z.value, z.value);
+        points[0] = DoubleQuad(_mm256_permute2f128_pd(xy02, zz02, 0x20));
+        points[1] = DoubleQuad(_mm256_permute2f128_pd(xy13, zz13, 0x20));
+        points[2] = DoubleQuad(_mm256_permute2f128_pd(xy02, zz02, 0x31));
+        points[3] = DoubleQuad(_mm256_permute2f128_pd(xy13, zz13, 0x31));
+    }
 };
+
+/// points[k] to (x, y, z) of out[k]: the fourth lane of each is left out.
+inline void StoreTrivexes(const DoubleQuad (&points)[4], Trivex (&out)[4])
+{
+    static_assert(sizeof(Trivex) == 3 * sizeof(double), "Trivex holds its coordinates one after the other");
+    // Each store but the last runs over into the next point, which the next
+    // store then writes.
+    double* at = &out[0].x;
+    _mm256_storeu_pd(at, points[0].value);
+    _mm256_storeu_pd(at + 3, points[1].value);
+    _mm256_storeu_pd(at + 6, points[2].value);
+    _mm_storeu_pd(at + 9, _mm256_castpd256_pd128(points[3].value));
+    _mm_store_sd(at + 11, _mm256_extractf128_pd(points[3].value, 1));
+}
 
 inline TrivexQuad operator/(const TrivexQuad& a, double s) { return a / AllFour(s); }
 

@@ -6,7 +6,7 @@
 #include "base/Prefetch.h"
 #include "base/TextCatalog.h"
 #include "base/TrivexLanes.h"
-#include "base/TrivexQuadLanes.h"
+#include "base/TrivexQuads.h"
 #include "geometry/BezierBasis.h"
 
 #include <algorithm>
@@ -255,7 +255,7 @@ template <int Edge, bool Crack, bool ZeroTermsOut>
             const double* uv = kEdgeParameters[Edge][Crack ? l : 3 - l];
             each[l] = surface.Normal(uv[0], uv[1]);
         }
-        normals = TrivexQuad::Gather(each);
+        normals = TrivexQuad(each[0], each[1], each[2], each[3]);
     } else {
         constexpr unsigned suTerms = ZeroTermsOut ? AnyPointTerms(kSuTerms[Edge]) : kAllPatchTerms;
         constexpr unsigned svTerms = ZeroTermsOut ? AnyPointTerms(kSvTerms[Edge]) : kAllPatchTerms;
