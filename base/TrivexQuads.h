@@ -103,18 +103,29 @@ struct TrivexQuad {
             points[k] = {xs[k], ys[k], zs[k]};
     }
     /// Lane k as the (x, y, z, z) of the k-th point.
-    void Transpose(DoubleQuad (&points)[4]) const
-    {
-        const __m256d xy02 = _mm256_unpacklo_pd(x.value, y.value);
-        const __m256d xy13 = _mm256_unpackhi_pd(x.value, y.value);
-        const __m256d zz02 = _mm256_unpacklo_pd(z.value, z.value);
-        const __m256d zz13 = _mm256_unpackhi_pd(z.value, z.value);
-        points[0] = DoubleQuad(_mm256_permute2f128_pd(xy02, zz02, 0x20));
-        points[1] = DoubleQuad(_mm256_permute2f128_pd(xy13, zz13, 0x20));
-        points[2] = DoubleQuad(_mm256_permute2f128_pd(xy02, zz02, 0x31));
-        points[3] = DoubleQuad(_mm256_permute2f128_pd(xy13, zz13, 0x31));
-    }
+    void Transpose(DoubleQuad (&points)[4]) const;
 };
+
+/// The four rows turned into columns: lane j of columns[k] is lane k of rows[j].
+inline void TransposeRows(const __m256d (&rows)[4], __m256d (&columns)[4])
+{
+    const __m256d low01 = _mm256_unpacklo_pd(rows[0], rows[1]);
+    const __m256d high01 = _mm256_unpackhi_pd(rows[0], rows[1]);
+    const __m256d low23 = _mm256_unpacklo_pd(rows[2], rows[3]);
+    const __m256d high23 = _mm256_unpackhi_pd(rows[2], rows[3]);
+    columns[0] = _mm256_permute2f128_pd(low01, low23, 0x20);
+    columns[1] = _mm256_permute2f128_pd(high01, high23, 0x20);
+    columns[2] = _mm256_permute2f128_pd(low01, low23, 0x31);
+    columns[3] = _mm256_permute2f128_pd(high01, high23, 0x31);
+}
+
+inline void TrivexQuad::Transpose(DoubleQuad (&points)[4]) const
+{
+    __m256d columns[4];
+    TransposeRows({x.value, y.value, z.value, z.value}, columns);
+    for (int k = 0; k < 4; ++k)
+        points[k] = DoubleQuad(columns[k]);
+}
 
 /// points[k] to (x, y, z) of out[k]: the fourth lane of each is left out.
 inline void StoreTrivexes(const DoubleQuad (&points)[4], Trivex (&out)[4])

@@ -1125,7 +1125,8 @@ void UserMeshCrack::BuildFromModel(FemModel& model)
                 enterCorners(ids, slots, 12);
 #pragma GCC unroll 4
                 for (int k = 0; k < 4; ++k)
-                    patches.AppendMade([&] { return Patch{{ids[3 * k], ids[3 * k + 1], ids[3 * k + 2]}, CubicBezSurf()}; });
+                    patches.AppendMade(
+                        [&] { return Patch{{ids[3 * k], ids[3 * k + 1], ids[3 * k + 2]}, CubicBezSurf()}; });
                 Patch* const made = patches.end();
                 const Trivex* const corners[4][3] = {
                     {&positions[slots[0]], &positions[slots[1]], &positions[slots[2]]},

@@ -86,8 +86,8 @@ template <class Vec, class Mask>
 
 // The patches the lanes did not make, by the constructor from corner normals;
 // the samples of those they made dropped.
-[[gnu::always_inline]] inline void FinishFlatPatches(const Trivex* const* corners, const Trivex* normals, CubicBezSurf* const* patches, int count,
-                       int made)
+[[gnu::always_inline]] inline void FinishFlatPatches(const Trivex* const* corners, const Trivex* normals,
+                                                     CubicBezSurf* const* patches, int count, int made)
 {
     for (int k = 0; k < count; ++k) {
         CubicBezSurf& patch = *patches[k];
@@ -152,14 +152,10 @@ int CubicBezSurf::MakeFlatQuad(const Trivex* const (&corners)[4][3], const Trive
                             reinterpret_cast<double*>(patches[3]->controlPoints)};
 #pragma GCC unroll 7
     for (int at = 0; at < 28; at += 4) {
-        const __m256d low01 = _mm256_unpacklo_pd(rows[at], rows[at + 1]);
-        const __m256d high01 = _mm256_unpackhi_pd(rows[at], rows[at + 1]);
-        const __m256d low23 = _mm256_unpacklo_pd(rows[at + 2], rows[at + 3]);
-        const __m256d high23 = _mm256_unpackhi_pd(rows[at + 2], rows[at + 3]);
-        _mm256_storeu_pd(out[0] + at, _mm256_permute2f128_pd(low01, low23, 0x20));
-        _mm256_storeu_pd(out[1] + at, _mm256_permute2f128_pd(high01, high23, 0x20));
-        _mm256_storeu_pd(out[2] + at, _mm256_permute2f128_pd(low01, low23, 0x31));
-        _mm256_storeu_pd(out[3] + at, _mm256_permute2f128_pd(high01, high23, 0x31));
+        __m256d columns[4];
+        TransposeRows({rows[at], rows[at + 1], rows[at + 2], rows[at + 3]}, columns);
+        for (int k = 0; k < 4; ++k)
+            _mm256_storeu_pd(out[k] + at, columns[k]);
     }
     const __m256d low = _mm256_unpacklo_pd(rows[28], rows[29]);
     const __m256d high = _mm256_unpackhi_pd(rows[28], rows[29]);
