@@ -1,5 +1,6 @@
 #include "mesher/intersect/BezierClip.h"
 
+#include "base/TrivexQuads.h"
 #include "mesher/intersect/BezHull.h"
 #include "mesher/intersect/BezierCurve.h"
 
@@ -271,14 +272,7 @@ template <class Field>
 /// The transpose of four rows of four.
 [[gnu::always_inline]] inline void Transpose(const V (&in)[4], V (&out)[4])
 {
-    const V t0 = _mm256_unpacklo_pd(in[0], in[1]);
-    const V t1 = _mm256_unpackhi_pd(in[0], in[1]);
-    const V t2 = _mm256_unpacklo_pd(in[2], in[3]);
-    const V t3 = _mm256_unpackhi_pd(in[2], in[3]);
-    out[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
-    out[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
-    out[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
-    out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+    ZTools::TransposeRows(in, out);
 }
 
 /// Four values a lane each into a row of four per lane, and back.
