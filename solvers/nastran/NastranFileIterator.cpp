@@ -273,8 +273,10 @@ void NastranFileIterator::ExpandTabs()
 
 bool NastranFileIterator::ReadLineAfterComments()
 {
-    cardComments.Clear();
-    cardCommentLines.Clear();
+    // The comments of the card are taken or handed back before the next
+    // card's lines are read, so none are kept here.
+    if (length == 0 || text[0] != '$')
+        return false;
     while (length > 0 && text[0] == '$') {
         cardComments.Append(String(text, length));
         cardCommentLines.Append(LineNumber());
@@ -299,6 +301,8 @@ void NastranFileIterator::PushBackAfterComments()
     // The line that ends the card goes back, and the comment lines before it
     // too, so that they stay the comment of the card they stand before.
     PushBackLine();
+    if (cardComments.Count() == 0)
+        return;
     for (int i = cardComments.Count() - 1; i >= 0; --i)
         PushBackText(cardComments[i], cardCommentLines[i]);
     cardComments.Clear();
