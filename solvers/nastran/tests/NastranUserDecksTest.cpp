@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -278,6 +279,112 @@ TEST(NastranUserDecks, CommentBeforeTheNextCardStaysItsComment)
     String name, comment;
     EXPECT_EQ(top->CardName(name), "SET1");
     EXPECT_EQ(top->LastComment(comment), "$ Set: corner");
+}
+
+// Kept lines go back where they were read: case-control lines (words joined
+// to their "=" or not) before the bulk data, each kept card's continuation
+// right after its first line, in small and free field, written twice over.
+TEST(NastranUserDecks, KeptLinesStayInTheirPlace)
+{
+    const std::string deck =
+        "SOL 101\nCEND\nSUPER = ALL\nSTRESS=ALL\nSUBCASE=1\n  LOAD=2\nBEGIN BULK\n" + kTetGrids +
+        "CTETRA,1,1,1,2,3,4\nPSOLID,1,1\n"
+        "MAT1,1,2.0E5,,0.3,7.8E-9,1.2E-5,20.,,+M1\n+M1,100.,100.\n" +
+        Small({"PSHELL", "2", "1", "0.5", "1", "", "1"}) + Small({"+", "0.833", "0."}) +
+        "PSHELL,3,1,0.5,1,,1,,,\n,0.833,0.\n" +
+        Small({"PBUSH", "4", "K", "100.", "100.", "100."}, "+PB") + Small({"+PB", "RCV", "1.", "1.", "1.", "1."}) +
+        Small({"NLPARM", "1", "10", "", "AUTO", "5", "25", "PW", "YES"}, "+NL1") +
+        Small({"+NL1", "0.001", "1.-7", "1.-3"}) + "FORCE,2,4,,1.,0.,0.,1.\nENDDATA\n";
+    const std::vector<std::string> caseControl = {"SUPER = ALL", "STRESS=ALL"};
+    const std::vector<std::pair<std::string, std::string>> cards = {
+        {"MAT1,1,2.0E5,,0.3,7.8E-9,1.2E-5,20.,,+M1", "+M1,100.,100."},
+        {Small({"PSHELL", "2", "1", "0.5", "1", "", "1"}), Small({"+", "0.833", "0."})},
+        {"PSHELL,3,1,0.5,1,,1,,,", ",0.833,0."},
+        {Small({"PBUSH", "4", "K", "100.", "100.", "100."}, "+PB"), Small({"+PB", "RCV", "1.", "1.", "1.", "1."})},
+        {Small({"NLPARM", "1", "10", "", "AUTO", "5", "25", "PW", "YES"}, "+NL1"),
+         Small({"+NL1", "0.001", "1.-7", "1.-3"})},
+    };
+    auto trimmed = [](std::string line) {
+        while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+            line.pop_back();
+        return line;
+    };
+    DeckFiles files;
+    String path = files.Write("deck.bdf", deck);
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        FemModel model;
+        ASSERT_NO_THROW(TranslateNastranDeck(model, path, 0, 0));
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 2));
+        std::vector<std::string> lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(trimmed(line));
+        const auto at = [&](const std::string& line) {
+            return std::find(lines.begin(), lines.end(), trimmed(line)) - lines.begin();
+        };
+        const auto bulk = at("BEGIN BULK");
+        ASSERT_LT(bulk, static_cast<long>(lines.size())) << out.str();
+        for (const std::string& line : caseControl)
+            EXPECT_LT(at(line), bulk) << line << "\n" << out.str();
+        for (const auto& [first, next] : cards) {
+            const auto where = at(first);
+            ASSERT_LT(where + 1, static_cast<long>(lines.size())) << first << "\n" << out.str();
+            EXPECT_GT(where, bulk) << first;
+            EXPECT_EQ(lines[where + 1], trimmed(next)) << first << "\n" << out.str();
+        }
+        path = files.Write("written.bdf", out.str());
+    }
+}
+
+// Decks of solids without a PSOLID: the section made for them is written on
+// an id no kept property card has, named by every solid element, so that the
+// deck reads back to the same section on the same elements.
+TEST(NastranUserDecks, SolidSectionOfADeckWithoutPsolid)
+{
+    // The gravity load of the whole model gives the section of all elements.
+    const std::string material = "MAT1,1,2.0E5,,0.3\nGRAV,5,,9.81,0.,0.,-1.\n";
+    const struct {
+        const char* title;
+        std::string bulk;
+        std::vector<int> keptIds;    // ids of the deck's own property cards
+    } cases[] = {
+        {"shell property on the solids' id",
+         kTetGrids + "CTETRA,1,1,1,2,3,4\nCQUAD4,2,1,1,2,3,4\nPSHELL,1,1,0.5\n" + material, {1}},
+        {"bar property on the material's id, solids on another",
+         kTetGrids + "CTETRA,1,2,1,2,3,4\nCBAR,2,1,1,2,0.,0.,1.\nPBAR,1,1,1.0\n" + material, {1}},
+        {"solids naming two missing properties",
+         kTetGrids + "GRID,5,,1.,1.,1.\nCTETRA,1,3,1,2,3,4\nCTETRA,2,4,2,3,4,5\n" + material, {}},
+        {"large-field shell property on the solids' id",
+         kTetGrids + "CTETRA,1,7,1,2,3,4\nCQUAD4,2,7,1,2,3,4\n" +
+             String::Format("%-8s%16s%16s%16s\n", "PSHELL*", "7", "1", "0.5").CStr() + material, {7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        DeckFiles files;
+        const String path = files.Write("deck.bdf", "SOL 101\nCEND\nBEGIN BULK\n" + c.bulk + "ENDDATA\n");
+        FemModel first;
+        ASSERT_NO_THROW(TranslateNastranDeck(first, path, 0, 0));
+        ASSERT_EQ(first.sections.Count(), 1);
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, first, NastranOutOptions(), 2));
+        const String written = files.Write("written.bdf", out.str());
+        FemModel second;
+        ASSERT_NO_THROW(TranslateNastranDeck(second, written, 0, 0)) << out.str();
+        ASSERT_EQ(second.sections.Count(), 1) << out.str();
+        const auto section = *second.sections.begin();
+        EXPECT_EQ(section.value.matId, 1);
+        for (int kept : c.keptIds)
+            EXPECT_NE(section.key, kept) << out.str();
+        ASSERT_EQ(second.elems.Count(), first.elems.Count());
+        for (const auto entry : second.elems)
+            EXPECT_EQ(entry.value.propId, section.key) << entry.key << "\n" << out.str();
+        if (first.attrs.Has("PNATIVE")) {
+            ASSERT_TRUE(second.attrs.Has("PNATIVE"));
+            EXPECT_EQ(Lines(first.attrs.GetStringList("PNATIVE")), Lines(second.attrs.GetStringList("PNATIVE")));
+        }
+    }
 }
 
 // The decks of the test data, read, written and read again: the same mesh,
