@@ -32,3 +32,11 @@ foreach(group surface through growth)
                      $<TARGET_FILE:zorva3d> --group ${group})
     set_tests_properties(surface_crack_e2e.${group} PROPERTIES TIMEOUT 1500 LABELS heavy RESOURCE_LOCK zorva_heavy)
 endforeach()
+
+# A penny crack in a region cut out of a 12^3 block: the cut, the open with
+# the global model, the insertion, the merged analysis and three growth steps
+# merged at each step, all through CalculiX (four solutions of about 10,000
+# nodes).
+add_test(NAME cut_region_e2e.run
+         COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/cut_region_e2e.py $<TARGET_FILE:zorva3d>)
+set_tests_properties(cut_region_e2e.run PROPERTIES TIMEOUT 900 LABELS heavy RESOURCE_LOCK zorva_heavy)
