@@ -56,25 +56,30 @@ def run_gmsh(folder, name, geo):
     return read_gmsh_inp(os.path.join(folder, raw))
 
 
-def read_gmsh_inp(path):
-    nodes, tets = {}, []
-    block = None
+def deck_lines(path):
+    """The lines of an ABAQUS deck, stripped, without blank and comment lines."""
     with open(path) as f:
         for line in f:
             text = line.strip()
-            if not text or text.startswith("**"):
-                continue
-            if text.startswith("*"):
-                keyword = text.split(",")[0].strip().upper()
-                options = text.upper().replace(" ", "")
-                block = ("node" if keyword == "*NODE" else
-                         "tet" if keyword == "*ELEMENT" and "TYPE=C3D10" in options else None)
-                continue
-            fields = [v for v in text.split(",") if v.strip()]
-            if block == "node":
-                nodes[int(fields[0])] = tuple(float(v) for v in fields[1:4])
-            elif block == "tet":
-                tets.append((int(fields[0]), [int(v) for v in fields[1:11]]))
+            if text and not text.startswith("**"):
+                yield text
+
+
+def read_gmsh_inp(path):
+    nodes, tets = {}, []
+    block = None
+    for text in deck_lines(path):
+        if text.startswith("*"):
+            keyword = text.split(",")[0].strip().upper()
+            options = text.upper().replace(" ", "")
+            block = ("node" if keyword == "*NODE" else
+                     "tet" if keyword == "*ELEMENT" and "TYPE=C3D10" in options else None)
+            continue
+        fields = [v for v in text.split(",") if v.strip()]
+        if block == "node":
+            nodes[int(fields[0])] = tuple(float(v) for v in fields[1:4])
+        elif block == "tet":
+            tets.append((int(fields[0]), [int(v) for v in fields[1:11]]))
     if not tets:
         raise RuntimeError("%s: no C3D10 elements" % path)
     return nodes, tets
