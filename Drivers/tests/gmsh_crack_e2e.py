@@ -22,6 +22,7 @@ reported. Fails (never skips) when gmsh or ccx is missing."""
 import argparse
 import concurrent.futures
 import os
+import re
 import resource
 import shutil
 import sys
@@ -37,7 +38,7 @@ SIGMA = cracks.SIGMA
 THROUGH_STEPS = 3      # the automatic growth steps of the edge crack
 
 
-def user_size_note(case):
+def deck_heading(case):
     return "%s plate, %s" % ("C3D10 (Gmsh)" if case.gmsh else "C3D20R", case.name)
 
 
@@ -53,7 +54,7 @@ class GmshThroughCase(cracks.LineFrontCase):
             self.steps = THROUGH_STEPS
 
     def gmsh_deck(self, folder):
-        return gmsh_plate_deck(folder, self.name, self.box(), self.size, None, SIGMA, user_size_note(self))
+        return gmsh_plate_deck(folder, self.name, self.box(), self.size, None, SIGMA, deck_heading(self))
 
 
 class LayeredThroughCase(cracks.LineFrontCase):
@@ -74,7 +75,7 @@ class LayeredThroughCase(cracks.LineFrontCase):
                          2.0 * self.size)
         ys = [self.thickness * n / (2 * self.layers) for n in range(2 * self.layers + 1)]
         zs = [self.length * n / (2 * self.z_layers) for n in range(2 * self.z_layers + 1)]
-        return brick_deck(xs, ys, zs, top_pull(SIGMA, False), heading=user_size_note(self))
+        return brick_deck(xs, ys, zs, top_pull(SIGMA, False), heading=deck_heading(self))
 
 
 class GmshSurfaceCase(cracks.Case):
@@ -94,7 +95,7 @@ class GmshSurfaceCase(cracks.Case):
         margin = 2.0 * a
         region = ((max(0.0, x0 - c - margin), max(0.0, y0 - a - margin), z0 - margin),
                   (min(self.width, x0 + c + margin), self.thickness, z0 + margin), h)
-        return gmsh_plate_deck(folder, self.name, self.box(), 2.0 * h, region, SIGMA, user_size_note(self))
+        return gmsh_plate_deck(folder, self.name, self.box(), 2.0 * h, region, SIGMA, deck_heading(self))
 
 
 CASES = {case.name: case for case in [
@@ -216,12 +217,14 @@ def group_of(name):
     return groups[0] if len(groups) == 1 else None
 
 
-# A refusal names the stage that refused and what in the geometry made it.
+# A refusal names the stage that refused and where in the geometry the
+# cause lies: a place or an extent, as coordinates.
 STAGE_WORDS = ("insertion", "intersection", "mesh", "front", "template", "trim", "surface", "volume")
+PLACE = re.compile(r"\(\s*-?[\d.]+(e[-+]?\d+)?\s*,\s*-?[\d.]+(e[-+]?\d+)?\s*,\s*-?[\d.]+(e[-+]?\d+)?\s*\)", re.I)
 
 
 def refusal_named(errors):
-    return any(len(text) > 40 and any(word in text.lower() for word in STAGE_WORDS) for text in errors)
+    return any(any(word in text.lower() for word in STAGE_WORDS) and PLACE.search(text) for text in errors)
 
 
 def k_errors(case, work):
