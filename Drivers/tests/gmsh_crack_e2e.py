@@ -126,12 +126,12 @@ CASES = {case.name: case for case in [
 
 # What runs in CTest (--all runs every case): the brick plates whose crack
 # plane lies on a layer of mid-side nodes. The others are refused or miss
-# the handbook today: the through cracks in Gmsh plates ("the model with the
-# crack surfaces came out without faces"), the edge crack in the brick plate
-# of eight layers along the normal ("a face's boundary cannot be
-# triangulated"), and the surface and corner cracks in Gmsh plates, whose
-# cracked decks lose part of the pull on the top where the remeshed region
-# reaches it (the pull checks below).
+# the handbook today: the edge crack a/w = 0.3 in the Gmsh plate ("cuts a
+# body face along its seam traces into a piece whose loop cannot be
+# triangulated"), the edge crack in the brick plate of eight layers along
+# the normal ("a face's boundary cannot be triangulated"), and every crack
+# in a Gmsh plate, whose cracked deck loses part of the pull on the top where
+# the remeshed region reaches it (the pull checks below).
 CHECKED = ["hex20-thru-aw0.1-9normal", "hex20-thru-aw0.3-7normal", "hex20-center-aw0.2-9normal"]
 
 PULL_TOLERANCE = 1e-3  # the cracked deck's pull against the plate's
