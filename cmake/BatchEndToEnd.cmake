@@ -33,6 +33,18 @@ foreach(group surface through growth)
     set_tests_properties(surface_crack_e2e.${group} PROPERTIES TIMEOUT 1500 LABELS heavy RESOURCE_LOCK zorva_heavy)
 endforeach()
 
+# Cracks in the meshes users bring: plates meshed by Gmsh and brick plates
+# whose crack plane lies on a layer of mid-side nodes, each crack inserted,
+# solved with CalculiX and checked against the handbook, its deck by its mesh
+# and its pull: the script's CHECKED list (--all runs every case), one test
+# for each group that has checked cases.
+foreach(group layers)
+    add_test(NAME gmsh_crack_e2e.${group}
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/gmsh_crack_e2e.py
+                     $<TARGET_FILE:zorva3d> --group ${group})
+    set_tests_properties(gmsh_crack_e2e.${group} PROPERTIES TIMEOUT 1500 LABELS heavy RESOURCE_LOCK zorva_heavy)
+endforeach()
+
 # The README's and the user's guide's blocks marked runnable, run as printed
 # with the program and the solver stand-in on PATH: three small CalculiX runs.
 add_test(NAME docs.runnable_blocks
