@@ -73,17 +73,16 @@ ZTools::String KUnitsText(const ZTools::Units& units, const ZTools::String& unse
     return units.KKind() != ZTools::Units::KIND_NONE ? units.KLabel() : unset;
 }
 
-/// When the first interval of a history stops on the growth model's
-/// toughness or threshold and the first crack step already lies beyond it,
-/// warns with the largest K range of that step and the model's limit, each
+/// The first interval of a history stopped on the growth model's toughness
+/// (RATE_UNDEFINED) or threshold (NO_GROWTH): when the first crack step
+/// already lies beyond that limit, warns with the largest K range of that step and the model's limit, each
 /// with its units: most often the K and the model are in different units.
 void WarnLimitAtFirstStep(std::uint32_t code, ZTools::CrackGrowthData& growth, const ZTools::GrowthParams& params,
                           ZTools::ModelMaterials* materials, const ZTools::Units& displayUnits)
 {
     const bool toughness = code == ZTools::StepIntegrator::RATE_UNDEFINED;
-    const bool threshold = code == ZTools::StepIntegrator::NO_GROWTH;
     const ZTools::CrackGrowthRate* rate = params.CurrentGrowthRate();
-    if (!(toughness || threshold) || growth.steps.Count() != 2 || !rate || !rate->cyclesPart)
+    if (!rate || !rate->cyclesPart)
         return;
     ZTools::GrowthParams working(params);
     double range = -1.0;
@@ -214,8 +213,11 @@ bool Z3DCore::CheckGrowthStep(int& stopBits)
 
     ZTools::IntegrationData result;
     const std::uint32_t code = IntegrateCycles(-1, result);
-    std::unique_ptr<ZTools::ModelMaterials> materials = MakeModelMaterials();
-    WarnLimitAtFirstStep(code, *growthData, *growthParams, materials.get(), displayUnits);
+    if ((code == ZTools::StepIntegrator::RATE_UNDEFINED || code == ZTools::StepIntegrator::NO_GROWTH) &&
+        growthData->steps.Count() == 2) {
+        std::unique_ptr<ZTools::ModelMaterials> materials = MakeModelMaterials();
+        WarnLimitAtFirstStep(code, *growthData, *growthParams, materials.get(), displayUnits);
+    }
     return StepStopDecision(code, static_cast<double>(result.endCycles), result.endTime, growthPlan.get(),
                             growthData->steps[-1], stopBits);
 }

@@ -129,17 +129,18 @@ void AddExistingStep(Recorder& recorder, const ZTools::CrackGrowthData* data, in
 }
 
 /// One form of the cycles or time table (step, surface or path length in
-/// the first column); `amount` gives the value of integration record i.
+/// the first column); `amount` gives the value of integration record i. A
+/// path starts on crack step `pathStart`.
 template <class Amount>
 void WriteLifeTable(std::ostream& out, char sep, const char* firstColumn, const char* stepName,
                     const char* totalName, const ZTools::List<double>& lengths,
-                    const ZTools::List<ZTools::IntegrationData>& records, Amount amount, bool byPath)
+                    const ZTools::List<ZTools::IntegrationData>& records, Amount amount, bool byPath, int pathStart)
 {
     out << firstColumn << sep << stepName << sep << totalName << '\n';
     if (byPath) {
-        // Path point k lies on the k-th crack step of the path: the first
-        // carries nothing yet, every later one the interval that reached it,
-        // so the rows end on the history's totals.
+        // Path point k lies on crack step pathStart + k: the first carries
+        // nothing yet, every later one the interval that reached it, so the
+        // rows end on the totals of the steps the path runs through.
         if (lengths.Count() == 0) {
             out << 0 << sep << 0 << sep << 0 << '\n';
             return;
@@ -147,8 +148,9 @@ void WriteLifeTable(std::ostream& out, char sep, const char* firstColumn, const 
         decltype(amount(records[0])) total{};
         for (int k = 0; k < lengths.Count(); ++k) {
             decltype(total) step{};
-            if (k > 0 && k - 1 < records.Count())
-                step = amount(records[k - 1]);
+            const int r = pathStart + k - 1;
+            if (k > 0 && r < records.Count())
+                step = amount(records[r]);
             total += step;
             out << lengths[k] << sep << step << sep << total << '\n';
         }
@@ -303,12 +305,13 @@ void Z3DCore::WriteFatigueData(const ZTools::String& fileName, const ZTools::Lis
         }
     }
     const char* first = bySurface ? "Surface_Len" : byPath ? "Path_Len" : "Crack_Step";
+    const int pathStart = std::max(0, pathParams.start_step);
     if (cycles)
         WriteLifeTable(out, sep, first, "Step_Cycles", "Total_Cycles", lengths, records,
-                       [](const ZTools::IntegrationData& r) { return r.cycles; }, byPath);
+                       [](const ZTools::IntegrationData& r) { return r.cycles; }, byPath, pathStart);
     if (time)
         WriteLifeTable(out, sep, first, "Step_Time", "Total_Time", lengths, records,
-                       [](const ZTools::IntegrationData& r) { return r.time; }, byPath);
+                       [](const ZTools::IntegrationData& r) { return r.time; }, byPath, pathStart);
 
     const ZTools::CrackFront* crackFront = FrontOf(*growthData, step, front);
     if ((sifs || sequence) && crackFront) {
