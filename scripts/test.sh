@@ -9,5 +9,8 @@ build="${ZORVA3D_TEST_BUILD:-$root/build-test}"
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Test -DZORVA3D_TESTS=ON
 cmake --build "$build" -j "$jobs"
+# The fuzzers are built with clang: its front end goes over the same units, so
+# a form only g++ takes fails here and not in the next fuzz run.
+python3 "$root/scripts/clang-check.py" "$build" "$jobs"
 cd "$build"
 ctest --output-on-failure -j "$jobs" "$@"

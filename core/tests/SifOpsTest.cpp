@@ -114,6 +114,32 @@ TEST(ComputeSif, MIntegralGivesBackTheImposedFieldOfAThroughCrack)
     }, 0.02);
 }
 
+// Results without any displacement at the crack give every K 0: the
+// computation succeeds but says that no load reaches the front. The loaded
+// block says nothing of the kind.
+TEST(ComputeSif, AFrontWithEveryKZeroIsWarnedOf)
+{
+    const std::string warning = "WARNING Crack front 0: every K is 0: no load reaches the crack front (is the model "
+                                "loaded and supported?)";
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded);
+        Z3DCore core;
+        CoreTest::PutCracked(core, CoreTest::CrackedBlock());
+        if (!loaded) {
+            auto still = std::make_unique<ZTools::FemResults>();
+            for (const auto node : core.femModel->nodes)
+                still->AddValue(node.key, 0, ZTools::FemResults::ResultsType(0), Trivex(), ZTools::ResultsId{1, 0});
+            core.femResults = std::move(still);
+        }
+        ZTools::WarningCapture log;
+        SifCompParams params;
+        core.ComputeSif(params, true);
+        const std::vector<std::string> messages = log.Messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), warning), loaded ? 0 : 1)
+            << ::testing::PrintToString(messages);
+    }
+}
+
 TEST(ComputeSif, RefusalsAreRecordedBeforeTheyThrow)
 {
     struct Row {
