@@ -45,7 +45,7 @@ TEST(TextImport, MarkersBoundTheData)
         Table rows;
     };
     const Case cases[] = {
-        {"header\n-----\n1 2\n3 4\n-----\ntrailer\n", "-----", {{"1", "2"}, {"3", "4"}}},
+        {"header\n#\n1 2\n3 4\n-----\ntrailer\n", "-----", {{"1", "2"}, {"3", "4"}}},
         {"#\n1 2\nEND\n3 4\n", "END", {{"1", "2"}}},
         {"#\n1 2\nENDING\n3 4\n", "END", {{"1", "2"}}},
         {"#\n1 2\nEN\n3 4\n", "END", {{"1", "2"}, {"EN"}, {"3", "4"}}},
