@@ -18,6 +18,7 @@
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ViewMakers.h"
+#include "records/AnalysisMeta.h"
 #include "records/AnsysOutOptions.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
@@ -307,6 +308,7 @@ TEST_F(GrowNow, ShowSifsHandsTheCoresParametersUnitsAndInitialStrain)
         const char* strains;
         bool present;
     } rows[] = {{"x.xyz", "x.eps", true}, {"x.xyz", "", false}, {"", "x.eps", false}, {nullptr, nullptr, false}};
+    ASSERT_TRUE(Make(Absolute(0.01), true));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.coordinates ? row.coordinates : "no initial strain");
         core.ansysInitialStrain.reset();
@@ -319,7 +321,8 @@ TEST_F(GrowNow, ShowSifsHandsTheCoresParametersUnitsAndInitialStrain)
         core.sifCompParams = std::make_unique<ZTools::SifCompParams>();
         core.sifCompParams->method = ZTools::SifCompParams::VCCT;
         core.sifCompParams->pressureTerms = true;
-        ASSERT_TRUE(Make(Absolute(0.01), true));
+        // The analysis record decides the midside correction where there is one.
+        const bool midside = core.analysisMeta ? core.analysisMeta->notQuarterPoint : true;
         bool seen = false;
         GuiTest::AnswerModal([&](FX::FXWindow* modal) {
             auto* top = dynamic_cast<Z3DModalTopLevel*>(modal);
@@ -330,7 +333,7 @@ TEST_F(GrowNow, ShowSifsHandsTheCoresParametersUnitsAndInitialStrain)
             EXPECT_EQ(viewer->sifParams.initStrain.present, row.present);
             EXPECT_EQ(viewer->sifParams.method, ZTools::SifCompParams::VCCT);
             EXPECT_TRUE(viewer->sifParams.pressureDataPresent);
-            EXPECT_TRUE(viewer->sifParams.midsideDispCorr);
+            EXPECT_EQ(viewer->sifParams.midsideDispCorr, midside);
             EXPECT_EQ(viewer->femUnits.Length(), ZTools::Units::LEN_M);
             EXPECT_EQ(viewer->displayUnits.Stress(), ZTools::Units::STR_MPA);
             top->handle(top, FXSEL(FX::SEL_COMMAND, FX::FXDialogBox::ID_CANCEL), nullptr);
@@ -338,7 +341,6 @@ TEST_F(GrowNow, ShowSifsHandsTheCoresParametersUnitsAndInitialStrain)
         page->handle(page, FXSEL(FX::SEL_COMMAND, GrowthDisplayPanel::ID_SHOW_SIFS), nullptr);
         EXPECT_TRUE(seen);
         EXPECT_EQ(core.sifCompParams->initStrain.present, row.present);
-        wizard.reset();
     }
     app.base.core = nullptr;
 }
