@@ -32,3 +32,10 @@ foreach(group surface through growth)
                      $<TARGET_FILE:zorva3d> --group ${group})
     set_tests_properties(surface_crack_e2e.${group} PROPERTIES TIMEOUT 1500 LABELS heavy RESOURCE_LOCK zorva_heavy)
 endforeach()
+
+# The README's and the user's guide's blocks marked runnable, run as printed
+# with the program and the solver stand-in on PATH: three small CalculiX runs.
+add_test(NAME docs.runnable_blocks
+         COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/docs_blocks.py $<TARGET_FILE:zorva3d>
+                 ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/guide.md)
+set_tests_properties(docs.runnable_blocks PROPERTIES TIMEOUT 1200 LABELS heavy RESOURCE_LOCK zorva_heavy)
