@@ -2,6 +2,8 @@
 
 #include "gui/framework/UiText.h"
 
+#include <fxkeys.h>
+
 #include <algorithm>
 
 using namespace FX;

@@ -148,8 +148,9 @@ TEST_F(TopLevels, AWindowWiderThanTheScreenOpensOnIt)
         EXPECT_GE(popup.getY(), 0);
         EXPECT_LE(popup.getX() + popup.getWidth(), screenWidth);
         EXPECT_LE(popup.getY() + popup.getHeight(), screenHeight);
-        if (c.width < screenWidth && c.height < screenHeight)
+        if (c.width < screenWidth && c.height < screenHeight) {
             EXPECT_EQ(popup.getWidth(), popup.getDefaultWidth());
+        }
         popup.hide();
     }
 }

@@ -18,6 +18,8 @@
 #include "records/CrackGrowthData.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
+#include <fxkeys.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
