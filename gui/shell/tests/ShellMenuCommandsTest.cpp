@@ -397,8 +397,11 @@ TEST_F(ApplicationObject, CreateAnimationFromTheMenuOpensItsOwnWindowAndReturns)
             event.code = KEY_Escape;
             event.text = "";
             window->handle(window, FXSEL(SEL_KEYPRESS, 0), &event);
-        } else
-            button->handle(button, FXSEL(SEL_COMMAND, 0), nullptr);
+        } else {
+            // What the button sends its target when clicked.
+            ASSERT_EQ(button->getTarget(), window);
+            window->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
+        }
         GuiTest::Settle();
         EXPECT_TRUE(animationWindows().empty());
     }
