@@ -284,11 +284,11 @@ TEST_F(ConnectPages, FinishNeedsTheRightTicks)
         }
         page = Enter(Zorva3DObjectBase::ABAQUS, bad);
         EXPECT_EQ(title, "File Error");
-        EXPECT_STRNE(page->missingLabel->getText().text(), "");
         if (bad == "missing.inp") {
             EXPECT_NE(labels.find("Global file missing or not found."), std::string::npos) << labels;
         }
         EXPECT_FALSE(FinishOn());
+        EXPECT_STRNE(page->missingLabel->getText().text(), "");
     }
 }
 

@@ -326,11 +326,14 @@ TEST_F(ModelFileWizards, DividingWritesTheFilesAndReadsTheLocalDeck)
                         proposed.push_back(value->value.CStr());
                     PressNext(modal);
                 },
-                kNext});
+                kNext, kNext});
     EXPECT_TRUE(wizard->Execute());
     EXPECT_TRUE(GuiTest::ModalAnswered());
+    // The cut between the models holds the local model's boundary nodes: the
+    // surface page follows the files.
     EXPECT_EQ(script.titles, (std::vector<std::string>{"Select Type of Import", "Select Input Mesh File",
                                                        "Define a Local Submodel", "Save the Files",
+                                                       "Select Retained BC Surfaces",
                                                        "Specify the units used in FEM model"}));
     EXPECT_EQ(proposed, (std::vector<std::string>{home, "B_GLOBAL.inp", "B_LOCAL.inp", "B_RETAINED_ELEMS.txt"}));
     std::ifstream retained(home + "/B_RETAINED_ELEMS.txt");
@@ -403,7 +406,7 @@ TEST_F(ModelFileWizards, BackFromTheDivisionDividesTheWholeModelAgain)
                     recordNames(modal);
                     PressNext(modal);
                 },
-                kNext});
+                kNext, kNext});
     EXPECT_TRUE(wizard->Execute());
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(globalNames, (std::vector<std::string>{"B_GLOBAL.inp", "B.inp", "B_GLOBAL.inp", "B.inp"}));
