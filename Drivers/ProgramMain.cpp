@@ -46,7 +46,28 @@ struct CommandLine {
     /// 1 or 4 when "-glv1" or "-glv4" was given; only the GUI chooses its
     /// OpenGL back-end by it.
     int glVersion = 0;
+    /// "-h" or "--help": print the usage and end.
+    bool help = false;
 };
+
+const char* const kUsageLine = "Usage: zorva3d [-batch <script>] [-language <name>] [-glv1 | -glv4] [-h]";
+
+/// The usage line and what each option means.
+void PrintUsage(std::ostream& out)
+{
+    out << Translated(kUsageLine) << '\n'
+        << Translated("Without -batch the main window opens (it needs an X display).") << '\n'
+        << Translated("  -batch, -b <script>    run the command-language script without a window") << '\n'
+        << Translated("  -language, -l <name>   user-interface language (the <name>.mo catalogue in ZORVA3D_PATH)")
+        << '\n'
+        << Translated("  -glv1                  draw the 3-D view with the OpenGL 1.1 back-end") << '\n'
+        << Translated("  -glv4                  draw the 3-D view with the OpenGL 4.5 back-end") << '\n'
+        << Translated("  -h, --help             print this text and exit") << '\n'
+        << Translated("Exit codes of a batch run: 0 success; 1 a command-line, start-up or script file error; "
+                      "2 a load schedule file that cannot be opened; 3 a parameter error; 4 a parse error; "
+                      "5 a command failed.")
+        << '\n';
+}
 
 /// Reads the options after the program path; false after reporting the first
 /// error. An option is recognised by its beginning ("-bogus" is "-batch").
@@ -57,6 +78,10 @@ bool ScanOptions(int argc, char** argv, CommandLine& line)
         const std::string_view argument = argv[i] != nullptr ? argv[i] : "";
         if (argument.empty())
             continue;
+        if (argument == "--help" || argument.starts_with("-h")) {
+            line.help = true;
+            return true;
+        }
         if (argument.starts_with("-b")) {
             if (i + 1 >= argc || argv[i + 1] == nullptr) {
                 log.Error("%s", Translated("No batch file name given"));
@@ -76,6 +101,7 @@ bool ScanOptions(int argc, char** argv, CommandLine& line)
             line.glVersion = 4;
         } else {
             log.Warning(Translated("Unknown command line argument: %s"), argv[i]);
+            std::cerr << Translated(kUsageLine) << '\n' << std::flush;
             return false;
         }
     }
@@ -192,6 +218,11 @@ int RunProgram(int argc, char** argv, bool& scriptStarted)
     CommandLine line;
     if (!ScanOptions(argc, argv, line))
         return 1;
+    if (line.help) {
+        PrintUsage(std::cout);
+        std::cout << std::flush;
+        return 0;
+    }
 
     // The growth records find their rate models and load schedules through
     // these catalogues; without them every growth command fails.

@@ -32,3 +32,30 @@ foreach(group surface through growth)
                      $<TARGET_FILE:zorva3d> --group ${group})
     set_tests_properties(surface_crack_e2e.${group} PROPERTIES TIMEOUT 1500 LABELS heavy RESOURCE_LOCK zorva_heavy)
 endforeach()
+
+# Cracks in the meshes users bring: plates meshed by Gmsh and brick plates
+# whose crack plane lies on a layer of mid-side nodes, each crack inserted,
+# solved with CalculiX and checked against the handbook, its deck by its mesh
+# and its pull: the script's CHECKED list (--all runs every case), one test
+# for each group that has checked cases.
+foreach(group layers)
+    add_test(NAME gmsh_crack_e2e.${group}
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/gmsh_crack_e2e.py
+                     $<TARGET_FILE:zorva3d> --group ${group})
+    set_tests_properties(gmsh_crack_e2e.${group} PROPERTIES TIMEOUT 1500 LABELS heavy RESOURCE_LOCK zorva_heavy)
+endforeach()
+
+# The README's and the user's guide's blocks marked runnable, run as printed
+# with the program and the solver stand-in on PATH: three small CalculiX runs.
+add_test(NAME docs.runnable_blocks
+         COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/docs_blocks.py $<TARGET_FILE:zorva3d>
+                 ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/guide.md)
+set_tests_properties(docs.runnable_blocks PROPERTIES TIMEOUT 1200 LABELS heavy RESOURCE_LOCK zorva_heavy)
+
+# A penny crack in a region cut out of a 12^3 block: the cut, the open with
+# the global model, the insertion, the merged analysis and three growth steps
+# merged at each step, all through CalculiX (four solutions of 23,000 to
+# 27,000 nodes).
+add_test(NAME cut_region_e2e.run
+         COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/cut_region_e2e.py $<TARGET_FILE:zorva3d>)
+set_tests_properties(cut_region_e2e.run PROPERTIES TIMEOUT 900 LABELS heavy RESOURCE_LOCK zorva_heavy)

@@ -62,6 +62,34 @@ TEST(ProgramOptionsDeathTest, EachOptionEndsWithItsCodeAndMessage)
     }
 }
 
+TEST(ProgramOptionsDeathTest, HelpPrintsTheUsageAndEndsWithZero)
+{
+    for (const char* option : {"-h", "--help"}) {
+        SCOPED_TRACE(option);
+        ProgramSandbox box;
+        const std::string out = box.dir / "stdout.txt";
+        const auto toFile = [&out] {
+            const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0)
+                std::_Exit(98);
+            close(fd);
+        };
+        // Help wins over the options around it: no script runs.
+        WriteTextFile(box.work + "/s.txt", "GetBuildInfo()\n");
+        EXPECT_EXIT(box.Run({"-batch", "s.txt", option}, toFile), testing::ExitedWithCode(0), "");
+        const std::string text = ReadTextFile(out);
+        EXPECT_THAT(text, HasSubstr("Usage: zorva3d [-batch <script>]"));
+        EXPECT_THAT(text, HasSubstr("-batch, -b <script>"));
+        EXPECT_THAT(text, HasSubstr("-glv1"));
+        EXPECT_FALSE(std::filesystem::exists(box.work + "/playback.log"));
+    }
+    // An unknown word keeps its warning and adds the usage line.
+    ProgramSandbox box;
+    EXPECT_EXIT(box.Run({"--helpme"}), testing::ExitedWithCode(1), "");
+    EXPECT_THAT(box.Errors(), HasSubstr("Unknown command line argument: --helpme"));
+    EXPECT_THAT(box.Errors(), HasSubstr("Usage: zorva3d"));
+}
+
 struct PathCase {
     const char* name;
     const char* programPath;

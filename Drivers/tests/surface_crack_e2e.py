@@ -521,7 +521,7 @@ def script(case):
         lines += [GROWTH_MODEL,
                   "AutoGrowth(model_type=ABAQUS, cur_step=0, file_name='auto', num_steps=%d, step_type=SCONST, "
                   "const_step_size=%g, radius=%g, %s, command='\"abaqus\" job=auto_STEP_000 -interactive -analysis')"
-                  % (AUTO_STEPS, GROWTH_STEP, 0.1 * case.a, GROWN_TEMPLATE)]
+                  % (getattr(case, "steps", AUTO_STEPS), GROWTH_STEP, 0.1 * case.a, GROWN_TEMPLATE)]
     elif case.grow:
         lines += [GROWTH_MODEL, "GrowCrack(median_step=%g, radius=%g, %s)" % (GROWTH_STEP, 0.1 * case.a, GROWN_TEMPLATE),
                   abaqus_run("plate_grown.inp"), "ComputeSif()",
@@ -742,7 +742,7 @@ def auto_growth_steps(checks, work, case):
     checks.check(status_lines(work, "run") == ["SUCCESS", "MAX_STEPS"], "%s: status SUCCESS, MAX_STEPS (%s)"
                  % (case.name, ", ".join(status_lines(work, "run")) or "none"))
     size = max(h - l for l, h in zip(*case.box()))
-    for step in range(AUTO_STEPS + 1):
+    for step in range(getattr(case, "steps", AUTO_STEPS) + 1):
         label = "%s step %d" % (case.name, step)
         name = "plate_crack" if step == 0 else "auto_STEP_%03d" % step
         deck = os.path.join(work, name + ".inp")

@@ -631,15 +631,41 @@ void ExpectFrontEndsOnSurfaceNodes(const SurfaceNodeCase& c)
 // at the middle of a face's diagonal), in hex20 and tet10 plates: each
 // inserts, and its front ends on that node. Such an end is a vertex of both
 // the crack and the part's face, the case in which the model intersection
-// leaked.
+// leaked. The table runs twice: what ran before in the same process (the
+// triangulator's generator where the first round left it) refuses no
+// insertion.
 TEST(InsertParamFlaw, FrontsEndingExactlyOnASurfaceNodeInsert)
 {
-    for (const SurfaceNodeCase& c : kSurfaceNodeCases) {
-        SCOPED_TRACE(c.name);
-        ExpectFrontEndsOnSurfaceNodes(c);
-    }
+    for (const char* round : {"first round: ", "second round: "})
+        for (const SurfaceNodeCase& c : kSurfaceNodeCases) {
+            SCOPED_TRACE(std::string(round) + c.name);
+            ExpectFrontEndsOnSurfaceNodes(c);
+        }
 }
 
+// Tet10 surface cracks whose mouth runs along the plate's element faces,
+// inserted after the planar triangulator's generator was advanced through
+// many states (as earlier meshing in a session would), those at which such
+// cracks were once refused among them: each inserts, its front ending on
+// the plate's surface nodes.
+TEST(InsertParamFlaw, Tet10SurfaceCracksInsertAfterManyTriangulatorStates)
+{
+    List<const SurfaceNodeCase*> cases;
+    for (const SurfaceNodeCase& c : kSurfaceNodeCases)
+        if (std::strcmp(c.name, "surface crack, tet10, corner nodes") == 0
+            || std::strcmp(c.name, "surface crack, tet10, face-diagonal nodes") == 0)
+            cases.Append(&c);
+    ASSERT_EQ(cases.Count(), 2);
+    int drawn = 0;
+    for (const int draws : {0, 17, 251, 507, 744, 1829, 3001, 5587}) {
+        for (; drawn < draws; ++drawn)
+            ZTools::PlanarMesh::NextJitter();
+        for (const SurfaceNodeCase* c : cases) {
+            SCOPED_TRACE(testing::Message() << c->name << ", generator state " << ZTools::PlanarMesh::JitterState());
+            ExpectFrontEndsOnSurfaceNodes(*c);
+        }
+    }
+}
 
 namespace {
 

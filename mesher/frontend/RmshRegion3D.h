@@ -165,6 +165,15 @@ public:
     /// that starts inside the plate): the crack would end there without a
     /// front. Its position, or none; none for a flaw without fronts.
     std::optional<ZTools::Trivex> SideEdgeInsideBody(const Msh3D::Flaw& flaw) const;
+    /// Carries the sides of the crack outline that lie in the body's surface
+    /// and end at a front a small way past the surface, within the crack's
+    /// own surface, with the front ends and the facet patches along: a
+    /// through crack as thick as the plate then cuts its faces as one that
+    /// overhangs them does, rather than lying in them, and its fronts end on
+    /// them where the intersection cuts them. The mouth of a surface crack
+    /// (a run in the surface from one end of a front to its other end, with
+    /// no sharp turn) stays. Returns the number of vertices moved.
+    int ExtendSidesInSurface(Msh3D::Flaw& flaw) const;
     /// The body's boundary faces of the regions as triangles, three points each.
     ZTools::List<ZTools::Trivex> SurfaceTriangles(const ZTools::List<int>& regions,
                                                   const ZTools::List<RegionFaceTable>& faceTables) const;
@@ -203,6 +212,8 @@ public:
     static double BodySolidAngle(const ZTools::Trivex& point, const RegionPolygons& polygons);
     /// SurfaceTriangles of polygons already gathered.
     static ZTools::List<ZTools::Trivex> SurfaceTriangles(const RegionPolygons& polygons);
+    /// The boundary polygons of all the body's regions.
+    RegionPolygons BodyPolygons() const;
     /// The solid model's regions of id 0 or more with their bounding faces.
     void RegionFaceTables(ZTools::List<int>& regions, ZTools::List<RegionFaceTable>& faceTables) const;
     /// Signed solid angle of the planar polygon seen from the point; 0 when the

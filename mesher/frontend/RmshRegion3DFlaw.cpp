@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace Msh3D {
 
@@ -142,6 +143,19 @@ namespace {
 // Face kind of the template's boundary faces in the solid model.
 constexpr int kFlawStageTemplateFaceKind = 64;
 
+// The model a stage hands on is checked once in every build (the test build
+// checks it after every edit as well): a broken loop or index would otherwise
+// come out only as a mesh with a hole far later, or not at all.
+void CheckStageModel(const SolidModel& model, const char* stage)
+{
+    const std::string broken = model.CheckConsistency(false);
+    if (broken.empty())
+        return;
+    const std::string first = broken.substr(0, broken.find('\n'));
+    throw RmshRegion3D::WatertightLeakError(ZTools::String(stage) + ": the solid model came out inconsistent ("
+                                            + ZTools::String(first.c_str()) + ")");
+}
+
 // The template radius the intersection keeps free around the fronts.
 double InsertTemplateRadius(const ZTools::TemplateParams& params)
 {
@@ -158,17 +172,17 @@ double InsertTemplateRadius(const ZTools::TemplateParams& params)
 
 } // namespace
 
-bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& flaw, const ZTools::TemplateParams& templateParams,
+bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& given, const ZTools::TemplateParams& templateParams,
                               List<std::unique_ptr<Template3D>>& frontTemplates, int& nextFaceId)
 {
     Report(1, 0);
 
     UPair<int> interfaceRegions{-1, -1};
-    if (flaw.CutFlag && flaw.BimatIds[0] >= 0) {
+    if (given.CutFlag && given.BimatIds[0] >= 0) {
         for (const auto entry : RegionMaterials) {
-            if (entry.value == flaw.BimatIds[0])
+            if (entry.value == given.BimatIds[0])
                 interfaceRegions.first = entry.key;
-            if (entry.value == flaw.BimatIds[1])
+            if (entry.value == given.BimatIds[1])
                 interfaceRegions.second = entry.key;
         }
     }
@@ -194,6 +208,17 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& flaw, const ZTools::TemplatePar
         const SolidModel::FaceData& data = Solid->faces.Get(face);
         Solid->SetFaceRegions(face, data.region1, data.region0);
     }
+
+    // The sides of the crack that lie in the surface and end at a front are
+    // carried a little past it, so that the intersection cuts the surface
+    // across the crack rather than along it.
+    Msh3D::Flaw carried = given;
+    const bool extended = ExtendSidesInSurface(carried) > 0;
+    const Msh3D::Flaw& flaw = extended ? carried : given;
+    if (extended)
+        for (const auto entry : carried.Vertices)
+            if (entry.value != given.Vertices.Get(entry.key))
+                VertexTable.Set(entry.key, {entry.value, 2});
 
     // A front that touches the body's surface at a point, without crossing
     // it, leaves elements of no thickness between the crack and the surface.
@@ -235,13 +260,18 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& flaw, const ZTools::TemplatePar
         } catch (const IntersectModels::InsertInRetained& error) {
             throw InsertInRetained(ZTools::String("model intersection: ") + error.what());
         } catch (const IntersectModels::WatertightLeak&) {
-            throw WatertightLeakError("model intersection: the model cut by the flaw came out without faces");
+            throw WatertightLeakError("model intersection: the region pass reached the outside of the body from "
+                                      "every face of the model cut by the flaw, so the crack's surfaces leave a gap "
+                                      "in the body's boundary; the flaw spans "
+                                      + BoxText(flaw.Vertices, [](const Trivex& p) { return p; }, ReportOffset)
+                                      + ", the body " + bodyBox);
         } catch (const IntersectModels::FlawNotInside&) {
             throw FlawNotInsideError("model intersection: no part of the flaw lies inside the body; the flaw spans "
                                       + BoxText(flaw.Vertices, [](const Trivex& p) { return p; }, ReportOffset)
                                       + ", the body " + bodyBox);
         }
         Solid = std::move(cut);
+        CheckStageModel(*Solid, "model intersection");
         nextFaceId = std::max(nextFaceId, Solid->maxFaceId + 1);
     }
     NextVertexId = registry.nextId;
@@ -281,11 +311,16 @@ void RmshRegion3D::InsertTemplates(const Msh3D::Flaw& flaw, const ZTools::Templa
                                                     Output);
         }
     } catch (const AddTemplate::WatertightLeakError&) {
-        throw WatertightLeakError("template insertion: the model with the crack surfaces came out without faces");
+        throw WatertightLeakError(
+            "template insertion: the region pass reached the outside of the body from every face of the model with "
+            "the crack surfaces and front templates, so they leave a gap in the body's boundary; the flaw spans "
+            + BoxText(flaw.Vertices, [](const Trivex& p) { return p; }, ReportOffset) + ", the body "
+            + BoxText(Solid->vertices, [](const auto& vertex) { return vertex.position; }, ReportOffset));
     } catch (const AddTemplate::TemplateSurfaceError& error) {
         throw TemplateSurfaceError(ZTools::String("template insertion: ") + error.what());
     }
     Solid = std::move(next);
+    CheckStageModel(*Solid, "template insertion");
 
     // The region pass labels the crack and template faces with the region on
     // their normal side first, as the body's faces were turned for it; the

@@ -9,7 +9,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace Msh3D {
 
@@ -44,6 +46,36 @@ double DistanceToPatchSide(int side, const ZTools::Vec2D& p)
     if (side == 1)
         return std::fabs(p.y);
     return std::fabs(p.x + p.y - 1.0) / std::sqrt(2.0);
+}
+
+// The outline of a crack surface: the facet sides used once, each with the
+// facet's third corner.
+Dict<UPair<int>, int> OutlineSides(const Msh3D::Flaw& flaw)
+{
+    Dict<UPair<int>, int> uses;
+    Dict<UPair<int>, int> thirdCorner;
+    for (const auto facet : flaw.Facets)
+        for (int k = 0; k < 3; ++k) {
+            const UPair<int> side = ZTools::SortedPair(facet.value.corners[k], facet.value.corners[(k + 1) % 3]);
+            const int* count = uses.Find(side);
+            uses.Set(side, count ? *count + 1 : 1);
+            thirdCorner.Set(side, facet.value.corners[(k + 2) % 3]);
+        }
+    Dict<UPair<int>, int> outline;
+    for (const auto entry : uses)
+        if (entry.value == 1)
+            outline.Set(entry.key, thirdCorner.Get(entry.key));
+    return outline;
+}
+
+// The edges of the flaw's fronts.
+Dict<UPair<int>, bool> FrontSides(const Msh3D::Flaw& flaw)
+{
+    Dict<UPair<int>, bool> sides;
+    for (const auto front : flaw.Fronts)
+        for (int k = 0; k + 1 < front.value.Count(); ++k)
+            sides.Set(ZTools::SortedPair(front.value[k], front.value[k + 1]), true);
+    return sides;
 }
 
 using Chain = ZTools::DLList<RmshRegion3D::FrontEdge>;
@@ -314,6 +346,14 @@ List<Trivex> RmshRegion3D::SurfaceTriangles(const List<int>& regions, const List
     return SurfaceTriangles(BoundaryPolygons(regions, faceTables));
 }
 
+RmshRegion3D::RegionPolygons RmshRegion3D::BodyPolygons() const
+{
+    List<int> regions;
+    List<RegionFaceTable> faceTables;
+    RegionFaceTables(regions, faceTables);
+    return BoundaryPolygons(regions, faceTables);
+}
+
 List<Trivex> RmshRegion3D::SurfaceTriangles(const RegionPolygons& polygons)
 {
     List<Trivex> triangles;
@@ -465,30 +505,16 @@ std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) 
     if (flaw.IsClosedBody || flaw.Fronts.Count() == 0)
         return std::nullopt;
     // The outline of the crack surface: the facet sides used once.
-    Dict<UPair<int>, int> uses;
-    for (const auto facet : flaw.Facets)
-        for (int k = 0; k < 3; ++k) {
-            const int a = facet.value.corners[k];
-            const int b = facet.value.corners[(k + 1) % 3];
-            const UPair<int> side = ZTools::SortedPair(a, b);
-            const int* count = uses.Find(side);
-            uses.Set(side, count ? *count + 1 : 1);
-        }
-    Dict<UPair<int>, bool> frontSides;
-    for (const auto front : flaw.Fronts)
-        for (int k = 0; k + 1 < front.value.Count(); ++k) {
-            const int a = front.value[k];
-            const int b = front.value[k + 1];
-            frontSides.Set(ZTools::SortedPair(a, b), true);
-        }
+    const Dict<UPair<int>, int> outline = OutlineSides(flaw);
+    const Dict<UPair<int>, bool> frontSides = FrontSides(flaw);
     List<int> regions;
     List<RegionFaceTable> faceTables;
     RegionFaceTables(regions, faceTables);
     const RegionPolygons polygons = BoundaryPolygons(regions, faceTables);
     const List<Trivex> triangles = SurfaceTriangles(polygons);
     const SurfaceTriangleTree surface(triangles);
-    for (const auto entry : uses) {
-        if (entry.value != 1 || frontSides.Contains(entry.key))
+    for (const auto entry : outline) {
+        if (frontSides.Contains(entry.key))
             continue;
         const Trivex* a = flaw.Vertices.Find(entry.key.first);
         const Trivex* b = flaw.Vertices.Find(entry.key.second);
@@ -501,6 +527,218 @@ std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) 
             return middle;
     }
     return std::nullopt;
+}
+
+int RmshRegion3D::ExtendSidesInSurface(Msh3D::Flaw& flaw) const
+{
+    if (flaw.IsClosedBody || flaw.Fronts.Count() == 0)
+        return 0;
+    // A side lies in the surface when its ends and middle are this share of
+    // its length off it; the sides are carried out by this share of the
+    // shortest edge they or the fronts at their ends have.
+    constexpr double kOnSurfaceShare = 0.0025;
+    constexpr double kOverhangShare = 0.05;
+    // A run of sides in the surface breaks where it turns by more than this
+    // (its cosine): at a corner of the body, between two of its faces.
+    constexpr double kStraightCosine = 0.866;
+
+    const Dict<UPair<int>, int> outline = OutlineSides(flaw);
+    const Dict<UPair<int>, bool> frontSides = FrontSides(flaw);
+    Dict<int, int> frontEnds;  // vertex -> the open front it ends
+    Dict<int, double> frontEdgeAt;  // front end -> length of the front edge there
+    for (const auto front : flaw.Fronts) {
+        const List<int>& vertices = front.value;
+        if (vertices.Count() < 2 || vertices[0] == vertices[-1])
+            continue;
+        const int ends[2][2] = {{vertices[0], vertices[1]}, {vertices[-1], vertices[-2]}};
+        for (const auto& end : ends) {
+            const Trivex* p = flaw.Vertices.Find(end[0]);
+            const Trivex* q = flaw.Vertices.Find(end[1]);
+            if (!p || !q)
+                return 0;
+            frontEnds.Set(end[0], front.key);
+            frontEdgeAt.Set(end[0], p->Distance(*q));
+        }
+    }
+    if (frontEnds.Count() == 0)
+        return 0;
+
+    const List<Trivex> triangles = SurfaceTriangles(BodyPolygons());
+    const SurfaceTriangleTree surface(triangles);
+
+    // The outline's sides in the surface, with their outward normals in the
+    // crack surface (away from the facet they bound).
+    struct Side {
+        int a = 0;
+        int b = 0;
+        Trivex outward;
+        double length = 0.0;
+    };
+    std::vector<Side> sides;
+    std::map<int, std::vector<int>> sidesAt;
+    for (const auto entry : outline) {
+        if (frontSides.Contains(entry.key))
+            continue;
+        const Trivex* a = flaw.Vertices.Find(entry.key.first);
+        const Trivex* b = flaw.Vertices.Find(entry.key.second);
+        const Trivex* c = flaw.Vertices.Find(entry.value);
+        if (!a || !b || !c)
+            return 0;
+        const double length = a->Distance(*b);
+        if (length <= 0.0)
+            continue;
+        const double tolerance = kOnSurfaceShare * length;
+        const auto near = [&](const Trivex& p) {
+            const double d = surface.Distance(p);
+            return d >= 0.0 && d <= tolerance;
+        };
+        if (!near(*a) || !near(*b) || !near(0.5 * (*a + *b)))
+            continue;
+        const Trivex along = (*b - *a) * (1.0 / length);
+        Trivex away = *a - *c;
+        away -= along * away.Dot(along);
+        if (away.Length() <= 1e-12 * length)
+            continue;
+        sidesAt[entry.key.first].push_back(int(sides.size()));
+        sidesAt[entry.key.second].push_back(int(sides.size()));
+        sides.push_back({entry.key.first, entry.key.second, away.Normalized(), length});
+    }
+    if (sides.empty())
+        return 0;
+
+    // Runs of sides between breaks: a front end, a vertex with other than
+    // two sides in the surface, a sharp turn.
+    const auto direction = [&](int s, int from) {
+        const Side& side = sides[size_t(s)];
+        const Trivex& p = flaw.Vertices.Get(from);
+        const Trivex& q = flaw.Vertices.Get(side.a == from ? side.b : side.a);
+        return (q - p).Normalized();
+    };
+    const auto isBreak = [&](int vertex) {
+        const std::vector<int>& at = sidesAt[vertex];
+        if (frontEnds.Contains(vertex) || at.size() != 2)
+            return true;
+        return -direction(at[0], vertex).Dot(direction(at[1], vertex)) < kStraightCosine;
+    };
+    std::vector<bool> walked(sides.size(), false);
+    std::vector<bool> extended(sides.size(), false);
+    for (size_t start = 0; start < sides.size(); ++start) {
+        if (walked[start])
+            continue;
+        // Walk both ways from the side to the breaks that end its run.
+        std::vector<int> run{int(start)};
+        walked[start] = true;
+        int ends[2] = {sides[start].a, sides[start].b};
+        for (int& end : ends) {
+            int from = int(start);
+            while (!isBreak(end)) {
+                const std::vector<int>& at = sidesAt[end];
+                const int next = at[0] == from ? at[1] : at[0];
+                if (walked[size_t(next)])
+                    break;
+                walked[size_t(next)] = true;
+                run.push_back(next);
+                end = sides[size_t(next)].a == end ? sides[size_t(next)].b : sides[size_t(next)].a;
+                from = next;
+            }
+        }
+        const int* first = frontEnds.Find(ends[0]);
+        const int* second = frontEnds.Find(ends[1]);
+        if (!first && !second)
+            continue;
+        if (first && second && *first == *second)
+            continue;  // the mouth of a surface crack
+        for (const int s : run)
+            extended[size_t(s)] = true;
+    }
+
+    // One overhang for the whole flaw, a small share of the shortest edge involved.
+    double shortest = -1.0;
+    const auto shorter = [&shortest](double length) {
+        if (shortest < 0.0 || length < shortest)
+            shortest = length;
+    };
+    for (size_t s = 0; s < sides.size(); ++s) {
+        if (!extended[s])
+            continue;
+        shorter(sides[s].length);
+        for (const int vertex : {sides[s].a, sides[s].b})
+            if (const double* edge = frontEdgeAt.Find(vertex))
+                shorter(*edge);
+    }
+    if (shortest <= 0.0)
+        return 0;
+    const double overhang = kOverhangShare * shortest;
+
+    // Each vertex moves so that every extended side through it moves out by
+    // the overhang: along its normal for one side, along the blend of two
+    // that meets both for two.
+    Dict<int, Trivex> moves;
+    for (const auto& entry : sidesAt) {
+        List<Trivex> normals;
+        for (const int s : entry.second)
+            if (extended[size_t(s)])
+                normals.Append(sides[size_t(s)].outward);
+        if (normals.Count() == 0)
+            continue;
+        Trivex move = normals[0] * overhang;
+        if (normals.Count() >= 2) {
+            const double cosine = normals[0].Dot(normals[1]);
+            if (cosine > -0.5)
+                move = (normals[0] + normals[1]) * (overhang / (1.0 + cosine));
+        }
+        moves.Set(entry.first, move);
+    }
+
+    // The patches follow their corners by the linear blend of their moves,
+    // which keeps a flat facet flat and a curved one as it bends. A patch
+    // corner goes with the facet corner nearest it.
+    constexpr int kPatchCorners[3] = {0, 6, 9};
+    for (const auto facet : flaw.Facets) {
+        ZTools::CubicBezSurf* patch = flaw.Patches.Find(facet.key);
+        if (!patch)
+            continue;
+        Trivex cornerMoves[3];
+        bool moved = false;
+        for (int j = 0; j < 3; ++j) {
+            const Trivex& corner = patch->controlPoints[kPatchCorners[j]];
+            int nearest = facet.value.corners[0];
+            for (int k = 1; k < 3; ++k) {
+                const int vertex = facet.value.corners[k];
+                if (flaw.Vertices.Get(vertex).Distance(corner) < flaw.Vertices.Get(nearest).Distance(corner))
+                    nearest = vertex;
+            }
+            if (const Trivex* move = moves.Find(nearest)) {
+                cornerMoves[j] = *move;
+                moved = true;
+            }
+        }
+        if (!moved)
+            continue;
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 3; ++j)
+                patch->controlPoints[i] += cornerMoves[j] * kSubPatchWeights[i][j];
+    }
+    for (const auto entry : moves)
+        flaw.Vertices.Get(entry.key) += entry.value;
+    // The front curves follow their end vertices the same way.
+    for (const auto front : flaw.Fronts) {
+        List<ZTools::FrontGeomSegment>* curves = flaw.FrontCurves.Find(front.key);
+        if (!curves)
+            continue;
+        const List<int>& vertices = front.value;
+        for (int k = 0; k + 1 < vertices.Count() && k < curves->Count(); ++k) {
+            const Trivex* from = moves.Find(vertices[k]);
+            const Trivex* to = moves.Find(vertices[k + 1]);
+            if (!from && !to)
+                continue;
+            const Trivex start = from ? *from : Trivex();
+            const Trivex end = to ? *to : Trivex();
+            for (int i = 0; i < 4; ++i)
+                (*curves)[k].curve.controlPoints[i] += start * (1.0 - i / 3.0) + end * (i / 3.0);
+        }
+    }
+    return moves.Count();
 }
 
 std::optional<RmshRegion3D::FrontSurfaceFault> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw) const

@@ -6,6 +6,7 @@
 #include "mesher/solid/TrimEdge.h"
 #include "mesher/intersect/TrimFaceTopo.h"
 
+#include <cmath>
 #include <ostream>
 
 namespace Msh3D {
@@ -71,6 +72,31 @@ void ImRemoveOutwardSpikes(ImLoop& loop)
         loop.RemoveAt(std::max(tip, back));
         loop.RemoveAt(std::min(tip, back));
     }
+}
+
+// A cut curve that runs along one side of the face's patch triangle (a
+// crack side lying in a body face, a crack edge along a face's edge)
+// retraces the face's boundary, which holds that run already, through
+// whatever points split the side: a point a rounding off the curve leaves
+// the two no common edge, and the curve would only cut a sliver of no area
+// from the face.
+bool ImRetracesPatchSide(const BSpline3D& uvCurve)
+{
+    constexpr double kOnSide = 1e-5;
+    constexpr int kSamples = 8;
+    for (int side = 0; side < 3; ++side) {
+        bool along = true;
+        for (int k = 0; k <= kSamples && along; ++k) {
+            const Trivex p = uvCurve.Evaluate(double(k) / kSamples);
+            const double off = side == 0 ? std::fabs(p.x)
+                               : side == 1 ? std::fabs(p.y)
+                                           : std::fabs(p.x + p.y - 1.0) / std::sqrt(2.0);
+            along = off <= kOnSide;
+        }
+        if (along)
+            return true;
+    }
+    return false;
 }
 
 [[noreturn]] void ImLeak(const char* what, int face)
@@ -182,7 +208,8 @@ List<TrimmedFace> IntersectModels::TrimFace(SolidModel& model, int face, const L
             break;
         }
         const TrimEdge& e = trimEdges[i];
-        if (graph.store.HasEdge(e.from, e.to) || graph.store.HasEdge(e.to, e.from))
+        if (graph.store.HasEdge(e.from, e.to) || graph.store.HasEdge(e.to, e.from)
+            || ImRetracesPatchSide(e.paramCurve))
             continue;
         if (graph.InsertEdge(i, e.from, e.to, e.paramCurve, e.startParams, e.endParams)) {
             held = -1;

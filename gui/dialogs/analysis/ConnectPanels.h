@@ -198,3 +198,35 @@ protected:
     void EditContact() override;
     void EditCommand() override;
 };
+
+/// The last page of the Tarmek branch while a global model is connected: the
+/// kind of connection and the local names that take part. The global model
+/// is not read; the page only checks that a file of the type "model" is there.
+class TarmekConnectPanel : public Z3DWizardPanel {
+    FXDECLARE(TarmekConnectPanel)
+protected:
+    TarmekConnectPanel() = default;
+
+public:
+    enum { ID_COMMAND = Z3DWizardPanel::ID_LAST, ID_LAST };
+
+    TarmekConnectPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, TarmekOptsData* record,
+                       ZTools::FemModel* model, bool staticMode);
+    ~TarmekConnectPanel() override;
+
+    /// Looks for the global model file and empties the global list.
+    void OnEnter() override;
+    /// Finish: a global model file was found and a local name is ticked.
+    bool IsComplete() override;
+
+    long onCmdCommand(FX::FXObject* sender, FX::FXSelector selector, void* data);
+
+    AnalysisOptsWizard* wizard = nullptr;
+    Z3DToggleList* globalList = nullptr;
+    Z3DToggleList* localList = nullptr;
+    /// Names of the global model: none, as the file is not read.
+    ZTools::List<ZTools::String> globalFileNames;
+    TarmekOptsData* record = nullptr;
+    bool globalFound = false;
+    FX::FXButton* commandButton = nullptr;
+};

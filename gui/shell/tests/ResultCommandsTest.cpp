@@ -844,23 +844,6 @@ TEST_F(ResultCommands, FatigueLifePredictionsOpensTheLifeWindowWithOrWithoutAMod
     EXPECT_EQ(computing.sifRuns, 0);
 }
 
-TEST_F(ResultCommands, AViewerStandInNamesTheViewerAndLetsGoOfItsCallbackWhenClosed)
-{
-    Zorva3DObject& application = Start();
-    auto callback = std::make_shared<int>(1);
-    std::weak_ptr<int> watch = callback;
-    Z3DTopLevel* window =
-        OpenViewerStandIn(application, String("Stress Intensity Factors"), "The SIF viewer", std::move(callback));
-    std::vector<std::string> texts;
-    CollectLabels(window, texts);
-    EXPECT_TRUE(Contains(texts, "The SIF viewer is not available in this version."));
-    EXPECT_FALSE(watch.expired());
-    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
-    GuiTest::Settle();
-    EXPECT_TRUE(watch.expired());
-    EXPECT_TRUE(WindowTitles().empty());
-}
-
 TEST_F(ResultCommands, GrowthValuesAreRefusedForTheFirstSpectrumOrDynamicPairingEvent)
 {
     Start();

@@ -562,6 +562,34 @@ TEST_F(ViewPanel, ViewStateKeepsTheCutsAndSwitchesAndCallsHandlersOnlyOnChange)
     delete row;
 }
 
+// A panel that goes leaves nothing of itself in the named-view registry: no
+// reset camera is kept under its address, and a reset of the views tells
+// only the panels that live.
+TEST_F(ViewPanel, ADestroyedPanelLeavesNoCameraInTheViewRegistry)
+{
+    auto* row = new FXHorizontalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    canvas = new Z3DCanvas(row, app, nullptr, 0, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, Width, Height);
+    auto* gone = new Z3DViewOptPanel(row, canvas, NoAxes(), display.get(), nullptr, nullptr, nullptr, 0);
+    Show();
+    ViewMngrBase& views = ViewMngrBase::Instance();
+    std::ostringstream before;
+    views.WriteCamera(0, before, gone);
+    ASSERT_FALSE(before.str().empty()) << "a live panel registers its reset camera";
+    Z3DView::ViewController* address = gone;
+    delete row;
+    panel = nullptr;
+    std::ostringstream after;
+    views.WriteCamera(0, after, address);
+    EXPECT_EQ(after.str(), "");
+    // A reset walks the registry's observers: none of them may be the panel that went.
+    auto* second = new FXHorizontalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    canvas = new Z3DCanvas(second, app, nullptr, 0, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, Width, Height);
+    auto* live = new Z3DViewOptPanel(second, canvas, NoAxes(), display.get(), nullptr, nullptr, nullptr, 0);
+    second->create();
+    views.ResetView(live);
+    delete second;
+}
+
 TEST_F(ViewPanel, OneViewOptionsPopupAndCutPopupsGoWithThePanel)
 {
     Build();

@@ -1,10 +1,12 @@
 #include "mesher/frontend/CrackRegion3D.h"
 #include "mesher/frontend/FrontGeomSegment.h"
 #include "mesher/frontend/TemplateParams.h"
+#include "mesher/tests/frontend/GmshBlockFixture.h"
 
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/ElemType.h"
+#include "geometry/PlanarMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +273,56 @@ void AddBlock(CrackRegion3D& region, bool tets, const Block& block = kPenny)
 /// A flat polygonal penny crack of the block's radius about the centre in the
 /// plane z = centre.z, its front closed and starting at the corner in the +x
 /// direction.
+/// The Gmsh block as ten-node tetrahedra, none of its nodes retained: the
+/// mid-side nodes at the middles of the edges, numbered after the corners.
+void AddGmshBlock(CrackRegion3D& region)
+{
+    int next = 0;
+    for (const GmshBlock::Node& node : GmshBlock::kNodes) {
+        region.AddNode(node.id, Trivex(node.x, node.y, node.z), false);
+        next = std::max(next, node.id + 1);
+    }
+    const auto position = [](int id) {
+        for (const GmshBlock::Node& node : GmshBlock::kNodes)
+            if (node.id == id)
+                return Trivex(node.x, node.y, node.z);
+        return Trivex();
+    };
+    const ElemClass& kind = *Fem::SolidElemClassOf(Fem::ElemTet10);
+    const ElemClass& linear = *Fem::SolidElemClassOf(Fem::ElemTet4);
+    std::map<std::pair<int, int>, int> middles;
+    int id = 1;
+    for (const auto& tet : GmshBlock::kTets) {
+        int corners[4] = { tet[0], tet[1], tet[2], tet[3] };
+        std::vector<Trivex> at;
+        for (const int c : corners)
+            at.push_back(position(c));
+        if (Jacobian(linear, at, { 0.25, 0.25, 0.25 }) < 0)
+            std::swap(corners[0], corners[1]);
+        CrackRegion3D::RegionElem elem;
+        elem.id = id++;
+        elem.shape = CrackRegion3D::Tetrahedron;
+        elem.order = 1;
+        for (int c = 0; c < 4; ++c)
+            elem.nodes[c] = corners[c];
+        for (int e = 0; e < kind.EdgeCount(); ++e) {
+            const int* edge = kind.EdgeNodes(e);
+            const int a = corners[edge[0]];
+            const int b = corners[edge[1]];
+            const std::pair<int, int> key(std::min(a, b), std::max(a, b));
+            auto found = middles.find(key);
+            if (found == middles.end()) {
+                found = middles.emplace(key, next).first;
+                region.AddNode(next++, (position(a) + position(b)) * 0.5, false);
+            }
+            elem.nodes[edge[2]] = found->second;
+        }
+        region.AddElement(elem);
+    }
+    region.SetMaxNodeId(next - 1);
+    region.SetMaxElemId(id - 1);
+}
+
 Flaw PennyCrackAt(const Trivex& centre, const Block& block = kPenny)
 {
     Flaw flaw;
@@ -736,13 +788,34 @@ TEST_P(CrackInBlock, PennyCrackWithTemplatesRoundACircularFront)
     InsertTemplated(GetParam(), TemplateFront::Arcs);
 }
 
+/// Every element of the region has positive volume at its corners (a
+/// pyramid's apex apart).
+void ExpectPositiveCorners(const CrackRegion3D& region)
+{
+    ASSERT_GT(region.QuadraticElems.Count(), 0);
+    for (const auto entry : region.QuadraticElems) {
+        const List<int>& ids = entry.value.first;
+        const Fem::ElemType type = QuadraticType(ids.Count());
+        const ElemClass& linear = *Fem::SolidElemClassOf(static_cast<Fem::ElemType>(type - 1));
+        std::vector<Trivex> corners;
+        for (int i = 0; i < linear.NodeCount(); ++i)
+            corners.push_back(region.Output.Nodes.Get(ids[i]));
+        const std::vector<Trivex> naturals = NodeNaturals(linear);
+        for (int i = 0; i < linear.NodeCount(); ++i) {
+            if (type == Fem::ElemPyramid13 && i == 4)
+                continue;
+            EXPECT_GT(Jacobian(linear, corners, naturals[i]), 0.0) << "element " << entry.key << " corner " << i;
+        }
+    }
+}
+
 // The penny crack moved onto the block's face y = 20, the part's free
 // surface, so that it cuts the crack's outline: centre on the face (a corner
 // of the outline and the centre on it) or just inside, the crack plane inside
 // a layer of cells or on a layer of element faces. The crack goes in with its
 // template: the front runs from the face into the block and back, ending on
 // the face; no element is inverted; the crack faces are paired.
-TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
+void InsertSurfaceCracks(bool tets)
 {
     struct Row {
         const char* name;
@@ -770,7 +843,7 @@ TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
         Block block;
         block.freeFaceY0 = true;
         CrackRegion3D region;
-        AddBlock(region, GetParam(), block);
+        AddBlock(region, tets, block);
         ZTools::TemplateParams params = TwoRingTemplate();
         params.Radii = List<double>{ row.templateRadius };
         region.SetTemplateParams(params);
@@ -789,27 +862,151 @@ TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
             EXPECT_GE(region.Output.Nodes.Get(id).y, 20.0 - 1e-9) << "front node " << id;
 
         // Every element of positive volume away from the front.
-        ASSERT_GT(region.QuadraticElems.Count(), 0);
-        for (const auto entry : region.QuadraticElems) {
-            const List<int>& ids = entry.value.first;
-            const Fem::ElemType type = QuadraticType(ids.Count());
-            const ElemClass& linear = *Fem::SolidElemClassOf(static_cast<Fem::ElemType>(type - 1));
-            std::vector<Trivex> corners;
-            for (int i = 0; i < linear.NodeCount(); ++i)
-                corners.push_back(region.Output.Nodes.Get(ids[i]));
-            const std::vector<Trivex> naturals = NodeNaturals(linear);
-            for (int i = 0; i < linear.NodeCount(); ++i) {
-                if (type == Fem::ElemPyramid13 && i == 4)
-                    continue;
-                EXPECT_GT(Jacobian(linear, corners, naturals[i]), 0.0) << "element " << entry.key << " corner " << i;
-            }
-        }
+        ExpectPositiveCorners(region);
 
         // The crack faces come in pairs.
         EXPECT_GT(region.CrackFacePairs.Count(), 0);
         for (const auto entry : region.CrackFacePairs)
             EXPECT_GE(entry.value, 0) << "crack face " << entry.key;
     }
+}
+
+/// A through crack of the block: the rectangle from the face x = 10 (its
+/// mouth) to the front at x = 10 + depth, across the whole block from the
+/// face y = 20 to the face y = 22, its two sides lying in those faces, in
+/// the plane z = z; the front runs in y through `steps` edges.
+Flaw ThroughCrack(double z, double depth, double from = 20.0, double to = 22.0, int steps = 4)
+{
+    Flaw flaw;
+    List<int> front;
+    List<ZTools::FrontGeomSegment> segments;
+    for (int j = 0; j <= steps; ++j) {
+        const double y = from + (to - from) * j / steps;
+        flaw.Vertices.Set(1 + 2 * j, Trivex(10.0, y, z));
+        flaw.Vertices.Set(2 + 2 * j, Trivex(10.0 + depth, y, z));
+        front.Append(2 + 2 * j);
+        if (j == 0)
+            continue;
+        flaw.AddFacet(2 * j - 1, 2 * j, 2 + 2 * j);
+        flaw.AddFacet(2 * j - 1, 2 + 2 * j, 1 + 2 * j);
+        const Trivex a = flaw.Vertices.Get(2 * j);
+        const Trivex b = flaw.Vertices.Get(2 + 2 * j);
+        Trivex along[4];
+        Trivex outwards[4];
+        for (int k = 0; k < 4; ++k) {
+            along[k] = a + (b - a) * (k / 3.0);
+            outwards[k] = Trivex(1, 0, 0);
+        }
+        const double draft[4] = {};
+        segments.Append(ZTools::FrontGeomSegment(along, outwards, draft, true));
+    }
+    flaw.Fronts.Set(0, front);
+    flaw.FrontCurves.Set(0, segments);
+    flaw.UseTemplate = true;
+    flaw.DefaultSize = 0.25;
+    return flaw;
+}
+
+// A through crack as thick as the block, its sides lying exactly in the two
+// faces (or within a rounding of them), goes in with its template whether
+// its plane lies inside a layer of cells, on the layer of mid-side nodes or
+// on a layer of element faces: the front runs from one face to the other and
+// ends on both, every element has positive volume, the crack faces are
+// paired and cover the crack's rectangle, no more.
+void InsertThroughCracks(bool tets, bool gmsh)
+{
+    struct Row {
+        const char* name;
+        double z;
+        double from = 20.0;
+        double to = 22.0;
+    };
+    const Row rows[] = {
+        { "plane inside a layer of cells", 30.7 },
+        { "plane on the mid-side node layer", 30.5 },
+        { "plane on a face layer", 31.0 },
+        { "sides a rounding off the faces", 30.7, 20.0 + 1e-6, 22.0 - 1e-6 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CrackRegion3D region;
+        if (gmsh) {
+            AddGmshBlock(region);
+        } else {
+            Block block;
+            block.retained = false;
+            AddBlock(region, tets, block);
+        }
+        region.SetTemplateParams(TwoRingTemplate());
+        try {
+            region.InsertCrack(ThroughCrack(row.z, 0.8, row.from, row.to));
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "refused: " << error.what();
+            continue;
+        }
+
+        ASSERT_EQ(region.Output.Fronts.Count(), 1);
+        const List<int>& front = region.Output.Fronts[0].first;
+        ASSERT_GE(front.Count(), 3);
+        double ends[2] = { region.Output.Nodes.Get(front[0]).y, region.Output.Nodes.Get(front[-1]).y };
+        std::sort(ends, ends + 2);
+        EXPECT_NEAR(ends[0], 20.0, 1e-6);
+        EXPECT_NEAR(ends[1], 22.0, 1e-6);
+        for (const int id : front) {
+            const Trivex p = region.Output.Nodes.Get(id);
+            EXPECT_NEAR(p.z, row.z, 1e-9) << "front node " << id;
+            EXPECT_NEAR(p.x, 10.8, 1e-6) << "front node " << id;
+            EXPECT_GE(p.y, 20.0 - 1e-6) << "front node " << id;
+            EXPECT_LE(p.y, 22.0 + 1e-6) << "front node " << id;
+        }
+
+        ExpectPositiveCorners(region);
+        for (const auto entry : region.QuadraticElems) {
+            const List<int>& ids = entry.value.first;
+            // No node left outside the block by the crack's overhang.
+            for (const int id : ids) {
+                const Trivex p = region.Output.Nodes.Get(id);
+                EXPECT_GE(p.y, 20.0 - 1e-9) << "node " << id;
+                EXPECT_LE(p.y, 22.0 + 1e-9) << "node " << id;
+                EXPECT_GE(p.x, 10.0 - 1e-9) << "node " << id;
+            }
+        }
+        EXPECT_GT(region.CrackFacePairs.Count(), 0);
+        for (const auto entry : region.CrackFacePairs)
+            EXPECT_GE(entry.value, 0) << "crack face " << entry.key;
+    }
+}
+
+TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
+{
+    InsertSurfaceCracks(GetParam());
+}
+
+TEST_P(CrackInBlock, ThroughCrackWithItsSidesInTheFaces)
+{
+    InsertThroughCracks(GetParam(), false);
+}
+
+// The planar triangulator's jitter generator is one state for the whole
+// process, so an insertion meshes from wherever the earlier ones left it.
+// The surface cracks with their mouth in a face and the through cracks as
+// thick as the block insert into tet10 blocks from each of these states.
+TEST(CrackInBlockOrder, CracksInsertWhateverRanBeforeThem)
+{
+    for (const int draws : { 507, 1829, 5587 }) {
+        SCOPED_TRACE(testing::Message() << draws << " draws of the generator before");
+        ZTools::PlanarMesh::RestoreJitterState(287);
+        for (int i = 0; i < draws; ++i)
+            ZTools::PlanarMesh::NextJitter();
+        InsertSurfaceCracks(true);
+        InsertThroughCracks(true, false);
+    }
+}
+
+// The same through cracks in a block that Gmsh meshed with tetrahedra.
+TEST(CrackInGmshBlock, ThroughCrackWithItsSidesInTheFaces)
+{
+    InsertThroughCracks(true, true);
 }
 
 // A material given to the elements' region number: the crack goes in as

@@ -805,4 +805,30 @@ TEST_F(TwoLevels, LoweringTheRCountInTheFirstLevelLeavesThatManyRSetsAfterAccept
     EXPECT_EQ(panel->model->temperatureSets[0].rSets[1].params[0], 41.0);
 }
 
+// The rate-table layout with a stress-ratio correction of parameters: the
+// ratio table shows the correction's names left-placed, whatever an earlier
+// model left on it, with both headers sized to their texts.
+TEST_F(GrowthModEditor, TheRatioTableTitlesAreTheCorrectionsNamesPlacedAnew)
+{
+    auto model = Model(0, kTable, kWalker, 0);
+    const int names = model->ratioParameterNames.Count();
+    ASSERT_GT(names, 0);
+    panel->SetModel(*model);
+    ASSERT_TRUE(panel->ratioBlock->shown());
+    for (int j = 0; j < names; ++j)
+        panel->ratioTable->setColumnJustify(j, FXHeaderItem::RIGHT);
+    panel->ratioTable->setColumnHeaderMode(LAYOUT_FIX_HEIGHT);
+    panel->ratioTable->setRowHeaderMode(LAYOUT_FIX_WIDTH);
+    panel->SetModel(*model);
+    ASSERT_EQ(panel->ratioTable->getNumColumns(), names);
+    for (int j = 0; j < names; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(String(panel->ratioTable->getColumnText(j).text()), model->ratioParameterNames[j]);
+        EXPECT_EQ(panel->ratioTable->getColumnJustify(j), FXuint(FXHeaderItem::LEFT | FXHeaderItem::CENTER_Y));
+    }
+    EXPECT_EQ(panel->ratioTable->getColumnHeaderMode(), 0u);
+    EXPECT_EQ(panel->ratioTable->getRowHeaderMode(), 0u);
+    EXPECT_STREQ(panel->ratioTable->getRowText(0).text(), "1");
+}
+
 } // namespace growth_mod_panel_test

@@ -1,0 +1,349 @@
+#!/usr/bin/env python3
+"""Cracks in the meshes a user brings, end to end with a real solver: plates
+meshed by Gmsh into quadratic tetrahedra (no element face or node layer
+lines up with the crack), and brick plates whose crack plane lies on a layer
+of mid-side nodes. The zorva3d executable inserts each crack (edge and
+centre cracks through the whole thickness, their sides exactly in the plate's
+faces; semi-elliptical surface and quarter-circular corner cracks in meshes
+of several element sizes; three automatic growth steps of an edge crack),
+meshes and solves it (CalculiX behind the test-only ABAQUS stand-in); the
+stress-intensity factors are checked against the handbook solutions of
+surface_crack_e2e.py and the written decks by their mesh. A run that fails
+must name the stage and the geometric cause of its refusal.
+
+Usage: gmsh_crack_e2e.py ZORVA3D_EXECUTABLE [--work DIRECTORY] [--all] [--cases NAME,...]
+                         [--group GROUP] [--jobs N] [--list]
+
+Without --all or --cases the cases of CHECKED run; --all runs every case of
+CASES; --group keeps of those the cases of one of GROUPS.
+--jobs runs that many cases side by side (ccx on two threads each); with
+--jobs 1 each case's CPU seconds (Gmsh, the program and the solver) are
+reported. Fails (never skips) when gmsh or ccx is missing."""
+import argparse
+import concurrent.futures
+import os
+import re
+import resource
+import shutil
+import sys
+import time
+
+import surface_crack_e2e as cracks
+from e2e_common import Checks, brick_deck, finish, prerequisites, read_table, run_batch, solver_env, \
+    top_pull, work_directory
+from crack_mesh_checks import CORNERS, FACES, polygon_area, read_deck
+from gmsh_decks import deck_lines, gmsh_plate_deck
+
+SIGMA = cracks.SIGMA
+THROUGH_STEPS = 3      # the automatic growth steps of the edge crack
+
+
+def deck_heading(case):
+    return "%s plate, %s" % ("C3D10 (Gmsh)" if case.gmsh else "C3D20R", case.name)
+
+
+class GmshThroughCase(cracks.LineFrontCase):
+    """An edge ("thru") or centre ("center") crack through the whole
+    thickness of a Gmsh plate, its sides exactly in the plate's faces; the
+    plate `layers` elements of `size` thick."""
+    gmsh = True
+
+    def __init__(self, name, kind, a, width, layers, size, grow=False):
+        super().__init__(name, kind, a, width, layers * size, layers, tets=True, size=size, grow=grow)
+        if grow == "auto":
+            self.steps = THROUGH_STEPS
+
+    def gmsh_deck(self, folder):
+        return gmsh_plate_deck(folder, self.name, self.box(), self.size, None, SIGMA, deck_heading(self))
+
+
+class LayeredThroughCase(cracks.LineFrontCase):
+    """An edge or centre crack through a C3D20R plate of `z_layers` even
+    elements along the crack's normal: an odd count puts the crack plane
+    (the plate's middle) on a layer of mid-side nodes, an even one on a
+    layer of corner nodes."""
+    gmsh = False
+
+    def __init__(self, name, kind, a, width, thickness, layers, z_layers):
+        super().__init__(name, kind, a, width, thickness, layers)
+        self.z_layers = z_layers
+
+    def deck(self):
+        low, high = self.crack_ends()
+        fine = self.fine
+        xs = cracks.axis(self.width, max(0.0, low - 2 * fine), min(self.width, high + 2 * fine), fine,
+                         2.0 * self.size)
+        ys = [self.thickness * n / (2 * self.layers) for n in range(2 * self.layers + 1)]
+        zs = [self.length * n / (2 * self.z_layers) for n in range(2 * self.z_layers + 1)]
+        return brick_deck(xs, ys, zs, top_pull(SIGMA, False), heading=deck_heading(self))
+
+
+class GmshSurfaceCase(cracks.Case):
+    """A semi-elliptical surface crack or a quarter-circular corner crack
+    (depth 2) in a Gmsh plate whose elements are `ratio` times the crack's
+    smaller radius long around it (within two depths of its outline), twice
+    that farther away."""
+    gmsh = True
+
+    def __init__(self, name, kind, a_c, a_t, ratio):
+        super().__init__(name, kind, a_c, a_t, tets=True)
+        self.ratio = ratio
+
+    def gmsh_deck(self, folder):
+        x0, y0, z0 = self.centre
+        a, c, h = self.a, self.c, self.ratio * min(self.a, self.c)
+        margin = 2.0 * a
+        region = ((max(0.0, x0 - c - margin), max(0.0, y0 - a - margin), z0 - margin),
+                  (min(self.width, x0 + c + margin), self.thickness, z0 + margin), h)
+        return gmsh_plate_deck(folder, self.name, self.box(), 2.0 * h, region, SIGMA, deck_heading(self))
+
+
+CASES = {case.name: case for case in [
+    # Edge cracks a/w = 0.1 and 0.3, a centre crack 2a/w = 0.2, through Gmsh
+    # plates 2 to 8 elements thick.
+    GmshThroughCase("gmsh-thru-aw0.1-2thick", "thru", 2.0, 20.0, 2, 2.0),
+    GmshThroughCase("gmsh-thru-aw0.1-8thick", "thru", 2.0, 20.0, 8, 2.0),
+    GmshThroughCase("gmsh-thru-aw0.3-4thick", "thru", 6.0, 20.0, 4, 2.5),
+    GmshThroughCase("gmsh-center-aw0.2-3thick", "center", 2.0, 20.0, 3, 2.0),
+    GmshThroughCase("gmsh-center-aw0.2-6thick", "center", 2.0, 20.0, 6, 2.0),
+    # The same cracks in brick plates, the crack plane on a mid-side node
+    # layer (odd element counts along the normal) or a corner-node layer.
+    LayeredThroughCase("hex20-thru-aw0.1-9normal", "thru", 2.0, 20.0, 10.0, 5, 9),
+    LayeredThroughCase("hex20-thru-aw0.1-8normal", "thru", 2.0, 20.0, 10.0, 5, 8),
+    LayeredThroughCase("hex20-thru-aw0.3-7normal", "thru", 6.0, 20.0, 20.0, 5, 7),
+    LayeredThroughCase("hex20-center-aw0.2-9normal", "center", 2.0, 20.0, 10.0, 5, 9),
+    # Surface (a/c = 0.5) and corner (a/c = 1) cracks, a/t = 0.2, in Gmsh
+    # plates of elements 0.5, 0.8 and 1 times the crack's smaller radius.
+    GmshSurfaceCase("gmsh-surface-ac0.5-size0.5", "surface", 0.5, 0.2, 0.5),
+    GmshSurfaceCase("gmsh-surface-ac0.5-size0.8", "surface", 0.5, 0.2, 0.8),
+    GmshSurfaceCase("gmsh-surface-ac0.5-size1", "surface", 0.5, 0.2, 1.0),
+    GmshSurfaceCase("gmsh-corner-ac1-size0.5", "corner", 1.0, 0.2, 0.5),
+    GmshSurfaceCase("gmsh-corner-ac1-size0.8", "corner", 1.0, 0.2, 0.8),
+    GmshSurfaceCase("gmsh-corner-ac1-size1", "corner", 1.0, 0.2, 1.0),
+    # Three Paris steps of the edge crack through a Gmsh plate.
+    GmshThroughCase("gmsh-autogrow-thru-aw0.1-4thick", "thru", 2.0, 20.0, 4, 2.0, grow="auto"),
+]}
+
+# What runs in CTest (--all runs every case): the brick plates whose crack
+# plane lies on a layer of mid-side nodes. The others are refused or miss
+# the handbook today: the edge crack a/w = 0.3 in the Gmsh plate ("cuts a
+# body face along its seam traces into a piece whose loop cannot be
+# triangulated"), the edge crack in the brick plate of eight layers along
+# the normal ("a face's boundary cannot be triangulated"), and every crack
+# in a Gmsh plate, whose cracked deck loses part of the pull on the top where
+# the remeshed region reaches it (the pull checks below).
+CHECKED = ["hex20-thru-aw0.1-9normal", "hex20-thru-aw0.3-7normal", "hex20-center-aw0.2-9normal"]
+
+PULL_TOLERANCE = 1e-3  # the cracked deck's pull against the plate's
+
+
+def deck_pressures(path):
+    """The pressures of an ABAQUS deck's *DLOAD blocks (on elements or
+    element sets): [(element, face number, value)]."""
+    sets, loads = {}, []
+    block, name, generate = None, None, False
+    for text in deck_lines(path):
+        if text.startswith("*"):
+            upper = text.upper().replace(" ", "")
+            block = "set" if upper.startswith("*ELSET") else "load" if upper.startswith("*DLOAD") else None
+            if block == "set":
+                name = [v.split("=", 1)[1] for v in upper.split(",") if v.startswith("ELSET=")][0]
+                generate = ",GENERATE" in upper
+                sets.setdefault(name, [])
+            continue
+        fields = [v.strip() for v in text.split(",") if v.strip()]
+        if block == "set" and generate:
+            first, last, step = (list(map(int, fields)) + [1])[:3]
+            sets[name].extend(range(first, last + 1, step))
+        elif block == "set":
+            for field in fields:
+                sets[name].extend([int(field)] if field.isdigit() else sets.get(field.upper(), []))
+        elif block == "load" and fields[1].upper().startswith("P"):
+            face, value = int(fields[1][1:]), float(fields[2])
+            target = fields[0].upper()
+            for element in sets.get(target, [int(target)] if target.isdigit() else []):
+                loads.append((element, face, value))
+    return loads
+
+
+def pull_checks(checks, case, path):
+    """The cracked deck pulls the plate's top as the user's deck did: every
+    pressure on a face of the top (z = length), their sum the pull times the
+    top's area, their resultant at the top's middle. A face the remeshing
+    made without its load would bend the plate and shift every K."""
+    points, elements = read_deck(path)
+    by_id = {e: ids for e, _, ids in elements}
+    (x0, y0, _), (x1, y1, z1) = case.box()
+    size = max(x1 - x0, y1 - y0, z1)
+    force, moment_x, moment_y, off_top = 0.0, 0.0, 0.0, []
+    for element, face, value in deck_pressures(path):
+        ids = by_id.get(element)
+        if ids is None:
+            off_top.append(element)
+            continue
+        corners = CORNERS[len(ids)]
+        polygon = [points[ids[n]] for n in FACES[corners][face - 1]]
+        if any(abs(p[2] - z1) > 1e-6 * size for p in polygon):
+            off_top.append(element)
+            continue
+        area = polygon_area(polygon)
+        middle = [sum(p[k] for p in polygon) / len(polygon) for k in range(2)]
+        force -= value * area
+        moment_x -= value * area * middle[0]
+        moment_y -= value * area * middle[1]
+    expected = SIGMA * (x1 - x0) * (y1 - y0)
+    checks.check(not off_top, "%s: every pressure on a face of the top (%s)"
+                 % (case.name, ", ".join(map(str, off_top[:5])) or "all"))
+    checks.check(abs(force - expected) <= PULL_TOLERANCE * expected,
+                 "%s: the pull on the top %.1f, the plate's %.1f (%+.2f %%)"
+                 % (case.name, force, expected, 100 * (force / expected - 1)))
+    if force > 0:
+        centre = (moment_x / force, moment_y / force)
+        checks.check(abs(centre[0] - 0.5 * (x0 + x1)) <= PULL_TOLERANCE * size
+                     and abs(centre[1] - 0.5 * (y0 + y1)) <= PULL_TOLERANCE * size,
+                     "%s: the pull's resultant at (%.3f, %.3f), the top's middle (%g, %g)"
+                     % (case.name, centre[0], centre[1], 0.5 * (x0 + x1), 0.5 * (y0 + y1)))
+
+# CTest runs CHECKED in these groups, a test each, so that each has its own
+# time limit and a failure names its group.
+GROUPS = {"through": ("gmsh-thru-", "gmsh-center-"),
+          "layers": ("hex20-",),
+          "surface": ("gmsh-surface-", "gmsh-corner-"),
+          "growth": ("gmsh-autogrow-",)}
+
+
+def group_of(name):
+    groups = [group for group, prefixes in GROUPS.items() if name.startswith(prefixes)]
+    return groups[0] if len(groups) == 1 else None
+
+
+# A refusal names the stage that refused and where in the geometry the
+# cause lies: a place or an extent, as coordinates.
+STAGE_WORDS = ("insertion", "intersection", "mesh", "front", "template", "trim", "surface", "volume")
+PLACE = re.compile(r"\(\s*-?[\d.]+(e[-+]?\d+)?\s*,\s*-?[\d.]+(e[-+]?\d+)?\s*,\s*-?[\d.]+(e[-+]?\d+)?\s*\)", re.I)
+
+
+def refusal_named(errors):
+    return any(any(word in text.lower() for word in STAGE_WORDS) and PLACE.search(text) for text in errors)
+
+
+def k_errors(case, work):
+    """The K_I errors the case is judged by, for the summary: each front's
+    error at mid-thickness, or the worst over 10..170 degrees (at 45 for
+    the corner crack)."""
+    if isinstance(case, cracks.LineFrontCase):
+        out = []
+        for front in range(case.fronts):
+            table = os.path.join(work, cracks.sif_table(front))
+            if os.path.exists(table):
+                k = case.front_k(read_table(table))
+                if k:
+                    out.append(k["KI"] / case.expected_k() - 1.0)
+        return out
+    table = os.path.join(work, "crack.sif")
+    if not os.path.exists(table):
+        return []
+    points = [(case.phi(r), r["KI"]) for r in read_table(table)]
+    if case.kind == "corner":
+        for (p0, k0), (p1, k1) in zip(points, points[1:]):
+            if min(p0, p1) <= 45.0 <= max(p0, p1) and p0 != p1:
+                w = (45.0 - p0) / (p1 - p0)
+                return [((1 - w) * k0 + w * k1) / case.expected_k(45.0) - 1.0]
+        return []
+    errors = [k / case.expected_k(phi) - 1.0 for phi, k in points if 10.0 <= phi <= 170.0]
+    return [max(errors, key=abs)] if errors else []
+
+
+def run_case(exe, root, case):
+    lines = []
+    checks = Checks(lines.append)
+    work = os.path.join(root, case.name)
+    os.makedirs(work)
+    start = time.time()
+    try:
+        if case.gmsh:
+            deck, count = case.gmsh_deck(work)
+        else:
+            deck, grid = case.deck()
+            count = len(grid)
+    except (RuntimeError, OSError, ValueError) as error:
+        checks.check(False, "%s: plate meshed (%s)" % (case.name, error))
+        return lines, checks.failed, None
+    with open(os.path.join(work, "plate.inp"), "w") as out:
+        out.write(deck)
+    code, _, stderr = run_batch(exe, work, "run", cracks.script(case), solver_env(), quiet=True)
+    lines.append("%s: %d nodes, exit %s after %.0f s" % (case.name, count, code, time.time() - start))
+    if code != 0:
+        errors = cracks.framed_errors(stderr)
+        checks.check(refusal_named(errors), "%s: the refusal names its stage and cause: %s"
+                     % (case.name, " | ".join(errors) or "no error"))
+        lines.append("  --- standard error (end) ---\n" + stderr[-2000:] + "  ---")
+    cracks.crack_checks(checks, work, case, code)
+    deck = os.path.join(work, "plate_crack.inp")
+    if os.path.exists(deck):
+        pull_checks(checks, case, deck)
+    errors = k_errors(case, work)
+    summary = "%s: K_I error %s" % (case.name, ", ".join("%+.2f %%" % (100 * e) for e in errors) or "none")
+    return lines, checks.failed, summary
+
+
+def children_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def main(args):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("exe", nargs="?")
+    parser.add_argument("--work")
+    parser.add_argument("--all", action="store_true")
+    parser.add_argument("--cases")
+    parser.add_argument("--group", choices=sorted(GROUPS))
+    parser.add_argument("--jobs", type=int, default=3)
+    parser.add_argument("--list", action="store_true")
+    options = parser.parse_args(args)
+    if options.list:
+        for name in CASES:
+            print("%s%s" % (name, " (checked)" if name in CHECKED else ""))
+        return 0
+    if not options.exe:
+        parser.error("the zorva3d executable is missing")
+    names = list(CASES) if options.all else options.cases.split(",") if options.cases else CHECKED
+    if options.group:
+        names = [n for n in names if group_of(n) == options.group]
+    unknown = [n for n in names if n not in CASES]
+    if unknown:
+        parser.error("unknown cases: %s (see --list)" % ", ".join(unknown))
+    checks = Checks()
+    exe = os.path.abspath(options.exe)
+    if not prerequisites(checks, exe) or not checks.check(shutil.which("gmsh") is not None,
+                                                          "gmsh installed (scripts/install-deps.sh)"):
+        return 1
+    work = work_directory(options.work, "gmsh_crack_e2e_")
+    start, cpu = time.time(), children_cpu()
+    summaries = []
+
+    def report(name, result):
+        lines, failed, summary = result
+        print("\n".join(lines), flush=True)
+        checks.failed.extend(failed)
+        if summary:
+            summaries.append(summary)
+
+    if options.jobs <= 1:
+        for name in names:
+            before, done = children_cpu(), len(summaries)
+            report(name, run_case(exe, work, CASES[name]))
+            summaries[done:] = [s + ", %.0f CPU s" % (children_cpu() - before) for s in summaries[done:]]
+    else:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
+            results = [pool.submit(run_case, exe, work, CASES[name]) for name in names]
+            for name, result in zip(names, results):
+                report(name, result.result())
+    print("\n".join(summaries))
+    print("%d cases in %.0f s, %.0f CPU s" % (len(names), time.time() - start, children_cpu() - cpu))
+    return finish(checks, work, keep=bool(options.work))
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

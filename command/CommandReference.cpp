@@ -1,0 +1,159 @@
+#include "command/CommandReference.h"
+
+#include "base/CheckList.h"
+#include "base/List.h"
+#include "base/NumberText.h"
+#include "base/Trivex.h"
+#include "command/ZclParser.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace {
+
+using ZTools::List;
+using ZTools::String;
+
+#include "command/CommandReferenceText.inc"
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+template <class T, class Format>
+std::string ListText(const void* list, Format format)
+{
+    if (list == nullptr)
+        return "empty";
+    const List<T>& values = *static_cast<const List<T>*>(list);
+    if (values.Count() == 0)
+        return "empty";
+    std::string text = "[";
+    for (int i = 0; i < values.Count(); ++i)
+        text += (i > 0 ? ", " : "") + format(values[i]);
+    return text + "]";
+}
+
+std::string Quoted(const String& text)
+{
+    return std::string("\"") + text.CStr() + "\"";
+}
+
+std::string PointText(const ZTools::Trivex& point)
+{
+    return "[" + Number(point.x) + ", " + Number(point.y) + ", " + Number(point.z) + "]";
+}
+
+/// The default as a statement that leaves the parameter out receives it.
+std::string DefaultText(const ZclParamDesc& param)
+{
+    const ZclDefaultValue& value = param.defaultValue;
+    switch (param.memberKind) {
+    case ZclMemberText:
+    case ZclMemberPath:
+        return value.text.IsEmpty() ? "empty" : Quoted(value.text);
+    case ZclMemberInt: return Number(static_cast<int>(value.numbers[0]));
+    case ZclMemberReal: return Number(value.numbers[0]);
+    case ZclMemberFlag: return value.numbers[0] != 0.0 ? "true" : "false";
+    case ZclMemberVector:
+        return "[" + Number(value.numbers[0]) + ", " + Number(value.numbers[1]) + ", " + Number(value.numbers[2]) +
+               "]";
+    case ZclMemberTextList:
+    case ZclMemberPathList: return ListText<String>(value.list, Quoted);
+    case ZclMemberIntList: return ListText<int>(value.list, [](int v) { return Number(v); });
+    case ZclMemberRealList: return ListText<double>(value.list, Number);
+    case ZclMemberFlagList: return ListText<bool>(value.list, [](bool v) { return std::string(v ? "true" : "false"); });
+    case ZclMemberVectorList: return ListText<ZTools::Trivex>(value.list, PointText);
+    case ZclMemberCheckList: {
+        const auto* checks = static_cast<const ZTools::CheckList<double>*>(value.list);
+        return checks == nullptr || checks->Count() == 0 ? "empty" : "as the command holds it";
+    }
+    case ZclMemberTextListList:
+    case ZclMemberIntListList:
+    case ZclMemberRealListList:
+    case ZclMemberNothing: break;
+    }
+    return value.list == nullptr ? "none" : "empty";
+}
+
+std::string TypeText(const ZclParamDesc& param)
+{
+    const char* name = ZclValueTypeName(param.valueType);
+    if (*name != '\0')
+        return name;
+    switch (param.valueType) {
+    case ZclStringListList: return "String List List";
+    case ZclQuotedStringListList: return "Quoted String List List";
+    case ZclNumberListList: return "Number List List";
+    case ZclBoolListList: return "Bool List List";
+    default: return "";
+    }
+}
+
+void WriteCommand(const ZclCommand& command, const CommandDoc* doc, std::ostream& out)
+{
+    out << "### " << command.name.CStr() << "\n\n";
+    if (doc != nullptr)
+        out << doc->summary << "\n\n";
+    if (command.params.Count() == 0) {
+        out << "No parameters.\n\n";
+    } else {
+        out << "| parameter | value type | required | default |\n|---|---|---|---|\n";
+        // A name declared twice is one parameter: its last declaration holds.
+        std::set<std::string> written;
+        for (int i = 0; i < command.params.Count(); ++i) {
+            const ZclParamDesc& param = command.params[i];
+            const int* last = command.paramIndex.Find(param.name);
+            if (last != nullptr && *last != i)
+                continue;
+            if (!written.insert(param.name.CStr()).second)
+                continue;
+            out << "| `" << param.name.CStr() << "` | " << TypeText(param) << " | " << (param.required ? "yes" : "no")
+                << " | " << DefaultText(param) << " |\n";
+        }
+        out << "\n";
+    }
+    if (doc != nullptr)
+        out << "```\n" << doc->example << "\n```\n\n";
+}
+
+} // namespace
+
+const CommandDoc* CommandDocs(int& count)
+{
+    count = static_cast<int>(sizeof kDocs / sizeof kDocs[0]);
+    return kDocs;
+}
+
+void WriteCommandReference(const ZclCommandTable& table, std::ostream& out)
+{
+    out << "# Batch command reference\n\n"
+           "Every command of the command language, with its parameters as the program declares them. A script is a "
+           "sequence of statements `Name(parameter=value, ...)`; a file name is written in single quotes, a list in "
+           "square brackets, a word (`ABAQUS`, `ELLIPSE`) bare. \"keeps the list\" defaults: a list that a statement "
+           "leaves out keeps what the command last held. This page is generated from the command table "
+           "(`command/CommandReference.cpp`); a test fails when it and the table differ.\n\n";
+    std::set<std::string> described;
+    int count = 0;
+    const CommandDoc* docs = CommandDocs(count);
+    for (int i = 0; i < count; ++i) {
+        const std::unique_ptr<ZclCommand>* command = table.Find(String(docs[i].name));
+        if (command == nullptr)
+            continue;
+        described.insert(docs[i].name);
+        WriteCommand(**command, &docs[i], out);
+    }
+    std::set<std::string> rest;
+    for (const auto& entry : table)
+        if (described.count(entry.key.CStr()) == 0)
+            rest.insert(entry.key.CStr());
+    if (rest.empty())
+        return;
+    out << "## Commands without a description\n\n";
+    for (const std::string& name : rest)
+        WriteCommand(**table.Find(String(name.c_str())), nullptr, out);
+}
