@@ -445,6 +445,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdViewResponse::Execute()
         return nullptr;
     Z3DTopLevel* window = MakeViewerWindow(app);
     new RespViewDialog(window->content, MainViewState(app), *core.femModel, core.femResults.get());
+    window->AddCloseButton();
     PushShellStatus(app, String(UiText("Finding model surface information ...")));
     const bool shown = ShowViewerWindow(app, window);
     PopShellStatus(app);
@@ -633,6 +634,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdCreateAnimation::Execute()
     auto* panel = new CreateAnimation(window->content, app.ModelFilePatterns(), app.ModelFileTypeNames());
     panel->defaultWidth = 780;
     panel->defaultHeight = 600;
+    window->AddCloseButton();
     window->create();
     window->show(FX::PLACEMENT_SCREEN);
     return nullptr;

@@ -140,8 +140,13 @@ ConnectPanel::ConnectPanel(FXComposite* parent, AnalysisOptsWizard* wizard, Solv
     localList = TickList(FillGroup(stack, texts.localTitle), &connection->local_checks, connection->local_names);
     FXGroupBox* globalGroup = FillGroup(stack, texts.globalTitle);
     auto* globalStack = new FXVerticalFrame(globalGroup, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+    // Beside "Show all labels": what Finish still waits for, so that a page
+    // that cannot finish says why (in the row that is there anyway, so the
+    // page keeps its height).
+    auto* globalRow = new FXHorizontalFrame(globalStack, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0);
     if (solver != Zorva3DObjectBase::NASTRAN)
-        Check(&show_all, globalStack, UiLabel("Show all labels"));
+        Check(&show_all, globalRow, UiLabel("Show all labels"));
+    missingLabel = new FXLabel(globalRow, "", nullptr, FXuint(JUSTIFY_LEFT) | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     globalList = TickList(globalStack, &connection->global_checks, connection->global_names);
 
     FXVerticalFrame* extras = TitledStack(outer, UiLabel("Additional local/global connections:"));
@@ -335,21 +340,35 @@ void ConnectPanel::OnEnter()
     }
 }
 
-bool ConnectPanel::IsComplete()
+String ConnectPanel::Missing() const
 {
     if (!global_file_read)
-        return false;
+        return String(UiText("The global model file has not been read."));
+    if (connection->global_names.Count() == 0)
+        return String(UiText("The global model has no node sets or surfaces to connect the local model to."));
+    const int type = connection->connection_type.value;
+    if (type < 0 || type > 2)
+        return String(UiText("Choose how the local and global models are connected."));
     const int local = CountTicked(connection->local_checks);
+    if (local != 1)
+        return String(UiText(local == 0 ? "Tick the local surface or node set of the connection."
+                                        : "Tick only one local surface or node set."));
     const int global = CountTicked(connection->global_checks);
-    switch (connection->connection_type.value) {
-    case 0:
-        return local == 1 && global >= 1;
-    case 1:
-    case 2:
-        return local == 1 && global == 1 && SolverComplete();
-    default:
-        return false;
-    }
+    if (global == 0)
+        return String(UiText("Tick the global surface or node set of the connection."));
+    if (type != 0 && global != 1)
+        return String(UiText("Tick only one global surface or node set: constraints and contact connect two."));
+    if (type != 0 && !SolverComplete())
+        return String(UiText("The constraint or contact settings are not complete."));
+    return String();
+}
+
+bool ConnectPanel::IsComplete()
+{
+    const String missing = Missing();
+    if (missingLabel && !(String(missingLabel->getText().text()) == missing))
+        missingLabel->setText(missing.CStr());
+    return missing.IsEmpty();
 }
 
 void ConnectPanel::OnChange(int value, int)

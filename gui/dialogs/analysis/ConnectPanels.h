@@ -43,6 +43,8 @@ public:
     /// Rebuilds the local and the global lists and the extra connections.
     void OnEnter() override;
     /// Finish: the deck was read once, and the ticks suit the connection type.
+    /// What Finish still waits for, in the user's words; empty when nothing.
+    ZTools::String Missing() const;
     bool IsComplete() override;
     /// The selected extra connection changed.
     void OnChange(int value, int id) override;
@@ -73,6 +75,8 @@ public:
     Z3DToggleList* localList = nullptr;
     Z3DToggleList* globalList = nullptr;
     Z3DIntListObs* extraList = nullptr;
+    /// Shows `Missing` under the lists.
+    FX::FXLabel* missingLabel = nullptr;
     FX::FXButton* deleteButton = nullptr;
     FX::FXButton* addButton = nullptr;
     FX::FXButton* constraintButton = nullptr;

@@ -393,7 +393,7 @@ TEST_F(ResultCommands, DisplayCodDataOpensTheOpeningDisplacementViewerFromTheMen
     EXPECT_DOUBLE_EQ(computing.codDistance, 0.01);
     const std::vector<FXTopWindow*> windows = OpenWindows();
     ASSERT_EQ(windows.size(), 1u);
-    EXPECT_STREQ(windows[0]->getTitle().text(), "Stress Intensity Factors");
+    EXPECT_STREQ(windows[0]->getTitle().text(), "Crack Opening Displacements");
     auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
     ASSERT_NE(window, nullptr);
     auto* viewer = dynamic_cast<CODDialog*>(window->content->getFirst());
@@ -650,7 +650,7 @@ TEST_F(ResultCommands, CodIsComputedAtAThirdOfTheTemplateRadiusOrTheGrowthStep)
     // The computed distance goes to the core and the viewer opens.
     command.Execute();
     EXPECT_DOUBLE_EQ(computing.codDistance, 0.2);
-    EXPECT_TRUE(Contains(WindowTitles(), "Stress Intensity Factors"));
+    EXPECT_TRUE(Contains(WindowTitles(), "Crack Opening Displacements"));
 }
 
 TEST_F(ResultCommands, ACftStressFileOfACodeWithoutWrapperOpensNothing)
@@ -984,6 +984,7 @@ TEST_F(ResultCommands, TheGrowthHistoryWindowSavesItsCopyToAFileOnly)
     const std::string path = GuiTest::HomeDirectory() + "/history.fcg";
 
     std::string acceptLabel;
+    std::string historyTitle;
     std::vector<std::string> seen;
     GuiTest::AnswerModal([&](FXWindow* modal) {
         auto* dialog = dynamic_cast<ZTools::GrowthHistDialog*>(modal);
@@ -993,6 +994,7 @@ TEST_F(ResultCommands, TheGrowthHistoryWindowSavesItsCopyToAFileOnly)
             return;
         }
         acceptLabel = dialog->acceptButton->getText().text();
+        historyTitle = dialog->getTitle().text();
         // An edit in the window: the second step goes.
         dialog->GetGrowthData()->steps.RemoveAt(1);
         AnswerInTurn({path}, seen);
@@ -1001,6 +1003,7 @@ TEST_F(ResultCommands, TheGrowthHistoryWindowSavesItsCopyToAFileOnly)
     Choose("Create Growth History...");
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(acceptLabel, "Save");
+    EXPECT_EQ(historyTitle, "Create Growth History");
     EXPECT_EQ(seen, (std::vector<std::string>{"Save File As"}));
 
     // The file holds the edited copy and the parameters; the core keeps both steps.

@@ -273,6 +273,14 @@ TEST_F(ViewPanel, EachMotionMovesTheCameraAndTellsTheTarget)
          }},
         {"Zoom on the wheel", "8", nullptr, [&](FXWindow* c) { Wheel(c, cx, cy, true); },
          [&](const Camera& b, const Camera& a) { EXPECT_NEAR(distance(a), 0.9 * distance(b), 1e-9); }},
+        {"the wheel zooms when nothing is bound to it", nullptr, nullptr,
+         [&](FXWindow* c) { Wheel(c, cx, cy, true); },
+         [&](const Camera& b, const Camera& a) { EXPECT_NEAR(distance(a), 0.9 * distance(b), 1e-9); }},
+        {"a stored binding of the wheel wins", nullptr, "8", [&](FXWindow* c) { Wheel(c, cx, cy, true); },
+         [&](const Camera& b, const Camera& a) {
+             EXPECT_GT(Angle(b.eye - b.target, a.eye - a.target), 0.01);
+             EXPECT_NEAR(distance(a), distance(b), 1e-9);
+         }},
         {"Reverse Sense zooms out", "132", nullptr,
          [&](FXWindow* c) { Move(c, cx, cy, cx, cy - 40, RIGHTBUTTONMASK); },
          [&](const Camera& b, const Camera& a) { EXPECT_NEAR(distance(a), 1.1 * distance(b), 1e-9); }},

@@ -239,11 +239,27 @@ TEST_F(ConnectPages, FinishNeedsTheRightTicks)
     Tick(page, true, {0, 1});
     wizard->abaqus.connection_type.Set(1);
     EXPECT_FALSE(FinishOn()) << "tie: one local, two global";
+    // A page that cannot finish says what it waits for.
+    const auto says = [&page](const char* text) {
+        return std::string(page->missingLabel->getText().text()).find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(says("Tick only one global surface")) << page->missingLabel->getText().text();
     page->globalList->SetChecked(1, false);
     EXPECT_TRUE(FinishOn()) << "tie: one local, one global";
+    EXPECT_STREQ(page->missingLabel->getText().text(), "");
     wizard->abaqus.connection_type.Set(2);
     wizard->abaqus.locglob_contact.surf_interact.Set(String());
     EXPECT_FALSE(FinishOn()) << "contact without an interaction";
+    EXPECT_TRUE(says("contact settings are not complete")) << page->missingLabel->getText().text();
+    page->localList->SetChecked(0, false);
+    EXPECT_FALSE(FinishOn());
+    EXPECT_TRUE(says("Tick the local surface")) << page->missingLabel->getText().text();
+
+    // A global model without sets (the whole model taken as the local one).
+    page = Enter(Zorva3DObjectBase::ABAQUS, adt::HomeFile("empty.inp", AbaqusDeck({})));
+    Tick(page, false, {0});
+    EXPECT_FALSE(FinishOn());
+    EXPECT_TRUE(says("global model has no node sets or surfaces")) << page->missingLabel->getText().text();
 
     page = Enter(Zorva3DObjectBase::ANSYS, ansys);
     Tick(page, false, {0});
@@ -273,6 +289,7 @@ TEST_F(ConnectPages, FinishNeedsTheRightTicks)
             EXPECT_NE(labels.find("Global file missing or not found."), std::string::npos) << labels;
         }
         EXPECT_FALSE(FinishOn());
+        EXPECT_STRNE(page->missingLabel->getText().text(), "");
     }
 }
 

@@ -388,6 +388,25 @@ TEST_F(GrowthModEditor, TheTerachiYieldStressIsAConstantOrTheDepthTable)
     EXPECT_EQ(panel->model->YieldStressProfile().Count(), 1);
 }
 
+TEST_F(GrowthModEditor, AModelSetOnAShownEditorPaintsItsIcons)
+{
+    // A Paris model first, then the Terachi one whose yield-stress "Edit"
+    // button shows the set-values icon: every icon a shown editor paints
+    // has been created.
+    panel->SetModel(*Model(0, kParis, kRatioNone, 0));
+    box->show(PLACEMENT_OWNER);
+    GuiTest::Settle();
+    panel->SetModel(*Model(0, kTerachi, kRatioNone, 0));
+    FXIcon* icon = panel->yieldEditButton->getIcon();
+    ASSERT_EQ(icon, static_cast<FXIcon*>(panel->setValuesIcon.get()));
+    EXPECT_NE(icon->id(), 0U);
+    for (FXWindow* child = panel->getFirst(); child; child = child->getNext())
+        EXPECT_NE(child->id(), 0U);
+    box->layout();
+    GuiTest::Settle();
+    box->hide();
+}
+
 TEST_F(GrowthModEditor, LoweringTheTemperatureCountOfAParameterLayoutCutsTheCopyAtOnce)
 {
     auto model = Model(0, kParis, kWalker, 1);
