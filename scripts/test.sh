@@ -15,8 +15,9 @@ python3 "$root/scripts/clang-check.py" "$build" "$jobs"
 # The core tests once more in one process, shuffled and twice, so that a test
 # that leans on what another left in a static fails here. The suites of whole
 # insertions and growth runs (over 2 s a test) are left out: with them the run
-# would cost ten times as much.
-"$build/core/core_tests" --gtest_shuffle --gtest_repeat=2 --gtest_brief=1 \
+# would cost ten times as much. The seed is fixed so that a failure here is
+# the same order on every machine and can be run again as it was.
+"$build/core/core_tests" --gtest_shuffle --gtest_random_seed=5 --gtest_repeat=2 --gtest_brief=1 \
     --gtest_filter='-JitterDraws/*:AutoGrowth.*:InsertParamFlaw.*:ComputeJRings.*:OutsideMeshing.*:ComputeSif.*:Remesh.*:InsertFileFlaw.*:CheckFit.*:GrowCrackFromFile.*:GrowCrack.*'
 cd "$build"
 ctest --output-on-failure -j "$jobs" "$@"
