@@ -1,12 +1,23 @@
 #include "base/Logger.h"
 
 #include <ctime>
+#include <mutex>
 
 namespace ZTools {
 
 namespace {
 
 const char* const kLevelPrefixes[] = {"DEBUG : ", "INFO : ", "WARNING : ", "ERROR : ", "CRITICAL : "};
+
+// The one lock of the process's one logger: a message goes out whole, to every
+// handler in turn, before another thread's begins, and the handler list does
+// not change under a message. Recursive, since a handler may forward a
+// message to the others from inside its own Handle.
+std::recursive_mutex& LoggerLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
 
 std::unique_ptr<Logger>& LoggerHolder()
 {
@@ -112,6 +123,7 @@ void LogFileHandler::Write(const String& text)
 
 Logger& Logger::Instance()
 {
+    const std::lock_guard<std::recursive_mutex> guard(LoggerLock());
     std::unique_ptr<Logger>& holder = LoggerHolder();
     if (!holder)
         holder.reset(new Logger());
@@ -120,6 +132,7 @@ Logger& Logger::Instance()
 
 void Logger::Shutdown()
 {
+    const std::lock_guard<std::recursive_mutex> guard(LoggerLock());
     std::unique_ptr<Logger>& holder = LoggerHolder();
     if (!holder)
         return;
@@ -139,11 +152,13 @@ Logger::~Logger() = default;
 
 void Logger::SetLevel(int level)
 {
+    const std::lock_guard<std::recursive_mutex> guard(LoggerLock());
     threshold_ = level;
 }
 
 void Logger::Log(int level, const char* format, va_list arguments)
 {
+    const std::lock_guard<std::recursive_mutex> guard(LoggerLock());
     if (threshold_ > level)
         return;
     Emit(level, String::FormatV(format, arguments));
@@ -173,6 +188,7 @@ void Logger::Emit(int level, const String& text)
 
 void Logger::EmitExcept(int level, const String& text, const LogHandler* except)
 {
+    const std::lock_guard<std::recursive_mutex> guard(LoggerLock());
     for (auto& handler : handlers_) {
         if (handler.get() == except)
             continue;
@@ -197,11 +213,13 @@ void Logger::AddFileHandler(const char* path)
 
 void Logger::AddHandler(std::unique_ptr<LogHandler> handler)
 {
+    const std::lock_guard<std::recursive_mutex> guard(LoggerLock());
     handlers_.Append(std::move(handler));
 }
 
 void Logger::RemoveAllHandlers()
 {
+    const std::lock_guard<std::recursive_mutex> guard(LoggerLock());
     for (auto& handler : handlers_)
         handler->Close();
     // Clear keeps the slots; empty the list by moving a fresh one in so the handlers die now.

@@ -14,9 +14,12 @@ namespace {
 
 constexpr double kTiny = 1e-40;
 
+// Every caller acts on the failed result itself (the volume smoother keeps the
+// vertex where it was, the deck reader warns about the material), so the
+// decomposition's own note is for debugging only.
 bool LuSingular()
 {
-    Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC("Singular matrix in routine LU_Decomp"));
+    Logger::Instance().Debug("%s", TextCatalog::Instance().TranslateC("Singular matrix in routine LU_Decomp"));
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,12 +209,58 @@ bool IsSpecialFile(const String& path)
            !std::filesystem::is_directory(status);
 }
 
+namespace {
+
+/// The process id of a temporary file name `<target>.<pid>.<n>.tmp` of the
+/// target's, or 0 when the name is not one.
+int TemporaryOwner(const std::string& name, const std::string& target)
+{
+    if (name.size() <= target.size() + 1 || name.compare(0, target.size(), target) != 0 || name[target.size()] != '.')
+        return 0;
+    const std::string rest = name.substr(target.size() + 1);
+    int pid = 0, number = 0, end = 0;
+    if (std::sscanf(rest.c_str(), "%d.%d.tmp%n", &pid, &number, &end) != 2 || end != static_cast<int>(rest.size()))
+        return 0;
+    if (rest != std::to_string(pid) + "." + std::to_string(number) + ".tmp")
+        return 0;
+    return pid > 0 ? pid : 0;
+}
+
+/// Removes the temporary files that saves of `target` by processes that no
+/// longer run left beside it (a save killed mid-write).
+void RemoveStaleTemporaries(const std::string& target)
+{
+    const std::filesystem::path at(target);
+    const std::string name = at.filename().string();
+    std::error_code error;
+    const std::filesystem::path folder = at.has_parent_path() ? at.parent_path() : std::filesystem::path(".");
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error)
+        return;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const int owner = TemporaryOwner(entry.path().filename().string(), name);
+        if (owner == 0 || owner == ProcessId())
+            continue;
+        // Only a process that is gone for certain: one of another user that
+        // still runs answers EPERM and keeps its file.
+        if (kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        std::error_code ignored;
+        if (entry.is_regular_file(ignored))
+            std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
+} // namespace
+
 String TemporaryBeside(const String& path)
 {
     // A number of its own for every temporary file, so that two saves of one
     // process never share one.
     static std::atomic<int> counter{0};
-    return String::FormatUnbounded("%s.%d.%d.tmp", SaveTarget(path).CStr(), ProcessId(), counter.fetch_add(1));
+    const String target = SaveTarget(path);
+    RemoveStaleTemporaries(target.CStr());
+    return String::FormatUnbounded("%s.%d.%d.tmp", target.CStr(), ProcessId(), counter.fetch_add(1));
 }
 
 String WriteTemporaryBeside(const String& path, const char* data, std::size_t size)

@@ -9,10 +9,20 @@
 
 #include <immintrin.h>
 
+// A region of code compiled for AVX. g++ takes its target pragma; clang
+// ignores that and takes its own attribute pragma instead, which gives every
+// function declared in the region (members and lambdas too) the same target.
+#if defined(__clang__)
+#define ZORVA3D_AVX_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx\"))), apply_to = function)")
+#define ZORVA3D_AVX_END _Pragma("clang attribute pop")
+#else
+#define ZORVA3D_AVX_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx\")")
+#define ZORVA3D_AVX_END _Pragma("GCC pop_options")
+#endif
+
 namespace ZTools {
 
-#pragma GCC push_options
-#pragma GCC target("avx")
+ZORVA3D_AVX_BEGIN
 
 /// Four doubles, one per computation; lane k the k-th.
 struct DoubleQuad {
@@ -143,7 +153,7 @@ inline void StoreTrivexes(const DoubleQuad (&points)[4], Trivex (&out)[4])
 
 inline TrivexQuad operator/(const TrivexQuad& a, double s) { return a / AllFour(s); }
 
-#pragma GCC pop_options
+ZORVA3D_AVX_END
 
 /// As Choose over lanes: both values made, one picked per lane. Left out of
 /// the AVX functions above so that it can be made inline into the templates

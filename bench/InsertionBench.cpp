@@ -20,6 +20,7 @@
 // set counts and a hash over ids, coordinates, connectivity and set members.
 #include "base/Timers.h"
 #include "bench/BenchDigest.h"
+#include "bench/BlockDecks.h"
 #include "bench/FreshGenerators.h"
 #include "core/Z3DCore.h"
 #include "core/Z3DCoreCallbacks.h"
@@ -53,106 +54,16 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using ZBench::BlockDeck;
+using ZBench::Clock;
+using ZBench::PeakRssMb;
+using ZBench::ResetPeakRss;
+using ZBench::ScratchDir;
+using ZBench::Seconds;
 
 constexpr double kEdge = 10.0;        // mm, every brick
 constexpr double kPennyRadius = 1.0;  // mm
 constexpr double kTemplateRadius = 0.1;
-
-double Seconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
-// A temporary folder of this process, removed at exit by the destructor of
-// the static that holds it.
-struct ScratchFolder {
-    fs::path path;
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zorva-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a temporary folder");
-        path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-};
-
-const fs::path& ScratchDir()
-{
-    static const ScratchFolder folder;
-    return folder.path;
-}
-
-// The ABAQUS deck of an n x n x n block of C3D20R bricks of edge kEdge with
-// its lowest corner at the origin, written on first use into the scratch
-// folder (the 60-block deck is about 70 MB, so it is never kept).
-const std::string& BlockDeck(int n)
-{
-    static std::map<int, std::string> decks;
-    const auto found = decks.find(n);
-    if (found != decks.end())
-        return found->second;
-    const std::string path = (ScratchDir() / ("block-" + std::to_string(n) + ".inp")).string();
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr)
-        throw std::runtime_error("cannot write " + path);
-    // Grid of half steps: a node where at most one index is odd.
-    const int m = 2 * n + 1;
-    std::vector<int> ids(static_cast<size_t>(m) * m * m, 0);
-    const auto at = [m](int i, int j, int k) { return (static_cast<size_t>(k) * m + j) * m + i; };
-    std::fputs("*HEADING\nC3D20R block\n*NODE, NSET=ALL\n", out);
-    int next = 0;
-    for (int k = 0; k < m; ++k)
-        for (int j = 0; j < m; ++j)
-            for (int i = 0; i < m; ++i)
-                if ((i % 2) + (j % 2) + (k % 2) <= 1) {
-                    ids[at(i, j, k)] = ++next;
-                    std::fprintf(out, "%d, %.12g, %.12g, %.12g\n", next, 0.5 * kEdge * i, 0.5 * kEdge * j,
-                                 0.5 * kEdge * k);
-                }
-    static const int corners[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},
-                                      {0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}};
-    static const int mids[12][3] = {{1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}, {1, 0, 2}, {2, 1, 2},
-                                    {1, 2, 2}, {0, 1, 2}, {0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}};
-    std::fputs("*ELEMENT, TYPE=C3D20R, ELSET=BLOCK\n", out);
-    int element = 0;
-    for (int c = 0; c < n; ++c)
-        for (int b = 0; b < n; ++b)
-            for (int a = 0; a < n; ++a) {
-                int nodes[20];
-                for (int q = 0; q < 8; ++q)
-                    nodes[q] = ids[at(2 * a + corners[q][0], 2 * b + corners[q][1], 2 * c + corners[q][2])];
-                for (int q = 0; q < 12; ++q)
-                    nodes[8 + q] = ids[at(2 * a + mids[q][0], 2 * b + mids[q][1], 2 * c + mids[q][2])];
-                std::fprintf(out, "%d", ++element);
-                for (int q = 0; q < 20; ++q)
-                    std::fprintf(out, q == 14 ? ", %d,\n" : (q == 15 ? "%d" : ", %d"), nodes[q]);
-                std::fputs("\n", out);
-            }
-    std::fputs("*NSET, NSET=BOTTOM, GENERATE\n", out);
-    // The bottom layer's nodes are the first ones written.
-    int bottom = 0;
-    for (int j = 0; j < m; ++j)
-        for (int i = 0; i < m; ++i)
-            bottom += ids[at(i, j, 0)] != 0 ? 1 : 0;
-    std::fprintf(out, "1, %d, 1\n", bottom);
-    std::fputs("*MATERIAL, NAME=STEEL\n*ELASTIC\n200000., 0.3\n"
-               "*SOLID SECTION, ELSET=BLOCK, MATERIAL=STEEL\n"
-               "*BOUNDARY\nBOTTOM, 3, 3\n1, 1, 2\n",
-               out);
-    std::fprintf(out, "%d, 2, 2\n", ids[at(m - 1, 0, 0)]);
-    std::fputs("*STEP\n*STATIC\n*END STEP\n", out);
-    if (std::fclose(out) != 0)
-        throw std::runtime_error("cannot write " + path);
-    return decks.emplace(n, path).first->second;
-}
 
 // Opens the deck as the batch command opens an ABAQUS deck: geometry built,
 // no input checks.
@@ -161,44 +72,6 @@ void OpenDeck(ZCore::Z3DCore& core, const std::string& deck)
     const ZTools::List<ZTools::String> noFiles;
     const ZTools::List<int> noNodes;
     core.OpenMeshModel(4, deck.c_str(), "", noFiles, noNodes, "", false, nullptr, nullptr, true, true, 0);
-}
-
-// A size in MB from /proc/self/status (VmHWM, VmRSS), -1 when it is not there.
-double StatusMb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, length, field) == 0)
-            return std::strtod(line.c_str() + length, nullptr) / 1024.0;
-    return -1.0;
-}
-
-// Returns freed heap to the system and restarts the peak resident size from
-// the present one, so that each case reports its own peak. The present one is
-// returned (start_rss_mb): what the process holds from the cases before, which
-// the peak includes.
-double ResetPeakRss()
-{
-    ::malloc_trim(0);
-    const int fd = ::open("/proc/self/clear_refs", O_WRONLY);
-    if (fd >= 0) {
-        benchmark::DoNotOptimize(::write(fd, "5", 1));
-        ::close(fd);
-    }
-    return StatusMb("VmRSS:");
-}
-
-// The process's peak resident size in MB (VmHWM, else the rusage maximum).
-double PeakRssMb()
-{
-    const double peak = StatusMb("VmHWM:");
-    if (peak >= 0.0)
-        return peak;
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 using ZBench::Hash;
@@ -360,7 +233,7 @@ const InsertionRun& Insert(int n)
     if (found != runs.end())
         return found->second;
     InsertionRun run;
-    const std::string deck = BlockDeck(n);
+    const std::string deck = BlockDeck(n, kEdge);
     run.startRssMb = ResetPeakRss();
     const fs::path work = ScratchDir() / ("insert-" + std::to_string(n));
     fs::create_directories(work);
@@ -435,7 +308,7 @@ constexpr int kOpenBlock = 60;
 
 void ModelOpenOurs(benchmark::State& state)
 {
-    const std::string& deck = BlockDeck(static_cast<int>(state.range(0)));
+    const std::string& deck = BlockDeck(static_cast<int>(state.range(0)), kEdge);
     for (auto _ : state) {
         const double startRss = ResetPeakRss();
         const Clock::time_point start = Clock::now();
@@ -452,56 +325,16 @@ void ModelOpenOurs(benchmark::State& state)
 // that is not a keyword or the heading converted by std::from_chars.
 void ModelOpenPeer(benchmark::State& state)
 {
-    const std::string& deck = BlockDeck(static_cast<int>(state.range(0)));
+    const std::string& deck = BlockDeck(static_cast<int>(state.range(0)), kEdge);
     for (auto _ : state) {
         const double startRss = ResetPeakRss();
-        const Clock::time_point start = Clock::now();
-        const int fd = ::open(deck.c_str(), O_RDONLY);
-        if (fd < 0) {
+        const ZBench::ReadFloor floor = ZBench::ReadAndParse(deck);
+        if (!floor.ok) {
             state.SkipWithError("cannot open the deck");
             break;
         }
-        std::string bytes(fs::file_size(deck), '\0');
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got <= 0)
-                break;
-            done += static_cast<size_t>(got);
-        }
-        ::close(fd);
-        double sum = 0;
-        long numbers = 0;
-        const char* p = bytes.data();
-        const char* const end = p + done;
-        bool heading = false;
-        while (p < end) {
-            const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-            if (eol == nullptr)
-                eol = end;
-            if (*p == '*' || heading) {
-                heading = !heading && std::strncmp(p, "*HEADING", 8) == 0;
-                p = eol + 1;
-                continue;
-            }
-            while (p < eol) {
-                while (p < eol && (*p == ' ' || *p == ','))
-                    ++p;
-                double value = 0;
-                const auto [next, error] = std::from_chars(p, eol, value);
-                if (error != std::errc()) {
-                    ++p;
-                    continue;
-                }
-                sum += value;
-                ++numbers;
-                p = next;
-            }
-            p = eol + 1;
-        }
-        benchmark::DoNotOptimize(sum);
-        state.SetIterationTime(Seconds(start, Clock::now()));
-        state.counters["numbers"] = static_cast<double>(numbers);
+        state.SetIterationTime(floor.seconds);
+        state.counters["numbers"] = static_cast<double>(floor.numbers);
         state.counters["peak_rss_mb"] = PeakRssMb();
         state.counters["start_rss_mb"] = startRss;
     }

@@ -51,3 +51,11 @@ add_test(NAME docs.runnable_blocks
          COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/docs_blocks.py $<TARGET_FILE:zorva3d>
                  ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/guide.md)
 set_tests_properties(docs.runnable_blocks PROPERTIES TIMEOUT 1200 LABELS heavy RESOURCE_LOCK zorva_heavy)
+
+# A penny crack in a region cut out of a 12^3 block: the cut, the open with
+# the global model, the insertion, the merged analysis and three growth steps
+# merged at each step, all through CalculiX (four solutions of 23,000 to
+# 27,000 nodes).
+add_test(NAME cut_region_e2e.run
+         COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/cut_region_e2e.py $<TARGET_FILE:zorva3d>)
+set_tests_properties(cut_region_e2e.run PROPERTIES TIMEOUT 900 LABELS heavy RESOURCE_LOCK zorva_heavy)

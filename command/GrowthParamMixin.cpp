@@ -210,7 +210,7 @@ struct BaseModel {
 };
 const BaseModel kBaseModels[] = {
     {PARIS, 0, 4, true},    {BILINEAR_PARIS, 1, 6, true}, {SIGMOIDAL, 2, 6, true},
-    {SINH, 3, 6, true},     {NASGROV3, 5, 17, false},     {NASGROV4, 6, 19, false},
+    {SINH, 3, 6, true},     {NASGROV3, 5, 17, false},     {NASGROV4, 6, 29, false},
 };
 /// Values the Walker and closure ratio models add.
 constexpr int kRatioModelValues = 2;

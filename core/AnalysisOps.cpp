@@ -20,6 +20,25 @@
 
 namespace ZCore {
 
+namespace {
+
+/// Warns of what the core holds that the analysis leaves out.
+void WarnLeftOutOfAnalysis(const Z3DCore& core, const ZTools::AnalysisOptions& options)
+{
+    ZTools::Logger& log = ZTools::Logger::Instance();
+    // The options decide whether the run merges; a local model analysed alone
+    // has no load or support of its own, so the run says what it does.
+    const ZTools::String held = core.analysisMeta ? core.analysisMeta->globalFile : ZTools::String();
+    if (options.global_model.IsEmpty() && !held.IsEmpty())
+        log.Warning("The core holds the global model %s, but the analysis names no global_model: the local "
+                    "model is analysed alone",
+                    held.CStr());
+    if (!options.cface_tract && core.HasCrackFaceTractions())
+        log.Warning("The crack-face tractions are left out of the analysis: its flags do not hold CFACE_TRACT");
+}
+
+} // namespace
+
 void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const ZTools::AnalysisOptions& options)
 {
     Timed("Run analysis", 0, [&] {
@@ -40,6 +59,7 @@ void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const Z
         if (!wrapper)
             throw ExceptionBase(141, fileName);
 
+        WarnLeftOutOfAnalysis(*this, options);
         if (options.cface_tract)
             ApplyCrackTractions(options.composite_tets);
         if (options.cface_contact)

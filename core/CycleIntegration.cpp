@@ -2,7 +2,10 @@
 // growth and the growth-rate prediction table.
 #include "core/Z3DCore.h"
 
+#include "core/EventKs.h"
+
 #include "base/Logger.h"
+#include "base/TextCatalog.h"
 #include "femodel/FemModel.h"
 #include "growth/loading/ScheduleRates.h"
 #include "growth/loading/StepIntegrator.h"
@@ -12,6 +15,7 @@
 #include "records/GrowthParams.h"
 #include "records/GrowthPlan.h"
 #include "records/GrowthVariables.h"
+#include "records/Units.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "transforms/ModelMaterials.h"
 
@@ -61,6 +65,66 @@ void SetDistanceExtension(CrackStep& step, double length)
     step.extType = CrackStep::DIST;
     step.length = length;
     step.presence |= CrackStep::HAS_EXT_TYPE | CrackStep::HAS_LENGTH;
+}
+
+/// The K unit label of a units word, or `unset` for a word without one.
+ZTools::String KUnitsText(const ZTools::Units& units, const ZTools::String& unset)
+{
+    return units.KKind() != ZTools::Units::KIND_NONE ? units.KLabel() : unset;
+}
+
+/// The first interval of a history stopped on the growth model's toughness
+/// (RATE_UNDEFINED) or threshold (NO_GROWTH): when the first crack step
+/// already lies beyond that limit, warns with the largest K range of that step and the model's limit, each
+/// with its units: most often the K and the model are in different units.
+void WarnLimitAtFirstStep(std::uint32_t code, ZTools::CrackGrowthData& growth, const ZTools::GrowthParams& params,
+                          ZTools::ModelMaterials* materials, const ZTools::Units& displayUnits)
+{
+    const bool toughness = code == ZTools::StepIntegrator::RATE_UNDEFINED;
+    const ZTools::CrackGrowthRate* rate = params.CurrentGrowthRate();
+    if (!rate || !rate->cyclesPart)
+        return;
+    ZTools::GrowthParams working(params);
+    double range = -1.0;
+    double ratio = 0.0;
+    for (int f = 0; f < growth.steps[0].fronts.Count(); ++f)
+        for (const auto& event : EventKs(growth, working, 0, f, materials, displayUnits))
+            for (const std::vector<double>& row : event)
+                if (row[1] - row[2] > range) {
+                    range = row[1] - row[2];
+                    ratio = row[1] != 0.0 ? row[2] / row[1] : 0.0;
+                }
+    if (range < 0.0)
+        return;
+    const ZTools::Units kUnits = params.femUnits;
+    const ZTools::Units modelUnits = rate->cyclesPart->units;
+    const ZTools::RateContext context;
+    auto limitIn = [&](const ZTools::Units& units) {
+        return toughness ? rate->CyclesToughness(ratio, units, &context)
+                         : rate->CyclesThreshold(ratio, units, &context);
+    };
+    const double limit = limitIn(kUnits);
+    if (toughness ? range < limit : range >= limit)
+        return;
+    ZTools::TextCatalog& texts = ZTools::TextCatalog::Instance();
+    // Without K units the rate queries take the K values in the model's units.
+    const ZTools::String modelLabel = KUnitsText(modelUnits, texts.TranslateC("(no units set)"));
+    const ZTools::String kLabel =
+        KUnitsText(kUnits, ZTools::String::Format(texts.TranslateC("(no units set: taken as the growth model's %s)"),
+                                                  modelLabel.CStr()));
+    const ZTools::String limitLabel = KUnitsText(kUnits, modelLabel);
+    ZTools::String text = ZTools::String::Format(
+        texts.TranslateC(toughness ? "Growth stopped at the first crack step: its largest K range %g %s (R = %g) "
+                                     "reaches the fracture toughness %g %s of the growth model"
+                                   : "Growth stopped at the first crack step: its largest K range %g %s (R = %g) "
+                                     "stays below the threshold %g %s of the growth model"),
+        range, kLabel.CStr(), ratio, limit, limitLabel.CStr());
+    if (kUnits.KKind() != ZTools::Units::KIND_NONE && modelUnits.KKind() != ZTools::Units::KIND_NONE &&
+        kUnits.KKind() != modelUnits.KKind())
+        text += ZTools::String::Format(texts.TranslateC(" (%g %s in the model's units)"), limitIn(modelUnits),
+                                       modelUnits.KLabel().CStr());
+    text += texts.TranslateC("; check the units of the growth model and of the K values");
+    ZTools::Logger::Instance().Warning("%s", text.CStr());
 }
 
 } // namespace
@@ -149,6 +213,11 @@ bool Z3DCore::CheckGrowthStep(int& stopBits)
 
     ZTools::IntegrationData result;
     const std::uint32_t code = IntegrateCycles(-1, result);
+    if ((code == ZTools::StepIntegrator::RATE_UNDEFINED || code == ZTools::StepIntegrator::NO_GROWTH) &&
+        growthData->steps.Count() == 2) {
+        std::unique_ptr<ZTools::ModelMaterials> materials = MakeModelMaterials();
+        WarnLimitAtFirstStep(code, *growthData, *growthParams, materials.get(), displayUnits);
+    }
     return StepStopDecision(code, static_cast<double>(result.endCycles), result.endTime, growthPlan.get(),
                             growthData->steps[-1], stopBits);
 }

@@ -3,6 +3,8 @@
 // growth parameters of a front and the growth-rate table.
 #include "core/Z3DCore.h"
 
+#include "core/EventKs.h"
+
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 #include "growth/loading/EventCycle.h"
@@ -127,30 +129,30 @@ void AddExistingStep(Recorder& recorder, const ZTools::CrackGrowthData* data, in
 }
 
 /// One form of the cycles or time table (step, surface or path length in
-/// the first column); `amount` gives the value of integration record i.
+/// the first column); `amount` gives the value of integration record i. A
+/// path starts on crack step `pathStart`.
 template <class Amount>
 void WriteLifeTable(std::ostream& out, char sep, const char* firstColumn, const char* stepName,
                     const char* totalName, const ZTools::List<double>& lengths,
-                    const ZTools::List<ZTools::IntegrationData>& records, Amount amount, bool byPath)
+                    const ZTools::List<ZTools::IntegrationData>& records, Amount amount, bool byPath, int pathStart)
 {
     out << firstColumn << sep << stepName << sep << totalName << '\n';
     if (byPath) {
-        // Lengths are the path's: one row per path point, the first carrying
-        // the first interval.
+        // Path point k lies on crack step pathStart + k: the first carries
+        // nothing yet, every later one the interval that reached it, so the
+        // rows end on the totals of the steps the path runs through.
         if (lengths.Count() == 0) {
             out << 0 << sep << 0 << sep << 0 << '\n';
             return;
         }
         decltype(amount(records[0])) total{};
-        const int n = lengths.Count();
-        for (int i = 0; i < n; ++i) {
-            const bool last = i == n - 1;
-            const int r = last ? records.Count() - 1 : i;
+        for (int k = 0; k < lengths.Count(); ++k) {
             decltype(total) step{};
-            if (r >= 0 && r < records.Count())
+            const int r = pathStart + k - 1;
+            if (k > 0 && r < records.Count())
                 step = amount(records[r]);
             total += step;
-            out << lengths[i] << sep << step << sep << total << '\n';
+            out << lengths[k] << sep << step << sep << total << '\n';
         }
         return;
     }
@@ -303,48 +305,52 @@ void Z3DCore::WriteFatigueData(const ZTools::String& fileName, const ZTools::Lis
         }
     }
     const char* first = bySurface ? "Surface_Len" : byPath ? "Path_Len" : "Crack_Step";
+    const int pathStart = std::max(0, pathParams.start_step);
     if (cycles)
         WriteLifeTable(out, sep, first, "Step_Cycles", "Total_Cycles", lengths, records,
-                       [](const ZTools::IntegrationData& r) { return r.cycles; }, byPath);
+                       [](const ZTools::IntegrationData& r) { return r.cycles; }, byPath, pathStart);
     if (time)
         WriteLifeTable(out, sep, first, "Step_Time", "Total_Time", lengths, records,
-                       [](const ZTools::IntegrationData& r) { return r.time; }, byPath);
+                       [](const ZTools::IntegrationData& r) { return r.time; }, byPath, pathStart);
 
     const ZTools::CrackFront* crackFront = FrontOf(*growthData, step, front);
-    if (sifs) {
-        out << "NCoord" << sep << "Kmax" << sep << "Kmin" << sep << "Krange" << '\n';
-        if (crackFront) {
-            for (const ZTools::FrontPoint& p : crackFront->points) {
-                double kmax = 0.0;
-                double kmin = 0.0;
-                if (p.Ks.Count() > 0) {
-                    kmax = kmin = p.Ks[0].x;
-                    for (const ZTools::Trivex& k : p.Ks) {
-                        kmax = std::max(kmax, k.x);
-                        kmin = std::min(kmin, k.x);
-                    }
+    if ((sifs || sequence) && crackFront) {
+        const int stepIndex = StepIndex(*growthData, step);
+        const int frontIndex = static_cast<int>(crackFront - &growthData->steps[stepIndex].fronts[0]);
+        const std::vector<std::vector<std::vector<double>>> eventRows =
+            EventKs(*growthData, integrated, stepIndex, frontIndex, materials.get(), displayUnits);
+        if (sifs) {
+            if (eventRows.size() == 1) {
+                out << "NCoord" << sep << "Kmax" << sep << "Kmin" << sep << "Krange" << '\n';
+                for (const std::vector<double>& row : eventRows[0])
+                    out << row[0] << sep << row[1] << sep << row[2] << sep << row[1] - row[2] << '\n';
+            } else {
+                // One K range per point exists only for a schedule of one event.
+                ZTools::Logger::Instance().Warning(
+                    WriterText("K range table not written: the load schedule has %d load events, it needs one "
+                               "(WriteGrowthData writes the K of each event)"),
+                    static_cast<int>(eventRows.size()));
+            }
+        }
+        if (sequence) {
+            ZTools::List<double> kmins;
+            ZTools::List<double> kmaxs;
+            if (point >= 0 && point < crackFront->points.Count()) {
+                for (const auto& rows : eventRows) {
+                    kmaxs.Append(rows[point][1]);
+                    kmins.Append(rows[point][2]);
                 }
-                out << p.NPos << sep << kmax << sep << kmin << sep << kmax - kmin << '\n';
+            }
+            if (kmins.Count() == 1) {
+                out << "Kmin" << sep << "Kmax" << '\n' << kmins[0] << sep << kmaxs[0] << '\n';
+            } else {
+                out << "Load_Step" << sep << "Kmin" << sep << "Kmax" << '\n';
+                for (int i = 0; i < kmins.Count(); ++i)
+                    out << i + 1 << sep << kmins[i] << sep << kmaxs[i] << '\n';
             }
         }
-    }
-    if (sequence) {
-        // The mode-I K of every result set of the point, as pairs from zero.
-        ZTools::List<double> kmins;
-        ZTools::List<double> kmaxs;
-        if (crackFront && point >= 0 && point < crackFront->points.Count()) {
-            for (const ZTools::Trivex& k : crackFront->points[point].Ks) {
-                kmins.Append(std::min(0.0, k.x));
-                kmaxs.Append(std::max(0.0, k.x));
-            }
-        }
-        if (kmins.Count() == 1) {
-            out << "Kmin" << sep << "Kmax" << '\n' << kmins[0] << sep << kmaxs[0] << '\n';
-        } else {
-            out << "Load_Step" << sep << "Kmin" << sep << "Kmax" << '\n';
-            for (int i = 0; i < kmins.Count(); ++i)
-                out << i + 1 << sep << kmins[i] << sep << kmaxs[i] << '\n';
-        }
+    } else if (sifs || sequence) {
+        ZTools::Logger::Instance().Warning(WriterText("No front %d in step %d"), front, step);
     }
     CloseTable(out, fileName);
 }

@@ -353,9 +353,9 @@ void Z3DCore::WriteSifTable(std::ostream& out, int crackStep, int frontIndex, in
                     from.ConvertG(sets.Value(s, [&](int index) { return ValueAt(point.Js, index); }), to);
             if (temp.perSet) {
                 // A sum of temperatures means nothing: the summed table shows
-                // the temperature the map gives for load step 0.
-                const double value = sets.sum ? ValueAt(point.Temp, map.StepResultIndex(0))
-                                              : ValueAt(point.Temp, sets.indices[s]);
+                // the temperature of load step 0, which is the first result
+                // set (the map itself has no result set below step 1).
+                const double value = sets.sum ? ValueAt(point.Temp, 0) : ValueAt(point.Temp, sets.indices[s]);
                 row[temp.firstColumn + s] = from.ConvertTemperature(value, to);
             }
         }

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 namespace ZCore {
 
@@ -174,9 +176,13 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
 
     // The deck goes into its place first and the database last: a database
     // on disk always names a deck that is complete.
-    if (!ZTools::Platform::WriteFileSynced(databaseTemporary.CStr(), database.str().data(), database.str().size()))
+    // The texts are moved out of their streams: a copy of a large model's
+    // deck costs as much memory again.
+    const std::string databaseText = std::move(database).str();
+    if (!ZTools::Platform::WriteFileSynced(databaseTemporary.CStr(), databaseText.data(), databaseText.size()))
         throw BadFilename(fileName);
-    if (!ZTools::Platform::WriteFileSynced(deckTemporary.CStr(), deck.str().data(), deck.str().size()))
+    const std::string deckText = std::move(deck).str();
+    if (!ZTools::Platform::WriteFileSynced(deckTemporary.CStr(), deckText.data(), deckText.size()))
         throw BadFilename(meshFileName);
     ReplaceByTemporary(deckTemporary, meshFileName);
     temporaries.Release(deckTemporary);
@@ -228,7 +234,7 @@ void Z3DCore::SaveMeshModel(const String& fileName, int modelType, List<Z3DCore:
     }
     if (!deck)
         throw BadFilename(fileName);
-    SaveFileWhole(fileName, deck.str());
+    SaveFileWhole(fileName, std::move(deck).str());
 }
 
 void Z3DCore::SaveGrowthParams(const String& fileName)

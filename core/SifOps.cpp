@@ -140,6 +140,19 @@ int SifOptionFlags(const SifCompParams& params)
     return flags;
 }
 
+/// Whether a front has K values and every one of them is 0.
+bool EveryKIsZero(const ZTools::CrackFront& front)
+{
+    bool any = false;
+    for (const ZTools::FrontPoint& point : front.points)
+        for (const ZTools::Trivex& k : point.Ks) {
+            if (k.x != 0.0 || k.y != 0.0 || k.z != 0.0)
+                return false;
+            any = true;
+        }
+    return any;
+}
+
 } // namespace
 
 // ---- Operations ----
@@ -184,6 +197,11 @@ void Z3DCore::RunSifOperation(const char* command, ZTools::SifCompParams& sifPar
                 throw ExceptionBase(158, String());
         }
 
+        // Results of an analysis that loaded the crack faces need the
+        // pressure terms; without them K leaves that load out.
+        if (!jRings && !sifParams.pressureTerms && (stateFlags & FacePressures) && HasCrackFaceTractions())
+            ZTools::Logger::Instance().Warning(
+                "The results carry crack-face tractions but do_press_terms is off: K leaves out the crack-face load");
         sifCompParams = std::make_unique<SifCompParams>(sifParams);
         sifCompParams->jRings = jRings;
         if (!growthData)
@@ -352,6 +370,11 @@ void Z3DCore::ComputeSifs(ZTools::FemModel& model, const ZTools::FemResults& res
     }
 
     ZTools::CrackStep& step = growthData->steps[-1];
+    for (int i = 0; i < step.fronts.Count(); ++i)
+        if (EveryKIsZero(step.fronts[i]))
+            ZTools::Logger::Instance().Warning(
+                "Crack front %d: every K is 0: no load reaches the crack front (is the model loaded and supported?)",
+                i);
     step.presence |= ZTools::CrackStep::HAS_SIF_COMP_FLAGS;
     step.sifCompFlags = SifOptionFlags(params);
     if (&params != sifCompParams.get())

@@ -170,6 +170,9 @@ void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, in
 
     ZTools::List<int> selectedElems;
     crop->GetRetainedElems(selectedElems);
+    // The selection is all the cut needs of the crop; its tables over the
+    // whole model are freed before the two models are built.
+    crop.reset();
     if (selectedElems.Count() == 0) {
         log.Warning("%s", ZTools::TextCatalog::Instance().TranslateC("No elems in local selection"));
         return;

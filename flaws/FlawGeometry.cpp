@@ -200,8 +200,7 @@ template <int Edge, bool Crack, bool ZeroTermsOut>
     return FrontGeomSegment(points, localX, noDraft, true);
 }
 
-#pragma GCC push_options
-#pragma GCC target("avx")
+ZORVA3D_AVX_BEGIN
 
 /// Per lane, the sum of the terms of `Terms` (a bit per term) of
 /// weights[k] times pointOf(k), accumulated from zero in index order as
@@ -297,7 +296,7 @@ FrontGeomSegment EdgeSegmentInQuads(const EdgeSampleWeights& weights, const Cubi
     return EdgeSegmentInQuadsOf<Edge, Crack, false>(weights, surface);
 }
 
-#pragma GCC pop_options
+ZORVA3D_AVX_END
 
 /// True only where every control point is finite: an infinity or a NaN
 /// makes the sum of the coordinates infinite or NaN. Finite points so large

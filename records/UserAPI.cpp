@@ -109,6 +109,18 @@ const char* UserAPI::HookName(int hook)
     return nullptr;
 }
 
+String UserAPI::HookFailure(int hook) const
+{
+    const char* name = HookName(hook);
+    if (name == nullptr)
+        name = "?";
+    if ((definedHooks_ & hook) == 0)
+        return String::Format("user hook %s is not defined in %s", name, userFile_.CStr());
+    if (lastError_.IsEmpty())
+        return String::Format("user hook %s failed", name);
+    return String::Format("user hook %s failed: %s", name, lastError_.CStr());
+}
+
 void UserAPI::ReportPythonError()
 {
     PyObject* type = nullptr;

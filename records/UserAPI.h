@@ -89,6 +89,9 @@ public:
     const ZTools::String& UserFile() const { return userFile_; }
     /// Text of the last Python error, for the error panel and the error log.
     const ZTools::String& LastError() const { return lastError_; }
+    /// What a failed run of a hook tells the user: the hook's name and the
+    /// last line of its Python error, or that the user file has no such hook.
+    ZTools::String HookFailure(int hook) const;
 
 private:
     UserAPI() = default;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ZTools;
@@ -177,4 +178,34 @@ TEST_F(LoggerTest, SetFormatterReplacesTheFormat)
     Logger::Instance().Warning("plain");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "plain");
+}
+
+// Threads that log at once (the mesher beside the face classification) each
+// get every message through whole and in their own order, and the handler,
+// which keeps no lock of its own, sees one message at a time.
+TEST_F(LoggerTest, MessagesOfThreadsLoggingAtOnceArriveWholeAndInOrder)
+{
+    struct Bare : LogFormatter {
+        void Format(const LogRecord& record, String& text) override { text = record.message; }
+    };
+    std::vector<std::string> lines;
+    AddRecorder(LogDebug, lines)->SetFormatter(std::make_unique<Bare>());
+    constexpr int kThreads = 6;
+    constexpr int kMessages = 300;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int m = 0; m < kMessages; ++m)
+                Logger::Instance().Info("thread %d message %d", t, m);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kMessages));
+    int next[kThreads] = {};
+    for (const std::string& line : lines) {
+        int t = -1, m = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "thread %d message %d", &t, &m), 2) << line;
+        ASSERT_TRUE(t >= 0 && t < kThreads) << line;
+        EXPECT_EQ(m, next[t]++) << line;
+    }
 }

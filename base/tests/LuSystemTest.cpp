@@ -51,7 +51,7 @@ TEST(LuSystem, SolvesWithPivoting)
     }
 }
 
-TEST(LuSystem, SingularSystemLogsOneWarningAndGivesNoSolution)
+TEST(LuSystem, SingularSystemGivesNoSolutionAndNoWarning)
 {
     const std::vector<std::vector<std::vector<double>>> matrices = {
         {{1, 2}, {0, 0}},   // zero row: fails at the scaling step
@@ -61,8 +61,8 @@ TEST(LuSystem, SingularSystemLogsOneWarningAndGivesNoSolution)
         WarningCapture capture;
         LuSystem system = MakeSystem(a, {1, 1});
         EXPECT_EQ(system.Solve().Count(), 0);
-        const std::vector<std::string> expected = {"WARNING Singular matrix in routine LU_Decomp"};
-        EXPECT_EQ(capture.Messages(), expected);
+        // The callers report what a failed solve means to them.
+        EXPECT_EQ(capture.Messages(), std::vector<std::string>());
     }
 }
 

@@ -48,6 +48,46 @@ TEST(Platform, WriteThenReplace)
     EXPECT_EQ(ReadTextFile(target), "new text");
 }
 
+// A save killed mid-write leaves its temporary file; the next save of the
+// same target removes it once its process is gone, and leaves every other
+// file alone: its own process's, a running process's, another target's and
+// names of another form.
+TEST(Platform, SaveRemovesStaleTemporariesOfItsTarget)
+{
+    TempDirectory directory;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string own = std::to_string(getpid());
+    struct Row {
+        std::string name;
+        bool removed;
+    };
+    const Row rows[] = {
+        {"a.txt." + gone + ".3.tmp", true},
+        {"a.txt." + gone + ".0.tmp", true},
+        {"a.txt." + own + ".7.tmp", false},
+        {"a.txt.1.1.tmp", false},
+        {"b.txt." + gone + ".1.tmp", false},
+        {"xa.txt." + gone + ".1.tmp", false},
+        {"a.txt." + gone + ".x.tmp", false},
+        {"a.txt." + gone + ".1.tmp.old", false},
+        {"a.txt." + gone + ".tmp", false},
+    };
+    for (const Row& row : rows)
+        WriteTextFile(directory / row.name, "left");
+    ASSERT_TRUE(Platform::SaveFileWhole((directory / "a.txt").c_str(), "saved", 5));
+    EXPECT_EQ(ReadTextFile(directory / "a.txt"), "saved");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(std::filesystem::exists(directory / row.name), !row.removed);
+    }
+}
+
 TEST(Platform, SaveFileWholeKeepsLinksRightsAndSpecialFiles)
 {
     namespace fs = std::filesystem;

@@ -5,6 +5,7 @@
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
 #include "growth/rates/GrowthCatalogue.h"
+#include "growth/tests/rates/NasgroTestRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,7 @@ TEST_F(GrowthParamMixinTest, ModelWordsBuildTheCurrentGrowthModel)
         {"[SINH, CLOSURE]", 8, 3, 2},
         {"[BILINEAR_PARIS, WALKER, CLOSURE]", 8, 1, 1},
         {"[NASGROV3, WALKER]", 17, 5, 0},
+        {"[NASGROV4]", 29, 6, 0},
         {"[WALKER]", 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -184,6 +186,62 @@ std::string QuotedList(const ZTools::List<ZTools::String>& lines)
     for (int i = 0; i < lines.Count(); ++i)
         list += std::string(i ? ", " : "") + "\"" + lines[i].CStr() + "\"";
     return list + "]";
+}
+
+/// Cycles of a through crack Kmax = 50 √(π a) from a0 to a1 under the rate,
+/// summed over small steps in a (midpoint rule).
+double ThroughCrackCycles(const ZTools::CrackGrowthRate& rate, double ratio, double a0, double a1)
+{
+    ZTools::Units metric;
+    metric.word = 0x233;
+    const double pi = std::acos(-1.0);
+    const int steps = 400;
+    const double da = (a1 - a0) / steps;
+    double cycles = 0.0;
+    for (int i = 0; i < steps; ++i) {
+        const double a = a0 + (i + 0.5) * da;
+        const double kmax = 50.0 * std::sqrt(pi * a);
+        cycles += da / rate.CyclesRate((1.0 - ratio) * kmax, ratio, metric, nullptr).rate;
+    }
+    return cycles;
+}
+
+TEST_F(GrowthParamMixinTest, NasgroFourFromWordsGrowsLikeItsModelLines)
+{
+    // All 29 values of the equation, in the order of its parameter list.
+    const ZTools::List<double> values = ActiveNasgro4(2.0).ToParamList();
+    ASSERT_EQ(values.Count(), 29);
+    std::string props;
+    for (int i = 0; i < values.Count(); ++i)
+        props += std::string(i ? ", " : "[") + ZTools::String::Format("%.17g", values[i]).CStr();
+    props += "]";
+
+    ZTools::CrackGrowthRate lines;
+    lines.cyclesPart = ZTools::MakeGrowthModelData(0, 6, 0, 0, 0, 0);
+    lines.cyclesPart->units.word = 0x233;
+    lines.cyclesPart->equation->units.word = 0x233;
+    lines.cyclesPart->SetParams(0, 0, values);
+    ZTools::CrackGrowthRate::ModelList models;
+    models.Append(std::make_unique<ZTools::CrackGrowthRate>(lines));
+
+    TempDirectory dir;
+    GroupEngine<GrowthCommand> byWords(dir / "words.log", "SetGrowthParams");
+    byWords.Play("SetGrowthParams(fcg_model_flags=[NASGROV4], fcg_model_props=" + props +
+                 ", fcg_model_units=METRIC)\n");
+    GroupEngine<GrowthCommand> byLines(dir / "lines.log", "SetGrowthParams");
+    byLines.Play("SetGrowthParams(growth_model=" + QuotedList(ZTools::CrackGrowthRate::WriteListLines(models)) +
+                 ")\n");
+    const ZTools::CrackGrowthRate* fromWords = byWords.command->group.params.CurrentGrowthRate();
+    const ZTools::CrackGrowthRate* fromLines = byLines.command->group.params.CurrentGrowthRate();
+    ASSERT_NE(fromWords, nullptr);
+    ASSERT_NE(fromLines, nullptr);
+    for (const double ratio : {0.0, 0.1, 0.5}) {
+        SCOPED_TRACE(ratio);
+        const double cycles = ThroughCrackCycles(*fromLines, ratio, 0.05, 0.1);
+        EXPECT_GT(cycles, 0.0);
+        EXPECT_TRUE(std::isfinite(cycles));
+        EXPECT_EQ(ThroughCrackCycles(*fromWords, ratio, 0.05, 0.1), cycles);
+    }
 }
 
 TEST_F(GrowthParamMixinTest, LineParametersRebuildTheirParts)
@@ -282,6 +340,9 @@ TEST(GrowthParamMixinDeathTest, ParameterErrorsEndTheRunWithTheirCodes)
     const Case cases[] = {
         {"fcg_model_flags=[PARIS,WALKER], fcg_model_props=[1, 2, 3, 4, 5]", 3, "ERROR_PARAMETER",
          "    Growth model and parameters missmatch"},
+        {"fcg_model_flags=[NASGROV4], fcg_model_props=[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, "
+         "19]",
+         3, "ERROR_PARAMETER", "    Growth model and parameters missmatch"},
         {"load_schedule='missing.txt'", 2, "ERROR_FILE_NAME", "    Cannot open load schedule file (missing.txt)"},
         {"load_schedule='bad.txt'", 1, "ERROR_FILE_FORMAT", "    File format error in load sequence file (bad.txt)"},
     };

@@ -94,6 +94,41 @@ TEST_F(AbaqusAnalysisRun, FileOnlyRunWritesEverythingAndReadsNothing)
     EXPECT_EQ(core.stateFlags & 0x1, 0);
 }
 
+// A run that leaves out what the core holds says so: the local model of a
+// global one analysed alone, and crack-face tractions without CFACE_TRACT.
+TEST_F(AbaqusAnalysisRun, WhatTheRunLeavesOutIsWarned)
+{
+    const std::string globalWarning = "WARNING The core holds the global model global.inp, but the analysis names "
+                                      "no global_model: the local model is analysed alone";
+    const std::string tractionWarning = "WARNING The crack-face tractions are left out of the analysis: its flags "
+                                        "do not hold CFACE_TRACT";
+    struct Row {
+        const char* heldGlobal;
+        bool tractions;
+        std::vector<std::string> warnings;
+    };
+    const Row rows[] = {
+        {"", false, {}},
+        {"global.inp", false, {globalWarning}},
+        {"", true, {tractionWarning}},
+        {"global.inp", true, {globalWarning, tractionWarning}},
+    };
+    options.only_write_files = true;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.heldGlobal) + (row.tractions ? " tractions" : ""));
+        core.analysisMeta->globalFile = row.heldGlobal;
+        if (row.tractions)
+            core.femModel->attrs.SetInt("crack_face_traction", 1);
+        ZTools::WarningCapture log;
+        core.RunAnalysis(4, (dir / "run/model.inp").c_str(), options);
+        std::vector<std::string> warnings;
+        for (const std::string& message : log.Messages())
+            if (message.rfind("WARNING ", 0) == 0)
+                warnings.push_back(message);
+        EXPECT_EQ(warnings, row.warnings);
+    }
+}
+
 TEST_F(AbaqusAnalysisRun, GrowthStepRunsUnderTheStepNameEvenWhenFileOnlyIsSet)
 {
     options.only_write_files = true;

@@ -251,6 +251,59 @@ TEST(GrowthStepCheck, QuasiStaticNeverStopsAndCyclesAboveTheLimitStop)
     EXPECT_EQ(fatigue.growthData->steps[-1].stopReason, CrackStep::STEP_LENGTH);
 }
 
+TEST(GrowthStepCheck, AFirstStepBeyondTheModelsLimitsIsNamedWithItsUnits)
+{
+    using ZTools::Units;
+    auto unitsOf = [](int length) {
+        Units units;
+        units.Set(Units::LengthField, length);
+        units.Set(Units::StressField, Units::STR_MPA);
+        return units;
+    };
+    const Units none;
+    const Units metres = unitsOf(Units::LEN_M);
+    const Units millimetres = unitsOf(Units::LEN_MM);
+    // K of the first crack step: 100 sqrt(pi) = 177.245 at every point.
+    struct Case {
+        const char* name;
+        double c;
+        double threshold;
+        double toughness;
+        Units model;
+        Units k;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"K in MPa sqrt(mm) given no units, the model in MPa sqrt(m)", 1e-11, 0.0, 60.0, metres, none,
+         {"WARNING Growth stopped at the first crack step: its largest K range 177.245 (no units set: taken as "
+          "the growth model's (MPa*sqrt(m))) (R = 0) reaches the fracture toughness 60 (MPa*sqrt(m)) of the "
+          "growth model; check the units of the growth model and of the K values"}},
+        {"the same K in the units given", 1e-8, 0.0, 60.0, metres, millimetres, {}},
+        {"K in MPa sqrt(m) given as MPa sqrt(mm) below the threshold", 1e-11, 1000.0, 1e30, millimetres,
+         millimetres,
+         {"WARNING Growth stopped at the first crack step: its largest K range 177.245 (MPa*sqrt(mm)) (R = 0) "
+          "stays below the threshold 1000 (MPa*sqrt(mm)) of the growth model; check the units of the growth "
+          "model and of the K values"}},
+        {"the same K in metres above the threshold", 1e-11, 1000.0, 1e30, millimetres, metres, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Z3DCore core;
+        PutParisCrack(core, 1);
+        auto rate = std::make_unique<ZTools::CrackGrowthRate>();
+        rate->cyclesPart = TestPowerLawModel(c.c, 3.0, c.threshold, c.toughness, ZTools::GrowthModelData::CYCLES);
+        rate->cyclesPart->units = c.model;
+        core.growthParams->SetGrowthRate(ZTools::GrowthModelKey{}, std::move(rate));
+        core.growthParams->SetCurrentGrowthRate(ZTools::GrowthModelKey{});
+        core.growthParams->femUnits = c.k;
+        ZTools::WarningCapture warnings;
+        int bits = 0;
+        const bool stops = core.CheckGrowthStep(bits);
+        EXPECT_EQ(warnings.Messages(), c.warnings);
+        EXPECT_EQ(stops, !c.warnings.empty());
+    }
+}
+
 TEST(GrowthStatus, StatusTableOfAParisCrackAtRatioOneTenth)
 {
     TempDirectory dir;

@@ -12,6 +12,7 @@
 #include "solvers/wrappers/CoreExceptions.h"
 
 #include "core/tests/TextLines.h"
+#include "core/tests/ParisGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,34 @@ TEST(GrowthDataWriter, ColumnsFollowTheTableAndAMissingEventWritesNothing)
     }
 }
 
+// A through crack grown three times: fronts of five points along z at
+// x = 1, 1.1, 1.2, 1.3, each point with K = 100 sqrt(pi a) in load step 1;
+// Paris growth under one endless cycle of load step 1 at R = 0.1.
+void PutThreeGrowthSteps(Z3DCore& core, ZTools::GrowthParams& params)
+{
+    core.growthData = std::make_unique<ZTools::CrackGrowthData>();
+    for (int i = 0; i < 4; ++i) {
+        const double a = 1.0 + 0.1 * i;
+        core.growthData->AppendStep(ZTools::String());
+        core.growthData->steps[-1].fronts.AppendDefault();
+        for (int j = 0; j < 5; ++j) {
+            FrontPoint point;
+            point.presence = FrontPoint::HAS_COORD | FrontPoint::HAS_AXES | FrontPoint::HAS_NPOS | FrontPoint::HAS_KS;
+            point.Coord = Trivex(a, 0.0, j);
+            point.NPos = j / 4.0;
+            point.Ks.Append(Trivex(100.0 * std::sqrt(std::acos(-1.0) * a), 0.0, 0.0));
+            core.growthData->steps[-1].fronts[-1].points.Append(point);
+        }
+    }
+    ZTools::LoadStepMap map;
+    map.EnsureSteps(1);
+    core.growthData->SetLoadStepMap(0, map);
+    std::unique_ptr<ZTools::GrowthParams> paris = CoreTest::ParisGrowth();
+    auto& schedule = static_cast<ZTools::FatigueLoadSchedule&>(*paris->loadSchedule);
+    static_cast<ZTools::SimpleCyclic&>(*schedule.root->children[0]).r = 0.1;
+    params = *paris;
+}
+
 TEST(GrowthWriters, MissingDataIsRefusedBeforeTheFileIsWritten)
 {
     TempDirectory dir;
@@ -207,6 +236,99 @@ TEST(FatigueWriter, CyclesAloneWriteTheStepFormWithTabs)
     core.WriteFatigueData(path.c_str(), List<Z3DCore::WriteFatigueFlags>(), 0, 0, 0, params,
                           ZTools::SifPathParams());
     EXPECT_EQ(ReadTextFile(path), "");
+}
+
+TEST(FatigueWriter, LifeTablesEndOnTheHistorysTotalsAndKFollowsTheLoadModel)
+{
+    TempDirectory dir;
+    Z3DCore core;
+    ZTools::GrowthParams params;
+    PutThreeGrowthSteps(core, params);
+    const std::string path = dir / "fatigue.txt";
+    using F = Z3DCore::WriteFatigueFlags;
+    auto table = [&](const List<F>& flags, int step, int point) {
+        core.WriteFatigueData(path.c_str(), flags, step, 0, point, params, ZTools::SifPathParams());
+        return TextLines(ReadTextFile(path));
+    };
+
+    const std::vector<std::string> steps = table({Z3DCore::FAT_CYCLES, Z3DCore::FAT_STEPS}, 0, 0);
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0], "Crack_Step\tStep_Cycles\tTotal_Cycles");
+    const auto stepRows = Rows(steps, '\t');
+    // The path through the fronts' middle points: one row per crack step,
+    // the length grown so far, the cycles of the step that reached it.
+    const std::vector<std::string> path3 = table({Z3DCore::FAT_CYCLES, Z3DCore::FAT_PATH}, 0, 0);
+    ASSERT_EQ(path3.size(), 5u);
+    EXPECT_EQ(path3[0], "Path_Len\tStep_Cycles\tTotal_Cycles");
+    const auto pathRows = Rows(path3, '\t');
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(pathRows[i][0], 0.1 * i, 1e-5);
+        EXPECT_EQ(pathRows[i][1], stepRows[i][1]);
+        EXPECT_EQ(pathRows[i][2], stepRows[i][2]);
+        if (i > 0) {
+            EXPECT_GT(stepRows[i][1], 0.0);
+        }
+    }
+    EXPECT_EQ(stepRows[3][2], stepRows[1][1] + stepRows[2][1] + stepRows[3][1]);
+
+    // K of the single load event at R = 0.1 along the first and last fronts.
+    for (const int step : {0, -1}) {
+        SCOPED_TRACE(step);
+        const double k = 100.0 * std::sqrt(std::acos(-1.0) * (step == 0 ? 1.0 : 1.3));
+        const std::vector<std::string> sifs = table({Z3DCore::FAT_SIFS, Z3DCore::FAT_KMAX, Z3DCore::FAT_KMIN,
+                                                     Z3DCore::FAT_DK, Z3DCore::FAT_COMMA},
+                                                    step, 0);
+        ASSERT_EQ(sifs.size(), 6u);
+        EXPECT_EQ(sifs[0], "NCoord,Kmax,Kmin,Krange");
+        const auto rows = Rows(sifs, ',');
+        for (int j = 0; j < 5; ++j) {
+            SCOPED_TRACE(j);
+            EXPECT_NEAR(rows[j][0], j / 4.0, 1e-9);
+            EXPECT_NEAR(rows[j][1], k, 1e-3);
+            EXPECT_NEAR(rows[j][2], 0.1 * k, 1e-4);
+            EXPECT_NEAR(rows[j][3], 0.9 * k, 1e-3);
+        }
+        const std::vector<std::string> sequence = table({Z3DCore::FAT_SEQUENCE}, step, 2);
+        ASSERT_EQ(sequence.size(), 2u);
+        EXPECT_EQ(sequence[0], "Kmin\tKmax");
+        const auto pair = Rows(sequence, '\t');
+        EXPECT_NEAR(pair[0][0], 0.1 * k, 1e-4);
+        EXPECT_NEAR(pair[0][1], k, 1e-3);
+    }
+}
+
+TEST(FatigueWriter, TheKRangeTableIsRefusedForAScheduleOfSeveralEvents)
+{
+    TempDirectory dir;
+    Z3DCore core;
+    ZTools::GrowthParams params;
+    PutThreeGrowthSteps(core, params);
+    auto& schedule = static_cast<ZTools::FatigueLoadSchedule&>(*params.loadSchedule);
+    auto second = std::make_unique<ZTools::SimpleCyclic>();
+    second->repeatCount = 10;
+    second->r = 0.5;
+    second->kmax.items.Append(ZTools::LoadStepList::LoadStepItem(1, ZTools::LoadStepList::SUB_NONE, 2.0, 1.0, 0.0));
+    schedule.AddEvent(std::move(second));
+    const std::string path = dir / "fatigue.txt";
+    ZTools::WarningCapture warnings;
+    core.WriteFatigueData(path.c_str(), List<Z3DCore::WriteFatigueFlags>{Z3DCore::FAT_SIFS, Z3DCore::FAT_SEQUENCE},
+                          0, 0, 1, params, ZTools::SifPathParams());
+    EXPECT_EQ(warnings.Messages(),
+              std::vector<std::string>{"WARNING K range table not written: the load schedule has 2 load events, it "
+                                       "needs one (WriteGrowthData writes the K of each event)"});
+    // The load sequence of the point: one pair per event.
+    const std::vector<std::string> lines = TextLines(ReadTextFile(path));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Load_Step\tKmin\tKmax");
+    const double k = 100.0 * std::sqrt(std::acos(-1.0));
+    const auto rows = Rows(lines, '\t');
+    EXPECT_EQ(rows[0][0], 1.0);
+    EXPECT_NEAR(rows[0][1], 0.1 * k, 1e-4);
+    EXPECT_NEAR(rows[0][2], k, 1e-3);
+    EXPECT_EQ(rows[1][0], 2.0);
+    EXPECT_NEAR(rows[1][1], k, 1e-3);
+    EXPECT_NEAR(rows[1][2], 2.0 * k, 1e-3);
 }
 
 } // namespace

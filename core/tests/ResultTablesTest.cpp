@@ -91,10 +91,11 @@ TEST(WriteSifTable, ColumnSetsBySubStepSumsAndMissingFronts)
         EXPECT_EQ(lines[1], c.row);
     }
 
-    // Load step N+1 sums the final sub-steps; the temperature is not summed.
+    // Load step N+1 sums the final sub-steps; the temperature is not summed
+    // but is the one of load step 0, the first result set (20, not 0).
     lines = ZCoreTest::TextLines(SifTable(core, 0, 0, 3, -1, Z3DCore::SIF_KI | Z3DCore::SIF_J | Z3DCore::SIF_TEMP));
     EXPECT_EQ(lines[0], "NCoord,KI,J,TEMP");
-    EXPECT_EQ(lines[1], "0.1,7,7,0");
+    EXPECT_EQ(lines[1], "0.1,7,7,20");
 
     // REVERSE mirrors the normalized coordinate and moves it with its row.
     lines = ZCoreTest::TextLines(SifTable(core, 0, 0, 2, -1, Z3DCore::SIF_KI | Z3DCore::SIF_CRD | Z3DCore::SIF_REVERSE));

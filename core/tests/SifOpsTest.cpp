@@ -22,6 +22,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace SifOpsTests {
 namespace {
@@ -29,6 +30,9 @@ namespace {
 using ZCore::Z3DCore;
 using ZTools::SifCompParams;
 using ZTools::Trivex;
+
+const std::string kNoLoadWarning =
+    "WARNING Crack front 0: every K is 0: no load reaches the crack front (is the model loaded and supported?)";
 
 double Sign(double value)
 {
@@ -46,7 +50,10 @@ void ExpectImposedK(const CoreTest::CrackedBlockState& state,
     Z3DCore core;
     CoreTest::PutCracked(core, state);
     SifCompParams params;
+    ZTools::WarningCapture log;
     core.ComputeSif(params, true);
+    const std::vector<std::string> messages = log.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), kNoLoadWarning), 0);
 
     EXPECT_EQ(core.stateFlags & 0x400, 0x400);
     ASSERT_TRUE(core.growthData);
@@ -90,6 +97,21 @@ TEST(ComputeSif, MIntegralGivesBackTheImposedMixedModeField)
     ExpectImposedK(
         CoreTest::CrackedBlock(), [](const ZTools::FrontPoint& point) { return std::fabs(point.Coord.x) <= 1.2; },
         CoreTest::CrackedBlockFrame, 0.03);
+
+    // The same model with no displacement anywhere (a local model analysed
+    // without its global one, say): every K is 0, and the computation, which
+    // succeeds, says that no load reaches the front.
+    Z3DCore still;
+    CoreTest::PutCracked(still, CoreTest::CrackedBlock());
+    auto zero = std::make_unique<ZTools::FemResults>();
+    for (const auto node : still.femModel->nodes)
+        zero->AddValue(node.key, 0, ZTools::FemResults::ResultsType(0), Trivex(), ZTools::ResultsId{1, 0});
+    still.femResults = std::move(zero);
+    ZTools::WarningCapture log;
+    SifCompParams params;
+    still.ComputeSif(params, true);
+    const std::vector<std::string> messages = log.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), kNoLoadWarning), 1) << ::testing::PrintToString(messages);
 }
 
 // A crack of depth 3 entering the face y = -3 across the block in the plane z = 0, its

@@ -123,7 +123,7 @@ double UserRate(int hook, Call call)
     double rate = 0.0;
     try {
         if (!call(bridge, rate))
-            throw GrowthModel::UserModelError();
+            throw GrowthModel::UserModelError(bridge.HookFailure(hook));
     } catch (const UserAPI::KCriticalException&) {
         return kHugeRate;
     }

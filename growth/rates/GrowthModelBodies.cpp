@@ -4,7 +4,9 @@
 
 #include "growth/rates/GrowthModels.h"
 
+#include "base/Logger.h"
 #include "base/NumberText.h"
+#include "base/TextCatalog.h"
 #include "records/GrowthModelErrors.h"
 #include "records/UserAPI.h"
 
@@ -513,6 +515,13 @@ void GrowthUserModel::LoadUserFile() const
     UserAPI& bridge = UserAPI::Instance();
     if (bridge.IsLoaded() && bridge.UserFile() == userFile)
         return;
+    // The model's own file wins: its hooks replace those of the file loaded
+    // before, which the user should hear about.
+    if (bridge.IsLoaded())
+        Logger::Instance().Warning(
+            TextCatalog::Instance().TranslateC(
+                "The user growth model's FILE line names %s; it replaces the loaded user extensions file %s"),
+            userFile.CStr(), bridge.UserFile().CStr());
     if (!bridge.LoadUserFile(userFile))
         throw GrowthModel::UserModelError(userFile);
 }

@@ -138,7 +138,7 @@ void UserPointGrowth(const GrowthParams& params, const GrowthVariables& variable
                 delivered = true;
             }
             if (!delivered)
-                throw GrowthModel::UserModelError("the user hook on_new_point gave no new point");
+                throw GrowthModel::UserModelError(bridge.HookFailure(UserAPI::ON_NEW_POINT));
             results.extensions.Append(SplitDouble{a * variables.userExtScale, 0.0});
             results.kinks.Append(SplitDouble{ClampKink(params, theta), 0.0});
         }

@@ -104,6 +104,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdStaticAnalysis::Execute()
 
     core.ClearResults();
     const String baseName = wizard.GetString("base_name");
+    const String openModelName = core.modelFileName;
     core.modelFileName = baseName.PathFileName();
     app.UpdateTitle();
     core.currentCrackStep = 0;
@@ -128,7 +129,10 @@ std::unique_ptr<Zui::ZuiStateToken> CmdStaticAnalysis::Execute()
     if (outcome == RunOutcome::NotStarted)
         return nullptr;
     if (outcome == RunOutcome::Failed) {
+        // The run made nothing: the title names the model that is open.
         core.ClearResults();
+        core.modelFileName = openModelName;
+        app.UpdateTitle();
         return nullptr;
     }
     if ((core.stateFlags & Z3DCore::FlawFronts) != 0 && !onlyWriteFiles &&

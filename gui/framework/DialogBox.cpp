@@ -1,6 +1,7 @@
 #include "gui/framework/DialogBox.h"
 
 #include "gui/framework/ObsFields.h"
+#include "gui/framework/TopLevels.h"
 #include "gui/framework/UiText.h"
 
 using namespace FX;
@@ -200,4 +201,10 @@ void DeleteChildren(FXComposite* window)
 {
     while (window->getFirst())
         delete window->getFirst();
+}
+
+void Z3DDialogBox::show(FXuint placement)
+{
+    PlaceOnScreen(this, placement);
+    FXDialogBox::show();
 }

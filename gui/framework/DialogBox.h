@@ -74,6 +74,9 @@ protected:
     Z3DDialogBox() = default;
 
 public:
+    /// Shown with the placement, kept on the screen (`PlaceOnScreen`).
+    void show(FX::FXuint placement) override;
+    using FX::FXDialogBox::show;
     enum {
         ID_PANEL_ACCEPT = FX::FXDialogBox::ID_LAST + 1,
         ID_PLAIN_ACCEPT,

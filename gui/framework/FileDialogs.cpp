@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -42,9 +43,18 @@ struct FileDialog {
 
 bool OpenForWriting(FXWindow* owner, SaveFileStream& stream, const String& path)
 {
+    errno = 0;
     if (stream.Open(path))
         return true;
-    ShowWriteError(owner, path);
+    // The system's reason (a folder that takes no new file, say) tells the
+    // user what to change.
+    const int reason = errno;
+    if (reason == 0) {
+        ShowWriteError(owner, path);
+    } else {
+        const String text = String::FormatUnbounded(UiText("Error writing file (%s)"), path.CStr());
+        FXMessageBox::warning(owner, MBOX_OK, UiText("File Save Error"), "%s\n%s", text.CStr(), std::strerror(reason));
+    }
     return false;
 }
 
@@ -71,16 +81,15 @@ bool SaveFileStream::Open(const String& path)
         std::ofstream::open(temporary.CStr(), std::ios::out | std::ios::trunc);
         if (is_open() && good())
             return true;
-        const bool folderLocked = errno == EACCES || errno == EPERM;
+        // A folder that takes no new file refuses the save: written in place,
+        // the old file would be lost to a save that fails half way.
+        const int reason = errno;
         if (is_open())
             std::ofstream::close();
         std::filesystem::remove(temporary.CStr(), error);
         temporary = String();
-        // A folder that takes no new file may still hold a file that can be
-        // written: the save goes on in place rather than fail.
-        if (!folderLocked)
-            return false;
-        clear();
+        errno = reason;
+        return false;
     }
     std::ofstream::open(target.CStr(), std::ios::out | std::ios::trunc);
     return is_open() && good();

@@ -39,8 +39,8 @@ public:
     ~SaveFileStream();
 
     /// Opens the temporary file for `path`, or `path` itself when it is a
-    /// device or a pipe or when its folder takes no new file; false when
-    /// neither can be opened.
+    /// device or a pipe; false (errno tells why) when it cannot, a folder
+    /// that takes no new file included: nothing is then written in place.
     bool Open(const ZTools::String& path);
     /// Closes the stream and moves the text over the target when nothing failed.
     void close();

@@ -218,7 +218,11 @@ void Z3DFilePanel::create()
 void Z3DFilePanel::LoadSettings()
 {
     SettingsRegistry& settings = Settings();
-    const String directory = ExpandDirectoryText(settings.ReadString(kSection, "directory", "~"));
+    // A relative directory (the start-up's ".") is the working directory's,
+    // not the file list's, which starts at the root.
+    const String directory = ToString(FXPath::absolute(
+        FXSystem::getCurrentDirectory(),
+        FXString(ExpandDirectoryText(settings.ReadString(kSection, "directory", "~")).CStr())));
     ChangeDirectory(directory, true);
     const FXuint view = static_cast<FXuint>(settings.ReadInt(kSection, "iconview", 0xc00000));
     fileList->setListStyle((view & kViewBits) | SelectionBits());

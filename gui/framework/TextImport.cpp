@@ -101,7 +101,7 @@ TextRows ParseTextRows(const List<String>& lines, int delimiter, const String& s
     }
     for (int i = first; i < lines.Count(); ++i) {
         const String& line = lines[i];
-        if (endMarker.Length() > 0 && BeginsWith(line, endMarker) && line.Length() > endMarker.Length())
+        if (endMarker.Length() > 0 && BeginsWith(line, endMarker))
             break;
         rows.Append(delimiter == 1 ? SplitCommaFields(line, missingFlag) : SplitBlankFields(line, missingFlag));
     }

@@ -2,6 +2,10 @@
 
 #include "gui/framework/UiText.h"
 
+#include <fxkeys.h>
+
+#include <algorithm>
+
 using namespace FX;
 
 namespace {
@@ -16,9 +20,28 @@ constexpr FXuint kRowOptions = PACK_UNIFORM_WIDTH | PACK_UNIFORM_HEIGHT;
 
 } // namespace
 
+// ---------------------------------------------------------------- on the screen
+
+void PlaceOnScreen(FXTopWindow* window, FXuint placement)
+{
+    window->place(placement);
+    const FXWindow* root = window->getRoot();
+    const FXint screenWidth = root->getWidth();
+    const FXint screenHeight = root->getHeight();
+    const FXint width = std::min(window->getWidth(), screenWidth);
+    const FXint height = std::min(window->getHeight(), screenHeight);
+    const FXint x = std::clamp(window->getX(), 0, screenWidth - width);
+    const FXint y = std::clamp(window->getY(), 0, screenHeight - height);
+    if (x != window->getX() || y != window->getY() || width != window->getWidth() || height != window->getHeight())
+        window->position(x, y, width, height);
+}
+
 // ---------------------------------------------------------------- top level
 
-FXIMPLEMENT(Z3DTopLevel, FXTopWindow, nullptr, 0)
+FXDEFMAP(Z3DTopLevel) Z3DTopLevelMap[] = {
+    FXMAPFUNC(SEL_KEYPRESS, 0, Z3DTopLevel::onKeyPress),
+};
+FXIMPLEMENT(Z3DTopLevel, FXTopWindow, Z3DTopLevelMap, ARRAYNUMBER(Z3DTopLevelMap))
 
 Z3DTopLevel::Z3DTopLevel(FXApp* app, const FXString& title, FXuint options, FXint x, FXint y, FXint width,
                          FXint height, FXint padLeft, FXint padRight, FXint padTop, FXint padBottom, FXint hSpacing,
@@ -41,6 +64,24 @@ void Z3DTopLevel::Build(FXuint options, FXint x, FXint y, FXint width, FXint hei
 {
     content = new FXHorizontalFrame(this, options | LAYOUT_FILL_X | LAYOUT_FILL_Y, x, y, width, height, padLeft,
                                     padRight, padTop, padBottom, hSpacing, vSpacing);
+}
+
+FXButton* Z3DTopLevel::AddCloseButton()
+{
+    return new FXButton(content, UiLabel("Close"), nullptr, this, FXTopWindow::ID_CLOSE,
+                        FRAME_RAISED | FRAME_THICK | LAYOUT_BOTTOM | LAYOUT_RIGHT, 0, 0, 0, 0, 20, 20, 4, 4);
+}
+
+long Z3DTopLevel::onKeyPress(FXObject* sender, FXSelector selector, void* data)
+{
+    if (FXTopWindow::onKeyPress(sender, selector, data))
+        return 1;
+    const auto* event = static_cast<const FXEvent*>(data);
+    if (event && event->code == KEY_Escape) {
+        close(TRUE);
+        return 1;
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------- modal top level
@@ -131,4 +172,22 @@ long Z3DPopupNonModal::onCmdDismiss(FXObject*, FXSelector, void*)
         receiver->tryHandle(this, FXSEL(SEL_CLOSE, getSelector()), nullptr);
     delete this;
     return 1;
+}
+
+void Z3DTopLevel::show(FXuint placement)
+{
+    PlaceOnScreen(this, placement);
+    FXTopWindow::show();
+}
+
+void Z3DModalTopLevel::show(FXuint placement)
+{
+    PlaceOnScreen(this, placement);
+    FXDialogBox::show();
+}
+
+void Z3DPopupFrame::show(FXuint placement)
+{
+    PlaceOnScreen(this, placement);
+    FXDialogBox::show();
 }

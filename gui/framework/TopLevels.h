@@ -7,6 +7,11 @@
 // "&Return" button and two popups with a "Dismiss" button. Callers put
 // their widgets into `content`.
 
+/// Places the window as FXTopWindow::place does, then keeps it on the
+/// screen: no wider or taller than the screen, its frame inside it (a
+/// placement at the cursor puts a window wider than the screen partly off it).
+void PlaceOnScreen(FX::FXTopWindow* window, FX::FXuint placement);
+
 /// A non-modal top-level window holding one content frame.
 class Z3DTopLevel : public FX::FXTopWindow {
     FXDECLARE(Z3DTopLevel)
@@ -14,6 +19,9 @@ protected:
     Z3DTopLevel() = default;
 
 public:
+    /// Shown with the placement, kept on the screen (`PlaceOnScreen`).
+    void show(FX::FXuint placement) override;
+    using FX::FXTopWindow::show;
     /// The window takes the title and options; the other arguments go to `content`.
     Z3DTopLevel(FX::FXApp* app, const FX::FXString& title, FX::FXuint options = FX::DECOR_ALL, FX::FXint x = 0,
                 FX::FXint y = 0, FX::FXint width = 0, FX::FXint height = 0, FX::FXint padLeft = 0,
@@ -23,6 +31,14 @@ public:
                 FX::FXint y = 0, FX::FXint width = 0, FX::FXint height = 0, FX::FXint padLeft = 0,
                 FX::FXint padRight = 0, FX::FXint padTop = 0, FX::FXint padBottom = 0, FX::FXint hSpacing = 0,
                 FX::FXint vSpacing = 0);
+
+    /// A "Close" button at the bottom right of the content, beside what
+    /// fills it; it closes the window as the frame's close box does.
+    FX::FXButton* AddCloseButton();
+
+    /// Escape closes the window as the frame's close box does, unless the
+    /// widget with the focus takes the key.
+    long onKeyPress(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
     FX::FXHorizontalFrame* content = nullptr;
 
@@ -39,6 +55,9 @@ protected:
     Z3DModalTopLevel() = default;
 
 public:
+    /// Shown with the placement, kept on the screen (`PlaceOnScreen`).
+    void show(FX::FXuint placement) override;
+    using FX::FXDialogBox::show;
     Z3DModalTopLevel(FX::FXWindow* owner, const FX::FXString& title, FX::FXuint options = FX::DECOR_ALL,
                      FX::FXint x = 0, FX::FXint y = 0, FX::FXint width = 0, FX::FXint height = 0,
                      FX::FXint padLeft = 0, FX::FXint padRight = 0, FX::FXint padTop = 0, FX::FXint padBottom = 0,
@@ -66,6 +85,9 @@ protected:
     Z3DPopupFrame() = default;
 
 public:
+    /// Shown with the placement, kept on the screen (`PlaceOnScreen`).
+    void show(FX::FXuint placement) override;
+    using FX::FXDialogBox::show;
     Z3DPopupFrame(FX::FXWindow* owner, const FX::FXString& title, FX::FXuint options = FX::DECOR_ALL,
                   FX::FXint x = 0, FX::FXint y = 0, FX::FXint width = 0, FX::FXint height = 0,
                   FX::FXint padLeft = 0, FX::FXint padRight = 0, FX::FXint padTop = 0, FX::FXint padBottom = 0,

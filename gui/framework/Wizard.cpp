@@ -2,6 +2,7 @@
 
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/ObsFields.h"
+#include "gui/framework/TopLevels.h"
 #include "gui/framework/UiText.h"
 #include "gui/framework/BuiltinImages.h"
 #include "gui/framework/Icons.h"
@@ -525,4 +526,10 @@ void Z3DVsWizard::Cancel()
     current.page->getApp()->stopModal(current.page, TRUE);
     current.page->hide();
     result = false;
+}
+
+void Z3DWizard::show(FXuint placement)
+{
+    PlaceOnScreen(this, placement);
+    FXDialogBox::show();
 }

@@ -46,6 +46,9 @@ protected:
     Z3DWizard() = default;
 
 public:
+    /// Shown with the placement, kept on the screen (`PlaceOnScreen`).
+    void show(FX::FXuint placement) override;
+    using FX::FXDialogBox::show;
     enum { ID_NEXT = FX::FXDialogBox::ID_LAST, ID_BACK, ID_LAST };
 
     /// A registered page: its switcher index, the names of the pages that may

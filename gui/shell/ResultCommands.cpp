@@ -319,7 +319,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdWriteCODData::Execute()
         app.ReportCoreError(error);
     }
     const ViewerModel shown(app);
-    OpenCODDialog(app.mainWindow, String(UiText("Stress Intensity Factors")).CStr(), shown.viewState,
+    OpenCODDialog(app.mainWindow, String(UiText("Crack Opening Displacements")).CStr(), shown.viewState,
                   GrowthData(*app.core), app.core->femUnits, app.core->displayUnits, *shown.model,
                   std::make_unique<CmdCODWriteCallback>(app.core, &app));
     return nullptr;
@@ -453,7 +453,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthHist::Execute()
     const ZTools::CrackGrowthData noHistory;
     ZTools::GrowthHistDialog dialog(app.mainWindow, app.mainWindow->viewPanel->GetViewState(),
                                     core.growthData ? *core.growthData : noHistory, core.growthParams.get(), &core,
-                                    FX::FXString(), FX::DECOR_TITLE | FX::DECOR_BORDER);
+                                    UiLabel("Create Growth History"), FX::DECOR_TITLE | FX::DECOR_BORDER);
     dialog.acceptButton->setText(UiLabel("Save"));
     if (!dialog.execute(FX::PLACEMENT_CURSOR))
         return nullptr;

@@ -71,16 +71,6 @@ int ModelSolverCode(const Z3DCore& core)
     return core.analysisMeta ? core.analysisMeta->analysisType : 0;
 }
 
-/// A non-modal window that keeps what its viewer would own until it goes.
-class ViewerStandIn : public Z3DTopLevel {
-public:
-    ViewerStandIn(FX::FXApp* app, const FX::FXString& title, std::shared_ptr<void> kept)
-        : Z3DTopLevel(app, title, FX::DECOR_ALL, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4), kept(std::move(kept))
-    {
-    }
-    std::shared_ptr<void> kept;
-};
-
 /// The results-file box of a reading command: the chosen file and the
 /// mapping switch, or false when cancelled.
 bool AskResultsFile(Zorva3DObject& app, const char* title, const String& patterns, String& fileName,
@@ -155,17 +145,6 @@ bool AskInitialField(Zorva3DObject& app, const char* title, bool stress,
 bool ShellMenuCommand::IsEnabled()
 {
     return !application || !application->core || CommandEnabled(name.CStr(), *application->core);
-}
-
-Z3DTopLevel* OpenViewerStandIn(Zorva3DObject& app, const String& title, const char* viewer, std::shared_ptr<void> kept)
-{
-    FX::FXApp* toolkit = app.mainWindow ? app.mainWindow->getApp() : FX::FXApp::instance();
-    auto* window = new ViewerStandIn(toolkit, title.CStr(), std::move(kept));
-    const String text = String::FormatUnbounded(UiText("%s is not available in this version."), UiText(viewer));
-    new FX::FXLabel(window->content, text.CStr(), nullptr, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
-    window->create();
-    window->show(FX::PLACEMENT_SCREEN);
-    return window;
 }
 
 // ---- Model commands ----
@@ -466,6 +445,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdViewResponse::Execute()
         return nullptr;
     Z3DTopLevel* window = MakeViewerWindow(app);
     new RespViewDialog(window->content, MainViewState(app), *core.femModel, core.femResults.get());
+    window->AddCloseButton();
     PushShellStatus(app, String(UiText("Finding model surface information ...")));
     const bool shown = ShowViewerWindow(app, window);
     PopShellStatus(app);
@@ -654,6 +634,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdCreateAnimation::Execute()
     auto* panel = new CreateAnimation(window->content, app.ModelFilePatterns(), app.ModelFileTypeNames());
     panel->defaultWidth = 780;
     panel->defaultHeight = 600;
+    window->AddCloseButton();
     window->create();
     window->show(FX::PLACEMENT_SCREEN);
     return nullptr;

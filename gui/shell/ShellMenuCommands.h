@@ -33,12 +33,6 @@ public:
 /// be registered by the application object.
 ZTools::List<std::unique_ptr<Zui::ZuiCommand>> MakeShellMenuCommands(Zorva3DObject* application);
 
-/// A window of another part of the program that is not built yet: a
-/// non-modal window under the given title that names it and keeps what it
-/// would own (its write callback) until the user closes it.
-Z3DTopLevel* OpenViewerStandIn(Zorva3DObject& application, const ZTools::String& title, const char* viewer,
-                               std::shared_ptr<void> kept = nullptr);
-
 /// Closes the model after asking about unsaved changes (not after an
 /// automatic growth run): the core, the display, the named views and the
 /// title are emptied; the session log stays open.

@@ -360,8 +360,8 @@ std::unique_ptr<KsDialogWriteCallback> Zorva3DObject::MakeSifWriteCallback()
 
 void Zorva3DObject::ReportError(const ZTools::String& message)
 {
-    ShowInfoBox(mainWindow, ZTools::String(UiText("ZORVA3D Error")),
-                ZTools::String::FormatUnbounded(UiText("Error: \n%s"), message.CStr()));
+    ShowErrorBox(mainWindow, ZTools::String(UiText("ZORVA3D Error")),
+                 ZTools::String::FormatUnbounded(UiText("Error: \n%s"), message.CStr()));
 }
 
 void Zorva3DObject::ReportCoreError(const ZTools::ExceptBase& error)

@@ -73,14 +73,31 @@ void DevIndBitmap::SetPixel(int row, int column, std::uint8_t first, std::uint8_
     pixel[2] = third;
 }
 
+ZTools::String AviWriter::Refusal() const
+{
+    if (framesPerSecond < 1)
+        return ZTools::String::Format("The frame rate must be at least 1 frame per second, not %d.",
+                                      framesPerSecond);
+    for (int i = 1; i < frames.Count(); ++i) {
+        if (frames[i].width != frames[0].width || frames[i].height != frames[0].height)
+            return ZTools::String::Format("Frame %d is %d x %d pixels, frame 1 is %d x %d: all frames of a movie "
+                                          "have one size.",
+                                          i + 1, frames[i].width, frames[i].height, frames[0].width,
+                                          frames[0].height);
+    }
+    return ZTools::String();
+}
+
 bool AviWriter::Write(const ZTools::String& fileName) const
 {
+    if (!Refusal().IsEmpty())
+        return false;
     const int count = frames.Count();
     const std::uint32_t n = static_cast<std::uint32_t>(count);
     const std::uint32_t width = count ? static_cast<std::uint32_t>(frames[0].width) : 400;
     const std::uint32_t height = count ? static_cast<std::uint32_t>(frames[0].height) : 400;
     const std::uint32_t frameBytes = count ? static_cast<std::uint32_t>(frames[0].imageSize) : 0;
-    const std::uint32_t rate = framesPerSecond > 0 ? static_cast<std::uint32_t>(framesPerSecond) : 0;
+    const std::uint32_t rate = static_cast<std::uint32_t>(framesPerSecond);
 
     const std::uint32_t strlSize = 4 + (8 + kStreamHeaderSize) + (8 + kBitmapHeaderSize) + (8 + kStreamFiller);
     const std::uint32_t odmlSize = 4 + 8 + kExtendedHeaderSize;
@@ -97,7 +114,7 @@ bool AviWriter::Write(const ZTools::String& fileName) const
     header.List("hdrl", hdrlSize);
     header.Chunk("avih", kMainHeaderSize);
     // Players time the frames by this field, so it follows the frame rate.
-    header.U32(rate ? 1000000 / rate : 0);
+    header.U32(1000000 / rate);
     header.U32(4809364);
     header.U32(0);
     header.U32(kHasIndex);

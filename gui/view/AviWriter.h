@@ -30,8 +30,14 @@ class AviWriter {
 public:
     /// Writes the movie of `frames` at `framesPerSecond` (the size of the first
     /// frame; 400 × 400 without frames), replacing an existing file. False,
-    /// leaving no file behind, when the file cannot be written.
+    /// leaving no file behind, when the file cannot be written; false, writing
+    /// nothing and leaving an existing file as it was, when `Refusal` names a
+    /// reason.
     bool Write(const ZTools::String& fileName) const;
+
+    /// Why these frames make no movie: a rate below one frame per second, or
+    /// a frame whose size differs from the first one's; empty when they do.
+    ZTools::String Refusal() const;
 
     ZTools::List<DevIndBitmap> frames;
     int framesPerSecond = 1;

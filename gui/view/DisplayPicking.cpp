@@ -80,32 +80,29 @@ bool SegmentHit(const PickRay& ray, const Trivex& a, const Trivex& b, double& pa
     return true;
 }
 
-double TriangleArea(const Trivex& p, const Trivex& q, const Trivex& r)
-{
-    return 0.5 * (q - p).Cross(r - p).Length();
-}
-
-// The ray parameter and point where the ray crosses the triangle; false for none.
+// The ray parameter and point where the ray crosses the triangle; false for
+// none. Inside or outside comes from the point's signed barycentric
+// coordinates: sub-triangle areas without their signs sum to more than the
+// whole outside it, and a point beyond an edge would still count as a hit.
 bool TriangleHit(const PickRay& ray, const Trivex corners[3], double& parameter, Trivex& hit)
 {
     const Trivex normal = (corners[1] - corners[0]).Cross(corners[2] - corners[0]);
-    if (normal.Length() == 0.0)
+    const double normalSquared = normal.Dot(normal);
+    if (normalSquared == 0.0)
         return false;
-    const Trivex unit = normal.Normalized();
     const Trivex along = ray.farPoint - ray.nearPoint;
-    const double facing = along.Dot(unit);
+    const double facing = along.Dot(normal);
     if (facing == 0.0)
         return false;
-    const double t = (corners[0] - ray.nearPoint).Dot(unit) / facing;
+    const double t = (corners[0] - ray.nearPoint).Dot(normal) / facing;
     if (!(t >= 0.0 && t <= 1.0))
         return false;
     const Trivex point = ray.nearPoint + along * t;
-    const double area = TriangleArea(corners[0], corners[1], corners[2]);
-    const double first = TriangleArea(point, corners[1], corners[2]) / area;
-    const double second = TriangleArea(point, corners[2], corners[0]) / area;
+    const double first = (corners[1] - point).Cross(corners[2] - point).Dot(normal) / normalSquared;
+    const double second = (corners[2] - point).Cross(corners[0] - point).Dot(normal) / normalSquared;
     const double third = 1.0 - first - second;
     for (const double coordinate : {first, second, third}) {
-        if (coordinate < 0.0 || coordinate > 1.0)
+        if (!(coordinate >= 0.0 && coordinate <= 1.0))
             return false;
     }
     parameter = t;

@@ -465,7 +465,15 @@ long Z3DNamedViews::onListSelected(FXObject*, FXSelector, void*)
 
 long Z3DNamedViews::onListDoubleClicked(FXObject* sender, FXSelector selector, void* data)
 {
-    onListSelected(sender, selector, data);
+    // The row clicked, whatever the list's selection: the double click's
+    // second press may have toggled that row's selection off again.
+    const FXint row = static_cast<FXint>(reinterpret_cast<FXival>(data));
+    if (row < 0 || row >= viewList->getNumItems())
+        return 1;
+    viewList->killSelection(false);
+    viewList->selectItem(row, false);
+    viewList->setCurrentItem(row, false);
+    selectedIndex = row;
     return onCmdApplyView(sender, selector, data);
 }
 

@@ -125,6 +125,10 @@ ViewBindings ReadViewBindings()
     EnterReversible(bindings.drags, backClip, ViewAction::BackClip);
     // Control + left always picks the centre of rotation.
     Enter(bindings.clicks, 0x21, ViewAction::PickCentre);
+    // The plain wheel zooms unless the settings give it another function.
+    constexpr int PlainWheel = 8;
+    if (!bindings.drags.Contains(PlainWheel))
+        Enter(bindings.drags, PlainWheel, ViewAction::Zoom);
     return bindings;
 }
 

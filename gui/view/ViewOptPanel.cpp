@@ -208,7 +208,10 @@ Z3DViewOptPanel::Z3DViewOptPanel(FXComposite* parent, Z3DCanvas* canvas, const Z
 
 Z3DViewOptPanel::~Z3DViewOptPanel()
 {
+    // The registry keeps no camera of a panel that is gone: a later panel
+    // at the same address would take it for its own.
     ViewMngrBase::Instance().RemoveViewResetObserver(this);
+    ViewMngrBase::Instance().RemoveController(this);
     // The popups edit this panel's record and display: they go first.
     delete optionsPopup;
     for (Z3DPopupNonModal* popup : cutPopups)

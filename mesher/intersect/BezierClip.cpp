@@ -228,8 +228,7 @@ template <class Field>
 
 // The four lanes of the processors with the wider registers, compiled for
 // them alone and run only where the processor has them.
-#pragma GCC push_options
-#pragma GCC target("avx")
+ZORVA3D_AVX_BEGIN
 namespace ClipQuads {
 
 using V = __m256d;
@@ -303,7 +302,7 @@ template <class Field>
 #include "mesher/intersect/BezierClipLanes.inc"
 
 } // namespace ClipQuads
-#pragma GCC pop_options
+ZORVA3D_AVX_END
 
 UPair<double> ShiftedCrossingInterval(const Ring<Point2>& ring, double by, double eps)
 {

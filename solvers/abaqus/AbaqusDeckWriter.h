@@ -197,8 +197,6 @@ public:
 
     /// A real as every real of the deck is written: "%.11e" (at most 19 characters).
     static String Real(double value);
-    /// The node line of an id and a position.
-    static String NodeLine(int id, const Trivex& position);
 
     std::ostream& out;
     FemModel& model;

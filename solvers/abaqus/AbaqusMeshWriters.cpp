@@ -4,35 +4,90 @@
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 
+#include <charconv>
+#include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace ZTools {
 
 namespace {
 
+// The fields of the node and element lines, formatted straight into a line
+// buffer: these lines are nearly the whole deck of a large model.
+
 // The text right-aligned in width characters (never cut).
-String RightAligned(const String& text, int width)
+char* PutRight(char* at, const char* text, int length, int width)
 {
-    String aligned;
-    for (int i = text.Length(); i < width; ++i)
-        aligned += " ";
-    aligned += text;
-    return aligned;
+    for (int i = length; i < width; ++i)
+        *at++ = ' ';
+    std::memcpy(at, text, static_cast<size_t>(length));
+    return at + length;
 }
+
+// An id as "%8d" writes it.
+char* PutId(char* at, int id)
+{
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, id);
+    return PutRight(at, digits, static_cast<int>(result.ptr - digits), 8);
+}
+
+// A real as every real of the deck is written (AbaqusDeckWriter::Real),
+// right-aligned in 19 characters.
+char* PutReal(char* at, double value)
+{
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 11);
+    return PutRight(at, digits, static_cast<int>(result.ptr - digits), 19);
+}
+
+// The node line of an id and a position with its line end, in at most
+// kNodeLine characters.
+constexpr size_t kNodeLine = 128;
+
+char* PutNodeLine(char* at, int id, const Trivex& position)
+{
+    at = PutId(at, id);
+    for (const double value : {position.x, position.y, position.z}) {
+        *at++ = ',';
+        at = PutReal(at, value);
+    }
+    *at++ = '\n';
+    return at;
+}
+
+// Lines of a block gathered and handed to the stream in large pieces.
+class LineBuffer {
+public:
+    explicit LineBuffer(std::ostream& out) : out_(out) { text_.resize(kSize); }
+    ~LineBuffer() { Flush(); }
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+
+    /// Room for one line of at most `need` characters.
+    char* Room(size_t need)
+    {
+        if (kSize - used_ < need)
+            Flush();
+        return text_.data() + used_;
+    }
+    void Done(const char* end) { used_ = static_cast<size_t>(end - text_.data()); }
+    void Flush()
+    {
+        out_.write(text_.data(), static_cast<std::streamsize>(used_));
+        used_ = 0;
+    }
+
+private:
+    static constexpr size_t kSize = 1 << 16;
+    std::ostream& out_;
+    std::string text_;
+    size_t used_ = 0;
+};
 
 } // namespace
-
-String AbaqusDeckWriter::NodeLine(int id, const Trivex& position)
-{
-    String line = String::Format("%8d,", id);
-    line += RightAligned(Real(position.x), 19);
-    line += ",";
-    line += RightAligned(Real(position.y), 19);
-    line += ",";
-    line += RightAligned(Real(position.z), 19);
-    return line;
-}
 
 void AbaqusDeckWriter::WriteNodes()
 {
@@ -43,9 +98,12 @@ void AbaqusDeckWriter::WriteNodes()
     for (auto entry : model.nodes)
         ids.Append(entry.key);
     ids.Sort([](const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); });
-    for (int i = 0; i < ids.Count(); ++i) {
-        if (!(linear && midsideNodes.Contains(ids[i])))
-            Line(NodeLine(ids[i], model.nodes.Get(ids[i]).position));
+    {
+        LineBuffer lines(out);
+        for (int i = 0; i < ids.Count(); ++i) {
+            if (!(linear && midsideNodes.Contains(ids[i])))
+                lines.Done(PutNodeLine(lines.Room(kNodeLine), ids[i], model.nodes.Get(ids[i]).position));
+        }
     }
     bool headerWritten = false;
     for (auto entry : model.nativeNodes) {
@@ -54,7 +112,8 @@ void AbaqusDeckWriter::WriteNodes()
         if (!headerWritten)
             Line("*Node");
         headerWritten = true;
-        Line(NodeLine(entry.key, entry.value.position));
+        char line[kNodeLine];
+        out.write(line, PutNodeLine(line, entry.key, entry.value.position) - line);
     }
 }
 
@@ -118,15 +177,25 @@ enum TemplateFilter { AnyElement, OutsideTemplate, InsideTemplate };
 
 void AbaqusDeckWriter::ElementEntry(int id, const List<int>& nodes)
 {
-    String line = String::Format("%8d,", id);
+    // "%8d," a field, the last without its comma, MaxNodesPerLine nodes a
+    // line; an id takes at most 11 characters.
+    char line[12 * (MaxNodesPerLine + 1) + 2];
+    char* at = PutId(line, id);
+    *at++ = ',';
     for (int i = 0; i < nodes.Count(); ++i) {
-        line += String::Format(i + 1 < nodes.Count() ? "%8d," : "%8d", nodes[i]);
-        if ((i + 1) % MaxNodesPerLine == 0 && i + 1 < nodes.Count()) {
-            Line(line);
-            line = "";
+        at = PutId(at, nodes[i]);
+        if (i + 1 < nodes.Count())
+            *at++ = ',';
+        if ((i + 1) % MaxNodesPerLine == 0 || i + 1 == nodes.Count()) {
+            *at++ = '\n';
+            out.write(line, at - line);
+            at = line;
         }
     }
-    Line(line);
+    if (nodes.Count() == 0) {
+        *at++ = '\n';
+        out.write(line, at - line);
+    }
 }
 
 Dict<int, String> AbaqusDeckWriter::RecordedTypeNames(bool coupled) const

@@ -128,7 +128,9 @@ void AnsysDeckWriter::WriteElementTypes()
                 WriteKeyOptions(typeId, *keyOptions);
         }
     }
-    for (int number = 185; number <= 187; ++number) {
+    // The solid types the crack mesh may need; a model without elements
+    // needs none.
+    for (int number = 185; number <= 187 && model->elems.Count() > 0; ++number) {
         if (present[number - 185])
             continue;
         ++lastTypeId;
@@ -304,6 +306,11 @@ void AnsysDeckWriter::WriteElementBlock()
         highestId = std::max<long long>(highestId, static_cast<long long>(entry.key) + idOffset);
     const bool wide = highestId > 9999999;
     const int width = wide ? 10 : 8;
+    // An empty block is no block a reader takes: a model of nodes only has none.
+    if (model->elems.Count() == 0 && model->nativeElems.Count() == 0) {
+        WriteContactSurfaceComponents();
+        return;
+    }
     out << "EBLOCK,19,SOLID\n" << (wide ? "(19i10)" : "(19i8)") << "\n";
     for (int id : SortedIds(model->elems)) {
         if (!WriteTypedElement(model->elems.Get(id), width))

@@ -40,7 +40,10 @@ void NastranDeckTranslator::SetSelectionKey()
 void NastranDeckTranslator::OnSubcaseCard()
 {
     inBulkData = false;
-    const List<String> words = ControlWords(deck->Top());
+    // "SUBCASE 1", "SUBCASE = 1" and "SUBCASE=1" alike.
+    List<String> words = ControlWords(deck->Top());
+    if (words.Count() > 0 && words[0] == "=")
+        words.RemoveAt(0);
     const int id = IntField(*deck, words, 0, 0);
     FemModel::LoadStep& step = model.AddLoadStep();
     step.attrs.Ensure();
@@ -106,7 +109,13 @@ void NastranDeckTranslator::OnTitleCard()
 
 void NastranDeckTranslator::OnParamCard()
 {
-    passThroughKey = "BEGINBULK";
+    // A PARAM of the case control, and the case-control lines after it,
+    // stay in the case control: written among the bulk cards they would be
+    // read as cards.
+    if (inBulkData)
+        passThroughKey = "BEGINBULK";
+    else
+        SetSelectionKey();
     keepPassThrough = true;
 }
 

@@ -3,14 +3,11 @@
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranFields.h"
 
+#include <cmath>
+
 namespace ZTools {
 
 namespace {
-
-void WarnCoordCard(const char* text)
-{
-    Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC(text));
-}
 
 // The fields of a card without the empty ones it ends in.
 List<String> TrimmedFields(const List<String>& fields)
@@ -39,38 +36,185 @@ void NastranDeckTranslator::ReadCoordCard(NastranFileStack& stack)
     NastranFileIterator& top = stack.Top();
     String name;
     top.BaseCardName(name);
-    const List<String> fields = top.Fields(11);
-    if (name == "CORD1C") {
-        WarnCoordCard("CORD1C not implemented yet!");
-    } else if (name == "CORD1R") {
-        WarnCoordCard("CORD1R not implemented yet!");
-    } else if (name != "CORD2C" && name != "CORD2R") {
-        Logger::Instance().Warning(TextCatalog::Instance().TranslateC("%s not supported yet"), name.CStr());
+    if (&stack != &preScanFiles) {
+        // Resolved from the pre-scan's reading. A spherical system is kept
+        // as text: the model holds rectangular and cylindrical ones.
+        if (name == "CORD2S" || name == "CORD1S") {
+            passThroughKey = "CORD";
+            keepPassThrough = true;
+            return;
+        }
+        top.SkipCard();
     } else {
-        const bool cylindrical = name == "CORD2C";
-        const int id = IntField(stack, fields, 0, 0);
-        if (IntField(stack, fields, 1, 0) != 0)
-            WarnCoordCard(cylindrical ? "CORD2C with RID != 0 not implemented yet!"
-                                      : "CORD2R with RID != 0 not implemented yet!");
-        Trivex points[3];
-        for (int p = 0; p < 3; ++p)
-            points[p] = Trivex(RealField(stack, fields, 2 + 3 * p, 0.0), RealField(stack, fields, 3 + 3 * p, 0.0),
-                               RealField(stack, fields, 4 + 3 * p, 0.0));
-        const Trivex z = (points[1] - points[0]).Normalized();
-        const Trivex c = (points[2] - points[0]).Normalized();
-        const Trivex y = z.Cross(c).Normalized();
-        const Trivex x = y.Cross(z);
-        FemModel::CoordSys& system = model.AddCoordSys(id, String::Format("coord_sys_%d", id));
-        system.firstVector = x;
-        system.secondVector = y;
-        system.origin = points[0];
-        system.flags = cylindrical ? static_cast<std::uint32_t>(FemModel::CoordSys::CylindricalInput) : 0u;
+        const String line = top.CardLines().Count() > 0 ? top.CardLines()[0] : String(top.Line());
+        const String where = String::FormatUnbounded("%s, line %d", stack.TopName().CStr(), top.CardLineNumber());
+        const List<String> fields = top.Fields(11);
+        const char kind = name.CStr()[name.Length() - 1];
+        if (name.Substring(0, 5) == "CORD1") {
+            // One or two systems a card, each by three grids.
+            for (int first = 0; first + 4 <= fields.Count(); first += 4) {
+                if (first > 0 && fields[first].IsEmpty())
+                    break;
+                const int id = IntField(stack, fields, first, 0);
+                CoordDefinition card;
+                card.kind = kind;
+                card.byGrids = true;
+                for (int g = 0; g < 3; ++g)
+                    card.grids[g] = IntField(stack, fields, first + 1 + g, 0);
+                card.where = where;
+                card.line = line;
+                if (id <= 0)
+                    CardError(stack, String::FormatUnbounded("field %d (\"%s\") is no coordinate system id",
+                                                             first + 2, fields[first].CStr()));
+                coordDefinitions.Set(id, card);
+            }
+        } else {
+            const int id = IntField(stack, fields, 0, 0);
+            if (id <= 0)
+                CardError(stack, String::FormatUnbounded("field 2 (\"%s\") is no coordinate system id",
+                                                         fields[0].CStr()));
+            CoordDefinition card;
+            card.kind = kind;
+            card.reference = IntField(stack, fields, 1, 0);
+            for (int p = 0; p < 3; ++p)
+                card.points[p] = Trivex(RealField(stack, fields, 2 + 3 * p, 0.0),
+                                        RealField(stack, fields, 3 + 3 * p, 0.0),
+                                        RealField(stack, fields, 4 + 3 * p, 0.0));
+            card.where = where;
+            card.line = line;
+            coordDefinitions.Set(id, card);
+        }
     }
     // A stray large-field continuation after the card belongs to it.
     top.ReadCard();
     if (!stack.AtEnd() && top.Line()[0] != '*')
         stack.PushBackCurrentLine();
     passThroughKey = "CORD";
+}
+
+void NastranDeckTranslator::CoordError(const String& where, const String& line, const String& what)
+{
+    throw FileIterator::NumValuesExc(
+        String::FormatUnbounded("%s: %s: %s", where.CStr(), what.CStr(), line.CStr()));
+}
+
+Trivex NastranDeckTranslator::ToBasic(const ResolvedSystem& system, const Trivex& local)
+{
+    Trivex v = local;
+    constexpr double degree = 3.14159265358979323846 / 180.0;
+    if (system.kind == 'C') {
+        v = Trivex(local.x * std::cos(local.y * degree), local.x * std::sin(local.y * degree), local.z);
+    } else if (system.kind == 'S') {
+        const double theta = local.y * degree;
+        const double phi = local.z * degree;
+        v = Trivex(local.x * std::sin(theta) * std::cos(phi), local.x * std::sin(theta) * std::sin(phi),
+                   local.x * std::cos(theta));
+    }
+    return system.origin + system.x * v.x + system.y * v.y + system.z * v.z;
+}
+
+Trivex NastranDeckTranslator::GridInBasic(int grid, const CoordDefinition& card, int id)
+{
+    if (const LocalGrid* local = localGrids.Find(grid))
+        return ToBasic(ResolveCoordSystem(local->system, card.where, card.line, id), local->position);
+    if (const FemModel::Node* node = model.nodes.Find(grid))
+        return node->position;
+    if (const FemModel::Node* point = model.nativeNodes.Find(grid))
+        return point->position;
+    CoordError(card.where, card.line,
+               String::FormatUnbounded("coordinate system %d is defined by grid %d, which the deck does not define",
+                                       id, grid));
+}
+
+const NastranDeckTranslator::ResolvedSystem& NastranDeckTranslator::ResolveCoordSystem(int id, const String& where,
+                                                                                       const String& line, int user)
+{
+    if (const ResolvedSystem* done = resolvedSystems.Find(id))
+        return *done;
+    const CoordDefinition* card = coordDefinitions.Find(id);
+    if (!card)
+        CoordError(where, line,
+                   String::FormatUnbounded("coordinate system %d is given in coordinate system %d, which the deck "
+                                           "does not define",
+                                           user, id));
+    if (const int* state = resolveStates.Find(id); state && *state == 1)
+        CoordError(card->where, card->line,
+                   String::FormatUnbounded("coordinate system %d is defined through itself", id));
+    resolveStates.Set(id, 1);
+    Trivex a, b, c;
+    if (card->byGrids) {
+        a = GridInBasic(card->grids[0], *card, id);
+        b = GridInBasic(card->grids[1], *card, id);
+        c = GridInBasic(card->grids[2], *card, id);
+    } else if (card->reference != 0) {
+        const ResolvedSystem& reference = ResolveCoordSystem(card->reference, card->where, card->line, id);
+        a = ToBasic(reference, card->points[0]);
+        b = ToBasic(reference, card->points[1]);
+        c = ToBasic(reference, card->points[2]);
+    } else {
+        a = card->points[0];
+        b = card->points[1];
+        c = card->points[2];
+    }
+    // A on the origin, B on the z axis, C in the xz plane.
+    const Trivex toB = b - a;
+    const Trivex toC = c - a;
+    const Trivex normal = toB.Cross(toC);
+    const double size = toB.Length() * toC.Length();
+    if (!(size > 0.0) || !(normal.Length() > 1e-10 * size))
+        CoordError(card->where, card->line,
+                   String::FormatUnbounded("coordinate system %d has degenerate axes: its points A, B and C do "
+                                           "not span a plane",
+                                           id));
+    ResolvedSystem system;
+    system.kind = card->kind;
+    system.origin = a;
+    system.z = toB.Normalized();
+    system.y = normal.Normalized();
+    system.x = system.y.Cross(system.z);
+    resolveStates.Set(id, 2);
+    resolvedSystems.Set(id, system);
+    if (system.kind != 'S') {
+        FemModel::CoordSys& kept = model.AddCoordSys(id, String::Format("coord_sys_%d", id));
+        kept.firstVector = system.x;
+        kept.secondVector = system.y;
+        kept.origin = system.origin;
+        kept.flags = system.kind == 'C' ? static_cast<std::uint32_t>(FemModel::CoordSys::CylindricalInput) : 0u;
+    }
+    return *resolvedSystems.Find(id);
+}
+
+void NastranDeckTranslator::ResolveCoordSystems()
+{
+    for (int id : SortedIds(coordDefinitions)) {
+        const CoordDefinition& card = coordDefinitions.Get(id);
+        ResolveCoordSystem(id, card.where, card.line, id);
+    }
+}
+
+Trivex NastranDeckTranslator::GridToBasic(NastranFileStack& stack, int grid, int cp, const Trivex& local)
+{
+    const ResolvedSystem* system = resolvedSystems.Find(cp);
+    if (!system)
+        CardError(stack, String::FormatUnbounded("grid %d is given in coordinate system %d, which the deck does "
+                                                 "not define",
+                                                 grid, cp));
+    return ToBasic(*system, local);
+}
+
+void NastranDeckTranslator::CheckDisplacementSystem(NastranFileStack& stack, int grid, int cd)
+{
+    if (cd < 0)
+        return;
+    const ResolvedSystem* system = resolvedSystems.Find(cd);
+    if (!system)
+        CardError(stack, String::FormatUnbounded("grid %d has its displacements in coordinate system %d, which the "
+                                                 "deck does not define",
+                                                 grid, cd));
+    if (system->kind == 'S')
+        CardError(stack, String::FormatUnbounded("grid %d has its displacements in the spherical coordinate system "
+                                                 "%d, which is not supported",
+                                                 grid, cd));
 }
 
 bool NastranDeckTranslator::MoveUnusedGridToPoints(int grid)

@@ -169,7 +169,7 @@ void NastranDeckTranslator::BuildTables()
     BindBoth(preScanTable, {"SPCADD", "LOAD", "DLOAD", "TLOAD1", "TLOAD2"}, &T::PreScanSkip);
     BindBoth(preScanTable, {"RLOAD1", "RLOAD2"}, &T::PreScanRload);
     Bind(preScanTable, {"EIGR", "EIGRL"}, &T::PreScanEigr);
-    BindBoth(preScanTable, {"CORD2C"}, &T::PreScanCoord);
+    BindBoth(preScanTable, {"CORD1C", "CORD1R", "CORD1S", "CORD2C", "CORD2R", "CORD2S"}, &T::PreScanCoord);
     Bind(preScanTable, {"ENDDATA"}, &T::PreScanEndData);
 }
 
@@ -196,7 +196,7 @@ void NastranDeckTranslator::FillCardTable()
     Bind(cardTable, {"METHOD"}, &T::OnMethodCard);
     BindLoadCards();
     BindMaterialCards();
-    BindBoth(cardTable, {"CORD1C", "CORD1R", "CORD2C", "CORD2R", "CORD2S"}, &T::OnCoordCard);
+    BindBoth(cardTable, {"CORD1C", "CORD1R", "CORD1S", "CORD2C", "CORD2R", "CORD2S"}, &T::OnCoordCard);
     BindBoth(cardTable, {"RBE1", "RBE2", "RBE3"}, &T::ReadRigidElementCard);
     BindConstraintCards();
     Bind(cardTable, {"OMIT"}, &T::OnOmitCard);
@@ -255,6 +255,7 @@ void NastranDeckTranslator::PreScan(const String& fileName)
             preScanFiles.Top().SkipCard();
         preScanFiles.Advance();
     }
+    ResolveCoordSystems();
     passThroughKey = String();
 }
 
@@ -273,6 +274,8 @@ void NastranDeckTranslator::ReadCards(int mode)
     String name;
     while (!deck->AtEnd()) {
         deck->Top().CardName(name);
+        if (inBulkData && deck->TopIsBulk() && name.CStr()[0] == '=')
+            CardError(*deck, "replication lines (\"=\", \"==\") are not read: write the cards out in full");
         if (name == "BEGIN" && IsBeginBulk(deck->Top())) {
             inBulkData = true;
             passThroughKey = "BEGINBULK";
@@ -432,6 +435,10 @@ void NastranDeckTranslator::PreScanSubcase()
 
 void NastranDeckTranslator::PreScanBegin()
 {
+    // The bulk data of a superelement is a model part of its own, with its
+    // own grids and ids: rather no model than a part of one.
+    if (String(preScanFiles.Top().Line()).Upper().Find(String("SUPER")) > 0)
+        CardError(preScanFiles, "superelement bulk data (BEGIN SUPER) is not read");
     hasBeginBulk = true;
     preScanFiles.SwitchToBulk();
 }
@@ -477,8 +484,12 @@ void NastranDeckTranslator::PreScanSolid()
 
 void NastranDeckTranslator::PreScanCoord()
 {
+    if (preScanPastEndData) {
+        preScanFiles.Top().SkipCard();
+        return;
+    }
     SwitchPreScanToBulk();
-    // Cylindrical systems must exist before the grids given in them are read.
+    // Every system must exist before the grids given in it are read.
     inBulkData = true;
     ReadCoordCard(preScanFiles);
     inBulkData = false;

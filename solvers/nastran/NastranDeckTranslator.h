@@ -85,6 +85,33 @@ public:
     /// The pre-scan met ENDDATA: grids and solids after it are not the model's.
     bool preScanPastEndData = false;
 
+    /// A grid of the pre-scan given in a system other than the basic one.
+    struct LocalGrid {
+        int system = 0;
+        Trivex position;
+    };
+    Dict<int, LocalGrid> localGrids;
+    /// A coordinate-system card as the pre-scan met it; bulk data has no
+    /// order, so the systems are resolved once the whole deck is read.
+    struct CoordDefinition {
+        char kind = 'R';              // R rectangular, C cylindrical, S spherical
+        int reference = 0;            // RID of a CORD2 card
+        Trivex points[3];             // A, B, C of a CORD2 card
+        int grids[3] = {0, 0, 0};     // G1, G2, G3 of a CORD1 card
+        bool byGrids = false;
+        String where;                 // "deck, line n" of the card
+        String line;                  // its first line
+    };
+    Dict<int, CoordDefinition> coordDefinitions;
+    /// A resolved system: origin and unit axes in the basic system.
+    struct ResolvedSystem {
+        char kind = 'R';
+        Trivex origin, x, y, z;
+    };
+    Dict<int, ResolvedSystem> resolvedSystems;
+    /// 1 while a system is being resolved, 2 once it is: a cycle is seen.
+    Dict<int, int> resolveStates;
+
     // Reading the current card's fields as numbers: a field must be a number
     // as a whole; any other text ends the read with FileIterator::NumValuesExc
     // naming the deck and line. An empty field gives the default.
@@ -150,8 +177,24 @@ public:
 
     /// CORD1C, CORD1R, CORD2C, CORD2R, CORD2S (and '*' forms).
     void OnCoordCard();
-    /// One coordinate-system card of the stack.
+    /// One coordinate-system card of the stack: the pre-scan keeps its
+    /// definition, the main pass only reads past it.
     void ReadCoordCard(NastranFileStack& stack);
+    /// Resolves every system the pre-scan met, in any order of definition
+    /// and on any other system, into the model (the spherical ones are used
+    /// for grid positions only).
+    void ResolveCoordSystems();
+    const ResolvedSystem& ResolveCoordSystem(int id, const String& where, const String& line, int user);
+    /// The basic position of a grid of the pre-scan (for a CORD1 card).
+    Trivex GridInBasic(int grid, const CoordDefinition& card, int id);
+    /// The basic position of a point given in the resolved system.
+    static Trivex ToBasic(const ResolvedSystem& system, const Trivex& local);
+    /// The basic position of a grid given in system cp; an undefined system
+    /// ends the read naming the grid and the system.
+    Trivex GridToBasic(NastranFileStack& stack, int grid, int cp, const Trivex& local);
+    /// A grid's CD must name a system the model keeps.
+    void CheckDisplacementSystem(NastranFileStack& stack, int grid, int cd);
+    [[noreturn]] static void CoordError(const String& where, const String& line, const String& what);
     /// RBE1 (kept as text), RBE2 and RBE3 into the model's rigid elements.
     void ReadRigidElementCard();
     /// Moves a grid that no element or native element uses from the nodes to

@@ -6,7 +6,9 @@
 #include "solvers/nastran/NastranFields.h"
 #include "solvers/nastran/NastranFileIterator.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace ZTools {
 
@@ -45,6 +47,31 @@ const char* SolidCardName(int type)
     default:
         return "CHEXA";
     }
+}
+
+// The id in the second field of a kept property card's first line (small,
+// large or free field); false for other lines and cards.
+bool KeptPropertyId(const String& line, int& id)
+{
+    const std::string text = line.CStr();
+    if (text.empty() || text[0] != 'P' || StartsWith(line, "PARAM"))
+        return false;
+    std::string field;
+    const size_t comma = text.find(',');
+    if (comma != std::string::npos) {
+        const size_t next = text.find(',', comma + 1);
+        field = text.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
+    } else {
+        if (text.size() <= 8)
+            return false;
+        const bool large = text.substr(0, 8).find('*') != std::string::npos;
+        field = text.substr(8, large ? 16 : 8);
+    }
+    const size_t first = field.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return false;
+    const size_t last = field.find_last_not_of(" \t\r");
+    return ParseNastranInt(field.substr(first, last - first + 1).c_str(), id);
 }
 
 } // namespace
@@ -93,6 +120,7 @@ void NastranDeckWriter::Write()
     WriteCaseControl();
     WriteBeginBulk();
     WriteIdComments();
+    ChooseSectionIds();
     WriteNodes();
     WriteElements();
     WriteNodeSets();
@@ -228,7 +256,7 @@ void NastranDeckWriter::WriteElements()
             }
         }
         out << String::Format("%-8s", SolidCardName(type)).CStr() << Column8(id).CStr()
-            << Column8(elem.propId).CStr();
+            << Column8(solidPropId != 0 ? solidPropId : elem.propId).CStr();
         for (int k = 0; k < grids.Count(); ++k) {
             if (k == 6 || (k > 6 && (k - 6) % 8 == 0))
                 out << "\n        ";
@@ -287,12 +315,70 @@ void NastranDeckWriter::WriteProperties()
         const FemModel::Section& section = model.sections.Get(id);
         if (section.kind != FemModel::Section::Solid)
             continue;
-        out << String::Format("%-8s", "PSOLID").CStr() << Column8(id).CStr() << Column8(section.matId).CStr();
+        const int* written = sectionOutIds.Find(id);
+        out << String::Format("%-8s", "PSOLID").CStr() << Column8(written ? *written : id).CStr()
+            << Column8(section.matId).CStr();
         if (section.coordSysId != 0)
             out << Column8(section.coordSysId).CStr();
         out << '\n';
     }
     WritePassThrough("PSOLID", 0);
+}
+
+void NastranDeckWriter::ChooseSectionIds()
+{
+    sectionOutIds.Clear();
+    solidPropId = 0;
+    // A solid section of all elements (made when the deck had no PSOLID) is
+    // written on the id its elements name; when that is a kept card's id or
+    // the elements name several, on a free id that every solid element then
+    // names, so that the deck reads back to the same section.
+    const int* allElements = model.elemSetIds.Find(String("all_elements"));
+    int sectionId = 0;
+    int solidSections = 0;
+    for (const auto entry : model.sections) {
+        if (entry.value.kind != FemModel::Section::Solid)
+            continue;
+        ++solidSections;
+        if (allElements && entry.value.elemSetId == *allElements)
+            sectionId = entry.key;
+    }
+    if (sectionId == 0 || solidSections != 1)
+        return;
+    Dict<int, int> used;
+    for (const auto entry : model.sections)
+        used.Set(entry.key, 0);
+    Dict<int, int> kept;
+    for (const char* key : {"PNATIVE", "BULKDATA"}) {
+        if (!model.attrs.Has(key))
+            continue;
+        for (const String& line : model.attrs.GetStringList(key)) {
+            int id = 0;
+            if (KeptPropertyId(line, id)) {
+                kept.Set(id, 0);
+                used.Set(id, 0);
+            }
+        }
+    }
+    Dict<int, int> named;
+    for (const auto entry : model.elems) {
+        if (entry.value.type >= FemModel::ElemTet4 && entry.value.type <= FemModel::ElemBrick20) {
+            named.Set(entry.value.propId, 0);
+            used.Set(entry.value.propId, 0);
+        }
+    }
+    if (named.Count() == 1) {
+        const int only = SortedIds(named)[0];
+        if (only > 0 && !kept.Contains(only)) {
+            sectionOutIds.Set(sectionId, only);
+            return;
+        }
+    }
+    if (named.Count() == 0)
+        return;
+    const List<int> usedIds = SortedIds(used);
+    solidPropId = std::max(1, usedIds[usedIds.Count() - 1] + 1);
+    sectionOutIds.Set(sectionId, solidPropId);
 }
 
 void NastranDeckWriter::WritePassThrough(const String& key, int loadStepIndex)

@@ -196,6 +196,10 @@ public:
     Dict<int, int> pointIdMap;
     /// Native element id to the id it is written under.
     Dict<int, int> nativeIdMap;
+    /// Solid section id to the id its PSOLID is written under, where they differ.
+    Dict<int, int> sectionOutIds;
+    /// The property id every solid element is written with; 0: its own.
+    int solidPropId = 0;
     /// Id of the displacement output SET; -1 until one is written.
     int outputSetId = -1;
     /// Id of the case-control SET of the crack node pairs; -1 until written.
@@ -219,6 +223,8 @@ private:
     void WriteSummaryCard(const char* name, int id, const List<int>& ids);
     void WriteGridStar(const char* name, int id, const Trivex& position, int coordSys);
     void WriteNativeElements();
+    /// Fills sectionOutIds and solidPropId before nodes and elements are written.
+    void ChooseSectionIds();
     /// Adds the set's members that are nodes of the model (and, when asked,
     /// the partner each stores as its value) to ids.
     void AddCaseControlMembers(const FemModel::Set& set, Dict<int, int>& ids, bool withPartners) const;

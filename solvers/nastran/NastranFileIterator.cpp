@@ -235,11 +235,86 @@ void NastranFileIterator::ReadNextLine()
     text = Line();
     length = LineLength();
     position = 0;
+    if (expandTabs && std::memchr(text, '\t', static_cast<std::size_t>(length)) && !IsFreeFieldLine())
+        ExpandTabs();
+}
+
+bool NastranFileIterator::IsFreeFieldLine() const
+{
+    // A comma before any comment: its fields are not cut by columns.
+    for (int i = 0; i < length && text[i] != '$'; ++i) {
+        if (text[i] == ',')
+            return true;
+    }
+    return false;
+}
+
+void NastranFileIterator::ExpandTabs()
+{
+    // In a fixed-field line a tab moves to the next column that is a
+    // multiple of 8, as an editor shows it: the fields are cut from what the
+    // engineer saw. The
+    // buffer stays padded with NULs, as the line buffer is.
+    expanded.clear();
+    for (int i = 0; i < length; ++i) {
+        if (text[i] != '\t') {
+            expanded.push_back(text[i]);
+            continue;
+        }
+        do
+            expanded.push_back(' ');
+        while (expanded.size() % 8 != 0);
+    }
+    const int size = static_cast<int>(expanded.size());
+    expanded.resize(expanded.size() + 96, '\0');
+    text = expanded.data();
+    length = size;
+}
+
+bool NastranFileIterator::ReadLineAfterComments()
+{
+    // The comments of the card are taken or handed back before the next
+    // card's lines are read, so none are kept here.
+    if (length == 0 || text[0] != '$')
+        return false;
+    while (length > 0 && text[0] == '$') {
+        cardComments.Append(String(text, length));
+        cardCommentLines.Append(LineNumber());
+        ReadNextLine();
+    }
+    return cardComments.Count() > 0;
+}
+
+void NastranFileIterator::TakeCardComments()
+{
+    // Comment lines inside a card: the last one is the card's comment.
+    if (cardComments.Count() == 0)
+        return;
+    lastComment = cardComments[-1];
+    commentCardLine = cardLineNumber;
+    cardComments.Clear();
+    cardCommentLines.Clear();
+}
+
+void NastranFileIterator::PushBackAfterComments()
+{
+    // The line that ends the card goes back, and the comment lines before it
+    // too, so that they stay the comment of the card they stand before.
+    PushBackLine();
+    if (cardComments.Count() == 0)
+        return;
+    for (int i = cardComments.Count() - 1; i >= 0; --i)
+        PushBackText(cardComments[i], cardCommentLines[i]);
+    cardComments.Clear();
+    cardCommentLines.Clear();
 }
 
 // ---------------------------------------------------------------------------
 
-BulkDataIterator::BulkDataIterator(std::istream& stream, const String& name) : NastranFileIterator(stream, name) {}
+BulkDataIterator::BulkDataIterator(std::istream& stream, const String& name) : NastranFileIterator(stream, name)
+{
+    expandTabs = true;
+}
 
 void BulkDataIterator::ReadCard()
 {
@@ -542,9 +617,12 @@ bool BulkDataIterator::IsFixedContinuation() const
         return true;
     if (text[0] == '+' && (length == 1 || text[1] == ' '))
         return true;
-    // A marker line ("+G1", "*G1") continues the card whose marker it repeats.
+    // A marker line ("+G1", "*G1") continues the card whose marker it
+    // repeats; the first character of either takes no part, so "+ORD1"
+    // continues a line that ends in "CORD1".
     const int size = marker.Length();
-    if (size == 0 || length < size || std::strncmp(text, marker.CStr(), static_cast<std::size_t>(size)) != 0)
+    if (size == 0 || length < size ||
+        std::strncmp(text + 1, marker.CStr() + 1, static_cast<std::size_t>(size - 1)) != 0)
         return false;
     return size >= 8 || size == length || text[size] == ' ';
 }
@@ -559,7 +637,9 @@ void BulkDataIterator::ReadFixedFormat()
         ParseFixedLine<8>();
     TakeMarker();
     ReadNextLine();
+    ReadLineAfterComments();
     while (IsFixedContinuation()) {
+        TakeCardComments();
         KeepCardLine();
         lineFirstFields.Append(fieldCount);
         lineFieldCounts.Append(text[0] == '*' ? 4 : 8);
@@ -569,8 +649,9 @@ void BulkDataIterator::ReadFixedFormat()
             ParseFixedLine<8>();
         TakeMarker();
         ReadNextLine();
+        ReadLineAfterComments();
     }
-    PushBackLine();
+    PushBackAfterComments();
 }
 
 void BulkDataIterator::ParseFreeLine()
@@ -616,8 +697,13 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int markerIndex)
 {
     if (length == 0)
         return false;
-    if (lastChar == ',')
+    if (lastChar == ',' && !RepeatsMarkerField(markerIndex)) {
+        // After a full line ("CTETRA,9,1,1,2,3,4,5,6,") the comma that
+        // starts the next line stands for its blank marker field.
+        if (fieldCount == markerIndex && text[0] == ',')
+            position = 1;
         return true;
+    }
     if (text[0] == ',') {
         position = 1;
         return true;
@@ -633,16 +719,9 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int markerIndex)
         if (first == length || text[first] != '*')
             return false;
     }
-    std::string& gathered = freeField;
-    gathered.clear();
     int p = 0;
-    for (; p < length && text[p] != ','; ++p) {
-        if (text[p] != ' ' && text[p] != '\0')
-            gathered.push_back(text[p]);
-    }
-    const String word(gathered.data(), gathered.size());
-    const bool hasMarker =
-        fieldCount == markerIndex + 1 && cardFields[markerIndex] == word;
+    const String word = FirstFreeWord(p);
+    const bool hasMarker = fieldCount == markerIndex + 1 && SameMarker(cardFields[markerIndex], word);
     if (word.CStr()[0] != '*' && !hasMarker)
         return false;
     position = p < length ? p + 1 : p;
@@ -651,6 +730,39 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int markerIndex)
     if (fieldCount == markerIndex + 1)
         --fieldCount;
     return true;
+}
+
+String BulkDataIterator::FirstFreeWord(int& end)
+{
+    std::string& gathered = freeField;
+    gathered.clear();
+    int p = 0;
+    for (; p < length && text[p] != ','; ++p) {
+        if (text[p] != ' ' && text[p] != '\0')
+            gathered.push_back(text[p]);
+    }
+    end = p;
+    return String(gathered.data(), gathered.size());
+}
+
+bool BulkDataIterator::SameMarker(const String& parent, const String& word)
+{
+    // The first character of either marker takes no part in the match.
+    return parent.Length() > 0 && parent.Length() == word.Length() &&
+           std::strcmp(parent.CStr() + 1, word.CStr() + 1) == 0;
+}
+
+bool BulkDataIterator::RepeatsMarkerField(int markerIndex)
+{
+    // A line that ends in a comma after its own marker ("..., 1.0, +C1,") is
+    // continued by the line that repeats the marker, not by a line of data.
+    if (fieldCount != markerIndex + 1 || (text[0] != '+' && text[0] != '*'))
+        return false;
+    const String& parent = cardFields[markerIndex];
+    if (parent.IsEmpty() || (parent.CStr()[0] != '+' && parent.CStr()[0] != '*'))
+        return false;
+    int end = 0;
+    return SameMarker(parent, FirstFreeWord(end));
 }
 
 void BulkDataIterator::ReadFreeFormat()
@@ -666,18 +778,21 @@ void BulkDataIterator::ReadFreeFormat()
         ParseFreeLine();
         const char lastChar = length > 0 ? text[length - 1] : '\0';
         ReadNextLine();
+        ReadLineAfterComments();
+        const bool fullLine = fieldCount == markerIndex;
         if (!IsFreeContinuation(lastChar, markerIndex))
             break;
+        TakeCardComments();
         KeepCardLine();
-        // A line that ends in a comma goes on in the next; any other
-        // continuation starts a line of the card of its own.
-        if (lastChar != ',') {
+        // A line that ends in a comma goes on in the next, unless it was
+        // full; any other continuation starts a line of the card of its own.
+        if (lastChar != ',' || fullLine) {
             lineFirstFields.Append(fieldCount);
             lineFieldCounts.Append(text[0] == '*' ? 4 : 8);
         }
         markerIndex += text[0] == '*' ? 4 : 8;
     }
-    PushBackLine();
+    PushBackAfterComments();
 }
 
 // ---------------------------------------------------------------------------

@@ -89,6 +89,15 @@ public:
 protected:
     /// Reads the next line (a pushed-back one first) and notes its length.
     void ReadNextLine();
+    /// Skips the comment lines from the current one on, keeping them for
+    /// TakeCardComments or PushBackAfterComments; whether there were any.
+    bool ReadLineAfterComments();
+    /// The comment lines skipped inside a card: the last is its comment.
+    void TakeCardComments();
+    /// Pushes back the line that ended the card and the comments before it.
+    void PushBackAfterComments();
+    /// Whether the bulk lines read have their tabs expanded to columns.
+    bool expandTabs = false;
     /// After a card's first line is read: drops the comment of an earlier
     /// card unless a comment was read right before this one.
     void KeepCommentOfThisCard(bool commentRead);
@@ -120,6 +129,14 @@ protected:
     /// first field and its full field count.
     List<int> lineFirstFields;
     List<int> lineFieldCounts;
+
+private:
+    void ExpandTabs();
+    bool IsFreeFieldLine() const;
+    /// The current line with its tabs expanded, padded with NULs.
+    std::string expanded;
+    List<String> cardComments;
+    List<int> cardCommentLines;
 };
 
 /// Bulk data in the three field formats: small field (8 columns), large
@@ -153,6 +170,11 @@ private:
     void ReadFreeFormat();
     void ParseFreeLine();
     bool IsFreeContinuation(char lastChar, int markerIndex);
+    /// The first word of the current line up to its first comma, blanks
+    /// dropped; end is left on that comma or the line's end.
+    String FirstFreeWord(int& end);
+    static bool SameMarker(const String& parent, const String& word);
+    bool RepeatsMarkerField(int markerIndex);
     /// Appends a field to the card's fields (the first fieldCount of cardFields).
     void AddField(const char* fieldText, int size);
     /// The same for a field of the current line, which Line()'s padding lets

@@ -161,7 +161,9 @@ void NastranDeckTranslator::ReadMaterialCard()
         const double x2 = kind == 3 ? real(2, 1.0) : 1.0;
         List<UPair<double>> points;
         for (int i = 8; i < fields.Count(); i += 2) {
-            if (fields[i].Upper() == "ENDT" || i + 1 >= fields.Count())
+            // ENDT ends the table wherever it stands; a value without its
+            // pair before it is no point.
+            if (fields[i].Upper() == "ENDT" || i + 1 >= fields.Count() || fields[i + 1].Upper() == "ENDT")
                 break;
             if (fields[i].Upper() == "SKIP" || fields[i + 1].Upper() == "SKIP")
                 continue;
@@ -183,7 +185,9 @@ void NastranDeckTranslator::ReadMaterialCard()
 void NastranDeckTranslator::ApplySectionsAndTables()
 {
     // Sections.
-    if (model.sections.Count() == 0 && model.materials.Count() == 1) {
+    // A deck of shells or bars only keeps its own property cards: a solid
+    // section on the material's id would be written over one of them.
+    if (model.sections.Count() == 0 && model.materials.Count() == 1 && model.elems.Count() > 0) {
         int matId = 0;
         for (const auto entry : model.materials)
             matId = entry.key;

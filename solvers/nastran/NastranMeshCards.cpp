@@ -63,16 +63,26 @@ void NastranDeckTranslator::ReadGridCard(NastranFileStack& stack)
     NastranFileIterator& top = stack.Top();
     String name;
     const bool isPoint = top.CardName(name).Substring(0, 5) == "POINT";
+    // Blank trailing fields are left out by many writers: a blank coordinate
+    // is 0 and a blank CP or CD the basic system.
     const List<String>& fields = top.Fields(-1);
-    if (fields.Count() < 5)
-        return;
     const int id = IntField(stack, fields, 0, 0);
+    if (id <= 0)
+        CardError(stack, String::FormatUnbounded("field 2 (\"%s\") is no grid id",
+                                                 fields.Count() > 0 ? fields[0].CStr() : ""));
     const int cp = IntField(stack, fields, 1, 0);
-    Trivex position(RealField(stack, fields, 2, 0.0), RealField(stack, fields, 3, 0.0),
-                    RealField(stack, fields, 4, 0.0));
-    if (cp != 0) {
-        if (const FemModel::CoordSys* system = model.coordSystems.Find(cp))
-            position = system->ToGlobal(position);
+    const Trivex local(RealField(stack, fields, 2, 0.0), RealField(stack, fields, 3, 0.0),
+                       RealField(stack, fields, 4, 0.0));
+    Trivex position = local;
+    if (&stack == &preScanFiles) {
+        // The systems are resolved once the whole deck is seen: the grids
+        // that define or use them are kept as written until then.
+        if (cp != 0)
+            localGrids.Set(id, LocalGrid{cp, local});
+        else if (localGrids.Count() > 0)
+            localGrids.Remove(id);
+    } else if (cp != 0) {
+        position = GridToBasic(stack, id, cp, local);
     }
     if (isPoint) {
         FemModel::Node& point = model.AddNativeNode(id, position);
@@ -81,6 +91,8 @@ void NastranDeckTranslator::ReadGridCard(NastranFileStack& stack)
         FemModel::Node& node = model.AddNode(id, position, 0);
         if (fields.Count() > 5) {
             const int cd = IntField(stack, fields, 5, 0);
+            if (cd != 0 && &stack != &preScanFiles)
+                CheckDisplacementSystem(stack, id, cd);
             if (cd != 0)
                 node.coordSys = cd;
         }

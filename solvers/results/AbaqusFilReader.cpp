@@ -553,7 +553,8 @@ bool ListAbaqusFilSteps(std::istream& in, List<ResultsId>& steps, const String& 
 {
     AbaqusFilReader reader(in, nullptr, name);
     reader.ReadRecords(true);
-    steps = reader.steps;
+    for (const ResultsId& id : reader.steps)
+        steps.Append(id);
     return true;
 }
 

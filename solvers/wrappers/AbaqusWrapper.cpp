@@ -395,7 +395,7 @@ void AbaqusWrapper::ConvertOdbToDtp(const ZTools::String& odbFile, int flags)
     if (!ZTools::Platform::WriteFileSynced(script.CStr(), text.data(), text.size()))
         throw BadFilename(script);
     const ZTools::String executable =
-        ZTools::SettingsRegistry::Instance().ReadString("z3d_abaqus", "executable", "abaqus.bat");
+        ZTools::SettingsRegistry::Instance().ReadString("z3d_abaqus", "executable", "abaqus");
     RunSolverPython(executable, script);
 }
 

@@ -68,22 +68,6 @@ void StaticAnalFilePanel::OnNext()
     filePanel->OnNext();
 }
 
-// ---------------------------------------------------------------- stand-in page
-
-FXIMPLEMENT(AnalysisStandInPanel, Z3DWizardPanel, nullptr, 0)
-
-AnalysisStandInPanel::AnalysisStandInPanel(FXComposite* parent, const char* title)
-    : Z3DWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4)
-{
-    auto* group = new FXGroupBox(this, UiLabel(title),
-                                 FXuint(GROUPBOX_TITLE_LEFT) | FRAME_THICK | FRAME_RAISED | LAYOUT_FILL_X |
-                                     LAYOUT_FILL_Y,
-                                 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-    new FXLabel(group, UiLabel("These options cannot be edited here yet; the analysis uses them as they were."),
-                nullptr, LABEL_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
-}
-
-
 // ---------------------------------------------------------------- wizard
 
 FXIMPLEMENT(AnalysisOptsWizard, Z3DWizard, nullptr, 0)
@@ -117,17 +101,13 @@ void AnalysisOptsWizard::AddPages(int availableCodes)
         AddPanel(growthCodePage, "Code", codeSuccessors);
     }
     // The run-options pages, each followed by its connection page while
-    // its global model is connected. The Tarmek connection page stands in
-    // until its own controls exist: it keeps the loaded options and finishes.
+    // its global model is connected.
     const List<String> none{String()};
     auto runPage = [&](RunOptionsPanel* page, const char* name, const char* connectPage) {
         if (connectPage)
             AddPanel(page, name, List<String>{String(connectPage), String()});
         else
             AddPanel(page, name, none);
-    };
-    auto connectPage = [&](const char* name, const char* title) {
-        AddPanel(new AnalysisStandInPanel(switcher, title), name, none);
     };
     ansysPage = new RunAnsysOptionsPanel(switcher, this, &ansys, static_mode);
     runPage(ansysPage, "Ansys", "AnsysConnect");
@@ -145,7 +125,8 @@ void AnalysisOptsWizard::AddPages(int availableCodes)
     runPage(sierraPage, "Sierra", nullptr);
     tarmekPage = new RunTarmekOptionsPanel(switcher, this, &tarmek, model, static_mode);
     runPage(tarmekPage, "Tarmek", "TarmekConnect");
-    connectPage("TarmekConnect", "Tarmek Local/Global Connection");
+    tarmekConnectPage = new TarmekConnectPanel(switcher, this, &tarmek, model, static_mode);
+    AddPanel(tarmekConnectPage, "TarmekConnect", none);
 }
 
 void AnalysisOptsWizard::LoadSolverOptions(int modelCode, const ZTools::AnsysOutOptions& ansysOptions,

@@ -17,6 +17,7 @@ class AbaqusConnectPanel;
 class AnalysisCodePanel;
 class AnsysConnectPanel;
 class NastranConnectPanel;
+class TarmekConnectPanel;
 class RunAbaqusOptionsPanel;
 class RunAnsysOptionsPanel;
 class RunNastranOptionsPanel;
@@ -49,17 +50,6 @@ public:
     ZTools::String uncracked_base;
     ZTools::String db_path;
     int current_step = -1;
-};
-
-/// A page whose own controls are not built yet: it shows what it stands
-/// for, keeps the options as they were loaded and is always complete.
-class AnalysisStandInPanel : public Z3DWizardPanel {
-    FXDECLARE(AnalysisStandInPanel)
-protected:
-    AnalysisStandInPanel() = default;
-
-public:
-    AnalysisStandInPanel(FX::FXComposite* parent, const char* title);
 };
 
 /// The analysis options wizard. Static-analysis mode starts at "StaticFile"
@@ -117,6 +107,7 @@ public:
     AnsysConnectPanel* ansysConnectPage = nullptr;
     AbaqusConnectPanel* abaqusConnectPage = nullptr;
     NastranConnectPanel* nastranConnectPage = nullptr;
+    TarmekConnectPanel* tarmekConnectPage = nullptr;
     ZTools::FemModel* model = nullptr;
 
 private:

@@ -140,8 +140,13 @@ ConnectPanel::ConnectPanel(FXComposite* parent, AnalysisOptsWizard* wizard, Solv
     localList = TickList(FillGroup(stack, texts.localTitle), &connection->local_checks, connection->local_names);
     FXGroupBox* globalGroup = FillGroup(stack, texts.globalTitle);
     auto* globalStack = new FXVerticalFrame(globalGroup, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+    // Beside "Show all labels": what Finish still waits for, so that a page
+    // that cannot finish says why (in the row that is there anyway, so the
+    // page keeps its height).
+    auto* globalRow = new FXHorizontalFrame(globalStack, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0);
     if (solver != Zorva3DObjectBase::NASTRAN)
-        Check(&show_all, globalStack, UiLabel("Show all labels"));
+        Check(&show_all, globalRow, UiLabel("Show all labels"));
+    missingLabel = new FXLabel(globalRow, "", nullptr, FXuint(JUSTIFY_LEFT) | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     globalList = TickList(globalStack, &connection->global_checks, connection->global_names);
 
     FXVerticalFrame* extras = TitledStack(outer, UiLabel("Additional local/global connections:"));
@@ -335,21 +340,35 @@ void ConnectPanel::OnEnter()
     }
 }
 
-bool ConnectPanel::IsComplete()
+String ConnectPanel::Missing() const
 {
     if (!global_file_read)
-        return false;
+        return String(UiText("The global model file has not been read."));
+    if (connection->global_names.Count() == 0)
+        return String(UiText("The global model has no node sets or surfaces to connect the local model to."));
+    const int type = connection->connection_type.value;
+    if (type < 0 || type > 2)
+        return String(UiText("Choose how the local and global models are connected."));
     const int local = CountTicked(connection->local_checks);
+    if (local != 1)
+        return String(UiText(local == 0 ? "Tick the local surface or node set of the connection."
+                                        : "Tick only one local surface or node set."));
     const int global = CountTicked(connection->global_checks);
-    switch (connection->connection_type.value) {
-    case 0:
-        return local == 1 && global >= 1;
-    case 1:
-    case 2:
-        return local == 1 && global == 1 && SolverComplete();
-    default:
-        return false;
-    }
+    if (global == 0)
+        return String(UiText("Tick the global surface or node set of the connection."));
+    if (type != 0 && global != 1)
+        return String(UiText("Tick only one global surface or node set: constraints and contact connect two."));
+    if (type != 0 && !SolverComplete())
+        return String(UiText("The constraint or contact settings are not complete."));
+    return String();
+}
+
+bool ConnectPanel::IsComplete()
+{
+    const String missing = Missing();
+    if (missingLabel && !(String(missingLabel->getText().text()) == missing))
+        missingLabel->setText(missing.CStr());
+    return missing.IsEmpty();
 }
 
 void ConnectPanel::OnChange(int value, int)
@@ -592,4 +611,89 @@ void NastranConnectPanel::EditContact()
 void NastranConnectPanel::EditCommand()
 {
     EditAnalysisCommand(this, String(UiText("NASTRAN Command Line")), *record, *wizard);
+}
+
+// ---------------------------------------------------------------- Tarmek
+
+FXDEFMAP(TarmekConnectPanel) TarmekConnectPanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, TarmekConnectPanel::ID_COMMAND, TarmekConnectPanel::onCmdCommand),
+};
+FXIMPLEMENT(TarmekConnectPanel, Z3DWizardPanel, TarmekConnectPanelMap, ARRAYNUMBER(TarmekConnectPanelMap))
+
+TarmekConnectPanel::TarmekConnectPanel(FXComposite* parent, AnalysisOptsWizard* wizard, TarmekOptsData* record,
+                                       ZTools::FemModel* model, bool staticMode)
+    : Z3DWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4),
+      wizard(wizard),
+      record(record)
+{
+    // The local names: the model's own node sets and surfaces, none ticked.
+    record->local_names.Clear();
+    if (model)
+        model->UserSetNames(record->local_names);
+    record->local_checks.Clear();
+    for (int k = 0; k < record->local_names.Count(); ++k)
+        record->local_checks.Append(false);
+    record->global_names.Clear();
+    record->global_checks.Clear();
+
+    // This page's texts are shown as written.
+    auto group = [](FXComposite* parent, const char* title, FXuint frame, FXuint fill) {
+        return new FXGroupBox(parent, FXString(title), FXuint(GROUPBOX_TITLE_LEFT) | frame | LAYOUT_FILL_X | fill, 0,
+                              0, 0, 0, 4, 4, 4, 4, 4, 4);
+    };
+    FXGroupBox* outer =
+        group(this, "Tarmek local/global model connection:", FXuint(FRAME_THICK) | FRAME_RAISED, LAYOUT_FILL_Y);
+    auto* stack = new FXVerticalFrame(outer, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+    FXHorizontalFrame* row = Row(group(stack, "", FRAME_GROOVE, 0));
+    Radio(&record->connection_type, 0, row, FXString("Merge nodes"));
+    Radio(&record->connection_type, 1, row, FXString("Constraint equations"));
+    Radio(&record->connection_type, 2, row, FXString("Contact conditions"));
+    localList = TickList(group(Row(stack, LAYOUT_FILL_X | LAYOUT_FILL_Y), "Local node set/surface(s) to merge/constrain:",
+                               FRAME_GROOVE, LAYOUT_FILL_Y),
+                         &record->local_checks, record->local_names);
+    FXGroupBox* globalGroup = group(Row(stack, LAYOUT_FILL_X | LAYOUT_FILL_Y),
+                                    "Global node set/surface(s) to merge/constrain:", FRAME_GROOVE, LAYOUT_FILL_Y);
+    globalList = TickList(globalGroup, &record->global_checks, record->global_names);
+    AddEnableGroup(&record->connection_type, 0, 2)->AddWidget(globalList);
+
+    row = Row(group(outer, "Command:", FRAME_GROOVE, 0));
+    commandButton = Button(row, FXString(" View/Edit Command "), this, ID_COMMAND);
+    new FXFrame(row, LAYOUT_FIX_WIDTH, 0, 0, 10, 0);
+    if (staticMode) {
+        Label(row, "          ");
+        Check(&record->file_only, row, FXString("Write files but DO NOT run analysis"));
+    }
+}
+
+TarmekConnectPanel::~TarmekConnectPanel()
+{
+    DropWidgets(this);
+}
+
+void TarmekConnectPanel::OnEnter()
+{
+    globalFileNames.Clear();
+    if (!record->connect_global.value || record->saved_global_names.Count() > 0)
+        return;
+    const String& path = record->global_model.value;
+    if (AnalysisNames::HasExtension(path, {"model"})) {
+        if (!AnalysisNames::FileOpens(path)) {
+            ShowFileError(this, String(UiText("Global file missing or not found.")));
+            return;
+        }
+        globalFound = true;
+    }
+    record->global_names = globalFileNames;
+    globalList->SetItems(&record->global_checks, record->global_names);
+}
+
+bool TarmekConnectPanel::IsComplete()
+{
+    return globalFound && CountTicked(record->local_checks) > 0;
+}
+
+long TarmekConnectPanel::onCmdCommand(FXObject*, FXSelector, void*)
+{
+    EditAnalysisCommand(this, String(UiText("Tarmek Command Line")), *record, *wizard);
+    return 1;
 }

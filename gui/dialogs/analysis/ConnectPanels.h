@@ -43,6 +43,8 @@ public:
     /// Rebuilds the local and the global lists and the extra connections.
     void OnEnter() override;
     /// Finish: the deck was read once, and the ticks suit the connection type.
+    /// What Finish still waits for, in the user's words; empty when nothing.
+    ZTools::String Missing() const;
     bool IsComplete() override;
     /// The selected extra connection changed.
     void OnChange(int value, int id) override;
@@ -73,6 +75,8 @@ public:
     Z3DToggleList* localList = nullptr;
     Z3DToggleList* globalList = nullptr;
     Z3DIntListObs* extraList = nullptr;
+    /// Shows `Missing` under the lists.
+    FX::FXLabel* missingLabel = nullptr;
     FX::FXButton* deleteButton = nullptr;
     FX::FXButton* addButton = nullptr;
     FX::FXButton* constraintButton = nullptr;
@@ -193,4 +197,36 @@ protected:
     void EditConstraint() override;
     void EditContact() override;
     void EditCommand() override;
+};
+
+/// The last page of the Tarmek branch while a global model is connected: the
+/// kind of connection and the local names that take part. The global model
+/// is not read; the page only checks that a file of the type "model" is there.
+class TarmekConnectPanel : public Z3DWizardPanel {
+    FXDECLARE(TarmekConnectPanel)
+protected:
+    TarmekConnectPanel() = default;
+
+public:
+    enum { ID_COMMAND = Z3DWizardPanel::ID_LAST, ID_LAST };
+
+    TarmekConnectPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, TarmekOptsData* record,
+                       ZTools::FemModel* model, bool staticMode);
+    ~TarmekConnectPanel() override;
+
+    /// Looks for the global model file and empties the global list.
+    void OnEnter() override;
+    /// Finish: a global model file was found and a local name is ticked.
+    bool IsComplete() override;
+
+    long onCmdCommand(FX::FXObject* sender, FX::FXSelector selector, void* data);
+
+    AnalysisOptsWizard* wizard = nullptr;
+    Z3DToggleList* globalList = nullptr;
+    Z3DToggleList* localList = nullptr;
+    /// Names of the global model: none, as the file is not read.
+    ZTools::List<ZTools::String> globalFileNames;
+    TarmekOptsData* record = nullptr;
+    bool globalFound = false;
+    FX::FXButton* commandButton = nullptr;
 };

@@ -220,6 +220,11 @@ FlawOrientPanel::FlawOrientPanel(FXComposite* parent, Z3DGlWizard* wizard, Z3DVi
 // The record may outlive the page; a page still leaves nobody holding a pointer to it.
 FlawOrientPanel::~FlawOrientPanel()
 {
+    // The view panel's "Local Axes" switch observes localAxes, a member of
+    // this page: the widgets and enable groups go before the members do.
+    enableGroups.Clear();
+    while (getFirst())
+        delete getFirst();
     FlawWizardData& d = *record;
     for (ZTools::ObsValue<double>* value : DoubleValues(d))
         value->RemoveObserver(static_cast<DoubleObserver*>(this));

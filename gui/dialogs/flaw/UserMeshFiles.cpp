@@ -15,12 +15,10 @@ List<MeshFileType> UserMeshFileTypes(const String& feInput, bool crackPage)
     const MeshFileType ansys{"cdb", "Ansys"};
     const MeshFileType nastran{"bdf,*.nas,*.dat", "Nastran"};
     const MeshFileType stl{"stl", "ASCII stl"};
-    const MeshFileType sierra{"g", "Sierra"};
 
+    // Sierra meshes are not offered: no reader of that format is built, and a
+    // type that is listed but never read would leave the page incomplete.
     List<MeshFileType> types;
-    const bool known = feInput == "ABAQUS" || feInput == "ANSYS" || (crackPage && feInput == "NASTRAN");
-    if (crackPage && !known)
-        types.Append(sierra);
     if (feInput == "ABAQUS") {
         types.Append(abaqus);
         types.Append(ansys);
@@ -39,8 +37,6 @@ List<MeshFileType> UserMeshFileTypes(const String& feInput, bool crackPage)
         types.Append(nastran);
     }
     types.Append(stl);
-    if (crackPage && known)
-        types.Append(sierra);
     return types;
 }
 

@@ -17,9 +17,8 @@ struct MeshFileType {
 };
 
 /// The types for the default FE input format (the "fe_input" setting): that
-/// format first. The crack page also offers Sierra files ("g"), first for an
-/// unknown format and last otherwise; the void page never does, and lists
-/// Nastran first for any format but ABAQUS and ANSYS.
+/// format first. For an unknown format the crack page lists Abaqus first and
+/// the void page Nastran.
 List<MeshFileType> UserMeshFileTypes(const String& feInput, bool crackPage);
 
 enum class UserMeshUse {

@@ -988,6 +988,10 @@ long GrowthDisplayPanel::onCmdShowSifs(FXObject*, FXSelector, void*)
     params.midsideDispCorr = params.crackFaceContact || params.pressureTerms;
     if (core->analysisMeta)
         params.midsideDispCorr = core->analysisMeta->notQuarterPoint;
+    // The initial strains of an ANSYS run enter the SIFs once both files are named.
+    if (core->ansysInitialStrain && !core->ansysInitialStrain->coordinateFile.IsEmpty() &&
+        !core->ansysInitialStrain->strainFile.IsEmpty())
+        params.initStrain.present = true;
     ShowKsDialog(BoxOwner(), UiLabel("Stress intensity factors"), viewPanel->GetViewState(), *growthData, params,
                  core->femUnits, core->displayUnits, *display, std::move(callback), 0);
     return 1;

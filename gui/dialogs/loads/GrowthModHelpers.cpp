@@ -750,6 +750,11 @@ void NoTempTableListHelper::BuildValueWidgets()
         p.ratioTable->setVisibleRows(1);
         p.ratioTable->setVisibleColumns(nR);
         SetColumnTitles(p.ratioTable, 0, p.model->ratioParameterNames, nR);
+        // A table left by an earlier layout may have other header placements.
+        for (int j = 0; j < nR; ++j)
+            p.ratioTable->setColumnJustify(j, FXHeaderItem::LEFT | FXHeaderItem::CENTER_Y);
+        p.ratioTable->setColumnHeaderMode(0);
+        p.ratioTable->setRowHeaderMode(0);
         p.ratioTable->setRowText(0, "1");
         if (stored) {
             const List<double>& values = p.model->temperatureSets[0].ratioParams;

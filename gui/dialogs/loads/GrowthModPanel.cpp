@@ -234,8 +234,15 @@ void GrowthModPanel::SetModel(const GrowthModelData& source)
     helper = MakeGrowthModHelper(this);
     if (helper)
         helper->BuildValueWidgets();
-    if (id())
+    if (id()) {
+        // On a shown editor the layout's new widgets and the icon its button
+        // and cells now show are created here: the toolkit aborts on painting
+        // an icon that has none.
+        if (!setValuesIcon->id())
+            setValuesIcon->create();
+        create();
         recalc();
+    }
 }
 
 bool GrowthModPanel::CopyToModel()

@@ -284,9 +284,9 @@ long Z3DInterpFunc::onCmdSaveFile(FXObject*, FXSelector, void*)
 
 void Z3DInterpFunc::SetFunction(const ZTools::InterpFunc& function)
 {
+    // The user's points only: a padding point at distance 0 would count as
+    // data and let a function of negative distances through.
     List<UPair<double>> copy = function.Points();
-    while (copy.Count() < 2)
-        copy.Append(UPair<double>{0.0, 0.0});
     pointCount.Set(copy.Count());
     points = std::move(copy);
     FillTable();

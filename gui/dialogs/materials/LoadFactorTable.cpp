@@ -146,8 +146,8 @@ void LoadStepSelectPanel::SetStep(const ColumnStep& step, const LoadStepMap& ste
     stepChooser->clearItems();
     const int steps = UsableSteps();
     for (int s = 1; s <= steps; ++s) {
-        const bool outside = (map->Flags(s) & LoadStepMap::EXTERNAL_CFT) != 0;
-        stepChooser->appendItem(FXString(String::Format(outside ? "(CFT) %d" : "%d", s).CStr()));
+        // Any step carrying crack-face tractions, as the load-step display labels it.
+        stepChooser->appendItem(FXString(String::Format(map->HasCft(s) ? "(CFT) %d" : "%d", s).CStr()));
     }
     stepChooser->appendItem(UiLabel("Unused"));
     stepChooser->setNumVisible(std::min(steps + 1, 15));

@@ -34,7 +34,7 @@ const char* const kTable[] = {
     "T MAGNESIUM ALLOYS               ",
     "U MISC. NON-FERROUS              ",
     "*2",
-    "A1 ASTM standard                ",
+    "A1 ASTM specification           ",
     "B0 A10 series                   ",
     "C1 10xx-12xx steels             ",
     "D5  SAE spec.                   ",

@@ -275,7 +275,27 @@ void SubdividePanel::OnEnter()
 
 bool SubdividePanel::CanAccept()
 {
-    return cropPanel->CanAccept();
+    if (!cropPanel->CanAccept())
+        return false;
+    // A division needs both models: with nothing cropped the whole model
+    // would be the local one and nothing would be left for the global one
+    // (no analysis could connect them); with everything cropped away there
+    // is no local model.
+    int retained = 0;
+    int dropped = 0;
+    for (auto entry : wizard->cropModel->RetainedFlags())
+        ++(entry.value ? retained : dropped);
+    if (retained > 0 && dropped > 0)
+        return true;
+    FXMessageBox::error(this, MBOX_OK, UiText("Nothing Cropped"), "%s",
+                        retained == 0
+                            ? UiText("The crop left no elements for the local model.\n"
+                                     "Undo a crop step, or start again with Reset.")
+                            : UiText("Nothing has been cropped: the whole model would be the local model and the "
+                                     "global model would be empty.\n"
+                                     "Crop the local model around the crack, or go Back and choose "
+                                     "\"Import a complete model.\""));
+    return false;
 }
 
 void SubdividePanel::OnBack()

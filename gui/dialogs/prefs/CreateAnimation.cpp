@@ -167,8 +167,13 @@ long CreateAnimation::onCmdStep(FXObject*, FXSelector selector, void*)
         String fileName;
         if (!AskSaveFile(this, String("avi"), String("avi file"), fileName))
             return 1;
-        if (!WriteAvi(fileName))
-            ShowWriteError(this, fileName);
+        String refusal;
+        if (!WriteAvi(fileName, refusal)) {
+            if (refusal.IsEmpty())
+                ShowWriteError(this, fileName);
+            else
+                FXMessageBox::error(this, MBOX_OK, UiText("File Save Error"), "%s", refusal.CStr());
+        }
         return 1;
     }
     savedViewState = viewPanel->GetViewState();
@@ -186,7 +191,7 @@ long CreateAnimation::onCmdStep(FXObject*, FXSelector selector, void*)
     return 1;
 }
 
-bool CreateAnimation::WriteAvi(const String& fileName)
+bool CreateAnimation::WriteAvi(const String& fileName, String& refusal)
 {
     AviWriter writer;
     writer.framesPerSecond = framesPerSecond;
@@ -213,6 +218,7 @@ bool CreateAnimation::WriteAvi(const String& fileName)
         }
         writer.frames.Append(std::move(bitmap));
     }
+    refusal = writer.Refusal();
     const bool written = writer.Write(fileName);
     previousFrame = currentFrame;
     currentFrame = shown;

@@ -55,7 +55,9 @@ public:
     void ReadFiles(const ZTools::List<ZTools::String>& databases);
     /// Writes every frame into the movie file and shows the former frame
     /// again; false when the file cannot be written.
-    bool WriteAvi(const ZTools::String& fileName);
+    // Writes the movie; false with the writer's refusal (empty when the file
+    // could not be written).
+    bool WriteAvi(const ZTools::String& fileName, ZTools::String& refusal);
     /// Shows the current frame in the view.
     void ShowFrame();
     /// The step buttons as the frame count and the current frame allow.

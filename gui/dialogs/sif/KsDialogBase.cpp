@@ -678,11 +678,13 @@ Z3DOutputTable* AddResultTable(FXComposite* frame, int rows, int columns)
     return table;
 }
 
-bool AskTableFileName(FXWindow* owner, const char* extension, const char* typeName, String& lastFileName)
+bool AskTableFileName(FXWindow* owner, const char* extension, const char* typeName, String& lastFileName,
+                      const char* title)
 {
     String fileName = lastFileName;
     const String proposed = lastFileName.PathFileName();
-    if (!AskSaveFile(owner, String(extension), String(UiText(typeName)), fileName, &proposed))
+    if (!AskSaveFile(owner, String(extension), String(UiText(typeName)), fileName, &proposed,
+                     title ? String(UiText(title)) : String()))
         return false;
     lastFileName = fileName;
     return true;

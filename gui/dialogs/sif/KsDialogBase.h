@@ -262,7 +262,8 @@ void ShowFrontsGroup(Z3DView::DisplayManager& display, bool show, bool redraw);
 Z3DOutputTable* AddResultTable(FX::FXComposite* frame, int rows, int columns);
 /// Asks where a table goes, proposing the last name, which receives the
 /// choice; only the name is taken, the writer opens the file.
-bool AskTableFileName(FX::FXWindow* owner, const char* extension, const char* typeName, ZTools::String& lastFileName);
+bool AskTableFileName(FX::FXWindow* owner, const char* extension, const char* typeName, ZTools::String& lastFileName,
+                      const char* title = nullptr);
 
 /// A selector: a label and a list box bound to the value; the viewer
 /// observes the value after the list box, so the list moves first.

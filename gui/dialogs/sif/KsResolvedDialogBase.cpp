@@ -576,7 +576,7 @@ void KsResolvedDialogBase::ChooseCode(int code)
 
 bool KsResolvedDialogBase::AskResolvedFileName()
 {
-    return AskTableFileName(this, "txt", "Crack front data", lastFileName);
+    return AskTableFileName(this, "txt", "Crack front data", lastFileName, "Crack front data");
 }
 
 std::uint32_t KsResolvedDialogBase::DelimiterFlags() const

@@ -105,6 +105,29 @@ TEST_F(FileDialogs, EmptySettingsGiveTheDefaults)
     EXPECT_EQ(Setting("Visited Directories", "0"), home);
 }
 
+TEST_F(FileDialogs, ARelativeDirectoryIsTheWorkingDirectorys)
+{
+    // The start-up stores "." when the program starts in its working
+    // directory: the dialogs open there, not at the root.
+    const fs::path work = fs::path(home) / "work dir";
+    fs::create_directories(work / "sub");
+    const fs::path before = fs::current_path();
+    fs::current_path(work);
+    struct Case {
+        const char* stored;
+        fs::path shown;
+    };
+    for (const Case& c : {Case{".", work}, Case{"sub", work / "sub"}, Case{"./sub/..", work}}) {
+        SCOPED_TRACE(c.stored);
+        SettingsRegistry::Instance().WriteString("SETTINGS", "directory", c.stored);
+        delete dialog;
+        Z3DFilePanel* panel = MakePanel(Z3DFilePanel::OPEN_FILE);
+        EXPECT_EQ(std::string(panel->CurrentDirectory().CStr()), c.shown.string());
+        EXPECT_EQ(std::string(panel->visited[0].CStr()), c.shown.string());
+    }
+    fs::current_path(before);
+}
+
 TEST_F(FileDialogs, SuppressedTreeIsNeitherShownNorSaved)
 {
     SettingsRegistry::Instance().WriteString("prog_defs", "suppress_dir_box", "true");

@@ -133,11 +133,11 @@ TEST_F(TextDataWizards, MarkersAndDelimiterParseAgainAtOnce)
     wizard->openPanel->OnNext();
     FileContentPanel* content = wizard->contentPanel;
     EXPECT_EQ(Cells(content->rows), (CellTable{{"1", "2"}, {"3", "4"}}));
-    // A line equal to the end marker does not end the data.
-    content->endMarker.Set(String("-----"));
-    EXPECT_EQ(Cells(content->rows), (CellTable{{"1", "2"}, {"3", "4"}, {"-----"}, {"trailer"}}));
+    // A new end marker parses again at once: the data now ends at "trailer".
+    content->endMarker.Set(String("tr"));
+    EXPECT_EQ(Cells(content->rows), (CellTable{{"1", "2"}, {"3", "4"}, {"-----"}}));
     content->delimiter.Set(1);
-    EXPECT_EQ(Cells(content->rows), (CellTable{{"1 2"}, {"3 4"}, {"-----"}, {"trailer"}}));
+    EXPECT_EQ(Cells(content->rows), (CellTable{{"1 2"}, {"3 4"}, {"-----"}}));
     // Not a first load: a start marker matching nothing leaves no rows and the markers as set.
     content->startMarker.Set(String("#"));
     EXPECT_EQ(content->rows.Count(), 0);

@@ -37,9 +37,23 @@ TEST(TextImport, MarkersBoundTheData)
     const List<String> lines = Lines("header\n-----\n1 2\n3 4\n-----\ntrailer\n");
     ASSERT_EQ(lines.Count(), 6);
     EXPECT_EQ(Plain(ParseTextRows(lines, 0, String("-"), String("-"), String())), (Table{{"1", "2"}, {"3", "4"}}));
-    // A line equal to the end marker does not end the data.
-    EXPECT_EQ(Plain(ParseTextRows(lines, 0, String("-"), String("-----"), String())),
-              (Table{{"1", "2"}, {"3", "4"}, {"-----"}, {"trailer"}}));
+    // The data end at the first line that begins with the end marker, also
+    // one that is the marker and nothing more.
+    struct Case {
+        const char* text;
+        const char* endMarker;
+        Table rows;
+    };
+    const Case cases[] = {
+        {"header\n#\n1 2\n3 4\n-----\ntrailer\n", "-----", {{"1", "2"}, {"3", "4"}}},
+        {"#\n1 2\nEND\n3 4\n", "END", {{"1", "2"}}},
+        {"#\n1 2\nENDING\n3 4\n", "END", {{"1", "2"}}},
+        {"#\n1 2\nEN\n3 4\n", "END", {{"1", "2"}, {"EN"}, {"3", "4"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Plain(ParseTextRows(Lines(c.text), 0, String("#"), String(c.endMarker), String())), c.rows);
+    }
     EXPECT_EQ(ParseTextRows(lines, 0, String("#"), String(), String()).Count(), 0);
     EXPECT_EQ(ParseTextRows(lines, 0, String(), String(), String()).Count(), 6);
 }

@@ -124,3 +124,62 @@ TEST_F(TopLevels, MenuedDialogBuildsItsMenusAndButtons)
 }
 
 } // namespace
+
+TEST_F(TopLevels, AWindowWiderThanTheScreenOpensOnIt)
+{
+    // Content wider and taller than the screen, and a fitting one, at each
+    // placement: the window never reaches past the screen's edges.
+    Show();
+    const FXint screenWidth = window->getRoot()->getWidth();
+    const FXint screenHeight = window->getRoot()->getHeight();
+    struct Case {
+        FXint width, height;
+        FXuint placement;
+    };
+    for (const Case& c : {Case{screenWidth + 60, 300, PLACEMENT_CURSOR}, Case{screenWidth + 60, 300, PLACEMENT_SCREEN},
+                          Case{400, screenHeight + 40, PLACEMENT_OWNER}, Case{400, 300, PLACEMENT_CURSOR}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.placement);
+        Z3DPopupFrame popup(window, "Wide");
+        new FXFrame(popup.content, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0, c.width, c.height);
+        popup.create();
+        popup.show(c.placement);
+        GuiTest::Settle();
+        EXPECT_GE(popup.getX(), 0);
+        EXPECT_GE(popup.getY(), 0);
+        EXPECT_LE(popup.getX() + popup.getWidth(), screenWidth);
+        EXPECT_LE(popup.getY() + popup.getHeight(), screenHeight);
+        if (c.width < screenWidth && c.height < screenHeight) {
+            EXPECT_EQ(popup.getWidth(), popup.getDefaultWidth());
+        }
+        popup.hide();
+    }
+}
+
+TEST_F(TopLevels, EscapeClosesATopLevelUnlessTheFocusTakesIt)
+{
+    // The fixture's window stays shown: closing the last one would end the application.
+    Show();
+    auto* top = new Z3DTopLevel(GuiTest::App(), "Viewer");
+    FXButton* close = top->AddCloseButton();
+    EXPECT_STREQ(close->getText().text(), "Close");
+    top->create();
+    top->show(PLACEMENT_SCREEN);
+    GuiTest::Settle();
+    const auto open = [top] {
+        for (FXWindow* child = GuiTest::App()->getRootWindow()->getFirst(); child; child = child->getNext())
+            if (child == top)
+                return true;
+        return false;
+    };
+    FXEvent event{};
+    event.type = SEL_KEYPRESS;
+    event.code = KEY_a;
+    event.text = "a";
+    top->handle(top, FXSEL(SEL_KEYPRESS, 0), &event);
+    EXPECT_TRUE(open());
+    event.code = KEY_Escape;
+    event.text = "";
+    top->handle(top, FXSEL(SEL_KEYPRESS, 0), &event);
+    GuiTest::Settle();
+    EXPECT_FALSE(open());
+}

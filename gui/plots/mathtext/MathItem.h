@@ -278,10 +278,10 @@ private:
 /// "\matrix".
 class MatrixItem : public GridItem {
 public:
-    MatrixItem() : GridItem(ITEM_MTX, "Matrix layout error") {}
+    MatrixItem() : GridItem(ITEM_MTX, "Matrix specification error") {}
 };
 /// "\choice": laid out like a matrix, never above text style.
 class ChoiceItem : public GridItem {
 public:
-    ChoiceItem() : GridItem(ITEM_CHOICE, "Choice layout error") {}
+    ChoiceItem() : GridItem(ITEM_CHOICE, "Choice specification error") {}
 };

@@ -393,7 +393,7 @@ TEST_F(ResultCommands, DisplayCodDataOpensTheOpeningDisplacementViewerFromTheMen
     EXPECT_DOUBLE_EQ(computing.codDistance, 0.01);
     const std::vector<FXTopWindow*> windows = OpenWindows();
     ASSERT_EQ(windows.size(), 1u);
-    EXPECT_STREQ(windows[0]->getTitle().text(), "Stress Intensity Factors");
+    EXPECT_STREQ(windows[0]->getTitle().text(), "Crack Opening Displacements");
     auto* window = dynamic_cast<Z3DTopLevel*>(windows[0]);
     ASSERT_NE(window, nullptr);
     auto* viewer = dynamic_cast<CODDialog*>(window->content->getFirst());
@@ -650,7 +650,7 @@ TEST_F(ResultCommands, CodIsComputedAtAThirdOfTheTemplateRadiusOrTheGrowthStep)
     // The computed distance goes to the core and the viewer opens.
     command.Execute();
     EXPECT_DOUBLE_EQ(computing.codDistance, 0.2);
-    EXPECT_TRUE(Contains(WindowTitles(), "Stress Intensity Factors"));
+    EXPECT_TRUE(Contains(WindowTitles(), "Crack Opening Displacements"));
 }
 
 TEST_F(ResultCommands, ACftStressFileOfACodeWithoutWrapperOpensNothing)
@@ -844,23 +844,6 @@ TEST_F(ResultCommands, FatigueLifePredictionsOpensTheLifeWindowWithOrWithoutAMod
     EXPECT_EQ(computing.sifRuns, 0);
 }
 
-TEST_F(ResultCommands, AViewerStandInNamesTheViewerAndLetsGoOfItsCallbackWhenClosed)
-{
-    Zorva3DObject& application = Start();
-    auto callback = std::make_shared<int>(1);
-    std::weak_ptr<int> watch = callback;
-    Z3DTopLevel* window =
-        OpenViewerStandIn(application, String("Stress Intensity Factors"), "The SIF viewer", std::move(callback));
-    std::vector<std::string> texts;
-    CollectLabels(window, texts);
-    EXPECT_TRUE(Contains(texts, "The SIF viewer is not available in this version."));
-    EXPECT_FALSE(watch.expired());
-    window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
-    GuiTest::Settle();
-    EXPECT_TRUE(watch.expired());
-    EXPECT_TRUE(WindowTitles().empty());
-}
-
 TEST_F(ResultCommands, GrowthValuesAreRefusedForTheFirstSpectrumOrDynamicPairingEvent)
 {
     Start();
@@ -1001,6 +984,7 @@ TEST_F(ResultCommands, TheGrowthHistoryWindowSavesItsCopyToAFileOnly)
     const std::string path = GuiTest::HomeDirectory() + "/history.fcg";
 
     std::string acceptLabel;
+    std::string historyTitle;
     std::vector<std::string> seen;
     GuiTest::AnswerModal([&](FXWindow* modal) {
         auto* dialog = dynamic_cast<ZTools::GrowthHistDialog*>(modal);
@@ -1010,6 +994,7 @@ TEST_F(ResultCommands, TheGrowthHistoryWindowSavesItsCopyToAFileOnly)
             return;
         }
         acceptLabel = dialog->acceptButton->getText().text();
+        historyTitle = dialog->getTitle().text();
         // An edit in the window: the second step goes.
         dialog->GetGrowthData()->steps.RemoveAt(1);
         AnswerInTurn({path}, seen);
@@ -1018,6 +1003,7 @@ TEST_F(ResultCommands, TheGrowthHistoryWindowSavesItsCopyToAFileOnly)
     Choose("Create Growth History...");
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(acceptLabel, "Save");
+    EXPECT_EQ(historyTitle, "Create Growth History");
     EXPECT_EQ(seen, (std::vector<std::string>{"Save File As"}));
 
     // The file holds the edited copy and the parameters; the core keeps both steps.

@@ -18,6 +18,8 @@
 #include "records/CrackGrowthData.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
+#include <fxkeys.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -372,4 +374,35 @@ TEST_F(ApplicationObject, CreateAnimationFromTheMenuOpensItsOwnWindowAndReturns)
     GuiTest::Settle();
     EXPECT_EQ(animationWindows().size(), 1U);
     delete animationWindows()[0];
+
+    // Without a window manager's close box: the window's own "Close" button
+    // and Escape close it.
+    const auto closeButton = [](Z3DTopLevel* window) -> FXButton* {
+        for (FXWindow* child = window->content->getFirst(); child; child = child->getNext())
+            if (auto* button = dynamic_cast<FXButton*>(child); button && button->getText() == "Close")
+                return button;
+        return nullptr;
+    };
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Close");
+        ChooseMenuItem(application, "Create Animation...");
+        ASSERT_EQ(animationWindows().size(), 1U);
+        Z3DTopLevel* window = animationWindows()[0];
+        FXButton* button = closeButton(window);
+        ASSERT_NE(button, nullptr);
+        if (byEscape) {
+            // The press alone: the window is gone before a release could come.
+            FXEvent event{};
+            event.type = SEL_KEYPRESS;
+            event.code = KEY_Escape;
+            event.text = "";
+            window->handle(window, FXSEL(SEL_KEYPRESS, 0), &event);
+        } else {
+            // What the button sends its target when clicked.
+            ASSERT_EQ(button->getTarget(), window);
+            window->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
+        }
+        GuiTest::Settle();
+        EXPECT_TRUE(animationWindows().empty());
+    }
 }

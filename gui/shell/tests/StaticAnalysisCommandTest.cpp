@@ -210,22 +210,38 @@ TEST_F(StaticAnalysis, AFailedRunIsShownClearsTheResultsAgainAndAsksNothing)
         bool cancelled;
     } cases[] = {
         {"core error", 141, false},
+        {"missing solver program", 101, false},
         {"cancelled", 0, true},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         Zorva3DObject& application = Start(Z3DCore::InsertedFlaw | Z3DCore::FlawFronts);
+        analysisCore.modelFileName = String("part.zdb");
+        application.UpdateTitle();
         analysisCore.runError = row.error;
         analysisCore.runCancelled = row.cancelled;
         analysisCore.runs.clear();
         std::string caption;
         std::vector<std::string> texts;
-        AnswerInTurn({FinishWizard(scratch.path, "part_crack.zdb"), BoxAnswer(caption, texts)});
+        bool errorIcon = false;
+        const auto answer = BoxAnswer(caption, texts);
+        AnswerInTurn({FinishWizard(scratch.path, "part_crack.zdb"), [&](FXWindow* modal) {
+                          // The error box's icon is drawn in reds; the information icon has none.
+                          const GuiTest::Picture shown = GuiTest::Capture(modal);
+                          for (FXColor pixel : shown.pixels)
+                              errorIcon = errorIcon || (FXREDVAL(pixel) >= 0x70 && FXGREENVAL(pixel) < 0x30 &&
+                                                        FXBLUEVAL(pixel) < 0x30);
+                          answer(modal);
+                      }});
         ChooseMenuItem(application, "Static Crack Analysis...");
         EXPECT_TRUE(GuiTest::ModalAnswered());
 
         ASSERT_EQ(analysisCore.runs.size(), 1u);
         EXPECT_EQ(caption, "ZORVA3D Error");
+        EXPECT_TRUE(errorIcon);
+        // The title names the model that is still open, not the failed run's.
+        EXPECT_EQ(std::string(application.mainWindow->getTitle().text()), "ZORVA3D: part");
+        EXPECT_EQ(analysisCore.modelFileName, String("part.zdb"));
         const int code = row.cancelled ? 165 : row.error;
         const std::string expected =
             std::string("Error: \n") +

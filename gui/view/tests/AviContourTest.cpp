@@ -156,6 +156,43 @@ TEST_F(AviWriterTest, NoFrames)
     EXPECT_EQ(bytes.size(), 8192U + 12 + 8);
 }
 
+TEST_F(AviWriterTest, RefusesWhatMakesNoMovie)
+{
+    struct RefusedCase {
+        const char* name;
+        int framesPerSecond;
+        int secondWidth, secondHeight;   // 0: no second frame
+        const char* reason;
+    };
+    const RefusedCase cases[] = {
+        {"no frames per second", 0, 0, 0, "frame rate must be at least 1"},
+        {"a negative rate", -4, 0, 0, "frame rate must be at least 1"},
+        {"a narrower second frame", 5, 8, 6, "Frame 2 is 8 x 6 pixels, frame 1 is 10 x 6"},
+        {"a taller second frame", 5, 10, 7, "Frame 2 is 10 x 7 pixels, frame 1 is 10 x 6"},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream before(file, std::ios::binary);
+            before << "an older movie";
+        }
+        AviWriter writer;
+        writer.framesPerSecond = c.framesPerSecond;
+        writer.frames.Append(DevIndBitmap(10, 6));
+        if (c.secondWidth)
+            writer.frames.Append(DevIndBitmap(c.secondWidth, c.secondHeight));
+        EXPECT_NE(std::string(writer.Refusal().CStr()).find(c.reason), std::string::npos) << writer.Refusal().CStr();
+        EXPECT_FALSE(writer.Write(file.string().c_str()));
+        // Nothing written: the file that was there stays as it was.
+        const std::vector<std::uint8_t> bytes = ReadFile(file);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "an older movie");
+    }
+    AviWriter sound;
+    sound.frames.Append(DevIndBitmap(10, 6));
+    sound.frames.Append(DevIndBitmap(10, 6));
+    EXPECT_TRUE(sound.Refusal().IsEmpty());
+}
+
 TEST_F(AviWriterTest, ThreeFramesIndexed)
 {
     AviWriter writer;

@@ -255,6 +255,22 @@ TEST_F(NamedViews, DoubleClickingARowAppliesItsView)
     ExpectCamera(panel->GetCamera(), SomeCamera(7));
     doubleClick(0);
     ExpectCamera(panel->GetCamera(), home);
+
+    // A double click on a row that was not selected first applies that row,
+    // and leaves it the selected one: with another row selected, and with
+    // none (the second press toggled the row off again).
+    for (const int selected : {0, -1}) {
+        SCOPED_TRACE(selected);
+        panel->ResetView(true);
+        views->viewList->killSelection(true);
+        if (selected >= 0)
+            views->viewList->selectItem(selected, true);
+        views->handle(views->viewList, FXSEL(SEL_DOUBLECLICKED, Z3DNamedViews::ID_VIEW_LIST),
+                      reinterpret_cast<void*>(static_cast<FXival>(1)));
+        ExpectCamera(panel->GetCamera(), SomeCamera(7));
+        EXPECT_TRUE(views->viewList->isItemSelected(1));
+        EXPECT_FALSE(views->viewList->isItemSelected(0));
+    }
 }
 
 TEST_F(NamedViews, TheListCommandsNeedARowAndTheResetNameIsNoClash)

@@ -232,6 +232,43 @@ TEST(Picking, OwnPrimitives)
     EXPECT_FALSE(display.Pick(ray, hit, id));
 }
 
+TEST(Picking, TrianglesInsideAndOutside)
+{
+    Window100 view;
+    const Z3DView::PickRay ray = view.display.PixelToRay(50, 49, 1);
+    // The ray crosses z = 0 at about the origin; each triangle lies in that
+    // plane, the origin inside, on a corner or beyond one of its edges. The
+    // points beyond an edge but near the others' corners are the ones whose
+    // sub-triangle areas, taken without their signs, still sum to 1 or less.
+    struct TriangleCase {
+        const char* name;
+        Trivex a, b, c;
+        bool picked;
+    };
+    const TriangleCase cases[] = {
+        {"inside", {-0.1, -0.1, 0}, {0.1, -0.1, 0}, {0, 0.1, 0}, true},
+        {"inside, clockwise", {-0.1, -0.1, 0}, {0, 0.1, 0}, {0.1, -0.1, 0}, true},
+        {"beyond the long edge", {-0.6, -0.6, 0}, {0.4, -0.6, 0}, {-0.6, 0.4, 0}, false},
+        {"beyond the long edge, clockwise", {-0.6, -0.6, 0}, {-0.6, 0.4, 0}, {0.4, -0.6, 0}, false},
+        {"beyond a short edge", {0.05, -0.5, 0}, {1.05, -0.5, 0}, {0.05, 0.5, 0}, false},
+        {"beyond the other short edge", {-0.5, 0.05, 0}, {0.5, 0.05, 0}, {-0.5, 1.05, 0}, false},
+        {"far off to the side", {5, 5, 0}, {6, 5, 0}, {5, 6, 0}, false},
+    };
+    for (const TriangleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayObject display(view.display);
+        display.AddTriangle(c.a, c.b, c.c);
+        Trivex hit;
+        int id = 3;
+        ASSERT_EQ(display.Pick(ray, hit, id), c.picked);
+        if (c.picked) {
+            EXPECT_NEAR(hit.x, 0.0, 1e-3);
+            EXPECT_NEAR(hit.y, 0.0, 1e-3);
+            EXPECT_NEAR(hit.z, 0.0, 1e-12);
+        }
+    }
+}
+
 TEST(Picking, SegmentsWithinTheTolerance)
 {
     Window100 view;

@@ -273,6 +273,14 @@ TEST_F(ViewPanel, EachMotionMovesTheCameraAndTellsTheTarget)
          }},
         {"Zoom on the wheel", "8", nullptr, [&](FXWindow* c) { Wheel(c, cx, cy, true); },
          [&](const Camera& b, const Camera& a) { EXPECT_NEAR(distance(a), 0.9 * distance(b), 1e-9); }},
+        {"the wheel zooms when nothing is bound to it", nullptr, nullptr,
+         [&](FXWindow* c) { Wheel(c, cx, cy, true); },
+         [&](const Camera& b, const Camera& a) { EXPECT_NEAR(distance(a), 0.9 * distance(b), 1e-9); }},
+        {"a stored binding of the wheel wins", nullptr, "8", [&](FXWindow* c) { Wheel(c, cx, cy, true); },
+         [&](const Camera& b, const Camera& a) {
+             EXPECT_GT(Angle(b.eye - b.target, a.eye - a.target), 0.01);
+             EXPECT_NEAR(distance(a), distance(b), 1e-9);
+         }},
         {"Reverse Sense zooms out", "132", nullptr,
          [&](FXWindow* c) { Move(c, cx, cy, cx, cy - 40, RIGHTBUTTONMASK); },
          [&](const Camera& b, const Camera& a) { EXPECT_NEAR(distance(a), 1.1 * distance(b), 1e-9); }},
@@ -552,6 +560,34 @@ TEST_F(ViewPanel, ViewStateKeepsTheCutsAndSwitchesAndCallsHandlersOnlyOnChange)
     EXPECT_EQ(meshHandler.calls[0], std::make_pair(true, true));
     EXPECT_TRUE(panel->mesh.value);
     delete row;
+}
+
+// A panel that goes leaves nothing of itself in the named-view registry: no
+// reset camera is kept under its address, and a reset of the views tells
+// only the panels that live.
+TEST_F(ViewPanel, ADestroyedPanelLeavesNoCameraInTheViewRegistry)
+{
+    auto* row = new FXHorizontalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    canvas = new Z3DCanvas(row, app, nullptr, 0, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, Width, Height);
+    auto* gone = new Z3DViewOptPanel(row, canvas, NoAxes(), display.get(), nullptr, nullptr, nullptr, 0);
+    Show();
+    ViewMngrBase& views = ViewMngrBase::Instance();
+    std::ostringstream before;
+    views.WriteCamera(0, before, gone);
+    ASSERT_FALSE(before.str().empty()) << "a live panel registers its reset camera";
+    Z3DView::ViewController* address = gone;
+    delete row;
+    panel = nullptr;
+    std::ostringstream after;
+    views.WriteCamera(0, after, address);
+    EXPECT_EQ(after.str(), "");
+    // A reset walks the registry's observers: none of them may be the panel that went.
+    auto* second = new FXHorizontalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    canvas = new Z3DCanvas(second, app, nullptr, 0, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, Width, Height);
+    auto* live = new Z3DViewOptPanel(second, canvas, NoAxes(), display.get(), nullptr, nullptr, nullptr, 0);
+    second->create();
+    views.ResetView(live);
+    delete second;
 }
 
 TEST_F(ViewPanel, OneViewOptionsPopupAndCutPopupsGoWithThePanel)

@@ -1,11 +1,12 @@
 #include "mesher/frontend/CrackRegion3D.h"
-#include "mesher/tests/frontend/GmshBlockFixture.h"
 #include "mesher/frontend/FrontGeomSegment.h"
 #include "mesher/frontend/TemplateParams.h"
+#include "mesher/tests/frontend/GmshBlockFixture.h"
 
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/ElemType.h"
+#include "geometry/PlanarMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -814,7 +815,7 @@ void ExpectPositiveCorners(const CrackRegion3D& region)
 // a layer of cells or on a layer of element faces. The crack goes in with its
 // template: the front runs from the face into the block and back, ending on
 // the face; no element is inverted; the crack faces are paired.
-TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
+void InsertSurfaceCracks(bool tets)
 {
     struct Row {
         const char* name;
@@ -842,7 +843,7 @@ TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
         Block block;
         block.freeFaceY0 = true;
         CrackRegion3D region;
-        AddBlock(region, GetParam(), block);
+        AddBlock(region, tets, block);
         ZTools::TemplateParams params = TwoRingTemplate();
         params.Radii = List<double>{ row.templateRadius };
         region.SetTemplateParams(params);
@@ -976,9 +977,30 @@ void InsertThroughCracks(bool tets, bool gmsh)
     }
 }
 
+TEST_P(CrackInBlock, SurfaceCrackWithTemplates)
+{
+    InsertSurfaceCracks(GetParam());
+}
+
 TEST_P(CrackInBlock, ThroughCrackWithItsSidesInTheFaces)
 {
     InsertThroughCracks(GetParam(), false);
+}
+
+// The planar triangulator's jitter generator is one state for the whole
+// process, so an insertion meshes from wherever the earlier ones left it.
+// The surface cracks with their mouth in a face and the through cracks as
+// thick as the block insert into tet10 blocks from each of these states.
+TEST(CrackInBlockOrder, CracksInsertWhateverRanBeforeThem)
+{
+    for (const int draws : { 507, 1829, 5587 }) {
+        SCOPED_TRACE(testing::Message() << draws << " draws of the generator before");
+        ZTools::PlanarMesh::RestoreJitterState(287);
+        for (int i = 0; i < draws; ++i)
+            ZTools::PlanarMesh::NextJitter();
+        InsertSurfaceCracks(true);
+        InsertThroughCracks(true, false);
+    }
 }
 
 // The same through cracks in a block that Gmsh meshed with tetrahedra.

@@ -181,6 +181,8 @@ TEST(UserAPI, WrongResultsFailWithTheirMessages)
         {"rate_none", "def on_cycles_growth_rate(dk, r, t):\n    pass\n", false, 0.0,
          "RuntimeError: on_cycles_growth_rate should return a scalar"},
         {"rate_args", "def on_cycles_growth_rate(dk, r, t):\n    return dk * 100 + r * 10 + t\n", true, 123.0, ""},
+        {"rate_raises", "def on_cycles_growth_rate(dk, r, t):\n    return dk / 0\n", false, 0.0,
+         "ZeroDivisionError: float division by zero"},
         {"time_args", "def on_time_growth_rate(k, t):\n    return k - t\n", true, 5.0, ""},
         {"kink_raises", "def on_kink_angle():\n    raise ValueError('bad model')\n", false, 0.0,
          "ValueError: bad model"},
@@ -207,11 +209,19 @@ TEST(UserAPI, WrongResultsFailWithTheirMessages)
             ok = api.OnKinkAngle(nullptr, 0, 0, 0, value);
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(PyErr_Occurred(), nullptr);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value);
-        else
+        } else {
             EXPECT_STREQ(api.LastError().CStr(), c.error);
+            // What the run's error message and status file carry.
+            EXPECT_EQ(std::string(api.HookFailure(api.DefinedHooks()).CStr()),
+                      std::string("user hook ") + UserAPI::HookName(api.DefinedHooks()) + " failed: " + c.error);
+        }
     }
+    const std::string file = dir.Write("kink_only.py", "def on_kink_angle():\n    return 1.0\n");
+    ASSERT_TRUE(api.LoadUserFile(file.c_str()));
+    EXPECT_EQ(std::string(api.HookFailure(UserAPI::ON_CYCLES_GROWTH_RATE).CStr()),
+              "user hook on_cycles_growth_rate is not defined in " + file);
 }
 
 TEST(UserAPI, KCriticalBecomesTheProgramsException)

@@ -181,3 +181,38 @@ TEST(AnsysElementWriting, VolumeMeshDeck)
     EXPECT_NE(deck.find("    CDWR, DB, volume_mesh_from_surface_mesh, cdb\n*ENDIF\nFINI\n/EXIT, NOSAVE\n"),
               std::string::npos);
 }
+
+namespace ZTools {
+namespace {
+
+TEST(AnsysElementWriting, ElementBlockOnlyWhenThereAreElements)
+{
+    struct Row {
+        const char* title;
+        bool withElement;
+    };
+    for (const Row& row : {Row{"nodes only", false}, Row{"one element", true}}) {
+        SCOPED_TRACE(row.title);
+        FemModel model;
+        model.AddNode(1, Trivex(0, 0, 0), 0);
+        model.AddNode(2, Trivex(1, 0, 0), 0);
+        model.AddNode(3, Trivex(0, 1, 0), 0);
+        model.AddNode(4, Trivex(0, 0, 1), 0);
+        if (row.withElement) {
+            List<int> nodes;
+            for (int id : {1, 2, 3, 4})
+                nodes.Append(id);
+            model.AddElem(1, 1, FemModel::ElemTet4, nodes);
+        }
+        AnsysOutOptions options;
+        std::ostringstream text;
+        ASSERT_TRUE(WriteAnsysDeck(text, model, options, AnsysDeckWriter::FurtherProcessing, ""));
+        const std::string deck = text.str();
+        EXPECT_NE(deck.find("NBLOCK"), std::string::npos) << deck;
+        EXPECT_EQ(deck.find("EBLOCK") != std::string::npos, row.withElement) << deck;
+        EXPECT_EQ(deck.find("ET, ") != std::string::npos, row.withElement) << deck;
+    }
+}
+
+} // namespace
+} // namespace ZTools

@@ -10,18 +10,6 @@
 using namespace ZTools;
 using namespace ZTools::AnsysTest;
 
-namespace {
-
-std::string FileText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
-
 TEST(AnsysInputConversion, DatabaseMacro)
 {
     DeckDirectory directory;

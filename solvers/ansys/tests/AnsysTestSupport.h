@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -77,6 +78,15 @@ private:
         std::vector<std::string>& messages;
     };
 };
+
+/// The whole text of a file; empty when it cannot be read.
+inline std::string FileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 /// The ids of a list, for comparisons.
 inline std::vector<int> Ids(const List<int>& ids)

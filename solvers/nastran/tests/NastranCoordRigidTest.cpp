@@ -55,22 +55,24 @@ TEST(NastranCoordSystems, Cord2PointsGiveAxesAndReadBack)
                                          "*                     1.              0.              0.\n"
                                          "*\n"
                                          "GRID,20,12,2.,90.,5.\nGRID,21,5,1.,0.,0.\n"
-                                         "CORD2R,6,5,0.,0.,0.,0.,0.,1.,1.,0.,0.\nCORD1R,7,1,2,3\nCORD2S,8\n");
+                                         "CORD2R,6,5,0.,0.,0.,0.,0.,1.,1.,0.,0.\nCORD1R,7,1,4,2\n"
+                                         "CORD2S,8,,0.,0.,0.,0.,0.,1.,1.,0.,0.\n");
     const FemModel::CoordSys& turned = model.coordSystems.Get(5);
     EXPECT_TRUE(Near(turned.firstVector, Trivex(0.0, 1.0, 0.0)));
     EXPECT_TRUE(Near(turned.secondVector, Trivex(-1.0, 0.0, 0.0)));
     EXPECT_TRUE(Near(turned.origin, Trivex(1.0, 2.0, 3.0)));
     EXPECT_STREQ(turned.name, "coord_sys_5");
     EXPECT_EQ(model.coordSystems.Get(12).flags, FemModel::CoordSys::CylindricalInput);
-    EXPECT_TRUE(Near(model.coordSystems.Get(6).firstVector, Trivex(1.0, 0.0, 0.0)));
-    EXPECT_FALSE(model.coordSystems.Contains(7));
+    // 6 is given in 5: its axes are those of 5, its origin 5's.
+    EXPECT_TRUE(Near(model.coordSystems.Get(6).firstVector, Trivex(0.0, 1.0, 0.0)));
+    EXPECT_TRUE(Near(model.coordSystems.Get(6).origin, Trivex(1.0, 2.0, 3.0)));
+    // 7 through grids 1, 4 and 2: the basic axes. The spherical 8 is kept as text.
+    EXPECT_TRUE(Near(model.coordSystems.Get(7).firstVector, Trivex(1.0, 0.0, 0.0)));
+    EXPECT_TRUE(Near(model.coordSystems.Get(7).secondVector, Trivex(0.0, 1.0, 0.0)));
     EXPECT_FALSE(model.coordSystems.Contains(8));
     // Grids given in the systems are in the basic system.
     EXPECT_TRUE(Near(model.nodes.Get(20).position, Trivex(0.0, 2.0, 5.0)));
     EXPECT_TRUE(Near(model.nodes.Get(21).position, Trivex(1.0, 3.0, 3.0)));
-    EXPECT_TRUE(Warned(warnings, "CORD2R with RID != 0 not implemented yet!"));
-    EXPECT_TRUE(Warned(warnings, "CORD1R not implemented yet!"));
-    EXPECT_TRUE(Warned(warnings, "CORD2S not supported yet"));
 
     const std::string deck = Written(model);
     EXPECT_NE(deck.find("CORD2R*                5               0   1.0000000e+00   2.0000000e+00\n"

@@ -53,12 +53,15 @@ TEST(AbaqusFil, FrettingFilterAndStepList)
     EXPECT_DOUBLE_EQ(results.VectorValue(1, 0, FemResults::Displacement, ResultsId{7, 0}).x, 5.0);
     EXPECT_FALSE(results.HasValue(1, 0, FemResults::Displacement, ResultsId{2, 4}));
 
-    List<ResultsId> steps;
+    // The listed steps are appended after what the list held.
+    List<ResultsId> steps{ResultsId{9, 9}};
     std::istringstream again(records);
     ASSERT_TRUE(ListAbaqusFilSteps(again, steps));
-    ASSERT_EQ(steps.Count(), 4);
-    EXPECT_TRUE(steps[2] == (ResultsId{3, 5}));
-    EXPECT_TRUE(steps[3] == (ResultsId{3, 6}));
+    ASSERT_EQ(steps.Count(), 5);
+    EXPECT_TRUE(steps[0] == (ResultsId{9, 9}));
+    EXPECT_TRUE(steps[1] == (ResultsId{2, 4}));
+    EXPECT_TRUE(steps[3] == (ResultsId{3, 5}));
+    EXPECT_TRUE(steps[4] == (ResultsId{3, 6}));
 }
 
 TEST(AbaqusFil, JIntegralLineAndBadWords)

@@ -278,6 +278,17 @@ TEST_F(AbaqusOdbReading, ConvertsBesideTheDatabaseOnlyWhenTheDtpIsMissingOrOlder
     EXPECT_EQ(Temperature(), 450.0);
 }
 
+TEST_F(AbaqusOdbReading, WithoutAStoredProgramTheSettingsDefaultConverts)
+{
+    // No "executable" entry: the conversion runs the program the settings
+    // default to, "abaqus" (the stand-in on PATH).
+    ZTools::SettingsRegistry::Instance().DeleteEntry("z3d_abaqus", "executable");
+    ASSERT_TRUE(wrapper.ReadModelTemperature((folder + "/part").c_str(), (folder + "/part").c_str(), model, results));
+    ASSERT_TRUE(model && results);
+    EXPECT_EQ(Temperature(), 300.0);
+    EXPECT_NE(ReadTextFile(dir / "calls.log"), "");
+}
+
 TEST_F(AbaqusOdbReading, StressReadWithoutNamesReadsNothing)
 {
     EXPECT_TRUE(wrapper.ReadModelStress(String(), String(), model, results));

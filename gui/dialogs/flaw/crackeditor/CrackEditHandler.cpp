@@ -2,7 +2,6 @@
 
 #include "core/crop/DisplayManager.h"
 #include "flaws/EditCrackGeom.h"
-#include "gui/dialogs/flaw/crackeditor/EditGeomDialog.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/UiText.h"
 
@@ -48,7 +47,7 @@ void DrawFrontAndBoundary(Z3DView::DisplayManager& display, const ZTools::EditCr
 
 } // namespace CrackEditDrawing
 
-CrackEditHandler::CrackEditHandler(FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+CrackEditHandler::CrackEditHandler(FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                                    Z3DView::DisplayManager* display, const char* label, const char* startText,
                                    const char* applyText)
     : editor(editor), model(model), display(display)
@@ -112,9 +111,7 @@ void CrackEditHandler::DisableControls()
 
 const Z3DView::Color& CrackEditHandler::Highlight(int which) const
 {
-    if (which == 1)
-        return editor->highlight1;
-    return which == 2 ? editor->highlight2 : editor->highlight3;
+    return editor->HighlightColour(which);
 }
 
 void CrackEditHandler::BeginHighlight()
@@ -141,5 +138,5 @@ void CrackEditHandler::AddPatchTriangle(const ZTools::CubicBezSurf& patch)
 
 FXWindow* CrackEditHandler::ParentWindow() const
 {
-    return editor;
+    return editor->EditorWindow();
 }

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-class EditGeomPanel;
+class CrackEditHandler;
 class Z3DToggleButtonObs;
 
 namespace ZTools {
@@ -39,12 +39,31 @@ void DrawFrontAndBoundary(Z3DView::DisplayManager& display, const ZTools::EditCr
                           double third, double twoThirds);
 } // namespace CrackEditDrawing
 
+/// What an edit operation asks of the editor that runs it. The editor
+/// implements it, so that the operations need not know the editor's panel.
+class CrackEditHost {
+public:
+    virtual ~CrackEditHost() = default;
+    /// The operation becomes the running one; with picking the view picks.
+    virtual void BeginOperation(CrackEditHandler* operation, bool pick) = 0;
+    /// Stops the running operation and returns to idle.
+    virtual void EndOperation() = 0;
+    /// EndOperation, then the feature display rebuilt.
+    virtual void AfterApply() = 0;
+    /// The running operation, null when none runs.
+    virtual CrackEditHandler* ActiveOperation() const = 0;
+    /// The highlight colours: 1 first, 2 second, 3 third.
+    virtual const Z3DView::Color& HighlightColour(int which) const = 0;
+    /// The owner of the operations' message boxes and dialogs.
+    virtual FX::FXWindow* EditorWindow() = 0;
+};
+
 class CrackEditHandler : public ZTools::BoolObserver {
 public:
     using ModelSlot = std::unique_ptr<ZTools::EditCrackGeom>;
 
     /// Builds the row (label, start toggle, apply toggle) in the editor's matrix.
-    CrackEditHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+    CrackEditHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                      Z3DView::DisplayManager* display, const char* label, const char* startText,
                      const char* applyText);
     ~CrackEditHandler() override;
@@ -68,7 +87,7 @@ public:
     /// Another operation runs: both buttons disabled.
     virtual void DisableControls();
 
-    EditGeomPanel* editor = nullptr;
+    CrackEditHost* editor = nullptr;
     ModelSlot* model = nullptr;
     Z3DView::DisplayManager* display = nullptr;
     Z3DToggleButtonObs* startButton = nullptr;

@@ -8,6 +8,7 @@
 #include "base/List.h"
 #include "base/ObsValue.h"
 #include "base/String.h"
+#include "gui/dialogs/flaw/crackeditor/CrackEditHandler.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/GlPanels.h"
 #include "gui/framework/MenuedDialog.h"
@@ -17,7 +18,6 @@
 
 #include <memory>
 
-class CrackEditHandler;
 class DisplayObject;
 class Z3DViewOptPanel;
 
@@ -29,6 +29,7 @@ class SearchTreeSpline;
 }
 
 class EditGeomPanel : public Z3DGlDialogPanel,
+                      public CrackEditHost,
                       public Z3DView::MouseHandler,
                       public ZTools::BoolObserver,
                       public ZTools::DoubleObserver {
@@ -59,11 +60,18 @@ public:
 
     /// The operation becomes the running one; the other rows and Reset are
     /// disabled, Cancel enabled; with picking the view enters pick mode.
-    void BeginOperation(CrackEditHandler* operation, bool pick);
+    void BeginOperation(CrackEditHandler* operation, bool pick) override;
     /// Stops the running operation and returns to idle.
-    void EndOperation();
+    void EndOperation() override;
     /// EndOperation, then one more rebuild of the feature display.
-    void AfterApply();
+    void AfterApply() override;
+    CrackEditHandler* ActiveOperation() const override { return activeOperation; }
+    /// Any other number than 1 and 2 is the third colour.
+    const Z3DView::Color& HighlightColour(int which) const override
+    {
+        return which == 1 ? highlight1 : which == 2 ? highlight2 : highlight3;
+    }
+    FX::FXWindow* EditorWindow() override { return this; }
     /// Redraws every feature group from the model as the switches say.
     void RebuildFeatureDisplay();
     /// The view keeps this camera at its first paint instead of framing the display.
@@ -130,24 +138,6 @@ public:
     Z3DView::ViewState viewState;
     std::unique_ptr<DisplayObject> display;
     EditGeomPanel* panel = nullptr;
-};
-
-/// The radius and centre of the circular crack of the map-crack operation.
-class MappedCrackPanel : public Z3DDialogPanel {
-    FXDECLARE(MappedCrackPanel)
-protected:
-    MappedCrackPanel() = default;
-
-public:
-    MappedCrackPanel(FX::FXComposite* parent, Z3DDialogBox* owner);
-    ~MappedCrackPanel() override;
-    /// A circle needs a radius above 0: the dialog stays open after a warning otherwise.
-    bool CanAccept() override;
-
-    ZTools::ObsValue<double> radius;
-    ZTools::ObsValue<double> centreX;
-    ZTools::ObsValue<double> centreY;
-    ZTools::ObsValue<double> centreZ;
 };
 
 /// Draws the outer surface of the uncracked model (its exterior element faces)

@@ -2,7 +2,6 @@
 
 #include "core/crop/DisplayManager.h"
 #include "flaws/EditCrackGeom.h"
-#include "gui/dialogs/flaw/crackeditor/EditGeomDialog.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/UiText.h"
@@ -66,7 +65,7 @@ void Toggle(List<int>& list, int value)
 
 // ---------------------------------------------------------------- add face
 
-AddFacesHandler::AddFacesHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+AddFacesHandler::AddFacesHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                                  Z3DView::DisplayManager* display)
     : CrackEditHandler(parent, editor, model, display, "Add face ", "Pick Points", "Add")
 {
@@ -228,7 +227,7 @@ void FaceSelectHandler::Draw()
     EndHighlight();
 }
 
-DelFacesHandler::DelFacesHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+DelFacesHandler::DelFacesHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                                  Z3DView::DisplayManager* display)
     : FaceSelectHandler(parent, editor, model, display, "Delete faces ", "Pick Face", "Delete")
 {
@@ -241,7 +240,7 @@ void DelFacesHandler::Apply()
     editor->AfterApply();
 }
 
-SplitFacesHandler::SplitFacesHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+SplitFacesHandler::SplitFacesHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                                      Z3DView::DisplayManager* display)
     : FaceSelectHandler(parent, editor, model, display, "Split faces ", "Pick Face", "Split")
 {
@@ -256,7 +255,7 @@ void SplitFacesHandler::Apply()
 
 // ---------------------------------------------------------------- edges
 
-SplitEdgesHandler::SplitEdgesHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+SplitEdgesHandler::SplitEdgesHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                                      Z3DView::DisplayManager* display)
     : CrackEditHandler(parent, editor, model, display, "Split edges ", "Pick Edge", "Split")
 {
@@ -310,7 +309,7 @@ void SplitEdgesHandler::Draw()
 
 // ---------------------------------------------------------------- fronts
 
-AddFrontHandler::AddFrontHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+AddFrontHandler::AddFrontHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                                  Z3DView::DisplayManager* display)
     : CrackEditHandler(parent, editor, model, display, "Add front ", "Pick Edge", "Add")
 {
@@ -401,7 +400,7 @@ void AddFrontHandler::Draw()
 
 // ---------------------------------------------------------------- pull
 
-PullVtxHandler::PullVtxHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+PullVtxHandler::PullVtxHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                                Z3DView::DisplayManager* display)
     : CrackEditHandler(parent, editor, model, display, "Pull boundary ", "Pick Point", "Pull")
 {

@@ -10,7 +10,7 @@
 /// Adds the triangle that closes the boundary corner next to a picked boundary vertex.
 class AddFacesHandler : public CrackEditHandler {
 public:
-    AddFacesHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+    AddFacesHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                     Z3DView::DisplayManager* display);
     void Start() override;
     void OnPick(const ZTools::Trivex& rayStart, const ZTools::Trivex& rayEnd) override;
@@ -48,7 +48,7 @@ private:
 
 class DelFacesHandler : public FaceSelectHandler {
 public:
-    DelFacesHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+    DelFacesHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                     Z3DView::DisplayManager* display);
     /// Deletes the selected faces and the vertices they leave without faces.
     void Apply() override;
@@ -56,14 +56,14 @@ public:
 
 class SplitFacesHandler : public FaceSelectHandler {
 public:
-    SplitFacesHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+    SplitFacesHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                       Z3DView::DisplayManager* display);
     void Apply() override;
 };
 
 class SplitEdgesHandler : public CrackEditHandler {
 public:
-    SplitEdgesHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+    SplitEdgesHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                       Z3DView::DisplayManager* display);
     void Start() override;
     void OnPick(const ZTools::Trivex& rayStart, const ZTools::Trivex& rayEnd) override;
@@ -85,7 +85,7 @@ public:
         int front = -1;      ///< the front it would extend
     };
 
-    AddFrontHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+    AddFrontHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                     Z3DView::DisplayManager* display);
     void Start() override;
     void OnPick(const ZTools::Trivex& rayStart, const ZTools::Trivex& rayEnd) override;
@@ -105,7 +105,7 @@ private:
 /// Moves one free boundary vertex outward, away from the inside of the surface.
 class PullVtxHandler : public CrackEditHandler {
 public:
-    PullVtxHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+    PullVtxHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                    Z3DView::DisplayManager* display);
     void Start() override;
     void OnPick(const ZTools::Trivex& rayStart, const ZTools::Trivex& rayEnd) override;

@@ -3,7 +3,6 @@
 #include "core/crop/DisplayManager.h"
 #include "flaws/EditCrackGeom.h"
 #include "gui/dialogs/flaw/crackeditor/CrackEditorFiles.h"
-#include "gui/dialogs/flaw/crackeditor/EditGeomDialog.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/EnableGroup.h"
 #include "gui/framework/FileDialogs.h"
@@ -56,7 +55,7 @@ void PreviewHandler::ShowEdgePreview()
 
 // ---------------------------------------------------------------- extend
 
-AdvanceHandler::AdvanceHandler(FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+AdvanceHandler::AdvanceHandler(FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                                Z3DView::DisplayManager* display)
     : PreviewHandler(parent, editor, model, display, "Extend ", "Preview", "Do Extend")
 {
@@ -66,7 +65,7 @@ bool ReadFrontAdvanceFile(AdvanceHandler& operation, std::istream& in, bool isCr
 {
     if (ZTools::ReadFrontAdvancePoints(in, isCrackFrontFile, operation.frontPoints))
         return true;
-    ShowInfoBox(operation.editor, String(UiText("No Front Advance")), String(UiText("Invalid front point file!")));
+    ShowInfoBox(operation.editor->EditorWindow(), String(UiText("No Front Advance")), String(UiText("Invalid front point file!")));
     return false;
 }
 
@@ -117,7 +116,7 @@ void AdvanceHandler::MakePreview()
 
 // ---------------------------------------------------------------- duplicates
 
-MergePtsHandler::MergePtsHandler(FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+MergePtsHandler::MergePtsHandler(FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                                  Z3DView::DisplayManager* display)
     : CrackEditHandler(parent, editor, model, display, "Duplicates ", "Show", "Merge")
 {
@@ -162,7 +161,7 @@ void MergePtsHandler::Apply()
 
 // ---------------------------------------------------------------- map crack
 
-MapCrackHandler::MapCrackHandler(FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+MapCrackHandler::MapCrackHandler(FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                                  Z3DView::DisplayManager* display)
     : PreviewHandler(parent, editor, model, display, "Map Crack ", "Preview", "Map")
 {
@@ -230,7 +229,7 @@ void MapCrackHandler::MakePreview(double radius, const Trivex& centre)
 
 // ---------------------------------------------------------------- smooth, coarsen
 
-SmoothHandler::SmoothHandler(FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+SmoothHandler::SmoothHandler(FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                              Z3DView::DisplayManager* display)
     : PreviewHandler(parent, editor, model, display, "Smooth ", "Preview", "Do Smooth")
 {
@@ -244,7 +243,7 @@ void SmoothHandler::Start()
     ShowEdgePreview();
 }
 
-CoarsenHandler::CoarsenHandler(FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+CoarsenHandler::CoarsenHandler(FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                                Z3DView::DisplayManager* display)
     : PreviewHandler(parent, editor, model, display, "Coarsen ", "Preview", "Do Coarsen")
 {
@@ -261,7 +260,7 @@ void CoarsenHandler::Start()
 
 // ---------------------------------------------------------------- flatten
 
-FlattenHandler::FlattenHandler(FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+FlattenHandler::FlattenHandler(FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                                Z3DView::DisplayManager* display)
     : PreviewHandler(parent, editor, model, display, "Flatten ", "Preview", "Do Flatten")
 {
@@ -293,7 +292,7 @@ void FlattenHandler::Start()
 
 void FlattenHandler::OnChange(double, int)
 {
-    if (active.value && editor->activeOperation == this)
+    if (active.value && editor->ActiveOperation() == this)
         MakePreview();
 }
 
@@ -313,4 +312,41 @@ void FlattenHandler::MakePreview()
     display->PopVectorColor();
     EndHighlight();
     applyButton->enable();
+}
+
+// ---------------------------------------------------------------- map-crack panel
+
+FXIMPLEMENT(MappedCrackPanel, Z3DDialogPanel, nullptr, 0)
+
+MappedCrackPanel::MappedCrackPanel(FXComposite* parent, Z3DDialogBox* owner)
+    : Z3DDialogPanel(parent, owner, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4)
+{
+    auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X);
+    const FXuint fieldOptions = FXuint(TEXTFIELD_REAL) | FXuint(JUSTIFY_RIGHT) | FXuint(FRAME_SUNKEN) | FXuint(FRAME_THICK);
+    auto* radiusRow = new FXHorizontalFrame(column, LAYOUT_CENTER_X);
+    new FXLabel(radiusRow, UiLabel("crack radius:"), nullptr, LAYOUT_CENTER_Y);
+    new Z3DFloatFieldObs(&radius, radiusRow, 10, nullptr, 0, fieldOptions, 0, 0, 0, 0, 2, 2, 2, 2);
+    auto* centreRow = new FXHorizontalFrame(column, LAYOUT_CENTER_X);
+    new FXLabel(centreRow, UiLabel("center x: "), nullptr, LAYOUT_CENTER_Y);
+    new Z3DFloatFieldObs(&centreX, centreRow, 10, nullptr, 0, fieldOptions, 0, 0, 0, 0, 2, 2, 2, 2);
+    new FXLabel(centreRow, " y: ", nullptr, LAYOUT_CENTER_Y);
+    new Z3DFloatFieldObs(&centreY, centreRow, 10, nullptr, 0, fieldOptions, 0, 0, 0, 0, 2, 2, 2, 2);
+    new FXLabel(centreRow, " z: ", nullptr, LAYOUT_CENTER_Y);
+    new Z3DFloatFieldObs(&centreZ, centreRow, 10, nullptr, 0, fieldOptions, 0, 0, 0, 0, 2, 2, 2, 2);
+}
+
+bool MappedCrackPanel::CanAccept()
+{
+    if (radius.value > 0.0)
+        return true;
+    ShowWarningBox(this, String(UiText("Circular crack parameters")),
+                   String(UiText("The crack radius must be greater than 0.")));
+    return false;
+}
+
+MappedCrackPanel::~MappedCrackPanel()
+{
+    // The fields observe the panel's values.
+    while (getFirst())
+        delete getFirst();
 }

@@ -5,7 +5,9 @@
 #include "base/Dict.h"
 #include "base/List.h"
 #include "base/Pair.h"
+#include "base/ObsValue.h"
 #include "gui/dialogs/flaw/crackeditor/CrackEditHandler.h"
+#include "gui/framework/DialogBox.h"
 
 #include <iosfwd>
 
@@ -31,7 +33,7 @@ protected:
 /// Advances the crack fronts to points read from a file.
 class AdvanceHandler : public PreviewHandler {
 public:
-    AdvanceHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+    AdvanceHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                    Z3DView::DisplayManager* display);
     void Start() override;
     /// The preview from the front points read, drawn.
@@ -48,7 +50,7 @@ bool ReadFrontAdvanceFile(AdvanceHandler& operation, std::istream& in, bool isCr
 /// Shows coincident vertex pairs and merges them.
 class MergePtsHandler : public CrackEditHandler {
 public:
-    MergePtsHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+    MergePtsHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                     Z3DView::DisplayManager* display);
     void Start() override;
     void Apply() override;
@@ -60,7 +62,7 @@ public:
 /// Maps the crack onto a circular crack of a radius and centre the user gives.
 class MapCrackHandler : public PreviewHandler {
 public:
-    MapCrackHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+    MapCrackHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                     Z3DView::DisplayManager* display);
     void Start() override;
     /// The preview of the mapping, drawn over the faded current surface.
@@ -69,14 +71,14 @@ public:
 
 class SmoothHandler : public PreviewHandler {
 public:
-    SmoothHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+    SmoothHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                   Z3DView::DisplayManager* display);
     void Start() override;
 };
 
 class CoarsenHandler : public PreviewHandler {
 public:
-    CoarsenHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+    CoarsenHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                    Z3DView::DisplayManager* display);
     void Start() override;
 };
@@ -84,7 +86,7 @@ public:
 /// Flattens the surface onto its fitted plane, optionally stretching the free boundary.
 class FlattenHandler : public PreviewHandler, public ZTools::DoubleObserver {
 public:
-    FlattenHandler(FX::FXComposite* parent, EditGeomPanel* editor, ModelSlot* model,
+    FlattenHandler(FX::FXComposite* parent, CrackEditHost* editor, ModelSlot* model,
                    Z3DView::DisplayManager* display);
     ~FlattenHandler() override;
     void Start() override;
@@ -97,4 +99,22 @@ public:
 
 private:
     void MakePreview();
+};
+
+/// The radius and centre of the circular crack of the map-crack operation.
+class MappedCrackPanel : public Z3DDialogPanel {
+    FXDECLARE(MappedCrackPanel)
+protected:
+    MappedCrackPanel() = default;
+
+public:
+    MappedCrackPanel(FX::FXComposite* parent, Z3DDialogBox* owner);
+    ~MappedCrackPanel() override;
+    /// A circle needs a radius above 0: the dialog stays open after a warning otherwise.
+    bool CanAccept() override;
+
+    ZTools::ObsValue<double> radius;
+    ZTools::ObsValue<double> centreX;
+    ZTools::ObsValue<double> centreY;
+    ZTools::ObsValue<double> centreZ;
 };

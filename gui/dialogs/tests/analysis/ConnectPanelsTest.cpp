@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 #include "femodel/FemModel.h"
+#include "gui/dialogs/analysis/AnalCommandDialog.h"
 #include "gui/dialogs/analysis/AnalysisOptsWizard.h"
 #include "gui/dialogs/analysis/ExtraConnectPanels.h"
 #include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
@@ -238,11 +239,27 @@ TEST_F(ConnectPages, FinishNeedsTheRightTicks)
     Tick(page, true, {0, 1});
     wizard->abaqus.connection_type.Set(1);
     EXPECT_FALSE(FinishOn()) << "tie: one local, two global";
+    // A page that cannot finish says what it waits for.
+    const auto says = [&page](const char* text) {
+        return std::string(page->missingLabel->getText().text()).find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(says("Tick only one global surface")) << page->missingLabel->getText().text();
     page->globalList->SetChecked(1, false);
     EXPECT_TRUE(FinishOn()) << "tie: one local, one global";
+    EXPECT_STREQ(page->missingLabel->getText().text(), "");
     wizard->abaqus.connection_type.Set(2);
     wizard->abaqus.locglob_contact.surf_interact.Set(String());
     EXPECT_FALSE(FinishOn()) << "contact without an interaction";
+    EXPECT_TRUE(says("contact settings are not complete")) << page->missingLabel->getText().text();
+    page->localList->SetChecked(0, false);
+    EXPECT_FALSE(FinishOn());
+    EXPECT_TRUE(says("Tick the local surface")) << page->missingLabel->getText().text();
+
+    // A global model without sets (the whole model taken as the local one).
+    page = Enter(Zorva3DObjectBase::ABAQUS, adt::HomeFile("empty.inp", AbaqusDeck({})));
+    Tick(page, false, {0});
+    EXPECT_FALSE(FinishOn());
+    EXPECT_TRUE(says("global model has no node sets or surfaces")) << page->missingLabel->getText().text();
 
     page = Enter(Zorva3DObjectBase::ANSYS, ansys);
     Tick(page, false, {0});
@@ -272,6 +289,7 @@ TEST_F(ConnectPages, FinishNeedsTheRightTicks)
             EXPECT_NE(labels.find("Global file missing or not found."), std::string::npos) << labels;
         }
         EXPECT_FALSE(FinishOn());
+        EXPECT_STRNE(page->missingLabel->getText().text(), "");
     }
 }
 
@@ -346,4 +364,167 @@ TEST_F(ConnectPages, ExtraConnectionsAndTheCoreRecord)
     ASSERT_EQ(out.contact_types.Count(), 2);
     EXPECT_EQ(out.contact_masters[0][0], String("GLUE"));
     EXPECT_EQ(out.contact_slaves[1][0], String("CUT"));
+}
+
+namespace {
+
+// The Tarmek branch: the run page with a connected global model, then its
+// connection page, built over the model's node sets.
+class TarmekConnectPage : public ConnectPages {
+protected:
+    TarmekConnectPanel* EnterTarmek(const std::string& global, bool staticMode = false)
+    {
+        wizard = std::make_unique<AnalysisOptsWizard>(window, "Crack growth analysis", staticMode,
+                                                      Zorva3DObjectBase::TARMEK, &model);
+        wizard->LoadSolverOptions(Zorva3DObjectBase::TARMEK, core.ansys, core.abaqus, core.nastran, core.sierra,
+                                  core.tarmek);
+        wizard->SetBaseName("crack");
+        wizard->SetCurrentStep(3);
+        if (staticMode)
+            wizard->filePage->filePanel->fileName.Set(String("part_crack.zdb"));
+        wizard->create();
+        wizard->tarmek.connect_global.Set(true);
+        wizard->tarmek.global_model.Set(String(global.c_str()));
+        if (staticMode)
+            Next();
+        Next();
+        EXPECT_TRUE(OnPage("Tarmek"));
+        Next();
+        EXPECT_TRUE(OnPage("TarmekConnect"));
+        return wizard->tarmekConnectPage;
+    }
+    bool OnPage(const char* name) const
+    {
+        return wizard->CurrentPage() == wizard->panels.Get(String(name)).index;
+    }
+};
+
+} // namespace
+
+// The page is complete once a global model file of the type "model" (in any
+// case) was found and a local name is ticked; a missing one is reported, any
+// other type is passed over in silence. The global list is always emptied.
+TEST_F(TarmekConnectPage, CompleteOnceTheGlobalModelIsFound)
+{
+    LocalSets({"L1", "L2"});
+    const struct {
+        std::string global;
+        bool message;
+        bool complete;
+    } rows[] = {
+        {adt::HomeFile("g.model", "x"), false, true},
+        {adt::HomeFile("g2.MODEL", "x"), false, true},
+        {adt::HomeFile("g3.Model", "x"), false, true},
+        {adt::HomeFile("g.inp", "*Node\n"), false, false},
+        {adt::HomeFile("g", "x"), false, false},
+        {GuiTest::HomeDirectory() + "/missing.model", true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.global);
+        std::string title;
+        std::string labels;
+        if (row.message)
+            adt::AnswerCancel(&title, &labels);
+        TarmekConnectPanel* page = EnterTarmek(row.global);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(title, row.message ? "File Error" : "");
+        if (row.message) {
+            EXPECT_NE(labels.find("Global file missing or not found."), std::string::npos) << labels;
+        }
+        EXPECT_EQ(Shown(wizard->tarmek, false), (std::vector<std::string>{"L1", "L2"}));
+        EXPECT_FALSE(FinishOn()) << "no local name ticked";
+        page->localList->SetChecked(1, true);
+        EXPECT_EQ(FinishOn(), row.complete);
+        EXPECT_TRUE(wizard->tarmek.global_names.Count() == 0);
+        EXPECT_TRUE(wizard->tarmek.global_checks.Count() == 0);
+    }
+}
+
+// Once found, the page stays complete after going back to a global model of
+// another type; saved global names leave the page as it was and incomplete;
+// a model without node sets or surfaces can never complete it.
+TEST_F(TarmekConnectPage, FoundStaysAndSavedNamesAreKept)
+{
+    LocalSets({"L1"});
+    const std::string found = adt::HomeFile("g.model", "x");
+    TarmekConnectPanel* page = EnterTarmek(found);
+    page->localList->SetChecked(0, true);
+    ASSERT_TRUE(FinishOn());
+    Back();
+    wizard->tarmek.global_model.Set(String(adt::HomeFile("g.inp", "*Node\n").c_str()));
+    Next();
+    ASSERT_TRUE(OnPage("TarmekConnect"));
+    EXPECT_TRUE(FinishOn());
+    EXPECT_EQ(wizard->tarmek.global_names.Count(), 0);
+
+    core.tarmek.global_surf_labels = List<String>{String("G1"), String("G2")};
+    core.tarmek.global_surf_selected = List<bool>{true, false};
+    page = EnterTarmek(found);
+    page->localList->SetChecked(0, true);
+    EXPECT_FALSE(FinishOn()) << "saved global names: the file is not looked for";
+    EXPECT_EQ(wizard->tarmek.saved_global_names.Count(), 2);
+    core.tarmek.global_surf_labels.Clear();
+    core.tarmek.global_surf_selected.Clear();
+
+    model = ZTools::FemModel();
+    page = EnterTarmek(found);
+    EXPECT_EQ(wizard->tarmek.local_names.Count(), 0);
+    EXPECT_FALSE(FinishOn());
+}
+
+// The three connection kinds are radio buttons over the record's type; the
+// global list is enabled only for one of them. Finish hands the kind and the
+// ticked local names to the core record; the command dialog is the Tarmek
+// one and its text becomes the record's command. In static mode the page
+// also offers to write the files only.
+TEST_F(TarmekConnectPage, ConnectionKindCommandAndTheCoreRecord)
+{
+    LocalSets({"L1", "L2"});
+    TarmekConnectPanel* page = EnterTarmek(adt::HomeFile("g.model", "x"));
+    const struct {
+        int type;
+        bool globalEnabled;
+    } rows[] = {{0, true}, {1, true}, {2, true}, {3, false}, {-1, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        wizard->tarmek.connection_type.Set(row.type);
+        EXPECT_EQ(page->globalList->isEnabled(), row.globalEnabled);
+    }
+    const std::string labels = adt::LabelTexts(page);
+    for (const char* text : {"Tarmek local/global model connection:", "Local node set/surface(s) to merge/constrain:",
+                             "Global node set/surface(s) to merge/constrain:", "Command:"})
+        EXPECT_NE(labels.find(text), std::string::npos) << text;
+    EXPECT_EQ(labels.find("Write files but DO NOT run analysis"), std::string::npos);
+
+    std::string label;
+    GuiTest::AnswerModal([&label](FXWindow* modal) {
+        auto* dialog = dynamic_cast<AnalCommandDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        label = adt::LabelTexts(dialog->container);
+        dialog->commandValue.Set(String("tarmek run crack.h5"));
+        adt::Press(dialog->acceptButton);
+    });
+    adt::Press(page->commandButton);
+    EXPECT_EQ(label.substr(0, 20), "Tarmek Command Line\n");
+    EXPECT_EQ(wizard->tarmek.command, String("tarmek run crack.h5"));
+
+    wizard->tarmek.connection_type.Set(2);
+    page->localList->SetChecked(1, true);
+    ASSERT_TRUE(FinishOn());
+    GuiTest::AnswerModal([this](FXWindow*) {
+        wizard->handle(wizard->finishButton, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    });
+    ASSERT_TRUE(wizard->execute(PLACEMENT_OWNER));
+    ZTools::TarmekOutOptions out = core.tarmek;
+    wizard->GetTarmekOptions(out);
+    EXPECT_EQ(out.connection_type, 2);
+    EXPECT_TRUE(out.connect_global);
+    EXPECT_EQ(out.command, String("tarmek run crack.h5"));
+    ASSERT_EQ(out.merge_surf_labels.Count(), 2);
+    EXPECT_EQ(out.merge_surf_labels[1], String("L2"));
+    EXPECT_FALSE(out.merge_surf_selected[0]);
+    EXPECT_TRUE(out.merge_surf_selected[1]);
+
+    page = EnterTarmek(adt::HomeFile("g.model", "x"), true);
+    EXPECT_NE(adt::LabelTexts(page).find("Write files but DO NOT run analysis"), std::string::npos);
 }

@@ -429,6 +429,8 @@ TEST_F(RunPages, TarmekSwitchAndSierraCommand)
         EXPECT_EQ(NextText(), "Next");
         EXPECT_FALSE(NextEnabled());
         EXPECT_FALSE(wizard->tarmekPage->commandButton->isEnabled());
+        // The connection page looks for the global model file on entry.
+        adt::HomeFile("global.model", "x");
         wizard->tarmek.global_model.Set(String("global.model"));
         EXPECT_TRUE(NextEnabled());
         Next();

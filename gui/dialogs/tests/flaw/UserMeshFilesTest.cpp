@@ -31,10 +31,10 @@ TEST(UserMeshFileTypes, DefaultFormatComesFirst)
         const char* names;
     };
     const Case cases[] = {
-        {"ABAQUS", true, "Abaqus(inp) Ansys(cdb) Nastran(bdf,*.nas,*.dat) ASCII stl(stl) Sierra(g) "},
-        {"ANSYS", true, "Ansys(cdb) Abaqus(inp) Nastran(bdf,*.nas,*.dat) ASCII stl(stl) Sierra(g) "},
-        {"NASTRAN", true, "Nastran(bdf,*.nas,*.dat) Abaqus(inp) Ansys(cdb) ASCII stl(stl) Sierra(g) "},
-        {"SIERRA", true, "Sierra(g) Abaqus(inp) Ansys(cdb) Nastran(bdf,*.nas,*.dat) ASCII stl(stl) "},
+        {"ABAQUS", true, "Abaqus(inp) Ansys(cdb) Nastran(bdf,*.nas,*.dat) ASCII stl(stl) "},
+        {"ANSYS", true, "Ansys(cdb) Abaqus(inp) Nastran(bdf,*.nas,*.dat) ASCII stl(stl) "},
+        {"NASTRAN", true, "Nastran(bdf,*.nas,*.dat) Abaqus(inp) Ansys(cdb) ASCII stl(stl) "},
+        {"SIERRA", true, "Abaqus(inp) Ansys(cdb) Nastran(bdf,*.nas,*.dat) ASCII stl(stl) "},
         {"ABAQUS", false, "Abaqus(inp) Ansys(cdb) Nastran(bdf,*.nas,*.dat) ASCII stl(stl) "},
         {"ANSYS", false, "Ansys(cdb) Abaqus(inp) Nastran(bdf,*.nas,*.dat) ASCII stl(stl) "},
         {"NASTRAN", false, "Nastran(bdf,*.nas,*.dat) Abaqus(inp) Ansys(cdb) ASCII stl(stl) "},

@@ -146,7 +146,9 @@ TEST_F(UserMeshPages, CrackMeshIsReadCheckedAndItsFrontSetChosen)
                 box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
             });
         });
-        EXPECT_EQ(FirstAndLastType(), "Nastran Files (*.bdf,*.nas,*.dat,*.BDF,*.NAS,*.DAT) | Sierra Files (*.g,*.G)");
+        EXPECT_EQ(FirstAndLastType(), "Nastran Files (*.bdf,*.nas,*.dat,*.BDF,*.NAS,*.DAT) | ASCII stl Files (*.stl,*.STL)");
+        // No type is offered that the page cannot read.
+        EXPECT_EQ(types.find("Sierra"), std::string::npos) << types;
         // In the order of the model's node sets, which the reader keeps.
         EXPECT_EQ(offered.find("ALL "), std::string::npos) << offered;
         EXPECT_NE(offered.find("FRONT "), std::string::npos) << offered;
@@ -194,7 +196,7 @@ TEST_F(UserMeshPages, UnreadableOrUnusableMeshesLeaveThePageIncomplete)
         {"a mesh reader that throws", "cut.stl", "solid t\n facet normal 0 0 1\n  outer loop\n   vertex 0 0\n", true,
          "File Error: "},
         {"a crack of solid elements", "solid.inp", kTetInp, true, "Select a Crack Front Group"},
-        {"a Sierra file, not read", "crack.g", kTriangleStl, true, nullptr},
+        {"a type the page does not read", "crack.g", kTriangleStl, true, nullptr},
         {"an ANSYS deck without a supported element type", "void.cdb", "/PREP7\nET,1,187\n", false, nullptr},
         {"a void of shell elements", "shell.inp", kShellInp, false, nullptr},
         {"a void of an STL surface", "void.stl", kTriangleStl, false, nullptr},

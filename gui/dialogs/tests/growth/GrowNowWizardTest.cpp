@@ -1,5 +1,6 @@
 #include "gui/dialogs/growth/GrowNowWizard.h"
 
+#include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
 #include "growth/step/FlawFront.h"
@@ -7,14 +8,18 @@
 #include "gui/dialogs/growth/GrowthDisplayPanel.h"
 #include "gui/dialogs/growth/GrowthWizardApplication.h"
 #include "gui/dialogs/growth/TemplateDisplayPanel.h"
+#include "gui/dialogs/sif/KsDialog.h"
 #include "gui/dialogs/sif/SifWriteCallbacks.h"
 #include "gui/dialogs/tests/growth/GrowthTesting.h"
 #include "gui/dialogs/tests/growth/TwoFrontCrack.h"
 #include "gui/framework/NumericTables.h"
+#include "gui/framework/TopLevels.h"
 #include "gui/framework/Zorva3DObjectBase.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/view/DisplayObject.h"
 #include "gui/view/ViewMakers.h"
+#include "records/AnalysisMeta.h"
+#include "records/AnsysOutOptions.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 #include "records/GrowthVariables.h"
@@ -287,4 +292,55 @@ TEST_F(GrowNow, TheWizardFitsAScreen1280By1024)
     EXPECT_LE(wizard->getDefaultWidth(), 1280);
     EXPECT_LE(wizard->getDefaultHeight(), 1024);
     EXPECT_TRUE(page->factorTable->shown());
+}
+
+// "Show SIF's" opens the SIF viewer over the core's SIF parameters and units:
+// the parameters say initial strains are present exactly when the core names
+// both files of an ANSYS initial strain.
+TEST_F(GrowNow, ShowSifsHandsTheCoresParametersUnitsAndInitialStrain)
+{
+    ZCore::Z3DCore core;
+    app.base.core = &core;
+    core.femUnits.Set(ZTools::Units::LengthField, ZTools::Units::LEN_M);
+    core.displayUnits.Set(ZTools::Units::StressField, ZTools::Units::STR_MPA);
+    const struct {
+        const char* coordinates;
+        const char* strains;
+        bool present;
+    } rows[] = {{"x.xyz", "x.eps", true}, {"x.xyz", "", false}, {"", "x.eps", false}, {nullptr, nullptr, false}};
+    ASSERT_TRUE(Make(Absolute(0.01), true));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.coordinates ? row.coordinates : "no initial strain");
+        core.ansysInitialStrain.reset();
+        if (row.coordinates) {
+            ZTools::AnsysInitialStrainFiles files;
+            files.xyz_file = row.coordinates;
+            files.strain_file = row.strains;
+            core.SetAnsysInitialStrain(files);
+        }
+        core.sifCompParams = std::make_unique<ZTools::SifCompParams>();
+        core.sifCompParams->method = ZTools::SifCompParams::VCCT;
+        core.sifCompParams->pressureTerms = true;
+        // The analysis record decides the midside correction where there is one.
+        const bool midside = core.analysisMeta ? core.analysisMeta->notQuarterPoint : true;
+        bool seen = false;
+        GuiTest::AnswerModal([&](FX::FXWindow* modal) {
+            auto* top = dynamic_cast<Z3DModalTopLevel*>(modal);
+            ASSERT_NE(top, nullptr);
+            auto* viewer = dynamic_cast<KsDialog*>(top->content->getFirst());
+            ASSERT_NE(viewer, nullptr);
+            seen = true;
+            EXPECT_EQ(viewer->sifParams.initStrain.present, row.present);
+            EXPECT_EQ(viewer->sifParams.method, ZTools::SifCompParams::VCCT);
+            EXPECT_TRUE(viewer->sifParams.pressureDataPresent);
+            EXPECT_EQ(viewer->sifParams.midsideDispCorr, midside);
+            EXPECT_EQ(viewer->femUnits.Length(), ZTools::Units::LEN_M);
+            EXPECT_EQ(viewer->displayUnits.Stress(), ZTools::Units::STR_MPA);
+            top->handle(top, FXSEL(FX::SEL_COMMAND, FX::FXDialogBox::ID_CANCEL), nullptr);
+        });
+        page->handle(page, FXSEL(FX::SEL_COMMAND, GrowthDisplayPanel::ID_SHOW_SIFS), nullptr);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(core.sifCompParams->initStrain.present, row.present);
+    }
+    app.base.core = nullptr;
 }

@@ -388,6 +388,25 @@ TEST_F(GrowthModEditor, TheTerachiYieldStressIsAConstantOrTheDepthTable)
     EXPECT_EQ(panel->model->YieldStressProfile().Count(), 1);
 }
 
+TEST_F(GrowthModEditor, AModelSetOnAShownEditorPaintsItsIcons)
+{
+    // A Paris model first, then the Terachi one whose yield-stress "Edit"
+    // button shows the set-values icon: every icon a shown editor paints
+    // has been created.
+    panel->SetModel(*Model(0, kParis, kRatioNone, 0));
+    box->show(PLACEMENT_OWNER);
+    GuiTest::Settle();
+    panel->SetModel(*Model(0, kTerachi, kRatioNone, 0));
+    FXIcon* icon = panel->yieldEditButton->getIcon();
+    ASSERT_EQ(icon, static_cast<FXIcon*>(panel->setValuesIcon.get()));
+    EXPECT_NE(icon->id(), 0U);
+    for (FXWindow* child = panel->getFirst(); child; child = child->getNext())
+        EXPECT_NE(child->id(), 0U);
+    box->layout();
+    GuiTest::Settle();
+    box->hide();
+}
+
 TEST_F(GrowthModEditor, LoweringTheTemperatureCountOfAParameterLayoutCutsTheCopyAtOnce)
 {
     auto model = Model(0, kParis, kWalker, 1);
@@ -784,6 +803,32 @@ TEST_F(TwoLevels, LoweringTheRCountInTheFirstLevelLeavesThatManyRSetsAfterAccept
     ASSERT_TRUE(panel->CanAccept());
     EXPECT_EQ(Values(panel->model->RValues(0)), (std::vector<double>{0.1, 0.4}));
     EXPECT_EQ(panel->model->temperatureSets[0].rSets[1].params[0], 41.0);
+}
+
+// The rate-table layout with a stress-ratio correction of parameters: the
+// ratio table shows the correction's names left-placed, whatever an earlier
+// model left on it, with both headers sized to their texts.
+TEST_F(GrowthModEditor, TheRatioTableTitlesAreTheCorrectionsNamesPlacedAnew)
+{
+    auto model = Model(0, kTable, kWalker, 0);
+    const int names = model->ratioParameterNames.Count();
+    ASSERT_GT(names, 0);
+    panel->SetModel(*model);
+    ASSERT_TRUE(panel->ratioBlock->shown());
+    for (int j = 0; j < names; ++j)
+        panel->ratioTable->setColumnJustify(j, FXHeaderItem::RIGHT);
+    panel->ratioTable->setColumnHeaderMode(LAYOUT_FIX_HEIGHT);
+    panel->ratioTable->setRowHeaderMode(LAYOUT_FIX_WIDTH);
+    panel->SetModel(*model);
+    ASSERT_EQ(panel->ratioTable->getNumColumns(), names);
+    for (int j = 0; j < names; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(String(panel->ratioTable->getColumnText(j).text()), model->ratioParameterNames[j]);
+        EXPECT_EQ(panel->ratioTable->getColumnJustify(j), FXuint(FXHeaderItem::LEFT | FXHeaderItem::CENTER_Y));
+    }
+    EXPECT_EQ(panel->ratioTable->getColumnHeaderMode(), 0u);
+    EXPECT_EQ(panel->ratioTable->getRowHeaderMode(), 0u);
+    EXPECT_STREQ(panel->ratioTable->getRowText(0).text(), "1");
 }
 
 } // namespace growth_mod_panel_test

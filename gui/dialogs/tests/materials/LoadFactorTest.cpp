@@ -155,9 +155,13 @@ TEST_F(LoadFactors, SubStepsOfTheChosenStepEndInFinal)
     map.SetExternalCft(4, 2, String("m.db"), String("m.rst"), 1, 1, false, -1);
     map.AddSubStep(4, 1);
     map.AddSubStep(4, 2);
+    // Step 1 carries tractions of the model's own: it is a CFT step as much
+    // as the one with outside tractions.
+    map.FlagCftStep(1);
     auto* panel = new LoadStepSelectPanel(window, nullptr);
     panel->SetStep({2, 3}, map);
-    EXPECT_EQ(Items(panel->stepChooser), (std::vector<std::string>{"1", "2", "3", "(CFT) 4", "5", "Unused"}));
+    EXPECT_EQ(Items(panel->stepChooser),
+              (std::vector<std::string>{"(CFT) 1", "2", "3", "(CFT) 4", "5", "Unused"}));
     EXPECT_EQ(Items(panel->subStepChooser), (std::vector<std::string>{"1", "2", "3", "4", "5", "FINAL"}));
     EXPECT_TRUE(panel->subStepChooser->isEnabled());
     EXPECT_EQ(panel->subStepIndex.value, 2);

@@ -54,7 +54,7 @@ TEST(NasgroMaterialTable, ChildrenAreTheRunOfTheParentsKey)
 
     const int classA = IndexOf("A IRON, ALLOY OR CAST            ");
     NasgroMaterialTable::Run groups = NasgroMaterialTable::Children(classA, String("A"), 1, 3);
-    EXPECT_EQ(Texts(groups.texts), (std::vector<std::string>{"ASTM standard                "}));
+    EXPECT_EQ(Texts(groups.texts), (std::vector<std::string>{"ASTM specification           "}));
     EXPECT_STREQ(NasgroMaterialTable::Key(groups.firstIndex + 1).CStr(), "A1");
     // A name that begins with a blank keeps it.
     const int classD = IndexOf("D MISC. U.S. SPEC. GRADE STEEL   ");
@@ -138,7 +138,7 @@ protected:
         wizard->selectPages[0]->selection.Set(0);
         Next(wizard);
         EXPECT_EQ(Texts(wizard->selectPages[1]->texts),
-                  (std::vector<std::string>{"ASTM standard                "}));
+                  (std::vector<std::string>{"ASTM specification           "}));
         Next(wizard);
         EXPECT_EQ(Texts(wizard->selectPages[2]->texts), (std::vector<std::string>{"A536 Grd 80-55-06"}));
         Next(wizard);
@@ -148,7 +148,7 @@ protected:
         std::vector<std::string> names;
         for (FXLabel* name : wizard->propertiesPage->names)
             names.emplace_back(name->getText().text());
-        EXPECT_EQ(names, (std::vector<std::string>{"IRON, ALLOY OR CAST", "ASTM standard",
+        EXPECT_EQ(names, (std::vector<std::string>{"IRON, ALLOY OR CAST", "ASTM specification",
                                                    "A536 Grd 80-55-06", "as cast"}));
     }
 
@@ -158,7 +158,7 @@ protected:
     Nasgro3Entry* entry = nullptr;
 };
 
-const char* const kDescription = " IRON, ALLOY OR CAST            \n ASTM standard                \n"
+const char* const kDescription = " IRON, ALLOY OR CAST            \n ASTM specification           \n"
                                  " A536 Grd 80-55-06\n  as cast";
 
 } // namespace

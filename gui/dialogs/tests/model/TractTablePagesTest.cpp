@@ -63,6 +63,18 @@ TEST_F(TractionPages, OneDimensionalPagesNeedADistanceOfZeroOrMore)
     auto* surface = Make<SurfTreatPanel>();
     surface->editor->SetFunction(negative);
     EXPECT_FALSE(surface->IsComplete());
+
+    // A function of one negative distance stays one point on both pages:
+    // nothing at distance 0 is made up that would enable Next.
+    ZTools::InterpFunc single;
+    single.AddPoint(-1.0, 5.0);
+    for (Z3DInterpFunc* editor : {radial->editor, surface->editor}) {
+        editor->SetFunction(single);
+        EXPECT_EQ(editor->GetFunction().Points().Count(), 1);
+        EXPECT_DOUBLE_EQ(editor->GetFunction().Points()[0].first, -1.0);
+    }
+    EXPECT_FALSE(radial->IsComplete());
+    EXPECT_FALSE(surface->IsComplete());
     surface->function = preset;
     surface->OnEnter();
     EXPECT_TRUE(surface->IsComplete());

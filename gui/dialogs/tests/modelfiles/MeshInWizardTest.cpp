@@ -3,6 +3,7 @@
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 #include "gui/dialogs/modelfiles/CheckMeshPanel.h"
+#include "gui/dialogs/modelfiles/CropModelDisp.h"
 #include "gui/dialogs/modelfiles/GlobLocPanels.h"
 #include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
 #include "gui/dialogs/tests/modelfiles/ModelFileTesting.h"
@@ -110,6 +111,19 @@ ModalScript::Step ChooseImport(int importType)
 }
 
 const ModalScript::Step kNext = [](FXWindow* modal) { PressNext(modal); };
+
+/// A third brick beside the two, in the element set "EXTRA".
+const char* const kThirdBrick = "*NODE\n13, 3, 0, 0\n14, 3, 1, 0\n15, 3, 0, 1\n16, 3, 1, 1\n"
+                                "*ELEMENT, TYPE=C3D8, ELSET=EXTRA\n3, 9, 13, 14, 10, 11, 15, 16, 12\n"
+                                "*SOLID SECTION, ELSET=EXTRA, MATERIAL=STEEL\n";
+
+/// On the "subdiv" page: the two first bricks cropped out as the local model, then Next.
+const ModalScript::Step kCropTwoBricks = [](FXWindow* modal) {
+    auto* panel = PagePanel<SubdividePanel>(modal);
+    ASSERT_NE(panel, nullptr);
+    panel->wizard->cropModel->RetainSets(List<String>{String("LEFT"), String("RIGHT")});
+    PressNext(modal);
+};
 const ModalScript::Step kCancelWindow = [](FXWindow* modal) { adt::Cancel(modal); };
 const ModalScript::Step kNo = [](FXWindow* modal) { PressId(modal, FXMessageBox::ID_CLICKED_NO); };
 const ModalScript::Step kOkBox = [](FXWindow* modal) { adt::Cancel(modal); };
@@ -299,11 +313,11 @@ TEST_F(ModelFileWizards, ConditionOnANodeSetOffersTheSurfacePage)
 
 TEST_F(ModelFileWizards, DividingWritesTheFilesAndReadsTheLocalDeck)
 {
-    const std::string deck = adt::HomeFile("B.inp", TwoBrickDeck(OneSteel()));
+    const std::string deck = adt::HomeFile("B.inp", TwoBrickDeck(OneSteel(), kThirdBrick));
     const std::string home = GuiTest::HomeDirectory();
     std::vector<std::string> proposed;
     auto wizard = MakeImport();
-    script.Run({ChooseImport(1), ChooseDeck(deck), kNext,
+    script.Run({ChooseImport(1), ChooseDeck(deck), kCropTwoBricks,
                 [&](FXWindow* modal) {
                     auto* panel = PagePanel<GlobLocPanel>(modal);
                     ASSERT_NE(panel, nullptr);
@@ -312,11 +326,14 @@ TEST_F(ModelFileWizards, DividingWritesTheFilesAndReadsTheLocalDeck)
                         proposed.push_back(value->value.CStr());
                     PressNext(modal);
                 },
-                kNext});
+                kNext, kNext});
     EXPECT_TRUE(wizard->Execute());
     EXPECT_TRUE(GuiTest::ModalAnswered());
+    // The cut between the models holds the local model's boundary nodes: the
+    // surface page follows the files.
     EXPECT_EQ(script.titles, (std::vector<std::string>{"Select Type of Import", "Select Input Mesh File",
                                                        "Define a Local Submodel", "Save the Files",
+                                                       "Select Retained BC Surfaces",
                                                        "Specify the units used in FEM model"}));
     EXPECT_EQ(proposed, (std::vector<std::string>{home, "B_GLOBAL.inp", "B_LOCAL.inp", "B_RETAINED_ELEMS.txt"}));
     std::ifstream retained(home + "/B_RETAINED_ELEMS.txt");
@@ -336,9 +353,40 @@ TEST_F(ModelFileWizards, DividingWritesTheFilesAndReadsTheLocalDeck)
     EXPECT_EQ(record.model->elems.Count(), 2);
 }
 
+TEST_F(ModelFileWizards, ADivisionWithoutTwoModelsIsRefusedOnItsPage)
+{
+    // Next with nothing cropped, and with every element cropped away: the
+    // page says why and stays; no file is written.
+    const std::string deck = adt::HomeFile("B.inp", TwoBrickDeck(OneSteel(), kThirdBrick));
+    const std::string home = GuiTest::HomeDirectory();
+    const ModalScript::Step cropAll = [](FXWindow* modal) {
+        auto* panel = PagePanel<SubdividePanel>(modal);
+        ASSERT_NE(panel, nullptr);
+        panel->wizard->cropModel->RetainSets(List<String>{String("NO_SUCH_SET")});
+        PressNext(modal);
+    };
+    std::string stillOn;
+    auto wizard = MakeImport();
+    script.Run({ChooseImport(1), ChooseDeck(deck), kNext, kOkBox, cropAll, kOkBox, [&](FXWindow* modal) {
+                    stillOn = ModalTitle(modal);
+                    adt::Press(PageOf(modal)->cancelButton);
+                }});
+    EXPECT_FALSE(wizard->Execute());
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    ASSERT_EQ(script.titles.size(), 7u);
+    EXPECT_EQ(script.titles[3], "Nothing Cropped");
+    EXPECT_NE(script.labels[3].find("Nothing has been cropped"), std::string::npos) << script.labels[3];
+    EXPECT_NE(script.labels[3].find("Import a complete model."), std::string::npos) << script.labels[3];
+    EXPECT_EQ(script.titles[5], "Nothing Cropped");
+    EXPECT_NE(script.labels[5].find("no elements for the local model"), std::string::npos) << script.labels[5];
+    EXPECT_EQ(stillOn, "Define a Local Submodel");
+    EXPECT_FALSE(std::filesystem::exists(home + "/B_GLOBAL.inp"));
+    EXPECT_FALSE(std::filesystem::exists(home + "/B_RETAINED_ELEMS.txt"));
+}
+
 TEST_F(ModelFileWizards, BackFromTheDivisionDividesTheWholeModelAgain)
 {
-    const std::string deck = adt::HomeFile("B.inp", TwoBrickDeck(OneSteel()));
+    const std::string deck = adt::HomeFile("B.inp", TwoBrickDeck(OneSteel(), kThirdBrick));
     std::vector<std::string> globalNames;
     auto recordNames = [&](FXWindow* modal) {
         auto* panel = PagePanel<GlobLocPanel>(modal);
@@ -348,17 +396,17 @@ TEST_F(ModelFileWizards, BackFromTheDivisionDividesTheWholeModelAgain)
     };
     const ModalScript::Step back = [](FXWindow* modal) { adt::Press(PageOf(modal)->backButton); };
     auto wizard = MakeImport();
-    script.Run({ChooseImport(1), ChooseDeck(deck), kNext, kNext, back,
+    script.Run({ChooseImport(1), ChooseDeck(deck), kCropTwoBricks, kNext, back,
                 [&](FXWindow* modal) {
                     recordNames(modal);
                     back(modal);
                 },
-                kNext,
+                kCropTwoBricks,
                 [&](FXWindow* modal) {
                     recordNames(modal);
                     PressNext(modal);
                 },
-                kNext});
+                kNext, kNext});
     EXPECT_TRUE(wizard->Execute());
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(globalNames, (std::vector<std::string>{"B_GLOBAL.inp", "B.inp", "B_GLOBAL.inp", "B.inp"}));
@@ -397,9 +445,9 @@ TEST_F(ModelFileWizards, AlreadyDividedModelReadsBothDecks)
 
 TEST_F(ModelFileWizards, UnwritableRetainedFileEndsTheImportWithTheCoreMessage)
 {
-    const std::string deck = adt::HomeFile("B.inp", TwoBrickDeck(OneSteel()));
+    const std::string deck = adt::HomeFile("B.inp", TwoBrickDeck(OneSteel(), kThirdBrick));
     auto wizard = MakeImport();
-    script.Run({ChooseImport(1), ChooseDeck(deck), kNext, [](FXWindow* modal) {
+    script.Run({ChooseImport(1), ChooseDeck(deck), kCropTwoBricks, [](FXWindow* modal) {
                     auto* panel = PagePanel<GlobLocPanel>(modal);
                     ASSERT_NE(panel, nullptr);
                     panel->dirName.Set(String((GuiTest::HomeDirectory() + "/no/such/dir").c_str()));

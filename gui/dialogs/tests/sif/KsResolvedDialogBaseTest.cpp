@@ -210,6 +210,20 @@ TEST_F(ResolvedBase, ViewOrientationsShowsTheSelectedFrontInAModalPopup)
     EXPECT_EQ(location, 1);
 }
 
+TEST_F(ResolvedBase, TheSaveDialogIsTitledCrackFrontData)
+{
+    CrackGrowthData data = Steps({FrontPoint::HAS_KS});
+    RecordingViewer* shown = Open(data);
+    std::string title;
+    GuiTest::AnswerModal([&title](FXWindow* modal) {
+        title = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    EXPECT_FALSE(shown->AskResolvedFileName());
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Crack front data");
+}
+
 TEST_F(ResolvedBase, DataWithoutPointsGiveEmptyDisabledSelectors)
 {
     RecordingViewer* shown = Open(CrackGrowthData());

@@ -78,7 +78,7 @@ TEST(MathItemTree, GridCellBookkeeping)
             matrix.AddCell(std::make_unique<MathItemList>());
         matrix.EndRow();
     }
-    EXPECT_EQ(capture.Text(), "Matrix layout error\n");
+    EXPECT_EQ(capture.Text(), "Matrix specification error\n");
     EXPECT_EQ(matrix.cells.Count(), 6);
     EXPECT_EQ(matrix.columns, 2);
     EXPECT_EQ(matrix.rows, 3);
@@ -96,7 +96,7 @@ TEST(MathItemTree, GridCellBookkeeping)
     choice.AddCell(std::make_unique<MathItemList>());
     choice.AddCell(std::make_unique<MathItemList>());
     choice.AddCell(std::make_unique<MathItemList>());
-    EXPECT_EQ(capture.Text(), "Matrix layout error\nChoice layout error\n");
+    EXPECT_EQ(capture.Text(), "Matrix specification error\nChoice specification error\n");
 
     MatrixItem open;
     open.AddCell(std::make_unique<MathItemList>());

@@ -293,7 +293,7 @@ TEST_F(MathParserTest, MatrixCellsAndRows)
     EXPECT_EQ(grid->cells.Count(), 6);
     EXPECT_EQ(grid->rows, 3);
     EXPECT_EQ(grid->columns, 2);
-    EXPECT_EQ(messages, "Matrix layout error\n");
+    EXPECT_EQ(messages, "Matrix specification error\n");
 
     // Without "\cr" no row is complete; the cell before "}" is dropped.
     tree = Parse("\\matrix{a&b}");
@@ -313,7 +313,7 @@ TEST_F(MathParserTest, MatrixCellsAndRows)
     EXPECT_EQ(messages, "");
 
     tree = Parse("\\choice{a\\cr b&c\\cr}");
-    EXPECT_EQ(messages, "Choice layout error\n");
+    EXPECT_EQ(messages, "Choice specification error\n");
 }
 
 TEST_F(MathParserTest, OperatorNamesExpandToUprightWords)

@@ -1,0 +1,100 @@
+#include "solvers/ansys/tests/AnsysShapeDeck.h"
+#include "solvers/ansys/tests/AnsysTestSupport.h"
+
+#include "solvers/ansys/AnsysDeckWriter.h"
+#include "solvers/ansys/AnsysTranslation.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace ZTools;
+using namespace ZTools::AnsysTest;
+
+namespace {
+
+// The ANSYS decks kept in the tree (the fuzz seeds of the deck reader, the
+// test data when there is any) and the deck of every solid shape. Two seeds
+// have no round trip: one cut off inside a block, one of load lines only.
+std::vector<std::pair<std::string, std::string>> Decks()
+{
+    std::vector<std::pair<std::string, std::string>> decks;
+    for (const auto& directory :
+         {std::filesystem::path(ZORVA3D_SOURCE_ROOT) / "fuzz/corpus/AnsysDeck",
+          std::filesystem::path(ZORVA3D_TEST_DATA)}) {
+        if (!std::filesystem::is_directory(directory))
+            continue;
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+            if (entry.is_regular_file() && entry.path().filename() != "truncated.cdb" &&
+                entry.path().filename() != "load-runs.cdb")
+                files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files)
+            decks.emplace_back(file.filename().string(), FileText(file));
+    }
+    DeckWriter shapes;
+    decks.emplace_back("solid shapes", ShapeDeck(shapes));
+    return decks;
+}
+
+void Translate(FemModel& model, const std::string& path)
+{
+    std::istringstream unused;
+    ASSERT_TRUE(TranslateAnsysDeck(unused, model, path.c_str(), 0, 0, false));
+}
+
+} // namespace
+
+// Every deck read, written and read again: the same nodes where they were,
+// the same elements of the same shape on the same nodes in order, the same
+// sections on the same materials with the same constants.
+TEST(AnsysRoundTrip, DecksOfTheTreeReadBackTheSame)
+{
+    for (const auto& [title, text] : Decks()) {
+        SCOPED_TRACE(title);
+        DeckDirectory directory;
+        FemModel first;
+        ASSERT_NO_FATAL_FAILURE(Translate(first, directory.Write("deck.cdb", text)));
+        const FemModel original = first;
+        AnsysOutOptions options;
+        std::ostringstream out;
+        ASSERT_TRUE(WriteAnsysDeck(out, first, options, AnsysDeckWriter::FurtherProcessing, ""));
+        FemModel second;
+        ASSERT_NO_FATAL_FAILURE(Translate(second, directory.Write("written.cdb", out.str()))) << out.str();
+
+        ASSERT_EQ(second.nodes.Count(), original.nodes.Count()) << out.str();
+        for (const auto entry : original.nodes) {
+            const FemModel::Node* node = second.nodes.Find(entry.key);
+            ASSERT_NE(node, nullptr) << entry.key;
+            EXPECT_NEAR((node->position - entry.value.position).Length(), 0.0,
+                        1e-9 * std::max(1.0, entry.value.position.Length()))
+                << entry.key;
+        }
+        ASSERT_EQ(second.elems.Count(), original.elems.Count()) << out.str();
+        for (const auto entry : original.elems) {
+            const FemModel::Elem* elem = second.elems.Find(entry.key);
+            ASSERT_NE(elem, nullptr) << entry.key;
+            EXPECT_EQ(elem->type, entry.value.type) << entry.key;
+            EXPECT_EQ(Ids(elem->nodes), Ids(entry.value.nodes)) << entry.key;
+        }
+        ASSERT_EQ(second.sections.Count(), original.sections.Count()) << out.str();
+        for (const auto entry : original.sections) {
+            const FemModel::Section* section = second.sections.Find(entry.key);
+            ASSERT_NE(section, nullptr) << entry.key;
+            EXPECT_EQ(section->matId, entry.value.matId) << entry.key;
+            EXPECT_EQ(section->kind, entry.value.kind) << entry.key;
+        }
+        ASSERT_EQ(second.materials.Count(), original.materials.Count()) << out.str();
+        for (const auto entry : original.materials) {
+            const auto* material = second.materials.Find(entry.key);
+            ASSERT_NE(material, nullptr) << entry.key;
+            EXPECT_TRUE(material->SameProperties(entry.value)) << entry.key << "\n" << out.str();
+        }
+    }
+}
