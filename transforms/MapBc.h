@@ -283,8 +283,26 @@ public:
     List<int> ApplyNodeSet(FemModel::Set& set, const MatchUses& matched, double x);
     Dict<int, double> ReintegrateDensity(const FemModel::Set& set, const MatchUses& matched, int table, double total);
     void ApplyEdgeSet(FemModel::Set& set, const MatchUses& matched);
+    /// What a surface set without values found on a target face it visited:
+    /// the share of the face its source faces cover, whether that took the
+    /// face, and the source faces counted.
+    struct SetShare {
+        SetShare() = default;
+        int set = -1;
+        double share = 0.0;
+        bool taken = false;
+        List<int> sources;
+    };
+    /// Adds the target faces the matched nodes lie on; for a set without
+    /// values the shares of the faces it visits go into shares (when given).
     void ApplySurface(FemModel::Set& set, const MatchUses& matched, const Dict<int, List<int>>& nodeFaces,
-                      const RangeSearchTree* sourceFaceTree);
+                      const RangeSearchTree* sourceFaceTree, Dict<int, List<SetShare>>* shares = nullptr);
+    /// Settles the target faces on which surface sets meet, as a surface split
+    /// into several sets (a pressure per face number) meets: a face that two
+    /// sets split between them goes to the one covering more of it, not to
+    /// both; a face that none took although their source faces together
+    /// cover it goes to the set covering the most of it.
+    void SettleSharedFaces(const Dict<int, List<SetShare>>& shares);
     /// The share of the target face that the source face covers, over the
     /// triangle of the target's first three corners; 0 for faces more than 30
     /// degrees from parallel or opposite.

@@ -105,6 +105,31 @@ double PointLoadWeight(int nodeCount, int position, int cornerCount, double e)
     }
 }
 
+// The covered share above which a surface set takes a target face.
+constexpr double kTakenShare = 0.495;
+
+// The share FaceOverlapRatio gives for a face covered whole: 1 for a
+// triangle, its area over that of its first three corners' triangle else.
+double WholeShare(const FemModelTools::FaceInfo& face)
+{
+    const auto twiceArea = [&face](int a, int b, int c) {
+        return (face.pos[b] - face.pos[a]).Cross(face.pos[c] - face.pos[a]).Length();
+    };
+    const double first = twiceArea(0, 1, 2);
+    if (face.cornerCount < 4 || first <= 0.0)
+        return 1.0;
+    return (first + twiceArea(0, 2, 3)) / first;
+}
+
+bool Disjoint(const List<int>& a, const List<int>& b)
+{
+    for (int x : a)
+        for (int y : b)
+            if (x == y)
+                return false;
+    return true;
+}
+
 bool IsForceOrMomentType(int type)
 {
     return type >= 4 && type <= 9;
@@ -133,6 +158,7 @@ Dict<String, List<int>> MapBc::ApplyMatches(const MatchTable& matches, double x,
             nodeFaces = NodeFaceMap();
             break;
         }
+    Dict<int, List<SetShare>> shares;
     for (const auto& entry : matches) {
         const int id = entry.key.first;
         switch (entry.key.second) {
@@ -145,7 +171,7 @@ Dict<String, List<int>> MapBc::ApplyMatches(const MatchTable& matches, double x,
             break;
         case SetRef::SurfSetUse:
             if (FemModel::Set* set = targetModel->surfSets.Find(id))
-                ApplySurface(*set, entry.value, nodeFaces, sourceFaceTree);
+                ApplySurface(*set, entry.value, nodeFaces, sourceFaceTree, &shares);
             break;
         case SetRef::EdgeSetUse:
             if (FemModel::Set* set = targetModel->nodeSets.Find(id))
@@ -173,6 +199,7 @@ Dict<String, List<int>> MapBc::ApplyMatches(const MatchTable& matches, double x,
             break;
         }
     }
+    SettleSharedFaces(shares);
     return fallbackNames;
 }
 
@@ -325,7 +352,7 @@ void MapBc::ApplyEdgeSet(FemModel::Set& set, const MatchUses& matched)
 }
 
 void MapBc::ApplySurface(FemModel::Set& set, const MatchUses& matched, const Dict<int, List<int>>& nodeFaces,
-                         const RangeSearchTree* sourceFaceTree)
+                         const RangeSearchTree* sourceFaceTree, Dict<int, List<SetShare>>* shares)
 {
     const Dict<int, List<double>> values = CarriedValues(matched);
     Dict<int, List<int>> faceLists;
@@ -383,12 +410,86 @@ void MapBc::ApplySurface(FemModel::Set& set, const MatchUses& matched, const Dic
                 box.max[axis] += margin;
             }
             double covered = 0.0;
+            List<int> counted;
             for (int source : sourceFaceTree->QueryBox(box))
-                if (sourceFaces.Contains(source))
+                if (sourceFaces.Contains(source)) {
                     covered += FaceOverlapRatio(face, source);
-            if (covered > 0.495)
+                    counted.Append(source);
+                }
+            const bool taken = covered > kTakenShare;
+            if (taken)
                 set.AddMember(face);
+            if (!shares || covered <= 0.0)
+                continue;
+            bool added = false;
+            SetShare share;
+            share.set = set.id;
+            share.share = covered;
+            share.taken = taken;
+            share.sources = counted;
+            shares->FindOrAdd(face, List<SetShare>(), added).Append(share);
         }
+    }
+}
+
+void MapBc::SettleSharedFaces(const Dict<int, List<SetShare>>& shares)
+{
+    for (const auto& entry : shares) {
+        const List<SetShare>& sets = entry.value;
+        if (sets.Count() == 0)
+            continue;
+        if (!targetFaceCache.Contains(entry.key))
+            targetFaceCache.Set(entry.key, targetTools.FaceInfoOf(entry.key));
+        const FaceInfo& info = targetFaceCache.Get(entry.key);
+        const double whole = WholeShare(info);
+        const Trivex direction = FaceDirection(info);
+
+        // Two sets that took the face from source faces apart, between them
+        // covering no more than the face: the smaller share gives it up (the
+        // first set keeps it of two equal ones).
+        bool taken = false;
+        for (int i = 0; i < sets.Count(); ++i) {
+            const SetShare& share = sets[i];
+            if (!share.taken)
+                continue;
+            bool yields = false;
+            for (int j = 0; j < sets.Count() && !yields; ++j) {
+                const SetShare& other = sets[j];
+                yields = j != i && other.taken
+                         && (other.share > share.share || (other.share == share.share && j < i))
+                         && share.share + other.share <= 1.02 * whole && Disjoint(share.sources, other.sources);
+            }
+            if (!yields) {
+                taken = true;
+                continue;
+            }
+            if (FemModel::Set* set = targetModel->surfSets.Find(share.set))
+                set->RemoveMember(entry.key);
+        }
+        if (taken)
+            continue;
+
+        // None took it: the source faces of every set together, each once and
+        // only where it faces the same way (the faces of a thin wall's other
+        // side do not make up for a share missing on this one).
+        Dict<int, int> sources;
+        for (const SetShare& share : sets)
+            for (int source : share.sources)
+                sources.Set(source, 0);
+        double covered = 0.0;
+        for (const auto& source : sources) {
+            const double ratio = FaceOverlapRatio(entry.key, source.key);
+            if (ratio > 0.0 && FaceDirection(sourceFaceCache.Get(source.key)).Dot(direction) > 0.0)
+                covered += ratio;
+        }
+        if (covered <= kTakenShare)
+            continue;
+        const SetShare* largest = &sets[0];
+        for (const SetShare& share : sets)
+            if (share.share > largest->share)
+                largest = &share;
+        if (FemModel::Set* set = targetModel->surfSets.Find(largest->set))
+            set->AddMember(entry.key);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -502,3 +503,124 @@ TEST(MapBcPointUses, LeftOverPointsFindFaceNodesOrSpread)
 }
 
 } // namespace
+
+namespace {
+
+// The faces of a model whose nodes all lie on the top z = 2, by the local
+// face number that names them in a deck's pressure lines.
+Dict<int, List<int>> TopFacesByNumber(FemModel& model)
+{
+    FemModelTools tools(model);
+    Dict<int, List<int>> faces;
+    for (const auto& entry : model.elems) {
+        const ZTools::ElemClass* elemClass = ZTools::Fem::SolidElemClassOf(entry.value.type);
+        for (int i = 0; elemClass && i < elemClass->FaceCount(); ++i) {
+            const int key = ZTools::Fem::FaceCode(entry.key, i);
+            bool top = true;
+            for (const Trivex& p : tools.FaceInfoOf(key).pos)
+                top = top && Near(p.z, 2.0);
+            if (!top)
+                continue;
+            if (!faces.Contains(i))
+                faces.Set(i, List<int>());
+            faces.Get(i).Append(key);
+        }
+    }
+    return faces;
+}
+
+double TriangleArea(const FemModelTools::FaceInfo& face)
+{
+    return 0.5 * (face.pos[1] - face.pos[0]).Cross(face.pos[2] - face.pos[0]).Length();
+}
+
+} // namespace
+
+TEST(MapBcSplitSurface, EveryRemeshedFaceKeepsOneOfThePressures)
+{
+    // The top of a block carries a pressure split into several face sets:
+    // one set per local face number, as a deck writes a pull on a free mesh,
+    // or one per face. The block remeshed as ten-node tetrahedra puts new
+    // faces across the borders of those sets: a face split in halves between
+    // two sets must not take both pressures, a face of which each set covers
+    // less than half must not lose them all. Every new top face carries
+    // exactly one pressure, and the pull keeps its force.
+    struct RemeshCase {
+        const char* name;
+        int sourceType;
+        int cubes;
+        Trivex bend;
+        bool setPerFace;
+    };
+    const RemeshCase cases[] = {
+        {"by face number, faces halved", 1, 3, Trivex(), false},
+        {"by face number, bent grid", 1, 4, Trivex(0.3, 0.15, 0.0), false},
+        {"per quadrilateral, bent grid", 7, 3, Trivex(0.2, -0.25, 0.0), true},
+        {"per quadrilateral, finer bent grid", 7, 4, Trivex(0.3, 0.15, 0.0), true},
+    };
+    for (const RemeshCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel source;
+        MeshBuilder(source).AddBlock(c.sourceType, 2, 2, 2, Trivex(), 1.0);
+        source.AllNodesSet();
+        List<List<int>> groups;
+        for (const auto& entry : TopFacesByNumber(source))
+            for (int key : entry.value) {
+                const int at = c.setPerFace ? groups.Count() : entry.key;
+                while (groups.Count() <= at)
+                    groups.AppendDefault();
+                groups[at].Append(key);
+            }
+        List<int> conditions;
+        for (int i = 0; i < groups.Count(); ++i) {
+            if (groups[i].Count() == 0)
+                continue;
+            FemModel::Set& set = source.AddSurfSet(10 + i, ("TOP_" + std::to_string(i + 1)).c_str());
+            for (int key : groups[i])
+                set.AddMember(key);
+            FemModel::BoundCond& pressure =
+                MeshFixtures::AddStepCondition(source, 10, FemModel::BoundCond::SurfSetTarget, set.id);
+            pressure.value = 100.0;
+            conditions.Append(pressure.id);
+        }
+        ASSERT_GE(conditions.Count(), 2);
+
+        // The remeshed block, its grid lines bent inside the top and kept on
+        // the block's sides.
+        FemModel target;
+        MeshBuilder remesh(target);
+        remesh.lastNode = 10000;
+        remesh.lastElem = 10000;
+        remesh.AddBlock(1, c.cubes, c.cubes, c.cubes, Trivex(), 2.0 / c.cubes);
+        for (auto entry : target.nodes) {
+            Trivex& p = entry.value.position;
+            for (int axis = 0; axis < 2; ++axis)
+                p[axis] += c.bend[axis] * p[axis] * (2.0 - p[axis]);
+        }
+        target.AllNodesSet();
+
+        MapBc mapping(source, target);
+        mapping.TransferModelData();
+        mapping.MapByGeometry(Dict<int, int>(), Trivex());
+
+        Dict<int, int> loads;
+        double force = 0.0;
+        FemModelTools tools(target);
+        for (int id : conditions) {
+            const FemModel::BoundCond& copy = target.boundConds.Get(target.bcIds.Get(source.boundConds.Get(id).name));
+            List<int> faces;
+            target.surfSets.Get(copy.targetId).GetData(faces, true);
+            for (int key : faces) {
+                bool added = false;
+                ++loads.FindOrAdd(key, 0, added);
+                force += copy.value * TriangleArea(tools.FaceInfoOf(key));
+            }
+        }
+        for (const auto& entry : TopFacesByNumber(target))
+            for (int key : entry.value) {
+                const int* count = loads.Find(key);
+                EXPECT_EQ(count ? *count : 0, 1) << "face " << key;
+            }
+        EXPECT_NEAR(force, 400.0, 1e-9);
+    }
+}
