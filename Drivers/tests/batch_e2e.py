@@ -9,6 +9,7 @@ import math
 import os
 import sys
 
+import e2e_common
 from e2e_common import (TABLE_FLAGS, UNITS, Checks, abaqus_run, brick_deck, finish, node_count,
                         prerequisites, read_table, run_batch, solver_env, status_word, work_directory)
 
@@ -78,7 +79,7 @@ RUN3 = [
 
 def penny_k(radius):
     """K_I of a penny crack of the radius under the remote tension."""
-    return 2.0 * SIGMA * math.sqrt(radius / math.pi)
+    return e2e_common.penny_k(SIGMA, radius)
 
 
 def front(rows):

@@ -11,11 +11,11 @@ doubled and no gap.
 
 Usage: cut_region_e2e.py ZORVA3D_EXECUTABLE [WORK_DIRECTORY]
 Fails (never skips) when ccx is missing."""
-import math
 import os
 import sys
 
 from crack_mesh_checks import check_cracked_deck, read_deck
+import e2e_common
 from e2e_common import (TABLE_FLAGS, UNITS, Checks, brick_deck, finish, prerequisites, read_table, run_batch,
                         solver_env, status_word, work_directory)
 
@@ -91,10 +91,6 @@ def merged_checks(checks, path, label, plane_tolerance):
     interface_checks(checks, path, label)
 
 
-def penny_k(radius):
-    return 2.0 * SIGMA * math.sqrt(radius / math.pi)
-
-
 def main(args):
     if len(args) not in (1, 2):
         sys.stderr.write(__doc__)
@@ -122,7 +118,7 @@ def main(args):
     if checks.check(os.path.exists(os.path.join(work, "crack.sif")), "crack.sif written"):
         rows = read_table(os.path.join(work, "crack.sif"))
         kis = [r["KI"] for r in rows]
-        expected = penny_k(RADIUS)
+        expected = e2e_common.penny_k(SIGMA, RADIUS)
         if checks.check(len(rows) > 0, "%d front points" % len(rows)):
             print("  K_I %.2f .. %.2f, expected %.2f" % (min(kis), max(kis), expected))
         checks.check(rows and all(abs(k - expected) <= 0.03 * expected for k in kis),

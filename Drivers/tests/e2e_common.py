@@ -176,6 +176,11 @@ def outward(span, fine, coarse, growth):
     return edges + [span] if span > 1e-9 else []
 
 
+def penny_k(sigma, radius):
+    """K_I of a penny crack of the radius in a body under the remote tension sigma."""
+    return 2.0 * sigma * math.sqrt(radius / math.pi)
+
+
 def abaqus_run(deck):
     job = deck[:-len(".inp")]
     return ("RunAnalysis(model_type=ABAQUS, file_name='%s', command='\"abaqus\" job=%s -interactive -analysis')"
