@@ -12,7 +12,10 @@
 // floors measured in the same run: f_read, the whole deck read with read()
 // and every number parsed by std::from_chars; f_write_cut, as many nodes and
 // elements as the local and global decks hold formatted by std::to_chars and
-// written with write(); f_write_save, the same for the merged deck. The
+// written with write(); f_write_save, the same for the merged deck. Outside
+// the road's time, s_read_deck and s_read_global time the deck reads of the
+// road on their own (the whole deck as the cut reads it, the global deck as
+// the save reads it), to be set beside f_read. The
 // digests are over the bytes of the three decks written, so that a faster
 // road can be checked to write the same decks.
 //
@@ -27,6 +30,7 @@
 #include "flaws/FlawPlacement.h"
 #include "flaws/ParametricFlaw.h"
 #include "mesher/frontend/TemplateParams.h"
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -174,6 +178,17 @@ const RoadRun& Road(int n)
         run.counters["digest_global"] = FileDigest(work / "global.inp");
         run.counters["digest_merged"] = FileDigest(work / "merged.inp");
         run.counters["merged_mb"] = static_cast<double>(fs::file_size(work / "merged.inp")) / 1e6;
+        // The deck reads of the road on their own, beside f_read: the whole
+        // deck as the cut reads it and the global deck as the save reads it.
+        const auto readTime = [](const ZTools::String& name, int mode) {
+            ZTools::FemModel model;
+            const Clock::time_point from = Clock::now();
+            if (!ZTools::TranslateAbaqusDeck(model, name, mode, 0))
+                throw std::runtime_error("cannot read " + std::string(name.CStr()));
+            return Seconds(from, Clock::now());
+        };
+        run.counters["s_read_deck"] = readTime(deck.c_str(), 1);
+        run.counters["s_read_global"] = readTime(global, 4);
         run.floor = run.counters["f_read"] + run.counters["f_write_cut"] + run.counters["f_write_save"];
         run.ok = true;
     } catch (const std::exception& error) {

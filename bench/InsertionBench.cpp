@@ -47,6 +47,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -203,21 +204,21 @@ struct InsertionRun {
     std::string error;
     double seconds = 0;         // the whole InsertParamFlaw
     double volumeMesher = 0;    // octree, tetrahedra and pyramids of the region
+    double modelCheck = 0;      // the solid model's consistency checks of the stages
     double peakRssMb = 0;
     double startRssMb = 0;
     std::map<std::string, double> stages;
     Digest digest;
 };
 
-// The volume mesher's timers started since the mark.
-double VolumeMesherSeconds(int fromTimer)
+// The seconds of the named timers started since the mark.
+double TimerSeconds(int fromTimer, const std::set<std::string>& names)
 {
     const auto& timers = ZTools::Timers::Instance().Data();
     double total = 0;
     for (int i = fromTimer; i < timers.Count(); ++i) {
         const ZTools::Timers::TimerData& t = timers[i];
-        const std::string name = t.name.CStr();
-        if (t.stopSeconds == 0 || (name != "Oct_tree:" && name != "Tetrahedrals:" && name != "Pyramids:"))
+        if (t.stopSeconds == 0 || names.count(t.name.CStr()) == 0)
             continue;
         total += static_cast<double>(t.stopSeconds - t.startSeconds) +
                  1e-6 * static_cast<double>(t.stopMicroseconds - t.startMicroseconds);
@@ -261,7 +262,8 @@ const InsertionRun& Insert(int n)
         core.InsertParamFlaw(*penny, placement, 1, &clock);
         const Clock::time_point end = Clock::now();
         run.seconds = Seconds(start, end);
-        run.volumeMesher = VolumeMesherSeconds(mark);
+        run.volumeMesher = TimerSeconds(mark, {"Oct_tree:", "Tetrahedrals:", "Pyramids:"});
+        run.modelCheck = TimerSeconds(mark, {"Model_check:"});
         run.stages = clock.seconds;
         // Placement and refinement before the front end; after it, the
         // template records and the new model's geometry reconstruction.
@@ -297,6 +299,8 @@ void ReportInsertion(benchmark::State& state, bool whole)
             continue;
         for (const auto& [stage, seconds] : run.stages)
             state.counters["s_" + stage] = seconds;
+        state.counters["s_model_check"] = run.modelCheck;
+        state.counters["model_check_share"] = run.seconds > 0 ? run.modelCheck / run.seconds : 0.0;
         ReportDigest(state, run.digest);
     }
 }

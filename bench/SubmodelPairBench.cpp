@@ -81,7 +81,8 @@ const Models& Data()
 }
 
 // The pairing step of the merge; with the tolerance, whose shortest edge of
-// the global model is a pass over all global elements.
+// the global model is a pass over all global elements (the merge itself does
+// not measure it: none of its steps compares with it).
 void Ours(benchmark::State& state, bool withTolerance)
 {
     const Models& models = Data();
@@ -89,8 +90,12 @@ void Ours(benchmark::State& state, bool withTolerance)
     for (auto _ : state) {
         SubmodelMerger merger;
         merger.SetModels(models.local, models.global);
-        if (withTolerance)
+        if (withTolerance) {
+            // Measured in full: ComputeTolerance leaves the global model's
+            // part until a comparison needs it.
             merger.ComputeTolerance();
+            benchmark::DoNotOptimize(merger.Tolerance());
+        }
         merger.ScanLocalModel();
         merger.ScanGlobalNearRegion();
         merger.MatchNodesByPosition();

@@ -6,6 +6,7 @@
 
 #include "base/Logger.h"
 #include "base/Platform.h"
+#include "core/StreamedSaves.h"
 #include "femodel/FemModel.h"
 #include "records/AbaqusOutOptions.h"
 #include "records/AnalysisMeta.h"
@@ -60,31 +61,6 @@ std::unique_ptr<ZTools::AnalysisOptions> DefaultMergeOptions(int code)
         return std::make_unique<ZTools::AnalysisOptions>();
     }
 }
-
-/// Removes the temporary files that are still named (a failed save).
-class SaveTemporaries {
-public:
-    ~SaveTemporaries()
-    {
-        for (const String& name : names)
-            std::remove(name.CStr());
-    }
-    String& Add(const String& name)
-    {
-        names.Append(name);
-        return names[names.Count() - 1];
-    }
-    /// The file is in its place: nothing to remove.
-    void Release(const String& name)
-    {
-        for (String& held : names)
-            if (held == name)
-                held = String();
-    }
-
-private:
-    List<String> names;
-};
 
 } // namespace
 
@@ -212,11 +188,15 @@ void Z3DCore::SaveMeshModel(const String& fileName, int modelType, List<Z3DCore:
         if (flag == AF_NO_MERGE)
             merge = false;
 
-    std::ostringstream deck;
     if (!merge) {
-        wrapper->WriteModel(fileName, deck, femModel.get(), nullptr, *this, 1);
-    } else {
-        const String& globalName = analysisMeta->globalFile;
+        SaveStreamed(fileName, [&](std::ostream& deck) {
+            wrapper->WriteModel(fileName, deck, femModel.get(), nullptr, *this, 1);
+        });
+        return;
+    }
+    const String& globalName = analysisMeta->globalFile;
+    std::unique_ptr<ZTools::FemModel> merged;
+    {
         std::ifstream in;
         OpenInputFile(in, globalName);
         List<ZTools::FileName> noExtraFiles;
@@ -225,16 +205,15 @@ void Z3DCore::SaveMeshModel(const String& fileName, int modelType, List<Z3DCore:
             throw FileReadError(globalName);
         const std::unique_ptr<ZTools::AnalysisOptions> options = DefaultMergeOptions(modelType);
         options->connection_type = 0;
-        std::unique_ptr<ZTools::FemModel> merged = wrapper->MergeModels(femModel.get(), global.get(), *options, *this);
-        global.reset();
-        if (!merged)
-            throw FileReadError(globalName);
-        merged->PrepareCftLoadSteps();
-        wrapper->WriteModel(fileName, deck, merged.get(), nullptr, *this, 1);
+        // The merge takes the global model's tables over: it is not copied.
+        merged = wrapper->MergeModels(femModel.get(), global.get(), *options, *this);
     }
-    if (!deck)
-        throw BadFilename(fileName);
-    SaveFileWhole(fileName, std::move(deck).str());
+    if (!merged)
+        throw FileReadError(globalName);
+    merged->PrepareCftLoadSteps();
+    SaveStreamed(fileName, [&](std::ostream& deck) {
+        wrapper->WriteModel(fileName, deck, merged.get(), nullptr, *this, 1);
+    });
 }
 
 void Z3DCore::SaveGrowthParams(const String& fileName)

@@ -4,6 +4,7 @@
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
+#include "core/StreamedSaves.h"
 #include "core/crop/CropModel.h"
 #include "core/crop/RangeCropper.h"
 #include "femodel/FemModel.h"
@@ -36,21 +37,6 @@ void RangeOf(const ZTools::List<ZTools::List<double>>& ranges, int axis, double 
         range[0] = ranges[axis][0];
         range[1] = ranges[axis][1];
     }
-}
-
-/// Opens a deck for writing; BadFilename with its name when it does not open.
-void OpenOutput(std::ofstream& out, const ZTools::String& fileName)
-{
-    out.open(fileName.CStr(), std::ios::out | std::ios::trunc);
-    if (!out.is_open())
-        throw BadFilename(fileName);
-}
-
-void CloseOutput(std::ofstream& out, const ZTools::String& fileName)
-{
-    out.close();
-    if (!out)
-        throw BadFilename(fileName);
 }
 
 } // namespace
@@ -139,7 +125,8 @@ void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, in
         if (!crop)
             return;
     } else {
-        crop = std::make_unique<CropModel>(femModel.get());
+        // The model stays unchanged while the crop selects its elements.
+        crop = std::make_unique<CropModel>(*femModel, CropModel::Viewing());
         if (applies[0] || applies[1] || applies[2]) {
             crop->Crop(RangeCropper(applies[0], axisRanges[0], applies[1], axisRanges[1], applies[2],
                                     axisRanges[2]));
@@ -158,10 +145,7 @@ void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, in
             }
             if (!selected && elemGroups.Count() > 0) {
                 crop->RetainSets(elemGroups);
-                std::ofstream out;
-                OpenOutput(out, elemFileName);
-                crop->WriteElemFile(out);
-                CloseOutput(out, elemFileName);
+                SaveStreamed(elemFileName, [&](std::ostream& out) { crop->WriteElemFile(out); });
             } else if (!selected && !elemFileName.IsEmpty() && !fileOpened) {
                 throw BadFilename(elemFileName);
             }
@@ -178,27 +162,25 @@ void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, in
         return;
     }
 
-    ZTools::FemModel submodel;
-    ZTools::FemModel global;
-    ZTools::SubmodelMerger splitter;
-    splitter.CutSubmodel(*femModel, selectedElems, submodel, global);
-
     const bool writeSubmodel = submodelOnly || !globalOnly;
     const bool writeGlobal = globalOnly || !submodelOnly;
-    std::ofstream submodelOut;
-    std::ofstream globalOut;
-    if (writeSubmodel)
-        OpenOutput(submodelOut, submodelName);
-    if (writeGlobal) {
-        OpenOutput(globalOut, globalName);
-        wrapper->WriteModel(globalName, globalOut, &global, nullptr, *this, 2);
+    {
+        // The two models live only while their decks are written.
+        ZTools::FemModel submodel;
+        ZTools::FemModel global;
+        ZTools::SubmodelMerger splitter;
+        splitter.CutSubmodel(*femModel, selectedElems, submodel, global);
+
+        // Both decks go into their places only once both are written: a
+        // failed cut leaves the decks of an earlier cut whole and a pair.
+        StreamedSaves saves;
+        std::ostream* submodelOut = writeSubmodel ? &saves.Open(submodelName) : nullptr;
+        if (writeGlobal)
+            wrapper->WriteModel(globalName, saves.Open(globalName), &global, nullptr, *this, 2);
+        if (submodelOut)
+            wrapper->WriteModel(submodelName, *submodelOut, &submodel, nullptr, *this, 0);
+        saves.Commit();
     }
-    if (writeSubmodel) {
-        wrapper->WriteModel(submodelName, submodelOut, &submodel, nullptr, *this, 0);
-        CloseOutput(submodelOut, submodelName);
-    }
-    if (writeGlobal)
-        CloseOutput(globalOut, globalName);
     if (!writeSubmodel || !writeGlobal)
         return;
 
@@ -207,6 +189,8 @@ void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, in
     OpenInputFile(in, submodelName);
     const std::unique_ptr<CodeWrapper> reader = MakeWrapper(modelType);
     ZTools::List<ZTools::FileName> noIncludes;
+    // The whole model is done with: its memory goes to the submodel's read.
+    femModel.reset();
     femModel = reader->TranslateDeck(submodelName, in, &noIncludes, 3, 0);
     if (!femModel)
         throw FileReadError(submodelName);

@@ -1,5 +1,8 @@
 #include "femodel/FemModel.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace ZTools {
 
 FemModel::Node FemModel::MakeNode(const Trivex& position, int coordSys)
@@ -40,52 +43,80 @@ FemModel::FemModel(const FemModel& other) : FemModelCounters(), FemModelNameMaps
     *this = other;
 }
 
+FemModel::FemModel(FemModel&& other) noexcept : FemModelCounters(), FemModelNameMaps()
+{
+    *this = std::move(other);
+}
+
 FemModel::~FemModel() = default;
 
 FemModel& FemModel::operator=(const FemModel& other)
 {
-    if (this == &other)
-        return *this;
-    nodes = other.nodes;
-    nativeNodes = other.nativeNodes;
-    elems = other.elems;
-    nativeElems = other.nativeElems;
-    materials = other.materials;
-    nodeSets = other.nodeSets;
-    elemSets = other.elemSets;
-    surfSets = other.surfSets;
-    surfaces = other.surfaces;
-    sections = other.sections;
-    contactPairs = other.contactPairs;
-    ties = other.ties;
-    coordSystems = other.coordSystems;
-    amplitudes = other.amplitudes;
-    boundConds = other.boundConds;
-    cpSets = other.cpSets;
-    groups = other.groups;
-    rigidBodies = other.rigidBodies;
-    couplings = other.couplings;
-    mpcs = other.mpcs;
-    equations = other.equations;
-    loadSteps = other.loadSteps;
-    pretensionSections = other.pretensionSections;
-    solverTables = other.solverTables;
-    nativePressures = other.nativePressures;
-    nativeElemNodes = other.nativeElemNodes;
-    nativeElemTypes = other.nativeElemTypes;
+    if (this != &other)
+        AssignFrom(other);
+    return *this;
+}
 
-    static_cast<FemModelCounters&>(*this) = other;
-    static_cast<FemModelNameMaps&>(*this) = other;
-    attrs = other.attrs;
-    crackFaces = other.crackFaces;
-    crackFacesOfNode = other.crackFacesOfNode;
+FemModel& FemModel::operator=(FemModel&& other) noexcept
+{
+    if (this != &other)
+        AssignFrom(std::move(other));
+    return *this;
+}
+
+// One list of the members for the copy and the move: a member added to the
+// model is copied and moved alike.
+template <class Source>
+void FemModel::AssignFrom(Source&& other)
+{
+    const auto take = [](auto& member) -> decltype(auto) {
+        if constexpr (std::is_rvalue_reference_v<Source&&>)
+            return std::move(member);
+        else
+            return static_cast<const std::remove_reference_t<decltype(member)>&>(member);
+    };
+    nodes = take(other.nodes);
+    nativeNodes = take(other.nativeNodes);
+    elems = take(other.elems);
+    nativeElems = take(other.nativeElems);
+    materials = take(other.materials);
+    nodeSets = take(other.nodeSets);
+    elemSets = take(other.elemSets);
+    surfSets = take(other.surfSets);
+    surfaces = take(other.surfaces);
+    sections = take(other.sections);
+    contactPairs = take(other.contactPairs);
+    ties = take(other.ties);
+    coordSystems = take(other.coordSystems);
+    amplitudes = take(other.amplitudes);
+    boundConds = take(other.boundConds);
+    cpSets = take(other.cpSets);
+    groups = take(other.groups);
+    rigidBodies = take(other.rigidBodies);
+    couplings = take(other.couplings);
+    mpcs = take(other.mpcs);
+    equations = take(other.equations);
+    loadSteps = take(other.loadSteps);
+    pretensionSections = take(other.pretensionSections);
+    solverTables = take(other.solverTables);
+    nativePressures = take(other.nativePressures);
+    nativeElemNodes = take(other.nativeElemNodes);
+    nativeElemTypes = take(other.nativeElemTypes);
+
+    constexpr bool fromConst = std::is_const_v<std::remove_reference_t<Source>>;
+    using Counters = std::conditional_t<fromConst, const FemModelCounters, FemModelCounters>;
+    using NameMaps = std::conditional_t<fromConst, const FemModelNameMaps, FemModelNameMaps>;
+    static_cast<FemModelCounters&>(*this) = take(static_cast<Counters&>(other));
+    static_cast<FemModelNameMaps&>(*this) = take(static_cast<NameMaps&>(other));
+    attrs = take(other.attrs);
+    crackFaces = take(other.crackFaces);
+    crackFacesOfNode = take(other.crackFacesOfNode);
     nodeElemMapValid = other.nodeElemMapValid;
-    nodeElemMap = other.nodeElemMap;
-    nativeNodeElemMap = other.nativeNodeElemMap;
+    nodeElemMap = take(other.nodeElemMap);
+    nativeNodeElemMap = take(other.nativeNodeElemMap);
     fromLinear = other.fromLinear;
 
     AdoptOwnedRecords();
-    return *this;
 }
 
 void FemModel::AdoptOwnedRecords()
@@ -157,7 +188,10 @@ FemModel::Node& FemModel::AddNode(int id, const Trivex& position, int coordSys)
     return StoreRecord(nodes, &lastNodeId, id, MakeNode(position, coordSys));
 }
 
-void FemModel::AddNodes(Pair<int, Node>* entries, int count)
+// The bulk forms of AddNode and AddElem: ids and the counter as each store
+// would set them, then one AddAll.
+template <class Record>
+void FemModel::StoreRecords(Dict<int, Record>& table, int& counter, Pair<int, Record>* entries, int count)
 {
     const EditCheck<FemModel> editCheck(*this);
     if (count <= 0)
@@ -165,9 +199,19 @@ void FemModel::AddNodes(Pair<int, Node>* entries, int count)
     nodeElemMapValid = false;
     for (int i = 0; i < count; ++i) {
         entries[i].second.id = entries[i].first;
-        RaiseCounter(lastNodeId, entries[i].first);
+        RaiseCounter(counter, entries[i].first);
     }
-    nodes.AddAll(entries, count);
+    table.AddAll(entries, count);
+}
+
+void FemModel::AddNodes(Pair<int, Node>* entries, int count)
+{
+    StoreRecords(nodes, lastNodeId, entries, count);
+}
+
+void FemModel::AddElems(Pair<int, Elem>* entries, int count)
+{
+    StoreRecords(elems, lastElemId, entries, count);
 }
 
 FemModel::Elem& FemModel::AddElem(int id, const Elem& elem)

@@ -145,6 +145,11 @@ public:
     /// Deep copy of every table, counter, name map and crack table; the owner of
     /// every set, condition and load step becomes this model. The id ranges stay.
     FemModel& operator=(const FemModel& other);
+    /// Takes over every table, counter, name map and crack table of other, as
+    /// the copy would copy them (iteration orders included); other is left
+    /// empty and is only fit to be destroyed or assigned to.
+    FemModel(FemModel&& other) noexcept;
+    FemModel& operator=(FemModel&& other) noexcept;
     ~FemModel();
 
     /// Empties the model for reuse. Keeps the load steps, the native element
@@ -174,6 +179,9 @@ public:
     void AddNodes(Pair<int, Node>* entries, int count);
     /// Stores a copy of the element under id.
     Elem& AddElem(int id, const Elem& elem);
+    /// Stores the elements (moved from) as AddElem of each in turn would, on
+    /// the terms of AddNodes.
+    void AddElems(Pair<int, Elem>* entries, int count);
     /// Stores a new element without attributes.
     Elem& AddElem(int id, int propId, int type, const List<int>& nodeIds);
     /// Stores a copy of the node among the native nodes.
@@ -854,6 +862,12 @@ private:
     String BcTargetText(int targetKind, int targetId) const;
     /// Points every set, condition and load step at this model.
     void AdoptOwnedRecords();
+    /// The copy (a const source) or the move (an rvalue) of every member the
+    /// assignments carry, then AdoptOwnedRecords.
+    template <class Source>
+    void AssignFrom(Source&& other);
+    template <class Record>
+    void StoreRecords(Dict<int, Record>& table, int& counter, Pair<int, Record>* entries, int count);
     Set& StoreSet(Dict<int, Set>& table, Dict<String, int>& names, int& lastId, int id, const String& name,
                   std::uint32_t kind);
     Set& WholeModelSet(Dict<int, Set>& table, Dict<String, int>& names, int& lastId, const char* name,

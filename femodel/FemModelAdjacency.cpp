@@ -31,6 +31,11 @@ void FillNodeElemMap(const Dict<int, FemModel::Elem>& table, FemModel::IdListMap
     // One walk over the scattered element records into flat arrays; the
     // passes below read those.
     std::vector<int> useNodes, useElems;
+    // Room for twenty nodes an element at once: a vector grown by doubling
+    // copies itself into fresh memory again and again, while room never
+    // written to costs no memory.
+    useNodes.reserve(20 * static_cast<std::size_t>(table.Count()));
+    useElems.reserve(20 * static_cast<std::size_t>(table.Count()));
     int lowest = INT_MAX, highest = INT_MIN;
     // Each record and its node list are asked for a few entries ahead.
     table.WalkAhead([](int, const FemModel::Elem& soon) { PrefetchNodeList(soon); },
@@ -56,6 +61,7 @@ void FillNodeElemMap(const Dict<int, FemModel::Elem>& table, FemModel::IdListMap
     // of their first use, which gives the same table as inserting while walking.
     std::vector<int> offsets(span + 1, 0);
     std::vector<int> firstUse;
+    firstUse.reserve(static_cast<std::size_t>(span));
     for (int nodeId : useNodes) {
         if (offsets[nodeId - lowest + 1]++ == 0)
             firstUse.push_back(nodeId);

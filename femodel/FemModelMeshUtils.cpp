@@ -161,30 +161,19 @@ void FemModel::CleanCopiedNodeSets()
     }
 }
 
-double FemModel::MinEdgeLength() const
-{
-    return ZTools::MinEdgeLength(ElemOrders(elems), NodePositions(nodes, 8 * static_cast<std::int64_t>(elems.Count())));
-}
+namespace {
 
-double MinEdgeLength(const ElemOrders& elems, const NodePositions& table)
-{
-    using Elem = Fem::Elem;
-    using ElemType = Fem::ElemType;
-    // Squared lengths compared, one root at the end: the root is monotonic, so
-    // the result is the same. Each corner is looked up once per element, not
-    // once per edge it ends, and in an array by id where the ids are dense.
-    // A minimum does not depend on the order, so the elements are taken in
-    // the order their records lie in memory.
-    constexpr int kKnownPositions = 32;
-    const auto find = [&table](int id) { return id <= 0 ? nullptr : table.Find(id); };
-    double smallest2 = -1.0;
-    // Elements come in runs of one type: the class and its edges are looked
-    // up once a run.
-    bool classKnown = false;
-    ElemType classType {};
-    const ElemClass* elemClass = nullptr;
-    std::vector<std::pair<int, int>> edgeEnds;
-    VisitElemsReadingAhead(elems.table, elems.byAddress, table, 8, [&](const Elem& elem, std::uint32_t) {
+/// The squared lengths of the edges of one element after another whose two
+/// ends have positions. Elements come in runs of one type: the class and its
+/// edges are looked up once a run.
+class EdgeLengths {
+public:
+    /// Calls each(squared length) for every edge of the element that a solid
+    /// or planar class gives and whose ends `find` places; each returns false
+    /// to stop. False when it stopped.
+    template <class Find, class Each>
+    bool Visit(const Fem::Elem& elem, Find find, Each each)
+    {
         if (!classKnown || elem.type != classType) {
             classType = elem.type;
             elemClass = Fem::SolidElemClassOf(classType);
@@ -194,7 +183,9 @@ double MinEdgeLength(const ElemOrders& elems, const NodePositions& table)
                 edgeEnds.emplace_back(elemClass->EdgeNodes(e)[0], elemClass->EdgeNodes(e)[1]);
         }
         if (!elemClass)
-            return;
+            return true;
+        // Each corner is looked up once per element, not once per edge it ends.
+        constexpr int kKnownPositions = 32;
         const Trivex* known[kKnownPositions];
         bool looked[kKnownPositions] = {};
         const auto positionAt = [&](int at) {
@@ -214,10 +205,52 @@ double MinEdgeLength(const ElemOrders& elems, const NodePositions& table)
             if (!a || !b)
                 continue;
             const double dx = a->x - b->x, dy = a->y - b->y, dz = a->z - b->z;
-            const double length2 = dx * dx + dy * dy + dz * dz;
+            if (!each(dx * dx + dy * dy + dz * dz))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool classKnown = false;
+    Fem::ElemType classType {};
+    const ElemClass* elemClass = nullptr;
+    std::vector<std::pair<int, int>> edgeEnds;
+};
+
+} // namespace
+
+double FemModel::MinEdgeLength() const
+{
+    return ZTools::MinEdgeLength(ElemOrders(elems), NodePositions(nodes, 8 * static_cast<std::int64_t>(elems.Count())));
+}
+
+bool HasMeasurableEdge(const Dict<int, Fem::Elem>& elems, const Dict<int, Fem::Node>& nodes)
+{
+    EdgeLengths lengths;
+    const auto find = [&nodes](int id) { return PositionOf(nodes, id); };
+    for (const auto entry : elems) {
+        if (!lengths.Visit(entry.value, find, [](double length2) { return !(length2 > 0.0); }))
+            return true;
+    }
+    return false;
+}
+
+double MinEdgeLength(const ElemOrders& elems, const NodePositions& table)
+{
+    // Squared lengths compared, one root at the end: the root is monotonic, so
+    // the result is the same. Positions come from an array by id where the
+    // ids are dense. A minimum does not depend on the order, so the elements
+    // are taken in the order their records lie in memory.
+    const auto find = [&table](int id) { return id <= 0 ? nullptr : table.Find(id); };
+    double smallest2 = -1.0;
+    EdgeLengths lengths;
+    VisitElemsReadingAhead(elems.table, elems.byAddress, table, 8, [&](const Fem::Elem& elem, std::uint32_t) {
+        lengths.Visit(elem, find, [&smallest2](double length2) {
             if (length2 > 0.0 && (smallest2 < 0.0 || length2 < smallest2))
                 smallest2 = length2;
-        }
+            return true;
+        });
     });
     return smallest2 < 0.0 ? -1.0 : std::sqrt(smallest2);
 }

@@ -1,5 +1,7 @@
 #include "femodel/GatheredNodes.h"
 
+#include "base/IdBits.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -9,25 +11,19 @@ namespace {
 
 // Whether the ids are distinct and above `floor`: a bit per id over their
 // range when it is not much wider than their count, else a sorted copy.
-bool NewDistinctIds(const std::vector<Pair<int, FemModel::Node>>& entries, int floor)
+template <class Record>
+bool NewDistinctIds(const std::vector<Pair<int, Record>>& entries, int floor)
 {
-    int low = entries.front().first;
-    int high = low;
+    const auto idOf = [](const Pair<int, Record>& entry) { return entry.first; };
     for (const auto& entry : entries) {
-        low = std::min(low, entry.first);
-        high = std::max(high, entry.first);
+        if (entry.first <= floor)
+            return false;
     }
-    if (low <= floor)
-        return false;
-    const std::uint64_t range = static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low) + 1;
-    if (range <= 64 * static_cast<std::uint64_t>(entries.size())) {
-        std::vector<std::uint64_t> seen((range + 63) / 64);
+    IdBits seen;
+    if (seen.Cover(entries.begin(), entries.end(), idOf)) {
         for (const auto& entry : entries) {
-            const std::uint64_t at = static_cast<std::uint64_t>(static_cast<std::int64_t>(entry.first) - low);
-            const std::uint64_t bit = std::uint64_t{1} << (at % 64);
-            if (seen[at / 64] & bit)
+            if (seen.TestAndSet(entry.first))
                 return false;
-            seen[at / 64] |= bit;
         }
         return true;
     }
@@ -39,20 +35,35 @@ bool NewDistinctIds(const std::vector<Pair<int, FemModel::Node>>& entries, int f
     return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
 }
 
-} // namespace
-
-// Every id of the table is at most the node counter, so ids above it that
-// are distinct can go in at once.
-void StoreGatheredNodes(FemModel& model, std::vector<Pair<int, FemModel::Node>>& entries)
+// Every id of a table is at most its counter, so ids above it that are
+// distinct can go in at once.
+template <class Record, class AddAll, class AddOne>
+void StoreGathered(std::vector<Pair<int, Record>>& entries, int counter, AddAll addAll, AddOne addOne)
 {
     if (entries.empty())
         return;
-    if (NewDistinctIds(entries, model.lastNodeId)) {
-        model.AddNodes(entries.data(), static_cast<int>(entries.size()));
+    if (NewDistinctIds(entries, counter)) {
+        addAll(entries.data(), static_cast<int>(entries.size()));
         return;
     }
     for (auto& entry : entries)
-        model.AddNode(entry.first, entry.second);
+        addOne(entry.first, entry.second);
+}
+
+} // namespace
+
+void StoreGatheredNodes(FemModel& model, std::vector<Pair<int, FemModel::Node>>& entries)
+{
+    StoreGathered(
+        entries, model.lastNodeId, [&](Pair<int, FemModel::Node>* all, int count) { model.AddNodes(all, count); },
+        [&](int id, const FemModel::Node& node) { model.AddNode(id, node); });
+}
+
+void StoreGatheredElems(FemModel& model, std::vector<Pair<int, FemModel::Elem>>& entries)
+{
+    StoreGathered(
+        entries, model.lastElemId, [&](Pair<int, FemModel::Elem>* all, int count) { model.AddElems(all, count); },
+        [&](int id, const FemModel::Elem& elem) { model.AddElem(id, elem); });
 }
 
 } // namespace ZTools

@@ -13,4 +13,7 @@ namespace ZTools {
 /// gathering goes in one by one, a repeated id replacing the node before it.
 void StoreGatheredNodes(FemModel& model, std::vector<Pair<int, FemModel::Node>>& entries);
 
+/// The same for elements, as AddElem of each in turn would store them.
+void StoreGatheredElems(FemModel& model, std::vector<Pair<int, FemModel::Elem>>& entries);
+
 } // namespace ZTools

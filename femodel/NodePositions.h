@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/IdBits.h"
 #include "base/Prefetch.h"
 #include "base/Trivex.h"
 #include "femodel/MeshRecords.h"
@@ -90,6 +91,41 @@ private:
     std::vector<unsigned char> present;
 };
 
+/// The ids of the nodes of a table whose positions pass a test, for passes
+/// that ask of every element's nodes whether they are among them: a bit by id
+/// where those ids lie close together, else a set. A snapshot.
+class NodesWhere {
+public:
+    template <class Test>
+    NodesWhere(const Dict<int, Fem::Node>& nodes, Test test)
+    {
+        std::vector<int> ids;
+        nodes.WalkAhead([](int, const Fem::Node&) {}, [&](int id, const Fem::Node& node) {
+            if (test(node.position))
+                ids.push_back(id);
+        });
+        if (bits.Cover(ids.begin(), ids.end(), [](int id) { return id; })) {
+            for (int id : ids)
+                bits.TestAndSet(id);
+            return;
+        }
+        for (int id : ids)
+            sparse.Set(id, 0);
+    }
+    /// Whether no node passed.
+    bool Empty() const { return !bits.Covered() && sparse.Count() == 0; }
+    bool Contains(int id) const
+    {
+        if (bits.Covered())
+            return bits.Has(id);
+        return sparse.Count() > 0 && sparse.Contains(id);
+    }
+
+private:
+    IdBits bits;
+    Dict<int, int> sparse;
+};
+
 /// Pointers to the elements of the table, in the table's order.
 std::vector<const Fem::Elem*> ElemsInTableOrder(const Dict<int, Fem::Elem>& elems);
 
@@ -116,6 +152,10 @@ struct ElemOrders {
 /// FemModel::MinEdgeLength of a model with these elements and node positions
 /// (a caller that needs them for other passes as well makes them once).
 double MinEdgeLength(const ElemOrders& elems, const NodePositions& positions);
+
+/// Whether FemModel::MinEdgeLength of a model with these elements and nodes
+/// finds an edge (is not -1); stops at the first.
+bool HasMeasurableEdge(const Dict<int, Fem::Elem>& elems, const Dict<int, Fem::Node>& nodes);
 
 /// Calls visit(elems[place], place) for each place of `places` in turn, and
 /// loads ahead what the coming elements will read: their records, their node

@@ -1,11 +1,13 @@
 #include "femodel/Set.h"
 
 #include "base/ExceptBase.h"
+#include "base/IdBits.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemWarning.h"
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace ZTools {
 namespace Fem {
@@ -32,6 +34,26 @@ void EmitKeys(const Table& table, Emit&& emit)
 {
     for (auto entry : table)
         emit(entry.key);
+}
+
+// Fills an empty table with the ids, each with the value -1, as Set of each
+// in turn would: a repeated id keeps the place of its first occurrence. The
+// ids go in with one AddAll, so that a large set neither grows step by step
+// nor walks a chain per id (each a cache miss). False, with nothing done,
+// when the ids spread too wide for a bit per id over their range.
+bool FillEmptyTable(Dict<int, int>& table, const List<int>& ids)
+{
+    IdBits seen;
+    if (!seen.Cover(ids.begin(), ids.end(), [](int id) { return id; }))
+        return ids.Count() == 0;
+    std::vector<Pair<int, int>> entries;
+    entries.reserve(static_cast<std::size_t>(ids.Count()));
+    for (const int id : ids) {
+        if (!seen.TestAndSet(id))
+            entries.push_back({id, -1});
+    }
+    table.AddAll(entries.data(), static_cast<int>(entries.size()));
+    return true;
 }
 
 } // namespace
@@ -136,6 +158,8 @@ void Set::AddMembers(const List<int>& ids, bool ordered)
         flags |= Ordered;
         return;
     }
+    if (members.Count() == 0 && FillEmptyTable(members, ids))
+        return;
     // On a large set each Set is a cache miss at its bucket: the buckets a
     // few ids on are asked for ahead.
     constexpr int kAhead = 8;

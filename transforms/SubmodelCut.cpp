@@ -4,7 +4,13 @@
 // cut surface go to both models.
 #include "transforms/SubmodelMerger.h"
 
+#include "base/Prefetch.h"
+#include "femodel/NodePositions.h"
 #include "transforms/SubmodelDetail.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace ZTools {
 
@@ -24,9 +30,11 @@ constexpr int kToGlobal = 2;
 void FillSetPart(const CutSet& source, const List<Pair<int, int>>& part, CutSet& target)
 {
     target.flags = CopiedSetFlags(source);
+    // Only value tables need the members looked up.
     Dict<int, int> members;
     for (const auto& [member, partner] : part) {
-        members.Set(member, 0);
+        if (source.distributions.Count() > 0)
+            members.Set(member, 0);
         if ((source.flags & CutSet::WithValues) && partner != -1)
             target.AddMember(member, partner);
         else
@@ -108,59 +116,172 @@ bool HasAnyAttr(const FemModel::AttrTable* attrs, const char* first, const char*
     return HasAttr(attrs, first) || HasAttr(attrs, second);
 }
 
+/// The nodes of a table by id for the cut's passes, which reach every node
+/// from the element lists: an array by id where the ids are dense (a deck's
+/// nearly always are), else the table itself. Each id has a side code (-1
+/// until it gets one), and the ids are kept in the order they first got one.
+class NodeSides {
+public:
+    explicit NodeSides(const Dict<int, FemModel::Node>& nodes) : table(nodes)
+    {
+        if (nodes.Count() == 0)
+            return;
+        int low = 0, high = 0;
+        bool first = true;
+        for (const auto entry : nodes) {
+            low = first ? entry.key : std::min(low, entry.key);
+            high = first ? entry.key : std::max(high, entry.key);
+            first = false;
+        }
+        const std::int64_t span = static_cast<std::int64_t>(high) - low + 1;
+        if (span > 2 * static_cast<std::int64_t>(nodes.Count()) + 64)
+            return;
+        firstId = low;
+        records.assign(static_cast<std::size_t>(span), nullptr);
+        codes.assign(static_cast<std::size_t>(span), -1);
+        nodes.WalkAhead([](int, const FemModel::Node&) {},
+                        [&](int id, const FemModel::Node& node) { records[Place(id)] = &node; });
+    }
+
+    /// The side code of the id, -1 when it has none.
+    int Side(int id) const
+    {
+        if (InArray(id))
+            return codes[Place(id)];
+        const int* code = others.Find(id);
+        return code ? *code : -1;
+    }
+    /// Gives the id a side code; an id without one joins the order.
+    void SetSide(int id, int code)
+    {
+        if (InArray(id)) {
+            signed char& slot = codes[Place(id)];
+            if (slot < 0)
+                order.push_back(id);
+            slot = static_cast<signed char>(code);
+            return;
+        }
+        if (others.Set(id, code))
+            order.push_back(id);
+    }
+    /// The node of the id, or null.
+    const FemModel::Node* Node(int id) const { return InArray(id) ? records[Place(id)] : table.Find(id); }
+    /// Asks for the node's record ahead of its use.
+    void Prefetch(int id) const
+    {
+        if (InArray(id) && records[Place(id)])
+            PrefetchLine(records[Place(id)]);
+    }
+    /// The ids in the order they first got a side code.
+    const std::vector<int>& Order() const { return order; }
+    /// Hands the array of codes over (empty where the ids are not dense),
+    /// with the id of its first place.
+    void TakeCodes(std::vector<signed char>& out, int& first)
+    {
+        out = std::move(codes);
+        first = firstId;
+        codes.clear();
+    }
+
+private:
+    bool InArray(int id) const
+    {
+        const std::int64_t at = static_cast<std::int64_t>(id) - firstId;
+        return at >= 0 && at < static_cast<std::int64_t>(codes.size());
+    }
+    std::size_t Place(int id) const { return static_cast<std::size_t>(static_cast<std::int64_t>(id) - firstId); }
+
+    const Dict<int, FemModel::Node>& table;
+    int firstId = 0;
+    std::vector<const FemModel::Node*> records;
+    std::vector<signed char> codes;
+    Dict<int, int> others;
+    std::vector<int> order;
+};
+
 } // namespace
 
 void SubmodelMerger::CutSubmodel(const FemModel& full, const List<int>& selected, FemModel& local, FemModel& global)
 {
     selection.Clear();
     sides.Clear();
+    sideCodes.clear();
     for (int id : selected)
         selection.Set(id, 0);
 
-    List<int> localElems;
-    List<int> globalElems;
-    for (const auto entry : full.elems) {
-        const bool isLocal = selection.Contains(entry.key);
-        (isLocal ? localElems : globalElems).Append(entry.key);
-        for (int node : entry.value.nodes) {
-            int* side = sides.Find(node);
-            if (!side)
-                sides.Set(node, isLocal ? LocalSide : GlobalSide);
-            else if (*side == (isLocal ? GlobalSide : LocalSide))
-                *side = BothSides;
-        }
-    }
+    // Nodes and elements go into the two models at once, in the order single
+    // adds would take: each table grows once, and no chain is searched. The
+    // side of each node is found in an array by id first; the side table then
+    // takes the nodes in the order they first got a side, as when it was
+    // filled along the way.
+    NodeSides found(full.nodes);
+    std::vector<Pair<int, FemModel::Elem>> localElems;
+    std::vector<Pair<int, FemModel::Elem>> globalElems;
+    // Room for each side at once: growing by doubling copies a large part twice.
+    const int elemCount = full.elems.Count();
+    localElems.reserve(static_cast<std::size_t>(std::min(selection.Count(), elemCount)));
+    globalElems.reserve(static_cast<std::size_t>(elemCount - std::min(selection.Count(), elemCount)));
+    full.elems.WalkAhead([](int, const FemModel::Elem& soon) { PrefetchNodeList(soon); },
+                         [&](int id, const FemModel::Elem& elem) {
+                             const bool isLocal = selection.Contains(id);
+                             (isLocal ? localElems : globalElems).push_back({id, elem});
+                             for (int node : elem.nodes) {
+                                 const int side = found.Side(node);
+                                 if (side < 0)
+                                     found.SetSide(node, isLocal ? LocalSide : GlobalSide);
+                                 else if (side == (isLocal ? GlobalSide : LocalSide))
+                                     found.SetSide(node, BothSides);
+                             }
+                         });
     for (const auto entry : full.nodes) {
-        if (!sides.Contains(entry.key))
-            sides.Set(entry.key, GlobalSide);
+        if (found.Side(entry.key) < 0)
+            found.SetSide(entry.key, GlobalSide);
     }
     for (const auto entry : full.nativeNodes)
-        sides.Set(entry.key, ReferenceSide);
+        found.SetSide(entry.key, ReferenceSide);
+    std::size_t localCount = 0, globalCount = 0;
+    {
+        std::vector<Pair<int, int>> entries;
+        entries.reserve(found.Order().size());
+        for (int id : found.Order()) {
+            const int side = found.Side(id);
+            entries.push_back({id, side});
+            localCount += side == LocalSide || side == BothSides;
+            globalCount += side == GlobalSide || side == BothSides;
+        }
+        sides.AddAll(entries.data(), static_cast<int>(entries.size()));
+    }
 
     local.Clear();
     global.Clear();
-    for (int id : localElems)
-        local.AddElem(id, full.elems.Get(id));
-    for (int id : globalElems)
-        global.AddElem(id, full.elems.Get(id));
+    local.AddElems(localElems.data(), static_cast<int>(localElems.size()));
+    global.AddElems(globalElems.data(), static_cast<int>(globalElems.size()));
+    localElems = {};
+    globalElems = {};
 
-    for (const auto entry : sides) {
-        const int id = entry.key;
+    std::vector<Pair<int, FemModel::Node>> localNodes;
+    std::vector<Pair<int, FemModel::Node>> globalNodes;
+    localNodes.reserve(localCount);
+    globalNodes.reserve(globalCount);
+    sides.WalkAhead([&found](int id, int) { found.Prefetch(id); }, [&](int id, int side) {
         if (id <= 0)
-            continue;
-        const int side = entry.value;
+            return;
         if (side == ReferenceSide) {
             global.AddNativeNode(id, full.nativeNodes.Get(id));
-            continue;
+            return;
         }
-        const FemModel::Node* node = full.nodes.Find(id);
+        const FemModel::Node* node = found.Node(id);
         if (!node)
-            continue;
+            return;
         if (side == LocalSide || side == BothSides)
-            local.AddNode(id, *node);
+            localNodes.push_back({id, *node});
         if (side == GlobalSide || side == BothSides)
-            global.AddNode(id, *node);
-    }
+            globalNodes.push_back({id, *node});
+    });
+    // The later steps look sides up by id in the array.
+    found.TakeCodes(sideCodes, firstSideCode);
+    local.AddNodes(localNodes.data(), static_cast<int>(localNodes.size()));
+    global.AddNodes(globalNodes.data(), static_cast<int>(globalNodes.size()));
 
     for (const auto entry : full.nativeElems) {
         bool toGlobal = entry.value.nodes.Count() == 0;
@@ -211,13 +332,21 @@ void SubmodelMerger::CutSubmodel(const FemModel& full, const List<int>& selected
     local.attrs.CopyFrom(full.attrs);
 }
 
+int SubmodelMerger::NodeSide(int id) const
+{
+    const std::int64_t at = static_cast<std::int64_t>(id) - firstSideCode;
+    if (at >= 0 && at < static_cast<std::int64_t>(sideCodes.size()))
+        return sideCodes[static_cast<std::size_t>(at)];
+    const int* side = sides.Find(id);
+    return side ? *side : -1;
+}
+
 void SubmodelMerger::CutNodeSets(const FemModel& full, FemModel& local, FemModel& global) const
 {
     const auto where = [this](int node) {
-        const int* side = sides.Find(node);
-        if (!side)
+        switch (NodeSide(node)) {
+        case -1:
             return 0;
-        switch (*side) {
         case LocalSide:
             return kToLocal;
         case BothSides:
@@ -234,10 +363,7 @@ void SubmodelMerger::CutNodeSets(const FemModel& full, FemModel& local, FemModel
         };
         if (source.flags & CutSet::WholeModel) {
             // Value entries of reference nodes have no place in either model.
-            SplitWholeSet(source, make, [&](int node) {
-                const int* side = sides.Find(node);
-                return side && *side == ReferenceSide ? 0 : where(node);
-            });
+            SplitWholeSet(source, make, [&](int node) { return NodeSide(node) == ReferenceSide ? 0 : where(node); });
         } else {
             SplitSet(source, make, where);
         }

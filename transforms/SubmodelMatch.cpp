@@ -102,29 +102,47 @@ void SubmodelMerger::SetModels(const FemModel& local, const FemModel& global)
 {
     localModel = &local;
     globalModel = &global;
-    globalPositions.reset();
-    globalOrders.reset();
-}
-
-void SubmodelMerger::PrepareGlobalPasses()
-{
-    ZASSERT(globalModel);
-    // Most elements lie far from the local box and have every corner looked up.
-    if (!globalPositions)
-        globalPositions = std::make_unique<NodePositions>(globalModel->nodes,
-                                                          8 * static_cast<std::int64_t>(globalModel->elems.Count()));
-    if (!globalOrders)
-        globalOrders = std::make_unique<ElemOrders>(globalModel->elems);
+    tolerance = localTolerance = 0.0;
+    globalTolerancePending = false;
 }
 
 void SubmodelMerger::ComputeTolerance()
 {
     ZASSERT(localModel && globalModel);
-    tolerance = 1e-6 * localModel->MinEdgeLength();
-    PrepareGlobalPasses();
-    const double global = 1e-6 * MinEdgeLength(*globalOrders, *globalPositions);
-    if (global < tolerance)
-        tolerance = global;
+    localTolerance = 1e-6 * localModel->MinEdgeLength();
+    tolerance = localTolerance;
+    globalTolerancePending = true;
+    globalHasEdge = -1;
+}
+
+double SubmodelMerger::Tolerance() const
+{
+    if (globalTolerancePending) {
+        ZASSERT(globalModel);
+        const double global = 1e-6 * globalModel->MinEdgeLength();
+        if (global < tolerance)
+            tolerance = global;
+        globalTolerancePending = false;
+    }
+    return tolerance;
+}
+
+bool SubmodelMerger::WithinTolerance(double distance) const
+{
+    if (!globalTolerancePending)
+        return distance <= tolerance;
+    // The tolerance is the smaller of the two parts: beyond the local part a
+    // distance is beyond the tolerance.
+    if (!(distance <= localTolerance))
+        return false;
+    // The global part is negative only for a model without a measurable edge,
+    // which the first element nearly always settles.
+    if (distance == 0.0) {
+        if (globalHasEdge < 0)
+            globalHasEdge = HasMeasurableEdge(globalModel->elems, globalModel->nodes) ? 1 : 0;
+        return globalHasEdge == 1;
+    }
+    return distance <= Tolerance();
 }
 
 void SubmodelMerger::ToggleFace(const FaceRecord& face, FaceTable& faces)
@@ -228,33 +246,26 @@ void SubmodelMerger::ScanGlobalNearRegion()
         }
         return true;
     };
-    PrepareGlobalPasses();
-    const NodePositions& positions = *globalPositions;
-    // Whether an element is near depends on it alone, so the elements are
-    // tested in the order their records lie in memory; the near ones enter
-    // their faces in the table's order, on which the face table's order rests.
-    std::vector<std::uint32_t> nearPlaces;
-    const auto& order = globalOrders->table;
-    VisitElemsReadingAhead(order, globalOrders->byAddress, positions, 8, [&](const FemModel::Elem& elem,
-                                                                             std::uint32_t place) {
-        const int count = elem.nodes.Count();
-        // The corners lead the node list; the first half of a quadratic
-        // element's list holds them.
-        const int tested = count <= 8 ? count : count / 2;
-        bool near = false;
-        for (int i = 0; i < tested && !near; ++i) {
-            const Trivex* position = positions.Find(elem.nodes[i]);
-            near = position && inBox(*position);
-        }
-        if (near)
-            nearPlaces.push_back(place);
-    });
-    std::sort(nearPlaces.begin(), nearPlaces.end());
-    for (const std::uint32_t place : nearPlaces)
-        AddElementFaces(*order[place], globalFaces, globalEdges);
-    // The last pass that needs them.
-    globalPositions.reset();
-    globalOrders.reset();
+    // The nodes inside the box first, one pass over the positions; the test
+    // of every element then reads only its node ids.
+    const NodesWhere inside(globalModel->nodes, inBox);
+    if (!inside.Empty()) {
+        // The near elements enter their faces in the table's order, on which
+        // the face table's order rests.
+        globalModel->elems.WalkAhead([](int, const FemModel::Elem& soon) { PrefetchNodeList(soon); },
+                                     [&](int, const FemModel::Elem& elem) {
+                                         const int count = elem.nodes.Count();
+                                         // The corners lead the node list; the first half of a
+                                         // quadratic element's list holds them.
+                                         const int tested = count <= 8 ? count : count / 2;
+                                         for (int i = 0; i < tested; ++i) {
+                                             if (inside.Contains(elem.nodes[i])) {
+                                                 AddElementFaces(elem, globalFaces, globalEdges);
+                                                 return;
+                                             }
+                                         }
+                                     });
+    }
     AddFaceCorners(globalFaces, globalBoundary);
     if (globalBoundary.Count() == 0)
         return;
@@ -382,7 +393,7 @@ void SubmodelMerger::MatchNodesById(const IdSet& retainedNodes)
         const FemModel::Node* local = FindModelNode(*localModel, id);
         if (!global || !local)
             continue;
-        if (MatchDistance(global->position, local->position) <= tolerance) {
+        if (WithinTolerance(MatchDistance(global->position, local->position))) {
             AddPair(id, id);
             continue;
         }
@@ -417,7 +428,7 @@ void SubmodelMerger::MatchMidsideNodes(bool shortReport)
         std::cout << "Local and global midside node ids differ";
         const FemModel::Node* local = FindModelNode(*localModel, localMidside);
         const FemModel::Node* global = FindModelNode(*globalModel, globalMidside);
-        if (!shortReport && local && global && MatchDistance(local->position, global->position) <= tolerance)
+        if (!shortReport && local && global && WithinTolerance(MatchDistance(local->position, global->position)))
             std::cout << ", but have the same coordinates; " << "node not retained for cut surface.";
         std::cout << std::endl;
     }

@@ -158,15 +158,27 @@ int SubmodelMerger::LargestGlobalElemId() const
 
 void SubmodelMerger::MergeModels(const FemModel& local, const FemModel& global, bool separateNodes, FemModel& merged)
 {
+    FemModel copy(global);
+    MergeModels(local, std::move(copy), separateNodes, merged);
+}
+
+void SubmodelMerger::MergeModels(const FemModel& local, FemModel&& global, bool separateNodes, FemModel& merged)
+{
     SetModels(local, global);
-    ComputeTolerance();
+    // The pairing is by position and the midside report short: no step
+    // compares against the tolerance, so it is not measured.
     ScanLocalModel();
     ScanGlobalNearRegion();
     MatchNodesByPosition();
     if (globalEdges.Count() > 0)
         MatchMidsideNodes(true);
 
-    merged = global;
+    // The scans of the global model are done: its tables become the merged
+    // model's, and nothing reads the global model after this.
+    largestGlobalNode = LargestGlobalNodeId();
+    largestGlobalElem = LargestGlobalElemId();
+    merged = std::move(global);
+    globalModel = nullptr;
     MergeNodesAndElems(merged, separateNodes);
     MergeNativeElems(merged);
     MergeNodeSets(merged);
@@ -198,8 +210,8 @@ void SubmodelMerger::MergeModels(const FemModel& local, const FemModel& global, 
 void SubmodelMerger::MergeNodesAndElems(FemModel& merged, bool separateNodes)
 {
     const FemModel& local = *localModel;
-    int nextNode = LargestGlobalNodeId();
-    int nextElem = LargestGlobalElemId();
+    int nextNode = largestGlobalNode;
+    int nextElem = largestGlobalElem;
     for (const auto entry : local.nodes) {
         const int* paired = separateNodes ? nullptr : matchedNodes.Find(entry.key);
         const int id = paired ? *paired : ++nextNode;
@@ -226,7 +238,7 @@ void SubmodelMerger::MergeNativeElems(FemModel& merged)
     for (const auto entry : local.nativeElems) {
         // Its nodes are merged nodes now, and its own id may name a global element.
         const bool taken = merged.elems.Contains(entry.key) || merged.nativeElems.Contains(entry.key);
-        const int id = taken ? std::max(merged.lastElemId, LargestGlobalElemId()) + 1 : entry.key;
+        const int id = taken ? std::max(merged.lastElemId, largestGlobalElem) + 1 : entry.key;
         FemModel::Elem elem = entry.value;
         for (int& node : elem.nodes) {
             if (const int* translated = nodeMap.Find(node))

@@ -8,11 +8,9 @@
 #include "femodel/FemModel.h"
 
 #include <memory>
+#include <vector>
 
 namespace ZTools {
-
-class NodePositions;
-struct ElemOrders;
 
 /// The working object of one submodel operation: it cuts a full model into a
 /// local model (the selected elements) and a global model (the rest), finds
@@ -48,10 +46,14 @@ public:
     // Node matching. The models are set first; then the tolerance, the local
     // scan and the global scan, in this order, before any matching operation.
 
-    /// Sets the local and the global model (borrowed; they must outlive the scans).
+    /// Sets the local and the global model (borrowed; they must outlive the
+    /// scans); the tolerance is zero until ComputeTolerance measures it.
     void SetModels(const FemModel& local, const FemModel& global);
     /// The coordinate tolerance: 1e-6 times the shorter of the two models'
-    /// shortest edges.
+    /// shortest edges. The local model's edges are measured here; the global
+    /// model's, a pass over all its elements, only once a comparison with the
+    /// tolerance or Tolerance asks for them: the pairs of a cut lie at distance
+    /// zero, which needs only one edge of the global model.
     void ComputeTolerance();
     /// Enters one solid element's faces (a face met twice is removed) and its
     /// edges with their midside nodes; other element types add nothing.
@@ -91,6 +93,9 @@ public:
     /// cut surface; paired nodes are one node unless separateNodes is set.
     /// Fills NodeMap and ElemMap. Logs warnings and never stops early.
     void MergeModels(const FemModel& local, const FemModel& global, bool separateNodes, FemModel& merged);
+    /// The same, with the global model's tables moved into merged instead of
+    /// copied: global is left empty. The merged model is the same.
+    void MergeModels(const FemModel& local, FemModel&& global, bool separateNodes, FemModel& merged);
     /// Cuts full into local (the selected elements) and global (all others),
     /// both replaced; ids and names are kept, cut-surface nodes go to both.
     void CutSubmodel(const FemModel& full, const List<int>& selected, FemModel& local, FemModel& global);
@@ -121,7 +126,9 @@ public:
     const Trivex& BoxHigh() const { return boxHigh; }
     /// -1 until the local scan measures an edge.
     double ShortestLocalEdge() const { return shortestLocalEdge; }
-    double Tolerance() const { return tolerance; }
+    /// The tolerance; measures what ComputeTolerance left open first, from the
+    /// global model, which must still be set.
+    double Tolerance() const;
     bool HasSearchTree() const { return searchTree != nullptr; }
 
 private:
@@ -129,10 +136,9 @@ private:
     enum Side : int { LocalSide = 0, GlobalSide = 1, BothSides = 2, ReferenceSide = 3 };
 
     void AddPair(int localId, int globalId);
-    /// The positions of the global nodes and the orders of the global
-    /// elements, made on first use and shared by the tolerance and the
-    /// near-region scan, which drops them.
-    void PrepareGlobalPasses();
+    /// Whether a distance is at most the tolerance, measuring of the global
+    /// model only what the answer needs.
+    bool WithinTolerance(double distance) const;
     /// Builds the search tree over the positions of the listed global nodes
     /// that the global model holds.
     void BuildSearchTree(const List<int>& globalIds);
@@ -169,6 +175,8 @@ private:
     void CutConnections(const FemModel& full, FemModel& local, FemModel& global) const;
     void CutNativeSurfaceElems(FemModel& local, FemModel& global) const;
     void CutConstraints(const FemModel& full, FemModel& local, FemModel& global) const;
+    /// The side code of a node of the cut, -1 for a node without one.
+    int NodeSide(int id) const;
     /// Where a condition on a single node, element or face goes: 0 local, 1 global.
     int SingleTargetSide(const FemModel::BoundCond& condition) const;
 
@@ -189,13 +197,25 @@ private:
     /// Whether the local scan measured an edge (an empty local model has no box).
     bool hasLocalBox = false;
     std::unique_ptr<KdTree3D> searchTree;
-    std::unique_ptr<NodePositions> globalPositions;
-    std::unique_ptr<ElemOrders> globalOrders;
     double shortestLocalEdge = -1.0;
-    double tolerance = 0.0;
+    /// The global model's largest node and element ids, taken before its
+    /// tables become the merged model's.
+    int largestGlobalNode = 0;
+    int largestGlobalElem = 0;
+    mutable double tolerance = 0.0;
+    /// The local model's part of the tolerance.
+    double localTolerance = 0.0;
+    /// Whether the global model's part is still to be measured into tolerance.
+    mutable bool globalTolerancePending = false;
+    /// Whether the global model has a measurable edge: -1 not yet known.
+    mutable int globalHasEdge = -1;
     /// The cut's node sides and selected elements.
     IdMap sides;
     IdSet selection;
+    /// The node sides by id from firstSideCode on, where the node ids are
+    /// dense; sides holds the same.
+    std::vector<signed char> sideCodes;
+    int firstSideCode = 0;
 };
 
 /// Completes a local model from its global model before a solver run: the

@@ -16,8 +16,7 @@ import sys
 
 from crack_mesh_checks import check_cracked_deck, read_deck
 import e2e_common
-from e2e_common import (TABLE_FLAGS, UNITS, Checks, brick_deck, finish, prerequisites, read_table, run_batch,
-                        solver_env, status_word, work_directory)
+from e2e_common import TABLE_FLAGS, UNITS, brick_deck, finish, read_table, run_batch, solver_env, status_word
 
 SIZE = 10.0            # the block's side, mm
 CELLS = 12             # bricks along each side
@@ -92,14 +91,10 @@ def merged_checks(checks, path, label, plane_tolerance):
 
 
 def main(args):
-    if len(args) not in (1, 2):
-        sys.stderr.write(__doc__)
-        return 2
-    exe = os.path.abspath(args[0])
-    checks = Checks()
-    if not prerequisites(checks, exe):
-        return 1
-    work = work_directory(args[1] if len(args) == 2 else None, "cut_region_e2e_")
+    started, code = e2e_common.start(args, __doc__, "cut_region_e2e_")
+    if not started:
+        return code
+    exe, checks, work = started
     axis = [SIZE * i / (2 * CELLS) for i in range(2 * CELLS + 1)]
     deck, grid = brick_deck(axis, axis, axis, ["*STEP", "*STATIC", "*DLOAD", "TOP, P2, -%g" % SIGMA, "*END STEP"])
     with open(os.path.join(work, "block.inp"), "w") as out:

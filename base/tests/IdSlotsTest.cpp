@@ -1,4 +1,5 @@
 #include "base/IdLists.h"
+#include "base/IdBits.h"
 #include "base/IdSlots.h"
 
 #include "base/ExceptBase.h"
@@ -7,6 +8,7 @@
 
 #include <climits>
 #include <map>
+#include <set>
 #include <vector>
 
 using ZTools::IdSlots;
@@ -227,5 +229,41 @@ TEST(IdTable, ScatteredIdsAnsweredAsAMapWouldAsTheArrayGrowsOverThem)
             ASSERT_NE(value, nullptr) << id;
             ASSERT_EQ(*value, known->second) << id;
         }
+    }
+}
+
+// Bits over the range of the ids: refused for a range too wide or no ids;
+// ids outside the range are never held.
+TEST(IdBits, CoverTestAndSetHas)
+{
+    const auto self = [](int id) { return id; };
+    struct Case {
+        const char* name;
+        std::vector<int> ids;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"dense", {5, 3, 9, 3}, true},
+        {"negative", {-70, -3, -70}, true},
+        {"too wide", {1, 1000}, false},
+        {"extremes", {-2147483647 - 1, 2147483647}, false},
+        {"none", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZTools::IdBits bits;
+        ASSERT_EQ(bits.Cover(c.ids.begin(), c.ids.end(), self), c.covered);
+        EXPECT_EQ(bits.Covered(), c.covered);
+        if (!c.covered)
+            continue;
+        std::set<int> seen;
+        for (const int id : c.ids) {
+            EXPECT_EQ(bits.TestAndSet(id), seen.count(id) == 1) << id;
+            seen.insert(id);
+        }
+        for (int id = -80; id <= 12; ++id)
+            EXPECT_EQ(bits.Has(id), seen.count(id) == 1) << id;
+        EXPECT_FALSE(bits.Has(2147483647));
+        EXPECT_FALSE(bits.Has(-2147483647 - 1));
     }
 }

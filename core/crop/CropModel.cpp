@@ -7,6 +7,7 @@
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FaceParity.h"
+#include "femodel/NodePositions.h"
 
 #include <algorithm>
 #include <vector>
@@ -64,10 +65,12 @@ bool CanDangle(FemModel::ElemType type) { return type >= FemModel::ElemPyramid5 
 
 CropModel::CropModel(const FemModel* source)
 {
-    if (source) {
-        model = std::make_unique<FemModel>(*source);
-        Reset();
-    }
+    SetModel(source);
+}
+
+CropModel::CropModel(const FemModel& source, Viewing) : model(&source)
+{
+    Reset();
 }
 
 CropModel::~CropModel() = default;
@@ -76,7 +79,8 @@ void CropModel::SetModel(const FemModel* source)
 {
     if (!source)
         return;
-    model = std::make_unique<FemModel>(*source);
+    copy = std::make_unique<FemModel>(*source);
+    model = copy.get();
     Reset();
 }
 
@@ -92,10 +96,14 @@ void CropModel::Reset()
     halfSize = tolerance = 0.0;
     if (!model)
         return;
+    // A viewed model has its positions itself: a table of a whole part's
+    // positions would cost a node table again.
+    const bool keepPositions = copy != nullptr;
     bool first = true;
     for (const auto entry : model->nodes) {
         const Trivex& p = entry.value.position;
-        nodePositions.Set(entry.key, p);
+        if (keepPositions)
+            nodePositions.Set(entry.key, p);
         for (int axis = 0; axis < 3; ++axis) {
             if (first || p[axis] < minCorner[axis])
                 minCorner[axis] = p[axis];
@@ -108,8 +116,12 @@ void CropModel::Reset()
     const Trivex sides = maxCorner - minCorner;
     halfSize = 0.5 * std::max({sides.x, sides.y, sides.z});
     tolerance = 1e-5 * halfSize;
+    // One bulk add, which leaves the table as adding one id after another would.
+    std::vector<ZTools::Pair<int, bool>> all;
+    all.reserve(static_cast<std::size_t>(model->elems.Count()));
     for (const auto entry : model->elems)
-        retained.Set(entry.key, true);
+        all.push_back({entry.key, true});
+    retained.AddAll(all.data(), static_cast<int>(all.size()));
 }
 
 void CropModel::Crop(const Cropper& cropper)
@@ -144,9 +156,10 @@ void CropModel::CropBySet(const Cropper& cropper, List<int>& record)
 
 void CropModel::CropByNodes(const Cropper& cropper, List<int>& record)
 {
-    Dict<int, int> classes;
-    for (const auto entry : nodePositions)
-        classes.Set(entry.key, cropper.Classify(entry.value, tolerance));
+    // The model's own positions, which the copy's table repeats.
+    const ZTools::NodesWhere dropped(model->nodes, [&](const Trivex& position) {
+        return cropper.Classify(position, tolerance) == Cropper::DroppedSide;
+    });
     const bool requireAll = cropper.RequireAllNodes();
     for (const auto entry : model->elems) {
         bool* kept = retained.Find(entry.key);
@@ -159,8 +172,7 @@ void CropModel::CropByNodes(const Cropper& cropper, List<int>& record)
         int outside = 0;
         for (int i = 0; i < corners; ++i) {
             // A node the model lacks has no position to judge: it counts as kept.
-            const int* nodeClass = classes.Find(elem.nodes[i]);
-            if (nodeClass && *nodeClass == Cropper::DroppedSide)
+            if (dropped.Contains(elem.nodes[i]))
                 ++outside;
         }
         const bool drop = requireAll ? outside > 0 : outside == corners;

@@ -33,6 +33,12 @@ class CropModel {
 public:
     /// Copies the model (null: empty tables, no model), then Reset.
     explicit CropModel(const ZTools::FemModel* model = nullptr);
+    /// Marks the constructor that works on the model itself.
+    struct Viewing {};
+    /// Works on the model itself instead of a copy (a copy of a whole part
+    /// costs its size again), then Reset. The model must stay unchanged and
+    /// outlive the crop model.
+    CropModel(const ZTools::FemModel& model, Viewing);
     virtual ~CropModel();
     CropModel(const CropModel&) = delete;
     CropModel& operator=(const CropModel&) = delete;
@@ -40,7 +46,7 @@ public:
     /// Replaces the copy by a copy of the model, then Reset; null changes nothing.
     void SetModel(const ZTools::FemModel* model);
     /// Every element retained, both stacks and the node classes emptied, the
-    /// node positions and the bounding box taken from the copy.
+    /// node positions (of a copy) and the bounding box taken from the model.
     void Reset();
     /// One crop step: empties the redo stack, pushes a record (also when it stays
     /// empty), drops the retained elements the cropper rejects, then RemoveDangling.
@@ -67,13 +73,14 @@ public:
     /// their ids; these drops are in no step record.
     void RemoveDangling();
 
-    /// The model copy; null until a model is set.
-    const ZTools::FemModel* Model() const { return model.get(); }
+    /// The model copy (or the viewed model); null until a model is set.
+    const ZTools::FemModel* Model() const { return model; }
     /// Whether the element is retained; false for an id the copy lacks.
     bool IsRetained(int elemId) const;
     /// Element id to retained, for every element of the copy.
     const ZTools::Dict<int, bool>& RetainedFlags() const { return retained; }
-    /// Node id to position, for every node of the copy.
+    /// Node id to position, for every node of the copy; empty for a crop
+    /// model that views its caller's model.
     const ZTools::Dict<int, ZTools::Trivex>& NodePositions() const { return nodePositions; }
     /// The crop step records, oldest first.
     const ZTools::List<ZTools::List<int>>& History() const { return history; }
@@ -92,7 +99,8 @@ public:
     int PreviewCount() const { return previewCount; }
 
 protected:
-    std::unique_ptr<ZTools::FemModel> model;
+    /// The model cropped: the copy held, or the viewed model.
+    const ZTools::FemModel* model = nullptr;
     ZTools::Dict<int, ZTools::Trivex> nodePositions;
     ZTools::Dict<int, bool> retained;
     ZTools::List<ZTools::List<int>> history;
@@ -107,6 +115,8 @@ protected:
     int previewCount = 0;
 
 private:
+    /// The copy, unless the crop model views a model of its caller's.
+    std::unique_ptr<ZTools::FemModel> copy;
     /// Drops the retained elements the cropper's element set rejects.
     void CropBySet(const Cropper& cropper, ZTools::List<int>& record);
     /// Drops the retained elements the cropper's node classes reject.

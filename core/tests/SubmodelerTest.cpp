@@ -140,4 +140,28 @@ TEST(Submodeler, UnknownModelTypesAndUnreadableDecksNameTheFile)
     }
 }
 
+TEST(Submodeler, ACutThatCannotWriteBothDecksLeavesTheOldPairWhole)
+{
+    SubmodelerRun run;
+    run.Run(Flags{Flag(7)}, "", List<String>(), -5.0, 0.0);
+    const std::string local = ReadTextFile("local.inp");
+    const std::string rest = ReadTextFile("rest.inp");
+    ASSERT_FALSE(local.empty());
+
+    // The global deck's folder is missing: the local deck, which is opened
+    // first, must not be left emptied or replaced without its global one.
+    try {
+        run.core.Submodeler(Flags{Flag(7)}, 4, "global.inp", "", "local.inp", "missing/rest.inp",
+                            List<ZTools::FileName>(), List<String>(),
+                            List<List<double>>{{0.0, 5.0}, List<double>(), List<double>()}, nullptr, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const ZCore::BadFilename& e) {
+        EXPECT_STREQ(e.detail, "missing/rest.inp");
+    }
+    EXPECT_EQ(ReadTextFile("local.inp"), local);
+    EXPECT_EQ(ReadTextFile("rest.inp"), rest);
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
 } // namespace

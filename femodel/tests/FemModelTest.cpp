@@ -50,6 +50,25 @@ TEST(FemModel, NodeCounterFollowsInsertedIds)
     EXPECT_EQ(model.lastNodeId, 9);
 }
 
+namespace {
+
+// The tables hold the same keys in the same iteration order, every record's
+// id is its key, and the records agree as `same` checks them.
+template <class Record, class Same>
+void ExpectSameTable(const Dict<int, Record>& got, const Dict<int, Record>& expected, Same same)
+{
+    ASSERT_EQ(got.Count(), expected.Count());
+    auto want = expected.begin();
+    for (const auto entry : got) {
+        ASSERT_EQ(entry.key, (*want).key);
+        EXPECT_EQ(entry.value.id, entry.key);
+        same(entry.value, (*want).value);
+        ++want;
+    }
+}
+
+} // namespace
+
 // Nodes stored at once make the table AddNode of each in turn makes, in
 // its iteration order, onto a table that had nodes and through its growths.
 TEST(FemModel, AddNodesIsAddNodeOfEachInTurn)
@@ -74,15 +93,45 @@ TEST(FemModel, AddNodesIsAddNodeOfEachInTurn)
     atOnce.AddNodes(entries.data(), static_cast<int>(entries.size()));
     EXPECT_FALSE(atOnce.nodeElemMapValid);
     EXPECT_EQ(atOnce.lastNodeId, byOne.lastNodeId);
-    ASSERT_EQ(atOnce.nodes.Count(), byOne.nodes.Count());
-    auto expected = byOne.nodes.begin();
-    for (const auto entry : atOnce.nodes) {
-        ASSERT_EQ(entry.key, (*expected).key);
-        EXPECT_EQ(entry.value.id, entry.key);
-        EXPECT_EQ(entry.value.position, (*expected).value.position);
-        EXPECT_EQ(entry.value.coordSys, (*expected).value.coordSys);
-        ++expected;
+    ExpectSameTable(atOnce.nodes, byOne.nodes, [](const FemModel::Node& got, const FemModel::Node& expected) {
+        EXPECT_EQ(got.position, expected.position);
+        EXPECT_EQ(got.coordSys, expected.coordSys);
+    });
+}
+
+// The same for elements, with their nodes and attributes.
+TEST(FemModel, AddElemsIsAddElemOfEachInTurn)
+{
+    FemModel byOne;
+    FemModel atOnce;
+    for (FemModel* model : {&byOne, &atOnce})
+        model->AddElem(3, 1, 4, List<int> {1, 2, 3, 4});
+    std::vector<Pair<int, FemModel::Elem>> entries;
+    for (int i = 0; i < 500; ++i) {
+        const int id = 10 + (i * 173) % 997;
+        FemModel::Elem elem;
+        elem.propId = i % 4;
+        elem.type = FemModel::ElemTet4;
+        elem.nodes = List<int> {id, id + 1, id + 2, id + 3};
+        elem.id = -1;   // the stored id is the key
+        if (i % 7 == 0) {
+            elem.attrs = std::make_unique<FemModel::AttrTable>();
+            elem.attrs->SetInt("mark", i);
+        }
+        byOne.AddElem(id, elem);
+        entries.push_back({id, std::move(elem)});
     }
+    atOnce.AddElems(entries.data(), static_cast<int>(entries.size()));
+    EXPECT_EQ(atOnce.lastElemId, byOne.lastElemId);
+    ExpectSameTable(atOnce.elems, byOne.elems, [](const FemModel::Elem& got, const FemModel::Elem& expected) {
+        EXPECT_EQ(got.propId, expected.propId);
+        EXPECT_EQ(std::vector<int>(got.nodes.begin(), got.nodes.end()),
+                  std::vector<int>(expected.nodes.begin(), expected.nodes.end()));
+        ASSERT_EQ(static_cast<bool>(got.attrs), static_cast<bool>(expected.attrs));
+        if (got.attrs) {
+            EXPECT_EQ(got.attrs->GetInt("mark"), expected.attrs->GetInt("mark"));
+        }
+    });
 }
 
 TEST(FemModel, ElementInsertion)
@@ -246,7 +295,13 @@ TEST(FemModel, CopyIsDeepAndOwnsItsRecords)
     FemModel copy(source);
     FemModel assigned;
     assigned = source;
-    for (FemModel* model : {&copy, &assigned}) {
+    // A moved model is the copy, and owns its records as the copy does.
+    FemModel spent(source);
+    FemModel moved(std::move(spent));
+    EXPECT_EQ(spent.nodes.Count(), 0);
+    FemModel movedAgain;
+    movedAgain = std::move(moved);
+    for (FemModel* model : {&copy, &assigned, &movedAgain}) {
         EXPECT_EQ(model->nodeSets.Get(model->nodeSetIds.Get("front")).owner, model);
         EXPECT_EQ(model->elemSets.Get(model->elemSetIds.Get("body")).owner, model);
         EXPECT_EQ(model->surfSets.Get(model->surfSetIds.Get("faces")).owner, model);
@@ -278,6 +333,10 @@ TEST(FemModel, CopyIsDeepAndOwnsItsRecords)
     EXPECT_STREQ(copy.rigidBodies.Get(4).refNode, "ref");
     EXPECT_EQ(copy.nodeElemMap.Get(1)->Count(), 1);
     EXPECT_EQ(assigned.elems.Count(), 1);
+    EXPECT_EQ(movedAgain.nodes.Get(1).attrs->GetInt("n"), 1);
+    EXPECT_EQ(movedAgain.NodeSet("front").Size(), 1);
+    EXPECT_EQ(movedAgain.nodeElemMap.Get(1)->Count(), 1);
+    EXPECT_EQ(movedAgain.CheckConsistency(), copy.CheckConsistency());
 
     assigned = assigned;
     EXPECT_EQ(assigned.nodes.Count(), 1);

@@ -151,6 +151,54 @@ TEST(Set, Ranges)
     EXPECT_EQ(Set().Ranges().Count(), 0);
 }
 
+// Ids added to an empty plain set at once make the table that storing each
+// in turn makes, iteration order included: repeated ids, ids spread too wide
+// for the quick way, negative ids, and a table emptied after it had grown.
+TEST(Set, AddMembersIsSetOfEachInTurn)
+{
+    std::vector<int> scrambled;
+    for (int i = 0; i < 5000; ++i)
+        scrambled.push_back(1 + (i * 2963) % 5000);
+    std::vector<int> repeated = scrambled;
+    repeated.insert(repeated.end(), scrambled.begin(), scrambled.begin() + 700);
+    struct Case {
+        const char* name;
+        std::vector<int> ids;
+        int filledBefore;   // members added and removed again first
+    };
+    const Case cases[] = {
+        {"scrambled", scrambled, 0},
+        {"repeated", repeated, 0},
+        {"wide", {7, 2000000000, 7, -2000000000, 12, 3}, 0},
+        {"negative", {-5, 3, -1, 0, 3, -5, 2}, 0},
+        {"after growth", scrambled, 900},
+        {"none", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set set;
+        Dict<int, int> expected;
+        for (int id = 1; id <= c.filledBefore; ++id) {
+            set.AddMember(id);
+            expected.Set(id, -1);
+        }
+        for (int id = 1; id <= c.filledBefore; ++id) {
+            set.RemoveMember(id);
+            expected.Remove(id);
+        }
+        set.AddMembers(List<int>(c.ids.data(), static_cast<int>(c.ids.size())), false);
+        for (const int id : c.ids)
+            expected.Set(id, -1);
+        ASSERT_EQ(set.members.Count(), expected.Count());
+        auto want = expected.begin();
+        for (const auto entry : set.members) {
+            ASSERT_EQ(entry.key, (*want).key);
+            EXPECT_EQ(entry.value, -1);
+            ++want;
+        }
+    }
+}
+
 TEST(Set, ClearAndReset)
 {
     Set set;

@@ -6,6 +6,7 @@
 #include "records/AbaqusOutOptions.h"
 
 #include <ostream>
+#include <vector>
 
 namespace ZTools {
 
@@ -240,6 +241,18 @@ public:
     Dict<int, int> nativeIdMap;
 
 private:
+    /// A solid element with what its block is chosen by.
+    struct SolidEntry {
+        int id = 0;
+        int type = 0;
+        bool inTemplate = false;
+        const FemModel::Elem* elem = nullptr;
+    };
+    /// The solid elements ascending by id while the element blocks are
+    /// written: each block picks its elements from this array instead of a
+    /// walk and a sort of the whole element table of its own.
+    std::vector<SolidEntry> solidEntries;
+
     /// Writes the text and ends the line.
     void Line(const char* text);
     /// One line of the values, "," between them, with the temperature last when asked.

@@ -49,8 +49,9 @@ bool AbaqusDeckTranslator::AtDataLine()
 
 namespace {
 
-// Nodes gathered before they go into the model: a few megabytes.
+// Nodes and elements gathered before they go into the model: a few megabytes.
 constexpr std::size_t NodeBatch = std::size_t(1) << 16;
+constexpr std::size_t ElemBatch = std::size_t(1) << 14;
 
 } // namespace
 
@@ -300,46 +301,67 @@ void AbaqusDeckTranslator::ReadElement()
         List<int> nodes;
         List<int> orderedNodes;
         AbaqusLineFields fields;
-        for (EnterDataLines(params.Value("INPUT")); AtDataLine(); input->Advance()) {
-            fields.Cut(*input);
-            const int writtenId = LeadingInt(fields.Text(0));
-            const int firstLine = input->LineNumber();
-            nodes.Clear();
-            AppendNodeNumbers(fields, 1, nodes);
-            while (nodes.Count() < expected && fields.EndsWithComma()) {
-                input->Advance();
-                if (!AtDataLine())
-                    break;
+        // The elements go into the model in batches, as AddElem of each
+        // would put them; in an assembly each id follows from the element
+        // counter as the element before left it, so there they go in one by one.
+        std::vector<Pair<int, FemModel::Elem>> gathered;
+        const auto storeGathered = [&] {
+            StoreGatheredElems(*currentModel, gathered);
+            gathered.clear();
+        };
+        try {
+            for (EnterDataLines(params.Value("INPUT")); AtDataLine(); input->Advance()) {
                 fields.Cut(*input);
-                AppendNodeNumbers(fields, 0, nodes);
-            }
-            if (nodes.Count() != expected) {
-                Logger::Instance().Warning(TranslateText("Element %d (%s, line %d) has %d nodes instead of %d; "
-                                                         "not read"),
-                                           writtenId, input->FileName().CStr(), firstLine, nodes.Count(), expected);
-                if (!AtDataLine())
-                    break;
-                continue;
-            }
-            int typeCode = KindTypeCode[*kind];
-            List<int>& elementNodes = OrderSolidNodes(nodes, typeCode, order, orderedNodes);
-            int id = writtenId;
-            if (nesting == 3) {
-                for (int i = 0; i < elementNodes.Count(); ++i) {
-                    if (const int* mapped = assemblyNodeMap.Find(elementNodes[i]))
-                        elementNodes[i] = *mapped;
+                const int writtenId = LeadingInt(fields.Text(0));
+                const int firstLine = input->LineNumber();
+                nodes.Clear();
+                AppendNodeNumbers(fields, 1, nodes);
+                while (nodes.Count() < expected && fields.EndsWithComma()) {
+                    input->Advance();
+                    if (!AtDataLine())
+                        break;
+                    fields.Cut(*input);
+                    AppendNodeNumbers(fields, 0, nodes);
                 }
-                if (!NextFreeId(currentModel->lastElemId, id))
+                if (nodes.Count() != expected) {
+                    Logger::Instance().Warning(TranslateText("Element %d (%s, line %d) has %d nodes instead of %d; "
+                                                             "not read"),
+                                               writtenId, input->FileName().CStr(), firstLine, nodes.Count(), expected);
+                    if (!AtDataLine())
+                        break;
                     continue;
-                assemblyElemMap.Set(writtenId, id);
+                }
+                int typeCode = KindTypeCode[*kind];
+                List<int>& elementNodes = OrderSolidNodes(nodes, typeCode, order, orderedNodes);
+                int id = writtenId;
+                if (nesting == 3) {
+                    for (int i = 0; i < elementNodes.Count(); ++i) {
+                        if (const int* mapped = assemblyNodeMap.Find(elementNodes[i]))
+                            elementNodes[i] = *mapped;
+                    }
+                    if (!NextFreeId(currentModel->lastElemId, id))
+                        continue;
+                    assemblyElemMap.Set(writtenId, id);
+                    currentModel->AddElem(id, 0, typeCode, elementNodes).attrs =
+                        std::make_unique<FemModel::AttrTable>(typeAttrs);
+                } else {
+                    gathered.push_back({id, FemModel::Elem()});
+                    FemModel::Elem& elem = gathered.back().second;
+                    elem.type = static_cast<Fem::ElemType>(typeCode);
+                    elem.nodes = List<int>(elementNodes.begin(), elementNodes.Count());   // exactly sized
+                    elem.attrs = std::make_unique<FemModel::AttrTable>(typeAttrs);
+                    if (gathered.size() == ElemBatch)
+                        storeGathered();
+                }
+                ids.Append(id);
             }
-            FemModel::Elem& elem = currentModel->AddElem(id, 0, typeCode, elementNodes);
-            if (elem.attrs)
-                elem.attrs->SetString(nativeEset, typeName);
-            else
-                elem.attrs = std::make_unique<FemModel::AttrTable>(typeAttrs);
-            ids.Append(id);
+        } catch (...) {
+            // The elements read before the failure stay in the model, as
+            // they would have gone in one by one.
+            storeGathered();
+            throw;
         }
+        storeGathered();
         input->PushBack();
         FemModel::Set& set = setName.IsEmpty() ? currentModel->ElemSet(typeName) : AddToElemSet(setName, List<int>());
         if (!IsWholeModel(set)) {

@@ -1,14 +1,18 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
 #include "solvers/abaqus/AbaqusWriteSupport.h"
 
+#include "base/IdSort.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ZTools {
 
@@ -58,34 +62,20 @@ char* PutNodeLine(char* at, int id, const Trivex& position)
     return at;
 }
 
-// Lines of a block gathered and handed to the stream in large pieces.
-class LineBuffer {
-public:
-    explicit LineBuffer(std::ostream& out) : out_(out) { text_.resize(kSize); }
-    ~LineBuffer() { Flush(); }
-    LineBuffer(const LineBuffer&) = delete;
-    LineBuffer& operator=(const LineBuffer&) = delete;
-
-    /// Room for one line of at most `need` characters.
-    char* Room(size_t need)
-    {
-        if (kSize - used_ < need)
-            Flush();
-        return text_.data() + used_;
-    }
-    void Done(const char* end) { used_ = static_cast<size_t>(end - text_.data()); }
-    void Flush()
-    {
-        out_.write(text_.data(), static_cast<std::streamsize>(used_));
-        used_ = 0;
-    }
-
-private:
-    static constexpr size_t kSize = 1 << 16;
-    std::ostream& out_;
-    std::string text_;
-    size_t used_ = 0;
-};
+// The entries the filter keeps, ascending by id (the ids may be far apart),
+// each with its record. A table of ids below its bucket count iterates them
+// ascending already: then no sort is needed.
+template <class Record, class Keep>
+std::vector<std::pair<int, const Record*>> AscendingEntries(const Dict<int, Record>& table, Keep keep)
+{
+    std::vector<std::pair<int, const Record*>> entries;
+    entries.reserve(static_cast<size_t>(table.Count()));
+    for (const auto entry : table)
+        if (keep(entry.key, entry.value))
+            entries.emplace_back(entry.key, &entry.value);
+    SortById(entries, [](const std::pair<int, const Record*>& entry) { return entry.first; });
+    return entries;
+}
 
 } // namespace
 
@@ -93,16 +83,12 @@ void AbaqusDeckWriter::WriteNodes()
 {
     Line(writeMode == 1 ? "*Node, nset=all_nodes" : "*Node");
     const bool linear = options.elem_order == 1;
-    // Ascending ids, taken from the table: the ids may be far apart.
-    List<int> ids;
-    for (auto entry : model.nodes)
-        ids.Append(entry.key);
-    ids.Sort([](const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    const auto nodes = AscendingEntries(model.nodes, [](int, const FemModel::Node&) { return true; });
     {
-        LineBuffer lines(out);
-        for (int i = 0; i < ids.Count(); ++i) {
-            if (!(linear && midsideNodes.Contains(ids[i])))
-                lines.Done(PutNodeLine(lines.Room(kNodeLine), ids[i], model.nodes.Get(ids[i]).position));
+        AbaqusSupport::LineBuffer lines(out);
+        for (const auto& [id, node] : nodes) {
+            if (!(linear && midsideNodes.Contains(id)))
+                lines.Done(PutNodeLine(lines.Room(kNodeLine), id, node->position));
         }
     }
     bool headerWritten = false;
@@ -201,17 +187,50 @@ void AbaqusDeckWriter::ElementEntry(int id, const List<int>& nodes)
 Dict<int, String> AbaqusDeckWriter::RecordedTypeNames(bool coupled) const
 {
     Dict<int, String> names;
+    // Made once: a name this long lives on the heap, and a model has a table
+    // holding it on nearly every element.
+    const String nativeEset("abaqus_native_element_eset");
+    // An element of the section and type of the element before it sets the
+    // name that one set: most elements are skipped so.
+    bool afterSectionName = false;
+    int lastSection = 0;
+    int lastType = 0;
+    // The recorded name, type and node count that set their type's name last,
+    // while nothing has set a name since: an element recording the same sets
+    // the same name again, so it is skipped too.
+    String lastRecorded;
+    int lastRecordedType = -1;
+    int lastRecordedNodes = -1;
     for (auto entry : model.elems) {
         const FemModel::Elem& elem = entry.value;
         const int typeCode = static_cast<int>(elem.type);
-        if (elem.attrs && elem.attrs->Has("abaqus_native_element_eset")) {
-            names.Set(typeCode, AdjustedTypeName(elem.attrs->GetString("abaqus_native_element_eset"), typeCode,
-                                                 elem.nodes.Count()));
+        const std::unique_ptr<Fem::Value>* slot = elem.attrs ? elem.attrs->Find(nativeEset) : nullptr;
+        if (slot) {
+            afterSectionName = false;
+            // One look-up for the test and the name; the getter refuses a
+            // value of another class.
+            if ((*slot)->type != Fem::ValueString::TypeCode)
+                static_cast<void>(elem.attrs->GetString(nativeEset));
+            const String& recorded = static_cast<const Fem::ValueString&>(**slot).value;
+            const int nodeCount = elem.nodes.Count();
+            if (typeCode == lastRecordedType && nodeCount == lastRecordedNodes && recorded == lastRecorded)
+                continue;
+            names.Set(typeCode, AdjustedTypeName(recorded, typeCode, nodeCount));
+            lastRecorded = recorded;
+            lastRecordedType = typeCode;
+            lastRecordedNodes = nodeCount;
             continue;
         }
+        if (afterSectionName && elem.propId == lastSection && typeCode == lastType)
+            continue;
+        afterSectionName = true;
+        lastSection = elem.propId;
+        lastType = typeCode;
         const FemModel::Section* section = model.sections.Find(elem.propId);
-        if (const String* name = section ? section->textTable.Find(typeCode) : nullptr)
+        if (const String* name = section ? section->textTable.Find(typeCode) : nullptr) {
             names.Set(typeCode, *name);
+            lastRecordedType = -1;
+        }
     }
     if (coupled) {
         for (int typeCode : {7, 5, 3})
@@ -289,33 +308,32 @@ void AbaqusDeckWriter::WriteNativeElements()
 void AbaqusDeckWriter::WriteSolidBlock(int typeCode, int templateFilter, const String& typeName,
                                        const List<int>& positions, int otherTypeCode)
 {
-    List<int> ids;
-    for (auto entry : model.elems) {
-        const int type = static_cast<int>(entry.value.type);
-        if (type != typeCode && type != otherTypeCode)
-            continue;
-        const bool inTemplate = templateElems.Contains(entry.key);
-        if ((templateFilter == OutsideTemplate && inTemplate) || (templateFilter == InsideTemplate && !inTemplate))
-            continue;
-        ids.Append(entry.key);
-    }
-    if (ids.Count() == 0)
+    const auto picked = [&](const SolidEntry& entry) {
+        if (entry.type != typeCode && entry.type != otherTypeCode)
+            return false;
+        return !((templateFilter == OutsideTemplate && entry.inTemplate) ||
+                 (templateFilter == InsideTemplate && !entry.inTemplate));
+    };
+    if (std::none_of(solidEntries.begin(), solidEntries.end(), picked))
         return;
-    ids.Sort([](const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); });
     Line(String("*Element, type=") + typeName + ", Elset=all_elements");
-    for (int i = 0; i < ids.Count(); ++i) {
-        const FemModel::Elem& elem = model.elems.Get(ids[i]);
-        List<int> nodes;
+    List<int> nodes;
+    for (const SolidEntry& entry : solidEntries) {
+        if (!picked(entry))
+            continue;
+        const int id = entry.id;
+        const FemModel::Elem* elem = entry.elem;
+        nodes.Clear();
         for (int p = 0; p < positions.Count(); ++p) {
-            if (positions[p] >= elem.nodes.Count()) {
-                Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Error writing element %d"), ids[i]);
+            if (positions[p] >= elem->nodes.Count()) {
+                Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Error writing element %d"), id);
                 nodes.Clear();
                 break;
             }
-            nodes.Append(elem.nodes[positions[p]]);
+            nodes.Append(elem->nodes[positions[p]]);
         }
         if (nodes.Count() > 0)
-            ElementEntry(ids[i], nodes);
+            ElementEntry(id, nodes);
     }
 }
 
@@ -331,6 +349,12 @@ void AbaqusDeckWriter::WriteElements()
     }
     const Dict<int, String> names = RecordedTypeNames(coupled);
     WriteNativeElements();
+
+    const auto ordered = AscendingEntries(model.elems, [](int, const FemModel::Elem&) { return true; });
+    solidEntries.clear();
+    solidEntries.reserve(ordered.size());
+    for (const auto& [id, elem] : ordered)
+        solidEntries.push_back({id, static_cast<int>(elem->type), templateElems.Contains(id), elem});
 
     // Template elements keep their own blocks; under linear output they are
     // written as the linear elements they become.
@@ -365,6 +389,7 @@ void AbaqusDeckWriter::WriteElements()
     if (writeMode == 3) {
         WriteSolidBlock(8, AnyElement, "S3", Triangle, 12);
     }
+    solidEntries = {};
 }
 
 } // namespace ZTools

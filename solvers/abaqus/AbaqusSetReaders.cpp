@@ -1,11 +1,13 @@
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
 
+#include "base/IdBits.h"
 #include "base/Logger.h"
 #include "base/NumberText.h"
 #include "base/TextCatalog.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace ZTools {
 
@@ -68,14 +70,49 @@ bool FindKnownSet(String& name, const Dict<String, int>& here, const Dict<int, F
     return false;
 }
 
+// Whether ids are nodes or native nodes of a model. For many ids, a bit per
+// id is made by one walk of the two tables: a look-up in a large table is a
+// cache miss, while the walk reads the tables in order.
+class NodePresence {
+public:
+    NodePresence(const FemModel& model, long long lookups) : model(model)
+    {
+        const long long tables = static_cast<long long>(model.nodes.Count()) + model.nativeNodes.Count();
+        if (tables == 0 || lookups < 1024 || 8 * lookups < tables)
+            return;
+        std::vector<int> ids;
+        ids.reserve(static_cast<std::size_t>(tables));
+        for (auto entry : model.nodes)
+            ids.push_back(entry.key);
+        for (auto entry : model.nativeNodes)
+            ids.push_back(entry.key);
+        if (!bits.Cover(ids.begin(), ids.end(), [](int id) { return id; }))
+            return;
+        for (const int id : ids)
+            bits.TestAndSet(id);
+    }
+
+    bool Has(int id) const
+    {
+        if (!bits.Covered())
+            return model.nodes.Contains(id) || model.nativeNodes.Contains(id);
+        return bits.Has(id);
+    }
+
+private:
+    const FemModel& model;
+    IdBits bits;
+};
+
 } // namespace
 
 void AbaqusDeckTranslator::ReadSetData(bool generate, int lastId, List<int>& ids, List<int>& triples,
                                        List<String>& names)
 {
+    AbaqusLineFields fields;
     for (input->Advance(); AtDataLine(); input->Advance()) {
-        const int fieldCount = input->FieldCount();
         if (generate) {
+            const int fieldCount = input->FieldCount();
             const int first = LeadingInt(input->Field(0));
             int last = LeadingInt(input->Field(1));
             int step = fieldCount == 3 ? LeadingInt(input->Field(2)) : 1;
@@ -94,15 +131,16 @@ void AbaqusDeckTranslator::ReadSetData(bool generate, int lastId, List<int>& ids
             triples.Append(step);
             continue;
         }
-        for (int i = 0; i < fieldCount; ++i) {
-            const String& field = input->Field(i);
-            if (field.IsEmpty())
+        // Cut in place: a set line is mostly ids, and only a name needs a string.
+        fields.Cut(*input);
+        for (int i = 0; i < fields.Count(); ++i) {
+            if (fields.IsEmpty(i))
                 continue;
-            const int id = LeadingInt(field);
+            const int id = LeadingInt(fields.Text(i));
             if (id >= 1)
                 ids.Append(id);
             else
-                names.Append(field);
+                names.Append(input->Field(i));
         }
     }
     input->PushBack();
@@ -196,6 +234,7 @@ void AbaqusDeckTranslator::RemoveMissingNodes(FemModel::Set& set, const String& 
 {
     List<int> present;
     long long memberCount = 0;
+    long long presentCount = -1;   // present.Count() unless set otherwise
     if (set.flags & FemModel::Set::Compressed) {
         List<int> triples;
         set.GetDataCompressed(triples);
@@ -214,8 +253,9 @@ void AbaqusDeckTranslator::RemoveMissingNodes(FemModel::Set& set, const String& 
         if (memberCount <= tables) {
             List<int> members, found;
             ExpandTriples(triples, members);
+            const NodePresence presence(*currentModel, members.Count());
             for (const int id : members)
-                if (currentModel->nodes.Contains(id) || currentModel->nativeNodes.Contains(id))
+                if (presence.Has(id))
                     found.Append(id);
             found.Sort(ascending);
             for (int i = 0; i < found.Count(); ++i)
@@ -232,20 +272,29 @@ void AbaqusDeckTranslator::RemoveMissingNodes(FemModel::Set& set, const String& 
             }
             present.Sort(ascending);
         }
+    } else if (set.owner == currentModel && (set.flags & FemModel::Set::WholeModel) &&
+               (set.flags & (FemModel::Set::NodeSetKind | FemModel::Set::ElemSetKind)) ==
+                   FemModel::Set::NodeSetKind) {
+        // The whole-model set's members are the model's nodes, each of them present.
+        memberCount = currentModel->nodes.Count();
+        presentCount = memberCount;
     } else {
         List<int> members;
         set.GetData(members, true);
         memberCount = members.Count();
+        const NodePresence presence(*currentModel, memberCount);
         for (int i = 0; i < members.Count(); ++i) {
-            if (currentModel->nodes.Contains(members[i]) || currentModel->nativeNodes.Contains(members[i]))
+            if (presence.Has(members[i]))
                 present.Append(members[i]);
         }
     }
-    if (present.Count() == 0 && setNames.Count() == 0) {
+    if (presentCount < 0)
+        presentCount = present.Count();
+    if (presentCount == 0 && setNames.Count() == 0) {
         currentModel->DeleteNodeSet(name);
         return;
     }
-    if (present.Count() < memberCount) {
+    if (presentCount < memberCount) {
         const bool ordered = (set.flags & FemModel::Set::Ordered) != 0;
         set.Clear();
         set.flags &= ~static_cast<std::uint32_t>(FemModel::Set::Compressed | FemModel::Set::Ordered);

@@ -1,9 +1,13 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
 #include "solvers/abaqus/AbaqusWriteSupport.h"
 
+#include "base/IdSort.h"
 #include "base/NumberText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 namespace ZTools {
@@ -62,7 +66,7 @@ bool IsNodeForceSet(const FemModel& model, const FemModel::Set& set)
 List<int> Sorted(const List<int>& ids)
 {
     List<int> sorted = ids;
-    sorted.Sort([](const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    SortIds(sorted.begin(), sorted.end());
     return sorted;
 }
 
@@ -105,13 +109,19 @@ void AbaqusDeckWriter::WriteIds(const List<int>& ids, bool generateForm)
             Line(String::Format("%d,%d", runs[r], runs[r + 1]));
         return;
     }
-    String line;
-    for (int i = 0; i < ids.Count(); ++i) {
-        line += String::Format("%d,", ids[i]);
-        if ((i + 1) % IdsPerLine == 0 || i + 1 == ids.Count()) {
-            Line(line);
-            line = "";
+    // A large set's lines are a good part of a deck: they are formatted
+    // straight into a buffer, an id and its comma at most twelve characters.
+    constexpr std::size_t kIdsLine = IdsPerLine * 12 + 1;
+    AbaqusSupport::LineBuffer lines(out);
+    for (int first = 0; first < ids.Count(); first += IdsPerLine) {
+        char* at = lines.Room(kIdsLine);
+        const int stop = std::min(ids.Count(), first + IdsPerLine);
+        for (int i = first; i < stop; ++i) {
+            at = std::to_chars(at, at + 11, ids[i]).ptr;
+            *at++ = ',';
         }
+        *at++ = '\n';
+        lines.Done(at);
     }
 }
 

@@ -5,6 +5,9 @@
 #include "femodel/FemModel.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <ostream>
+#include <string>
 
 namespace ZTools {
 namespace AbaqusSupport {
@@ -26,6 +29,37 @@ inline bool ConditionHas(const FemModel::BoundCond& condition, const char* key)
 {
     return condition.attrs && condition.attrs->Has(key);
 }
+
+/// Lines of a block gathered and handed to the stream in large pieces.
+class LineBuffer {
+public:
+    explicit LineBuffer(std::ostream& out) : out_(out) { text_.resize(kSize); }
+    ~LineBuffer() { Flush(); }
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+
+    /// Room for one line of at most `need` characters.
+    char* Room(size_t need)
+    {
+        if (kSize - used_ < need)
+            Flush();
+        return text_.data() + used_;
+    }
+    /// Takes the text written into the room up to end.
+    void Done(const char* end) { used_ = static_cast<size_t>(end - text_.data()); }
+    /// Hands the lines gathered to the stream.
+    void Flush()
+    {
+        out_.write(text_.data(), static_cast<std::streamsize>(used_));
+        used_ = 0;
+    }
+
+private:
+    static constexpr size_t kSize = 1 << 16;
+    std::ostream& out_;
+    std::string text_;
+    size_t used_ = 0;
+};
 
 /// The keys of a table in ascending order: the same model always gives the same deck.
 template <class Value>

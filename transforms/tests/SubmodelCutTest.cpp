@@ -74,28 +74,59 @@ std::set<int> Members(const FemModel& model, const char* name)
     return std::set<int>(ids.begin(), ids.end());
 }
 
+// The full model with its node ids renumbered 1, 2, 3, ... in ascending
+// order; to maps each old id to its new one.
+void RenumberNodesDensely(FemModel& model, std::map<int, int>& to)
+{
+    for (const auto entry : model.nodes)
+        to[entry.key] = 0;
+    int next = 0;
+    for (auto& [from, id] : to)
+        id = ++next;
+    FemModel dense;
+    for (const auto& [from, id] : to)
+        dense.AddNode(id, model.nodes.Get(from).position, 0);
+    for (const auto entry : model.elems) {
+        List<int> nodes;
+        for (int node : entry.value.nodes)
+            nodes.Append(to.at(node));
+        dense.AddElem(entry.key, entry.value.propId, entry.value.type, nodes);
+    }
+    dense.AddLoadStep();
+    model = std::move(dense);
+}
+
 TEST(SubmodelCut, CutSurfaceNodeSetsHoldTheSharedNodes)
 {
-    BlockCut c;
-    c.full.AddNode(999, Trivex(9, 9, 9), 0); // used by no element
-    c.Cut();
-    std::set<int> shared;
-    for (int z = 1; z <= 3; ++z)
-        for (int y = 1; y <= 3; ++y)
-            for (int x = 1; x <= 3; ++x)
-                if (x != 2 || y != 2 || z != 2)
-                    shared.insert(c.NodeAt(x, y, z));
-    ASSERT_EQ(shared.size(), 26u);
-    EXPECT_EQ(Members(c.local, "AUTO_CUT_SURF"), shared);
-    EXPECT_EQ(Members(c.global, "GLOBAL_CONNECT_SURF"), shared);
-    EXPECT_EQ(c.local.elems.Count(), 8);
-    EXPECT_EQ(c.global.elems.Count(), 56);
-    EXPECT_EQ(c.local.nodes.Count(), 27);
-    EXPECT_EQ(c.global.nodes.Count(), 125 - 1 + 1);
-    EXPECT_FALSE(c.local.nodes.Contains(999));
-    EXPECT_TRUE(c.global.nodes.Contains(999));
-    EXPECT_EQ(c.local.CheckConsistency(), "");
-    EXPECT_EQ(c.global.CheckConsistency(), "");
+    // The lattice of the fixture leaves gaps between the node ids; renumbered
+    // densely, the cut finds the sides of the nodes in an array by id.
+    for (const bool dense : {false, true}) {
+        SCOPED_TRACE(dense ? "dense ids" : "ids with gaps");
+        BlockCut c;
+        c.full.AddNode(999, Trivex(9, 9, 9), 0); // used by no element
+        std::map<int, int> to;
+        if (dense)
+            RenumberNodesDensely(c.full, to);
+        const auto id = [&](int node) { return dense ? to.at(node) : node; };
+        c.Cut();
+        std::set<int> shared;
+        for (int z = 1; z <= 3; ++z)
+            for (int y = 1; y <= 3; ++y)
+                for (int x = 1; x <= 3; ++x)
+                    if (x != 2 || y != 2 || z != 2)
+                        shared.insert(id(c.NodeAt(x, y, z)));
+        ASSERT_EQ(shared.size(), 26u);
+        EXPECT_EQ(Members(c.local, "AUTO_CUT_SURF"), shared);
+        EXPECT_EQ(Members(c.global, "GLOBAL_CONNECT_SURF"), shared);
+        EXPECT_EQ(c.local.elems.Count(), 8);
+        EXPECT_EQ(c.global.elems.Count(), 56);
+        EXPECT_EQ(c.local.nodes.Count(), 27);
+        EXPECT_EQ(c.global.nodes.Count(), 125 - 1 + 1);
+        EXPECT_FALSE(c.local.nodes.Contains(id(999)));
+        EXPECT_TRUE(c.global.nodes.Contains(id(999)));
+        EXPECT_EQ(c.local.CheckConsistency(), "");
+        EXPECT_EQ(c.global.CheckConsistency(), "");
+    }
 }
 
 TEST(SubmodelCut, MixedSetsSplitUnderTheirIdAndName)

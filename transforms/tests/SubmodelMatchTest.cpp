@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,12 @@ TEST(SubmodelFaces, NearRegionTestsTheLeadingNodesOnTheBoxBounds)
         int position; // the global node the local box just reaches
         bool near;
     };
+    // An unused global node inside every box, with an id far from the
+    // others: the nodes in the box are then no short run of ids.
+    for (const bool farId : {false, true})
     for (const NearCase c : {NearCase {9, true}, NearCase {10, false}}) {
         SCOPED_TRACE(c.position);
+        SCOPED_TRACE(farId ? "with a far id in the box" : "dense ids");
         // A local tetrahedron whose box has the node's place as its upper corner.
         const Trivex corner = global.nodes.Get(globalNodes[c.position]).position;
         FemModel local;
@@ -110,8 +115,11 @@ TEST(SubmodelFaces, NearRegionTestsTheLeadingNodesOnTheBoxBounds)
         local.AddNode(4, corner - Trivex(0, 0.1, 0.1), 0);
         local.AddNode(5, corner, 0);
         local.AddElem(1, 1, FemModel::ElemPyramid5, {1, 2, 3, 4, 5});
+        FemModel g = global;
+        if (farId)
+            g.AddNode(50'000'000, corner - Trivex(0.05, 0.05, 0.05), 0);
         SubmodelMerger merger;
-        Scan(merger, local, global);
+        Scan(merger, local, g);
         EXPECT_EQ(merger.GlobalFaces().Count() == 6, c.near);
         EXPECT_EQ(merger.HasSearchTree(), c.near);
     }
@@ -269,6 +277,55 @@ TEST(SubmodelMatching, EqualIdsApartAreNotPairedAndReportedOnce)
     EXPECT_EQ(CountText(out, "Matching local and global nodes ids, but coordinates differ; "
                              "node not retained for cut surface: "),
               1);
+}
+
+// Pairing by id compares with the smaller of the two models' tolerances,
+// whichever of the two parts settles a case.
+TEST(SubmodelMatching, PairingByIdUsesTheToleranceOfBothModels)
+{
+    struct ToleranceCase {
+        const char* name;
+        double offset;     // of the shared global node 3
+        double smallBrick; // a far global brick of this size, 0 for none
+        bool collapsed;    // every node of the global brick on node 3's place
+        bool paired;
+        double tolerance;
+    };
+    const ToleranceCase cases[] = {
+        {"same place", 0.0, 0.0, false, true, 1e-6},
+        {"within both parts", 5e-7, 0.0, false, true, 1e-6},
+        {"beyond the local part", 2e-6, 0.0, false, false, 1e-6},
+        {"beyond the global part", 5e-7, 1e-3, false, false, 1e-9},
+        {"within the global part", 5e-10, 1e-3, false, true, 1e-9},
+        {"global model without a measurable edge", 0.0, 0.0, true, false, -1e-6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedIds models;
+        FemModel& global = models.global;
+        if (c.collapsed) {
+            const Trivex place = global.nodes.Get(3).position;
+            for (int node : global.elems.Get(2).nodes)
+                global.nodes.Get(node).position = place;
+        }
+        global.nodes.Get(3).position.y += c.offset;
+        if (c.smallBrick > 0.0) {
+            Block far;
+            far.size = c.smallBrick;
+            far.origin = Trivex(100, 100, 100);
+            far.nodeBase = 500;
+            far.elemBase = 50;
+            AddBricks(global, far);
+        }
+        SubmodelMerger merger;
+        Scan(merger, models.local, global);
+        testing::internal::CaptureStdout();
+        merger.MatchNodesById(SubmodelMerger::IdSet());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(merger.MatchedNodes().Contains(3), c.paired);
+        // The offset shortens edges of the global brick a little.
+        EXPECT_NEAR(merger.Tolerance(), c.tolerance, 1e-3 * std::fabs(c.tolerance));
+    }
 }
 
 TEST(SubmodelMatching, TiedNodesArePairedOnlyWhenRetained)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -52,6 +53,15 @@ TEST(CropModel, NewModelRetainsEverythingAndMeasuresTheBox)
     EXPECT_EQ(crop.Centre(), Trivex(2, 2, 2));
     EXPECT_EQ(crop.MaxCorner(), Trivex(4, 4, 4));
 
+    // A crop model viewing the model measures the same box from the model's
+    // own positions and keeps no table of them.
+    CropModel viewing(grid.model, CropModel::Viewing());
+    EXPECT_EQ(Retained(viewing).size(), 64u);
+    EXPECT_EQ(viewing.NodePositions().Count(), 0);
+    EXPECT_DOUBLE_EQ(viewing.Tolerance(), 2e-5);
+    EXPECT_EQ(viewing.MinCorner(), Trivex(0, 0, 0));
+    EXPECT_EQ(viewing.MaxCorner(), Trivex(4, 4, 4));
+
     CropModel empty(nullptr);
     EXPECT_EQ(empty.Model(), nullptr);
     EXPECT_DOUBLE_EQ(empty.Tolerance(), 0.0);
@@ -78,30 +88,52 @@ TEST(CropModel, RangeCropKeepsTheBricksTheRuleAllows)
         {"one node in, bound beyond the tolerance", {2 + 2 * t, 0, 0}, {2.5, 6, 6}, false},
         {"everything", {-1, -1, -1}, {7, 7, 7}, true},
     };
-    for (const BoxCase& c : cases) {
-        SCOPED_TRACE(c.label);
-        CropModel crop(&grid.model);
-        const double xr[2] = {c.lo[0], c.hi[0]}, yr[2] = {c.lo[1], c.hi[1]}, zr[2] = {c.lo[2], c.hi[2]};
-        RangeCropper cropper(true, xr, true, yr, true, zr);
-        cropper.requireAllNodes = c.requireAllNodes;
-        crop.Crop(cropper);
+    // The same grid with its node ids far apart, so that the node rule
+    // cannot keep its classes in an array by id.
+    FemModel spread;
+    constexpr int kSpread = 1000;
+    for (const auto entry : grid.model.nodes)
+        spread.AddNode(kSpread * entry.key, entry.value.position, 0);
+    for (const auto entry : grid.model.elems) {
+        List<int> nodes;
+        for (int node : entry.value.nodes)
+            nodes.Append(kSpread * node);
+        spread.AddElem(entry.key, entry.value.propId, entry.value.type, nodes);
+    }
+    // A crop model on the model itself crops as one on its copy.
+    enum Variant { OnCopy, Viewing, ViewingSpreadIds };
+    for (const Variant variant : {OnCopy, Viewing, ViewingSpreadIds}) {
+        const FemModel& model = variant == ViewingSpreadIds ? spread : grid.model;
+        for (const BoxCase& c : cases) {
+            SCOPED_TRACE(c.label);
+            SCOPED_TRACE(variant == OnCopy ? "on a copy" : variant == Viewing ? "viewing the model" : "spread ids");
+            std::unique_ptr<CropModel> held = variant == OnCopy
+                                                  ? std::make_unique<CropModel>(&model)
+                                                  : std::make_unique<CropModel>(model, CropModel::Viewing());
+            CropModel& crop = *held;
+            EXPECT_EQ(crop.Model() == &model, variant != OnCopy);
+            const double xr[2] = {c.lo[0], c.hi[0]}, yr[2] = {c.lo[1], c.hi[1]}, zr[2] = {c.lo[2], c.hi[2]};
+            RangeCropper cropper(true, xr, true, yr, true, zr);
+            cropper.requireAllNodes = c.requireAllNodes;
+            crop.Crop(cropper);
 
-        std::set<int> expected;
-        for (const auto entry : grid.model.elems) {
-            int inside = 0;
-            for (int node : entry.value.nodes) {
-                const Trivex p = grid.model.nodes.Get(node).position;
-                bool in = true;
-                for (int axis = 0; axis < 3; ++axis)
-                    in = in && p[axis] >= c.lo[axis] - t && p[axis] <= c.hi[axis] + t;
-                inside += in ? 1 : 0;
+            std::set<int> expected;
+            for (const auto entry : grid.model.elems) {
+                int inside = 0;
+                for (int node : entry.value.nodes) {
+                    const Trivex p = grid.model.nodes.Get(node).position;
+                    bool in = true;
+                    for (int axis = 0; axis < 3; ++axis)
+                        in = in && p[axis] >= c.lo[axis] - t && p[axis] <= c.hi[axis] + t;
+                    inside += in ? 1 : 0;
+                }
+                if (c.requireAllNodes ? inside == 8 : inside > 0)
+                    expected.insert(entry.key);
             }
-            if (c.requireAllNodes ? inside == 8 : inside > 0)
-                expected.insert(entry.key);
+            EXPECT_EQ(Retained(crop), expected);
+            ASSERT_EQ(crop.History().Count(), 1);
+            EXPECT_EQ(crop.History()[0].Count(), n * n * n - static_cast<int>(expected.size()));
         }
-        EXPECT_EQ(Retained(crop), expected);
-        ASSERT_EQ(crop.History().Count(), 1);
-        EXPECT_EQ(crop.History()[0].Count(), n * n * n - static_cast<int>(expected.size()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace ZTools;
 using AbaqusTest::ExpectNear;
@@ -70,6 +71,55 @@ TEST_F(MeshDeck, NodesInRectangularCylindricalSphericalAndLocalSystems)
     EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("Part-1_Top")).Size(), 2);
     EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("_S_1_")).Size(), 1);
     EXPECT_EQ(model.nodeSets.Get(model.nodeSetIds.Get("N9")).Size(), 5);
+}
+
+// Elements go into the model as AddElem of each in turn would put them: the
+// table's order is that of storing their ids one by one, a repeated id
+// replaces the element before it, and an id below the highest so far takes
+// its place among them.
+TEST_F(MeshDeck, ElementsAreStoredAsEachInTurn)
+{
+    std::string deck = "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n*Element, type=C3D4, elset=A\n";
+    std::vector<int> ids;
+    for (int i = 0; i < 300; ++i)
+        ids.push_back(1 + (i * 37) % 401);
+    for (const int id : ids)
+        deck += std::to_string(id) + ", 1, 2, 3, 4\n";
+    deck += "*Element, type=C3D4, elset=B\n38, 4, 3, 2, 1\n2, 1, 2, 4, 3\n";
+    ids.push_back(38);
+    ids.push_back(2);
+    ASSERT_TRUE(Read(deck)) << AllLogged(log);
+    Dict<int, int> expected;
+    for (const int id : ids)
+        expected.Set(id, 0);
+    ASSERT_EQ(model.elems.Count(), expected.Count());
+    auto want = expected.begin();
+    for (const auto entry : model.elems) {
+        ASSERT_EQ(entry.key, (*want).key);
+        EXPECT_EQ(entry.value.id, entry.key);
+        ASSERT_TRUE(entry.value.attrs);
+        EXPECT_EQ(entry.value.attrs->GetString("abaqus_native_element_eset"), "C3D4");
+        ++want;
+    }
+    // Element 1 was read with nodes 1, 2, 3, 4; the others of the second block not.
+    const auto nodesOf = [&](int id) {
+        const List<int>& nodes = model.elems.Get(id).nodes;
+        return std::vector<int>(nodes.begin(), nodes.end());
+    };
+    EXPECT_EQ(nodesOf(5), nodesOf(1));
+    EXPECT_NE(nodesOf(38), nodesOf(1));
+    EXPECT_NE(nodesOf(2), nodesOf(1));
+    EXPECT_EQ(model.lastElemId, 401);
+}
+
+// The elements read before an include that cannot be opened stay in the model.
+TEST_F(MeshDeck, ElementsBeforeAFailedIncludeStay)
+{
+    EXPECT_THROW(Read("*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n*Element, type=C3D4\n"
+                      "1, 1, 2, 3, 4\n7, 1, 2, 4, 3\n*Include, input=missing.inp\n"),
+                 AbaqusFileStack::FileOpenError);
+    EXPECT_EQ(model.elems.Count(), 2);
+    EXPECT_TRUE(model.elems.Contains(7));
 }
 
 TEST_F(MeshDeck, AssemblyNodesAreRenumbered)

@@ -87,6 +87,45 @@ TEST_F(SetDeck, NodeSetsByIdsRangesAndNames)
     EXPECT_TRUE(Logged(log, "nset N1 based on elset= assumed to be to all_nodes")) << AllLogged(log);
 }
 
+// A node set of many ids (read in place, checked against the node tables at
+// once) keeps the ids that are nodes, in the order of its table as first
+// filled; a set of nodes only keeps its table as read.
+TEST_F(SetDeck, LargeNodeSetsKeepThePresentNodesInOrder)
+{
+    std::string text = "*Node\n";
+    for (int id = 21; id <= 2600; ++id)
+        text += std::to_string(id) + ", 0, 0, 0\n";
+    std::vector<int> listed;
+    for (int i = 0; i < 2600; ++i)
+        listed.push_back(2600 - (i * 7) % 2600);
+    listed.push_back(15);     // no node
+    listed.push_back(4000);   // no node
+    listed.push_back(20);     // again
+    std::string lines;
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        lines += std::to_string(listed[i]) + (i % 16 == 15 || i + 1 == listed.size() ? ",\n" : ", ");
+    ASSERT_TRUE(Read(text + "*Nset, nset=Mixed\n" + lines + "*Nset, nset=Present\n21, 22,\n 23 , 2600\n"))
+        << AllLogged(log);
+    const auto isNode = [](int id) { return (id >= 1 && id <= 10) || (id >= 20 && id <= 2600); };
+    Dict<int, int> first;
+    for (const int id : listed)
+        first.Set(id, -1);
+    Dict<int, int> expected;
+    for (const auto entry : first) {
+        if (isNode(entry.key))
+            expected.Set(entry.key, -1);
+    }
+    const FemModel::Set* mixed = NodeSet("Mixed");
+    ASSERT_NE(mixed, nullptr);
+    ASSERT_EQ(mixed->members.Count(), expected.Count());
+    auto want = expected.begin();
+    for (const auto entry : mixed->members) {
+        ASSERT_EQ(entry.key, (*want).key);
+        ++want;
+    }
+    EXPECT_EQ(Members(*NodeSet("Present")), (std::vector<int>{21, 22, 23, 2600}));
+}
+
 TEST_F(SetDeck, ElementSetsAndResolution)
 {
     ASSERT_TRUE(Read("*Element, type=C3D4, elset=Tets\n1, 1, 2, 3, 4\n2, 5, 6, 7, 8\n"
