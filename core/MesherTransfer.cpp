@@ -313,11 +313,20 @@ void SendFlawToMesher(const ZTools::FlawGeometry& flaw, Msh3D::Flaw& input, ZToo
     }
     for (const auto entry : flaw.vertices)
         input.Vertices.Set(entry.key, entry.value);
-    input.UseTemplate = flaw.templateParams.UseTemplates;
+    const bool withFronts = flaw.flawKind == ZTools::FlawGeometry::Crack || flaw.flawKind == ZTools::FlawGeometry::Notch;
+    // The mesher lays a template along every front of a flaw or along none,
+    // so a flaw whose fronts carry none is meshed without one, and one with
+    // both kinds of front cannot be meshed as it was defined.
+    const int templated = flaw.TemplateFrontCount();
+    if (withFronts && templated > 0 && templated < flaw.fronts.Count())
+        throw ExceptionBase(kMesherError,
+                            ZTools::String::Format("%d of the flaw's %d fronts carry no crack-front template; a flaw "
+                                                   "is inserted with a template on every front or on none",
+                                                   flaw.fronts.Count() - templated, flaw.fronts.Count()));
+    input.UseTemplate = flaw.templateParams.UseTemplates && (!withFronts || flaw.fronts.Count() == 0 || templated > 0);
     if (flaw.biMaterialFlag)
         input.Bimaterial = true;
     input.AnchorNodes.AppendAll(flaw.anchorNodes);
-    const bool withFronts = flaw.flawKind == ZTools::FlawGeometry::Crack || flaw.flawKind == ZTools::FlawGeometry::Notch;
     if (!withFronts)
         return;
     for (int j = 0; j < flaw.fronts.Count(); ++j) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ZTools {
 
@@ -13,6 +14,8 @@ constexpr double kDtKinkCosine = 0.79;
 constexpr double kDtFlatAngle = 0.017;
 constexpr int kDtTiltTrials = 20;
 constexpr double kDtPi = 3.14159265358979323846;
+// Far beyond any real template's element count, and still exact in a double.
+constexpr double kDtMostIntervals = 1e15;
 
 double DtClampedAsin(double x) { return std::asin(std::clamp(x, -1.0, 1.0)); }
 
@@ -198,19 +201,39 @@ void DisplayTemplate::ChooseSpacing(double radius)
         target = q == 1.0 ? radius / n : radius * (q - 1.0) / (std::pow(q, n) - 1.0);
     }
     target *= params->MaxAspect;
+    // The element count the template asks for, kept in floating point: a
+    // tiny radius asks for more intervals than an int holds.
+    List<double> wanted;
+    List<double> lengths;
+    double total = 0.0;
     for (Sector& sector : sectors) {
         double length = 0.0;
         for (int s = sector.firstSegment; s <= sector.lastSegment; ++s)
             length += DtPolylineLength(segments[s].curve);
-        int intervals = static_cast<int>(std::floor(length / target));
-        if (std::fmod(length, target) / target > 0.1)
-            ++intervals;
+        double intervals = std::floor(length / target);
+        if (std::isfinite(intervals) && std::fmod(length, target) / target > 0.1)
+            intervals += 1.0;
         // A sector shorter than a tenth of the spacing still shows its two end sections.
-        intervals = std::max(intervals, 1);
-        sector.intervals = intervals;
-        sector.spacing = length / intervals;
-        maxIntervalsPerSegment =
-            std::max(maxIntervalsPerSegment, intervals / (sector.lastSegment - sector.firstSegment + 1));
+        if (!(intervals >= 1.0))
+            intervals = 1.0;
+        intervals = std::min(intervals, kDtMostIntervals);
+        wanted.Append(intervals);
+        lengths.Append(length);
+        total += intervals;
+        const double perSegment = std::min(std::floor(intervals / (sector.lastSegment - sector.firstSegment + 1)),
+                                           static_cast<double>(std::numeric_limits<int>::max()));
+        maxIntervalsPerSegment = std::max(maxIntervalsPerSegment, static_cast<int>(perSegment));
+    }
+    // Past a few thousand cross-sections a drawing shows nothing more, while
+    // its points and lines grow with the front's length over the radius: a
+    // radius typed far too small would take minutes and gigabytes to draw.
+    // The sections are then spread evenly over that many; the element count
+    // per segment above still follows the template.
+    const double scale = total > kMaxDrawnIntervals ? kMaxDrawnIntervals / total : 1.0;
+    for (int i = 0; i < sectors.Count(); ++i) {
+        Sector& sector = sectors[i];
+        sector.intervals = std::max(1, static_cast<int>(std::floor(wanted[i] * scale)));
+        sector.spacing = lengths[i] / sector.intervals;
     }
 }
 

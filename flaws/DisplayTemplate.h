@@ -74,7 +74,10 @@ public:
     virtual ~DisplayTemplate() = default;
 
     /// Builds sectors, paths, spacing, cross-sections, tilts and points for the
-    /// template radius (a notch template uses its total radius instead).
+    /// template radius (a notch template uses its total radius instead). The
+    /// work and the points are bounded whatever the radius (see
+    /// kMaxDrawnIntervals); maxIntervalsPerSegment counts the template's own
+    /// elements.
     void Build(double radius);
 
     /// The full circle of rim points of a cross-section: 0 the first of the
@@ -94,6 +97,11 @@ public:
     static Trivex TiltOf(double alpha, double beta);
     /// (alpha, beta) of a tilt.
     static void TiltAngles(const Trivex& tilt, double& alpha, double& beta);
+
+    /// The most cross-section intervals a template is drawn with, over all
+    /// its sectors; a template that asks for more is drawn with its sections
+    /// spread over this many.
+    static constexpr int kMaxDrawnIntervals = 2000;
 
     List<FrontGeomSegment> segments;
     const TemplateParams* params = nullptr;

@@ -244,6 +244,10 @@ std::unique_ptr<FlawGeometry> FlawGeometry::ReadFlawSurf(FileIterator& in)
             flaw->fronts.Append(std::move(front));
         }
     }
+    // A crack or notch without a template has fronts that carry none.
+    if (!withTemplate)
+        for (int f = 0; f < flaw->fronts.Count(); ++f)
+            flaw->SetTemplateFront(f, false);
 
     for (NextFlawLine(in); in.Field(0) != ")"; NextFlawLine(in))
         ReadOptionalBlock(*flaw, in);
@@ -335,11 +339,15 @@ void FlawGeometry::Write(std::ostream& out) const
     // A void (or a flaw of unknown kind, written as one) has no fronts.
     const bool withFronts = flawKind == Crack || flawKind == Notch;
     Line("NUM_FRONTS:").Add(withFronts ? fronts.Count() : 0).WriteTo(out);
-    Line("DO_TEMPLATE:").Add(withFronts ? 1 : 0).WriteTo(out);
+    // A crack or notch none of whose fronts carries the crack-front template
+    // is the file's flaw without a template: no template block follows.
+    const bool withTemplate = withFronts && (fronts.Count() == 0 || TemplateFrontCount() > 0);
+    Line("DO_TEMPLATE:").Add(withTemplate ? 1 : 0).WriteTo(out);
     HouseFormat::WriteLine(out, "RETAIN_FRT_PTS: 0");
     Line("FLAW_TYPE:").Add(flawKind == Crack ? "CRACK" : flawKind == Notch ? "NOTCH" : "VOID").WriteTo(out);
     if (withFronts) {
-        templateParams.Write(out);
+        if (withTemplate)
+            templateParams.Write(out);
         for (int f = 0; f < fronts.Count(); ++f) {
             Line("FRONT:").Add(f).Add(fronts[f].Count()).WriteTo(out);
             for (int start = 0; start < fronts[f].Count(); start += kIdsPerLine) {

@@ -413,6 +413,7 @@ void FlawGeometry::ClearSurface()
     vertices.Clear();
     fronts.Clear();
     frontGeometry.Clear();
+    templateFronts.Clear();
 }
 
 void FlawGeometry::DeletePatches(const List<int>& indices)
@@ -480,6 +481,13 @@ void FlawGeometry::Merge(const FlawGeometry& other)
             id = newIds.Get(id);
         patches.Append(std::move(patch));
     }
+    // The other flaw's fronts keep their template flags.
+    if (other.TemplateFrontCount() < other.fronts.Count()) {
+        for (int f = templateFronts.Count(); f < fronts.Count(); ++f)
+            templateFronts.Append(true);
+        for (int f = 0; f < other.fronts.Count(); ++f)
+            SetTemplateFront(fronts.Count() + f, other.IsTemplateFront(f));
+    }
     for (int f = 0; f < other.fronts.Count(); ++f) {
         List<int> front;
         for (int i = 0; i < other.fronts[f].Count(); ++i)
@@ -494,6 +502,29 @@ void FlawGeometry::Merge(const FlawGeometry& other)
         notchType = GenericNotch;
     else if (flawKind == Void)
         voidType = GenericVoid;
+}
+
+bool FlawGeometry::IsTemplateFront(int front) const
+{
+    return front < 0 || front >= templateFronts.Count() || templateFronts[front];
+}
+
+void FlawGeometry::SetTemplateFront(int front, bool withTemplate)
+{
+    if (front < 0)
+        return;
+    while (templateFronts.Count() <= front)
+        templateFronts.Append(true);
+    templateFronts[front] = withTemplate;
+}
+
+int FlawGeometry::TemplateFrontCount() const
+{
+    int count = 0;
+    for (int f = 0; f < fronts.Count(); ++f)
+        if (IsTemplateFront(f))
+            ++count;
+    return count;
 }
 
 double FlawGeometry::CornerArea(const CubicBezSurf& surface)

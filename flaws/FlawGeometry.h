@@ -114,6 +114,14 @@ public:
     /// vertex ids; this flaw's type becomes the generic one of its kind.
     void Merge(const FlawGeometry& other);
 
+    /// Whether the crack-front template is built on the front; a front past
+    /// the end of templateFronts carries one.
+    bool IsTemplateFront(int front) const;
+    /// Marks the front as carrying the crack-front template or not.
+    void SetTemplateFront(int front, bool withTemplate);
+    /// The number of fronts that carry the crack-front template.
+    int TemplateFrontCount() const;
+
     /// The kind's word ("crack", "notch", "void") with the type's suffix
     /// ("crack_ellipse"); a type code without a suffix gives the bare word,
     /// another kind "unknown_flaw".
@@ -171,6 +179,10 @@ public:
     List<List<int>> fronts;
     /// Per front one segment per pair of consecutive vertices; may be empty.
     List<List<FrontGeomSegment>> frontGeometry;
+    /// Per front, whether the crack-front template is built on it; the
+    /// fronts past the end of the list carry one (the kinds' builds and the
+    /// growth leave it empty).
+    List<bool> templateFronts;
     TemplateParams templateParams;
     int nextVertexId = 1;
     bool biMaterialFlag = false;

@@ -3,6 +3,7 @@
 #include "base/NumberText.h"
 
 #include "base/FileIterator.h"
+#include "base/TrivexLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace ZTools {
@@ -65,40 +67,308 @@ int SplineInt(FileIterator& input, int field)
 // Upper bound of the fine sampling of Refine, for control points that (nearly) coincide.
 constexpr double kMaxRefineSamples = 1e7;
 
+// A double, or the same value in both lanes.
+template <class Real>
+Real Spread(double value)
+{
+    if constexpr (std::is_same_v<Real, double>)
+        return value;
+    else
+        return Both(value);
+}
+
+// p + c3 * (s³ / scale) where s > 0 (per lane), else p.
+inline void AddAhead(Trivex& p, const Trivex& c3, double s, double scale)
+{
+    if (s > 0.0)
+        p += c3 * (s * s * s / scale);
+}
+inline void AddAhead(TrivexLanes& p, const TrivexLanes& c3, const DoubleLanes& s, double scale)
+{
+    const LaneMask ahead = s > 0.0;
+    const TrivexLanes added = p + c3 * (s * s * s / scale);
+    p = {Select(ahead, added.x, p.x), Select(ahead, added.y, p.y), Select(ahead, added.z, p.z)};
+}
+
+// The point of a curve of n >= 2 segments at local offset s within the segment of
+// control points c0 … c3: the three or four weighted control points. Every point of
+// the curve comes from here, one at a time or two side by side in lanes (each lane
+// rounded as the single point is), so a point asked for twice is the same to the bit.
+template <class Real, class Point>
+[[gnu::always_inline]] inline Point WeightedPoint(const Point& c0, const Point& c1, const Point& c2, const Point& c3, double h, const Real& s)
+{
+    const double h3 = h * h * h;
+    const double scale = 6.0 * h3;
+    const Real r = Spread<Real>(h) - s;
+    const Real n0 = r * r * r / scale;
+    const Real n1 = (Spread<Real>(4.0 * h3) - 6.0 * h * s * s + 3.0 * s * s * s) / scale;
+    const Real n2 = (h3 + 3.0 * h * h * s + 3.0 * h * s * s - 3.0 * s * s * s) / scale;
+    Point p = c0 * n0 + c1 * n1 + c2 * n2;
+    AddAhead(p, c3, s, scale);
+    return p;
+}
+
+inline Trivex SegmentPoint(const Trivex* c, double h, int k, double s)
+{
+    c += k;
+    return WeightedPoint(c[0], c[1], c[2], c[3], h, s);
+}
+
+// The points of two parameters, at offsets s (lane by lane) in segments k0 and k1.
+inline TrivexLanes SegmentPoints(const Trivex* c, double h, int k0, int k1, const DoubleLanes& s)
+{
+    const Trivex* a = c + k0;
+    const Trivex* b = c + k1;
+    return WeightedPoint(TrivexLanes(a[0], b[0]), TrivexLanes(a[1], b[1]), TrivexLanes(a[2], b[2]),
+                         TrivexLanes(a[3], b[3]), h, s);
+}
+
+// Segment and local offset of a parameter already clamped to [0, 1].
+inline void UnitSegment(double t, double h, int n, double& s, int& k)
+{
+    const double whole = std::floor(t / h);
+    k = whole < n ? int(whole) : n - 1;
+    s = t - k * h;
+}
+
+// Curve points at parameters in [0, 1], as Evaluate gives them, for the tens
+// of thousands that Refine asks for: no range check (the parameters need
+// none) and no look-up of the control points per point. A curve whose table
+// does not hold its n + 3 control points is left to Evaluate and its errors.
+class UnitSampler {
+public:
+    explicit UnitSampler(const BSpline3D& curve)
+        : curve(curve), points(curve.controlPoints.begin()), n(curve.segmentCount), h(curve.step),
+          direct(n >= 2 && curve.controlPoints.Count() == n + 3 && curve.tolerance >= 0.0 && h > 0.0)
+    {
+    }
+
+    /// Whether the points are worked out here (else by Evaluate).
+    bool Direct() const { return direct; }
+    /// The segment of t (direct samplers only).
+    int SegmentOf(double t) const
+    {
+        double s;
+        int k;
+        UnitSegment(t, h, n, s, k);
+        return k;
+    }
+    /// The point at t, given its segment (direct samplers only).
+    Trivex PointIn(double t, int k) const { return SegmentPoint(points, h, k, t - k * h); }
+    /// The points at t0 and t1, given their segments (direct samplers only).
+    TrivexLanes PointsIn(double t0, int k0, double t1, int k1) const
+    {
+        const DoubleLanes s = DoubleLanes(t0, t1) - DoubleLanes(double(k0), double(k1)) * h;
+        return SegmentPoints(points, h, k0, k1, s);
+    }
+    /// The points at t0 <= t1, worked out side by side; `segments` gives their segments.
+    template <class Segments>
+    void Pair(double t0, double t1, Trivex& p0, Trivex& p1, Segments& segments) const
+    {
+        if (!direct) {
+            p0 = curve.Evaluate(t0);
+            p1 = curve.Evaluate(t1);
+            return;
+        }
+        const int k0 = segments.Of(t0);
+        const TrivexLanes both = PointsIn(t0, k0, t1, segments.Of(t1));
+        p0 = both.First();
+        p1 = both.Second();
+    }
+
+    Trivex operator()(double t) const
+    {
+        if (!direct)
+            return curve.Evaluate(t);
+        double s;
+        int k;
+        UnitSegment(t, h, n, s, k);
+        return SegmentPoint(points, h, k, s);
+    }
+
+private:
+    const BSpline3D& curve;
+    const Trivex* points;
+    int n;
+    double h;
+    bool direct;
+};
+
+// The segments of rising parameters in [0, 1], found by comparing each parameter with
+// the first parameter of the next segment instead of dividing it by the step: the
+// segment of a parameter never falls as the parameter grows, so the smallest parameter
+// of each segment (found once, from j·h by stepping over the few values in doubt)
+// decides for every parameter after it.
+class RisingSegments {
+public:
+    RisingSegments(const UnitSampler& at, int n, double h)
+    {
+        if (!at.Direct())
+            return;
+        starts.reserve(static_cast<std::size_t>(n));
+        starts.push_back(0.0);
+        for (int j = 1; j < n; ++j) {
+            double start = j * h;
+            if (at.SegmentOf(start) >= j) {
+                for (double below = std::nextafter(start, 0.0); at.SegmentOf(below) >= j;
+                     below = std::nextafter(start, 0.0))
+                    start = below;
+            } else {
+                while (at.SegmentOf(start) < j)
+                    start = std::nextafter(start, 2.0);
+            }
+            starts.push_back(start);
+        }
+    }
+
+    /// The segment of t, no smaller than that of the parameter asked for before.
+    int Of(double t)
+    {
+        while (segment + 1 < starts.size() && t >= starts[segment + 1])
+            ++segment;
+        return static_cast<int>(segment);
+    }
+
+private:
+    std::vector<double> starts;
+    std::size_t segment = 0;
+};
+
+// The bound below which a squared distance has a rounded square root below `length`:
+// the rounded square root never falls as its argument grows, so the smallest square
+// whose root reaches `length` decides every test. It lies within a few steps of the
+// rounded length², found by walking over them. False for a length whose square is not
+// a normal number (the tests then take their roots).
+bool SquareBound(double length, double& bound)
+{
+    if (!(length > 0.0))
+        return false;
+    double square = length * length;
+    if (!(square >= std::numeric_limits<double>::min() && square <= std::numeric_limits<double>::max()))
+        return false;
+    if (std::sqrt(square) >= length) {
+        for (double below = std::nextafter(square, 0.0); std::sqrt(below) >= length;
+             below = std::nextafter(square, 0.0))
+            square = below;
+    } else {
+        while (std::sqrt(square) < length)
+            square = std::nextafter(square, std::numeric_limits<double>::infinity());
+    }
+    bound = square;
+    return true;
+}
+
 // The parameter in [low, high] (one fine step of Refine) whose curve point lies `length`
 // from `from`, the point at low: the chord grows with the parameter across a fine step, so
 // bisection finds it down to the rounding of the parameter.
-double FineSampleParameter(const BSpline3D& curve, const Trivex& from, double low, double high, double length)
+//
+// Each halving waits on the point of the one before. The two middles the next halving
+// can take are measured together with the current one, so that one wait serves two
+// halvings; the parameters and tests are those of one halving after the other. The
+// segment of a parameter never falls as the parameter grows, so between two ends of
+// one segment it needs no division; and a square bound stands for the square root.
+double FineSampleParameter(const UnitSampler& at, const Trivex& from, double low, double high, double length)
 {
-    for (int i = 0; i < 60 && high - low > 1e-16; ++i) {
+    constexpr int kMaxHalvings = 60;
+    constexpr double kNarrowest = 1e-16;
+    const bool direct = at.Direct();
+    double bound = 0.0;
+    const bool bounded = direct && SquareBound(length, bound);
+    const auto nearer = [&](double t, int k) {
+        if (!bounded)
+            return at(t).Distance(from) < length;
+        const Trivex p = at.PointIn(t, k);
+        const double dx = p.x - from.x, dy = p.y - from.y, dz = p.z - from.z;
+        return dx * dx + dy * dy + dz * dz < bound;
+    };
+    const auto segment = [&](double t, int below, int above) {
+        return below == above || !direct ? below : at.SegmentOf(t);
+    };
+    int lowSegment = direct ? at.SegmentOf(low) : 0;
+    int highSegment = direct ? at.SegmentOf(high) : 0;
+    int i = 0;
+    while (i < kMaxHalvings && high - low > kNarrowest) {
         const double middle = 0.5 * (low + high);
         // Past the rounding of the parameter the middle is an end: whichever way the test
         // went, every later step would give back this middle.
         if (middle == low || middle == high)
             return middle;
-        if (curve.Evaluate(middle).Distance(from) < length)
-            low = middle;
-        else
-            high = middle;
+        const bool another = i + 1 < kMaxHalvings;
+        const int middleSegment = segment(middle, lowSegment, highSegment);
+        // The halves the next halving works on: [low, middle] when the test below
+        // fails, [middle, high] when it holds; and each half's middle.
+        const double halfLow[2] = {low, middle};
+        const double halfHigh[2] = {middle, high};
+        const int halfLowSegment[2] = {lowSegment, middleSegment};
+        const int halfHighSegment[2] = {middleSegment, highSegment};
+        const double next[2] = {0.5 * (low + middle), 0.5 * (middle + high)};
+        const int nextSegment[2] = {segment(next[0], lowSegment, middleSegment),
+                                    segment(next[1], middleSegment, highSegment)};
+        // Both tested whichever is taken, so that neither waits on this test.
+        bool nextNearer[2];
+        if (bounded) {
+            const TrivexLanes points = at.PointsIn(next[0], nextSegment[0], next[1], nextSegment[1]);
+            const TrivexLanes d = points - TrivexLanes(from, from);
+            const DoubleLanes squares = Dot(d, d);
+            nextNearer[0] = squares.First() < bound;
+            nextNearer[1] = squares.Second() < bound;
+        } else {
+            nextNearer[0] = nearer(next[0], nextSegment[0]);
+            nextNearer[1] = nearer(next[1], nextSegment[1]);
+        }
+        const bool here = nearer(middle, middleSegment);
+        ++i;
+        low = halfLow[here];
+        high = halfHigh[here];
+        lowSegment = halfLowSegment[here];
+        highSegment = halfHighSegment[here];
+        // Where the next halving ends the search, the loop's own tests end it.
+        if (!another || !(high - low > kNarrowest) || next[here] == low || next[here] == high)
+            continue;
+        ++i;
+        if (nextNearer[here]) {
+            low = next[here];
+            lowSegment = nextSegment[here];
+        } else {
+            high = next[here];
+            highSegment = nextSegment[here];
+        }
     }
     return 0.5 * (low + high);
 }
 
 // Length of the polyline through `sampleCount` samples at i / (sampleCount - 1), each
-// sample handed to `onSample` as it is taken.
+// sample handed to `onSample` as it is taken, with the chord from the one before (0 for
+// the first).
 template <class OnSample>
 double SampledLength(const BSpline3D& curve, int sampleCount, OnSample&& onSample)
 {
     double length = 0.0;
     if (sampleCount < 2)
         return length;
+    // The first point through Evaluate, with its range check; the rest lie in [0, 1].
     Trivex previous = curve.Evaluate(0.0);
-    onSample(previous);
-    for (int i = 1; i < sampleCount; ++i) {
-        const Trivex p = curve.Evaluate(double(i) / (sampleCount - 1));
-        onSample(p);
-        length += p.Distance(previous);
-        previous = p;
+    onSample(previous, 0.0);
+    const UnitSampler at(curve);
+    RisingSegments segments(at, curve.segmentCount, curve.step);
+    // Two samples at a time, side by side; the lengths are summed in turn.
+    int i = 1;
+    for (; i + 1 < sampleCount; i += 2) {
+        Trivex p, q;
+        at.Pair(double(i) / (sampleCount - 1), double(i + 1) / (sampleCount - 1), p, q, segments);
+        const TrivexLanes chords = TrivexLanes(p, q) - TrivexLanes(previous, p);
+        const DoubleLanes lengths = Sqrt(Dot(chords, chords));
+        onSample(p, lengths.First());
+        length += lengths.First();
+        onSample(q, lengths.Second());
+        length += lengths.Second();
+        previous = q;
+    }
+    if (i < sampleCount) {
+        const Trivex p = at(double(i) / (sampleCount - 1));
+        const double chord = p.Distance(previous);
+        onSample(p, chord);
+        length += chord;
     }
     return length;
 }
@@ -238,36 +508,61 @@ void BSpline3D::Refine(int sampleCount)
     double shortest = std::numeric_limits<double>::max();
     for (int i = 1; i <= n; ++i)
         shortest = std::min(shortest, controlPoints[i + 1].Distance(controlPoints[i]));
-    std::vector<Trivex> lengthSamples;
-    lengthSamples.reserve(static_cast<std::size_t>(std::max(sampleCount, 0)));
-    const double length = SampledLength(*this, sampleCount, [&](const Trivex& p) { lengthSamples.push_back(p); });
+    const std::size_t samples = static_cast<std::size_t>(std::max(sampleCount, 0));
+    std::vector<Trivex> lengthSamples(samples);
+    std::vector<double> lengthChords(samples);
+    std::size_t taken = 0;
+    const double length = SampledLength(*this, sampleCount, [&](const Trivex& p, double chord) {
+        lengthSamples[taken] = p;
+        lengthChords[taken++] = chord;
+    });
     double fine = std::max(double(sampleCount), 10.0 * std::floor(length / shortest));
     if (!(fine <= kMaxRefineSamples))
         fine = kMaxRefineSamples;
     const int fineCount = int(fine) - 1;
     const double spacing = length / n;
     // Mostly the fine samples are the length's own, at the same parameters: taken from
-    // there, each is the point Evaluate would give again.
+    // there, each is the point Evaluate would give again, and each chord the one from
+    // the sample before it.
     const bool samplesKnown = fineCount == sampleCount - 1;
 
-    List<Trivex> points;
-    Trivex previous = Evaluate(0.0);
+    const UnitSampler at(*this);
+    RisingSegments segments(at, n, step);
+    List<Trivex> points(n + 1);
+    Trivex previous = at(0.0);
     points.Append(previous);
     double lastParameter = 0.0;
     double running = 0.0;
     double target = spacing;
+    // Fine samples not known are worked out two at a time: the second waits in `ahead`.
+    Trivex ahead;
+    bool haveAhead = false;
     for (int k = 1; k < fineCount && points.Count() < n; ++k) {
         const double t = double(k) / fineCount;
-        const Trivex p = samplesKnown ? lengthSamples[static_cast<std::size_t>(k)] : Evaluate(t);
-        const double chord = p.Distance(previous);
+        Trivex p;
+        double chord = 0.0;
+        if (samplesKnown) {
+            p = lengthSamples[static_cast<std::size_t>(k)];
+            chord = lengthChords[static_cast<std::size_t>(k)];
+        } else if (haveAhead) {
+            p = ahead;
+            haveAhead = false;
+        } else if (k + 1 < fineCount) {
+            at.Pair(t, double(k + 1) / fineCount, p, ahead, segments);
+            haveAhead = true;
+        } else {
+            p = at(t);
+        }
+        if (!samplesKnown)
+            chord = p.Distance(previous);
         // Every target this chord reaches is placed on the curve where the
         // running length meets it, not at the sample past it: a sample is up
         // to a fine step beyond the target, and the fit through such points
         // would move the curve along itself (a straight curve's points by up
         // to a fine step).
         while (target <= running + chord && points.Count() < n) {
-            const double u = FineSampleParameter(*this, previous, double(k - 1) / fineCount, t, target - running);
-            points.Append(Evaluate(u));
+            const double u = FineSampleParameter(at, previous, double(k - 1) / fineCount, t, target - running);
+            points.Append(at(u));
             lastParameter = u;
             target += spacing;
         }
@@ -275,7 +570,7 @@ void BSpline3D::Refine(int sampleCount)
         previous = p;
     }
     if (lastParameter < 1.0)
-        points.Append(Evaluate(1.0));
+        points.Append(at(1.0));
     Fit(points);
 }
 
@@ -283,10 +578,7 @@ void BSpline3D::LocateParameter(double t, double& s, int& k) const
 {
     if (!(t >= -tolerance && t <= 1.0 + tolerance))
         throw OutOfRangeError();
-    t = std::clamp(t, 0.0, 1.0);
-    const double whole = std::floor(t / step);
-    k = whole < segmentCount ? int(whole) : segmentCount - 1;
-    s = t - k * step;
+    UnitSegment(std::clamp(t, 0.0, 1.0), step, segmentCount, s, k);
 }
 
 Trivex BSpline3D::Evaluate(double t) const
@@ -296,17 +588,10 @@ Trivex BSpline3D::Evaluate(double t) const
     double s;
     int k;
     LocateParameter(t, s, k);
-    const double h = step;
-    const double h3 = h * h * h;
-    const double scale = 6.0 * h3;
-    const double r = h - s;
-    const double n0 = r * r * r / scale;
-    const double n1 = (4.0 * h3 - 6.0 * h * s * s + 3.0 * s * s * s) / scale;
-    const double n2 = (h3 + 3.0 * h * h * s + 3.0 * h * s * s - 3.0 * s * s * s) / scale;
-    Trivex p = controlPoints[k] * n0 + controlPoints[k + 1] * n1 + controlPoints[k + 2] * n2;
-    if (s > 0.0)
-        p += controlPoints[k + 3] * (s * s * s / scale);
-    return p;
+    // The segment's control points are checked once, not one by one: the last
+    // of them (the fourth has no weight at the segment's start).
+    (void)controlPoints[k + (s > 0.0 ? 3 : 2)];
+    return SegmentPoint(controlPoints.begin(), step, k, s);
 }
 
 Trivex BSpline3D::Tangent(double t) const
@@ -454,7 +739,7 @@ BSpline3D BSpline3D::SubCurve(double a, double b) const
 
 double BSpline3D::Length(int sampleCount) const
 {
-    return SampledLength(*this, sampleCount, [](const Trivex&) {});
+    return SampledLength(*this, sampleCount, [](const Trivex&, double) {});
 }
 
 void BSpline3D::Bounds(Trivex& minCorner, Trivex& maxCorner) const

@@ -102,14 +102,12 @@ template <class Vec, class Mask>
 
 } // namespace
 
-// Also built for processors with AVX, chosen when the program loads: the
-// same operations on the same lanes, rounded alike (no FMA), so every bit
-// stays; its three-operand forms drop the register copies that the
-// two-operand SSE2 forms need, a third of the paired code.
-__attribute__((target_clones("avx", "default")))
-int CubicBezSurf::MakeFlatPair(const Trivex* const (&first)[3], const Trivex& firstNormal,
-                               const Trivex* const (&second)[3], const Trivex& secondNormal, CubicBezSurf& firstPatch,
-                               CubicBezSurf& secondPatch)
+namespace {
+
+// The work of MakeFlatPair, compiled into each of its processor forms.
+[[gnu::always_inline]] inline int FlatPairInLanes(const Trivex* const (&first)[3], const Trivex& firstNormal,
+                                                  const Trivex* const (&second)[3], const Trivex& secondNormal,
+                                                  CubicBezSurf& firstPatch, CubicBezSurf& secondPatch)
 {
     const TrivexLanes c[3] = {{*first[0], *second[0]}, {*first[1], *second[1]}, {*first[2], *second[2]}};
     TrivexLanes p[10];
@@ -127,6 +125,47 @@ int CubicBezSurf::MakeFlatPair(const Trivex* const (&first)[3], const Trivex& fi
     FinishFlatPatches(corners, normals, patches, 2, made);
     return made;
 }
+
+} // namespace
+
+// Also built for processors with AVX, chosen when the program loads: the
+// same operations on the same lanes, rounded alike (no FMA), so every bit
+// stays; its three-operand forms drop the register copies that the
+// two-operand SSE2 forms need, a third of the paired code.
+#if defined(__clang__) || defined(__SANITIZE_THREAD__)
+// clang gives the chooser of a clone set a symbol name of its own, which a
+// call from another unit does not reach, and the thread checker instruments
+// the chooser, which the loader runs before the checker has started: there
+// the form is chosen here, on the first call.
+namespace {
+
+__attribute__((target("avx"))) int FlatPairWide(const Trivex* const (&first)[3], const Trivex& firstNormal,
+                                                const Trivex* const (&second)[3], const Trivex& secondNormal,
+                                                CubicBezSurf& firstPatch, CubicBezSurf& secondPatch)
+{
+    return FlatPairInLanes(first, firstNormal, second, secondNormal, firstPatch, secondPatch);
+}
+
+} // namespace
+
+int CubicBezSurf::MakeFlatPair(const Trivex* const (&first)[3], const Trivex& firstNormal,
+                               const Trivex* const (&second)[3], const Trivex& secondNormal, CubicBezSurf& firstPatch,
+                               CubicBezSurf& secondPatch)
+{
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide)
+        return FlatPairWide(first, firstNormal, second, secondNormal, firstPatch, secondPatch);
+    return FlatPairInLanes(first, firstNormal, second, secondNormal, firstPatch, secondPatch);
+}
+#else
+__attribute__((target_clones("avx", "default")))
+int CubicBezSurf::MakeFlatPair(const Trivex* const (&first)[3], const Trivex& firstNormal,
+                               const Trivex* const (&second)[3], const Trivex& secondNormal, CubicBezSurf& firstPatch,
+                               CubicBezSurf& secondPatch)
+{
+    return FlatPairInLanes(first, firstNormal, second, secondNormal, firstPatch, secondPatch);
+}
+#endif
 
 __attribute__((target("avx")))
 int CubicBezSurf::MakeFlatQuad(const Trivex* const (&corners)[4][3], const Trivex (&normals)[4],

@@ -36,6 +36,11 @@ from gmsh_decks import deck_lines, gmsh_plate_deck
 
 SIGMA = cracks.SIGMA
 THROUGH_STEPS = 3      # the automatic growth steps of the edge crack
+# K_I of a through crack at mid-thickness against the 2-D handbook value:
+# the middle of a 3-D plate is held nearer plane strain than the 2-D
+# solution assumes, which puts K there a few per cent above it (+5.5 % in
+# the Gmsh plate two elements thick).
+THROUGH_TOLERANCE = 0.06
 
 
 def deck_heading(case):
@@ -47,6 +52,7 @@ class GmshThroughCase(cracks.LineFrontCase):
     thickness of a Gmsh plate, its sides exactly in the plate's faces; the
     plate `layers` elements of `size` thick."""
     gmsh = True
+    k_tolerance = THROUGH_TOLERANCE
 
     def __init__(self, name, kind, a, width, layers, size, grow=False):
         super().__init__(name, kind, a, width, layers * size, layers, tets=True, size=size, grow=grow)
@@ -63,6 +69,7 @@ class LayeredThroughCase(cracks.LineFrontCase):
     (the plate's middle) on a layer of mid-side nodes, an even one on a
     layer of corner nodes."""
     gmsh = False
+    k_tolerance = THROUGH_TOLERANCE
 
     def __init__(self, name, kind, a, width, thickness, layers, z_layers):
         super().__init__(name, kind, a, width, thickness, layers)
@@ -120,19 +127,28 @@ CASES = {case.name: case for case in [
     GmshSurfaceCase("gmsh-corner-ac1-size0.5", "corner", 1.0, 0.2, 0.5),
     GmshSurfaceCase("gmsh-corner-ac1-size0.8", "corner", 1.0, 0.2, 0.8),
     GmshSurfaceCase("gmsh-corner-ac1-size1", "corner", 1.0, 0.2, 1.0),
+    # A quarter-elliptical corner crack (a/c = 0.5): its front turns sharply
+    # where it meets the face y = t, so the arcs of the template's outer
+    # ring bow out past thin elements of the user's mesh beside it.
+    GmshSurfaceCase("gmsh-corner-ac0.5-size0.8", "corner", 0.5, 0.2, 0.8),
     # Three Paris steps of the edge crack through a Gmsh plate.
     GmshThroughCase("gmsh-autogrow-thru-aw0.1-4thick", "thru", 2.0, 20.0, 4, 2.0, grow="auto"),
 ]}
 
-# What runs in CTest (--all runs every case): the brick plates whose crack
-# plane lies on a layer of mid-side nodes. The others are refused or miss
-# the handbook today: the edge crack a/w = 0.3 in the Gmsh plate ("cuts a
-# body face along its seam traces into a piece whose loop cannot be
-# triangulated"), the edge crack in the brick plate of eight layers along
-# the normal ("a face's boundary cannot be triangulated"), and every crack
-# in a Gmsh plate, whose cracked deck loses part of the pull on the top where
-# the remeshed region reaches it (the pull checks below).
-CHECKED = ["hex20-thru-aw0.1-9normal", "hex20-thru-aw0.3-7normal", "hex20-center-aw0.2-9normal"]
+# What runs in CTest (--all runs every case), chosen for a small cost: the
+# brick plates whose crack plane lies on a layer of mid-side nodes or, with
+# eight uniform layers along the normal, on a layer of corner nodes; the Gmsh
+# through cracks; the coarsest Gmsh surface and corner meshes (element
+# sizes 1 and 0.8 of the radius, where the front's remeshing reaches farthest
+# into the user's elements), and the quarter-elliptical corner crack; the
+# growth. The finer surface meshes give the same K within 0.2 % and run by
+# hand.
+CHECKED = ["hex20-thru-aw0.1-9normal", "hex20-thru-aw0.1-8normal", "hex20-thru-aw0.3-7normal",
+           "hex20-center-aw0.2-9normal",
+           "gmsh-thru-aw0.1-2thick", "gmsh-thru-aw0.1-8thick", "gmsh-thru-aw0.3-4thick",
+           "gmsh-center-aw0.2-3thick", "gmsh-center-aw0.2-6thick",
+           "gmsh-surface-ac0.5-size1", "gmsh-corner-ac1-size1", "gmsh-corner-ac1-size0.8",
+           "gmsh-corner-ac0.5-size0.8", "gmsh-autogrow-thru-aw0.1-4thick"]
 
 PULL_TOLERANCE = 1e-3  # the cracked deck's pull against the plate's
 

@@ -130,6 +130,55 @@ TEST(MesherInput, TheBimaterialFlagAndAnchorsGoWithTheFlaw)
     }
 }
 
+// A ring crack has two fronts; the template stage runs when templates are on
+// and the fronts carry one, and a flaw with both kinds of front is refused
+// rather than given a template the user took off a front.
+TEST(MesherInput, TheFrontsTemplateFlagsDecideTheTemplateStage)
+{
+    ZTools::TemplateParams params;
+    params.SetDefaults();
+    struct Case {
+        const char* name;
+        bool useTemplates;
+        std::vector<int> plainFronts;
+        bool templateStage;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"every front templated", true, {}, true, false},
+        {"no front templated", true, {0, 1}, false, false},
+        {"templates off", false, {}, false, false},
+        {"one of two fronts templated", true, {1}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        params.UseTemplates = c.useTemplates;
+        const std::unique_ptr<ZTools::FlawGeometry> ring =
+            ZTools::createCrackFlaw(5, List<double>{4.0, 3.0, 1.0, 2.0, 1.0, 1.0}, params);
+        ASSERT_TRUE(ring);
+        ASSERT_EQ(ring->fronts.Count(), 2);
+        for (const int front : c.plainFronts)
+            ring->SetTemplateFront(front, false);
+        Msh3D::Flaw input;
+        ZTools::CrackFrontIds ids;
+        if (c.refused) {
+            try {
+                ZCore::SendFlawToMesher(*ring, input, ids);
+                ADD_FAILURE() << "a flaw with fronts of both kinds was sent to the mesher";
+            } catch (const ZCore::ExceptionBase& error) {
+                EXPECT_EQ(error.code, 165);
+                EXPECT_NE(std::string(error.detail.CStr()).find("1 of the flaw's 2 fronts carry no crack-front"),
+                          std::string::npos)
+                    << error.detail.CStr();
+            }
+            continue;
+        }
+        ZCore::SendFlawToMesher(*ring, input, ids);
+        EXPECT_EQ(input.UseTemplate, c.templateStage);
+        EXPECT_EQ(input.Fronts.Count(), 2);
+    }
+}
+
 // Every failure of a meshing call reaches the caller as one core error; a
 // cancel is no error.
 // The surface phase for an outside volume mesher tells only pyramids apart.

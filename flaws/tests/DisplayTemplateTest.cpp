@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using ZTools::DisplayTemplate;
@@ -140,6 +141,46 @@ TEST(DisplayTemplate, IntervalsFromSectorLength)
         ASSERT_EQ(tube.sectors.Count(), 1);
         EXPECT_EQ(tube.sectors[0].intervals, row.intervals);
         EXPECT_NEAR(tube.sectors[0].spacing * row.intervals, row.length, 1e-12);
+    }
+}
+
+// However small the radius, the tube is drawn with at most
+// kMaxDrawnIntervals intervals, spread over the sectors by their share and
+// still meeting at the corner; the elements per segment stay the template's.
+TEST(DisplayTemplate, ATinyRadiusIsDrawnWithBoundedSections)
+{
+    constexpr int kMost = std::numeric_limits<int>::max();
+    struct Row { double radius; double drawnPerSector; double perSegment; };
+    // Each sector is 2 long with 2 segments; the template asks for 3 / radius
+    // intervals in each.
+    const Row rows[] = {
+        {0.3, 10, 5},
+        {1e-3, 1000, 1500},
+        {1e-7, 1000, 1.5e7},
+        {1e-300, 1000, kMost},
+        {0.0, 1000, kMost},
+    };
+    const TemplateParams params = DtCrackParams(3, 1.0, 8);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.radius);
+        DisplayTemplate tube = DtFront({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}}, params);
+        tube.Build(row.radius);
+        ASSERT_EQ(tube.sectors.Count(), 2);
+        int drawn = 0;
+        for (const DisplayTemplate::Sector& sector : tube.sectors) {
+            EXPECT_NEAR(sector.intervals, row.drawnPerSector, 1.0);
+            EXPECT_EQ(sector.sections.Count(), sector.intervals + 1);
+            EXPECT_NEAR(sector.spacing * sector.intervals, 2.0, 1e-9);
+            drawn += sector.intervals;
+        }
+        EXPECT_LE(drawn, DisplayTemplate::kMaxDrawnIntervals);
+        EXPECT_NEAR(tube.maxIntervalsPerSegment, row.perSegment, 1.0);
+        EXPECT_NEAR(Distance(tube.sectors[0].sections[-1]->position, Trivex(2, 0, 0)), 0.0, 1e-12);
+        // 15 points a section: the drawing's size does not follow the radius.
+        EXPECT_LE(tube.points.Count(), 15 * (drawn + 2));
+        const DisplayTemplate::XSection& middle = *tube.sectors[1].sections[tube.sectors[1].sections.Count() / 2];
+        for (int id : middle.lowerIds)
+            EXPECT_NEAR(Distance(tube.points.Get(id), middle.position), row.radius, 1e-9 * (1.0 + row.radius));
     }
 }
 

@@ -193,6 +193,62 @@ TEST(FlawFile, OlderVersionsAndKinds)
     EXPECT_FALSE(v1->templateParams.SimpleIntersect);
 }
 
+// A front carries the crack-front template unless the flaw says otherwise:
+// the file's DO_TEMPLATE says it for the whole flaw, old files included, and
+// a merged flaw keeps each front's flag.
+TEST(FlawFile, FrontsWithoutATemplate)
+{
+    const std::string v5Front = "FRONT: 0 2\n 1 2\nRADII: 0 1\n 0.2\nTEMP_PAR: x 1.5 5 12 2.5\n";
+    const struct {
+        const char* name;
+        std::string text;
+        bool templated;
+    } old[] = {
+        {"version 1", OldSection(1, v5Front), true},
+        {"version 3 without template", OldSection(3, "DO_TEMPLATE: 0\nFRONT: 0 2\n 1 2\n"), false},
+        {"version 5 with template", OldSection(5, "DO_TEMPLATE: 1\nRETAIN_FRT_PTS: 0\nFLAW_TYPE: CRACK\n" + v5Front),
+         true},
+    };
+    for (const auto& c : old) {
+        SCOPED_TRACE(c.name);
+        const auto flaw = ReadFlawText(c.text);
+        ASSERT_EQ(flaw->fronts.Count(), 1);
+        EXPECT_EQ(flaw->IsTemplateFront(0), c.templated);
+        EXPECT_EQ(flaw->TemplateFrontCount(), c.templated ? 1 : 0);
+    }
+
+    FlawGeometry templated = RichCrack();
+    const std::string withText = FlawText(templated);
+    EXPECT_NE(withText.find("DO_TEMPLATE: 1\n"), std::string::npos);
+    EXPECT_TRUE(ReadFlawText(withText)->IsTemplateFront(0));
+
+    FlawGeometry plain = RichCrack();
+    plain.SetTemplateFront(0, false);
+    const std::string plainText = FlawText(plain);
+    EXPECT_NE(plainText.find("DO_TEMPLATE: 0\nRETAIN_FRT_PTS: 0\nFLAW_TYPE: CRACK\nFRONT: 0 3\n"), std::string::npos)
+        << plainText;
+    EXPECT_EQ(plainText.find("TEMPLATE_PARAMS"), std::string::npos);
+    const auto back = ReadFlawText(plainText);
+    EXPECT_EQ(back->flawKind, FlawGeometry::Crack);
+    ASSERT_EQ(back->fronts.Count(), 1);
+    EXPECT_EQ(back->fronts[0].Count(), 3);
+    EXPECT_FALSE(back->IsTemplateFront(0));
+    EXPECT_EQ(back->patches.Count(), plain.patches.Count());
+    EXPECT_EQ(back->frontGeometry.Count(), 1);
+
+    // Merging keeps each front's flag, on both sides.
+    FlawGeometry merged = RichCrack();
+    merged.Merge(plain);
+    merged.Merge(templated);
+    ASSERT_EQ(merged.fronts.Count(), 3);
+    EXPECT_TRUE(merged.IsTemplateFront(0));
+    EXPECT_FALSE(merged.IsTemplateFront(1));
+    EXPECT_TRUE(merged.IsTemplateFront(2));
+    EXPECT_EQ(merged.TemplateFrontCount(), 2);
+    merged.ClearSurface();
+    EXPECT_TRUE(merged.IsTemplateFront(1));
+}
+
 TEST(FlawFile, FrontsTurnAlongTheirPatchEdge)
 {
     struct TurnCase {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 using namespace ZTools;
@@ -30,6 +32,18 @@ List<Trivex> Arc(int count)
     return points;
 }
 
+// Length of the polyline through m samples, one Evaluate after another.
+double PlainLength(const BSpline3D& curve, int m)
+{
+    double length = 0.0;
+    Trivex previous = curve.Evaluate(0.0);
+    for (int i = 1; i < m; ++i) {
+        const Trivex p = curve.Evaluate(double(i) / (m - 1));
+        length += p.Distance(previous);
+        previous = p;
+    }
+    return length;
+}
 
 } // namespace
 
@@ -136,6 +150,100 @@ TEST(BSpline3D, RefineKeepsAStraightCurve)
     ASSERT_EQ(refined.controlPoints.Count(), plain.controlPoints.Count());
     for (int i = 0; i < plain.controlPoints.Count(); ++i)
         ExpectNear(refined.controlPoints[i], plain.controlPoints[i], 1e-12);
+}
+
+// The arc-length refinement worked out the plain way, one point at a time through
+// Evaluate and one halving of the fine step after another: what Refine places must be
+// this to the last bit, however it shares its work out.
+BSpline3D RefinedOnePointAtATime(const List<Trivex>& fitPoints, int sampleCount)
+{
+    BSpline3D curve(fitPoints, false);
+    const int n = curve.segmentCount;
+    if (n == 1)
+        return curve;
+    double shortest = std::numeric_limits<double>::max();
+    for (int i = 1; i <= n; ++i)
+        shortest = std::min(shortest, curve.controlPoints[i + 1].Distance(curve.controlPoints[i]));
+    const double length = PlainLength(curve, sampleCount);
+    double fine = std::max(double(sampleCount), 10.0 * std::floor(length / shortest));
+    if (!(fine <= 1e7))
+        fine = 1e7;
+    const int fineCount = int(fine) - 1;
+    const double spacing = length / n;
+    const auto parameterAt = [&](const Trivex& from, double low, double high, double wanted) {
+        for (int i = 0; i < 60 && high - low > 1e-16; ++i) {
+            const double middle = 0.5 * (low + high);
+            if (middle == low || middle == high)
+                return middle;
+            if (curve.Evaluate(middle).Distance(from) < wanted)
+                low = middle;
+            else
+                high = middle;
+        }
+        return 0.5 * (low + high);
+    };
+    List<Trivex> points;
+    Trivex previous = curve.Evaluate(0.0);
+    points.Append(previous);
+    double lastParameter = 0.0, running = 0.0, target = spacing;
+    for (int k = 1; k < fineCount && points.Count() < n; ++k) {
+        const double t = double(k) / fineCount;
+        const Trivex p = curve.Evaluate(t);
+        const double chord = p.Distance(previous);
+        while (target <= running + chord && points.Count() < n) {
+            const double u = parameterAt(previous, double(k - 1) / fineCount, t, target - running);
+            points.Append(curve.Evaluate(u));
+            lastParameter = u;
+            target += spacing;
+        }
+        running += chord;
+        previous = p;
+    }
+    if (lastParameter < 1.0)
+        points.Append(curve.Evaluate(1.0));
+    curve.Fit(points);
+    return curve;
+}
+
+TEST(BSpline3D, RefineAndLengthAreThePlainSamplingToTheBit)
+{
+    List<Trivex> uneven, zigzag, far, crowded;
+    double x = 0.0;
+    for (int i = 0; i < 40; ++i) {
+        x += 0.05 + std::fmod(0.37 * i * i, 1.0);
+        uneven.Append(Trivex(x, std::sin(x), 0.1 * x));
+        zigzag.Append(Trivex(0.1 * i, (i % 2) * 0.03, std::fmod(0.61 * i, 0.2)));
+        far.Append(Trivex(1e6 + std::cos(0.05 * i), -3e5 + std::sin(0.05 * i), 0.01 * i));
+        // A spacing of 1e-3 in ten pushes the fine sampling far past the length's samples.
+        crowded.Append(Trivex(i - (i % 10 == 1 ? 0.999 : 0.0), 0.01 * i * i, 0));
+    }
+    struct Row {
+        const char* name;
+        List<Trivex> points;
+        int sampleCount;
+    };
+    const Row rows[] = {
+        {"arc", Arc(9), 1000},
+        {"arc, odd sample count", Arc(9), 777},
+        {"three points", PointsOnX({0, 0.2, 3}), 1000},
+        {"uneven", uneven, 1000},
+        {"zigzag", zigzag, 1000},
+        {"far from the origin", far, 1000},
+        {"crowded", crowded, 1000},
+        {"two samples", Arc(5), 2},
+        {"three samples", Arc(5), 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        BSpline3D refined(row.points, false);
+        refined.Refine(row.sampleCount);
+        const BSpline3D plain = RefinedOnePointAtATime(row.points, row.sampleCount);
+        ASSERT_EQ(refined.controlPoints.Count(), plain.controlPoints.Count());
+        for (int i = 0; i < plain.controlPoints.Count(); ++i)
+            EXPECT_EQ(refined.controlPoints[i], plain.controlPoints[i]) << "control point " << i;
+        for (int m : {2, 3, 10, 999, 1000})
+            EXPECT_EQ(refined.Length(m), PlainLength(refined, m)) << m << " samples";
+    }
 }
 
 TEST(BSpline3D, ReverseSubCurveAndBounds)

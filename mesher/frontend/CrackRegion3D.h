@@ -496,13 +496,18 @@ private:
     /// Moves the mid-side nodes of the edges from one cross-section of a
     /// template to the next off their chords onto the front's curvature: a
     /// front edge's onto the front curve, a ring edge's along the same turn.
-    /// Straight fronts keep their chord positions.
-    void CurveTemplateMidsides();
+    /// Straight fronts keep their chord positions. Each moved node's chord
+    /// position goes into chords (the first one, when moved twice).
+    void CurveTemplateMidsides(ZTools::Dict<int, ZTools::Trivex>& chords);
     /// Moves the mid-side nodes of the fronts no template covers from their
     /// chords onto the flaw's front curve that holds both corners of the
     /// edge, halfway between their parameters; an edge on no curve keeps its
-    /// chord position.
-    void CurveFreeFrontMidsides();
+    /// chord position. Records chord positions as CurveTemplateMidsides does.
+    void CurveFreeFrontMidsides(ZTools::Dict<int, ZTools::Trivex>& chords);
+    /// Puts the curved mid-side nodes of every element that the curving turns
+    /// inside out (det J not positive somewhere its straight shape has it
+    /// positive) back on their chords, until no such element is left.
+    void StraightenInvertedMidsides(const ZTools::Dict<int, ZTools::Trivex>& chords);
 
     /// The position of a node the region uses; throws ZTools::ArgumentError
     /// when the node was never given.

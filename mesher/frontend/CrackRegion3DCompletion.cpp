@@ -3,12 +3,16 @@
 #include "base/Assert.h"
 #include "base/IdSlots.h"
 #include "base/Prefetch.h"
+#include "base/Set.h"
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemFaces.h"
 #include "mesher/insert/Template3D.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -122,6 +126,50 @@ const ElemClass* QuadraticClassOfNodes(int nodes)
         return Fem::SolidElemClassOf(Fem::ElemBrick20);
     }
 }
+
+/// Where the Jacobian of one element class is sampled: its natural domain's
+/// points on a lattice of quarter steps (the nodes among them), with the
+/// shape derivatives there, worked out once.
+class JacobianSamples {
+public:
+    explicit JacobianSamples(const ElemClass& kind) : nodeCount(kind.NodeCount())
+    {
+        std::vector<Trivex> derivatives(static_cast<std::size_t>(nodeCount));
+        for (int i = 0; i <= 8; ++i) {
+            for (int j = 0; j <= 8; ++j) {
+                for (int k = 0; k <= 8; ++k) {
+                    const Trivex at(-1.0 + 0.25 * i, -1.0 + 0.25 * j, -1.0 + 0.25 * k);
+                    if (!kind.IsInside(at, 1e-12))
+                        continue;
+                    kind.ShapeDerivatives(at, derivatives.data());
+                    table.insert(table.end(), derivatives.begin(), derivatives.end());
+                }
+            }
+        }
+    }
+
+    /// det J at every sample of the element whose nodes are at `positions`
+    /// (the class's node order), into `values`.
+    void Jacobians(const std::vector<Trivex>& positions, std::vector<double>& values) const
+    {
+        values.clear();
+        const std::size_t count = static_cast<std::size_t>(nodeCount);
+        for (std::size_t start = 0; start < table.size(); start += count) {
+            Trivex columns[3];
+            for (std::size_t n = 0; n < count; ++n) {
+                const Trivex& d = table[start + n];
+                columns[0] += positions[n] * d.x;
+                columns[1] += positions[n] * d.y;
+                columns[2] += positions[n] * d.z;
+            }
+            values.push_back(columns[0].Dot(columns[1].Cross(columns[2])));
+        }
+    }
+
+private:
+    int nodeCount;
+    std::vector<Trivex> table;
+};
 
 /// A node's side flags for the face test: none counts as 0, and a node on
 /// both crack sides counts on each.
@@ -677,8 +725,10 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
     if (!IsSymmetry)
         PairCrackMidsides(faces);
     AddFrontMidsides();
-    CurveTemplateMidsides();
-    CurveFreeFrontMidsides();
+    Dict<int, Trivex> chords;
+    CurveTemplateMidsides(chords);
+    CurveFreeFrontMidsides(chords);
+    StraightenInvertedMidsides(chords);
 }
 
 int CrackRegion3D::MidsideNode(int a, int b, bool place)
@@ -933,6 +983,98 @@ List<int> CrackRegion3D::CollectTemplateNodeIds(TemplateNodeQuery query)
         }
     }
     return ids;
+}
+
+void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
+{
+    if (chords.Count() == 0)
+        return;
+    // A curved edge of the template's outer ring is also an edge of the free
+    // mesh outside it, whose elements need not follow the front: a thin one
+    // can fold over the arc's sagitta. Its moved nodes go back on their
+    // chords; that can leave a neighbour with some of its nodes curved and
+    // others not, so the neighbours are looked at again.
+    struct Touched {
+        int elem;
+        const ElemClass* kind;
+    };
+    std::vector<Touched> touched;
+    for (const auto& entry : QuadraticElems) {
+        const List<int>& ids = entry.value.first;
+        const ElemClass* kind = QuadraticClassOfNodes(ids.Count());
+        for (int id : ids) {
+            if (chords.Contains(id)) {
+                touched.push_back({entry.key, kind});
+                break;
+            }
+        }
+    }
+    // The two nodes of a mid-side pair across the crack were moved to one
+    // point and go back together, so that the crack faces still meet.
+    std::map<std::array<double, 3>, std::vector<int>> movedTo;
+    for (const auto& entry : chords) {
+        const Trivex& at = Output.Nodes.Get(entry.key);
+        movedTo[{at.x, at.y, at.z}].push_back(entry.key);
+    }
+    ZTools::Set<int> straightened;
+    const auto straighten = [&](int id) {
+        const Trivex at = Output.Nodes.Get(id);
+        const Trivex chord = chords.Get(id);
+        for (int node : movedTo[{at.x, at.y, at.z}]) {
+            if (!straightened.Contains(node) && chords.Get(node) == chord) {
+                Output.Nodes.Set(node, chord);
+                straightened.Add(node);
+            }
+        }
+    };
+    std::vector<std::unique_ptr<JacobianSamples>> samples(21);
+    std::vector<Trivex> curved;
+    std::vector<Trivex> straight;
+    std::vector<double> curvedJ;
+    std::vector<double> straightJ;
+    // Every pass that changes anything puts at least one more node back.
+    for (int pass = 0; pass <= chords.Count(); ++pass) {
+        bool changed = false;
+        for (const Touched& t : touched) {
+            const List<int>& ids = QuadraticElems.Get(t.elem).first;
+            curved.clear();
+            straight.clear();
+            bool anyCurved = false;
+            for (int id : ids) {
+                const Trivex* chord = straightened.Contains(id) ? nullptr : chords.Find(id);
+                const Trivex* at = Output.Nodes.Find(id);
+                if (!at)
+                    break;
+                curved.push_back(*at);
+                straight.push_back(chord ? *chord : *at);
+                anyCurved = anyCurved || chord != nullptr;
+            }
+            if (!anyCurved || curved.size() != static_cast<std::size_t>(ids.Count()))
+                continue;
+            auto& shape = samples[static_cast<std::size_t>(ids.Count())];
+            if (!shape)
+                shape = std::make_unique<JacobianSamples>(*t.kind);
+            shape->Jacobians(curved, curvedJ);
+            shape->Jacobians(straight, straightJ);
+            double largest = 0.0;
+            for (double value : straightJ)
+                largest = std::max(largest, value);
+            // Points where the straight shape is degenerate (a collapsed
+            // front edge, a pyramid's apex) say nothing about the curving.
+            bool folds = false;
+            for (std::size_t n = 0; n < curvedJ.size() && !folds; ++n)
+                folds = straightJ[n] > 1e-9 * largest && curvedJ[n] <= 0.0;
+            if (!folds)
+                continue;
+            for (int id : ids) {
+                if (chords.Contains(id) && !straightened.Contains(id))
+                    straighten(id);
+            }
+            changed = true;
+        }
+        if (!changed)
+            break;
+    }
 }
 
 } // namespace Msh3D

@@ -86,9 +86,16 @@ private:
     Trivex end;
 };
 
+/// Notes a node's chord position before its first move off it.
+void KeepChord(ZTools::Dict<int, Trivex>& chords, int node, const Trivex& position)
+{
+    if (!chords.Contains(node))
+        chords.Set(node, position);
+}
+
 } // namespace
 
-void CrackRegion3D::CurveTemplateMidsides()
+void CrackRegion3D::CurveTemplateMidsides(ZTools::Dict<int, Trivex>& chords)
 {
     for (const auto& owned : FrontTemplates) {
         Template3D& tube = *owned;
@@ -136,6 +143,7 @@ void CrackRegion3D::CurveTemplateMidsides()
                             double s = 0.5;
                             if (Template.UseTemplates && Template.UseQrtrPoints && frontA != frontB)
                                 s = frontA ? 0.25 : 0.75;
+                            KeepChord(chords, *mid, Output.Nodes.Get(*mid));
                             Output.Nodes.Set(*mid, arc.PointAt(s, at, other));
                         }
                     }
@@ -145,7 +153,7 @@ void CrackRegion3D::CurveTemplateMidsides()
     }
 }
 
-void CrackRegion3D::CurveFreeFrontMidsides()
+void CrackRegion3D::CurveFreeFrontMidsides(ZTools::Dict<int, Trivex>& chords)
 {
     if (FlawFrontCurves.Count() == 0)
         return;
@@ -220,6 +228,7 @@ void CrackRegion3D::CurveFreeFrontMidsides()
                     !paramOn(*candidate.curve, *first, tolerance, ta) ||
                     !paramOn(*candidate.curve, *second, tolerance, tb) || ta == tb)
                     continue;
+                KeepChord(chords, mid, Output.Nodes.Get(mid));
                 Output.Nodes.Set(mid, candidate.curve->Evaluate(0.5 * (ta + tb)));
                 break;
             }

@@ -124,11 +124,14 @@ public:
                     ZTools::List<std::unique_ptr<Template3D>>& frontTemplates, int& nextFaceId);
     /// Puts every symmetry facet's patch onto one common best-fit plane.
     void FlattenSymmetryFaces();
-    /// Divides the poorly shaped split quadrilaterals of the border again.
+    /// Divides the poorly shaped split quadrilaterals of the border again,
+    /// then the faces next to them that a middle left with a vertex on a
+    /// side, so that every face is a triangle of three vertices again.
     void SplitQuadPairs(int& nextFaceId);
     /// Divides one quadrilateral through the middles of its two long sides,
-    /// unless both ends of one of them are old nodes.
-    void SplitQuadPair(const CrackRegion3D::QuadPair& pair);
+    /// unless both ends of one of them are old nodes; the middles are added
+    /// to mids.
+    void SplitQuadPair(const CrackRegion3D::QuadPair& pair, ZTools::List<int>& mids);
 
     // Crack fronts after insertion.
 
@@ -183,8 +186,9 @@ public:
     class SurfaceTriangleTree {
     public:
         explicit SurfaceTriangleTree(const ZTools::List<ZTools::Trivex>& triangles);
-        /// The distance of the point to the nearest of the triangles; -1 when there are none.
-        double Distance(const ZTools::Trivex& point) const;
+        /// The distance of the point to the nearest of the triangles; -1 when
+        /// there are none. The nearest point goes to `nearestPoint` when given.
+        double Distance(const ZTools::Trivex& point, ZTools::Trivex* nearestPoint = nullptr) const;
 
     private:
         struct Node {

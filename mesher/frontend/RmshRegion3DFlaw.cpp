@@ -1,5 +1,6 @@
 #include "mesher/frontend/RmshRegion3D.h"
 
+#include "base/Timers.h"
 #include "geometry/PolygonPlane.h"
 #include "mesher/insert/AddTemplate.h"
 #include "mesher/insert/CoincidentVertices.h"
@@ -40,6 +41,18 @@ ZTools::String BoxText(const Points& points, PositionOf positionOf, const Trivex
     }
     return ZTools::String::Format("(%.6g, %.6g, %.6g) to (%.6g, %.6g, %.6g)", low.x, low.y, low.z, high.x, high.y,
                                   high.z);
+}
+
+// Where a face that could not be triangulated lies: its id and the box of
+// its loop, after the solid model's own text.
+ZTools::String UntriangulatedFaceText(const TrimmedFace::WatertightMeshError& error, const Trivex& offset)
+{
+    if (!error.placed)
+        return ZTools::String(error.what());
+    const Trivex low = error.low + offset;
+    const Trivex high = error.high + offset;
+    return ZTools::String::Format("%s: face %d, its loop from (%.6g, %.6g, %.6g) to (%.6g, %.6g, %.6g)",
+                                  error.what(), error.face, low.x, low.y, low.z, high.x, high.y, high.z);
 }
 
 } // namespace
@@ -105,7 +118,7 @@ void RmshRegion3D::FlattenSymmetryFaces()
     }
 }
 
-void RmshRegion3D::SplitQuadPair(const CrackRegion3D::QuadPair& pair)
+void RmshRegion3D::SplitQuadPair(const CrackRegion3D::QuadPair& pair, List<int>& mids)
 {
     const auto positionOf = [&](int vertex) -> Trivex {
         const CrackRegion3D::VertexEntry* entry = VertexTable.Find(vertex);
@@ -120,20 +133,31 @@ void RmshRegion3D::SplitQuadPair(const CrackRegion3D::QuadPair& pair)
     if ((NodeFlags.Contains(quad[0]) && NodeFlags.Contains(quad[1]))
         || (NodeFlags.Contains(quad[2]) && NodeFlags.Contains(quad[3])))
         return;
-    int mids[2] = {0, 0};
+    int made[2] = {0, 0};
     List<int> newFaces;
-    Solid->SplitQuadSides(quad, mids, newFaces);
-    for (const int mid : mids) {
+    Solid->SplitQuadSides(quad, made, newFaces);
+    for (const int mid : made) {
         if (!VertexTable.Contains(mid))
             VertexTable.Set(mid, {Solid->vertices.Get(mid).position, 1});
+        mids.AppendUnique(mid);
     }
 }
 
 void RmshRegion3D::SplitQuadPairs(int& nextFaceId)
 {
     Solid->maxFaceId = nextFaceId - 1;
+    List<int> mids;
     for (const CrackRegion3D::QuadPair& pair : QuadPairs)
-        SplitQuadPair(pair);
+        SplitQuadPair(pair, mids);
+    // A middle on a side that a face not split shares (a long side along a
+    // body edge, the face across it well shaped) leaves that face a loop of
+    // four vertices on a patch triangle, which the model intersection cannot
+    // classify a cut against; it is cut into triangles at the middle. Only
+    // after every pair, since a pair's own triangle may hold the middle of
+    // another pair's side.
+    List<int> newFaces;
+    for (const int mid : mids)
+        Solid->SplitFacesAtSideVertex(mid, newFaces);
     Solid->RebuildTopology();
     nextFaceId = Solid->maxFaceId + 1;
 }
@@ -148,7 +172,10 @@ constexpr int kFlawStageTemplateFaceKind = 64;
 // come out only as a mesh with a hole far later, or not at all.
 void CheckStageModel(const SolidModel& model, const char* stage)
 {
+    ZTools::Timers& timers = ZTools::Timers::Instance();
+    const int token = timers.Start("Model_check:", 1);
     const std::string broken = model.CheckConsistency(false);
+    timers.Stop(token);
     if (broken.empty())
         return;
     const std::string first = broken.substr(0, broken.find('\n'));
@@ -258,8 +285,21 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& given, const ZTools::TemplatePa
                                 InsertState, cutVertices, registry, bodyPatches, flawPatches, interRegionFaces,
                                 RegionMaterials);
         } catch (const IntersectModels::InsertInRetained& error) {
+            if (error.placed) {
+                const Trivex p = error.at + ReportOffset;
+                throw InsertInRetained(ZTools::String::Format("model intersection: %s at (%.6g, %.6g, %.6g)",
+                                                              error.what(), p.x, p.y, p.z));
+            }
             throw InsertInRetained(ZTools::String("model intersection: ") + error.what());
-        } catch (const IntersectModels::WatertightLeak&) {
+        } catch (const IntersectModels::WatertightLeak& error) {
+            if (error.face >= 0) {
+                const Trivex low = error.low + ReportOffset;
+                const Trivex high = error.high + ReportOffset;
+                throw WatertightLeakError(ZTools::String::Format(
+                    "model intersection: the intersection curves of face %d %s; the face spans (%.6g, %.6g, %.6g) "
+                    "to (%.6g, %.6g, %.6g)",
+                    error.face, error.cause, low.x, low.y, low.z, high.x, high.y, high.z));
+            }
             throw WatertightLeakError("model intersection: the region pass reached the outside of the body from "
                                       "every face of the model cut by the flaw, so the crack's surfaces leave a gap "
                                       "in the body's boundary; the flaw spans "
@@ -269,7 +309,11 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& given, const ZTools::TemplatePa
             throw FlawNotInsideError("model intersection: no part of the flaw lies inside the body; the flaw spans "
                                       + BoxText(flaw.Vertices, [](const Trivex& p) { return p; }, ReportOffset)
                                       + ", the body " + bodyBox);
+        } catch (const TrimmedFace::WatertightMeshError& error) {
+            throw WatertightLeakError("model intersection: " + UntriangulatedFaceText(error, ReportOffset));
         }
+        // The cut model keeps most of the body's edges as they were.
+        cut->TakeCurveFits(*Solid);
         Solid = std::move(cut);
         CheckStageModel(*Solid, "model intersection");
         nextFaceId = std::max(nextFaceId, Solid->maxFaceId + 1);
@@ -296,6 +340,7 @@ void RmshRegion3D::InsertTemplates(const Msh3D::Flaw& flaw, const ZTools::Templa
                                    List<std::unique_ptr<Template3D>>& frontTemplates, CoincidentVertices& registry,
                                    int& nextFaceId)
 {
+    const auto flawBox = [&] { return BoxText(flaw.Vertices, [](const Trivex& p) { return p; }, ReportOffset); };
     std::unique_ptr<SolidModel> next;
     try {
         if (flaw.UseTemplate && flaw.Fronts.Count() > 0) {
@@ -314,11 +359,37 @@ void RmshRegion3D::InsertTemplates(const Msh3D::Flaw& flaw, const ZTools::Templa
         throw WatertightLeakError(
             "template insertion: the region pass reached the outside of the body from every face of the model with "
             "the crack surfaces and front templates, so they leave a gap in the body's boundary; the flaw spans "
-            + BoxText(flaw.Vertices, [](const Trivex& p) { return p; }, ReportOffset) + ", the body "
+            + flawBox() + ", the body "
             + BoxText(Solid->vertices, [](const auto& vertex) { return vertex.position; }, ReportOffset));
     } catch (const AddTemplate::TemplateSurfaceError& error) {
-        throw TemplateSurfaceError(ZTools::String("template insertion: ") + error.what());
+        throw TemplateSurfaceError(ZTools::String("template insertion: ") + error.what() + "; the flaw spans "
+                                   + flawBox());
+    } catch (const TemplateInsert::TemplateSurfaceError& error) {
+        throw TemplateSurfaceError(ZTools::String("template insertion: ") + error.what() + "; the flaw spans "
+                                   + flawBox());
+    } catch (const Template3D::SurfaceNormalError& error) {
+        throw TemplateSurfaceError(ZTools::String("template insertion: ") + error.what() + "; the flaw spans "
+                                   + flawBox());
+    } catch (const TrimmedFace::WatertightMeshError& error) {
+        throw WatertightLeakError("template insertion: " + UntriangulatedFaceText(error, ReportOffset));
+    } catch (const TemplateInsert::TemplateInsertError& error) {
+        // The front's own extent says where.
+        Dict<int, Trivex> points;
+        if (const List<int>* front = error.front >= 0 ? flaw.Fronts.Find(error.front) : nullptr)
+            for (const int id : *front)
+                if (const Trivex* p = flaw.Vertices.Find(id))
+                    points.Set(id, *p);
+        if (points.Count() == 0)
+            throw WatertightLeakError(ZTools::String("template insertion: ") + error.what() + "; the flaw spans "
+                                      + flawBox());
+        throw WatertightLeakError(ZTools::String("template insertion: ") + error.what() + "; the front runs over "
+                                  + BoxText(points, [](const Trivex& p) { return p; }, ReportOffset));
+    } catch (const Template3D::TemplateError& error) {
+        throw WatertightLeakError(ZTools::String("template insertion: ") + error.what() + "; the flaw spans "
+                                  + flawBox());
     }
+    // Away from the crack the model with the templates has the edges of the one before.
+    next->TakeCurveFits(*Solid);
     Solid = std::move(next);
     CheckStageModel(*Solid, "template insertion");
 

@@ -441,7 +441,7 @@ int RmshRegion3D::SurfaceTriangleTree::Build(int first, int count)
     return index;
 }
 
-double RmshRegion3D::SurfaceTriangleTree::Distance(const Trivex& point) const
+double RmshRegion3D::SurfaceTriangleTree::Distance(const Trivex& point, Trivex* nearestPoint) const
 {
     if (nodes.empty())
         return -1.0;
@@ -491,8 +491,11 @@ double RmshRegion3D::SurfaceTriangleTree::Distance(const Trivex& point) const
             int index = 0;
             closestOn.ClosestPointOnTriangle(point, a, b, c, closest, normal, index);
             const double d = closest.Distance(point);
-            if (nearest < 0.0 || d < nearest)
+            if (nearest < 0.0 || d < nearest) {
                 nearest = d;
+                if (nearestPoint != nullptr)
+                    *nearestPoint = closest;
+            }
         }
     }
     return nearest;
@@ -652,6 +655,23 @@ int RmshRegion3D::ExtendSidesInSurface(Msh3D::Flaw& flaw) const
             extended[size_t(s)] = true;
     }
 
+    // The vertices of the sides left in the surface (the mouth of a surface
+    // or edge crack) that lie within the tolerance of it, not on it, go onto
+    // it: a mouth a rounding inside the face would leave a sliver of no
+    // thickness between the crack and the face that no element fills.
+    Dict<int, Trivex> snaps;
+    for (size_t s = 0; s < sides.size(); ++s) {
+        if (extended[s])
+            continue;
+        for (const int vertex : {sides[s].a, sides[s].b}) {
+            const Trivex& p = flaw.Vertices.Get(vertex);
+            Trivex onSurface = p;
+            const double d = surface.Distance(p, &onSurface);
+            if (d > 1e-12 * sides[s].length && d <= kOnSurfaceShare * sides[s].length)
+                snaps.Set(vertex, onSurface - p);
+        }
+    }
+
     // One overhang for the whole flaw, a small share of the shortest edge involved.
     double shortest = -1.0;
     const auto shorter = [&shortest](double length) {
@@ -666,9 +686,7 @@ int RmshRegion3D::ExtendSidesInSurface(Msh3D::Flaw& flaw) const
             if (const double* edge = frontEdgeAt.Find(vertex))
                 shorter(*edge);
     }
-    if (shortest <= 0.0)
-        return 0;
-    const double overhang = kOverhangShare * shortest;
+    const double overhang = kOverhangShare * std::max(shortest, 0.0);
 
     // Each vertex moves so that every extended side through it moves out by
     // the overhang: along its normal for one side, along the blend of two
@@ -689,6 +707,11 @@ int RmshRegion3D::ExtendSidesInSurface(Msh3D::Flaw& flaw) const
         }
         moves.Set(entry.first, move);
     }
+    for (const auto entry : snaps)
+        if (!moves.Contains(entry.key))
+            moves.Set(entry.key, entry.value);
+    if (moves.Count() == 0)
+        return 0;
 
     // The patches follow their corners by the linear blend of their moves,
     // which keeps a flat facet flat and a curved one as it bends. A patch

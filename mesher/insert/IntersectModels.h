@@ -34,15 +34,24 @@ public:
     public:
         FlawNotInside() : PlainError("the flaw does not lie inside the body") {}
     };
-    /// The cut model came out without faces.
+    /// The cut model came out without faces, or (face set) the intersection
+    /// curves of that face could not be joined into its loops; low and high
+    /// bound the face's patch triangle then.
     class WatertightLeak : public ZTools::PlainError {
     public:
         WatertightLeak() : PlainError("Internal solid modeling error, watertight leak") {}
+        int face = -1;
+        const char* cause = "";
+        ZTools::Trivex low;
+        ZTools::Trivex high;
     };
     /// A flaw patch cuts a body face whose vertices are all retained.
     class InsertInRetained : public ZTools::PlainError {
     public:
         InsertInRetained() : PlainError("the flaw cuts a retained face of the body") {}
+        /// A point of the cut, when known.
+        bool placed = false;
+        ZTools::Trivex at;
     };
 
     /// A vertex of the caller's table: position, kind and flag bits.
@@ -114,6 +123,9 @@ public:
                                           const ZTools::List<int>& candidates, const PatchTable& bodyPatches,
                                           double eps);
 
+    /// Registers the curve ends that lie on an edge of a body face before
+    /// the others, so that a coincident group takes the body's position.
+    void RegisterBodyEdgeEnds(CoincidentVertices& registry) const;
     /// Re-places the corner vertices of model a's cut faces at which curves end.
     void ReconstructVertices(SolidModel& a, const ZTools::List<int>& flawCorners, bool isBody,
                              CoincidentVertices& registry);
@@ -126,7 +138,10 @@ public:
     /// face id, the others take ids from nextFaceId).
     ZTools::List<TrimmedFace> TrimFace(SolidModel& model, int face, const ZTools::List<int>* curveNumbers,
                                        IntsctEdgeTopo& topo, CoincidentVertices& registry);
-    /// The whole face with its curves, all ending inside it, as an inner loop.
+    /// The whole face with its curves, all ending inside it, as an inner loop,
+    /// cut into two faces along two bridges to the outer loop (the first keeps
+    /// the face id, the second takes one from nextFaceId); one face bridged
+    /// there and back when no two bridges can be found.
     ZTools::List<TrimmedFace> TrimFaceByInnerChain(const SolidModel& model, int face,
                                                    const ZTools::List<int>& curveNumbers);
     /// The record of a whole triangular patch face.
@@ -140,6 +155,9 @@ public:
     static TrimmedFace UncutFace(const SolidModel& model, int face, const ZTools::List<int>& loop,
                                  ZTools::UPair<int> regions);
 
+    /// Throws WatertightLeak for the first face of the model that a curve
+    /// cuts and whose loop does not have three vertices.
+    void CheckCutFacesAreTriangles(const SolidModel& model) const;
     /// Re-places curve-end vertices, splits edges, trims the cut faces of both
     /// models into the cut model and records the cut fronts.
     void AssembleCutModel(ZTools::Dict<int, bool>& trimmed, const Flaw& flaw, CoincidentVertices& registry,

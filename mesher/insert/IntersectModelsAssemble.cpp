@@ -55,11 +55,42 @@ void IntersectModels::AddFaceReplacing(int face, int kind, const TrimmedFace& tr
     model.AddFace(face, kind, trimmedFace);
 }
 
+void IntersectModels::RegisterBodyEdgeEnds(CoincidentVertices& registry) const
+{
+    // A curve end where an edge of the body crosses the inside of a flaw patch
+    // lies on two body faces. Registered first, it is the vertex that the ends
+    // found near it join: where a flaw edge crosses a body face within the
+    // tolerance of the body's edge, the flaw bends by that little, while a
+    // vertex at the flaw's crossing would pull the body's edge off its line.
+    // Such an end lies on the side of its body patch to a rounding. An end on
+    // a side of both patches (an edge along the other model's edge or in its
+    // plane) is no such crossing and keeps its turn.
+    const double onSide = 1e-3 * registry.tolerance;
+    for (const auto entry : curves) {
+        const IntersectionCurve& curve = entry.value;
+        if (curve.kind != 1 || curve.alongEdge || !bodyModel->faces.Contains(std::abs(curve.patchA))
+            || !flawModel->faces.Contains(std::abs(curve.patchB)))
+            continue;
+        // Side A of every curve is the body's patch, B the flaw's (IntersectPatchPair).
+        const ZTools::CubicBezSurf bodyPatch = PatchOf(*bodyModel, curve.patchA);
+        const ZTools::CubicBezSurf flawPatch = PatchOf(*flawModel, curve.patchB);
+        for (int e = 0; e < 2; ++e) {
+            const Trivex& end = curve.EndPoint(e);
+            if (IntsctEdgeTopo::ClassifyPoint(end, bodyPatch, onSide, 0.0).AnyOn()
+                && !IntsctEdgeTopo::ClassifyPoint(end, flawPatch, onSide, 0.0).AnyOn())
+                registry.FindOrAddVertex(end, -1.0);
+        }
+    }
+}
+
 void IntersectModels::AssembleCutModel(Dict<int, bool>& trimmed, const Flaw& flaw, CoincidentVertices& registry,
                                        SolidModel& cut, CrackInsertRecord& cutFrontRecord)
 {
     ReconstructVertices(*bodyModel, flaw.Corners, true, registry);
     ReconstructVertices(*flawModel, flaw.Corners, false, registry);
+    RegisterBodyEdgeEnds(registry);
+    CheckCutFacesAreTriangles(*bodyModel);
+    CheckCutFacesAreTriangles(*flawModel);
 
     IntsctEdgeTopo::IdLists vertexCurves;
     IntsctEdgeTopo::EdgeLists verticesOnEdges;

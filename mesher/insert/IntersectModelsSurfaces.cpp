@@ -63,8 +63,12 @@ void IntersectModels::IntersectSurfaces(bool mapping, const Flaw& flaw, const Pa
                 IntersectPatchPair(bodySurface, **flawSurfaces.Find(flawFace), mapping, registry.tolerance);
             if (found.Count() == 0)
                 continue;
-            if (retained)
-                throw InsertInRetained();
+            if (retained) {
+                InsertInRetained refusal;
+                refusal.placed = true;
+                refusal.at = found[0].start;
+                throw refusal;
+            }
             for (const IntersectionCurve& curve : found)
                 if (curve.kind == 1)
                     curves.Set(next++, curve);

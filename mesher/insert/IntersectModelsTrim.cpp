@@ -6,6 +6,7 @@
 #include "mesher/solid/TrimEdge.h"
 #include "mesher/intersect/TrimFaceTopo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -99,14 +100,45 @@ bool ImRetracesPatchSide(const BSpline3D& uvCurve)
     return false;
 }
 
-[[noreturn]] void ImLeak(const char* what, int face)
+[[noreturn]] void ImLeak(const char* what, int face, const CubicBezSurf& patch)
 {
     MesherStream(MessageStream) << "Intersection curves of face " << face << ' ' << what << '\n'
                                 << "Internal solid modeling error, watertight leak" << '\n';
-    throw IntersectModels::WatertightLeak();
+    IntersectModels::WatertightLeak leak;
+    leak.face = face;
+    leak.cause = what;
+    const Trivex corners[3] = {patch.Evaluate(0, 1), patch.Evaluate(0, 0), patch.Evaluate(1, 0)};
+    leak.low = leak.high = corners[0];
+    for (const Trivex& p : corners) {
+        for (int axis = 0; axis < 3; ++axis) {
+            leak.low[axis] = std::min(leak.low[axis], p[axis]);
+            leak.high[axis] = std::max(leak.high[axis], p[axis]);
+        }
+    }
+    throw leak;
 }
 
 } // namespace
+
+void IntersectModels::CheckCutFacesAreTriangles(const SolidModel& model) const
+{
+    // The curve ends are classified against the three sides of a face's
+    // patch triangle; a face of another loop would be left out of the cut
+    // model and leave a hole in it.
+    for (const auto entry : faceCurves) {
+        const int face = entry.key;
+        if (!model.faces.Contains(std::abs(face)))
+            continue;
+        bool cut = false;
+        for (int id : entry.value) {
+            const IntersectionCurve* curve = curves.Find(id);
+            cut = cut || (curve != nullptr && curve->kind == 1);
+        }
+        if (cut && model.FaceVertices(face).Count() != 3)
+            ImLeak("cannot be trimmed: the face's loop is not a triangle of three vertices", face,
+                   PatchOf(model, face));
+    }
+}
 
 TrimmedFace IntersectModels::UncutTrimmedFace(int face, const List<int>& loop, const CubicBezSurf& patch,
                                               UPair<int> regions)
@@ -220,7 +252,7 @@ List<TrimmedFace> IntersectModels::TrimFace(SolidModel& model, int face, const L
         }
     }
     if (queue.Count() > 0)
-        ImLeak("cannot all be placed in the face", face);
+        ImLeak("cannot all be placed in the face", face, patch);
 
     const UPair<int> regions = RegionPairOf(model, face);
     List<TrimmedFace> result;
@@ -300,7 +332,7 @@ List<TrimmedFace> IntersectModels::TrimFaceByInnerChain(const SolidModel& model,
         const int k = queue[0];
         queue.RemoveAt(0);
         if (k == held)
-            ImLeak("do not form one chain", face);
+            ImLeak("do not form one chain", face, PatchOf(model, face));
         const IntersectionCurve& curve = curves.Get(k);
         const int s = curve.startId;
         const int e = curve.endId;
@@ -348,7 +380,7 @@ List<TrimmedFace> IntersectModels::TrimFaceByInnerChain(const SolidModel& model,
         outer.holeParamCurves.Append(curve);
     };
     if (head == tail) {
-        // The face's bridge joins the hole into the outer loop as it is given:
+        // The face's bridges join the hole into the outer loop as it is given:
         // the hole must run against the outer loop in the parameter plane.
         double chainArea = 0.0;
         for (const TopoSortItem& it : chain)
@@ -371,6 +403,15 @@ List<TrimmedFace> IntersectModels::TrimFaceByInnerChain(const SolidModel& model,
             addForward(it);
         for (int i = chain.Count() - 1; i >= 0; --i)
             addBackward(chain[i]);
+    }
+    // Two bridges cut the face into two faces that visit each vertex once, so
+    // that the bridges are edges of the model like any other. A chain that
+    // leaves no such pair (a closed curve of one vertex) is joined by one
+    // bridge there and back.
+    List<TrimmedFace> pieces = outer.SplitAtHole(nextFaceId);
+    if (pieces.Count() == 2) {
+        ++nextFaceId;
+        return pieces;
     }
     outer.BridgeHole();
     return List<TrimmedFace> {outer};

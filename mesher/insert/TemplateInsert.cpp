@@ -6,6 +6,8 @@
 #include "mesher/insert/NotchTemplate3D.h"
 #include "mesher/solid/SolidModel.h"
 
+#include <string>
+
 namespace Msh3D {
 
 using ZTools::List;
@@ -27,10 +29,11 @@ double FrontRadius(const ZTools::TemplateParams& params, int frontId)
 
 } // namespace
 
-TemplateInsert::TemplateInsertError::TemplateInsertError(int front, const char* reason)
+TemplateInsert::TemplateInsertError::TemplateInsertError(int frontId, const char* reason)
     : TemplateInsertError()
 {
-    detail = ZTools::String::Format("a crack-front template could not be inserted: front %d %s", front, reason);
+    front = frontId;
+    detail = ZTools::String::Format("a crack-front template could not be inserted: front %d %s", frontId, reason);
     SetMessage(detail.CStr());
 }
 
@@ -90,8 +93,8 @@ void TemplateInsert::BuildTemplate(Template3D& templ, ZTools::GeoSearchTree& fac
         templ.Build(faceTree, edgeTree);
     } catch (const Template3D::SurfaceNormalError&) {
         throw TemplateSurfaceError();
-    } catch (const std::exception&) {
-        throw TemplateInsertError();
+    } catch (const std::exception& error) {
+        throw TemplateInsertError(templ.frontId, (std::string("was not built (") + error.what() + ")").c_str());
     }
 }
 

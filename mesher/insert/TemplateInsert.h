@@ -41,6 +41,8 @@ public:
         TemplateInsertError() : PlainError("a crack-front template could not be inserted") {}
         /// The message names the front and says why.
         TemplateInsertError(int front, const char* reason);
+        /// The front whose template failed, -1 when not known.
+        int front = -1;
     };
 
     /// Location kinds of a trace point (`PointInfo::kind`).

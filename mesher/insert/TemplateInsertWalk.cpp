@@ -136,7 +136,8 @@ void TemplateInsert::WalkSeam(SeamWalk& walk)
     WalkStep step{walk.trace->Count() > 0 ? (*walk.trace)[-1].kind : -1, -1};
     while (step.walker >= 0) {
         if (walk.stepsLeft-- <= 0)
-            throw TemplateInsertError();
+            throw TemplateInsertError(walk.templ != nullptr ? walk.templ->frontId : -1,
+                                      "lays a seam across the body that finds no end");
         switch (step.walker) {
         case OnFace: step = WalkFromFace(walk); break;
         case OnEdge: step = WalkFromEdge(walk, step.excluded); break;

@@ -9,6 +9,7 @@
 #include "base/Trivex.h"
 #include "geometry/BSpline3D.h"
 #include "geometry/CubicBezSurf.h"
+#include "mesher/solid/CurveFitMemo.h"
 #include "mesher/solid/TopoReconParams.h"
 #include "mesher/solid/TrimmedFace.h"
 
@@ -235,6 +236,10 @@ public:
     /// edge and face, and a face's geometry has the face's own loop (with
     /// everyFaceHasGeometry, every face has geometry).
     std::string CheckConsistency(bool everyFaceHasGeometry = false) const;
+
+    /// Takes over the curves the other model has fitted (the model this one replaces):
+    /// its edges that this model has unchanged are then not fitted again.
+    void TakeCurveFits(SolidModel& from);
 
     // Building from facets and faces.
 
@@ -512,6 +517,13 @@ public:
     /// order made (the two old ids first, then ids above maxFaceId). Throws
     /// TopoUpdateError, before any change, when either triangle is missing.
     void SplitQuadSides(const int quad[4], int mids[2], ZTools::List<int>& newFaces);
+    /// Each face of the vertex whose loop is its patch triangle with vertices
+    /// on the sides (a neighbour's split put the vertex there) becomes one
+    /// triangle face per triangle of its loop, each with the part of the
+    /// patch under it; the first keeps the face's id, the others get ids
+    /// above maxFaceId, appended to newFaces. Faces with an inner loop, or
+    /// with a loop point off the patch's sides, stay as they are.
+    void SplitFacesAtSideVertex(int vertex, ZTools::List<int>& newFaces);
     /// The patch point at the middle of side 0, 1 or 2 in the (u, v) plane.
     static ZTools::Trivex PatchSideMidpoint(int side, const ZTools::CubicBezSurf& patch);
     /// The ten points, in control-point order, of one new triangle of a quad
@@ -602,6 +614,8 @@ private:
     long EditCheckSize() const { return faces.Count(); }
     /// Public edits in progress (an edit calling another counts once).
     mutable int editDepth = 0;
+    /// The edge and feature curves fitted so far, by their points.
+    mutable CurveFitMemo curveFits;
     /// The face-side walk of CollectFaceSides and FloodRegion; writes the
     /// region into every reached side when one is given.
     void WalkFaceSides(int startSide, const int* regionToWrite, ZTools::Dict<int, int>& reached);

@@ -121,6 +121,12 @@ void SolidModel::BuildEdgeCurves(TopoRecon& recon, int& nextId, ZTools::Dict<int
     }
 }
 
+void SolidModel::TakeCurveFits(SolidModel& from)
+{
+    curveFits = std::move(from.curveFits);
+    from.curveFits = CurveFitMemo();
+}
+
 void SolidModel::StartClosedCurveAtEnd(TopoRecon& recon, EdgeCurveData& curve)
 {
     if (coincidentSetOf.Contains(curve.vStart)) {
@@ -197,7 +203,7 @@ std::unique_ptr<BSpline3D> SolidModel::FitEdgeCurve(EdgeCurveData& curveData) co
         }
         spans[0].t0 = 0.0;
         spans[0].t1 = 1.0;
-        return std::make_unique<BSpline3D>(points, true);
+        return std::make_unique<BSpline3D>(curveFits.Fitted(points));
     }
 
     List<double> lengths(n);
@@ -256,7 +262,7 @@ std::unique_ptr<BSpline3D> SolidModel::FitEdgeCurve(EdgeCurveData& curveData) co
             onSurface(static_cast<double>(j) / k);
     }
 
-    auto curve = std::make_unique<BSpline3D>(points, true);
+    auto curve = std::make_unique<BSpline3D>(curveFits.Fitted(points));
     double previous = 0.0;
     for (int i = 0; i < n - 1; ++i) {
         double t = previous;

@@ -1,6 +1,7 @@
 #include "mesher/solid/SolidModel.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace Msh3D {
@@ -155,7 +156,76 @@ const QuadSidesCorners kQuadSidesPieces[2][5] = {
      {{{1, 0}, {1, 0.5}, {0.5, 0}}}},
 };
 
+// Weights of the three corners (in thirds) at the ten net positions of a
+// cubic triangle patch, in the order of its points.
+constexpr int kNetWeights[10][3] = {{3, 0, 0}, {2, 1, 0}, {2, 0, 1}, {1, 2, 0}, {1, 1, 1},
+                                    {1, 0, 2}, {0, 3, 0}, {0, 2, 1}, {0, 1, 2}, {0, 0, 3}};
+
+// Whether the (u, v) point lies on a side of the patch triangle.
+bool OnPatchSide(const Vec2D& uv)
+{
+    constexpr double kOn = 1e-9;
+    return std::fabs(uv.x) <= kOn || std::fabs(uv.y) <= kOn || std::fabs(uv.x + uv.y - 1.0) <= kOn;
+}
+
 } // namespace
+
+void SolidModel::SplitFacesAtSideVertex(int vertex, List<int>& newFaces)
+{
+    const List<int>* around = vertexFaces.Find(vertex);
+    if (around == nullptr)
+        return;
+    List<int> candidates;
+    for (const int f : *around)
+        if (f > 0)
+            candidates.AppendUnique(f);
+    for (const int f : candidates) {
+        const TrimmedFace* geometry = faceGeometry.Find(f);
+        const FaceData* data = faces.Find(f);
+        if (geometry == nullptr || data == nullptr)
+            continue;
+        const int n = geometry->vertexIds.Count();
+        if (n <= 3 || geometry->holeVertexIds.Count() > 0 || geometry->holeBridged
+            || geometry->paramPoints.Count() != n || geometry->paramTriangles.Count() != n - 2)
+            continue;
+        bool onSides = true;
+        for (const Vec2D& uv : geometry->paramPoints)
+            onSides = onSides && OnPatchSide(uv);
+        if (!onSides)
+            continue;
+        const CubicBezSurf patch = geometry->surface;
+        const List<int> loop = geometry->vertexIds;
+        const List<Vec2D> uvs = geometry->paramPoints;
+        const List<ZTools::UTriple<int>> triangles = geometry->paramTriangles;
+        const int flags = data->flags;
+        const int region0 = data->region0;
+        const int region1 = data->region1;
+        RemoveFace(f);
+        bool first = true;
+        for (const ZTools::UTriple<int>& t : triangles) {
+            int corner[3] = {t.first, t.second, t.third};
+            // The loop runs counter-clockwise in (u, v); each piece runs the same way.
+            const Vec2D &a = uvs[corner[0]], &b = uvs[corner[1]], &c = uvs[corner[2]];
+            if ((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y) < 0.0)
+                std::swap(corner[1], corner[2]);
+            std::array<Trivex, 10> points;
+            for (int i = 0; i < 10; ++i) {
+                Vec2D uv{0.0, 0.0};
+                for (int k = 0; k < 3; ++k) {
+                    uv.x += kNetWeights[i][k] * uvs[corner[k]].x / 3.0;
+                    uv.y += kNetWeights[i][k] * uvs[corner[k]].y / 3.0;
+                }
+                points[i] = patch.Evaluate(uv.x, uv.y);
+            }
+            const int id = first ? f : ++maxFaceId;
+            AddTriangleFace(id, flags, region0, region1, List<int>{loop[corner[0]], loop[corner[1]], loop[corner[2]]},
+                            CubicBezSurf(true, points, true));
+            if (!first)
+                newFaces.Append(id);
+            first = false;
+        }
+    }
+}
 
 Trivex SolidModel::PatchSideMidpoint(int side, const CubicBezSurf& patch)
 {

@@ -129,7 +129,7 @@ void SolidModel::FitFeatureCurves(ZTools::Dict<int, BSpline3D>& fittedCurves)
             }
         }
 
-        fittedCurves.Set(entry.key, BSpline3D(points, true));
+        fittedCurves.Set(entry.key, curveFits.Fitted(points));
         BSpline3D& curve = fittedCurves.Get(entry.key);
         const bool closed = curveData.vStart == curveData.vEnd;
         if (!closed) {

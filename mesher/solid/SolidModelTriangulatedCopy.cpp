@@ -42,7 +42,7 @@ void CopyRequireTriangulation(const TrimmedFace& face)
 {
     const int triangles = face.paramTriangles.Count();
     if (triangles == 0 || triangles != face.vertexIds.Count() - 2)
-        throw TrimmedFace::WatertightMeshError();
+        throw TrimmedFace::WatertightMeshError(face);
 }
 
 } // namespace

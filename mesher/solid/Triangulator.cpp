@@ -207,7 +207,12 @@ bool Triangulator::InCone(const VertUse& use, int a, int b)
     const int v = use.vertex;
     const int prev = use.prevVertex;
     const int next = use.nextVertex;
-    if (next == a || next == b || prev == a || prev == b)
+    // A use whose front edge the triangle (a, b, v) takes over as it runs,
+    // v to a or b to v, closes off that part of the front. A use whose edge
+    // to a or b runs the other way belongs to another part of the front that
+    // only meets this one there (the far side of a slit, whose vertices lie
+    // on this side's), and goes through the cone test like any other.
+    if (next == a || prev == b)
         return true;
     // A convex corner's angle is the points left of both its sides; a reflex
     // one's (a corner of a hole, the tip of a slit, a straight run) those

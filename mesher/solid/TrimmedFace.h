@@ -26,12 +26,19 @@ class BezTriangulator3D;
 class TrimmedFace {
 public:
     /// Thrown by the face's triangulation when its boundary does not close.
+    /// When the face is known, its id and the box of its loop in the model's
+    /// coordinates say where, for a refusal that names the place.
     class WatertightMeshError : public ZTools::PlainError {
     public:
         WatertightMeshError()
             : PlainError("solid model: a face's boundary cannot be triangulated (watertight mesh error)")
         {
         }
+        explicit WatertightMeshError(const TrimmedFace& face);
+        int face = 0;
+        bool placed = false;
+        ZTools::Trivex low;
+        ZTools::Trivex high;
     };
 
     /// Nearest side point (NearestSidePoint): side -1 when none was found.
@@ -122,8 +129,17 @@ public:
     /// curves are dropped in any case.
     void ReprojectVertex(int vertexId, const ZTools::Trivex& position);
     /// Joins the inner loop to the outer one by a slit between their closest
-    /// (u, v) points and re-triangulates. Throws std::logic_error without an inner loop.
+    /// (u, v) points and re-triangulates. Throws ArgumentError without an inner loop.
     void BridgeHole();
+    /// Cuts the face along two bridges between the outer and the inner loop
+    /// (a closed hole, or a slit given there and back) into two faces without
+    /// an inner loop, each visiting every vertex once and turned like the
+    /// face: the first keeps the id, the second takes secondId. The first
+    /// bridge joins the closest pair of points it can join inside the face,
+    /// the second the pair that leaves the smaller piece largest. Empty when
+    /// no two such bridges exist or a piece cannot be triangulated. Throws
+    /// ArgumentError without an inner loop.
+    ZTools::List<TrimmedFace> SplitAtHole(int secondId) const;
     /// Turns the face over: patch, loop, curves, points, tags, triangles and regions.
     void Reverse();
     /// Loop points and triangles as vertex ids, oriented for the region

@@ -2,8 +2,11 @@
 
 #include "base/ExceptBase.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace Msh3D {
 
@@ -28,6 +31,158 @@ void RemoveCyclicPair(List<T>& list, int first)
     const int second = (first + 1) % n;
     list.RemoveAt(std::max(first, second));
     list.RemoveAt(std::min(first, second));
+}
+
+// Points per side when a loop's (u, v) curves are followed as polylines.
+constexpr int kSideSamples = 8;
+
+// One loop of a face followed in the (u, v) plane: per side its polyline from
+// the loop point at its start to the one at its end (the points themselves,
+// so that a bridge's end is recognised exactly), and twice the signed area
+// the side adds to its loop.
+struct SampledLoop {
+    List<List<Vec2D>> sides;
+    List<double> area2;
+
+    SampledLoop(const List<Vec2D>& points, const List<BSpline3D>& curves)
+    {
+        const int n = points.Count();
+        for (int i = 0; i < n; ++i) {
+            List<Vec2D> line;
+            line.Append(points[i]);
+            for (int k = 1; k < kSideSamples; ++k) {
+                const Trivex p = curves[i].Evaluate(double(k) / kSideSamples);
+                line.Append(Vec2D(p.x, p.y));
+            }
+            line.Append(points[(i + 1) % n]);
+            double sum = 0.0;
+            for (int k = 0; k + 1 < line.Count(); ++k)
+                sum += line[k].Cross(line[k + 1]);
+            sides.Append(std::move(line));
+            area2.Append(sum);
+        }
+    }
+
+    // Twice the signed area of the run of sides from..to - 1 (cyclic).
+    double RunArea2(int from, int to) const
+    {
+        const int n = sides.Count();
+        double sum = 0.0;
+        for (int i = from; i != to; i = (i + 1) % n)
+            sum += area2[i];
+        return sum;
+    }
+};
+
+// Whether the closed segments p-q and r-s meet; `tolerance` is a length.
+bool SegmentsMeet(const Vec2D& p, const Vec2D& q, const Vec2D& r, const Vec2D& s, double tolerance)
+{
+    const auto side = [tolerance](const Vec2D& a, const Vec2D& b, const Vec2D& c) {
+        const double length = a.Distance(b);
+        const double area = (b - a).Cross(c - a);
+        return area > tolerance * length ? 1 : area < -tolerance * length ? -1 : 0;
+    };
+    const auto within = [tolerance](const Vec2D& a, const Vec2D& b, const Vec2D& c) {
+        return c.x >= std::min(a.x, b.x) - tolerance && c.x <= std::max(a.x, b.x) + tolerance
+            && c.y >= std::min(a.y, b.y) - tolerance && c.y <= std::max(a.y, b.y) + tolerance;
+    };
+    const int s1 = side(p, q, r), s2 = side(p, q, s), s3 = side(r, s, p), s4 = side(r, s, q);
+    if (s1 * s2 < 0 && s3 * s4 < 0)
+        return true;
+    return (s1 == 0 && within(p, q, r)) || (s2 == 0 && within(p, q, s)) || (s3 == 0 && within(r, s, p))
+        || (s4 == 0 && within(r, s, q));
+}
+
+// Whether the straight bridge from-to meets no side of the loop, apart from
+// the sides' pieces that end at one of its own ends.
+bool BridgeClearOf(const Vec2D& from, const Vec2D& to, const SampledLoop& loop, double tolerance)
+{
+    for (const List<Vec2D>& line : loop.sides) {
+        for (int k = 0; k + 1 < line.Count(); ++k) {
+            const Vec2D& p = line[k];
+            const Vec2D& q = line[k + 1];
+            if (p == from || p == to || q == from || q == to)
+                continue;
+            if (SegmentsMeet(from, to, p, q, tolerance))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether a loop of vertex ids visits some vertex twice.
+bool RepeatsVertex(const List<int>& loop)
+{
+    std::vector<int> sorted(loop.begin(), loop.end());
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+}
+
+// One bridge between outer loop point `outer` and inner loop point `inner`.
+struct Bridge {
+    int outer = 0;
+    int inner = 0;
+    double length = 0.0;
+};
+
+// The loop positions of the piece of a face with an inner loop that runs
+// along the outer loop from the first bridge's outer end to the second's,
+// over the second bridge, along the inner loop to the first bridge's inner
+// end and back over the first: the side after the last position of either
+// run is a bridge.
+struct PieceRuns {
+    List<int> outer;
+    List<int> inner;
+
+    PieceRuns(int n, int m, const Bridge& first, const Bridge& second)
+    {
+        for (int i = first.outer; i != second.outer; i = (i + 1) % n)
+            outer.Append(i);
+        outer.Append(second.outer);
+        for (int h = second.inner; h != first.inner; h = (h + 1) % m)
+            inner.Append(h);
+        inner.Append(first.inner);
+    }
+};
+
+// The vertex ids of a piece (PieceRuns), outer run first.
+List<int> PieceVertexIds(const TrimmedFace& face, const PieceRuns& runs)
+{
+    List<int> ids;
+    for (const int i : runs.outer)
+        ids.Append(face.vertexIds[i]);
+    for (const int h : runs.inner)
+        ids.Append(face.holeVertexIds[h]);
+    return ids;
+}
+
+// The piece (PieceRuns) as a face: the face's surface, corners, regions,
+// kind and outer side tags; the inner loop's sides and the bridges carry no tag.
+TrimmedFace HoleSplitPiece(const TrimmedFace& face, const PieceRuns& runs, int pieceId)
+{
+    List<BSpline3D> curves;
+    List<Vec2D> points;
+    List<int> tags;
+    // A run's last side is the bridge across to the other run's start.
+    const auto appendRun = [&](const List<int>& run, const List<Vec2D>& loopPoints,
+                               const List<BSpline3D>& loopCurves, const List<int>* loopTags, const Vec2D& across) {
+        for (int k = 0; k < run.Count(); ++k) {
+            const int i = run[k];
+            const bool bridge = k + 1 == run.Count();
+            curves.Append(bridge ? BSpline3D(List<Trivex>{InPlane(loopPoints[i]), InPlane(across)}, true)
+                                 : loopCurves[i]);
+            points.Append(loopPoints[i]);
+            tags.Append(bridge || loopTags == nullptr ? -1 : (*loopTags)[i]);
+        }
+    };
+    appendRun(runs.outer, face.paramPoints, face.paramCurves, &face.edgeTags, face.holeParamPoints[runs.inner[0]]);
+    appendRun(runs.inner, face.holeParamPoints, face.holeParamCurves, nullptr, face.paramPoints[runs.outer[0]]);
+    const List<int> corners{face.cornerVertices[0], face.cornerVertices[1], face.cornerVertices[2]};
+    TrimmedFace piece(pieceId, face.surface, corners, PieceVertexIds(face, runs), curves, points, tags,
+                      face.region0, face.region1, List<CartEdge>());
+    piece.kind = face.kind;
+    piece.trimmed = face.trimmed;
+    return piece;
 }
 
 } // namespace
@@ -300,6 +455,90 @@ void TrimmedFace::BridgeHole()
     holeParamCurves.Clear();
     Triangulate(false);
     holeBridged = true;
+}
+
+List<TrimmedFace> TrimmedFace::SplitAtHole(int secondId) const
+{
+    const int n = vertexIds.Count();
+    const int m = holeVertexIds.Count();
+    if (m == 0)
+        throw ZTools::ArgumentError("the face has no inner loop to split along");
+    if (m < 2 || n < 2)
+        return List<TrimmedFace>();
+    const SampledLoop outerLoop(paramPoints, paramCurves);
+    const SampledLoop innerLoop(holeParamPoints, holeParamCurves);
+    double outerArea2 = 0.0;
+    for (const double part : outerLoop.area2)
+        outerArea2 += part;
+    double extent = 0.0;
+    for (const Vec2D& p : paramPoints)
+        extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
+    const double tolerance = 1e-9 * std::max(extent, 1.0);
+
+    // Every bridge that runs inside the face, shortest first.
+    List<Bridge> bridges;
+    for (int i = 0; i < n; ++i) {
+        for (int h = 0; h < m; ++h) {
+            const Vec2D& from = paramPoints[i];
+            const Vec2D& to = holeParamPoints[h];
+            const Vec2D middle = 0.5 * (from + to);
+            if (from.Distance(to) <= tolerance || !ContainsParam(middle.x, middle.y)
+                || !BridgeClearOf(from, to, outerLoop, tolerance) || !BridgeClearOf(from, to, innerLoop, tolerance))
+                continue;
+            bridges.Append(Bridge{i, h, from.Distance(to)});
+        }
+    }
+    // Equal lengths keep the loop order, so that the choice does not depend on the sort.
+    bridges.Sort([](const Bridge& a, const Bridge& b) {
+        if (a.length != b.length)
+            return a.length < b.length ? -1 : 1;
+        if (a.outer != b.outer)
+            return a.outer - b.outer;
+        return a.inner - b.inner;
+    });
+
+    // The pieces: outer loop a1 .. a2, bridge, inner loop b2 .. b1, bridge;
+    // and outer a2 .. a1, bridge, inner b1 .. b2, bridge. Each must visit
+    // its vertices once and keep the face's turn.
+    const auto pieceArea2 = [&](const Bridge& first, const Bridge& second) {
+        const Vec2D& a = paramPoints[second.outer];
+        const Vec2D& b = holeParamPoints[second.inner];
+        const Vec2D& c = holeParamPoints[first.inner];
+        const Vec2D& d = paramPoints[first.outer];
+        return outerLoop.RunArea2(first.outer, second.outer) + a.Cross(b)
+             + innerLoop.RunArea2(second.inner, first.inner) + c.Cross(d);
+    };
+    const double least = 1e-9 * std::fabs(outerArea2);
+    for (const Bridge& first : bridges) {
+        int chosen = -1;
+        double bestArea = 0.0;
+        for (int k = 0; k < bridges.Count(); ++k) {
+            const Bridge& second = bridges[k];
+            if (second.outer == first.outer || second.inner == first.inner
+                || SegmentsMeet(paramPoints[first.outer], holeParamPoints[first.inner], paramPoints[second.outer],
+                                holeParamPoints[second.inner], tolerance))
+                continue;
+            const double one = pieceArea2(first, second) * (outerArea2 > 0.0 ? 1.0 : -1.0);
+            const double other = pieceArea2(second, first) * (outerArea2 > 0.0 ? 1.0 : -1.0);
+            if (one <= least || other <= least
+                || RepeatsVertex(PieceVertexIds(*this, PieceRuns(n, m, first, second)))
+                || RepeatsVertex(PieceVertexIds(*this, PieceRuns(n, m, second, first))))
+                continue;
+            if (chosen < 0 || std::min(one, other) > bestArea) {
+                chosen = k;
+                bestArea = std::min(one, other);
+            }
+        }
+        if (chosen < 0)
+            continue;
+        try {
+            return List<TrimmedFace>{HoleSplitPiece(*this, PieceRuns(n, m, first, bridges[chosen]), id),
+                                     HoleSplitPiece(*this, PieceRuns(n, m, bridges[chosen], first), secondId)};
+        } catch (const WatertightMeshError&) {
+            return List<TrimmedFace>();
+        }
+    }
+    return List<TrimmedFace>();
 }
 
 void TrimmedFace::Reverse()

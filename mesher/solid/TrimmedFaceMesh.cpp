@@ -6,6 +6,8 @@
 #include "mesher/solid/Triangulator2D.h"
 #include "mesher/solid/Triangulator3D.h"
 
+#include <algorithm>
+
 namespace Msh3D {
 
 using ZTools::BSpline3D;
@@ -49,8 +51,19 @@ void TrimmedFace::Triangulate(bool dump)
             triangles = Triangulator2D().Triangulate(paramPoints);
     }
     if (triangles.Count() == 0)
-        throw WatertightMeshError();
+        throw WatertightMeshError(*this);
     paramTriangles = std::move(triangles);
+}
+
+TrimmedFace::WatertightMeshError::WatertightMeshError(const TrimmedFace& where) : WatertightMeshError()
+{
+    face = where.id;
+    for (const Vec2D& uv : where.paramPoints) {
+        const Trivex p = where.surface.Evaluate(uv.x, uv.y);
+        low = placed ? Trivex(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)) : p;
+        high = placed ? Trivex(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)) : p;
+        placed = true;
+    }
 }
 
 TrimmedFace::FaceMesh TrimmedFace::RegionMesh(int region) const

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -267,6 +268,54 @@ void AddBlock(CrackRegion3D& region, bool tets, const Block& block = kPenny)
         }
     }
     region.SetMaxNodeId(block.GridNode(n, n, n));
+    region.SetMaxElemId(id - 1);
+}
+
+/// A plate of hex20 bricks from kOrigin, its corner nodes on the given
+/// lines (offsets from kOrigin along x, y and z, ascending), the mid-side
+/// nodes halfway between; no node retained, as when the whole model is the
+/// region.
+void AddBrickPlate(CrackRegion3D& region, const std::vector<double> (&lines)[3])
+{
+    int n[3];
+    for (int axis = 0; axis < 3; ++axis)
+        n[axis] = 2 * (static_cast<int>(lines[axis].size()) - 1);
+    const auto node = [&](int i, int j, int k) { return 1 + i + (n[0] + 1) * (j + (n[1] + 1) * k); };
+    const auto at = [&](int axis, int i) {
+        const std::vector<double>& line = lines[axis];
+        return i % 2 == 0 ? line[i / 2] : 0.5 * (line[i / 2] + line[i / 2 + 1]);
+    };
+    for (int k = 0; k <= n[2]; ++k)
+        for (int j = 0; j <= n[1]; ++j)
+            for (int i = 0; i <= n[0]; ++i)
+                region.AddNode(node(i, j, k), kOrigin + Trivex(at(0, i), at(1, j), at(2, k)), false);
+    const ElemClass& kind = *Fem::SolidElemClassOf(Fem::ElemBrick20);
+    const std::vector<Trivex> naturals = NodeNaturals(*Fem::SolidElemClassOf(Fem::ElemBrick8));
+    int id = 1;
+    for (int ck = 0; ck < n[2] / 2; ++ck) {
+        for (int cj = 0; cj < n[1] / 2; ++cj) {
+            for (int ci = 0; ci < n[0] / 2; ++ci) {
+                CrackRegion3D::RegionElem elem;
+                elem.id = id++;
+                elem.shape = CrackRegion3D::Hexahedron;
+                elem.order = 1;
+                std::vector<std::array<int, 3>> corners;
+                for (const Trivex& p : naturals)
+                    corners.push_back({ 2 * ci + (p.x > 0 ? 2 : 0), 2 * cj + (p.y > 0 ? 2 : 0),
+                                        2 * ck + (p.z > 0 ? 2 : 0) });
+                for (size_t c = 0; c < corners.size(); ++c)
+                    elem.nodes[c] = node(corners[c][0], corners[c][1], corners[c][2]);
+                for (int e = 0; e < kind.EdgeCount(); ++e) {
+                    const int* edge = kind.EdgeNodes(e);
+                    const auto& a = corners[edge[0]];
+                    const auto& b = corners[edge[1]];
+                    elem.nodes[edge[2]] = node((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2);
+                }
+                region.AddElement(elem);
+            }
+        }
+    }
+    region.SetMaxNodeId(node(n[0], n[1], n[2]));
     region.SetMaxElemId(id - 1);
 }
 
@@ -871,18 +920,44 @@ void InsertSurfaceCracks(bool tets)
     }
 }
 
+/// The whole block remeshed (no node retained), brick-split or meshed by
+/// Gmsh, with the two-ring template.
+void AddFreeBlock(CrackRegion3D& region, bool tets, bool gmsh)
+{
+    if (gmsh) {
+        AddGmshBlock(region);
+    } else {
+        Block block;
+        block.retained = false;
+        AddBlock(region, tets, block);
+    }
+    region.SetTemplateParams(TwoRingTemplate());
+}
+
+/// Inserts the crack; a refusal fails the test with its message.
+bool Inserted(CrackRegion3D& region, const Flaw& flaw)
+{
+    try {
+        region.InsertCrack(flaw);
+        return true;
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "refused: " << error.what();
+        return false;
+    }
+}
+
 /// A through crack of the block: the rectangle from the face x = 10 (its
-/// mouth) to the front at x = 10 + depth, across the whole block from the
-/// face y = 20 to the face y = 22, its two sides lying in those faces, in
-/// the plane z = z; the front runs in y through `steps` edges.
-Flaw ThroughCrack(double z, double depth, double from = 20.0, double to = 22.0, int steps = 4)
+/// mouth, or at x = mouth) to the front at x = 10 + depth, across the whole
+/// block from the face y = 20 to the face y = 22, its two sides lying in
+/// those faces, in the plane z = z; the front runs in y through `steps` edges.
+Flaw ThroughCrack(double z, double depth, double from = 20.0, double to = 22.0, int steps = 4, double mouth = 10.0)
 {
     Flaw flaw;
     List<int> front;
     List<ZTools::FrontGeomSegment> segments;
     for (int j = 0; j <= steps; ++j) {
         const double y = from + (to - from) * j / steps;
-        flaw.Vertices.Set(1 + 2 * j, Trivex(10.0, y, z));
+        flaw.Vertices.Set(1 + 2 * j, Trivex(mouth, y, z));
         flaw.Vertices.Set(2 + 2 * j, Trivex(10.0 + depth, y, z));
         front.Append(2 + 2 * j);
         if (j == 0)
@@ -908,11 +983,15 @@ Flaw ThroughCrack(double z, double depth, double from = 20.0, double to = 22.0, 
 }
 
 // A through crack as thick as the block, its sides lying exactly in the two
-// faces (or within a rounding of them), goes in with its template whether
-// its plane lies inside a layer of cells, on the layer of mid-side nodes or
-// on a layer of element faces: the front runs from one face to the other and
-// ends on both, every element has positive volume, the crack faces are
-// paired and cover the crack's rectangle, no more.
+// faces (or within a rounding of them, or past them), goes in with its
+// template whether its plane lies inside a layer of cells, on the layer of
+// mid-side nodes or on a layer of element faces: the front runs from one face
+// to the other and ends on both, every element has positive volume, the crack
+// faces are paired and cover the crack's rectangle, no more. The plates are
+// the whole models engineers bring: an edge crack from the face x = 10, one
+// or two bricks through the thickness, bricks graded away from the crack and
+// long along the crack's normal, an even count of them (the plane on a layer
+// of element faces) or an odd one (on the mid-side node layer).
 void InsertThroughCracks(bool tets, bool gmsh)
 {
     struct Row {
@@ -920,44 +999,60 @@ void InsertThroughCracks(bool tets, bool gmsh)
         double z;
         double from = 20.0;
         double to = 22.0;
+        double depth = 0.8;
+        // The plate's corner lines from kOrigin; the 2 x 2 x 2 block of unit
+        // cells when empty.
+        std::vector<double> lines[3] = {};
+        double mouth = 10.0;
     };
+    const std::vector<double> graded = { 0, 1, 2, 3, 4.4, 6.36, 10 };
     const Row rows[] = {
         { "plane inside a layer of cells", 30.7 },
         { "plane on the mid-side node layer", 30.5 },
         { "plane on a face layer", 31.0 },
         { "sides a rounding off the faces", 30.7, 20.0 + 1e-6, 22.0 - 1e-6 },
+        { "plate of four bricks along the normal", 40.0, 20.0, 22.0, 1.0, { graded, { 0, 2 }, { 0, 5, 10, 15, 20 } } },
+        { "plate of four bricks, sides past the faces", 40.0, 19.9, 22.1, 1.0,
+          { graded, { 0, 2 }, { 0, 5, 10, 15, 20 } } },
+        { "plate of two bricks thick, front inside a brick", 40.0, 20.0, 24.0, 1.5,
+          { graded, { 0, 2, 4 }, { 0, 5, 10, 15, 20 } } },
+        { "plate of five bricks along the normal", 40.0, 20.0, 22.0, 1.0, { graded, { 0, 2 }, { 0, 4, 8, 12, 16, 20 } } },
+        { "plate of four bricks, mouth a rounding inside the face", 40.0, 20.0, 22.0, 1.0,
+          { graded, { 0, 2 }, { 0, 5, 10, 15, 20 } }, 10.0 + 1e-5 },
+        { "plate of three bricks along the normal", 40.0, 20.0, 22.0, 1.0,
+          { graded, { 0, 2 }, { 0, 20.0 / 3, 40.0 / 3, 20 } } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CrackRegion3D region;
-        if (gmsh) {
-            AddGmshBlock(region);
-        } else {
-            Block block;
-            block.retained = false;
-            AddBlock(region, tets, block);
-        }
-        region.SetTemplateParams(TwoRingTemplate());
-        try {
-            region.InsertCrack(ThroughCrack(row.z, 0.8, row.from, row.to));
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << "refused: " << error.what();
+        const bool plate = !row.lines[0].empty();
+        // The Gmsh block and the split tetrahedra are the 2 x 2 x 2 block.
+        if (plate && (gmsh || tets))
             continue;
+        CrackRegion3D region;
+        if (plate) {
+            AddBrickPlate(region, row.lines);
+            region.SetTemplateParams(TwoRingTemplate());
+        } else {
+            AddFreeBlock(region, tets, gmsh);
         }
+        if (!Inserted(region, ThroughCrack(row.z, row.depth, row.from, row.to, 4, row.mouth)))
+            continue;
 
+        const double low = kOrigin.y;
+        const double high = kOrigin.y + (plate ? row.lines[1].back() : 2.0);
         ASSERT_EQ(region.Output.Fronts.Count(), 1);
         const List<int>& front = region.Output.Fronts[0].first;
         ASSERT_GE(front.Count(), 3);
         double ends[2] = { region.Output.Nodes.Get(front[0]).y, region.Output.Nodes.Get(front[-1]).y };
         std::sort(ends, ends + 2);
-        EXPECT_NEAR(ends[0], 20.0, 1e-6);
-        EXPECT_NEAR(ends[1], 22.0, 1e-6);
+        EXPECT_NEAR(ends[0], low, 1e-6);
+        EXPECT_NEAR(ends[1], high, 1e-6);
         for (const int id : front) {
             const Trivex p = region.Output.Nodes.Get(id);
             EXPECT_NEAR(p.z, row.z, 1e-9) << "front node " << id;
-            EXPECT_NEAR(p.x, 10.8, 1e-6) << "front node " << id;
-            EXPECT_GE(p.y, 20.0 - 1e-6) << "front node " << id;
-            EXPECT_LE(p.y, 22.0 + 1e-6) << "front node " << id;
+            EXPECT_NEAR(p.x, kOrigin.x + row.depth, 1e-6) << "front node " << id;
+            EXPECT_GE(p.y, low - 1e-6) << "front node " << id;
+            EXPECT_LE(p.y, high + 1e-6) << "front node " << id;
         }
 
         ExpectPositiveCorners(region);
@@ -966,9 +1061,9 @@ void InsertThroughCracks(bool tets, bool gmsh)
             // No node left outside the block by the crack's overhang.
             for (const int id : ids) {
                 const Trivex p = region.Output.Nodes.Get(id);
-                EXPECT_GE(p.y, 20.0 - 1e-9) << "node " << id;
-                EXPECT_LE(p.y, 22.0 + 1e-9) << "node " << id;
-                EXPECT_GE(p.x, 10.0 - 1e-9) << "node " << id;
+                EXPECT_GE(p.y, low - 1e-9) << "node " << id;
+                EXPECT_LE(p.y, high + 1e-9) << "node " << id;
+                EXPECT_GE(p.x, kOrigin.x - 1e-9) << "node " << id;
             }
         }
         EXPECT_GT(region.CrackFacePairs.Count(), 0);
@@ -1007,6 +1102,132 @@ TEST(CrackInBlockOrder, CracksInsertWhateverRanBeforeThem)
 TEST(CrackInGmshBlock, ThroughCrackWithItsSidesInTheFaces)
 {
     InsertThroughCracks(true, true);
+}
+
+/// A penny crack about the block's edge x = 10, y = 22 in the plane z = z, a
+/// quarter of it inside the block: a polygon of `vertices` corners round the
+/// edge, the first at -45 degrees (inside the block, on the diagonal), its
+/// facets fanning out from a point `fan` off the edge in the plane. A fan
+/// point on the diagonal outside the block puts the side from it to the first
+/// corner across the block's edge.
+Flaw CornerPenny(double z, double radius, int vertices, const Trivex& fan)
+{
+    Flaw flaw;
+    const Trivex edge(10.0, 22.0, z);
+    flaw.Vertices.Set(1, edge + fan);
+    List<int> front;
+    List<ZTools::FrontGeomSegment> segments;
+    const auto at = [&](int j) {
+        const double t = -0.25 * kPi + 2 * kPi * j / vertices;
+        return edge + Trivex(radius * std::cos(t), radius * std::sin(t), 0);
+    };
+    for (int j = 0; j < vertices; ++j) {
+        flaw.Vertices.Set(2 + j, at(j));
+        flaw.AddFacet(1, 2 + j, 2 + (j + 1) % vertices);
+        front.Append(2 + j);
+        Trivex along[4];
+        Trivex outwards[4];
+        for (int k = 0; k < 4; ++k) {
+            along[k] = at(j) + (at(j + 1) - at(j)) * (k / 3.0);
+            outwards[k] = (along[k] - edge).Normalized();
+        }
+        const double draft[4] = {};
+        segments.Append(ZTools::FrontGeomSegment(along, outwards, draft, true));
+    }
+    front.Append(2);
+    flaw.Fronts.Set(0, front);
+    flaw.FrontCurves.Set(0, segments);
+    flaw.UseTemplate = true;
+    flaw.DefaultSize = 0.25;
+    return flaw;
+}
+
+// A corner crack cut from a penny about the block's edge goes in with its
+// template however near the edge a side of its facets runs: the front ends on
+// both faces, every node near the block's surface lies on it (the point where
+// the edge meets the crack too), every open face lies on the block's surface or
+// is a crack face paired with one on the other side.
+TEST(CrackInGmshBlock, CornerCrackCutFromAPennyAboutTheEdge)
+{
+    struct Row {
+        const char* name;
+        bool gmsh;
+        Trivex fan;
+    };
+    const Row rows[] = {
+        // In the first three and the last the side from the fan point to the
+        // first corner runs within the intersection's tolerance of the edge,
+        // crossing one face just inside the block and the other just outside.
+        { "Gmsh block, a facet side across the face x = 10 5e-5 inside the edge", true, Trivex(-0.12629, 0.12623, 0) },
+        { "Gmsh block, a facet side across the face y = 22 2e-4 inside the edge", true, Trivex(-0.125, 0.1251, 0) },
+        { "Gmsh block, a facet side across the face y = 22 8e-4 inside the edge", true, Trivex(-0.125, 0.126, 0) },
+        { "Gmsh block, a facet side through the edge", true, Trivex(-0.125, 0.125, 0) },
+        { "Gmsh block, the edge inside a facet", true, Trivex(-0.2, 0.05, 0) },
+        { "tet10 block, a facet side across the face y = 22 2e-4 inside the edge", false, Trivex(-0.125, 0.1251, 0) },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CrackRegion3D region;
+        AddFreeBlock(region, true, row.gmsh);
+        const double z = 30.7;
+        if (!Inserted(region, CornerPenny(z, 0.8, 14, row.fan)))
+            continue;
+        ASSERT_EQ(region.Output.Fronts.Count(), 1);
+        const List<int>& front = region.Output.Fronts[0].first;
+        ASSERT_GE(front.Count(), 3);
+        const Trivex first = region.Output.Nodes.Get(front[0]);
+        const Trivex last = region.Output.Nodes.Get(front[-1]);
+        EXPECT_NEAR(std::min(std::fabs(first.x - 10.0), std::fabs(last.x - 10.0)), 0.0, 1e-9);
+        EXPECT_NEAR(std::min(std::fabs(first.y - 22.0), std::fabs(last.y - 22.0)), 0.0, 1e-9);
+        ExpectPositiveCorners(region);
+
+        // A node within a small share of an element of a face lies on it.
+        int onEdge = 0;
+        for (const auto entry : region.Output.Nodes) {
+            const Trivex p = entry.value - kOrigin;
+            for (int k = 0; k < 3; ++k) {
+                for (const double side : { 0.0, 2.0 }) {
+                    const double gap = std::fabs(p[k] - side);
+                    EXPECT_FALSE(gap > 1e-9 && gap < 1e-3)
+                        << "node " << entry.key << " at " << entry.value.x << ", " << entry.value.y << ", "
+                        << entry.value.z << " is " << gap << " off a face";
+                }
+            }
+            if (std::fabs(p.x) < 1e-9 && std::fabs(p.y - 2.0) < 1e-9 && std::fabs(p.z - (z - 30.0)) < 1e-9)
+                ++onEdge;
+        }
+        // The crack's corner on the block's edge, once on each side.
+        EXPECT_EQ(onEdge, 2);
+
+        // Open faces: on the block's surface or paired crack faces.
+        std::map<std::vector<int>, int> faceUses;
+        std::map<int, std::vector<int>> faceOfKey;
+        for (const auto entry : region.QuadraticElems) {
+            const List<int>& ids = entry.value.first;
+            const ElemClass& kind = *Fem::SolidElemClassOf(QuadraticType(ids.Count()));
+            for (int f = 0; f < kind.FaceCount(); ++f) {
+                std::vector<int> nodes;
+                for (int k = 0; k < kind.FaceNodeCount(f); ++k)
+                    nodes.push_back(ids[kind.FaceNodes(f)[k]]);
+                std::sort(nodes.begin(), nodes.end());
+                faceOfKey[entry.key * 10 + f] = nodes;
+                ++faceUses[nodes];
+            }
+        }
+        std::map<std::vector<int>, int> crackFaces;
+        for (const auto entry : region.CrackFacePairs) {
+            EXPECT_GE(entry.value, 0) << "crack face " << entry.key << " unpaired";
+            crackFaces[faceOfKey[entry.key]] = 0;
+            if (entry.value >= 0)
+                crackFaces[faceOfKey[entry.value]] = 0;
+        }
+        for (const auto& [nodes, uses] : faceUses) {
+            if (uses == 2 || OnBlockFace(region, nodes, 2) || crackFaces.count(nodes) > 0)
+                continue;
+            const Trivex p = region.Output.Nodes.Get(nodes[0]);
+            ADD_FAILURE() << "open face off the surface at " << p.x << ", " << p.y << ", " << p.z;
+        }
+    }
 }
 
 // A material given to the elements' region number: the crack goes in as
@@ -1122,6 +1343,50 @@ TEST(CrackInBlockRefusal, TheRefusalNamesItsStageAndCause)
         EXPECT_EQ(region.Output.LinearElems.Count(), 0);
         EXPECT_EQ(region.QuadraticElems.Count(), 0);
     }
+}
+
+// A crack that cuts a face of the block whose nodes are all retained (the
+// region cut out of a larger model) is refused, naming the stage and a point
+// of the cut on that face.
+TEST(CrackInBlockRefusal, ACutThroughARetainedFaceNamesWhere)
+{
+    CrackRegion3D region;
+    AddBlock(region, false);
+    try {
+        region.InsertCrack(MovedPenny(Trivex(-0.8, 0, 0)));
+        ADD_FAILURE() << "no refusal";
+    } catch (const std::exception& error) {
+        const std::string text = error.what();
+        const std::string start =
+            "insert in retained face: model intersection: the flaw cuts a retained face of the body at (10, ";
+        EXPECT_EQ(text.substr(0, start.size()), start) << text;
+        EXPECT_NE(text.find(", 30.9)"), std::string::npos) << text;
+    }
+    EXPECT_EQ(region.QuadraticElems.Count(), 0);
+}
+
+// A template that cannot be laid round its front is refused by the template
+// stage, which names itself, the front and where that front runs.
+TEST(CrackInBlockRefusal, ATemplateThatCannotGoInNamesItsStageAndFront)
+{
+    CrackRegion3D region;
+    AddBlock(region, false);
+    Flaw flaw = PennyCrack();
+    AddFrontCurves(flaw, kPenny.Centre(), TemplateFront::Chords);
+    ZTools::TemplateParams params = TwoRingTemplate();
+    params.Radii = List<double>{ 0.0 };
+    region.SetTemplateParams(params);
+    try {
+        region.InsertCrack(flaw);
+        ADD_FAILURE() << "no refusal";
+    } catch (const std::exception& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("template insertion: "), std::string::npos) << text;
+        EXPECT_NE(text.find("front 0"), std::string::npos) << text;
+        EXPECT_NE(text.find("; the front runs over (10.5, 20.5, 30.9) to (11.5, 21.5, 30.9)"), std::string::npos)
+            << text;
+    }
+    EXPECT_EQ(region.QuadraticElems.Count(), 0);
 }
 
 // A crack whose outline has a side inside the body that is not a front (a

@@ -377,6 +377,75 @@ TEST(RegionCompletion, FrontMidsidesWithoutTemplatesLieOnTheFrontCurve)
     }
 }
 
+/// The smallest det J of a completed tetrahedron at its ten nodes.
+double SmallestNodeJacobian(const CrackRegion3D& region, int elem)
+{
+    const ZTools::ElemClass& tet = *ZTools::Fem::SolidElemClassOf(ZTools::Fem::ElemTet10);
+    const List<int>& ids = region.QuadraticElems.Get(elem).first;
+    const Trivex corners[4] = {Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 1), Trivex(0, 0, 0)};
+    std::vector<Trivex> naturals(corners, corners + 4);
+    for (int node = 4; node < 10; ++node) {
+        int first = 0, second = 0;
+        tet.MidsideEnds(node, first, second);
+        naturals.push_back((corners[first] + corners[second]) * 0.5);
+    }
+    double smallest = 1e300;
+    for (const Trivex& at : naturals) {
+        Trivex derivatives[10];
+        tet.ShapeDerivatives(at, derivatives);
+        Trivex columns[3];
+        for (int n = 0; n < 10; ++n) {
+            for (int k = 0; k < 3; ++k)
+                columns[k] += region.Output.Nodes.Get(ids[n]) * derivatives[n][k];
+        }
+        smallest = std::min(smallest, columns[0].Dot(columns[1].Cross(columns[2])));
+    }
+    return smallest;
+}
+
+// A front edge's mid-side node moved onto a strongly curved front curve
+// passes the far side of an element that is thin across the sagitta: that
+// element would fold over the arc, so the node stays on its chord. An
+// element thick enough to take the arc keeps the curved node.
+TEST(RegionCompletion, CurvedMidsidesThatFoldAnElementStayOnTheirChord)
+{
+    const double kThird = std::acos(-1.0) / 3;
+    const Trivex a(1, 0, 0);
+    const Trivex b(std::cos(kThird), std::sin(kThird), 0);
+    const Trivex middle = (a + b) * 0.5;
+    // Outward from the arc's centre; the arc lies 1 - |middle| = 0.134 out.
+    const Trivex out = middle.Normalized();
+    struct FoldCase {
+        const char* name;
+        double reach;  // how far the element's other corners lie outward of the chord
+        bool curved;
+    };
+    const FoldCase cases[] = {
+        {"element thinner than the sagitta", 0.05, false},
+        {"element thick enough for the arc", 0.6, true},
+    };
+    for (const FoldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrackRegion3D region;
+        AddNode(region, 1, a);
+        AddNode(region, 2, b);
+        AddNode(region, 3, middle + out * c.reach);
+        AddNode(region, 4, middle + out * (0.5 * c.reach) + Trivex(0, 0, 0.3));
+        AddLinear(region, 1, {1, 2, 3, 4});
+        region.NextMidsideId = 10;
+        region.Output.FrontNodes.Set(1, 0);
+        region.Output.FrontNodes.Set(2, 0);
+        region.Output.Fronts.Append({List<int>{1, 2}, 0, false});
+        region.FlawFrontCurves.Set(0, {ArcSegment(0, kThird)});
+        region.CompleteOutput();
+
+        const Trivex mid = region.Output.Nodes.Get(Midside(region, 1, 2));
+        const Trivex onArc = region.FlawFrontCurves.Get(0)[0].curve.Evaluate(0.5);
+        EXPECT_LT(mid.Distance(c.curved ? onArc : middle), 1e-9);
+        EXPECT_GT(SmallestNodeJacobian(region, 1), 0.0);
+    }
+}
+
 // A front given on past the body's surface: its nodes beyond the last ones
 // an element uses (1 at one end, 4 and 5 at the other) leave the front.
 TEST(RegionCompletion, AFrontEndsAtTheLastNodesTheElementsUse)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -37,6 +38,34 @@ double ImtPolygonAreaXY(const SolidModel& model, const List<int>& loop)
         area += a.x * b.y - b.x * a.y;
     }
     return std::fabs(area) / 2.0;
+}
+
+// Twice the vector area of a face loop in space, and whether it visits a vertex twice.
+struct ImtLoopShape {
+    Trivex area2;
+    bool repeats = false;
+};
+
+ImtLoopShape ImtShapeOf(const SolidModel& model, const List<int>& loop)
+{
+    ImtLoopShape shape;
+    for (int i = 0; i < loop.Count(); ++i) {
+        const Trivex& a = model.vertices.Get(loop[i]).position;
+        const Trivex& b = model.vertices.Get(loop[(i + 1) % loop.Count()]).position;
+        shape.area2 = shape.area2 + a.Cross(b);
+        for (int j = i + 1; j < loop.Count(); ++j)
+            shape.repeats = shape.repeats || loop[i] == loop[j];
+    }
+    return shape;
+}
+
+// Number of edges that exactly `times` faces of the given kind bits use.
+int ImtEdgesUsed(const Dict<int, int>& uses, int times)
+{
+    int count = 0;
+    for (const auto entry : uses)
+        count += entry.value == times ? 1 : 0;
+    return count;
 }
 
 // Number of uses of every edge by faces of the given kind bits.
@@ -203,18 +232,35 @@ TEST(IntersectModels, CurveAcrossAFaceTrimsItInTwo)
         EXPECT_NEAR(q.x, 0.25, 1e-9);
     }
     // On the flaw face the curve runs between two points inside it: the face
-    // stays whole and takes the curve as a slit there and back.
+    // is cut in two along bridges from its corners to the curve's ends, the
+    // second piece taking the next id. Each piece visits its vertices once
+    // and keeps the face's turn.
     int flawPieces = 0;
     for (const auto entry : cut.faces)
         if (entry.value.flags == IntersectModels::kOpenFlawKind)
             ++flawPieces;
-    EXPECT_EQ(flawPieces, 1);
-    const List<int> slitLoop = cut.FaceVertices(100);
-    EXPECT_EQ(slitLoop.Count(), 3 + 2 + 2);
-    int startUses = 0;
-    for (int v : slitLoop)
-        startUses += v == intersect.curves.Get(0).startId ? 1 : 0;
-    EXPECT_GE(startUses, 1);
+    EXPECT_EQ(flawPieces, 2);
+    ASSERT_TRUE(cut.faces.Contains(100));
+    ASSERT_TRUE(cut.faces.Contains(501));
+    EXPECT_EQ(cut.FaceVertices(100).Count() + cut.FaceVertices(501).Count(), 3 + 2 * 2 + 2);
+    const int slitEnds[2] = {intersect.curves.Get(0).startId, intersect.curves.Get(0).endId};
+    const int* corners = flaw.Facets.Get(100).corners;
+    const Trivex& corner = flaw.Vertices.Get(corners[0]);
+    const Trivex facetArea2 = (flaw.Vertices.Get(corners[1]) - corner).Cross(flaw.Vertices.Get(corners[2]) - corner);
+    double areaX2 = 0.0;
+    for (const int piece : {100, 501}) {
+        SCOPED_TRACE(piece);
+        const List<int> loop = cut.FaceVertices(piece);
+        const ImtLoopShape shape = ImtShapeOf(cut, loop);
+        EXPECT_FALSE(shape.repeats);
+        EXPECT_GT(shape.area2.x * facetArea2.x, 0.0);
+        areaX2 += shape.area2.x;
+        for (const int end : slitEnds)
+            EXPECT_NE(std::find(loop.begin(), loop.end(), end), loop.end()) << end;
+    }
+    EXPECT_NEAR(areaX2, facetArea2.x, 1e-9);
+    // The two bridges and the curve itself, which now has a piece on either side.
+    EXPECT_EQ(ImtEdgesUsed(ImtEdgeUses(cut, IntersectModels::kOpenFlawKind), 2), 3);
 }
 
 // Where the assembly merged a body vertex and a flaw vertex on one point, the
@@ -353,6 +399,26 @@ TEST(IntersectModels, ErrorPaths)
         const Flaw flaw = ImtFlaw(points, facets);
         ImtRun run;
         EXPECT_THROW(run.Run(flaw), IntersectModels::WatertightLeak);
+    }
+    {
+        // A crack through the top face, whose triangle 9 carries a fourth
+        // vertex on its side 5-6: its cut is refused by the face's name
+        // rather than left out of the cut model as a hole.
+        SCOPED_TRACE("cut face that is not a triangle");
+        Flaw flaw = ImtFlaw({{0.3, 0.2, 1.4}, {0.3, 0.2, 0.6}, {0.3, 0.8, 0.6}, {0.3, 0.8, 1.4}},
+                            {{0, 1, 2}, {0, 2, 3}});
+        flaw.Fronts.Set(0, List<int> {101, 102, 103, 104});
+        ImtRun run;
+        ASSERT_TRUE(run.box.model.SplitEdgeAt(5, 50, 6, {0.5, 0, 1}, 1));
+        try {
+            run.Run(flaw);
+            ADD_FAILURE() << "the cut of face 9 was not refused";
+        } catch (const IntersectModels::WatertightLeak& leak) {
+            EXPECT_EQ(leak.face, 9);
+            EXPECT_STREQ(leak.cause, "cannot be trimmed: the face's loop is not a triangle of three vertices");
+            EXPECT_EQ(leak.low, Trivex(0, 0, 1));
+            EXPECT_EQ(leak.high, Trivex(1, 1, 1));
+        }
     }
 }
 
@@ -581,8 +647,8 @@ TEST(IntersectModels, CurveEndsAtBodyCorners)
 }
 
 // A prism tube through a body face: its curves close inside the face, which
-// stays whole with the closed chain as a hole (run against the outer loop, so
-// the face keeps the triangle's area less the tube's cross-section), while
+// takes the closed chain as a hole (run against the outer loop, so the face's
+// pieces keep the triangle's area less the tube's cross-section), while
 // every tube facet is cut in two across its sides.
 TEST(IntersectModels, ClosedChainInsideAFaceBecomesAHole)
 {
@@ -626,16 +692,23 @@ TEST(IntersectModels, ClosedChainInsideAFaceBecomesAHole)
     Dict<int, bool> trimmed;
     CrackInsertRecord record;
     intersect.AssembleCutModel(trimmed, flaw, registry, cut, record);
+    // The face is cut in two along two bridges to the hole, the second piece
+    // taking the first free id; the pieces visit their vertices once, keep
+    // the face's turn and share the bridges as edges.
     ASSERT_TRUE(cut.faces.Contains(1));
-    double signedArea = 0.0;
-    const List<int> loop = cut.FaceVertices(1);
-    for (int i = 0; i < loop.Count(); ++i) {
-        const Trivex& a = cut.vertices.Get(loop[i]).position;
-        const Trivex& b = cut.vertices.Get(loop[(i + 1) % loop.Count()]).position;
-        signedArea += (a.x * b.y - b.x * a.y) / 2.0;
+    ASSERT_TRUE(cut.faces.Contains(500));
+    const double faceArea2 = ImtShapeOf(body, List<int> {1, 2, 3}).area2.z;
+    double area2 = 0.0;
+    for (const int piece : {1, 500}) {
+        SCOPED_TRACE(piece);
+        const ImtLoopShape shape = ImtShapeOf(cut, cut.FaceVertices(piece));
+        EXPECT_FALSE(shape.repeats);
+        EXPECT_GT(shape.area2.z * faceArea2, 0.0);
+        area2 += shape.area2.z;
     }
     const double hole = 3.0 * std::sqrt(3.0) / 4.0 * 0.25;
-    EXPECT_NEAR(std::fabs(signedArea), 50.0 - hole, 1e-6);
+    EXPECT_NEAR(std::fabs(area2) / 2.0, 50.0 - hole, 1e-6);
+    EXPECT_EQ(ImtEdgesUsed(ImtEdgeUses(cut, IntersectModels::kBodyFaceKind), 2), 2);
     int tubePieces = 0;
     for (const auto entry : cut.faces)
         if (entry.value.flags == IntersectModels::kOpenFlawKind)
@@ -724,4 +797,36 @@ TEST(IntersectModels, ThroughCrackAcrossTwoBodyEdges)
         }
         EXPECT_NEAR(insideArea, depth, 1e-9);
     }
+}
+
+// A strip standing through the top face (as in ErrorPaths, one strip): its
+// curve runs between two points inside face 9, which is cut into two faces
+// along bridges from its corners to the curve's ends. The whole run takes
+// them: the model is consistent, the box closed, and both pieces lie between
+// the outside and region 0 and cover the face's triangle.
+TEST(IntersectModels, StripThroughTheTopFaceCutsItIntoTwoFaces)
+{
+    const ScratchDirectory scratch;
+    const Flaw flaw = ImtFlaw({{0.7, 0.1, 1.2}, {0.7, 0.1, 0.8}, {0.7, 0.3, 0.8}, {0.7, 0.3, 1.2}},
+                              {{0, 1, 2}, {0, 2, 3}});
+    ImtRun run;
+    const std::unique_ptr<SolidModel> cut = run.Run(flaw);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->CheckConsistency(false), "");
+    for (const auto entry : ImtEdgeUses(*cut, IntersectModels::kBodyFaceKind))
+        EXPECT_EQ(entry.value, 2) << "edge " << entry.key;
+    double area = 0.0;
+    for (const int piece : {9, 1000}) {
+        SCOPED_TRACE(piece);
+        ASSERT_TRUE(cut->faces.Contains(piece));
+        const SolidModel::FaceData& data = cut->faces.Get(piece);
+        EXPECT_EQ(data.flags, IntersectModels::kBodyFaceKind);
+        EXPECT_EQ(data.region0, -1);
+        EXPECT_EQ(data.region1, 0);
+        const ImtLoopShape shape = ImtShapeOf(*cut, cut->FaceVertices(piece));
+        EXPECT_FALSE(shape.repeats);
+        EXPECT_GT(shape.area2.z, 0.0);
+        area += shape.area2.z / 2.0;
+    }
+    EXPECT_NEAR(area, 0.5, 1e-9);
 }

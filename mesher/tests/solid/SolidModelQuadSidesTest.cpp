@@ -128,6 +128,52 @@ TEST(SolidModelQuadSides, FreshQuadBecomesFourTriangles)
     ExpectPatchesThroughVertices(model, newFaces);
 }
 
+// The face across a split long side, left a loop of four vertices on its
+// patch triangle, becomes two triangles at the midpoint, each of three
+// vertices on the part of the patch under it; a face without a vertex on a
+// side stays as it was.
+TEST(SolidModelQuadSides, FaceAcrossASplitSideBecomesTwoTriangles)
+{
+    SolidModel model(0);
+    BuildQuadStrip(model);
+    const int quad[4] = {1, 2, 3, 4};
+    int mids[2] = {0, 0};
+    List<int> newFaces;
+    model.SplitQuadSides(quad, mids, newFaces);
+    ASSERT_EQ(model.faceGeometry.Get(3).vertexIds.Count(), 4);
+    const std::vector<int> fiveBefore = Vec(model.FaceVertices(5));
+    const SolidModelCounters before = SolidModelCounters::Of(model);
+
+    List<int> split;
+    model.SplitFacesAtSideVertex(mids[0], split);
+    ASSERT_TRUE(CheckSolidModel(model, &before));
+    ASSERT_EQ(split.Count(), 1);
+    EXPECT_GT(split[0], 11);
+    List<int> pieces = {3, split[0]};
+    double area = 0.0;
+    for (const int f : pieces) {
+        const std::vector<int> loop = Vec(model.FaceVertices(f));
+        ASSERT_EQ(loop.size(), 3u);
+        EXPECT_NE(std::find(loop.begin(), loop.end(), mids[0]), loop.end());
+        const Trivex a = model.vertices.Get(loop[0]).position;
+        const Trivex b = model.vertices.Get(loop[1]).position;
+        const Trivex c = model.vertices.Get(loop[2]).position;
+        // Turned as the face was (its normal along +z).
+        EXPECT_GT((b - a).Cross(c - a).z, 0.0) << "face " << f;
+        area += 0.5 * (b - a).Cross(c - a).Length();
+    }
+    EXPECT_NEAR(area, 2.0, 1e-12);
+    ExpectPatchesThroughVertices(model, pieces);
+    // The midpoint of the other long side lies on no face of four.
+    model.SplitFacesAtSideVertex(mids[1], split);
+    EXPECT_EQ(split.Count(), 2);
+    for (const int f : model.FaceIds())
+        EXPECT_EQ(model.FaceVertices(f).Count(), 3) << "face " << f;
+    model.SplitFacesAtSideVertex(7, split);
+    EXPECT_EQ(split.Count(), 2);
+    EXPECT_EQ(Vec(model.FaceVertices(5)), fiveBefore);
+}
+
 struct ShortSideCase {
     const char* name;
     bool splitLeft;   // L split first: a midpoint N on A's side 4-1

@@ -72,6 +72,21 @@ TEST(Triangulator3D, FillsLoopsOnATiltedPlane)
     }
 }
 
+/// The loop triangulated in its plane and on a tilted plane in space.
+void ExpectValidInPlaneAndTilted(const List<Vec2D>& loop)
+{
+    {
+        SCOPED_TRACE("plane");
+        Triangulator2D triangulator;
+        ExpectValidTriangulation(loop, triangulator.Triangulate(loop));
+    }
+    {
+        SCOPED_TRACE("tilted plane");
+        Triangulator3D triangulator;
+        ExpectValidTriangulation(loop, triangulator.Triangulate(OnTiltedPlane(loop)));
+    }
+}
+
 // A triangle with a hexagonal hole joined to its side by a slit of three
 // segments, both slit sides with their own vertices, as where a crack's mouth
 // runs from a face's side into the hole of a front template's end: the hole's
@@ -85,16 +100,20 @@ TEST(Triangulator, HoleJoinedByASlit)
     const List<Vec2D> loop = {h[0],    h[1],    h[2],         slit[0],      slit[1],      slit[2],
                               {0, 1},  {0, 0},  {1, 0},       slit[2],      slit[1],      slit[0],
                               h[2],    h[3],    h[4],         h[5]};
-    {
-        SCOPED_TRACE("plane");
-        Triangulator2D triangulator;
-        ExpectValidTriangulation(loop, triangulator.Triangulate(loop));
-    }
-    {
-        SCOPED_TRACE("tilted plane");
-        Triangulator3D triangulator;
-        ExpectValidTriangulation(loop, triangulator.Triangulate(OnTiltedPlane(loop)));
-    }
+    ExpectValidInPlaneAndTilted(loop);
+}
+
+// A crack's mouth cut into a face as a slit from the middle of one side to a
+// tip inside, and two points of a template's seam on the side the tip faces:
+// the first triangle, from those points to the tip, parts the front there, and
+// the mouth's two vertices (one in each part) lie at one place. Each part's
+// edges must take their apex from their own part.
+TEST(Triangulator, SlitWhoseTipPartsTheFront)
+{
+    const Vec2D tip{0.25, 0.25};
+    const Vec2D mouth{0.5, 0.5};
+    const List<Vec2D> loop = {mouth, tip, mouth, {0, 1}, {0, 0.42}, {0, 0.31}, {0, 0}, {1, 0}};
+    ExpectValidInPlaneAndTilted(loop);
 }
 
 TEST(Triangulator, SmallLoops)

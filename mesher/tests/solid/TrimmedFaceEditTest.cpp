@@ -1,4 +1,5 @@
 #include "mesher/solid/TrimmedFace.h"
+#include "base/Dict.h"
 #include "mesher/tests/solid/TriangulationChecks.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,146 @@ TEST(TrimmedFaceEdit, BridgeNeedsAHole)
     EXPECT_THROW(face.BridgeHole(), ZTools::ArgumentError);
 }
 
+// Faces with an inner loop (ids 500, 510, ...) to be cut into two along two bridges.
+struct HoleCase {
+    const char* name;
+    List<Vec2D> outer;
+    List<Vec2D> inner;
+    List<int> innerIds;  ///< empty: 500, 510, ...
+    double innerArea;
+};
+
+List<HoleCase> HoleCases()
+{
+    const List<Vec2D> square = {Vec2D(0, 0), Vec2D(1, 0), Vec2D(1, 1), Vec2D(0, 1)};
+    List<Vec2D> clockwise = square;
+    clockwise.Reverse();
+    const List<Vec2D> squareHole = {Vec2D(0.4, 0.4), Vec2D(0.4, 0.6), Vec2D(0.6, 0.6), Vec2D(0.6, 0.4)};
+    List<Vec2D> squareHoleTurned = squareHole;
+    squareHoleTurned.Reverse();
+    return {
+        {"square hole in a square", square, squareHole, List<int>(), 0.04},
+        {"square hole in a square running clockwise", clockwise, squareHoleTurned, List<int>(), 0.04},
+        {"slit there and back", square, {Vec2D(0.3, 0.5), Vec2D(0.5, 0.5), Vec2D(0.7, 0.5), Vec2D(0.5, 0.5)},
+         {500, 510, 520, 510}, 0.0},
+        {"slit of one side", square, {Vec2D(0.3, 0.4), Vec2D(0.6, 0.7)}, List<int>(), 0.0},
+        {"triangle hole near a corner of the patch triangle", {Vec2D(0, 1), Vec2D(0, 0), Vec2D(1, 0)},
+         {Vec2D(0.1, 0.1), Vec2D(0.1, 0.2), Vec2D(0.2, 0.1)}, List<int>(), 0.005},
+        // The outer corner nearest the hole lies across a narrow notch.
+        {"hole beside a notch",
+         {Vec2D(0, 0), Vec2D(3, 0), Vec2D(3, 3), Vec2D(1.6, 3), Vec2D(1.6, 1), Vec2D(1.4, 1), Vec2D(1.4, 3),
+          Vec2D(0, 3)},
+         {Vec2D(1.0, 2.7), Vec2D(1.0, 2.9), Vec2D(1.2, 2.9), Vec2D(1.2, 2.7)}, List<int>(), 0.04},
+    };
+}
+
+// The directed sides of a loop by vertex ids, to their tags.
+ZTools::Dict<ZTools::UPair<int>, int> DirectedSides(const List<int>& ids, const List<int>& tags)
+{
+    ZTools::Dict<ZTools::UPair<int>, int> sides;
+    for (int i = 0; i < ids.Count(); ++i)
+        sides.Set({ids[i], ids[(i + 1) % ids.Count()]}, tags.Count() > 0 ? tags[i] : -1);
+    return sides;
+}
+
+// Each piece is one simple loop turned like the face, its lists aligned and
+// its curves joining its points; the pieces cover the face less the hole, use
+// every side of both loops once with its tag, and share two bridges, run
+// once each way.
+TEST(TrimmedFaceEdit, SplitAtHoleGivesTwoSimpleFaces)
+{
+    for (const HoleCase& c : HoleCases()) {
+        SCOPED_TRACE(c.name);
+        TrimmedFace face = LoopFace(c.outer);
+        face.region0 = 3;
+        face.region1 = 4;
+        face.kind = 1;
+        face.holeParamPoints = c.inner;
+        face.holeParamCurves = StraightSides(c.inner);
+        for (int i = 0; i < c.inner.Count(); ++i)
+            face.holeVertexIds.Append(c.innerIds.Count() > 0 ? c.innerIds[i] : 500 + 10 * i);
+        const double outerArea2 = Msh3D::TestSupport::LoopArea2(c.outer);
+
+        const List<TrimmedFace> pieces = face.SplitAtHole(99);
+        ASSERT_EQ(pieces.Count(), 2);
+        EXPECT_EQ(pieces[0].id, 7);
+        EXPECT_EQ(pieces[1].id, 99);
+
+        ZTools::Dict<ZTools::UPair<int>, int> unused = DirectedSides(face.vertexIds, face.edgeTags);
+        for (const auto entry : DirectedSides(face.holeVertexIds, List<int>()))
+            unused.Set(entry.key, entry.value);
+        List<ZTools::UPair<int>> bridges;
+        double area2 = 0.0;
+        for (const TrimmedFace& piece : pieces) {
+            SCOPED_TRACE(piece.id);
+            const int n = piece.vertexIds.Count();
+            ASSERT_EQ(piece.paramPoints.Count(), n);
+            ASSERT_EQ(piece.paramCurves.Count(), n);
+            ASSERT_EQ(piece.edgeTags.Count(), n);
+            EXPECT_EQ(piece.holeVertexIds.Count(), 0);
+            EXPECT_FALSE(piece.holeBridged);
+            EXPECT_EQ(piece.region0, 3);
+            EXPECT_EQ(piece.region1, 4);
+            EXPECT_EQ(piece.kind, 1);
+            for (int i = 0; i < n; ++i) {
+                for (int j = i + 1; j < n; ++j) {
+                    EXPECT_NE(piece.vertexIds[i], piece.vertexIds[j]) << "positions " << i << " " << j;
+                    if (j == i + 1 || (i == 0 && j == n - 1))
+                        continue;
+                    const List<Vec2D>& p = piece.paramPoints;
+                    EXPECT_FALSE(Msh3D::TestSupport::ProperCrossing(p[i], p[(i + 1) % n], p[j], p[(j + 1) % n]))
+                        << "sides " << i << " " << j;
+                }
+                const Trivex start = piece.paramCurves[i].Evaluate(0.0);
+                const Trivex end = piece.paramCurves[i].Evaluate(1.0);
+                EXPECT_NEAR(start.x, piece.paramPoints[i].x, 1e-12);
+                EXPECT_NEAR(start.y, piece.paramPoints[i].y, 1e-12);
+                EXPECT_NEAR(end.x, piece.paramPoints[(i + 1) % n].x, 1e-12);
+                EXPECT_NEAR(end.y, piece.paramPoints[(i + 1) % n].y, 1e-12);
+
+                const ZTools::UPair<int> side{piece.vertexIds[i], piece.vertexIds[(i + 1) % n]};
+                if (const int* tag = unused.Find(side)) {
+                    EXPECT_EQ(piece.edgeTags[i], *tag);
+                    unused.Remove(side);
+                } else {
+                    EXPECT_EQ(piece.edgeTags[i], -1);
+                    bridges.Append(side);
+                }
+            }
+            const double pieceArea2 = Msh3D::TestSupport::LoopArea2(piece.paramPoints);
+            EXPECT_GT(pieceArea2 * outerArea2, 0.0);
+            area2 += pieceArea2;
+            ASSERT_EQ(piece.paramTriangles.Count(), n - 2);
+            double triangles2 = 0.0;
+            for (const UTriple<int>& t : piece.paramTriangles)
+                triangles2 += Area2(piece.paramPoints[t.first], piece.paramPoints[t.second],
+                                    piece.paramPoints[t.third]);
+            EXPECT_NEAR(triangles2, pieceArea2, 1e-12);
+        }
+        EXPECT_NEAR(std::fabs(area2) / 2.0, std::fabs(outerArea2) / 2.0 - c.innerArea, 1e-12);
+        EXPECT_EQ(unused.Count(), 0);
+        ASSERT_EQ(bridges.Count(), 4);
+        for (const ZTools::UPair<int>& bridge : bridges) {
+            int back = 0;
+            for (const ZTools::UPair<int>& other : bridges)
+                back += other.first == bridge.second && other.second == bridge.first ? 1 : 0;
+            EXPECT_EQ(back, 1) << bridge.first << " " << bridge.second;
+        }
+    }
+}
+
+TEST(TrimmedFaceEdit, SplitAtHoleNeedsTwoInnerVertices)
+{
+    TrimmedFace face = LoopFace({Vec2D(0, 0), Vec2D(1, 0), Vec2D(1, 1), Vec2D(0, 1)});
+    EXPECT_THROW(face.SplitAtHole(99), ZTools::ArgumentError);
+    // A closed curve through one vertex leaves no second bridge.
+    const Vec2D at(0.5, 0.5);
+    face.holeVertexIds = {50};
+    face.holeParamPoints = {at};
+    face.holeParamCurves = {BSpline3D(List<Trivex>{At(at), Trivex(0.6, 0.5, 0), Trivex(0.5, 0.6, 0), At(at)}, false)};
+    EXPECT_EQ(face.SplitAtHole(99).Count(), 0);
+}
+
 TEST(TrimmedFaceEdit, FailedTriangulationThrowsAndKeepsTheTriangles)
 {
     TrimmedFace face = LoopFace({Vec2D(0, 0), Vec2D(1, 0), Vec2D(1, 1), Vec2D(0, 1)});
@@ -139,8 +280,18 @@ TEST(TrimmedFaceEdit, FailedTriangulationThrowsAndKeepsTheTriangles)
         face.Triangulate(false);
         ADD_FAILURE() << "no WatertightMeshError";
     } catch (const TrimmedFace::WatertightMeshError& error) {
-        // A refusal that reaches the user names its stage.
+        // A refusal that reaches the user names its stage, and the face and
+        // where its loop lies for the stage that reports it.
         EXPECT_EQ(std::string(error.what()).rfind("solid model: ", 0), 0u) << error.what();
+        EXPECT_TRUE(error.placed);
+        EXPECT_EQ(error.face, face.id);
+        for (const Vec2D& uv : face.paramPoints) {
+            const Trivex p = face.surface.Evaluate(uv.x, uv.y);
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_LE(error.low[axis], p[axis] + 1e-12);
+                EXPECT_GE(error.high[axis], p[axis] - 1e-12);
+            }
+        }
     }
     EXPECT_TRUE(SameList(face.paramTriangles, before));
 }
