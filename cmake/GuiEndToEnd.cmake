@@ -19,3 +19,18 @@ set_tests_properties(gui_e2e.window PROPERTIES
     FIXTURES_REQUIRED zorva_display
     RESOURCE_LOCK "zorva_display;zorva_heavy"
     ENVIRONMENT "ZORVA3D_DISPLAY_FILE=${ZORVA3D_GUI_TEST_STATE}/display")
+
+add_test(NAME gui_e2e.new_user
+         COMMAND ${PROJECT_SOURCE_DIR}/cmake/gui-test-launcher.sh ${PROJECT_BINARY_DIR}/Drivers
+                 ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/Drivers/tests/gui_e2e_new_user.py
+                 $<TARGET_FILE:zorva3d>)
+# Four starts of the window: the solver's status box and its Cancel (the
+# stand-in waits, CalculiX never runs), the divide import refused, the
+# divide import cropped with one insertion and one CalculiX analysis of the
+# merged deck, and every window of the menus opened and closed.
+set_tests_properties(gui_e2e.new_user PROPERTIES
+    TIMEOUT 1500
+    LABELS heavy
+    FIXTURES_REQUIRED zorva_display
+    RESOURCE_LOCK "zorva_display;zorva_heavy"
+    ENVIRONMENT "ZORVA3D_DISPLAY_FILE=${ZORVA3D_GUI_TEST_STATE}/display")

@@ -8,20 +8,20 @@
 # test runs of other builds on the machine never share them; drawing uses the
 # software renderer, in the drawing thread itself and without a shader cache.
 #
-# The leak check at exit stops the process with a tracer of its own; now and
-# then, on a loaded machine, that tracer dies of a segmentation fault before
-# it checks anything ("Tracer caught signal 11"). That is the sanitizer
-# runtime failing, not a finding: a run that shows it and no sanitizer report
-# runs again, up to three runs in all, and the last run's result stands. A
-# real report (leak, memory error, undefined behaviour) always fails at once.
-#
-# The sanitizer runtime's own record of dynamic TLS blocks is turned off: it
-# takes a block that the heap happens to place 16 bytes into a page for one
-# laid out by an old C library and reads a bogus range from the heap's chunk
-# header, and the leak check then dies scanning it. Which test meets that
-# depends only on the heap's layout, so a run again meets it again. The
-# blocks are heap chunks reached from the thread's own TLS, so the leak check
-# still scans what they hold.
+# The sanitizer runtime's own record of dynamic TLS blocks is turned off.
+# For a block that the C library allocates on the heap it guesses the block's
+# extent: a block that starts 16 bytes into a page is taken for one laid out
+# by an old C library, and the two words before it (here the heap's chunk
+# header) are read as its start and size. The leak check at exit then scans
+# that bogus range from its stop-the-world tracer and dies of a segmentation
+# fault ("Tracer caught signal 11") before it reports anything. Where the
+# GL driver's block lands depends on how many allocations of its size came
+# before, which varies with the timing of the test's events, so on a loaded
+# machine a test now and then met it. The blocks are heap chunks reached
+# from the thread's own TLS, so the leak check still scans what they hold.
+# At exit a test has only its main thread: the software renderer draws in
+# the calling thread and keeps no shader cache, so no driver thread is caught
+# mid-exit either.
 folder="$1"
 shift
 ZORVA3D_TEST_HOMES="$folder/test-homes"
@@ -35,24 +35,4 @@ if [ -n "${ZORVA3D_DISPLAY_FILE:-}" ] && [ -s "$ZORVA3D_DISPLAY_FILE" ]; then
     DISPLAY=":$(cat "$ZORVA3D_DISPLAY_FILE")"
     export DISPLAY
 fi
-case " $* " in
-*" --gtest_list_tests "*) exec "$@" ;;
-esac
-run=1
-while :; do
-    out=$(mktemp "${TMPDIR:-/tmp}/zorva3d-gui-test.XXXXXX")
-    err=$(mktemp "${TMPDIR:-/tmp}/zorva3d-gui-test.XXXXXX")
-    "$@" >"$out" 2>"$err"
-    status=$?
-    cat "$out"
-    cat "$err" >&2
-    if [ "$run" -lt 3 ] && [ "$status" -ne 0 ] && grep -q "Tracer caught signal" "$out" "$err" &&
-        ! grep -qE "ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|runtime error:" "$out" "$err"; then
-        rm -f "$out" "$err"
-        run=$((run + 1))
-        echo "gui-test-launcher: the leak check's tracer crashed without a report; running the test again (run $run of 3)" >&2
-        continue
-    fi
-    rm -f "$out" "$err"
-    exit "$status"
-done
+exec "$@"

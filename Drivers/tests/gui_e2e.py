@@ -13,7 +13,9 @@ Crack with the growth-parameter wizard, the analysis of the grown crack,
 File / Save As and Quit; the exported tables against the penny crack's K,
 the saved database reopened and the session log replayed in batch mode, the
 program's own snapshots against small goldens (gui_e2e_golden, written anew
-with ZORVA3D_UPDATE_GOLDENS=1), and Cancel in the insertion's progress box.
+with ZORVA3D_UPDATE_GOLDENS=1), and, under the OpenGL 1.1 back-end, Cancel
+in the insertion's progress box and a growth step from the session's
+analysed database opened with File / Open.
 
 Usage: gui_e2e.py <zorva3d program>
 """
@@ -211,10 +213,10 @@ def window_named(pattern):
     return found[0] if found else None
 
 
-def open_menu(window, index):
+def open_menu_pane(window, index):
     """Posts the index-th menu of the main window's menu bar and returns its
-    items as screen rectangles (x, y, width, height) from the top; None when
-    no menu showed."""
+    pane and its items as screen rectangles (x, y, width, height) from the
+    top; None when no menu showed."""
     bar = min(child_windows(window), key=lambda c: c[4])
     titles = sorted(child_windows(bar[0]), key=lambda c: c[3])
     title = titles[index]
@@ -229,26 +231,48 @@ def open_menu(window, index):
     if pane is None:
         return None
     items = [c for c in child_windows(pane) if c[2] > 10]
-    return [(c[3], c[4], c[1], c[2]) for c in sorted(items, key=lambda c: c[4])]
+    return pane, [(c[3], c[4], c[1], c[2]) for c in sorted(items, key=lambda c: c[4])]
 
 
-def close_menu():
+def open_menu(window, index):
+    """The items of the posted menu (see open_menu_pane); None when no menu showed."""
+    found = open_menu_pane(window, index)
+    return found[1] if found else None
+
+
+def close_menu(pane=None):
+    """Escape, then the wait until the pane is gone, so that the next click
+    meets the window and not the menu."""
     subprocess.run(["xdotool", "key", "Escape"], check=True)
-    time.sleep(0.3)
+    if pane is None or wait_for(lambda: not mapped(pane), 5) is None:
+        time.sleep(0.3)
 
 
 def item_states(window, index):
-    items = open_menu(window, index)
-    if items is None:
+    """Whether each item of the menu shows enabled, read from the screen once
+    two readings of the posted menu agree (a pane just mapped may not be
+    painted yet), and the items; None when no menu showed."""
+    found = open_menu_pane(window, index)
+    if found is None:
         return None
-    states = [has_black_text(x, y, w, h) for (x, y, w, h) in items]
-    close_menu()
+    pane, items = found
+    def read():
+        return [has_black_text(x, y, w, h) for (x, y, w, h) in items]
+    states = read()
+    for _ in range(20):
+        time.sleep(0.1)
+        again = read()
+        if again == states:
+            break
+        states = again
+    close_menu(pane)
     return states, items
 
 
-def choose_file(title, directory, name):
+def choose_file(title, directory, name, suffix=".log"):
     """In the open-file dialog of that title, which lists the directory's
-    ".log" files after "..", picks the file and accepts."""
+    files of the suffix (".log" files by default) after "..", picks the file
+    and accepts."""
     dialog = wait_for(lambda: window_named("^" + re.escape(title) + "$"), 30)
     if dialog is None:
         return False
@@ -256,14 +280,19 @@ def choose_file(title, directory, name):
     out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", dialog], capture_output=True, text=True).stdout
     g = dict(line.split("=", 1) for line in out.split() if "=" in line)
     x, y, width, height = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
-    files = sorted(f for f in os.listdir(directory) if f.endswith(".log"))
+    files = sorted(f for f in os.listdir(directory) if f.endswith(suffix))
     row = 1 + files.index(name)
     # The file list fills the right of the dialog below its header; its rows
-    # are 19 pixels apart; the accept button is the bottom right one.
-    click(x + 250, y + 66 + 19 * row)
-    time.sleep(0.3)
-    click(x + width - 47, y + height - 22)
-    return True
+    # are 19 pixels apart; the accept button is the bottom right one. Clicks
+    # that came before a busy program had laid the dialog out are given again
+    # until the dialog goes.
+    for _ in range(3):
+        click(x + 250, y + 66 + 19 * row)
+        time.sleep(0.3)
+        click(x + width - 47, y + height - 22)
+        if wait_for(lambda: window_named("^" + re.escape(title) + "$") is None, 30):
+            return True
+    return False
 
 
 def settings_file(home):
@@ -353,13 +382,23 @@ FILE_ITEMS = ["Open...", "Work Directory...", "Close", "Save As...", "Import..."
               "Playback...", "Quit"]
 
 
-def check_items(window, menu, labels, expected, what):
-    found = item_states(window, menu)
-    if found is None:
+def check_items(window, menu, labels, expected, what, limit=30):
+    """Checks the enabled states of the menu's items. The program sets them
+    after the command that changed the model has ended, which may be a while
+    after the title changed: the menu is read again until it shows the
+    expected states or the limit passes, and the last reading is checked."""
+    got = {}
+    def shows_expected():
+        found = item_states(window, menu)
+        if found is None:
+            return False
+        got.clear()
+        got.update(zip(labels, found[0]))
+        return all(got.get(label) == enabled for label, enabled in expected.items())
+    wait_for(shows_expected, limit)
+    if not got:
         check(False, what + ": the menu shows")
         return
-    states, _ = found
-    got = {label: state for label, state in zip(labels, states)}
     for label, enabled in expected.items():
         check(got.get(label) == enabled, "%s: \"%s\" is %s" % (what, label, "enabled" if enabled else "greyed"))
 
@@ -837,6 +876,17 @@ def grow_crack(run, window):
     Dialog("^Crack growth$").at(grow.width - 58, grow.height - 26)  # Finish
 
 
+def grow_one_step(run, window):
+    """Grow Crack as grow_crack sets it, until the growth step's remeshing is
+    done; any box it leaves is a failure."""
+    grow_crack(run, window)
+    Dialog("^Flaw Extension Status$", 60)
+    wait_idle(run, INSERT_TIMEOUT)
+    box = unexpected_box()
+    if box is not None:
+        raise SessionError("the box \"%s\" showed after the growth step" % box)
+
+
 def quit_program(run, window):
     press_ctrl_q(window)
     warning = wait_for(lambda: window_named("^Save Model Warning$") or run.process.poll() is not None, 10)
@@ -909,12 +959,7 @@ def whole_session(program, root):
         static_analysis(run, window, "block_crack")
         wait_title(run, r"^ZORVA3D: block_crack\.zdb/", SOLVE_TIMEOUT, titles)
         export_sifs(run, window, "crack_gui.sif")
-        grow_crack(run, window)
-        Dialog("^Flaw Extension Status$", 60)
-        wait_idle(run, INSERT_TIMEOUT)
-        box = unexpected_box()
-        if box is not None:
-            raise SessionError("the box \"%s\" showed after the growth step" % box)
+        grow_one_step(run, window)
         snapshot(window, "grown.png")
         static_analysis(run, window, "block_grown")
         wait_title(run, r"^ZORVA3D: block_grown\.zdb/", SOLVE_TIMEOUT, titles)
@@ -971,11 +1016,30 @@ def session_tables(work):
 LOG_FILES = {"session01.log", "debug.tst", "z3d_warn_err.txt", "stderr.txt"}
 
 
-def cancelled_insertion_and_pictures(program, root):
+def grow_session_crack(run, window, session_work, work, titles):
+    """Under the 1.1 back-end, a growth step without an analysis of its own:
+    the main session's analysed database opened with File / Open, its SIFs
+    computed and one Grow Crack step taken; the view of the grown crack."""
+    for name in os.listdir(session_work):
+        if name.startswith("block_crack."):
+            shutil.copy(os.path.join(session_work, name), work)
+    menu_item(window, 0, FILE_ITEMS.index("Open..."))
+    if not choose_file("Restart file", work, "block_crack.zdb", ".zdb"):
+        raise SessionError("File / Open showed no \"Restart file\" dialog")
+    wait_title(run, r"^ZORVA3D: block_crack\.zdb", 300, titles)
+    settle(run)
+    export_sifs(run, window, "crack_glv1.sif")
+    grow_one_step(run, window)
+    show_crack_view(window)
+    snapshot(window, "grown.png")
+
+
+def cancelled_insertion_and_pictures(program, root, session_work=None):
     """Under the OpenGL 1.1 back-end: Cancel in the insertion's progress box
     leaves the model as it was (title, display, no new file), then the
-    insertion done in full; the snapshots of both back-ends against their
-    goldens."""
+    insertion done in full and, when the main session left its analysed
+    database, one growth step from it; the snapshots of both back-ends
+    against their goldens."""
     run, home, work, window = start_with_block(program, root, "cancel", "-glv1")
     if window is None:
         return
@@ -1005,6 +1069,8 @@ def cancelled_insertion_and_pictures(program, root):
             raise SessionError("the box \"%s\" showed after the insertion" % box)
         show_crack_view(window)
         snapshot(window, "inserted.png")
+        if session_work is not None:
+            grow_session_crack(run, window, session_work, work, titles)
     except SessionError as error:
         check(False, "cancel: %s" % error)
         screen_capture(os.path.join(work, "failure_screen.png"))
@@ -1016,13 +1082,21 @@ def cancelled_insertion_and_pictures(program, root):
     sizes = canvas_sizes(window)
     code = quit_program(run, window)
     check(code == 0, "cancel: Ctl-Q ends the program with exit code 0, got %s" % code)
-    pictures = picture_checks("cancel -glv1", work, ["imported.png", "cancelled.png", "inserted.png"], sizes, "glv1")
+    names = ["imported.png", "cancelled.png", "inserted.png"] + (["grown.png"] if session_work is not None else [])
+    pictures = picture_checks("cancel -glv1", work, names, sizes, "glv1")
     if "imported.png" in pictures and "cancelled.png" in pictures:
         check(pictures["imported.png"][2] == pictures["cancelled.png"][2],
               "cancel: the view after the cancelled insertion is the view before it, pixel for pixel")
     if "imported.png" in pictures and "inserted.png" in pictures:
         check(differing(pictures["imported.png"][2], pictures["inserted.png"][2]) != [],
               "cancel -glv1: the inserted crack changes the picture")
+    if "inserted.png" in pictures and "grown.png" in pictures:
+        check(differing(pictures["inserted.png"][2], pictures["grown.png"][2]) != [],
+              "cancel -glv1: the grown crack changes the picture")
+    reopened = os.path.join(work, "crack_glv1.sif")
+    if session_work is not None and check(os.path.isfile(reopened), "cancel -glv1: the reopened crack's SIFs written"):
+        same_tables("cancel -glv1: the reopened crack's SIFs equal the session's", e2e_common.read_table(reopened),
+                    e2e_common.read_table(os.path.join(session_work, "crack_gui.sif")), 1e-6)
 
 
 def session_pictures(work, sizes):
@@ -1112,7 +1186,9 @@ def main():
         if session is not None:
             reopen_saved_database(program, *session)
             replay_session_log(program, root, *session)
-        cancelled_insertion_and_pictures(program, root)
+        # The 1.1 back-end's growth step starts from the main session's
+        # analysed crack rather than analysing one of its own.
+        cancelled_insertion_and_pictures(program, root, session[1] if session is not None else None)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

@@ -5,6 +5,7 @@
 #include "gui/commands/CoreCall.h"
 #include "gui/commands/ProgressBoxes.h"
 #include "gui/commands/SolverRunSettings.h"
+#include "gui/commands/WatchedRun.h"
 #include "gui/dialogs/analysis/AnalysisOptsWizard.h"
 #include "gui/dialogs/growth/FitTempWizard.h"
 #include "gui/dialogs/growth/GrowthPlanWizard.h"
@@ -336,6 +337,9 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthAnalysis::Execute()
 
     // Run.
     bool ran = false;
+    bool cancelled = false;
+    bool remeshed = false;
+    StateBeforeRun before(core);
     {
         // The files are checked only when the run starts with an analysis.
         const bool checkFiles = (core.stateFlags & Z3DCore::Results) == 0;
@@ -343,10 +347,13 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthAnalysis::Execute()
             records.TakeRunRecord(app, wizard, code, stepFile, checkFiles);
         if (options) {
             AutoGrowInsStatus insertBox(app.mainWindow);
+            SolverRunStatus solverBox(app.mainWindow);
             AutoGrowthStatus growthBox(app.mainWindow, expectedLast);
+            growthBox.solverRun = &solverBox;
             // A cancel the core lets out is shown as a core error is, and the
-            // run ends as a failed growth.
-            ran = GuardedCoreCall(app, [&] {
+            // run ends as a failed growth; a stopped solver ends it too, with
+            // the steps done before kept.
+            const WatchedOutcome outcome = WatchedCoreCall(app, solverBox, [&] {
                 try {
                     core.AutoGrowth(code, currentStep, baseName, sifParams, plan, templates, fits, *options,
                                     &insertBox, &growthBox, true);
@@ -356,6 +363,9 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthAnalysis::Execute()
                     throw;
                 }
             });
+            ran = outcome == WatchedOutcome::Done;
+            cancelled = outcome == WatchedOutcome::Cancelled;
+            remeshed = growthBox.remeshed;
         } else if (IsSolverCode(code)) {
             // The file check refused (and said why).
             PopStatus(app);
@@ -364,7 +374,26 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthAnalysis::Execute()
     }
     PopStatus(app);
 
-    if (!ran) {
+    if (cancelled && !remeshed) {
+        // Stopped in the analysis of the step the run started from: nothing
+        // grew, and the model is given back as it was.
+        before.Restore(core);
+        app.UpdateTitle();
+        ShowInfoBox(app.mainWindow, String(UiText("Crack Growth Cancelled")),
+                    String(UiText("The solver was stopped and the crack growth cancelled.\n"
+                                  "No step was done: the model is as it was before the run.")));
+        return nullptr;
+    }
+    if (cancelled) {
+        // The mesh in memory is the grown one whose analysis was stopped:
+        // the results of the step before it no longer fit it.
+        core.ClearResults();
+        core.stateFlags |= Z3DCore::UnsavedChanges | Z3DCore::AutoGrowthRun;
+        ShowInfoBox(app.mainWindow, String(UiText("Crack Growth Cancelled")),
+                    String(UiText("The solver was stopped and the crack growth ended; the steps done before it "
+                                  "are kept.\nReread the .zdb file for last step before attempting to grow "
+                                  "again.")));
+    } else if (!ran) {
         core.stateFlags |= Z3DCore::UnsavedChanges | Z3DCore::AutoGrowthRun;
         AskOkCancel(app.mainWindow, String(UiText("Crack growth failed!")),
                     String(UiText("Reread the .zdb file for last step before attempting to grow again.")));

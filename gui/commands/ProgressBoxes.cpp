@@ -6,6 +6,8 @@
 #include "gui/framework/UiText.h"
 #include "gui/framework/Zorva3DObjectBase.h"
 
+#include <algorithm>
+
 using namespace FX;
 using ZTools::String;
 
@@ -113,6 +115,17 @@ AutoGrowthStatus::~AutoGrowthStatus() = default;
 
 void AutoGrowthStatus::SetStep(int step, int phase)
 {
+    if (phase == 2)
+        remeshed = true;
+    if (solverRun) {
+        // A step's solver run follows its "Doing FEM Analysis..." report.
+        if (phase == 1) {
+            solverRun->placeUnder = statusWindow.get();
+            solverRun->Restart();
+        } else {
+            solverRun->Hide();
+        }
+    }
     const String text = total_steps > 0 ? String::Format(UiText("    Crack growth step %d of %d "), step, total_steps)
                                         : String::Format(UiText("    Crack growth step  %d      "), step);
     statusWindow->lines[0]->setText(FXString(text.CStr()));
@@ -134,10 +147,110 @@ void AutoGrowthStatus::Show()
 
 bool AutoGrowthStatus::Hide()
 {
+    if (solverRun)
+        solverRun->Hide();
     return HideAndRefresh(*statusWindow);
 }
 
 void AutoGrowthStatus::DisableStages()
 {
     GreyLines(*statusWindow);
+}
+
+namespace {
+
+// The lines of the solver box.
+enum SolverLine { kProgramLine, kElapsedLine, kOutputLine };
+
+// Long enough for a solver's progress line, short enough for the box, whose
+// lines keep one width whatever they hold.
+constexpr int kLongestShownLine = 72;
+constexpr int kLineWidth = 520;
+
+// Shows the box just under the window, or over it where the screen ends
+// first; a window that is not up leaves the box to its usual place.
+void ShowUnder(Z3DStatusMessage& box, FXWindow& above)
+{
+    if (!above.shown())
+        return;
+    if (!box.created) {
+        box.create();
+        box.created = true;
+    }
+    constexpr int kGap = 8;
+    const int width = box.getDefaultWidth();
+    const int height = box.getDefaultHeight();
+    const int screenWidth = box.getRoot()->getWidth();
+    const int screenHeight = box.getRoot()->getHeight();
+    int y = above.getY() + above.getHeight() + kGap;
+    if (y + height > screenHeight)
+        y = above.getY() - height - kGap;
+    const int x = std::clamp(above.getX() + (above.getWidth() - width) / 2, 0, std::max(0, screenWidth - width));
+    box.position(x, std::clamp(y, 0, std::max(0, screenHeight - height)), width, height);
+    box.show(PLACEMENT_DEFAULT);
+}
+
+String Shortened(const String& text)
+{
+    if (text.Length() <= kLongestShownLine)
+        return text;
+    return text.Substring(0, kLongestShownLine - 3) + "...";
+}
+
+} // namespace
+
+SolverRunStatus::SolverRunStatus(Z3DMainWindow* mainWindow)
+    : mainWindow(mainWindow), statusWindow(MakeStatusWindow(mainWindow, "Solver Status"))
+{
+    for (int line = 0; line < 3; ++line) {
+        statusWindow->AddLine(String());
+        SetLine(*statusWindow, line, true);
+        FXLabel* label = statusWindow->lines[line];
+        label->setLayoutHints(label->getLayoutHints() | LAYOUT_FIX_WIDTH);
+        label->setWidth(kLineWidth);
+    }
+    Restart();
+}
+
+void SolverRunStatus::Restart()
+{
+    start = std::chrono::steady_clock::now();
+    SetText(kProgramLine, String(UiText("Starting the solver ...")));
+    SetText(kElapsedLine, String::Format(UiText("Elapsed time: %d:%02d"), 0, 0));
+    SetText(kOutputLine, String(UiText("Waiting for the solver's output ...")));
+}
+
+SolverRunStatus::~SolverRunStatus() = default;
+
+void SolverRunStatus::SetText(int line, const String& text)
+{
+    statusWindow->lines[line]->setText(FXString(text.CStr()));
+}
+
+void SolverRunStatus::Started(const String& commandLine)
+{
+    SetText(kProgramLine, String::Format(UiText("Running: %s"), Shortened(commandLine).CStr()));
+}
+
+void SolverRunStatus::Output(const String& line)
+{
+    SetText(kOutputLine, Shortened(line));
+}
+
+bool SolverRunStatus::Poll()
+{
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    SetText(kElapsedLine, String::Format(UiText("Elapsed time: %d:%02d"), static_cast<int>(seconds / 60),
+                                         static_cast<int>(seconds % 60)));
+    ShowPleaseWait(mainWindow);
+    if (placeUnder && !statusWindow->shown())
+        ShowUnder(*statusWindow, *placeUnder);
+    return !statusWindow->Update(true);
+}
+
+void SolverRunStatus::Hide()
+{
+    if (statusWindow->created && statusWindow->shown())
+        HideAndRefresh(*statusWindow);
 }

@@ -7,9 +7,14 @@
 // report. A box owns its status window: the window goes with the box.
 #include "base/String.h"
 #include "core/Z3DCoreCallbacks.h"
+#include "solvers/wrappers/RunWatcher.h"
 
+#include <chrono>
 #include <memory>
 
+namespace FX {
+class FXWindow;
+}
 class Z3DMainWindow;
 class Z3DStatusMessage;
 
@@ -61,9 +66,12 @@ public:
     explicit AutoGrowInsStatus(Z3DMainWindow* mainWindow);
 };
 
+class SolverRunStatus;
+
 /// The box of automatic crack growth ("Automatic crack growth status"): a
 /// step line, "Doing FEM Analysis..." and "Doing Growth/Remesh...". A cancel
-/// throws ZCore::Z3DCore::CancelException.
+/// throws ZCore::Z3DCore::CancelException. With a solver box given, each FE
+/// analysis starts it afresh under this box and the other phases take it down.
 class AutoGrowthStatus : public ZCore::Z3DCoreGrowthStatus {
 public:
     /// totalSteps of 0 or less leaves the total open.
@@ -79,4 +87,41 @@ public:
     int total_steps = 0;
     Z3DMainWindow* mainWindow = nullptr;
     std::unique_ptr<Z3DStatusMessage> statusWindow;
+    /// The box of the solver runs (not owned), or none.
+    SolverRunStatus* solverRun = nullptr;
+    /// A step's growth and re-meshing has begun: the model is no longer the
+    /// one the run started from.
+    bool remeshed = false;
+};
+
+/// The box of a solver run ("Solver Status"): the program that runs, the
+/// time since the run began and the last line the solver wrote, and a
+/// "Cancel" that stops the solver. While a child runs the toolkit handles
+/// its events at every poll, so the main window keeps painting; input goes
+/// to the box alone. Put in force with ZCore::ScopedRunWatcher.
+class SolverRunStatus : public ZCore::RunWatcher {
+public:
+    explicit SolverRunStatus(Z3DMainWindow* mainWindow);
+    ~SolverRunStatus() override;
+
+    void Started(const ZTools::String& commandLine) override;
+    void Output(const ZTools::String& line) override;
+    /// Shows the box (first time), sets the elapsed time and handles pending
+    /// events; true once "Cancel" was pressed.
+    bool Poll() override;
+    /// Takes the box down.
+    void Hide();
+    /// A new run: the elapsed time counts from now and the lines wait for the
+    /// solver again. A cancel already asked for stands.
+    void Restart();
+
+    Z3DMainWindow* mainWindow = nullptr;
+    std::unique_ptr<Z3DStatusMessage> statusWindow;
+    /// The box shows under this window (when there is room) instead of over
+    /// the main window.
+    FX::FXWindow* placeUnder = nullptr;
+
+private:
+    void SetText(int line, const ZTools::String& text);
+    std::chrono::steady_clock::time_point start;
 };

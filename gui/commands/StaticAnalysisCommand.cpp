@@ -6,12 +6,15 @@
 #include "gui/commands/EnableRules.h"
 #include "gui/commands/GrowthCommandStages.h"
 #include "gui/commands/ModelFileCommands.h"
+#include "gui/commands/ProgressBoxes.h"
 #include "gui/commands/SolverRunSettings.h"
+#include "gui/commands/WatchedRun.h"
 #include "gui/dialogs/analysis/AnalysisOptsWizard.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/UiText.h"
 #include "gui/framework/Zorva3DObjectBase.h"
 #include "mesher/frontend/TemplateParams.h"
+#include "femodel/FemResults.h"
 #include "records/AnalysisMeta.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
@@ -26,8 +29,25 @@ namespace {
 enum class RunOutcome {
     NotStarted,   ///< the analysis-file check refused, or no solver was chosen
     Failed,       ///< the core reported an error
+    Cancelled,    ///< the user stopped the solver
     Done,
 };
+
+/// Runs the analysis with the solver's status box up.
+RunOutcome RunWithStatusBox(Zorva3DObjectBase& app, int code, const String& baseName,
+                            const ZTools::AnalysisOptions& options)
+{
+    SolverRunStatus status(app.mainWindow);
+    switch (WatchedCoreCall(app, status, [&] { app.core->RunAnalysis(code, baseName, options); })) {
+    case WatchedOutcome::Cancelled:
+        return RunOutcome::Cancelled;
+    case WatchedOutcome::Failed:
+        return RunOutcome::Failed;
+    case WatchedOutcome::Done:
+        break;
+    }
+    return RunOutcome::Done;
+}
 
 /// Computes the SIFs of the run and writes them into the model database the
 /// run wrote. Every core error is shown and ends the work there.
@@ -102,6 +122,8 @@ std::unique_ptr<Zui::ZuiStateToken> CmdStaticAnalysis::Execute()
     if (!wizard.execute(FX::PLACEMENT_CURSOR))
         return nullptr;
 
+    StateBeforeRun before(core);
+    before.KeepResults(core);
     core.ClearResults();
     const String baseName = wizard.GetString("base_name");
     const String openModelName = core.modelFileName;
@@ -121,13 +143,20 @@ std::unique_ptr<Zui::ZuiStateToken> CmdStaticAnalysis::Execute()
         records.TakeRunRecord(app, wizard, code, baseName, true);
     if (options) {
         onlyWriteFiles = options->only_write_files;
-        const bool ran = GuardedCoreCall(app, [&] { core.RunAnalysis(code, baseName, *options); });
-        outcome = ran ? RunOutcome::Done : RunOutcome::Failed;
+        outcome = RunWithStatusBox(app, code, baseName, *options);
     }
     PopStatus(app);
 
     if (outcome == RunOutcome::NotStarted)
         return nullptr;
+    if (outcome == RunOutcome::Cancelled) {
+        before.Restore(core);
+        app.UpdateTitle();
+        FX::FXMessageBox::information(app.mainWindow, FX::MBOX_OK, UiText("Analysis Cancelled"), "%s",
+                                      UiText("The solver was stopped and the analysis cancelled.\n"
+                                             "No results were read: the model is as it was before the run."));
+        return nullptr;
+    }
     if (outcome == RunOutcome::Failed) {
         // The run made nothing: the title names the model that is open.
         core.ClearResults();

@@ -1,5 +1,7 @@
 #include "gui/framework/Canvas.h"
 
+#include <fxkeys.h>
+
 using namespace FX;
 
 namespace {
@@ -101,7 +103,9 @@ long Z3DCanvas::onKeyPress(FXObject*, FXSelector, void* data)
     auto* event = static_cast<FXEvent*>(data);
     if (controller)
         controller->KeyPress(event->code, static_cast<unsigned>(event->state), this);
-    return 1;
+    // Escape stays the window's: a click into the view must not take away
+    // the way to close the dialog around it.
+    return event->code == KEY_Escape ? 0 : 1;
 }
 
 long Z3DCanvas::onButtonPress(FXObject*, FXSelector, void* data)

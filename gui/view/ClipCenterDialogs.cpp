@@ -2,10 +2,10 @@
 
 #include "base/Vec2D.h"
 #include "gui/framework/UiText.h"
-#include "gui/view/ViewOptPanel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 using namespace FX;
 using ZTools::String;
@@ -150,10 +150,21 @@ Z3DClippingDialog::Z3DClippingDialog(FXWindow* owner, Z3DView::DisplayManager* d
     overviewCanvas->dragHandler = this;
     previewCanvas = new Z3DCanvas(ClipCenterDetail::Sunken(row), getApp(), this, ID_PREVIEW,
                                   LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, w, h);
-    panel = new Z3DViewOptPanel(row, previewCanvas, state, preview.get(), nullptr, nullptr, nullptr, 0);
+    panel = Z3DViewPanelBase::Make(row, previewCanvas, &state, preview.get(), nullptr, nullptr, nullptr, 0);
+    // The padding of a side panel made on its own.
+    panel->setPadLeft(DEFAULT_SPACING);
+    panel->setPadRight(DEFAULT_SPACING);
+    panel->setPadTop(DEFAULT_SPACING);
+    panel->setPadBottom(DEFAULT_SPACING);
+    panel->setHSpacing(DEFAULT_SPACING);
+    panel->setVSpacing(DEFAULT_SPACING);
     panel->setTarget(this);
     panel->setSelector(ID_PREVIEW);
-    panel->PushMouseHandler(this);
+    panelMouse = dynamic_cast<Z3DView::MouseHandler*>(panel);
+    auto* mouse = dynamic_cast<Z3DView::MouseHandlerStack*>(panel);
+    if (!panelMouse || !mouse)
+        throw std::logic_error("the registered side panel takes no mouse handlers");
+    mouse->PushMouseHandler(this);
     acceptButton = ClipCenterDetail::ButtonRow(this, this);
 }
 
@@ -253,18 +264,18 @@ void Z3DClippingDialog::Redraw(Z3DView::Canvas*, FXSelector, void*)
 
 void Z3DClippingDialog::MousePress(int button, unsigned eventState, int x, int y)
 {
-    static_cast<Z3DView::MouseHandler*>(panel)->MousePress(button, eventState, x, y);
+    panelMouse->MousePress(button, eventState, x, y);
 }
 
 void Z3DClippingDialog::MouseMotion(int buttons, unsigned eventState, int x, int y, int dx, int dy)
 {
-    static_cast<Z3DView::MouseHandler*>(panel)->MouseMotion(buttons, eventState, x, y, dx, dy);
+    panelMouse->MouseMotion(buttons, eventState, x, y, dx, dy);
     UpdateOverview();
 }
 
 void Z3DClippingDialog::MouseRelease(int button, unsigned eventState, int x, int y)
 {
-    static_cast<Z3DView::MouseHandler*>(panel)->MouseRelease(button, eventState, x, y);
+    panelMouse->MouseRelease(button, eventState, x, y);
 }
 
 long Z3DClippingDialog::onPreviewChanged(FXObject*, FXSelector, void*)

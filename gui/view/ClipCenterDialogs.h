@@ -9,8 +9,6 @@
 
 #include <memory>
 
-class Z3DViewOptPanel;
-
 namespace Z3DView {
 
 /// The size of the dialogs' canvases for a view of the aspect (width / height).
@@ -114,7 +112,10 @@ public:
     std::unique_ptr<Z3DView::DisplayManager> preview;
     Z3DAdjCanvas* overviewCanvas = nullptr;
     Z3DCanvas* previewCanvas = nullptr;
-    Z3DViewOptPanel* panel = nullptr;
+    /// The preview's side panel, made by the registered maker, and its own
+    /// mouse handling, which the dialog passes the preview's events on to.
+    Z3DViewPanelBase* panel = nullptr;
+    Z3DView::MouseHandler* panelMouse = nullptr;
     FX::FXButton* acceptButton = nullptr;
 };
 

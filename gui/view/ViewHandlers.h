@@ -14,6 +14,15 @@ public:
     virtual void MouseRelease(int button, unsigned state, int x, int y) = 0;
 };
 
+/// A view that hands its mouse events to the last handler pushed: a dialog
+/// takes the view's mouse over through it without knowing the view's class.
+class MouseHandlerStack {
+public:
+    virtual ~MouseHandlerStack() = default;
+    virtual void PushMouseHandler(MouseHandler* handler) = 0;
+    virtual void PopMouseHandler() = 0;
+};
+
 class KeyHandler {
 public:
     virtual ~KeyHandler() = default;

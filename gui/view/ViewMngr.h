@@ -87,6 +87,11 @@ public:
     void RemoveViewResetObserver(::ViewResetObserver* observer);
 
     int DefaultView() const { return views.defaultView; }
+    /// How many views keep a reset camera here, and how many observers of
+    /// the views and of resets are registered.
+    int ControllerCount() const { return controllers.Count(); }
+    int ViewObserverCount() const { return viewObservers.Count(); }
+    int ResetObserverCount() const { return resetObservers.Count(); }
     const ZTools::List<Z3DView::Camera>& Cameras() const { return views.cameras; }
 
 private:

@@ -22,6 +22,7 @@ class Z3DViewOptPanel : public Z3DViewPanelBase,
                         public ZTools::BoolObserver,
                         public ::ViewResetObserver,
                         public Z3DView::MouseHandler,
+                        public Z3DView::MouseHandlerStack,
                         public Z3DView::KeyHandler {
     FXDECLARE(Z3DViewOptPanel)
 protected:
@@ -127,8 +128,8 @@ public:
     void ClearRubber();
 
     /// A dialog's handler takes the events until it is popped.
-    void PushMouseHandler(Z3DView::MouseHandler* handler) { mouseHandlers.Append(handler); }
-    void PopMouseHandler();
+    void PushMouseHandler(Z3DView::MouseHandler* handler) override { mouseHandlers.Append(handler); }
+    void PopMouseHandler() override;
     void PushKeyHandler(Z3DView::KeyHandler* handler) { keyHandlers.Append(handler); }
     void PopKeyHandler();
 

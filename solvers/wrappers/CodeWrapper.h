@@ -55,7 +55,8 @@ public:
     /// Brings the uncracked local model in step with the global model: the
     /// nodes, node data and load steps it lacks are copied into it.
     virtual void PrepareModel(ZTools::FemModel& global, ZTools::FemModel& local);
-    /// The merged model of the cracked local model and the global model, or none.
+    /// The merged model of the cracked local model and the global model, or
+    /// none. The global model is used up: its tables may move into the merged one.
     virtual std::unique_ptr<ZTools::FemModel> MergeModels(ZTools::FemModel* local, ZTools::FemModel* global,
                                                           ZTools::AnalysisOptions& options, WrapperCore& core);
     /// Reads a model and its results for a stress use; false on failure.
@@ -271,9 +272,11 @@ protected:
     // Submodels.
 
     /// The merged model of the cracked local model and the global model; the
-    /// merge's node and element maps become the core's submodel maps.
+    /// merge's node and element maps become the core's submodel maps. The
+    /// global model's tables move into the merged model (a copy of a large
+    /// global model costs its size again): global is left empty.
     static std::unique_ptr<ZTools::FemModel> MergeSubmodel(const ZTools::FemModel& local,
-                                                           const ZTools::FemModel& global,
+                                                           ZTools::FemModel& global,
                                                            const ZTools::AnalysisOptions& options, WrapperCore& core);
     /// Maps merged-model node ids back to submodel ids through the core's
     /// node map; when one does not map, warns and leaves all unchanged.

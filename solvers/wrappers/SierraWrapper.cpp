@@ -200,12 +200,16 @@ std::unique_ptr<ZTools::FemModel> SierraWrapper::MergeModels(ZTools::FemModel* l
     for (const String& key : treeKeys)
         copy.attrs.Remove(key);
 
+    // The merge uses the global model up.
+    std::unique_ptr<ZTools::List<int>> blockSections;
+    if (const std::unique_ptr<ZTools::Fem::Value>* blocks = global->attrs.Find("block_to_section"))
+        if (dynamic_cast<const ZTools::Fem::ValueIntList*>(blocks->get()))
+            blockSections = std::make_unique<ZTools::List<int>>(global->attrs.GetIntList("block_to_section"));
     std::unique_ptr<ZTools::FemModel> merged = MergeSubmodel(copy, *global, options, core);
     if (!merged)
         return nullptr;
-    if (const std::unique_ptr<ZTools::Fem::Value>* blocks = global->attrs.Find("block_to_section"))
-        if (dynamic_cast<const ZTools::Fem::ValueIntList*>(blocks->get()))
-            merged->attrs.SetIntList("block_to_section", global->attrs.GetIntList("block_to_section"));
+    if (blockSections)
+        merged->attrs.SetIntList("block_to_section", *blockSections);
 
     if (missing.Count() > 0) {
         String regionKey;

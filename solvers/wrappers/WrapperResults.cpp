@@ -150,12 +150,12 @@ bool CodeWrapper::HasCrackFacePressure(const ZTools::FemModel& model, const FemR
 }
 
 std::unique_ptr<ZTools::FemModel> CodeWrapper::MergeSubmodel(const ZTools::FemModel& local,
-                                                             const ZTools::FemModel& global,
+                                                             ZTools::FemModel& global,
                                                              const ZTools::AnalysisOptions& options, WrapperCore& core)
 {
     auto merged = std::make_unique<ZTools::FemModel>();
     ZTools::SubmodelMerger merger;
-    merger.MergeModels(local, global, options.connection_type != 0, *merged);
+    merger.MergeModels(local, std::move(global), options.connection_type != 0, *merged);
     core.submodelNodeMap = std::make_unique<ZTools::Dict<int, int>>(merger.NodeMap());
     core.submodelElemMap = std::make_unique<ZTools::Dict<int, int>>(merger.ElemMap());
     return merged;

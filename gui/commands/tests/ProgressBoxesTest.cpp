@@ -200,3 +200,37 @@ TEST_F(ProgressBoxes, GrowthBoxCountsTheSteps)
     EXPECT_FALSE(counted.statusWindow->shown());
     EXPECT_TRUE(open.Hide());
 }
+
+// Each FE analysis of a growth starts the solver box afresh, placed under the
+// growth box when it first shows; growth and the growth box's end take it
+// down, and the growth box tells once a step's re-meshing began.
+TEST_F(ProgressBoxes, TheGrowthBoxStartsTheSolverBoxForEachAnalysis)
+{
+    SolverRunStatus solver(mainWindow);
+    AutoGrowthStatus growth(mainWindow, 3);
+    growth.solverRun = &solver;
+    growth.Show();
+    growth.SetStep(1, 0);
+    growth.SetStep(1, 1);
+    EXPECT_FALSE(growth.remeshed);
+    solver.Started(String("solver job=one"));
+    solver.Output(String("increment 4 done"));
+    EXPECT_FALSE(solver.Poll());
+    ASSERT_TRUE(solver.statusWindow->shown());
+    const Z3DStatusMessage& box = *growth.statusWindow;
+    EXPECT_GE(solver.statusWindow->getY(), box.getY() + box.getHeight());
+    EXPECT_EQ(LineTexts(*solver.statusWindow)[0], "Running: solver job=one");
+
+    growth.SetStep(2, 2);
+    EXPECT_TRUE(growth.remeshed);
+    EXPECT_FALSE(solver.statusWindow->shown());
+    growth.SetStep(2, 0);
+    growth.SetStep(2, 1);
+    EXPECT_EQ(LineTexts(*solver.statusWindow),
+              (std::vector<std::string>{"Starting the solver ...", "Elapsed time: 0:00",
+                                        "Waiting for the solver's output ..."}));
+    EXPECT_FALSE(solver.Poll());
+    EXPECT_TRUE(solver.statusWindow->shown());
+    EXPECT_TRUE(growth.Hide());
+    EXPECT_FALSE(solver.statusWindow->shown());
+}

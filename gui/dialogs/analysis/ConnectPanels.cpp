@@ -3,7 +3,6 @@
 #include "base/Logger.h"
 #include "femodel/FemModel.h"
 #include "gui/dialogs/analysis/AnalCommandDialog.h"
-#include "gui/dialogs/analysis/AnalysisOptsWizard.h"
 #include "gui/dialogs/analysis/ConstraintPanels.h"
 #include "gui/dialogs/analysis/ContactPanels.h"
 #include "gui/dialogs/analysis/ExtraConnectPanels.h"
@@ -88,7 +87,7 @@ FXDEFMAP(ConnectPanel) ConnectPanelMap[] = {
 };
 FXIMPLEMENT_ABSTRACT(ConnectPanel, Z3DWizardPanel, ConnectPanelMap, ARRAYNUMBER(ConnectPanelMap))
 
-ConnectPanel::ConnectPanel(FXComposite* parent, AnalysisOptsWizard* wizard, SolverOptsFields* fields,
+ConnectPanel::ConnectPanel(FXComposite* parent, Z3DWizard* wizard, SolverOptsFields* fields,
                            ConnectionOptsFields* connection, ZTools::FemModel* model, bool staticMode, int solver,
                            const Texts& texts)
     : Z3DWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4),
@@ -434,7 +433,7 @@ long ConnectPanel::onCmdCommand(FXObject*, FXSelector, void*)
 
 FXIMPLEMENT(AbaqusConnectPanel, ConnectPanel, nullptr, 0)
 
-AbaqusConnectPanel::AbaqusConnectPanel(FXComposite* parent, AnalysisOptsWizard* wizard, AbaqusOptsData* record,
+AbaqusConnectPanel::AbaqusConnectPanel(FXComposite* parent, Z3DWizard* wizard, AbaqusOptsData* record,
                                        ZTools::FemModel* model, bool staticMode)
     : ConnectPanel(parent, wizard, record, record, model, staticMode, Zorva3DObjectBase::ABAQUS,
                    {"ABAQUS local/global model connection:", "Tie constraint", "Constraint", "Contact",
@@ -494,7 +493,7 @@ void AbaqusConnectPanel::ElementRule(const AnalysisNames::GlobalDeckScan& scan, 
 
 FXIMPLEMENT(AnsysConnectPanel, ConnectPanel, nullptr, 0)
 
-AnsysConnectPanel::AnsysConnectPanel(FXComposite* parent, AnalysisOptsWizard* wizard, AnsysOptsData* record,
+AnsysConnectPanel::AnsysConnectPanel(FXComposite* parent, Z3DWizard* wizard, AnsysOptsData* record,
                                      ZTools::FemModel* model, bool staticMode)
     : ConnectPanel(parent, wizard, record, record, model, staticMode, Zorva3DObjectBase::ANSYS,
                    {"ANSYS local/global model connection:", "Constraint equations", " Constraint ", " Contact ",
@@ -569,7 +568,7 @@ void AnsysConnectPanel::ElementRule(const AnalysisNames::GlobalDeckScan& scan, b
 
 FXIMPLEMENT(NastranConnectPanel, ConnectPanel, nullptr, 0)
 
-NastranConnectPanel::NastranConnectPanel(FXComposite* parent, AnalysisOptsWizard* wizard, NastranOptsData* record,
+NastranConnectPanel::NastranConnectPanel(FXComposite* parent, Z3DWizard* wizard, NastranOptsData* record,
                                          ZTools::FemModel* model, bool staticMode)
     : ConnectPanel(parent, wizard, record, record, model, staticMode, Zorva3DObjectBase::NASTRAN,
                    {"NASTRAN local/global model connection:", "Constraint equations", " Constraint ", " Contact ",
@@ -620,7 +619,7 @@ FXDEFMAP(TarmekConnectPanel) TarmekConnectPanelMap[] = {
 };
 FXIMPLEMENT(TarmekConnectPanel, Z3DWizardPanel, TarmekConnectPanelMap, ARRAYNUMBER(TarmekConnectPanelMap))
 
-TarmekConnectPanel::TarmekConnectPanel(FXComposite* parent, AnalysisOptsWizard* wizard, TarmekOptsData* record,
+TarmekConnectPanel::TarmekConnectPanel(FXComposite* parent, Z3DWizard* wizard, TarmekOptsData* record,
                                        ZTools::FemModel* model, bool staticMode)
     : Z3DWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4),
       wizard(wizard),

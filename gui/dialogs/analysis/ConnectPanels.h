@@ -18,7 +18,6 @@ namespace ZTools {
 class FemModel;
 }
 
-class AnalysisOptsWizard;
 class Z3DIntListObs;
 class Z3DToggleList;
 
@@ -57,7 +56,7 @@ public:
     long onCmdDeleteConnection(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long onCmdCommand(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
-    AnalysisOptsWizard* wizard = nullptr;
+    Z3DWizard* wizard = nullptr;
     SolverOptsFields* fields = nullptr;
     ConnectionOptsFields* connection = nullptr;
     ZTools::FemModel* model = nullptr;
@@ -93,7 +92,7 @@ protected:
         const char* globalTitle;
         const char* commandTitle;
     };
-    ConnectPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, SolverOptsFields* fields,
+    ConnectPanel(FX::FXComposite* parent, Z3DWizard* wizard, SolverOptsFields* fields,
                  ConnectionOptsFields* connection, ZTools::FemModel* model, bool staticMode, int solver,
                  const Texts& texts);
     /// ANSYS: the merge tolerance and the local midsides, below the radio row.
@@ -128,7 +127,7 @@ protected:
     AbaqusConnectPanel() = default;
 
 public:
-    AbaqusConnectPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, AbaqusOptsData* record,
+    AbaqusConnectPanel(FX::FXComposite* parent, Z3DWizard* wizard, AbaqusOptsData* record,
                        ZTools::FemModel* model, bool staticMode);
     ~AbaqusConnectPanel() override;
 
@@ -154,7 +153,7 @@ protected:
     AnsysConnectPanel() = default;
 
 public:
-    AnsysConnectPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, AnsysOptsData* record,
+    AnsysConnectPanel(FX::FXComposite* parent, Z3DWizard* wizard, AnsysOptsData* record,
                       ZTools::FemModel* model, bool staticMode);
     ~AnsysConnectPanel() override;
 
@@ -181,7 +180,7 @@ protected:
     NastranConnectPanel() = default;
 
 public:
-    NastranConnectPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, NastranOptsData* record,
+    NastranConnectPanel(FX::FXComposite* parent, Z3DWizard* wizard, NastranOptsData* record,
                         ZTools::FemModel* model, bool staticMode);
     ~NastranConnectPanel() override;
 
@@ -210,7 +209,7 @@ protected:
 public:
     enum { ID_COMMAND = Z3DWizardPanel::ID_LAST, ID_LAST };
 
-    TarmekConnectPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, TarmekOptsData* record,
+    TarmekConnectPanel(FX::FXComposite* parent, Z3DWizard* wizard, TarmekOptsData* record,
                        ZTools::FemModel* model, bool staticMode);
     ~TarmekConnectPanel() override;
 
@@ -221,7 +220,7 @@ public:
 
     long onCmdCommand(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
-    AnalysisOptsWizard* wizard = nullptr;
+    Z3DWizard* wizard = nullptr;
     Z3DToggleList* globalList = nullptr;
     Z3DToggleList* localList = nullptr;
     /// Names of the global model: none, as the file is not read.

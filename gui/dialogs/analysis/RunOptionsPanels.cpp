@@ -4,7 +4,6 @@
 #include "base/SettingsRegistry.h"
 #include "femodel/FemModel.h"
 #include "gui/dialogs/analysis/AnalCommandDialog.h"
-#include "gui/dialogs/analysis/AnalysisOptsWizard.h"
 #include "gui/dialogs/analysis/ContactPanels.h"
 #include "gui/dialogs/analysis/LocalOutputPanels.h"
 #include "gui/dialogs/analysis/PanelLayout.h"
@@ -50,7 +49,7 @@ FXDEFMAP(RunOptionsPanel) RunOptionsPanelMap[] = {
 };
 FXIMPLEMENT(RunOptionsPanel, Z3DWizardPanel, RunOptionsPanelMap, ARRAYNUMBER(RunOptionsPanelMap))
 
-RunOptionsPanel::RunOptionsPanel(FXComposite* parent, AnalysisOptsWizard* wizard, SolverOptsFields* fields,
+RunOptionsPanel::RunOptionsPanel(FXComposite* parent, Z3DWizard* wizard, SolverOptsFields* fields,
                                  bool staticMode, bool translated)
     : Z3DWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4),
       wizard(wizard),
@@ -319,7 +318,7 @@ FXDEFMAP(RunAbaqusOptionsPanel) RunAbaqusOptionsPanelMap[] = {
 };
 FXIMPLEMENT(RunAbaqusOptionsPanel, RunOptionsPanel, RunAbaqusOptionsPanelMap, ARRAYNUMBER(RunAbaqusOptionsPanelMap))
 
-RunAbaqusOptionsPanel::RunAbaqusOptionsPanel(FXComposite* parent, AnalysisOptsWizard* wizard,
+RunAbaqusOptionsPanel::RunAbaqusOptionsPanel(FXComposite* parent, Z3DWizard* wizard,
                                              AbaqusOptsData* record, ZTools::FemModel* model, bool staticMode)
     : RunOptionsPanel(parent, wizard, record, staticMode, true),
       record(record)
@@ -418,7 +417,7 @@ FXDEFMAP(RunAnsysOptionsPanel) RunAnsysOptionsPanelMap[] = {
 };
 FXIMPLEMENT(RunAnsysOptionsPanel, RunOptionsPanel, RunAnsysOptionsPanelMap, ARRAYNUMBER(RunAnsysOptionsPanelMap))
 
-RunAnsysOptionsPanel::RunAnsysOptionsPanel(FXComposite* parent, AnalysisOptsWizard* wizard, AnsysOptsData* record,
+RunAnsysOptionsPanel::RunAnsysOptionsPanel(FXComposite* parent, Z3DWizard* wizard, AnsysOptsData* record,
                                            bool staticMode)
     : RunOptionsPanel(parent, wizard, record, staticMode, true),
       record(record)
@@ -522,7 +521,7 @@ FXDEFMAP(RunNastranOptionsPanel) RunNastranOptionsPanelMap[] = {
 FXIMPLEMENT(RunNastranOptionsPanel, RunOptionsPanel, RunNastranOptionsPanelMap,
             ARRAYNUMBER(RunNastranOptionsPanelMap))
 
-RunNastranOptionsPanel::RunNastranOptionsPanel(FXComposite* parent, AnalysisOptsWizard* wizard,
+RunNastranOptionsPanel::RunNastranOptionsPanel(FXComposite* parent, Z3DWizard* wizard,
                                                NastranOptsData* record, ZTools::FemModel*, bool staticMode)
     : RunOptionsPanel(parent, wizard, record, staticMode, true),
       record(record)
@@ -615,7 +614,7 @@ FXDEFMAP(RunSierraOptionsPanel) RunSierraOptionsPanelMap[] = {
 };
 FXIMPLEMENT(RunSierraOptionsPanel, RunOptionsPanel, RunSierraOptionsPanelMap, ARRAYNUMBER(RunSierraOptionsPanelMap))
 
-RunSierraOptionsPanel::RunSierraOptionsPanel(FXComposite* parent, AnalysisOptsWizard* wizard,
+RunSierraOptionsPanel::RunSierraOptionsPanel(FXComposite* parent, Z3DWizard* wizard,
                                              SierraOptsData* record, ZTools::FemModel*, bool staticMode)
     : RunOptionsPanel(parent, wizard, record, staticMode, false),
       record(record)
@@ -679,7 +678,7 @@ FXDEFMAP(RunTarmekOptionsPanel) RunTarmekOptionsPanelMap[] = {
 };
 FXIMPLEMENT(RunTarmekOptionsPanel, RunOptionsPanel, RunTarmekOptionsPanelMap, ARRAYNUMBER(RunTarmekOptionsPanelMap))
 
-RunTarmekOptionsPanel::RunTarmekOptionsPanel(FXComposite* parent, AnalysisOptsWizard* wizard,
+RunTarmekOptionsPanel::RunTarmekOptionsPanel(FXComposite* parent, Z3DWizard* wizard,
                                              TarmekOptsData* record, ZTools::FemModel*, bool staticMode)
     : RunOptionsPanel(parent, wizard, record, staticMode, false),
       record(record)

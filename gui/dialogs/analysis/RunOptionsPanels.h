@@ -19,7 +19,6 @@ namespace ZTools {
 class FemModel;
 }
 
-class AnalysisOptsWizard;
 class Z3DCheckButtonObs;
 class Z3DForm;
 class Z3DStringFieldObs;
@@ -33,7 +32,7 @@ class RunOptionsPanel : public Z3DWizardPanel, public ZTools::BoolObserver, publ
 protected:
     RunOptionsPanel() = default;
     /// `translated`: whether the page's own texts pass the UI-text catalogue.
-    RunOptionsPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, SolverOptsFields* fields,
+    RunOptionsPanel(FX::FXComposite* parent, Z3DWizard* wizard, SolverOptsFields* fields,
                     bool staticMode, bool translated);
 
 public:
@@ -78,7 +77,7 @@ public:
 
     /// The page has been entered and not left by Next.
     bool active = false;
-    AnalysisOptsWizard* wizard = nullptr;
+    Z3DWizard* wizard = nullptr;
     SolverOptsFields* fields = nullptr;
     bool static_mode = true;
     bool translated = true;
@@ -169,7 +168,7 @@ protected:
     RunAbaqusOptionsPanel() = default;
 
 public:
-    RunAbaqusOptionsPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, AbaqusOptsData* record,
+    RunAbaqusOptionsPanel(FX::FXComposite* parent, Z3DWizard* wizard, AbaqusOptsData* record,
                           ZTools::FemModel* model, bool staticMode);
 
     /// The crack-face contact needs an interaction name; a connected global model a file name.
@@ -202,7 +201,7 @@ public:
     /// The licence products offered, in order.
     static const char* const kLicenses[];
 
-    RunAnsysOptionsPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, AnsysOptsData* record,
+    RunAnsysOptionsPanel(FX::FXComposite* parent, Z3DWizard* wizard, AnsysOptsData* record,
                          bool staticMode);
 
     /// A connected global model needs a file name; initial strain needs both files.
@@ -229,7 +228,7 @@ protected:
     RunNastranOptionsPanel() = default;
 
 public:
-    RunNastranOptionsPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, NastranOptsData* record,
+    RunNastranOptionsPanel(FX::FXComposite* parent, Z3DWizard* wizard, NastranOptsData* record,
                            ZTools::FemModel* model, bool staticMode);
 
     /// A connected global model needs a valid deck; a name not checked
@@ -266,7 +265,7 @@ protected:
     RunSierraOptionsPanel() = default;
 
 public:
-    RunSierraOptionsPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, SierraOptsData* record,
+    RunSierraOptionsPanel(FX::FXComposite* parent, Z3DWizard* wizard, SierraOptsData* record,
                           ZTools::FemModel* model, bool staticMode);
 
     // A last page: nothing on entering, leaving or going back.
@@ -290,7 +289,7 @@ protected:
     RunTarmekOptionsPanel() = default;
 
 public:
-    RunTarmekOptionsPanel(FX::FXComposite* parent, AnalysisOptsWizard* wizard, TarmekOptsData* record,
+    RunTarmekOptionsPanel(FX::FXComposite* parent, Z3DWizard* wizard, TarmekOptsData* record,
                           ZTools::FemModel* model, bool staticMode);
 
     /// A connected global model needs a file name.

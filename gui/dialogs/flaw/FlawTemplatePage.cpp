@@ -2,6 +2,7 @@
 
 #include "flaws/DisplayTemplate.h"
 #include "flaws/FlawGeometry.h"
+#include "flaws/ParametricFlaw.h"
 #include "gui/dialogs/analysis/MeshParamsPanel.h"
 #include "gui/dialogs/analysis/TemplatePanels.h"
 #include "gui/dialogs/flaw/FlawDrawing.h"
@@ -267,6 +268,7 @@ void FlawTemplatePanel::UpdateTemplate()
     display->DeleteGroup(String("flaw"));
     display->DeleteGroup(String("template"));
     const List<double>& radii = data->template_params.Radii;
+    RefineForTemplate();
     while (radii_on_enter.Count() < radii.Count())
         radii_on_enter.Append(radii[radii_on_enter.Count()]);
     for (int i = 0; i < radii.Count(); ++i) {
@@ -277,9 +279,8 @@ void FlawTemplatePanel::UpdateTemplate()
             break;
         }
     }
-    DrawFlaws();
-    DrawTemplates();
-    display->Draw();
+    // A warning box above lets the page paint, which draws the groups too.
+    Redraw();
     if (data->shape_flaw)
         data->shape_flaw->templateParams = data->template_params;
     if (!odd_circ_warned && data->template_params.NumCirc % 2 != 0) {
@@ -287,6 +288,33 @@ void FlawTemplatePanel::UpdateTemplate()
                               UiText("M-Integral cannot be computed with odd number of circumferential elements."));
         odd_circ_warned = true;
     }
+}
+
+void FlawTemplatePanel::RefineForTemplate()
+{
+    FlawWizardData& d = *data;
+    auto* shaped = dynamic_cast<ZTools::ParametricFlaw*>(d.shape_flaw.get());
+    const List<double>& radii = d.template_params.Radii;
+    if (!shaped || d.flaw_kind.value != 0 || radii.Count() == 0)
+        return;
+    // Patches much larger than the template would leave it too few surface
+    // points to follow: one more subdivision pass at insertion. The pass
+    // follows the radius in force: an earlier radius's pass is taken back
+    // first (while the count is still the one left here), so that a run of
+    // small radii typed in turn does not stack passes, each of which
+    // quarters the patches.
+    int level = shaped->refinementLevel;
+    if (shaped == template_pass_flaw && level == template_pass_level)
+        level = template_pass_base;
+    template_pass_flaw = shaped;
+    template_pass_base = level;
+    const double perLevel = shaped->MeanPatchArea() / std::max(1, level);
+    const int type = d.crack_type.value;
+    const double limit = type <= 6 ? 25.0 * radii[0] : type == 7 ? radii[0] : -1.0;
+    if (radii[0] > 0.0 && limit > 0.0 && perLevel > limit)
+        ++level;
+    shaped->refinementLevel = level;
+    template_pass_level = level;
 }
 
 void FlawTemplatePanel::DrawFlaws()
@@ -308,7 +336,7 @@ void FlawTemplatePanel::DrawTemplates()
         if (radii.Count() == 0)
             continue;
         const double radius = i < radii.Count() ? radii[i] : radii[0];
-        if (radius <= 0.0 || flaw->frontGeometry[i].Count() == 0)
+        if (radius <= 0.0 || flaw->frontGeometry[i].Count() == 0 || !flaw->IsTemplateFront(i))
             continue;
         ZTools::DisplayTemplate shown(flaw->frontGeometry[i], &data->template_params, data->symmetry_flag.value);
         shown.Build(radius);
@@ -323,12 +351,17 @@ long FlawTemplatePanel::onPaint(FXObject* sender, FXSelector selector, void* eve
     if (wizard->CurrentPage() != pageIndex)
         return 0;
     drawn = true;
+    Redraw();
+    return 1;
+}
+
+void FlawTemplatePanel::Redraw()
+{
     display->DeleteGroup(String("flaw"));
     display->DeleteGroup(String("template"));
     DrawFlaws();
     DrawTemplates();
     display->Draw();
-    return 1;
 }
 
 long FlawTemplatePanel::onCmdMeshParams(FXObject*, FXSelector, void*)

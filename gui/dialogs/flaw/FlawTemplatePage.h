@@ -50,8 +50,14 @@ public:
     void OnChange(bool value, int id) override;
 
     void UpdateTemplate();
+    /// Raises the shape flaw's refinement count by one when its patches are
+    /// coarse for the template radius in force, in place of the raise an
+    /// earlier radius made.
+    void RefineForTemplate();
     void DrawFlaws();
     void DrawTemplates();
+    /// The flaw and template groups drawn anew.
+    void Redraw();
 
     long onPaint(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long onCmdMeshParams(FX::FXObject* sender, FX::FXSelector selector, void* data);
@@ -68,6 +74,11 @@ public:
     bool updates_enabled = true;
     bool odd_circ_warned = false;
     ZTools::List<double> radii_on_enter;
+    /// The flaw whose count RefineForTemplate set last, the count it found
+    /// (less its own raise) and the count it left.
+    const ZTools::FlawGeometry* template_pass_flaw = nullptr;
+    int template_pass_base = 0;
+    int template_pass_level = 0;
     bool use_file_template = false;
     Z3DFloatFieldObs* radius_field = nullptr;
     FX::FXButton* mesh_button = nullptr;

@@ -16,6 +16,9 @@
 
 #include <memory>
 
+namespace ZTools {
+class FlawGeometry;
+} // namespace ZTools
 struct FlawWizardData;
 
 /// Ticks the node sets that form the crack front, all off at first.

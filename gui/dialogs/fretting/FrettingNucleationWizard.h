@@ -8,6 +8,7 @@
 #include "base/List.h"
 #include "base/ObsValue.h"
 #include "base/String.h"
+#include "gui/dialogs/fretting/NucleationPages.h"
 #include "gui/framework/GlPanels.h"
 
 #include <fx.h>
@@ -61,16 +62,7 @@ public:
     Z3DRadioButtonObs* buttons[5] = {};
 };
 
-/// What the command (and the contour page) read from the finished wizard.
-struct NucleationSettings {
-    int modelType = 0;
-    int averaging = 0;
-    ZTools::Dict<ZTools::String, double> params;
-    ZTools::String saveFile;
-    bool addResidual = false;
-};
-
-class FrettingNucleationWizard : public Z3DGlWizard {
+class FrettingNucleationWizard : public Z3DGlWizard, public NucleationSource {
     FXDECLARE(FrettingNucleationWizard)
 protected:
     FrettingNucleationWizard() = default;
@@ -87,10 +79,11 @@ public:
     /// The model type and report file, the averaging kind (0, 1 or 2), the
     /// criterion page's parameters and always "scale" and "rotate", and the
     /// residual flag.
-    NucleationSettings GetSettings() const;
+    NucleationSettings GetSettings() const override;
     /// The residual stress over depth and the picked faces' codes (the list
     /// emptied first).
-    void GetResidual(ZTools::InterpFunc& function, ZTools::List<int>& faceCodes) const;
+    void GetResidual(ZTools::InterpFunc& function, ZTools::List<int>& faceCodes) const override;
+    Z3DGlWizard* Wizard() override { return this; }
 
     double initial_length_scale = 0.001;
     ZTools::ObsValue<int> do_averaging;

@@ -9,7 +9,6 @@
 #include "growth/fretting/FrettingCriteria.h"
 #include "growth/fretting/FrettingNucleationLife.h"
 #include "gui/dialogs/fretting/FretContour.h"
-#include "gui/dialogs/fretting/FrettingNucleationWizard.h"
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
@@ -100,11 +99,11 @@ FXDEFMAP(NucleationViewPanel) NucleationViewPanelMap[] = {
 };
 FXIMPLEMENT(NucleationViewPanel, Z3DGlWizardPanel, NucleationViewPanelMap, ARRAYNUMBER(NucleationViewPanelMap))
 
-NucleationViewPanel::NucleationViewPanel(FXComposite* parent, FrettingNucleationWizard* wizard,
+NucleationViewPanel::NucleationViewPanel(FXComposite* parent, NucleationSource* wizard,
                                          Z3DView::DisplayManager* display, ZTools::GeomRecon* geometry,
                                          const ZTools::FemModel* model, const ZTools::FemResults* results,
                                          ZTools::MeshTools* tools, ZCore::FrettingState* state)
-    : Z3DGlWizardPanel(parent, display, wizard, nullptr), nucleationWizard(wizard), geometry(geometry), model(model),
+    : Z3DGlWizardPanel(parent, display, wizard->Wizard(), nullptr), nucleationWizard(wizard), geometry(geometry), model(model),
       results(results), tools(tools), state(state)
 {
 }
@@ -155,7 +154,7 @@ void NucleationViewPanel::DrawModelEdges()
 
 FXIMPLEMENT(NucleationScalePanel, NucleationViewPanel, nullptr, 0)
 
-NucleationScalePanel::NucleationScalePanel(FXComposite* parent, FrettingNucleationWizard* wizard,
+NucleationScalePanel::NucleationScalePanel(FXComposite* parent, NucleationSource* wizard,
                                            Z3DView::DisplayManager* display, ZTools::GeomRecon* geometry,
                                            const ZTools::FemModel* model, const ZTools::FemResults* results,
                                            ZTools::MeshTools* tools, ZCore::FrettingState* state)
@@ -179,7 +178,7 @@ NucleationScalePanel::NucleationScalePanel(FXComposite* parent, FrettingNucleati
     auto* scaleField = new Z3DFloatFieldObs(&slipDisplayScale, grid, 10, nullptr, 0, kFieldOptions);
 
     showEdgeOfContact.Set(false);
-    averagingLength.Set(wizard->GetDouble("initial_length_scale"));
+    averagingLength.Set(wizard->Wizard()->GetDouble("initial_length_scale"));
     showAveragingRegion.Set(false);
     showSlipDirection.Set(false);
     slipRotation.Set(0.0);
@@ -241,7 +240,7 @@ void NucleationScalePanel::Rebuild()
     }
     state->nucleationLife = std::move(criterion);
 
-    const bool userLength = nucleationWizard->GetInt("do_averaging") == 2;
+    const bool userLength = nucleationWizard->Wizard()->GetInt("do_averaging") == 2;
     if (userLength) {
         lengthLabel->enable();
         lengthField->enable();
@@ -364,7 +363,7 @@ FXDEFMAP(FrettingContourPanel) FrettingContourPanelMap[] = {
 FXIMPLEMENT(FrettingContourPanel, NucleationViewPanel, FrettingContourPanelMap,
             ARRAYNUMBER(FrettingContourPanelMap))
 
-FrettingContourPanel::FrettingContourPanel(FXComposite* parent, FrettingNucleationWizard* wizard,
+FrettingContourPanel::FrettingContourPanel(FXComposite* parent, NucleationSource* wizard,
                                            Z3DView::DisplayManager* display, ZTools::GeomRecon* geometry,
                                            const ZTools::FemModel* model, const ZTools::FemResults* results,
                                            ZTools::MeshTools* tools, ZCore::FrettingState* state)
@@ -748,7 +747,7 @@ long FrettingContourPanel::onCmdSaveToFile(FXObject*, FXSelector, void*)
         ShowErrorBox(this, String(UiText("Save File As")), String(UiText("Could not write the file ")) + fileName);
         return 1;
     }
-    Z3DDataMixin::Item& item = nucleationWizard->Get(String("save_to_file"));
+    Z3DDataMixin::Item& item = nucleationWizard->Wizard()->Get(String("save_to_file"));
     if (item.type == Z3DDataMixin::TYPE_STRING)
         *static_cast<String*>(item.address) = fileName;
     else if (item.type == Z3DDataMixin::TYPE_OBS_STRING)

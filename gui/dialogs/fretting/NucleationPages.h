@@ -5,6 +5,8 @@
 // work on the wizard's copy of the core's fretting record and stay inert
 // until their canvas has been painted once while they are the current page.
 #include "base/Dict.h"
+#include "base/InterpFunc.h"
+#include "base/List.h"
 #include "base/ObsValue.h"
 #include "base/String.h"
 #include "base/Trivex.h"
@@ -24,8 +26,28 @@ struct FrettingState;
 namespace Z3DView {
 class DisplayManager;
 }
-class FrettingNucleationWizard;
 class Z3DProgressDialog;
+
+/// What the command (and the contour page) read from the finished wizard.
+struct NucleationSettings {
+    int modelType = 0;
+    int averaging = 0;
+    ZTools::Dict<ZTools::String, double> params;
+    ZTools::String saveFile;
+    bool addResidual = false;
+};
+
+/// What the 3-D pages ask of the wizard that shows them; the wizard
+/// implements it, so that the pages do not depend on the wizard's class.
+class NucleationSource {
+public:
+    virtual ~NucleationSource() = default;
+    /// The wizard itself: its page switcher and its named values.
+    virtual Z3DGlWizard* Wizard() = 0;
+    virtual NucleationSettings GetSettings() const = 0;
+    /// The residual stress over depth and the picked faces' codes.
+    virtual void GetResidual(ZTools::InterpFunc& function, ZTools::List<int>& faceCodes) const = 0;
+};
 
 /// The vector turned about the global z axis by the angle in degrees.
 ZTools::Trivex RotateAboutZ(const ZTools::Trivex& v, double degrees);
@@ -43,7 +65,7 @@ protected:
 public:
     /// The copies belong to the command, the display and the geometry to the
     /// wizard; the page keeps none of them.
-    NucleationViewPanel(FX::FXComposite* parent, FrettingNucleationWizard* wizard, Z3DView::DisplayManager* display,
+    NucleationViewPanel(FX::FXComposite* parent, NucleationSource* wizard, Z3DView::DisplayManager* display,
                         ZTools::GeomRecon* geometry, const ZTools::FemModel* model,
                         const ZTools::FemResults* results, ZTools::MeshTools* tools, ZCore::FrettingState* state);
 
@@ -63,7 +85,7 @@ public:
     /// Group "fretting_model": every edge curve as two segments per span.
     void DrawModelEdges();
 
-    FrettingNucleationWizard* nucleationWizard = nullptr;
+    NucleationSource* nucleationWizard = nullptr;
     ZTools::GeomRecon* geometry = nullptr;
     const ZTools::FemModel* model = nullptr;
     const ZTools::FemResults* results = nullptr;
@@ -84,7 +106,7 @@ protected:
     NucleationScalePanel() = default;
 
 public:
-    NucleationScalePanel(FX::FXComposite* parent, FrettingNucleationWizard* wizard, Z3DView::DisplayManager* display,
+    NucleationScalePanel(FX::FXComposite* parent, NucleationSource* wizard, Z3DView::DisplayManager* display,
                          ZTools::GeomRecon* geometry, const ZTools::FemModel* model,
                          const ZTools::FemResults* results, ZTools::MeshTools* tools, ZCore::FrettingState* state);
     ~NucleationScalePanel() override;
@@ -130,7 +152,7 @@ protected:
 public:
     enum { ID_SAVE_TO_FILE = 57 };
 
-    FrettingContourPanel(FX::FXComposite* parent, FrettingNucleationWizard* wizard, Z3DView::DisplayManager* display,
+    FrettingContourPanel(FX::FXComposite* parent, NucleationSource* wizard, Z3DView::DisplayManager* display,
                          ZTools::GeomRecon* geometry, const ZTools::FemModel* model,
                          const ZTools::FemResults* results, ZTools::MeshTools* tools, ZCore::FrettingState* state);
     ~FrettingContourPanel() override;

@@ -88,7 +88,8 @@ long GrowthTypePanel::onCmdBrowse(FXObject*, FXSelector, void*)
         return 1;
     }
     const ZTools::GrowthParams copy(data->fileParams);
-    wizard->SetParams(copy);
+    if (loadParams)
+        loadParams(copy);
     return 1;
 }
 

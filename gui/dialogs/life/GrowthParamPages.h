@@ -3,12 +3,13 @@
 // toughness parameters panel the kink angle page opens.
 #include "base/List.h"
 #include "base/ObsValue.h"
-#include "gui/dialogs/life/GrowthParamWizard.h"
+#include "gui/dialogs/life/GrowthParamWizardData.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/Wizard.h"
 
 #include <fx.h>
 
+#include <functional>
 #include <memory>
 
 class Z3DFloatTable;
@@ -40,7 +41,8 @@ public:
     /// incomplete one is loaded into the pages; a bad one is reported.
     long onCmdBrowse(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
-    GrowthParamWizard* wizard = nullptr;
+    /// Loads an incomplete parameter set into the wizard's pages; the wizard sets it.
+    std::function<void(const ZTools::GrowthParams&)> loadParams;
     GrowthParamWizardData* data = nullptr;
     std::unique_ptr<Z3DEnableGroupObs> userGroup;
 };

@@ -45,7 +45,7 @@ GrowthParamWizard::GrowthParamWizard(FX::FXWindow* owner, int availableSolvers, 
 
     if (showTypePage) {
         auto* typePanel = new GrowthTypePanel(AddPage(), &data);
-        typePanel->wizard = this;
+        typePanel->loadParams = [this](const ZTools::GrowthParams& params) { SetParams(params); };
         AddPanel(typePanel, String(UiText("Growth Type")), String("type"), Names({"kink", ""}));
     }
     auto* kinkPanel = new KinkAnglePanel(AddPage(), &data, allSymmetric);

@@ -3,7 +3,7 @@
 // exponent, the mixed-mode equivalent K and the load steps whose
 // stress-intensity factors drive the growth.
 #include "base/ObsValue.h"
-#include "gui/dialogs/life/GrowthParamWizard.h"
+#include "gui/dialogs/life/GrowthParamWizardData.h"
 #include "gui/framework/Wizard.h"
 
 #include <fx.h>

@@ -1,6 +1,6 @@
 #include "gui/dialogs/loads/GrowthModHelpers.h"
 
-#include "gui/dialogs/loads/GrowthModPanel.h"
+#include "gui/dialogs/loads/GrowthModState.h"
 #include "gui/dialogs/loads/GrowthModPanels.h"
 #include "gui/dialogs/loads/GrowthModTables.h"
 #include "gui/dialogs/materials/Nasgro3Entry.h"
@@ -53,9 +53,9 @@ double FirstParam(const GrowthModelData& model, int t, int r)
 
 // The box every row data dialog runs in: owned by the editor panel, a title
 // bar only, 10 pixels of margin and spacing (the box's defaults).
-std::unique_ptr<Z3DDialogBox> NewDataBox(GrowthModPanel* owner)
+std::unique_ptr<Z3DDialogBox> NewDataBox(GrowthModState* owner)
 {
-    return std::make_unique<Z3DDialogBox>(owner, UiLabel("Enter/Edit data"));
+    return std::make_unique<Z3DDialogBox>(owner->Window(), UiLabel("Enter/Edit data"));
 }
 
 // Runs the box modally under the mouse pointer; whether it was accepted.
@@ -84,7 +84,7 @@ bool GrowthModHelper::IsComplete()
            model.temperatureSets[0].rSets[0].table.Count() > 0;
 }
 
-std::unique_ptr<GrowthModHelper> MakeGrowthModHelper(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> MakeGrowthModHelper(GrowthModState* panel)
 {
     const GrowthModelData& model = *panel->model;
     const int kind = model.equation ? model.equation->Kind() : -1;
@@ -156,7 +156,7 @@ List<double> DataColumnHelper::RowKeys() const
 
 void DataColumnHelper::BuildValueWidgets()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     if (layout.hideNasgro) {
         p.nasgro3Entry->hide();
         p.nasgro4Entry->hide();
@@ -205,7 +205,7 @@ void DataColumnHelper::BuildValueWidgets()
 
 void DataColumnHelper::OnCountChanged()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     const int rows = Rows();
     p.rateTable->SetSize(rows);
     if (layout.rowsAreRValues) {
@@ -232,7 +232,7 @@ bool DataColumnHelper::IsComplete()
 
 void DataColumnHelper::CopyToModel()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     GrowthModelData& model = *p.model;
     if (layout.rowsAreRValues) {
         List<double> values = RowKeys();
@@ -257,12 +257,12 @@ void DataColumnHelper::MarkRowFilled(int row)
     panel->rateTable->update();
 }
 
-NoTempTableTableHelper::NoTempTableTableHelper(GrowthModPanel* panel)
+NoTempTableTableHelper::NoTempTableTableHelper(GrowthModState* panel)
     : DataColumnHelper(panel, Layout{true, true, false, "view/edit data"})
 {
 }
 
-std::unique_ptr<GrowthModHelper> NoTempTableTableHelper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> NoTempTableTableHelper::Make(GrowthModState* panel)
 {
     return std::make_unique<NoTempTableTableHelper>(panel);
 }
@@ -285,12 +285,12 @@ void NoTempTableTableHelper::CreateDialog(int row, int)
     MarkRowFilled(row);
 }
 
-TempListTableHelper::TempListTableHelper(GrowthModPanel* panel)
+TempListTableHelper::TempListTableHelper(GrowthModState* panel)
     : DataColumnHelper(panel, Layout{false, false, false, "view/edit values"})
 {
 }
 
-std::unique_ptr<GrowthModHelper> TempListTableHelper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> TempListTableHelper::Make(GrowthModState* panel)
 {
     return std::make_unique<TempListTableHelper>(panel);
 }
@@ -335,12 +335,12 @@ void TempListTableHelper::CreateDialog(int row, int)
     MarkRowFilled(row);
 }
 
-TempNasHelper::TempNasHelper(GrowthModPanel* panel)
+TempNasHelper::TempNasHelper(GrowthModState* panel)
     : DataColumnHelper(panel, Layout{false, false, true, "view/edit values"})
 {
 }
 
-std::unique_ptr<GrowthModHelper> TempNasHelper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> TempNasHelper::Make(GrowthModState* panel)
 {
     return std::make_unique<TempNasHelper>(panel);
 }
@@ -360,12 +360,12 @@ void TempNasHelper::CreateDialog(int row, int)
     MarkRowFilled(row);
 }
 
-TempTableListHelper::TempTableListHelper(GrowthModPanel* panel)
+TempTableListHelper::TempTableListHelper(GrowthModState* panel)
     : DataColumnHelper(panel, Layout{false, true, false, "view/edit data"})
 {
 }
 
-std::unique_ptr<GrowthModHelper> TempTableListHelper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> TempTableListHelper::Make(GrowthModState* panel)
 {
     return std::make_unique<TempTableListHelper>(panel);
 }
@@ -400,12 +400,12 @@ void TempTableListHelper::CreateDialog(int row, int)
     MarkRowFilled(row);
 }
 
-TempTableTableHelper::TempTableTableHelper(GrowthModPanel* panel)
+TempTableTableHelper::TempTableTableHelper(GrowthModState* panel)
     : DataColumnHelper(panel, Layout{false, true, false, "view/edit data"})
 {
 }
 
-std::unique_ptr<GrowthModHelper> TempTableTableHelper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> TempTableTableHelper::Make(GrowthModState* panel)
 {
     return std::make_unique<TempTableTableHelper>(panel);
 }
@@ -587,7 +587,7 @@ int DirectEntryHelper::RatioParamCount() const
 }
 
 
-std::unique_ptr<GrowthModHelper> NoTempListNoneHelper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> NoTempListNoneHelper::Make(GrowthModState* panel)
 {
     return std::make_unique<NoTempListNoneHelper>(panel);
 }
@@ -600,7 +600,7 @@ bool NoTempListNoneHelper::HasYieldStressParam() const
 
 void NoTempListNoneHelper::BuildValueWidgets()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     const bool yield = HasYieldStressParam();
     const int m = ParamCount() - (yield ? 1 : 0);
     SizeRateTable(1, m);
@@ -641,14 +641,14 @@ void NoTempListNoneHelper::CopyToModel()
     panel->model->SetParams(0, 0, values);
 }
 
-std::unique_ptr<GrowthModHelper> NoTempListListHelper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> NoTempListListHelper::Make(GrowthModState* panel)
 {
     return std::make_unique<NoTempListListHelper>(panel);
 }
 
 void NoTempListListHelper::BuildValueWidgets()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     const int nP = ParamCount();
     const int nR = RatioParamCount();
     SizeRateTable(1, nP + nR);
@@ -667,14 +667,14 @@ void NoTempListListHelper::CopyToModel()
     SetRatioParams(*panel->model, 0, ReadRow(0, nP, RatioParamCount()));
 }
 
-std::unique_ptr<GrowthModHelper> NoTempListTableHelper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> NoTempListTableHelper::Make(GrowthModState* panel)
 {
     return std::make_unique<NoTempListTableHelper>(panel);
 }
 
 void NoTempListTableHelper::BuildValueWidgets()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     const int nP = ParamCount();
     p.countRow->show();
     p.countLabel->setText(UiLabel("Number of R values: "));
@@ -712,14 +712,14 @@ void NoTempListTableHelper::CopyToModel()
         model.SetParams(0, j, ReadRow(j, 1, ParamCount()));
 }
 
-std::unique_ptr<GrowthModHelper> NoTempTableListHelper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> NoTempTableListHelper::Make(GrowthModState* panel)
 {
     return std::make_unique<NoTempTableListHelper>(panel);
 }
 
 void NoTempTableListHelper::BuildValueWidgets()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     p.countRow->show();
     p.countLabel->setText(UiLabel("Number of K values:"));
     p.fileButton->show();
@@ -773,7 +773,7 @@ void NoTempTableListHelper::OnCountChanged()
 
 void NoTempTableListHelper::CopyToModel()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     List<UPair<double>> pairs;
     for (int i = 0; i < Rows(); ++i)
         pairs.Append(UPair<double>{TableValue(p.rateTable, i, 0), TableValue(p.rateTable, i, 1)});
@@ -794,19 +794,19 @@ bool NoTempTableListHelper::IsComplete()
     return panel->ratioForm != 1 || panel->ratioTable->IsComplete();
 }
 
-std::unique_ptr<GrowthModHelper> TempListNoneHelper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> TempListNoneHelper::Make(GrowthModState* panel)
 {
     return std::make_unique<TempListNoneHelper>(panel);
 }
 
-std::unique_ptr<GrowthModHelper> TempListListHelper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> TempListListHelper::Make(GrowthModState* panel)
 {
     return std::make_unique<TempListListHelper>(panel);
 }
 
 void TempListNoneHelper::BuildValueWidgets()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     const int nP = ParamCount();
     const int nR = RatioColumns();
     p.countRow->show();
@@ -841,7 +841,7 @@ void TempListNoneHelper::OnCountChanged()
 
 void TempListNoneHelper::CopyToModel()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     GrowthModelData& model = *p.model;
     const int nP = ParamCount();
     model.temperatureCode = p.tempInterp.value;
@@ -857,7 +857,7 @@ void TempListNoneHelper::CopyToModel()
     }
 }
 
-std::unique_ptr<GrowthModHelper> UserHelper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> UserHelper::Make(GrowthModState* panel)
 {
     return std::make_unique<UserHelper>(panel);
 }
@@ -869,14 +869,14 @@ void UserHelper::BuildValueWidgets()
     panel->valueArea->hide();
 }
 
-std::unique_ptr<GrowthModHelper> CometHelper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> CometHelper::Make(GrowthModState* panel)
 {
     return std::make_unique<CometHelper>(panel);
 }
 
 void CometHelper::BuildValueWidgets()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     const int shared = ParamCount() - 1;
     SizeRateTable(1, shared);
     for (int j = 0; j < shared; ++j)
@@ -912,7 +912,7 @@ void CometHelper::OnSecondCountChanged()
 
 void CometHelper::CopyToModel()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     const int rows = p.secondCount.value > 0 ? p.secondCount.value : 0;
     List<double> temperatures;
     for (int i = 0; i < rows; ++i)
@@ -944,19 +944,19 @@ void CometHelper::OnBack()
     OnNext();
 }
 
-std::unique_ptr<GrowthModHelper> NoTempNas3Helper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> NoTempNas3Helper::Make(GrowthModState* panel)
 {
     return std::make_unique<NoTempNas3Helper>(panel);
 }
 
-std::unique_ptr<GrowthModHelper> NoTempNas4Helper::Make(GrowthModPanel* panel)
+std::unique_ptr<GrowthModHelper> NoTempNas4Helper::Make(GrowthModState* panel)
 {
     return std::make_unique<NoTempNas4Helper>(panel);
 }
 
 void NoTempNasHelper::BuildValueWidgets()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     p.valueArea->hide();
     if (Version4()) {
         p.nasgro3Entry->hide();
@@ -977,13 +977,13 @@ void NoTempNasHelper::BuildValueWidgets()
 
 void NoTempNasHelper::CopyToModel()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     p.model->SetParams(0, 0, Version4() ? NasgroValues(*p.nasgro4Data) : NasgroValues(*p.nasgro3Data));
 }
 
 bool NoTempNasHelper::IsComplete()
 {
-    GrowthModPanel& p = *panel;
+    GrowthModState& p = *panel;
     if (Version4()) {
         p.nasgro4Entry->CheckComplete();
         return p.nasgro4Data->IsValid();

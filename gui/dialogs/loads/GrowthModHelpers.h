@@ -2,20 +2,20 @@
 // The layouts of the growth-rate model editor. One helper per kind of model
 // decides which of the panel's value widgets show, fills them from the
 // working copy, keeps the copy in step with the row counts, judges
-// completeness and writes the widgets back. The helper works on the panel's
-// members; the panel owns it.
+// completeness and writes the widgets back. The helper works on the editor's
+// GrowthModState part; the editor owns it.
 #include "base/List.h"
 #include "base/Pair.h"
 #include "gui/framework/NumericTables.h"
 
 #include <memory>
 
-class GrowthModPanel;
+class GrowthModState;
 class GrowthModTablePanel;
 
 class GrowthModHelper {
 public:
-    explicit GrowthModHelper(GrowthModPanel* panel) : panel(panel) {}
+    explicit GrowthModHelper(GrowthModState* panel) : panel(panel) {}
     virtual ~GrowthModHelper() = default;
     GrowthModHelper(const GrowthModHelper&) = delete;
     GrowthModHelper& operator=(const GrowthModHelper&) = delete;
@@ -32,12 +32,12 @@ public:
     virtual void OnNext() {}
     virtual void OnBack() {}
 
-    GrowthModPanel* const panel;
+    GrowthModState* const panel;
 };
 
 /// The panel's choice of layout for its model; null for a layout this
 /// build does not offer.
-std::unique_ptr<GrowthModHelper> MakeGrowthModHelper(GrowthModPanel* panel);
+std::unique_ptr<GrowthModHelper> MakeGrowthModHelper(GrowthModState* panel);
 
 /// A layout of one row per temperature (or per R value) whose second column
 /// opens the row's data dialog instead of a cell editor.
@@ -59,7 +59,7 @@ protected:
         /// The cell text of a row with data.
         const char* filledText = "view/edit values";
     };
-    DataColumnHelper(GrowthModPanel* panel, const Layout& layout) : GrowthModHelper(panel), layout(layout) {}
+    DataColumnHelper(GrowthModState* panel, const Layout& layout) : GrowthModHelper(panel), layout(layout) {}
 
     /// Whether the model holds the data of row i.
     bool RowHasData(int row) const;
@@ -77,29 +77,29 @@ protected:
 
 class NoTempTableTableHelper : public DataColumnHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
-    explicit NoTempTableTableHelper(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
+    explicit NoTempTableTableHelper(GrowthModState* panel);
     void CreateDialog(int row, int column) override;
 };
 
 class TempListTableHelper : public DataColumnHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
-    explicit TempListTableHelper(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
+    explicit TempListTableHelper(GrowthModState* panel);
     void CreateDialog(int row, int column) override;
 };
 
 class TempNasHelper : public DataColumnHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
-    explicit TempNasHelper(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
+    explicit TempNasHelper(GrowthModState* panel);
     void CreateDialog(int row, int column) override;
 };
 
 class TempTableListHelper : public DataColumnHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
-    explicit TempTableListHelper(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
+    explicit TempTableListHelper(GrowthModState* panel);
     void CreateDialog(int row, int column) override;
 };
 
@@ -109,8 +109,8 @@ class TempTableTableHelper : public DataColumnHelper {
 public:
     using RTable = ZTools::Pair<double, ZTools::List<ZTools::UPair<double>>>;
 
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
-    explicit TempTableTableHelper(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
+    explicit TempTableTableHelper(GrowthModState* panel);
 
     void BuildValueWidgets() override;
     void CopyToModel() override;
@@ -156,7 +156,7 @@ protected:
 /// is edited in the yield-stress row instead of a column.
 class NoTempListNoneHelper : public DirectEntryHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
     using DirectEntryHelper::DirectEntryHelper;
     void BuildValueWidgets() override;
     void CopyToModel() override;
@@ -166,7 +166,7 @@ public:
 /// One row of the equation's and the stress-ratio correction's parameters.
 class NoTempListListHelper : public DirectEntryHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
     using DirectEntryHelper::DirectEntryHelper;
     void BuildValueWidgets() override;
     void CopyToModel() override;
@@ -175,7 +175,7 @@ public:
 /// A row of parameters per R value.
 class NoTempListTableHelper : public DirectEntryHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
     using DirectEntryHelper::DirectEntryHelper;
     void BuildValueWidgets() override;
     void CopyToModel() override;
@@ -185,7 +185,7 @@ public:
 /// A rate table with its Kc and, optionally, one row of stress-ratio parameters.
 class NoTempTableListHelper : public DirectEntryHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
     using DirectEntryHelper::DirectEntryHelper;
     void BuildValueWidgets() override;
     void CopyToModel() override;
@@ -196,7 +196,7 @@ public:
 /// A row of parameters (and, with ratio parameters, their values) per temperature.
 class TempListNoneHelper : public DirectEntryHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
     using DirectEntryHelper::DirectEntryHelper;
     void BuildValueWidgets() override;
     void CopyToModel() override;
@@ -209,7 +209,7 @@ protected:
 
 class TempListListHelper : public TempListNoneHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
     using TempListNoneHelper::TempListNoneHelper;
 
 protected:
@@ -219,7 +219,7 @@ protected:
 /// A user-defined equation: nothing to edit here.
 class UserHelper : public GrowthModHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
     using GrowthModHelper::GrowthModHelper;
     void BuildValueWidgets() override;
     void CopyToModel() override {}
@@ -229,7 +229,7 @@ public:
 /// the other five values shared by every temperature.
 class CometHelper : public DirectEntryHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
     using DirectEntryHelper::DirectEntryHelper;
     void BuildValueWidgets() override;
     void CopyToModel() override;
@@ -253,7 +253,7 @@ protected:
 
 class NoTempNas3Helper : public NoTempNasHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
     using NoTempNasHelper::NoTempNasHelper;
 
 protected:
@@ -262,7 +262,7 @@ protected:
 
 class NoTempNas4Helper : public NoTempNasHelper {
 public:
-    static std::unique_ptr<GrowthModHelper> Make(GrowthModPanel* panel);
+    static std::unique_ptr<GrowthModHelper> Make(GrowthModState* panel);
     using NoTempNasHelper::NoTempNasHelper;
 
 protected:

@@ -9,6 +9,7 @@
 #include "gui/dialogs/materials/MatPlots.h"
 #include "gui/dialogs/materials/Nasgro3Entry.h"
 #include "gui/dialogs/materials/Nasgro4Entry.h"
+#include "gui/dialogs/materials/NasgroPropsWizard.h"
 #include "gui/framework/BuiltinImages.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/EnableGroup.h"
@@ -93,7 +94,10 @@ GrowthModPanel::GrowthModPanel(FXComposite* parent) : Z3DWizardPanel(parent)
     unitsDisplay = new UnitsDisplay(units, String(UiText("Units:")), unitsRow);
 
     nasgro4Entry = new Nasgro4Entry(*nasgro4Data, column, 0);
-    nasgro3Entry = new Nasgro3Entry(*nasgro3Data, &units.value, descriptionText, column, 0);
+    // The compact layout carries the material database button; a chosen
+    // material fills the record, the units and the description.
+    nasgro3Entry = new Nasgro3Entry(*nasgro3Data, &units.value, descriptionText, column,
+                                    Nasgro3Entry::PANEL_LAYOUT | LAYOUT_CENTER_X, OpenNasgro3Database);
 
     valueArea = GmpRow(column);
     auto* first = new FXVerticalFrame(valueArea, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -145,6 +149,10 @@ GrowthModPanel::GrowthModPanel(FXComposite* parent) : Z3DWizardPanel(parent)
     secondCount.AddObserver(this, kSecondCountId);
     completeFlag.Set(false);
 }
+
+// Here, where the records and icon it owns are complete types.
+GrowthModState::GrowthModState() = default;
+GrowthModState::~GrowthModState() = default;
 
 GrowthModPanel::~GrowthModPanel()
 {

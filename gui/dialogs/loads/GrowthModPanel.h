@@ -7,7 +7,7 @@
 #include "base/List.h"
 #include "base/ObsValue.h"
 #include "base/String.h"
-#include "gui/dialogs/life/UnitsPanels.h"   // the observable units word
+#include "gui/dialogs/loads/GrowthModState.h"
 #include "gui/framework/Wizard.h"
 #include "records/CrackGrowthRate.h"
 
@@ -15,20 +15,10 @@
 
 #include <memory>
 
-namespace ZTools {
-class Nasgro3EntryData;
-class Nasgro4EntryData;
-} // namespace ZTools
-class FloatTable;
 class GrowthModHelper;
-class Nasgro3Entry;
-class Nasgro4Entry;
-class UnitsDisplay;
 class Z3DEnableGroupBase;
-class Z3DEquation;
-class Z3DRleIcon;
 
-class GrowthModPanel : public Z3DWizardPanel, public ZTools::IntObserver {
+class GrowthModPanel : public Z3DWizardPanel, public ZTools::IntObserver, public GrowthModState {
     FXDECLARE(GrowthModPanel)
 protected:
     GrowthModPanel() = default;
@@ -71,66 +61,17 @@ public:
     long OnEditYieldStress(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long OnReadDataFile(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
-    // What the layout helpers work on.
-    std::unique_ptr<ZTools::GrowthModelData> model;
+    // GrowthModState
+    FX::FXWindow* Window() override { return this; }
+
+    // The layout helper, the dialog resizing and the enable groups; the
+    // rest of what the layouts work on is the GrowthModState part.
     std::unique_ptr<GrowthModHelper> helper;
-    int rateForm = 0;
-    int ratioForm = 0;
-    bool tempDependent = false;
-    ZTools::ObsValue<ZTools::String> modelLabel;
-    ZTools::ObsValue<ZTools::Units> units;
-    ZTools::ObsValue<bool> completeFlag{false};
-    ZTools::ObsValue<int> rowCount{5};
-    ZTools::ObsValue<int> tempInterp{0};
-    ZTools::ObsValue<int> tempExtrap{0};
-    ZTools::ObsValue<double> scalarValue{0.0};
-    ZTools::ObsValue<int> secondCount{0};
-    ZTools::ObsValue<int> yieldMode{0};
-    ZTools::ObsValue<double> yieldStress{0.0};
-    bool usesYieldStress = false;
-    ZTools::String columnHeaders[2];
-    std::unique_ptr<Z3DRleIcon> setValuesIcon;
-    std::unique_ptr<ZTools::Nasgro3EntryData> nasgro3Data;
-    std::unique_ptr<ZTools::Nasgro4EntryData> nasgro4Data;
     bool relayoutArmed = false;
     // After the values they observe, so that they leave them first.
     std::unique_ptr<Z3DEnableGroupBase> plotGroup;
     std::unique_ptr<Z3DEnableGroupBase> yieldConstantGroup;
     std::unique_ptr<Z3DEnableGroupBase> yieldTableGroup;
-
-    /// The one child frame holding every widget.
-    FX::FXVerticalFrame* content = nullptr;
-    FX::FXLabel* rateLabel = nullptr;
-    Z3DEquation* rateEquation = nullptr;
-    FX::FXLabel* ratioLabel = nullptr;
-    Z3DEquation* ratioEquation = nullptr;
-    FX::FXButton* plotButton = nullptr;
-    FX::FXButton* fullEquationsButton = nullptr;
-    FX::FXMatrix* labelGrid = nullptr;
-    FX::FXText* descriptionText = nullptr;
-    FX::FXHorizontalFrame* unitsRow = nullptr;
-    UnitsDisplay* unitsDisplay = nullptr;
-    Nasgro4Entry* nasgro4Entry = nullptr;
-    Nasgro3Entry* nasgro3Entry = nullptr;
-    FX::FXHorizontalFrame* valueArea = nullptr;
-    FX::FXHorizontalFrame* countRow = nullptr;
-    FX::FXLabel* countLabel = nullptr;
-    FX::FXTextField* countField = nullptr;
-    FX::FXButton* fileButton = nullptr;
-    FX::FXHorizontalFrame* interpGroup = nullptr;
-    FX::FXHorizontalFrame* extrapGroup = nullptr;
-    FloatTable* rateTable = nullptr;
-    FX::FXLabel* computedNote = nullptr;
-    FX::FXFrame* spacer = nullptr;
-    FX::FXHorizontalFrame* scalarRow = nullptr;
-    FX::FXLabel* scalarLabel = nullptr;
-    FX::FXVerticalFrame* ratioBlock = nullptr;
-    FloatTable* ratioTable = nullptr;
-    FX::FXVerticalFrame* secondBlock = nullptr;
-    FX::FXLabel* secondCountLabel = nullptr;
-    FloatTable* secondTable = nullptr;
-    FX::FXHorizontalFrame* yieldRow = nullptr;
-    FX::FXButton* yieldEditButton = nullptr;
 
 private:
     /// Every widget group as the constructor left it, so that a layout never

@@ -3,7 +3,7 @@
 #include "base/NumberText.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "gui/dialogs/loads/ExternalCFTPanel.h"
-#include "gui/dialogs/loads/LoadScheduleWizard.h"
+#include "gui/dialogs/loads/LoadScheduleWizardData.h"
 #include "gui/dialogs/loads/LoadSpectrumDisplay.h"
 #include "gui/dialogs/loads/LoadStepDisplay.h"
 #include "gui/dialogs/loads/SccSchedule.h"

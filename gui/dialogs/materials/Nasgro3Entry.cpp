@@ -1,13 +1,14 @@
 #include "gui/dialogs/materials/Nasgro3Entry.h"
 
 #include "growth/rates/NasgroEntryData.h"
-#include "gui/dialogs/materials/NasgroPropsWizard.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/EnableGroup.h"
 #include "gui/framework/Form.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/UiText.h"
+
+#include <utility>
 
 using namespace FX;
 using ZTools::Nasgro3EntryData;
@@ -59,8 +60,9 @@ FXDEFMAP(Nasgro3Entry) Nasgro3EntryMap[] = {
 FXIMPLEMENT(Nasgro3Entry, FXVerticalFrame, Nasgro3EntryMap, ARRAYNUMBER(Nasgro3EntryMap))
 
 Nasgro3Entry::Nasgro3Entry(Nasgro3EntryData& record, Units* units, FXText* description, FXComposite* parent,
-                           FXuint options)
-    : FXVerticalFrame(parent, options & ~PANEL_LAYOUT), record(&record), units(units), description(description)
+                           FXuint options, Nasgro3DatabaseOpener openDatabase)
+    : FXVerticalFrame(parent, options & ~PANEL_LAYOUT), record(&record), openDatabase(std::move(openDatabase)),
+      units(units), description(description)
 {
     if (options & PANEL_LAYOUT)
         BuildPanel();
@@ -144,7 +146,9 @@ void Nasgro3Entry::BuildPanel()
     }
     thicknessLabel = new FXLabel(matrix, "Thickness:");
     fields.Append(MakeNasgroField(&record->Thickness, matrix, kFieldWidth, Above(0.0)));
-    new FXButton(values, UiLabel("Material properties database"), nullptr, this, ID_DATABASE);
+    auto* database = new FXButton(values, UiLabel("Material properties database"), nullptr, this, ID_DATABASE);
+    if (!openDatabase)
+        database->disable();
 
     auto* critical = new FXVerticalFrame(row, FXuint(FRAME_GROOVE) | LAYOUT_CENTER_Y);
     new FXLabel(critical, "K critical:");
@@ -218,19 +222,19 @@ void SetIfUnset(Units& units, Units::Field field, int code)
 
 long Nasgro3Entry::OnDatabase(FXObject*, FXSelector, void*)
 {
-    NasgroPropsWizard wizard(this, UiLabel("Nasgro v3 material database"), UnitsChoiceOf(units), 250);
-    if (!wizard.execute(PLACEMENT_OWNER))
+    Nasgro3DatabaseChoice choice;
+    if (!openDatabase || !openDatabase(this, UnitsChoiceOf(units), choice))
         return 1;
-    *record = wizard.GetNasgro3();
+    *record = choice.material;
     if (units) {
-        const bool us = wizard.unitsChoice.value == 1;
+        const bool us = choice.usCustomary;
         units->Set(Units::LengthField, us ? Units::LEN_INCH : Units::LEN_MM);
         units->Set(Units::StressField, us ? Units::STR_KSI : Units::STR_MPA);
         SetIfUnset(*units, Units::TemperatureField, us ? Units::TEMP_F : Units::TEMP_C);
         SetIfUnset(*units, Units::TimeField, Units::TIME_SEC);
     }
-    if (description && wizard.description.Length() > 0)
-        description->setText(FXString(wizard.description.CStr()));
+    if (description && choice.description.Length() > 0)
+        description->setText(FXString(choice.description.CStr()));
     return 1;
 }
 

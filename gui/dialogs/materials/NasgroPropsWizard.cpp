@@ -212,6 +212,17 @@ ZTools::Nasgro3 NasgroPropsWizard::GetNasgro3() const
     return set;
 }
 
+bool OpenNasgro3Database(FXWindow* owner, int unitsChoice, Nasgro3DatabaseChoice& choice)
+{
+    NasgroPropsWizard wizard(owner, UiLabel("Nasgro v3 material database"), unitsChoice, 250);
+    if (!wizard.execute(PLACEMENT_OWNER))
+        return false;
+    choice.material = wizard.GetNasgro3();
+    choice.usCustomary = wizard.unitsChoice.value == 1;
+    choice.description = wizard.description;
+    return true;
+}
+
 void NasgroPropsWizard::FitToContent()
 {
     if (id())

@@ -15,6 +15,7 @@
 class NasgroPropsWizard;
 class Nasgro3ScrollEntry;
 class Z3DRadioList;
+struct Nasgro3DatabaseChoice;
 
 /// The units page, shown only when the caller's units are neither.
 class NasgroP0Panel : public Z3DWizardPanel {
@@ -138,3 +139,8 @@ public:
     NasgroSelectPanel* selectPages[4] = {};
     NasgroP5Panel* propertiesPage = nullptr;
 };
+
+/// The NASGRO 3 entry's database: runs the wizard modally over the owner
+/// (the last page's entry 250 pixels high); on Finish the choice holds the
+/// material, its units and its description.
+bool OpenNasgro3Database(FX::FXWindow* owner, int unitsChoice, Nasgro3DatabaseChoice& choice);

@@ -224,9 +224,11 @@ long SelectionFrame::onLeavePick(FXObject* sender, FXSelector selector, void* da
 
 long SelectionFrame::onKey(FXObject*, FXSelector selector, void* data)
 {
+    const auto& event = *static_cast<const FXEvent*>(data);
     if (pick)
-        pick->Key(FXSELTYPE(selector), *static_cast<const FXEvent*>(data));
-    return 1;
+        pick->Key(FXSELTYPE(selector), event);
+    // Escape stays the dialog's: with the view focused it still cancels.
+    return event.code == KEY_Escape ? 0 : 1;
 }
 
 FXDEFMAP(SelectSurface) SelectSurfaceMap[] = {

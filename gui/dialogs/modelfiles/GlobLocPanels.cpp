@@ -6,7 +6,7 @@
 #include "femodel/FemModel.h"
 #include "gui/dialogs/modelfiles/CropModelDisp.h"
 #include "gui/dialogs/modelfiles/CropPanel.h"
-#include "gui/dialogs/modelfiles/MeshInWizard.h"
+#include "gui/dialogs/modelfiles/MeshInState.h"
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsFields.h"
@@ -52,10 +52,10 @@ FXDEFMAP(GlobLocPanel) GlobLocPanelMap[] = {
 };
 FXIMPLEMENT(GlobLocPanel, Z3DWizardPanel, GlobLocPanelMap, ARRAYNUMBER(GlobLocPanelMap))
 
-GlobLocPanel::GlobLocPanel(FXComposite* parent, MeshInWizard* wizard, Zorva3DObjectBase* application,
-                           SubdividePanel* subdividePanel)
+GlobLocPanel::GlobLocPanel(FXComposite* parent, MeshInState* wizard, Zorva3DObjectBase* application,
+                           CropPanel* cropPanel)
     : Z3DWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y), wizard(wizard), application(application),
-      subdividePanel(subdividePanel)
+      cropPanel(cropPanel)
 {
     FXGroupBox* group = MakeTitledGroup(this, "Save the Global and Submodels");
     auto* column = new FXVerticalFrame(group, LAYOUT_FILL_X | LAYOUT_FILL_Y);
@@ -112,7 +112,7 @@ bool GlobLocPanel::Divide(const String& retainedPath, const String& globalPath, 
         bool hasMaterials = false, hasGroups = false;
         List<int> materials;
         List<String> groups;
-        subdividePanel->cropPanel->GetSelections(hasMaterials, materials, hasGroups, groups);
+        cropPanel->GetSelections(hasMaterials, materials, hasGroups, groups);
         if (!application || !application->core)
             throw ZCore::ExceptionBase(144, String());
         const List<List<double>> ranges{{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
@@ -178,7 +178,7 @@ FXDEFMAP(GetGlobLocPanel) GetGlobLocPanelMap[] = {
 };
 FXIMPLEMENT(GetGlobLocPanel, Z3DWizardPanel, GetGlobLocPanelMap, ARRAYNUMBER(GetGlobLocPanelMap))
 
-GetGlobLocPanel::GetGlobLocPanel(FXComposite* parent, MeshInWizard* wizard, std::uint32_t solverSet)
+GetGlobLocPanel::GetGlobLocPanel(FXComposite* parent, MeshInState* wizard, std::uint32_t solverSet)
     : Z3DWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y), wizard(wizard)
 {
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-class MeshInWizard;
-class SubdividePanel;
+class MeshInState;
+class CropPanel;
 class Zorva3DObjectBase;
 
 /// The names of a division's files for a model file B.E: B_GLOBAL.E,
@@ -34,8 +34,9 @@ public:
     enum { ID_SELECT_DIRECTORY = Z3DWizardPanel::ID_LAST, ID_LAST };
     enum Successor { TO_SURF = 0, TO_UNITS = 1, TO_END = 2 };
 
-    GlobLocPanel(FX::FXComposite* parent, MeshInWizard* wizard, Zorva3DObjectBase* application,
-                 SubdividePanel* subdividePanel);
+    /// The crop page's panel holds the selections of the local model.
+    GlobLocPanel(FX::FXComposite* parent, MeshInState* wizard, Zorva3DObjectBase* application,
+                 CropPanel* cropPanel);
     ~GlobLocPanel() override;
 
     void OnEnter() override;
@@ -46,9 +47,9 @@ public:
     void SelectDirectory();
     long onCmdSelectDirectory(FX::FXObject*, FX::FXSelector, void*);
 
-    MeshInWizard* wizard = nullptr;
+    MeshInState* wizard = nullptr;
     Zorva3DObjectBase* application = nullptr;
-    SubdividePanel* subdividePanel = nullptr;
+    CropPanel* cropPanel = nullptr;
     ZTools::ObsValue<ZTools::String> dirName;
     ZTools::ObsValue<ZTools::String> globalFileName;
     ZTools::ObsValue<ZTools::String> localFileName;
@@ -71,7 +72,7 @@ public:
     enum { ID_BROWSE_GLOBAL = Z3DWizardPanel::ID_LAST, ID_BROWSE_LOCAL, ID_LAST };
     enum Successor { TO_SURF = 0, TO_EXTRA = 1, TO_UNITS = 2, TO_END = 3 };
 
-    GetGlobLocPanel(FX::FXComposite* parent, MeshInWizard* wizard, std::uint32_t solverSet);
+    GetGlobLocPanel(FX::FXComposite* parent, MeshInState* wizard, std::uint32_t solverSet);
     ~GetGlobLocPanel() override;
 
     bool IsComplete() override;
@@ -81,6 +82,6 @@ public:
     void Browse(bool global);
     long onCmdBrowse(FX::FXObject*, FX::FXSelector, void*);
 
-    MeshInWizard* wizard = nullptr;
+    MeshInState* wizard = nullptr;
     ZTools::String lastDir;
 };

@@ -327,7 +327,7 @@ MeshInWizard::MeshInWizard(FXWindow* owner, const Z3DView::ViewState& viewState,
     AddPanel(unitsPanel, String(UiText("Specify the units used in FEM model")), String("units"), none);
     subdividePanel = new SubdividePanel(AddPage(), this, viewState);
     AddPanel(subdividePanel, String(UiText("Define a Local Submodel")), String("subdiv"), String("globloc"));
-    globLocPanel = new GlobLocPanel(AddPage(), this, application, subdividePanel);
+    globLocPanel = new GlobLocPanel(AddPage(), this, application, subdividePanel->cropPanel);
     AddPanel(globLocPanel, String(UiText("Save the Files")), String("globloc"),
              List<String>{String("surf"), String("units"), none});
     getGlobLocPanel = new GetGlobLocPanel(AddPage(), this, solverSet);
@@ -335,6 +335,10 @@ MeshInWizard::MeshInWizard(FXWindow* owner, const Z3DView::ViewState& viewState,
              List<String>{String("surf"), String("extra"), String("units"), none});
     readFailed = 0;
 }
+
+// Here, where the models and the crop model it owns are complete types.
+MeshInState::MeshInState() = default;
+MeshInState::~MeshInState() = default;
 
 MeshInWizard::~MeshInWizard()
 {

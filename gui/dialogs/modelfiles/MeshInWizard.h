@@ -10,6 +10,7 @@
 #include "base/String.h"
 #include "gui/dialogs/life/UnitsPanels.h"
 #include "gui/dialogs/modelfiles/MeshCommon.h"
+#include "gui/dialogs/modelfiles/MeshInState.h"
 #include "gui/framework/ViewInterfaces.h"
 #include "gui/framework/Wizard.h"
 
@@ -171,7 +172,7 @@ public:
 
 /// The import wizard; a local object of the import command, which owns the
 /// models it reads until GetResult hands them over.
-class MeshInWizard : public Z3DVsWizard, public MeshCommonMixIn {
+class MeshInWizard : public Z3DVsWizard, public MeshInState {
 public:
     MeshInWizard(FX::FXWindow* owner, const Z3DView::ViewState& viewState, Zorva3DObjectBase* application);
     ~MeshInWizard() override;
@@ -181,34 +182,14 @@ public:
     /// The choices, with the read models moved out.
     void GetResult(MeshInRecord& record);
 
-    /// Reads meshFile into model, with its checks; a failure tells the user,
-    /// sets readFailed and cancels the wizard. A true scan fills bcNodes.
-    void ReadModel(Z3DWizardPanel* page, bool scan);
-    /// Reads globalFile's load steps into globalModel; none when it fails.
-    void ReadGlobalModel(Z3DWizardPanel* page);
+    // MeshInState
+    void ReadModel(Z3DWizardPanel* page, bool scan) override;
+    void ReadGlobalModel(Z3DWizardPanel* page) override;
+    void Cancel() override { Z3DVsWizard::Cancel(); }
     /// Ends a failed read: readFailed set, the model dropped, the wizard cancelled.
     void FailRead();
 
     Zorva3DObjectBase* application = nullptr;
-    ZTools::ObsValue<int> importType{0};
-    ZTools::ObsValue<int> meshType{0};
-    ZTools::ObsValue<bool> hasExtraFiles{false};
-    ZTools::String meshFile;
-    ZTools::String origMeshFile;
-    ZTools::String globalFile;
-    ZTools::List<ZTools::FileName> extraFiles;
-    ZTools::List<ZTools::FileName> savedExtraFiles;
-    std::unique_ptr<ZTools::FemModel> model;
-    std::unique_ptr<ZTools::FemModel> pristineModel;
-    std::unique_ptr<ZTools::FemModel> globalModel;
-    std::unique_ptr<CropModelDisp> cropModel;
-    ZTools::Dict<int, int> bcNodes;
-    ZTools::List<int> retainedNodes;
-    bool retainAutoCutSurf = true;
-    ZTools::ObsValue<ZTools::String> localName;
-    ZTools::ObsValue<ZTools::String> globalName;
-    int femUnits = 0;
-    int readFailed = 0;
 
     MeshStartPanel* startPanel = nullptr;
     MeshFilePanel* filePanel = nullptr;

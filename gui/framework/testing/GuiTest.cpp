@@ -1,5 +1,7 @@
 #include "gui/framework/testing/GuiTest.h"
 
+#include "base/SettingsRegistry.h"
+
 #include <FXPNGImage.h>
 #include <X11/Xlib.h>
 #include <fontconfig/fontconfig.h>
@@ -77,8 +79,10 @@ struct AppCloser {
     }
 };
 
-// Every test gets a fresh profile directory, so settings written by one test
-// (or by the developer's own session) never reach another.
+// Every test gets a fresh profile directory and an empty settings store, as
+// a test in a process of its own has, so settings written by one test (or by
+// the developer's own session) never reach another, also when a run of the
+// whole program shuffles or repeats the tests.
 class HomePerTest : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo& info) override
@@ -98,6 +102,7 @@ public:
         current = home.string();
         setenv("HOME", current.c_str(), 1);
         setenv("USERPROFILE", current.c_str(), 1);
+        ZTools::SettingsRegistry::Instance() = ZTools::SettingsRegistry();
         LoadFontConfiguration();
     }
     std::string current;

@@ -5,9 +5,12 @@
 
 #include "base/SettingsRegistry.h"
 #include "base/tests/FileSizeLimit.h"
+#include "base/tests/RefusingFolder.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -333,6 +336,36 @@ TEST_F(FileDialogs, AFailedSaveLeavesTheOldFileAsItWas)
         }
         EXPECT_EQ(ReadAll(target), "keep me");
         EXPECT_EQ(Others(folder, "result.crk"), std::vector<std::string>{});
+    }
+    {
+        SCOPED_TRACE("a folder that takes no new file refuses the save and says why");
+        const std::string shared = home + "/shared";
+        std::string refusedText;
+        {
+            const ZTools::RefusingFolder refusing(shared, "result.crk", "keep me");
+            String name(refusing.File().c_str());
+            SaveFileStream out;
+            GuiTest::AnswerModal([&refusedText](FXWindow* box) {
+                EXPECT_STREQ(static_cast<FXTopWindow*>(box)->getTitle().text(), "File Save Error");
+                // The message is the label of the box that is no button's.
+                std::function<void(FXWindow*)> find = [&](FXWindow* parent) {
+                    for (FXWindow* child = parent->getFirst(); child; child = child->getNext()) {
+                        auto* label = dynamic_cast<FXLabel*>(child);
+                        if (label && !dynamic_cast<FXButton*>(child) && !label->getText().empty())
+                            refusedText = label->getText().text();
+                        find(child);
+                    }
+                };
+                find(box);
+                box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
+            });
+            EXPECT_FALSE(SaveFile(window, String("crk"), String("Crack"), out, name));
+            EXPECT_TRUE(GuiTest::ModalAnswered());
+            EXPECT_FALSE(out.is_open());
+        }
+        EXPECT_EQ(refusedText, "Error writing file (" + shared + "/result.crk)\n" + std::strerror(EACCES));
+        EXPECT_EQ(ReadAll(shared + "/result.crk"), "keep me");
+        EXPECT_EQ(Others(shared, "result.crk"), std::vector<std::string>{});
     }
     {
         SCOPED_TRACE("a save that succeeds");

@@ -1,4 +1,5 @@
 #include "gui/framework/TopLevels.h"
+#include "gui/framework/Canvas.h"
 #include "gui/framework/testing/GuiTest.h"
 
 #include <fxkeys.h>
@@ -182,4 +183,41 @@ TEST_F(TopLevels, EscapeClosesATopLevelUnlessTheFocusTakesIt)
     top->handle(top, FXSEL(SEL_KEYPRESS, 0), &event);
     GuiTest::Settle();
     EXPECT_FALSE(open());
+}
+
+TEST_F(TopLevels, EscapeInTheThreeDimensionalViewClosesItsWindow)
+{
+    // A click into the view gives it the focus; the key still ends the
+    // viewer window and cancels the dialog.
+    Show();
+    auto* top = new Z3DTopLevel(GuiTest::App(), "Viewer");
+    auto* viewCanvas = new Z3DCanvas(top->content, GuiTest::App(), nullptr, 0, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT,
+                                     64, 48);
+    top->create();
+    top->show(PLACEMENT_SCREEN);
+    GuiTest::Settle();
+    viewCanvas->setFocus();
+    ASSERT_EQ(top->content->getFocus(), viewCanvas);
+    // A press alone: the window is gone before a release could come.
+    FXEvent event{};
+    event.type = SEL_KEYPRESS;
+    event.code = KEY_Escape;
+    event.text = "";
+    top->handle(top, FXSEL(SEL_KEYPRESS, 0), &event);
+    GuiTest::Settle();
+    bool stillOpen = false;
+    for (FXWindow* child = GuiTest::App()->getRootWindow()->getFirst(); child; child = child->getNext())
+        stillOpen = stillOpen || child == top;
+    EXPECT_FALSE(stillOpen);
+
+    FXDialogBox dialog(window, "Dialog");
+    auto* dialogCanvas = new Z3DCanvas(&dialog, GuiTest::App(), nullptr, 0, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT,
+                                       64, 48);
+    GuiTest::AnswerModal([dialogCanvas](FXWindow* modal) {
+        dialogCanvas->setFocus();
+        GuiTest::PressKey(modal, KEY_Escape);
+    });
+    EXPECT_EQ(dialog.execute(PLACEMENT_SCREEN), 0u);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_FALSE(dialog.shown());
 }

@@ -10,6 +10,7 @@
 #include "gui/dialogs/growth/GrowthPlanWizard.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/shell/tests/ShellFixture.h"
+#include "gui/shell/tests/SolverBoxWatch.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
@@ -19,8 +20,12 @@
 #include "records/StepFileName.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
+#include "solvers/wrappers/tests/LaunchingWrapper.h"
+
+#include <chrono>
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace GrowthAnalysisTest {
 
@@ -55,6 +60,10 @@ public:
         if (mainWindow)
             run.pushedStatus = mainWindow->statusStack.Count();
         runs.push_back(run);
+        if (!slowSolver.empty()) {
+            RunSteps(curStep, fileName, plan.numSteps, growthStatus);
+            return;
+        }
         for (int step = 1; step <= writtenSteps; ++step) {
             String name = fileName;
             ZTools::StepFileName(name, curStep + step, "STEP");
@@ -76,12 +85,46 @@ public:
         workingDirectory = directory;
         return true;
     }
+    /// The steps of a real run, each analysis a solver started through the
+    /// launcher: the start step's analysis when there are no results, then
+    /// per step its growth, its analysis and its database. The analysis of
+    /// `slowStep` runs the slow solver, the others a quick one.
+    void RunSteps(int curStep, const String& fileName, int steps, ZCore::Z3DCoreGrowthStatus* status)
+    {
+        auto analyse = [&](int step) {
+            status->SetStep(step, 0);
+            status->SetStep(step, 1);
+            // What a solver wrapper changes before its solver runs.
+            String name = fileName;
+            ZTools::StepFileName(name, step, "STEP");
+            modelFileName = name;
+            historySummary.Record(step, name + ".zdb", 3, 0.0);
+            WrapperTest::LaunchingWrapper launcher;
+            const std::string& solver = step == slowStep ? slowSolver : quickSolver;
+            launcher.RunCommand(String(("\"" + solver + "\"").c_str()), String());
+            stateFlags |= Results;
+        };
+        status->Show();
+        if ((stateFlags & Results) == 0)
+            analyse(curStep);
+        for (int i = 1; i <= steps; ++i) {
+            status->SetStep(curStep + i, 2);
+            analyse(curStep + i);
+            String name = fileName;
+            ZTools::StepFileName(name, curStep + i, "STEP");
+            std::ofstream((std::string(name.CStr()) + ".zdb").c_str()) << "step database\n";
+        }
+        status->Hide();
+    }
 
     Z3DMainWindow* mainWindow = nullptr;
     int writtenSteps = 0;
     int stopCode = 0;
     int error = 0;
     bool cancelled = false;
+    std::string slowSolver;
+    std::string quickSolver;
+    int slowStep = -1;
     std::vector<Run> runs;
 };
 
@@ -403,6 +446,98 @@ TEST_F(GrowthAnalysis, TheFirstDialogIsForWhatTheCoreLacksAndItsCancelRunsNothin
         }
         EXPECT_TRUE(growthCore.runs.empty());
         EXPECT_EQ(growthCore.stateFlags & Z3DCore::AutoGrowthRun, 0);
+        delete object->mainWindow;
+        object.reset();
+    }
+}
+
+// Every solver run of the growth goes under the solver's box, under the
+// growth box; its Cancel stops the solver and ends the growth: stopped in the
+// start step's analysis the model is given back as it was, stopped later the
+// steps done before stay and the model is marked to be reread.
+TEST_F(GrowthAnalysis, EachSolverRunIsWatchedAndItsCancelEndsTheGrowthAfterTheStepsDone)
+{
+    const std::string slow = scratch.path + "/slow_solver";
+    const std::string quick = scratch.path + "/quick_solver";
+    std::ofstream(slow) << "#!/bin/sh\necho 'step 1 of 9 solved'\nsleep 60\necho never\n";
+    std::ofstream(quick) << "#!/bin/sh\necho 'quick step solved'\n";
+    chmod(slow.c_str(), 0755);
+    chmod(quick.c_str(), 0755);
+    const struct {
+        const char* what;
+        bool results;   // the run starts from results: no analysis of the start step
+        int slowStep;
+        const char* text;
+        int lastStep;   // the step the model is left at
+    } cases[] = {
+        {"stopped in the start step's analysis", false, 5,
+         "The solver was stopped and the crack growth cancelled.\nNo step was done: the model is as it was before "
+         "the run.",
+         4},
+        {"stopped in the third step's analysis", true, 8,
+         "The solver was stopped and the crack growth ended; the steps done before it are kept.\nReread the .zdb "
+         "file for last step before attempting to grow again.",
+         7},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        Zorva3DObject& application = Start();
+        growthCore.runs.clear();
+        growthCore.slowSolver = slow;
+        growthCore.quickSolver = quick;
+        growthCore.slowStep = row.slowStep;
+        if (row.results)
+            growthCore.stateFlags |= Z3DCore::Results;
+        const int flagsBefore = growthCore.stateFlags;
+        application.UpdateTitle();
+        const std::string titleBefore = application.mainWindow->getTitle().text();
+
+        bool underTheGrowthBox = false;
+        std::string caption;
+        std::vector<std::string> texts;
+        ShellTest::SolverBoxWatch watch;
+        watch.readyLine = "step 1 of 9 solved";
+        watch.next = BoxAnswer(caption, texts);
+        watch.beforeCancel = [&underTheGrowthBox](Z3DStatusMessage& box) {
+            for (FXWindow* top = box.getRoot()->getFirst(); top; top = top->getNext()) {
+                auto* other = dynamic_cast<Z3DStatusMessage*>(top);
+                if (other && other != &box && other->shown() &&
+                    std::string(other->getTitle().text()) == "Automatic crack growth status")
+                    underTheGrowthBox = box.getY() >= other->getY() + other->getHeight();
+            }
+        };
+        const auto start = std::chrono::steady_clock::now();
+        RunAnalysis(application, 4, {watch.Answer()});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+
+        EXPECT_EQ(watch.title, "Solver Status");
+        ASSERT_EQ(watch.lines.size(), 3u);
+        EXPECT_EQ(watch.lines[0], "Running: \"" + slow + "\"");
+        EXPECT_EQ(watch.lines[1].substr(0, 14), "Elapsed time: ");
+        EXPECT_TRUE(underTheGrowthBox);
+        EXPECT_EQ(caption, "Crack Growth Cancelled");
+        EXPECT_TRUE(Contains(texts, row.text)) << (texts.empty() ? "" : texts.front());
+        EXPECT_EQ(growthCore.currentCrackStep, row.lastStep);
+        if (row.results) {
+            // The steps before the stopped one are kept; the model follows the last.
+            for (int step = 6; step <= 7; ++step) {
+                String name(Base().c_str());
+                ZTools::StepFileName(name, step, "STEP");
+                EXPECT_TRUE(std::ifstream((std::string(name.CStr()) + ".zdb").c_str()).good()) << step;
+            }
+            EXPECT_EQ(std::string(growthCore.modelFileName.CStr()), Base() + "_STEP_007");
+            const int marked = Z3DCore::UnsavedChanges | Z3DCore::AutoGrowthRun;
+            EXPECT_EQ(growthCore.stateFlags & marked, marked);
+            EXPECT_EQ(growthCore.stateFlags & Z3DCore::Results, 0);
+            EXPECT_FALSE(growthCore.femResults);
+            EXPECT_FALSE(Enabled(application, "CmdGrowthAnalysis"));
+        } else {
+            EXPECT_STREQ(growthCore.modelFileName.CStr(), "bracket_crack_STEP_004");
+            EXPECT_EQ(growthCore.stateFlags, flagsBefore);
+            EXPECT_EQ(growthCore.historySummary.items.Count(), 0);
+            EXPECT_EQ(std::string(application.mainWindow->getTitle().text()), titleBefore);
+            EXPECT_TRUE(Enabled(application, "CmdGrowthAnalysis"));
+        }
         delete object->mainWindow;
         object.reset();
     }

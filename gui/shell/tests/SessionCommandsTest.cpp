@@ -716,12 +716,15 @@ TEST(TimingReports, TheBatchReportIsWrittenOnlyWhenATimerRan)
     }
     ZTools::Timers::Instance().Stop(ZTools::Timers::Instance().Start("batch test", 0));
     WriteBatchTimingReport();
+    // The process's timers are listed, among them those of earlier tests.
     std::ifstream in(file);
-    std::string first, second;
+    std::string first, line;
     std::getline(in, first);
-    std::getline(in, second);
     EXPECT_EQ(first, "Batch wall-clock timings:");
-    EXPECT_NE(second.find("batch test"), std::string::npos);
+    bool listed = false;
+    while (std::getline(in, line))
+        listed = listed || line.find("batch test") != std::string::npos;
+    EXPECT_TRUE(listed);
     ClearAllSettings();
 }
 

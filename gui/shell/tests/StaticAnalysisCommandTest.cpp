@@ -8,15 +8,20 @@
 #include "gui/dialogs/sif/SifMethodPanels.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/shell/tests/ShellFixture.h"
+#include "gui/shell/tests/SolverBoxWatch.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/AbaqusOutOptions.h"
+#include "records/AnalysisMeta.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
+#include "solvers/wrappers/tests/LaunchingWrapper.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +55,11 @@ public:
             throw ZCore::ExceptionBase(runError, "solver detail");
         if (runCancelled)
             throw Zorva3DObjectBase::CancelException();
+        if (!solverProgram.empty()) {
+            // The solver runs after the run has put its (half-made) results in place.
+            WrapperTest::LaunchingWrapper launcher;
+            launcher.RunCommand(String(("\"" + solverProgram + "\"").c_str()), String());
+        }
     }
     void ComputeSif(SifCompParams& params, bool throwErrors) override
     {
@@ -75,6 +85,8 @@ public:
     Z3DMainWindow* mainWindow = nullptr;
     int runError = 0;
     bool runCancelled = false;
+    /// A program the run starts through the launcher, as a solver.
+    std::string solverProgram;
     int sifError = 0;
     bool rewriteFails = false;
     std::vector<Run> runs;
@@ -416,4 +428,60 @@ TEST_F(StaticAnalysis, PreparedSifParametersFollowTheModelAndTheTemplate)
         EXPECT_TRUE(params.midsideDispCorr);
         EXPECT_EQ(params.crackFaceContact, analysisCore.HasCrackFaceContact());
     }
+}
+
+TEST_F(StaticAnalysis, TheSolverRunsUnderAStatusBoxWhoseCancelStopsItAndKeepsTheModel)
+{
+    // A solver that says where it is and then works for a long time, in a
+    // child of its own that the stop must end too.
+    const std::string solver = scratch.path + "/slow_solver";
+    {
+        std::ofstream(solver) << "#!/bin/sh\necho 'step 1 of 9 solved'\nsleep 60\necho never\n";
+    }
+    chmod(solver.c_str(), 0755);
+    Zorva3DObject& application = Start(Z3DCore::InsertedFlaw | Z3DCore::FlawFronts | Z3DCore::Results);
+    analysisCore.solverProgram = solver;
+    analysisCore.femResults = std::make_unique<ZTools::FemResults>();
+    const ZTools::FemResults* resultsBefore = analysisCore.femResults.get();
+    analysisCore.analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
+    analysisCore.analysisMeta->resultFile = String("earlier.dtp");
+    analysisCore.modelFileName = String("part.zdb");
+    analysisCore.currentCrackStep = 2;
+    const int flagsBefore = analysisCore.stateFlags;
+    application.UpdateTitle();
+    const std::string titleBefore = application.mainWindow->getTitle().text();
+
+    std::string caption;
+    std::vector<std::string> texts;
+    // The box is looked at until the solver's line and a second of elapsed
+    // time are on it; then Cancel, and the next box is the run's end.
+    ShellTest::SolverBoxWatch watch;
+    watch.readyLine = "step 1 of 9 solved";
+    watch.next = BoxAnswer(caption, texts);
+    AnswerInTurn({FinishWizard(scratch.path, "part_crack.zdb"), watch.Answer()});
+    const auto start = std::chrono::steady_clock::now();
+    ChooseMenuItem(application, "Static Crack Analysis...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+
+    EXPECT_EQ(watch.title, "Solver Status");
+    ASSERT_EQ(watch.lines.size(), 3u);
+    EXPECT_EQ(watch.lines[0], "Running: \"" + solver + "\"");
+    EXPECT_EQ(watch.lines[1].substr(0, 14), "Elapsed time: ");
+    EXPECT_NE(watch.lines[1], "Elapsed time: 0:00");
+    EXPECT_EQ(watch.lines[2], "step 1 of 9 solved");
+    // Reported as cancelled, and the core as it was before the run.
+    EXPECT_EQ(caption, "Analysis Cancelled");
+    EXPECT_TRUE(Contains(texts, "The solver was stopped and the analysis cancelled.\nNo results were read: the "
+                                "model is as it was before the run."));
+    EXPECT_EQ(analysisCore.femResults.get(), resultsBefore);
+    EXPECT_EQ(analysisCore.stateFlags, flagsBefore);
+    ASSERT_TRUE(analysisCore.analysisMeta);
+    EXPECT_EQ(analysisCore.analysisMeta->resultFile, String("earlier.dtp"));
+    EXPECT_EQ(analysisCore.historySummary.items.Count(), 0);
+    EXPECT_EQ(analysisCore.modelFileName, String("part.zdb"));
+    EXPECT_EQ(analysisCore.currentCrackStep, 2);
+    EXPECT_EQ(std::string(application.mainWindow->getTitle().text()), titleBefore);
+    EXPECT_TRUE(analysisCore.sifs.empty());
+    EXPECT_TRUE(analysisCore.rewrites.empty());
 }

@@ -1,6 +1,8 @@
 #include "gui/view/AviWriter.h"
 #include "gui/view/Contour.h"
 
+#include "gui/framework/testing/GuiTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -87,7 +89,8 @@ Movie Parse(const std::vector<std::uint8_t>& bytes)
 
 class AviWriterTest : public testing::Test {
 protected:
-    std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "movie.avi";
+    // The test's own folder: other test programs on the machine write movies too.
+    std::filesystem::path file = std::filesystem::path(GuiTest::HomeDirectory()) / "movie.avi";
     void TearDown() override { std::filesystem::remove(file); }
 };
 
@@ -225,7 +228,7 @@ TEST_F(AviWriterTest, UnwritableFileLeavesNothing)
 {
     AviWriter writer;
     writer.frames.Append(DevIndBitmap(4, 4));
-    const std::filesystem::path missing = std::filesystem::path(testing::TempDir()) / "no-such-dir" / "m.avi";
+    const std::filesystem::path missing = std::filesystem::path(GuiTest::HomeDirectory()) / "no-such-dir" / "m.avi";
     EXPECT_FALSE(writer.Write(missing.string().c_str()));
     EXPECT_FALSE(std::filesystem::exists(missing));
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace FX;
 using Z3DView::Color;
 using ZTools::String;
@@ -270,6 +272,14 @@ bool OverlayScene(DisplayObject& display, int)
     return ok;
 }
 
+/// The file of a backend's mask, named after the test process: the scenes are
+/// drawn in child processes of it, and test runs at once share the folder.
+std::filesystem::path MaskFile(int backend, int testProcess)
+{
+    return std::filesystem::path(testing::TempDir()) /
+           ("mask" + std::to_string(backend) + "-" + std::to_string(testProcess));
+}
+
 /// A scene of every kind, its mask of non-background pixels written to a file.
 bool MaskScene(DisplayObject& display, int backend)
 {
@@ -280,7 +290,7 @@ bool MaskScene(DisplayObject& display, int backend)
     display.PopMarkerType();
     display.AddFixed({-1.2, 1.2, 0.0}, 0.05);
     const Z3DView::PixelImage image = Picture(display);
-    std::ofstream out(std::filesystem::path(testing::TempDir()) / ("mask" + std::to_string(backend)));
+    std::ofstream out(MaskFile(backend, static_cast<int>(getppid())));
     for (const auto& row : image.rows)
         for (std::uint32_t pixel : row)
             out << (pixel == 0xffffff ? '0' : '1');
@@ -321,8 +331,11 @@ TEST(Backends, SilhouettesAgree)
     InOwnProcess(2, MaskScene);
     std::string masks[2];
     for (int backend : {1, 2}) {
-        std::ifstream in(std::filesystem::path(testing::TempDir()) / ("mask" + std::to_string(backend)));
+        const std::filesystem::path file = MaskFile(backend, static_cast<int>(getpid()));
+        std::ifstream in(file);
         std::getline(in, masks[backend - 1]);
+        in.close();
+        std::filesystem::remove(file);
     }
     ASSERT_EQ(masks[0].size(), static_cast<std::size_t>(kSize * kSize));
     ASSERT_EQ(masks[1].size(), masks[0].size());

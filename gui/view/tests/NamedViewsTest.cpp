@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -130,6 +132,21 @@ protected:
     {
         std::ofstream(home + "/" + name) << text;
     }
+    // The name the save dialog proposes now, the dialog cancelled. The
+    // numbering is the process's: a test that runs after others in one
+    // process starts where they left it.
+    std::string ProposedName()
+    {
+        std::string proposed;
+        Run({[&proposed](FXWindow* modal) {
+                auto* box = static_cast<Z3DDialogBox*>(modal);
+                ASSERT_NE(NamePanel(modal), nullptr);
+                proposed = NamePanel(modal)->field->getText().text();
+                box->handle(box->cancelButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_CANCEL), nullptr);
+            }},
+            views->saveButton);
+        return proposed;
+    }
     Z3DNamedViews* views = nullptr;
 };
 
@@ -137,16 +154,21 @@ TEST_F(NamedViews, TheProposedNameFollowsTheNumberedViews)
 {
     struct Row {
         const char* added;
-        const char* proposed;
+        int proposed;
     };
+    // In a fresh process the numbering starts at 1; it never goes back.
+    const std::string first = ProposedName();
+    ASSERT_EQ(first.rfind("view_", 0), 0u) << first;
+    const int start = std::atoi(first.c_str() + 5);
+    ASSERT_GE(start, 1);
     // Each row adds its view to those of the rows before.
-    const Row rows[] = {{nullptr, "view_1"}, {"view_ab", "view_1"}, {"View_9", "view_1"}, {"view_7", "view_8"},
-                        {"view_3", "view_8"}};
+    const Row rows[] = {{nullptr, 1}, {"view_ab", 1}, {"View_9", 1}, {"view_7", 8}, {"view_3", 8}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.proposed);
+        const std::string expected = "view_" + std::to_string(std::max(start, row.proposed));
+        SCOPED_TRACE(expected);
         if (row.added)
             ViewMngrBase::Instance().AddView(String(row.added), SomeCamera(0));
-        Run({CancelName(row.proposed)}, views->saveButton);
+        Run({CancelName(expected)}, views->saveButton);
     }
     // Cancelled, the dialogs saved nothing.
     EXPECT_EQ(Names().size(), 5u);
@@ -158,9 +180,10 @@ TEST_F(NamedViews, SavingUnderAnExistingNameAsksAndOnlyYesReplaces)
     const Camera current = SomeCamera(3);
     panel->SetCamera(current);
     const std::string camFile = home + "/front.cam";
+    const std::string proposed = ProposedName();
 
     // No shows the dialog again as typed; Cancel then saves nothing, writes no file.
-    Run({Name("view_1", "front", true), Question(FXMessageBox::ID_CLICKED_NO), Name("front", ""),
+    Run({Name(proposed, "front", true), Question(FXMessageBox::ID_CLICKED_NO), Name("front", ""),
          Question(FXMessageBox::ID_CLICKED_CANCEL)},
         views->saveButton);
     EXPECT_EQ(Names(), (std::vector<std::string>{"(reset) (d)", "front"}));
@@ -170,7 +193,7 @@ TEST_F(NamedViews, SavingUnderAnExistingNameAsksAndOnlyYesReplaces)
     EXPECT_FALSE(std::filesystem::exists(camFile));
 
     // Yes replaces the camera, and the ticked box writes the new one.
-    Run({Name("view_1", "front", true), Question(FXMessageBox::ID_CLICKED_YES), ViewTest::FileAnswer("front.cam")},
+    Run({Name(proposed, "front", true), Question(FXMessageBox::ID_CLICKED_YES), ViewTest::FileAnswer("front.cam")},
         views->saveButton);
     EXPECT_EQ(Names(), (std::vector<std::string>{"(reset) (d)", "front"}));
     ASSERT_TRUE(ViewMngrBase::Instance().FindView(String("front"), stored));

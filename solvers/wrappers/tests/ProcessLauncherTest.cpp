@@ -3,13 +3,21 @@
 #include "base/Logger.h"
 #include "base/tests/TestFiles.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/RunWatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -247,3 +255,175 @@ TEST_F(ProcessLauncher, DeleteFilesRemovesOnlyWhatExists)
 }
 
 } // namespace
+
+namespace {
+
+/// A watcher that keeps what it is told and stops the child on request.
+class RecordingWatcher : public ZCore::RunWatcher {
+public:
+    void Started(const String& commandLine) override { started.push_back(commandLine.CStr()); }
+    void Output(const String& line) override { lines.push_back(line.CStr()); }
+    bool Poll() override
+    {
+        ++polls;
+        if (throwOnPoll && !lines.empty())
+            throw std::runtime_error("the watcher failed");
+        return stopWhen && stopWhen(*this);
+    }
+    bool Saw(const std::string& line) const
+    {
+        for (const std::string& seen : lines)
+            if (seen == line)
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> started;
+    std::vector<std::string> lines;
+    int polls = 0;
+    bool throwOnPoll = false;
+    std::function<bool(const RecordingWatcher&)> stopWhen;
+};
+
+// Writes to both streams, a blank line and a progress counter ended by
+// carriage returns, says whether it leads a process group of its own, and
+// ends with status 3 after a while.
+const char* kTalkingProgram = R"(#!/usr/bin/env python3
+import os, sys, time
+print("first line", flush=True)
+print("   ", flush=True)
+sys.stdout.write("progress 1\rprogress 2\n")
+sys.stdout.flush()
+sys.stderr.write("on the error stream\n")
+sys.stderr.flush()
+print("group leader" if os.getpgrp() == os.getpid() else "in the caller's group", flush=True)
+time.sleep(0.3)
+print("  last line  ", flush=True)
+sys.exit(3)
+)";
+
+// Leaves a grandchild behind (its pid in the file), says so and waits;
+// the first argument is a shell command run before, such as a trap.
+const char* kWaitingProgram = R"(#!/bin/sh
+eval "$1"
+sleep 60 &
+echo $! > "$2"
+echo "waiting"
+wait
+)";
+
+/// Whether the process has ended (gone, or a zombie nobody reaped yet).
+bool Ended(const std::string& pid)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    if (!stat)
+        return true;
+    std::string text;
+    std::getline(stat, text);
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
+} // namespace
+
+TEST_F(ProcessLauncher, AWatchedChildLeadsItsGroupAndItsLinesReachTheWatcher)
+{
+    WriteProgram(At("second/talker"), kTalkingProgram);
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "standard output to a file" : "standard output to the watcher");
+        RecordingWatcher watcher;
+        const std::string output = toFile ? At("talk.txt") : "";
+        int status = -1;
+        {
+            const ZCore::ScopedRunWatcher watching(watcher);
+            EXPECT_EQ(ZCore::CurrentRunWatcher(), &watcher);
+            EXPECT_TRUE(wrapper.RunCommand("\"talker\" -x", output.c_str(), &status));
+        }
+        EXPECT_EQ(ZCore::CurrentRunWatcher(), nullptr);
+        EXPECT_EQ(status, 3);
+        EXPECT_EQ(watcher.started, std::vector<std::string>{"\"talker\" -x"});
+        for (const char* line : {"first line", "progress 1", "progress 2", "on the error stream", "group leader"})
+            EXPECT_TRUE(watcher.Saw(line)) << line;
+        EXPECT_FALSE(watcher.Saw(""));
+        ASSERT_FALSE(watcher.lines.empty());
+        EXPECT_EQ(watcher.lines.back(), "last line");
+        EXPECT_GE(watcher.polls, 1);
+        if (toFile) {
+            EXPECT_EQ(ReadTextFile(output).substr(0, 11), "first line\n");
+        }
+    }
+    // Unwatched, the child stays in this process's group, as before.
+    const std::string output = At("unwatched.txt");
+    wrapper.RunCommand("\"talker\"", output.c_str());
+    EXPECT_NE(ReadTextFile(output).find("in the caller's group"), std::string::npos);
+}
+
+TEST_F(ProcessLauncher, AStopEndsTheChildsWholeGroupBeforeTheRunReturns)
+{
+    WriteProgram(At("second/waiter"), kWaitingProgram);
+    const struct {
+        const char* name;
+        const char* before;
+        bool watcherThrows;
+    } cases[] = {
+        {"stopped on request", "", false},
+        {"the end request ignored", "trap '' TERM", false},
+        {"the watcher throws", "", true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string pidFile = At("grandchild.pid");
+        fs::remove(pidFile);
+        RecordingWatcher watcher;
+        watcher.throwOnPoll = row.watcherThrows;
+        watcher.stopWhen = [](const RecordingWatcher& seen) { return seen.Saw("waiting"); };
+        ZTools::List<String> arguments;
+        arguments.Append(String(row.before));
+        arguments.Append(String(pidFile.c_str()));
+        const auto start = std::chrono::steady_clock::now();
+        bool stopped = false;
+        try {
+            const ZCore::ScopedRunWatcher watching(watcher);
+            wrapper.RunProgramInDir(At("work/deck.inp").c_str(), "\"waiter\"", arguments, "");
+        } catch (const ZCore::RunCancelled& cancelled) {
+            stopped = !row.watcherThrows;
+            EXPECT_EQ(std::string(cancelled.commandLine.CStr()).substr(0, 8), "\"waiter\"");
+        } catch (const std::runtime_error&) {
+            stopped = row.watcherThrows;
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        const std::string grandchild = ReadTextFile(pidFile);
+        ASSERT_FALSE(grandchild.empty());
+        const std::string pid = grandchild.substr(0, grandchild.find('\n'));
+        // The group ends with its leader; give the reaper of orphans a moment.
+        for (int i = 0; i < 100 && !Ended(pid); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(Ended(pid)) << pid;
+        EXPECT_TRUE(Logged("WARNING Stopped: \"waiter\" \"" + std::string(row.before) + "\" \"" + pidFile + "\""));
+    }
+}
+
+TEST_F(ProcessLauncher, AWatchedRunOutlivesAStandardOutputNobodyReads)
+{
+    // The child's output is passed on to ours; a reader of ours that went
+    // away must not end this process.
+    WriteProgram(At("second/talker"), kTalkingProgram);
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[1]);
+    RecordingWatcher watcher;
+    int status = -1;
+    {
+        const ZCore::ScopedRunWatcher watching(watcher);
+        wrapper.RunCommand("\"talker\"", "", &status);
+    }
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    EXPECT_EQ(status, 3);
+    EXPECT_TRUE(watcher.Saw("last line"));
+}

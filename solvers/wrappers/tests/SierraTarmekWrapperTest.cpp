@@ -157,9 +157,11 @@ TEST_F(SierraRun, MergeNumbersAddedBoundaryConditionsFromZero)
     EXPECT_STREQ(region[2].CStr(), ":/proc/reg/bc_1:BOUND_COND");
     EXPECT_STREQ(region[3].CStr(), "end");
 
-    // Without any input tree nothing is read that is not there.
+    // Without any input tree nothing is read that is not there (the first
+    // merge used its global model up).
     ZTools::FemModel bare(*core.femModel);
-    EXPECT_NE(wrapper.MergeModels(&bare, &global, options, core), nullptr);
+    ZTools::FemModel bareGlobal(*core.femModel);
+    EXPECT_NE(wrapper.MergeModels(&bare, &bareGlobal, options, core), nullptr);
 }
 
 TEST_F(SierraRun, RecordingDefaultsAndFlags)

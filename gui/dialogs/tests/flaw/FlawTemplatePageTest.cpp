@@ -1,12 +1,15 @@
 #include "gui/dialogs/flaw/FlawTemplatePage.h"
 
 #include "gui/dialogs/analysis/TemplatePanels.h"
+#include "flaws/DisplayTemplate.h"
+#include "flaws/ParametricFlaw.h"
 #include "gui/dialogs/flaw/FlawWizardData.h"
 #include "gui/dialogs/tests/flaw/FlawTestSupport.h"
 #include "gui/framework/ObsFields.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace FX;
 using FlawTesting::Vectors;
@@ -39,6 +42,22 @@ protected:
     }
     /// Runs the wizard; `steps` runs on the template page once it was painted.
     void Run(const std::function<void()>& steps) { RunAfterNext([&] { return page->drawn; }, steps); }
+    /// Runs the wizard on a 1 x 0.5 ellipse crack; `steps` gets its shape flaw
+    /// and the mean area of its patches.
+    void RunOnEllipse(const std::function<void(ZTools::ParametricFlaw& shaped, double area)>& steps)
+    {
+        data.e_a.Set(1.0);
+        data.e_b.Set(0.5);
+        Crack(0);
+        Host();
+        Run([&] {
+            auto* shaped = dynamic_cast<ZTools::ParametricFlaw*>(data.shape_flaw.get());
+            ASSERT_NE(shaped, nullptr);
+            const double area = shaped->MeanPatchArea();
+            ASSERT_GT(area, 0.0);
+            steps(*shaped, area);
+        });
+    }
 
     FlawWizardData data;
     FlawTesting::RecordingDisplay display;
@@ -170,6 +189,92 @@ TEST_F(FlawTemplatePage, FinishRefinesUntilFewerThanEightSegmentsPerCurve)
     });
 }
 
+// Patches coarse for the template raise the shape's refinement count, once
+// per change, which the wizard hands to the insertion; a front that carries
+// no template shows none.
+TEST_F(FlawTemplatePage, CoarsePatchesRaiseTheRefinementCountAndPlainFrontsShowNoTemplate)
+{
+    struct Case {
+        const char* name;
+        int crackType;
+        double radiusOverMeanArea;
+        int count;
+    };
+    const Case cases[] = {
+        {"ellipse, patches above 25 radii", 0, 1.0 / 30.0, 2},
+        {"ellipse, patches below 25 radii", 0, 1.0 / 20.0, 1},
+        {"through crack", 1, 1.0 / 30.0, 2},
+        {"user points, patches above one radius", 7, 0.9, 2},
+        {"user points, patches below one radius", 7, 1.1, 1},
+        {"user mesh", 8, 1.0 / 1000.0, 1},
+    };
+    RunOnEllipse([&](ZTools::ParametricFlaw& shaped, double area) {
+        // The rule alone: a template this small would take long to draw.
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            data.crack_type.Set(c.crackType);
+            shaped.refinementLevel = 1;
+            data.template_params.Radii[0] = area * c.radiusOverMeanArea;
+            page->RefineForTemplate();
+            EXPECT_EQ(shaped.refinementLevel, c.count);
+            // Once more: the area per level is now below the limit.
+            page->RefineForTemplate();
+            EXPECT_EQ(shaped.refinementLevel, c.count);
+        }
+        // Typed into the page, a radius that leaves the patches coarse raises the count.
+        data.crack_type.Set(7);
+        shaped.refinementLevel = 1;
+        page->radii_on_enter.Clear();
+        page->radius_value.Set(area * 0.9);
+        EXPECT_EQ(shaped.refinementLevel, 2);
+        data.crack_type.Set(0);
+        page->radii_on_enter.Clear();
+        page->radius_value.Set(0.05);
+        ASSERT_GT(Vectors(display, "template"), 0);
+        data.placed_flaw->SetTemplateFront(0, false);
+        page->UpdateTemplate();
+        EXPECT_EQ(Vectors(display, "template"), 0);
+        EXPECT_GT(FlawTesting::Triangles(display, "flaw"), 0);
+        data.placed_flaw->SetTemplateFront(0, true);
+        page->UpdateTemplate();
+        EXPECT_GT(Vectors(display, "template"), 0);
+    });
+}
+
+TEST_F(FlawTemplatePage, TheSubdivisionPassFollowsTheRadiusInForce)
+{
+    struct Case {
+        const char* name;
+        int countBefore;
+        std::vector<double> radiiOverMeanArea; // typed in turn
+        int count;
+    };
+    const Case cases[] = {
+        {"small radii, then a large one", 1, {1.0 / 100.0, 1.0 / 150.0, 1.0 / 10.0}, 1},
+        {"a large radius, then small ones", 1, {1.0 / 12.0, 1.0 / 100.0, 1.0 / 150.0}, 2},
+        {"the flaw's own passes stay", 3, {1.0 / 100.0, 1.0 / 140.0, 1.0 / 10.0}, 3},
+        {"the flaw's own passes and one for the radius", 3, {1.0 / 11.0, 1.0 / 100.0}, 4},
+    };
+    RunOnEllipse([&](ZTools::ParametricFlaw& shaped, double area) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            shaped.refinementLevel = c.countBefore;
+            // No radius here is small enough next to the first to warn.
+            page->radii_on_enter.Clear();
+            for (double ratio : c.radiiOverMeanArea)
+                page->radius_value.Set(area * ratio);
+            EXPECT_EQ(shaped.refinementLevel, c.count);
+        }
+        // Redrawing at one small radius (the full-template switch does) adds no pass either.
+        shaped.refinementLevel = 1;
+        page->radii_on_enter.Clear();
+        page->radius_value.Set(area / 90.0);
+        for (int i = 0; i < 3; ++i)
+            page->UpdateTemplate();
+        EXPECT_EQ(shaped.refinementLevel, 2);
+    });
+}
+
 TEST_F(FlawTemplatePage, TinyRadiusAndOddCircumferentialCountWarn)
 {
     data.e_a.Set(1.0);
@@ -186,6 +291,17 @@ TEST_F(FlawTemplatePage, TinyRadiusAndOddCircumferentialCountWarn)
         AnswerWarning(&caption);
         page->radius_value.Set(0.1 / 200.0);
         EXPECT_EQ(caption, "Template Radius");
+        // Ten million times too small: warned about, then drawn with no more
+        // lines than the drawing's bound allows (an interval is 4 + 6
+        // quadrilaterals of 4 edges each), while Finish still sees the
+        // template's own element count.
+        caption.clear();
+        AnswerWarning(&caption);
+        page->radius_value.Set(1e-8);
+        EXPECT_EQ(caption, "Template Radius");
+        EXPECT_GT(Vectors(display, "template"), 0);
+        EXPECT_LE(Vectors(display, "template"), 40 * (ZTools::DisplayTemplate::kMaxDrawnIntervals + 2));
+        EXPECT_GT(page->max_template_segments, 1000000);
         page->radius_value.Set(0.1);
 
         caption.clear();

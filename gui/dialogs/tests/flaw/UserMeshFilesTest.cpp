@@ -3,6 +3,8 @@
 #include "gui/dialogs/flaw/UserPoints.h"
 #include "solvers/wrappers/UserMeshReaders.h"
 
+#include "gui/framework/testing/GuiTest.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,7 +88,8 @@ TEST(UserMeshCheck, CrackNeedsSurfaceElementsAndVoidSolids)
 
 std::string WriteFile(const std::string& name, const std::string& text)
 {
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / name;
+    // In the test's own folder, not one that test runs at once share.
+    const std::filesystem::path path = std::filesystem::path(GuiTest::HomeDirectory()) / name;
     std::ofstream(path) << text;
     return path.string();
 }
@@ -123,7 +126,7 @@ TEST(UserFlawMesh, ReadsByExtensionAndReportsWhatFailed)
 
     EXPECT_EQ(ZTools::ReadUserFlawMesh(WriteFile("umf_mesh.g", triangle).c_str(), mesh).status, UserMeshRead::NotRead);
     EXPECT_EQ(ZTools::ReadUserFlawMesh(WriteFile("umf_none", triangle).c_str(), mesh).status, UserMeshRead::NotRead);
-    EXPECT_EQ(ZTools::ReadUserFlawMesh((testing::TempDir() + "umf_missing.inp").c_str(), mesh).status,
+    EXPECT_EQ(ZTools::ReadUserFlawMesh((GuiTest::HomeDirectory() + "/umf_missing.inp").c_str(), mesh).status,
               UserMeshRead::Failed);
 }
 

@@ -1,9 +1,13 @@
 #include "gui/dialogs/loads/GrowthModelWizard.h"
 
 #include "growth/rates/GrowthCatalogue.h"
+#include "growth/rates/NasgroEntryData.h"
+#include "gui/dialogs/materials/Nasgro3Entry.h"
+#include "gui/dialogs/materials/NasgroPropsWizard.h"
 #include "gui/dialogs/tests/life/LifeTesting.h"
 #include "gui/dialogs/tests/loads/LoadsTestSupport.h"
 #include "gui/dialogs/tests/materials/MatPlotsTestSupport.h"
+#include "gui/dialogs/tests/materials/NasgroTestSupport.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/NumericTables.h"
@@ -11,6 +15,7 @@
 #include "records/UserAPI.h"
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +70,32 @@ protected:
         shown.push_back(static_cast<FXTopWindow*>(modal)->getTitle().text());
         EXPECT_EQ(modal, PageOf(*wizard, panel));
     }
+    // Runs the wizard to a cyclic model: `choose` on the select page, the
+    // temperature page as it is, `edit` on the editor, whose page then goes
+    // on when complete (an incomplete page would keep the wizard open) and
+    // is cancelled otherwise. The wizard's result.
+    bool RunCyclesEditor(const std::function<void(FXWindow* select)>& choose,
+                         const std::function<void(FXWindow* editor, GrowthModelWizPanel* page)>& edit)
+    {
+        GuiTest::AnswerModal([&](FXWindow*) {
+            wizard->data.makeCycles.Set(true);
+            GuiTest::AnswerModal([&](FXWindow* select) {
+                choose(select);
+                GuiTest::AnswerModal([&](FXWindow*) {
+                    GuiTest::AnswerModal([&](FXWindow* editor) {
+                        GrowthModelWizPanel* page = wizard->cyclesPanel;
+                        edit(editor, page);
+                        growth_records::Press(NextEnabled(*wizard, page) ? PageOf(*wizard, page)->nextButton
+                                                                         : PageOf(*wizard, page)->cancelButton);
+                    });
+                    Next(*wizard, wizard->cyclesTempPanel);
+                });
+                Next(*wizard, wizard->selectPanel);
+            });
+            Next(*wizard, wizard->typesPanel);
+        });
+        return wizard->Execute();
+    }
     std::unique_ptr<GrowthModelWizard> wizard;
 };
 
@@ -107,49 +138,36 @@ TEST_F(GrowthModelWizards, NeitherModelKeepsNextDisabledAndTimeOnlyGoesStraightT
 
 TEST_F(GrowthModelWizards, AParisWalkerModelMadeOnTheTemperaturePageIsEditedAndHandedBack)
 {
-    GuiTest::AnswerModal([&](FXWindow*) {
-        wizard->data.makeCycles.Set(true);
-        GuiTest::AnswerModal([&](FXWindow* cycles) {
+    const bool finished = RunCyclesEditor(
+        [&](FXWindow* cycles) {
             EXPECT_EQ(cycles, PageOf(*wizard, wizard->selectPanel));
             EXPECT_EQ(wizard->data.rateType.value, kParis);
             EXPECT_EQ(wizard->data.ratioType.value, 0);
             wizard->data.ratioType.Set(1);
-            GuiTest::AnswerModal([&](FXWindow*) {
-                GuiTest::AnswerModal([&](FXWindow* editor) {
-                    EXPECT_EQ(editor, PageOf(*wizard, wizard->cyclesPanel));
-                    GrowthModelWizPanel* page = wizard->cyclesPanel;
-                    // The model was made on leaving the temperature page.
-                    EXPECT_NE(wizard->data.cyclesModel, nullptr);
-                    if (!page->model) {
-                        ADD_FAILURE() << "no model in the editor";
-                        growth_records::Press(PageOf(*wizard, page)->cancelButton);
-                        return;
-                    }
-                    EXPECT_EQ(page->model->RatioCode(), 1);
-                    // Without units nothing can be finished.
-                    EXPECT_FALSE(NextEnabled(*wizard, page));
-                    page->units.Set(mat_plots_test_support::MetresMpaCelsius());
-                    // The Paris values, then the Walker exponents in the same row.
-                    const char* rate[] = {"2e-11", "3", "2", "60"};
-                    for (int j = 0; j < page->rateTable->getNumColumns(); ++j)
-                        page->rateTable->setItemText(0, j, j < 4 ? rate[j] : "0.5");
-                    for (int j = 0; j < page->ratioTable->getNumColumns(); ++j)
-                        page->ratioTable->setItemText(0, j, "0.5");
-                    page->modelLabel.Set(ZTools::String("wizard steel"));
-                    const bool complete = NextEnabled(*wizard, page);
-                    EXPECT_TRUE(complete) << page->rateTable->getNumColumns() << " rate columns, "
-                                          << page->ratioTable->getNumColumns() << " ratio columns";
-                    // An incomplete page would keep the wizard open.
-                    growth_records::Press(complete ? PageOf(*wizard, page)->nextButton
-                                                   : PageOf(*wizard, page)->cancelButton);
-                });
-                Next(*wizard, wizard->cyclesTempPanel);
-            });
-            Next(*wizard, wizard->selectPanel);
+        },
+        [&](FXWindow* editor, GrowthModelWizPanel* page) {
+            EXPECT_EQ(editor, PageOf(*wizard, wizard->cyclesPanel));
+            // The model was made on leaving the temperature page.
+            EXPECT_NE(wizard->data.cyclesModel, nullptr);
+            if (!page->model) {
+                ADD_FAILURE() << "no model in the editor";
+                return;
+            }
+            EXPECT_EQ(page->model->RatioCode(), 1);
+            // Without units nothing can be finished.
+            EXPECT_FALSE(NextEnabled(*wizard, page));
+            page->units.Set(mat_plots_test_support::MetresMpaCelsius());
+            // The Paris values, then the Walker exponents in the same row.
+            const char* rate[] = {"2e-11", "3", "2", "60"};
+            for (int j = 0; j < page->rateTable->getNumColumns(); ++j)
+                page->rateTable->setItemText(0, j, j < 4 ? rate[j] : "0.5");
+            for (int j = 0; j < page->ratioTable->getNumColumns(); ++j)
+                page->ratioTable->setItemText(0, j, "0.5");
+            page->modelLabel.Set(ZTools::String("wizard steel"));
+            EXPECT_TRUE(NextEnabled(*wizard, page)) << page->rateTable->getNumColumns() << " rate columns, "
+                                                    << page->ratioTable->getNumColumns() << " ratio columns";
         });
-        Next(*wizard, wizard->typesPanel);
-    });
-    ASSERT_TRUE(wizard->Execute());
+    ASSERT_TRUE(finished);
     EXPECT_TRUE(GuiTest::ModalAnswered());
     const GrowthModelData* model = wizard->data.cyclesModel.get();
     ASSERT_NE(model, nullptr);
@@ -413,4 +431,64 @@ TEST_F(GrowthModelWizards, ABrokenLibraryShowsTheLineAndKeepsTheMaterialsReadBef
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(items, (std::vector<std::string>{"A1 full, aged", "B2 full, "}));
     EXPECT_STREQ(wizard->data.materialName.value.CStr(), "B2 full");
+}
+
+TEST_F(GrowthModelWizards, TheNasgro3EditorTakesItsMaterialFromTheDatabase)
+{
+    bool databaseOpened = false;
+    // The database walk: metric units, then the first entry of every list.
+    auto chooseFirstCondition = [&databaseOpened](FXWindow* modal) {
+        auto* database = dynamic_cast<NasgroPropsWizard*>(modal);
+        ASSERT_NE(database, nullptr);
+        databaseOpened = true;
+        auto next = [database] {
+            database->handle(database->nextButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_NEXT), nullptr);
+        };
+        // The editor's new model has no units yet, so they are asked first.
+        ASSERT_NE(database->unitsPage, nullptr);
+        EXPECT_EQ(database->CurrentPage(), database->unitsPage->pageIndex);
+        database->unitsChoice.Set(0);
+        next();
+        for (NasgroSelectPanel* select : database->selectPages) {
+            EXPECT_EQ(database->CurrentPage(), select->pageIndex);
+            select->selection.Set(0);
+            next();
+        }
+        EXPECT_EQ(database->CurrentPage(), database->propertiesPage->pageIndex);
+        database->handle(database->finishButton, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+    };
+    const bool finished = RunCyclesEditor([&](FXWindow*) { wizard->data.cyclesForm.Set(2); },
+                                          [&](FXWindow* editor, GrowthModelWizPanel* page) {
+        EXPECT_EQ(editor, PageOf(*wizard, page));
+        EXPECT_TRUE(page->nasgro3Entry->shown());
+        EXPECT_FALSE(NextEnabled(*wizard, page)) << "a new NASGRO 3 record is incomplete";
+        auto* button = nasgro_test::FindLabelled<FXButton>(page->nasgro3Entry, "Material properties database");
+        if (!button || !button->isEnabled()) {
+            ADD_FAILURE() << "the editor's NASGRO 3 entry has no usable database button";
+            return;
+        }
+        GuiTest::AnswerModal(chooseFirstCondition);
+        GuiTest::Click(button, 3, 3);
+        GuiTest::Settle();
+        // The chosen condition fills the entry, the units and the description.
+        EXPECT_STREQ(page->nasgro3Data->Label.value.CStr(), "A1AC50AB1");
+        EXPECT_DOUBLE_EQ(page->nasgro3Data->UTS.value, 551.6);
+        EXPECT_EQ(nasgro_test::Text(page->nasgro3Entry->fields[0]), "551.6");
+        EXPECT_EQ(page->units.value.Length(), ZTools::Units::LEN_MM);
+        EXPECT_EQ(page->units.value.Stress(), ZTools::Units::STR_MPA);
+        EXPECT_EQ(page->units.value.Time(), ZTools::Units::TIME_SEC);
+        EXPECT_NE(std::string(page->descriptionText->getText().text()).find("A536 Grd 80-55-06"), std::string::npos);
+        EXPECT_TRUE(NextEnabled(*wizard, page));
+    });
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_TRUE(databaseOpened);
+    const GrowthModelData* model = wizard->data.cyclesModel.get();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->equation, nullptr);
+    EXPECT_EQ(model->equation->Kind(), kNasgro3);
+    EXPECT_EQ(model->units.Length(), ZTools::Units::LEN_MM);
+    ASSERT_EQ(model->temperatureSets.Count(), 1);
+    ASSERT_GE(model->temperatureSets[0].rSets[0].params.Count(), 17);
+    EXPECT_DOUBLE_EQ(model->temperatureSets[0].rSets[0].params[0], 551.6);
 }

@@ -74,6 +74,11 @@ TEST_F(NasgroEntries, ANewNasgro3RecordShowsItsResetValuesAndIsInvalidEverywhere
         EXPECT_EQ(texts, kNewNasgro3Texts);
         auto* label = FindLabelled<FXTextField>(entry, "<unspecified>");
         EXPECT_EQ(label != nullptr, layout == 0) << "the label is shown in the form only";
+        auto* database = FindLabelled<FXButton>(entry, "Material properties database");
+        EXPECT_EQ(database != nullptr, layout != 0) << "the database button is the panel's";
+        if (database) {
+            EXPECT_FALSE(database->isEnabled()) << "no database was handed in";
+        }
 
         entry->RefreshFieldColours();
         for (Z3DFloatFieldObs* field : entry->fields)

@@ -88,7 +88,8 @@ protected:
             return;
         description = new FXText(window);
         description->setText("kept");
-        entry = new Nasgro3Entry(record, &units, description, window, Nasgro3Entry::PANEL_LAYOUT);
+        entry = new Nasgro3Entry(record, &units, description, window, Nasgro3Entry::PANEL_LAYOUT,
+                                 OpenNasgro3Database);
         Show();
     }
     void TearDown() override

@@ -7,6 +7,7 @@
 #include "femodel/Set.h"
 #include "gui/framework/testing/GuiTest.h"
 
+#include <fxkeys.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +76,19 @@ TEST_F(RetainedWizards, EditorHandsBackTheChoice)
     // Cancelled: false, the list as it was.
     chosen = List<int>{7};
     GuiTest::AnswerModal([](FXWindow* modal) { adt::Press(dynamic_cast<Z3DWizardDBox*>(modal)->cancelButton); });
+    EXPECT_FALSE(EditRetainedNodes(window, Z3DView::ViewState(), model, old, chosen));
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(Sorted(chosen), std::vector<int>{7});
+
+    // Escape with the selection view focused cancels the same way.
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        auto* page = dynamic_cast<Z3DWizardDBox*>(modal);
+        ASSERT_NE(page, nullptr);
+        auto* view = dynamic_cast<SelectSurface*>(page->container->getFirst()->getFirst());
+        ASSERT_NE(view, nullptr);
+        view->setFocus();
+        GuiTest::PressKey(page, KEY_Escape);
+    });
     EXPECT_FALSE(EditRetainedNodes(window, Z3DView::ViewState(), model, old, chosen));
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(Sorted(chosen), std::vector<int>{7});

@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+"""The real program's window as a new user meets it, driven from outside as
+gui_e2e.py does (its helpers, the same X display, a fresh HOME per run):
+
+- the analysis with a solver that takes its time (the ABAQUS stand-in told
+  to wait by ZSTANDIN_SLEEP): the "Solver Status" box shows and keeps
+  changing (the elapsed time), the window where the wizard stood is
+  painted anew while the solver runs, and the box's Cancel stops the solver
+  (its processes end), says the run was cancelled and leaves the model open
+  with its title, without results;
+- the import the wizard recommends, "Import and divide into global and
+  local models", with nothing cropped: refused on its crop page with the
+  reason, and no file of a division written; and with the local model
+  cropped around the crack: the crack inserted into it, the analysis run
+  on the merged global/local deck, K_I within 3 % of the penny crack's;
+- every window of the menus at 1280 x 1024, with no model and with an
+  imported one: it lies on the screen, has a title and closes by Escape.
+
+Usage: gui_e2e_new_user.py <zorva3d program>
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+import batch_e2e
+import e2e_common
+import gui_e2e
+from gui_e2e import Dialog, SessionError, check, click, wait_for, window_named
+
+SCREEN = (1280, 1024)
+SOLVER_WAIT = 120       # seconds the stand-in would wait; Cancel must end it long before
+
+
+def rect(dialog):
+    return dialog.x, dialog.y, dialog.width, dialog.height
+
+
+STRIDE = 3              # pictures compared here are read at every third pixel each way
+
+
+def capture(x, y, width, height):
+    """The screen rectangle read from outside, every STRIDE-th pixel each
+    way: rows of 0xRRGGBB."""
+    lib = gui_e2e.x11()
+    display = lib.XOpenDisplay(None)
+    image = lib.XGetImage(display, lib.XDefaultRootWindow(display), x, y, width, height, 0xffffffff, 2)
+    rows = []
+    for j in range(0, height, STRIDE):
+        rows.append([lib.XGetPixel(image, i, j) & 0xffffff for i in range(0, width, STRIDE)])
+    lib.XDestroyImage(image)
+    lib.XCloseDisplay(display)
+    return rows
+
+
+def outside(area, hole):
+    """The places (i, j) of a capture of the area (x, y, w, h) that the hole does not cover."""
+    x, y, w, h = area
+    hx, hy, hw, hh = hole
+    return [(i // STRIDE, j // STRIDE) for j in range(0, h, STRIDE) for i in range(0, w, STRIDE)
+            if not (hx <= x + i < hx + hw and hy <= y + j < hy + hh)]
+
+
+def standin_processes(job):
+    """The pids of the running stand-in processes of the job."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                words = f.read().split(b"\0")
+            with open("/proc/%s/stat" % entry) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:
+            continue
+        if state != "Z" and b"job=" + job.encode() in words:
+            found.append(int(entry))
+    return found
+
+
+def in_window(program, root, name, steps, env=None, block_cells=2):
+    """A start with the block deck (block_cells bricks along each edge) in
+    the working directory and the solver on PATH; steps(run, window, work) drives it, then Ctl-Q ends it. A step
+    that fails ends the run with the screen kept as failure_screen.png."""
+    run, home, work = gui_e2e.start(program, root, name,
+                                    "[SETTINGS]\ndirectory=%s\n\n" % os.path.join(root, name, "work"),
+                                    env=env or e2e_common.solver_env(), args=["-glv1"])
+    deck, _ = batch_e2e.block_deck(10.0, block_cells, e2e_common.top_pull(batch_e2e.SIGMA, False))
+    with open(os.path.join(work, "block.inp"), "w") as f:
+        f.write(deck)
+    window = gui_e2e.shown_window(run, name)
+    if window is None:
+        return
+    try:
+        steps(run, window, work)
+    except SessionError as error:
+        check(False, "%s: %s" % (name, error))
+        gui_e2e.screen_capture(os.path.join(work, "failure_screen.png"))
+        print("the screen at the failure: %s" % os.path.join(work, "failure_screen.png"))
+        print(run.errors()[-4000:])
+        run.process.kill()
+        run.wait()
+        return
+    code = gui_e2e.quit_program(run, window)
+    check(code == 0, "%s: Ctl-Q ends the program with exit code 0, got %s" % (name, code))
+
+
+# ------------------------------------------------------------------ the solver's status box and Cancel
+
+def status_box_and_cancel(program, root):
+    in_window(program, root, "status_box", watched_run, dict(e2e_common.solver_env(), ZSTANDIN_SLEEP=str(SOLVER_WAIT)))
+
+
+def watched_run(run, window, work):
+    titles = [gui_e2e.window_name(window)]
+    gui_e2e.import_block(run, window)
+    gui_e2e.wait_title(run, r"^ZORVA3D: block$", 120, titles)
+    gui_e2e.menu_item(window, 4, 0)
+    wizard = Dialog("^Static analysis$")
+    wizard.field(292, 544, "block_run")
+    gui_e2e.settle(run)
+    wizard.at(771, 595)               # Next
+    gui_e2e.settle(run)
+    wizard_area = rect(wizard)
+    wizard_image = capture(*wizard_area)
+    wizard.at(773, 595)               # Finish on the ABAQUS options page
+    started = time.monotonic()
+    box = Dialog("^Solver Status$", 120)
+    box_area = rect(box)
+    check(wait_for(lambda: standin_processes("block_run"), 30) is not None,
+          "status box: the stand-in solver runs while the box shows")
+    # The box lives: its elapsed time changes from one second to the next.
+    first = capture(*box_area)
+    check(wait_for(lambda: capture(*box_area) != first, 10) is not None,
+          "status box: the box's lines change while the solver runs (the elapsed time)")
+    # Where the wizard stood, the main window is painted again.
+    during = capture(*wizard_area)
+    uncovered = outside(wizard_area, box_area)
+    repainted = sum(1 for i, j in uncovered if during[j][i] != wizard_image[j][i])
+    check(repainted > len(uncovered) // 4,
+          "status box: the closed wizard's place is painted anew during the run (%d of %d pixels differ)"
+          % (repainted, len(uncovered)))
+    # Cancel: the box's only button, at the middle of its bottom row.
+    box.at(box.width // 2, box.height - 22)
+    check(box.gone(30), "status box: Cancel takes the box down")
+    check(wait_for(lambda: not standin_processes("block_run"), 15) is not None,
+          "status box: Cancel ends the stand-in solver")
+    check(time.monotonic() - started < SOLVER_WAIT / 2, "status box: the run ends long before the solver would have")
+    done = wait_for(lambda: window_named("^Analysis Cancelled$"), 30)
+    check(done is not None, "status box: the box \"Analysis Cancelled\" reports the run")
+    if done is not None:
+        gui_e2e.dismiss("Analysis Cancelled", "status box")
+    name = gui_e2e.wait_title(run, r"^ZORVA3D: block$", 20, titles)
+    check(name == "ZORVA3D: block", "status box: the title names the open model again")
+    check(not os.path.exists(os.path.join(work, "block_run.dtp")), "status box: no results file of the cancelled run")
+    left = gui_e2e.unexpected_box()
+    check(left is None, "status box: no other box is left (%s)" % left)
+
+
+# ------------------------------------------------------------------ the divide import with nothing cropped
+
+def wizard_next(dialog):
+    """A wizard's Next (or Finish): the bottom row's right-hand button."""
+    dialog.at(dialog.width - 58, dialog.height - 26)
+
+
+def crop_page(run, window):
+    """File / Import with the type the wizard recommends (the divide) on
+    block.inp, up to its crop page."""
+    gui_e2e.menu_item(window, 0, gui_e2e.FILE_ITEMS.index("Import..."))
+    kind = Dialog("^Select Type of Import$")
+    kind.at(383, 176)     # Next: the divide is the default choice
+    deck = Dialog("^Select Input Mesh File$")
+    deck.at(270, 164)     # block.inp
+    deck.at(794, 632)     # Next
+    crop = Dialog("^Define a Local Submodel$", 120)
+    gui_e2e.settle(run)
+    return crop
+
+
+def division_files(work):
+    return sorted(f for f in os.listdir(work) if re.search(r"_(GLOBAL|LOCAL)\.inp$|_RETAINED_ELEMS\.txt$", f))
+
+
+def divide_without_crop(program, root):
+    in_window(program, root, "divide", refused_division)
+
+
+def refused_division(run, window, work):
+    """The import type the wizard recommends, with Next pressed on the crop
+    page and nothing cropped: the box "Nothing Cropped" says why, the page
+    stays, Escape ends the wizard, and no file of a division is written."""
+    crop = crop_page(run, window)
+    wizard_next(crop)
+    refused = wait_for(lambda: window_named("^Nothing Cropped$"), 30)
+    check(refused is not None, "divide: Next with nothing cropped shows the box \"Nothing Cropped\"")
+    if refused is not None:
+        gui_e2e.dismiss("Nothing Cropped", "divide")
+    check(window_named("^Define a Local Submodel$") is not None, "divide: the crop page stays after the refusal")
+    check(close_by_escape(crop.id), "divide: Escape ends the import wizard")
+    check(division_files(work) == [], "divide: no file of a division is written (found %s)" % division_files(work))
+    check(re.match(gui_e2e.TITLE, gui_e2e.window_name(window)) is not None,
+          "divide: the window still has no model (%s)" % gui_e2e.window_name(window))
+
+
+def divide_with_crop(program, root):
+    in_window(program, root, "cropped", cropped_division, block_cells=7)
+
+
+def cropped_division(run, window, work):
+    """The same import with the local model cropped below the plane z = 7
+    (the crack's region; the rest becomes the global model): the crack
+    inserted into the local model, the analysis runs on the merged deck,
+    and the viewer's K_I is the penny crack's within 3 %."""
+    titles = [gui_e2e.window_name(window)]
+    crop = crop_page(run, window)
+    crop.at(47, 109)      # relative to the principal plane XY
+    gui_e2e.settle(run)
+    crop.field(248, 110, "7")
+    gui_e2e.settle(run)
+    crop.at(31, 479)      # Crop
+    gui_e2e.settle(run)
+    wizard_next(crop)
+    wizard_next(Dialog("^Save the Files$"))
+    Dialog("^Select Retained BC Surfaces$").at(652, 496)
+    units = Dialog("^Specify the units used in FEM model$")
+    for y in (69, 92, 115):   # mm, MPa, C
+        units.at(157, y)
+    units.at(300, 318)    # Finish
+    gui_e2e.wait_title(run, r"^ZORVA3D: block_LOCAL$", 120, titles)
+    check(division_files(work) == ["block_GLOBAL.inp", "block_LOCAL.inp", "block_RETAINED_ELEMS.txt"],
+          "cropped: the division writes the global, local and retained files (%s)" % division_files(work))
+    gui_e2e.flaw_wizard(run, window)
+    gui_e2e.wait_idle(run, gui_e2e.INSERT_TIMEOUT)
+    gui_e2e.menu_item(window, 4, 0)
+    wizard = Dialog("^Static analysis$")
+    wizard.field(292, 544, "block_crack")
+    gui_e2e.settle(run)
+    wizard.at(771, 595)   # Next
+    gui_e2e.settle(run)
+    wizard.at(773, 595)   # Next on the ABAQUS options page
+    gui_e2e.settle(run)
+    # The connection page: the cut surface and the global one ticked, nodes merged.
+    connection = Dialog("^Static analysis$")
+    connection.at(connection.width - 46, connection.height - 26)   # Finish
+    check(wait_for(lambda: window_named("^Solver Status$"), 60) is not None,
+          "cropped: the solver runs under its status box")
+    gui_e2e.wait_title(run, r"^ZORVA3D: block_crack\.zdb/block_crack_full\.dtp$", gui_e2e.SOLVE_TIMEOUT, titles)
+    check(os.path.isfile(os.path.join(work, "block_crack_full.inp")),
+          "cropped: the analysis ran on the merged deck block_crack_full.inp")
+    gui_e2e.export_sifs(run, window, "crack_gui.sif")
+    rows = e2e_common.read_table(os.path.join(work, "crack_gui.sif"))
+    expected = batch_e2e.penny_k(batch_e2e.RADIUS)
+    worst = max((abs(r["KI"] - expected) / expected for r in rows), default=1.0)
+    check(len(rows) > 0 and worst <= 0.03, "cropped: K_I is within 3 %% of %.2f at all %d front points (worst %.2f %%)"
+          % (expected, len(rows), 100 * worst))
+
+
+# ------------------------------------------------------------------ every window of the menus
+
+# Items that end the program or the model, or hand a file to the browser,
+# rather than open a window of the program's own.
+NOT_OPENED = {"Quit", "Close", "ZORVA3D Website"}
+MENU_COUNT = 9
+
+
+def top_windows():
+    """The shown top-level windows that are not menus or tips (those are
+    override-redirect): {id: (name, x, y, width, height)}."""
+    out = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
+    found = {}
+    for match in re.finditer(r"^\s+(0x[0-9a-f]+) (\(has no name\)|\"(.*?)\"):.*?(\d+)x(\d+)[+-]-?\d+[+-]-?\d+"
+                             r"\s+\+(-?\d+)\+(-?\d+)\s*$", out, re.M):
+        window = match.group(1)
+        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+        if "IsViewable" not in info or re.search(r"Override Redirect State: yes", info):
+            continue
+        found[window] = (match.group(3) or "", int(match.group(6)), int(match.group(7)), int(match.group(4)),
+                         int(match.group(5)))
+    return found
+
+
+# The items of the nine menus, in the menu table's order (separators left out).
+MENU_ITEMS = [
+    gui_e2e.FILE_ITEMS,
+    ["Unit Conversion...", "Preferences..."],
+    ["New Flaw Wizard...", "Flaw From Files...", "Multiple Flaw Insert...", "Compute SIF's...", "Grow Crack...",
+     "Read Crack Growth...", "Grow/Merge Cracks...", "Edit Crack Geometry...", "SIF's Along a Path...",
+     "SIF's For All Fronts...", "J's For All Rings..."],
+    ["Crack Face Pressure/Traction...", "Show Boundary Conditions..."],
+    ["Static Crack Analysis...", "Crack Growth Analysis..."],
+    ["Fatigue Life Predictions...", "View/Edit Growth Parameters...", "Crack Front Fatigue Values...",
+     "Growth Rate File..."],
+    ["View Response...", "Create Animation..."],
+    ["Edges Wizard...", "No Crack Regions...", "Display COD Data...", "Write Template Data...",
+     "Create Growth History...", "Export Crack Data...", "Read User Extensions...", "Plot CFT Stress File...",
+     "Edit Retained Nodes...", "Contour Integral Data..."],
+    ["Reference", "Commands/Python", "Tutorial for ANSYS Users", "Tutorial for ABAQUS Users",
+     "Tutorial for NASTRAN Users", "Tutorials #2-14", "Benchmark Examples", "User's Guide", "ZORVA3D Website",
+     "About..."],
+]
+
+
+def choose(window, menu, index):
+    """The menu's index-th item clicked; a menu that did not post (a click
+    that came as the last one closed) is posted again."""
+    for _ in range(3):
+        items = gui_e2e.open_menu(window, menu)
+        if items is not None and index < len(items):
+            x, y, w, h = items[index]
+            click(x + w // 2, y + h // 2)
+            return
+        gui_e2e.close_menu()
+        time.sleep(0.5)
+    raise SessionError("menu %d did not show its item %d" % (menu, index))
+
+
+def close_by_escape(window):
+    """Escape to the window; True when it went away."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
+    time.sleep(0.2)
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    return wait_for(lambda: window not in top_windows(), 10) is not None
+
+
+def open_every_window(run, window, state, seen):
+    """Every enabled item of every menu: each window it opens lies on the
+    screen, has a title and closes by Escape (a second window that comes
+    after the first, such as a question, is checked and closed the same way)."""
+    main = set(top_windows())
+    for menu in range(MENU_COUNT):
+        found = gui_e2e.item_states(window, menu)
+        if found is None:
+            check(False, "%s: menu %d shows" % (state, menu))
+            continue
+        states, _ = found
+        labels = MENU_ITEMS[menu]
+        check(len(states) == len(labels), "%s: menu %d has the %d items %s" % (state, menu, len(labels), labels))
+        for label, enabled in zip(labels, states):
+            if not enabled or label in NOT_OPENED:
+                continue
+            choose(window, menu, labels.index(label))
+            opened = 0
+            for _ in range(4):
+                if not wait_for(lambda: set(top_windows()) - main, 10 if opened == 0 else 2):
+                    break
+                # Measured once the program has done its layout: a window is
+                # mapped before its first size is set.
+                gui_e2e.settle(run, 60)
+                new = {w: g for w, g in top_windows().items() if w not in main}
+                for shown, (name, x, y, width, height) in new.items():
+                    opened += 1
+                    what = "%s: %s opens \"%s\"" % (state, label, name)
+                    seen.add(name)
+                    check(name != "", "%s: %s opens a window with a title (%dx%d at %d,%d)"
+                          % (state, label, width, height, x, y))
+                    check(x >= 0 and y >= 0 and x + width <= SCREEN[0] and y + height <= SCREEN[1],
+                          "%s at %dx%d+%d+%d, on the %dx%d screen" % (what, width, height, x, y, *SCREEN))
+                    if not check(close_by_escape(shown), "%s, which closes by Escape" % what):
+                        # The walk goes on: the frame's close request, as a window manager sends it.
+                        gui_e2e.close_by_frame(shown)
+                        wait_for(lambda: shown not in top_windows(), 10)
+            if opened == 0:
+                print("note  %s: %s opened no window" % (state, label))
+            gui_e2e.settle(run, 60)
+            check(run.process.poll() is None and set(top_windows()) == main,
+                  "%s: after %s only the main window is left" % (state, label))
+            if run.process.poll() is not None:
+                raise SessionError("the program ended after %s" % label)
+
+
+def every_window_of_the_menus(program, root):
+    in_window(program, root, "windows", windows_of_the_menus)
+
+
+def windows_of_the_menus(run, window, work):
+    seen = set()
+    titles = [gui_e2e.window_name(window)]
+    open_every_window(run, window, "no model", seen)
+    gui_e2e.import_block(run, window)
+    gui_e2e.wait_title(run, r"^ZORVA3D: block$", 120, titles)
+    open_every_window(run, window, "a model", seen)
+    print("windows opened: %s" % sorted(seen))
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    if not os.environ.get("DISPLAY"):
+        print("FAIL  DISPLAY is not set: run through ctest, which starts Xvfb")
+        return 1
+    with tempfile.TemporaryDirectory(prefix="zorva3d_gui_new_user_") as root:
+        status_box_and_cancel(program, root)
+        divide_without_crop(program, root)
+        divide_with_crop(program, root)
+        every_window_of_the_menus(program, root)
+    print("%d failure(s)" % len(gui_e2e.failures))
+    return 1 if gui_e2e.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
