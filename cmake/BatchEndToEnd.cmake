@@ -9,6 +9,12 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME batch_e2e.standin
          COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/abaqus_standin_test.py)
 
+# User growth-rate hooks in Python through three short batch runs, no solver:
+# a stored growth history integrated with a hook that raises, and with a
+# growth model whose FILE line names another file than the one loaded.
+add_test(NAME batch_e2e.user_hooks
+         COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/user_hook_e2e.py $<TARGET_FILE:zorva3d>)
+
 # Three batch runs of the zorva3d program with two CalculiX solutions of a
 # 19,000-node block: minutes of work on every core it gets, so it never runs
 # beside another heavy test.
@@ -38,7 +44,7 @@ endforeach()
 # solved with CalculiX and checked against the handbook, its deck by its mesh
 # and its pull: the script's CHECKED list (--all runs every case), one test
 # for each group that has checked cases.
-foreach(group layers)
+foreach(group layers through surface growth)
     add_test(NAME gmsh_crack_e2e.${group}
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/gmsh_crack_e2e.py
                      $<TARGET_FILE:zorva3d> --group ${group})

@@ -79,7 +79,7 @@ void PCmdWriteFatigueData::Execute()
     const auto codes = KeywordCodes<Z3DCore::WriteFatigueFlags>(kFatigueFlags, kUnknownFatigueFlag, flags);
     GrowthParamMixin::Parse(*core, log);
     SifPathParamMixin::Parse();
-    core->WriteFatigueData(fileName, codes, step, front, point, GrowthParamMixin::params,
+    core->WriteFatigueData(fileName, codes, step, front, point, ParamsForResults(*this, *core),
                            SifPathParamMixin::params);
 }
 
@@ -125,7 +125,7 @@ void PCmdWriteGrowthData::Execute()
 {
     const auto codes = KeywordCodes<Z3DCore::WriteGrowthFlags>(kGrowthFlags, kUnknownGrowthFlag, flags);
     GrowthParamMixin::Parse(*core, log);
-    core->WriteGrowthData(fileName, step, front, event, codes, GrowthParamMixin::params);
+    core->WriteGrowthData(fileName, step, front, event, codes, ParamsForResults(*this, *core));
 }
 
 void PCmdWriteGrowthData::Print(std::ostream& out)

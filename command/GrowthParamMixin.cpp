@@ -1,6 +1,7 @@
 #include "command/GrowthParamMixin.h"
 
 #include "base/FileIterator.h"
+#include "base/Logger.h"
 #include "command/KeywordTables.h"
 #include "command/ZclCommand.h"
 #include "command/ZclPrint.h"
@@ -260,6 +261,32 @@ void GrowthParamMixin::Print(std::ostream& out) const
     }
 }
 
+bool GrowthParamMixin::AnyWritten(const ZclCommand& statement)
+{
+    for (const Entry& entry : kEntries) {
+        if (statement.Wrote(entry.name))
+            return true;
+    }
+    return false;
+}
+
+const GrowthParams& GrowthParamMixin::ParamsForResults(const ZclCommand& statement, const ZCore::Z3DCore& core) const
+{
+    // A statement without growth words would otherwise integrate with the
+    // record's defaults, which hold neither a load schedule nor a growth
+    // model: the life the user set up before is the one meant.
+    if (!core.growthParams)
+        return params;
+    if (AnyWritten(statement)) {
+        // Its words replace the whole set, the growth model included.
+        ZTools::Logger::Instance().Warning("%s: the statement's growth parameters are used, not those set before",
+                                           statement.name.CStr());
+        return params;
+    }
+    ZTools::Logger::Instance().Info("%s: no growth parameters given, those set before are used", statement.name.CStr());
+    return *core.growthParams;
+}
+
 bool GrowthParamMixin::Parse(ZCore::Z3DCore& core, std::ostream* log)
 {
     params.growthType = GrowthParams::GrowthTypeFromName(growthType.CStr());
@@ -305,21 +332,7 @@ bool GrowthParamMixin::Parse(ZCore::Z3DCore& core, std::ostream* log)
     if (!dynPairingMetric.IsEmpty())
         params.pairingMetric = GrowthParams::PairingMetricFromName(dynPairingMetric.CStr());
 
-    if (params.growthType == GrowthParams::UNSET) {
-        if (loadModel == "QS_EXPONENTIAL") {
-            params.growthType = GrowthParams::QUASI_STATIC;
-            params.quasiStaticLoads = FinalStepOfFirstLoadStep();
-        } else if (loadModel == "CONST_GIVEN_R") {
-            params.growthType = GrowthParams::SUBCRITICAL;
-            auto event = std::make_unique<ZTools::SimpleCyclic>();
-            event->kmax = FinalStepOfFirstLoadStep();
-            event->r = constantAmpR;
-            event->repeatCount = -1;
-            auto schedule = std::make_unique<ZTools::FatigueLoadSchedule>();
-            schedule->AddEvent(std::move(event));
-            params.loadSchedule = std::move(schedule);
-        }
-    }
+    ApplyLoadModel();
     if (femUnits.IsEmpty() && !units.IsEmpty())
         params.femUnits.word = static_cast<std::uint32_t>(UnitSystemFromName(units));
     if (!loadSchedule.IsEmpty())
@@ -329,6 +342,43 @@ bool GrowthParamMixin::Parse(ZCore::Z3DCore& core, std::ostream* log)
     if (growthModel.Count() == 0 && fcgModelFlags.Count() > 0)
         BuildModelFromWords(core, log);
     return true;
+}
+
+void GrowthParamMixin::ApplyLoadModel()
+{
+    const bool quasiStatic = loadModel == "QS_EXPONENTIAL";
+    const bool constantR = loadModel == "CONST_GIVEN_R";
+    if (!quasiStatic && !constantR)
+        return;
+    const int type = quasiStatic ? GrowthParams::QUASI_STATIC : GrowthParams::SUBCRITICAL;
+    // A growth type that agrees with the load model still wants its loads:
+    // without them the run would stop at its first step for want of a load
+    // schedule (or of quasi-static loads). Loads given by their own words win.
+    const bool ownLoads = quasiStatic ? quasiStaticLoads.Count() > 0
+                                      : loadScheduleData.Count() > 0 || !loadSchedule.IsEmpty();
+    if (params.growthType != GrowthParams::UNSET && (params.growthType != type || ownLoads)) {
+        if (params.growthType != type)
+            ZTools::Logger::Instance().Warning("load_model=%s is not used with growth_type=%s", loadModel.CStr(),
+                                               GrowthParams::GrowthTypeName(params.growthType));
+        else
+            ZTools::Logger::Instance().Warning("load_model=%s is not used: %s gives the loads", loadModel.CStr(),
+                                               quasiStatic              ? "quasi_static_loads"
+                                               : loadSchedule.IsEmpty() ? "load_schedule_data"
+                                                                        : "load_schedule");
+        return;
+    }
+    params.growthType = type;
+    if (quasiStatic) {
+        params.quasiStaticLoads = FinalStepOfFirstLoadStep();
+        return;
+    }
+    auto event = std::make_unique<ZTools::SimpleCyclic>();
+    event->kmax = FinalStepOfFirstLoadStep();
+    event->r = constantAmpR;
+    event->repeatCount = -1;
+    auto schedule = std::make_unique<ZTools::FatigueLoadSchedule>();
+    schedule->AddEvent(std::move(event));
+    params.loadSchedule = std::move(schedule);
 }
 
 void GrowthParamMixin::ReadScheduleFile(ZCore::Z3DCore& core, std::ostream* log)

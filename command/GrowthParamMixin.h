@@ -7,6 +7,8 @@
 
 #include <ostream>
 
+class ZclCommand;
+
 namespace ZCore {
 class Z3DCore;
 }
@@ -32,6 +34,13 @@ public:
     bool Parse(ZCore::Z3DCore& core, std::ostream* log);
     /// The group's lines of the command block, values as written.
     void Print(std::ostream& out) const;
+    /// Whether the statement being run wrote any parameter of the group.
+    static bool AnyWritten(const ZclCommand& statement);
+    /// The record a writer of the growth results integrates with: the
+    /// group's when the statement wrote any of its parameters, else the
+    /// core's growth parameters set before, when there are any. When both
+    /// exist, the statement's own words are named in a warning.
+    const ZTools::GrowthParams& ParamsForResults(const ZclCommand& statement, const ZCore::Z3DCore& core) const;
     /// Back to the record's defaults and empty words and lists; the
     /// extension type and the pairing words keep their values.
     void ResetParams();
@@ -69,6 +78,9 @@ public:
     double constantAmpR = 0.0;
 
 private:
+    /// The loads of the quasi-static or constant-R load model word, when the
+    /// growth type is unset or is the model's own.
+    void ApplyLoadModel();
     void ReadScheduleFile(ZCore::Z3DCore& core, std::ostream* log);
     void BuildModelFromWords(ZCore::Z3DCore& core, std::ostream* log);
 };

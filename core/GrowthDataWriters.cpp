@@ -128,19 +128,22 @@ void AddExistingStep(Recorder& recorder, const ZTools::CrackGrowthData* data, in
         recorder.AddInt("step", step);
 }
 
-/// One form of the cycles or time table (step, surface or path length in
-/// the first column); `amount` gives the value of integration record i. A
-/// path starts on crack step `pathStart`.
+/// One form of the cycles or time table (crack step, surface or path length
+/// in the first column); `amount` gives the value of integration record i.
+/// `lengths`, when given, holds the surface or path length at every crack
+/// step from `firstStep` on.
 template <class Amount>
 void WriteLifeTable(std::ostream& out, char sep, const char* firstColumn, const char* stepName,
                     const char* totalName, const ZTools::List<double>& lengths,
-                    const ZTools::List<ZTools::IntegrationData>& records, Amount amount, bool byPath, int pathStart)
+                    const ZTools::List<ZTools::IntegrationData>& records, Amount amount, bool byLength,
+                    int firstStep)
 {
     out << firstColumn << sep << stepName << sep << totalName << '\n';
-    if (byPath) {
-        // Path point k lies on crack step pathStart + k: the first carries
-        // nothing yet, every later one the interval that reached it, so the
-        // rows end on the totals of the steps the path runs through.
+    if (byLength) {
+        // Length k lies on crack step firstStep + k: the first carries
+        // nothing yet, every later one the interval that reached it, so each
+        // length stands beside the cycles it took to reach it and the rows
+        // end on the totals of the steps the lengths run through.
         if (lengths.Count() == 0) {
             out << 0 << sep << 0 << sep << 0 << '\n';
             return;
@@ -148,7 +151,7 @@ void WriteLifeTable(std::ostream& out, char sep, const char* firstColumn, const 
         decltype(amount(records[0])) total{};
         for (int k = 0; k < lengths.Count(); ++k) {
             decltype(total) step{};
-            const int r = pathStart + k - 1;
+            const int r = firstStep + k - 1;
             if (k > 0 && r < records.Count())
                 step = amount(records[r]);
             total += step;
@@ -161,11 +164,7 @@ void WriteLifeTable(std::ostream& out, char sep, const char* firstColumn, const 
     for (int i = 0; i < records.Count(); ++i) {
         const auto step = amount(records[i]);
         total += step;
-        if (lengths.Count() > 0)
-            out << (i < lengths.Count() ? lengths[i] : lengths[-1]);
-        else
-            out << i + 1;
-        out << sep << step << sep << total << '\n';
+        out << i + 1 << sep << step << sep << total << '\n';
     }
 }
 
@@ -287,8 +286,19 @@ void Z3DCore::WriteFatigueData(const ZTools::String& fileName, const ZTools::Lis
     const bool bySurface = !steps && surface;
     const bool byPath = !steps && !surface && path;
     ZTools::List<double> lengths;
-    if (bySurface) {
-        context.SurfaceLengths(lengths);
+    bool lifeTables = cycles || time;
+    if (bySurface && lifeTables) {
+        if (context.SurfaceLengths(front, lengths)) {
+            // One row per crack step the integration reached.
+            while (lengths.Count() > records.Count() + 1)
+                lengths.RemoveLast();
+        } else {
+            ZTools::Logger::Instance().Warning(
+                WriterText("Surface length table not written: front %d is missing, or has no end coordinates, "
+                           "in a crack step of the history"),
+                front);
+            lifeTables = false;
+        }
     } else if (byPath) {
         std::unique_ptr<ZTools::SifPath> sifPath = ZTools::ComputeSifPath(*growthData, pathParams);
         if (sifPath && sifPath->entries.Count() > 0) {
@@ -305,13 +315,13 @@ void Z3DCore::WriteFatigueData(const ZTools::String& fileName, const ZTools::Lis
         }
     }
     const char* first = bySurface ? "Surface_Len" : byPath ? "Path_Len" : "Crack_Step";
-    const int pathStart = std::max(0, pathParams.start_step);
-    if (cycles)
+    const int firstStep = byPath ? std::max(0, pathParams.start_step) : 0;
+    if (cycles && lifeTables)
         WriteLifeTable(out, sep, first, "Step_Cycles", "Total_Cycles", lengths, records,
-                       [](const ZTools::IntegrationData& r) { return r.cycles; }, byPath, pathStart);
-    if (time)
+                       [](const ZTools::IntegrationData& r) { return r.cycles; }, bySurface || byPath, firstStep);
+    if (time && lifeTables)
         WriteLifeTable(out, sep, first, "Step_Time", "Total_Time", lengths, records,
-                       [](const ZTools::IntegrationData& r) { return r.time; }, byPath, pathStart);
+                       [](const ZTools::IntegrationData& r) { return r.time; }, bySurface || byPath, firstStep);
 
     const ZTools::CrackFront* crackFront = FrontOf(*growthData, step, front);
     if ((sifs || sequence) && crackFront) {

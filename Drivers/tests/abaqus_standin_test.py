@@ -61,6 +61,7 @@ class StandinTest(unittest.TestCase):
         self.dir = tempfile.mkdtemp(prefix="abaqus_standin_")
         self.env = dict(os.environ, PATH=STANDIN + os.pathsep + os.environ.get("PATH", ""))
         self.env.pop("ZSTANDIN_FAIL", None)
+        self.env.pop("ZSTANDIN_SLEEP", None)
 
     def tearDown(self):
         shutil.rmtree(self.dir)

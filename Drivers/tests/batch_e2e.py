@@ -10,8 +10,8 @@ import os
 import sys
 
 import e2e_common
-from e2e_common import (TABLE_FLAGS, UNITS, Checks, abaqus_run, brick_deck, finish, node_count,
-                        prerequisites, read_table, run_batch, solver_env, status_word, work_directory)
+from e2e_common import (TABLE_FLAGS, UNITS, abaqus_run, brick_deck, finish, node_count, read_table, run_batch,
+                        solver_env, status_word)
 
 
 def block_deck(size, cells, steps):
@@ -171,14 +171,10 @@ def run3_checks(checks, work, code, stderr):
 
 
 def main(args):
-    if len(args) not in (1, 2):
-        sys.stderr.write(__doc__)
-        return 2
-    exe = os.path.abspath(args[0])
-    checks = Checks()
-    if not prerequisites(checks, exe):
-        return 1
-    work = work_directory(args[1] if len(args) == 2 else None, "batch_e2e_")
+    started, code = e2e_common.start(args, __doc__, "batch_e2e_")
+    if not started:
+        return code
+    exe, checks, work = started
     deck, grid = block_deck(10.0, 7, ["*STEP", "*STATIC", "*DLOAD", "TOP, P2, -%g" % SIGMA, "*END STEP"])
     with open(os.path.join(work, "block.inp"), "w") as out:
         out.write(deck)

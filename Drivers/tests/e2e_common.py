@@ -6,6 +6,7 @@ import math
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -273,6 +274,7 @@ def solver_env(threads=2):
     env = dict(os.environ, PATH=STANDIN + os.pathsep + os.environ.get("PATH", ""),
                OMP_NUM_THREADS=str(threads), CCX_NPROC_EQUATION_SOLVER=str(threads))
     env.pop("ZSTANDIN_FAIL", None)
+    env.pop("ZSTANDIN_SLEEP", None)
     return env
 
 
@@ -281,6 +283,23 @@ def prerequisites(checks, exe):
     if not checks.check(shutil.which("ccx") is not None, "ccx installed (scripts/install-deps.sh)"):
         return False
     return checks.check(os.access(exe, os.X_OK), "%s is an executable" % exe)
+
+
+def start(args, usage, prefix, solver=True):
+    """The command line of an end-to-end script (the executable, optionally
+    a working directory): (executable, checks, working directory), or None
+    after the usage or a missing prerequisite was reported (exit 2 or 1:
+    the second of the returned pair)."""
+    if len(args) not in (1, 2):
+        sys.stderr.write(usage)
+        return None, 2
+    exe = os.path.abspath(args[0])
+    checks = Checks()
+    ready = prerequisites(checks, exe) if solver else checks.check(os.access(exe, os.X_OK),
+                                                                    "%s is an executable" % exe)
+    if not ready:
+        return None, 1
+    return (exe, checks, work_directory(args[1] if len(args) == 2 else None, prefix)), 0
 
 
 def work_directory(given, prefix):

@@ -418,8 +418,9 @@ def line_front_checks(checks, case, tables):
             continue
         error = k["KI"] / expected - 1.0
         mixed = max(abs(k["KII"]), abs(k["KIII"])) / abs(k["KI"])
-        checks.check(abs(error) <= K_TOLERANCE, "%s: K_I at %s %.3f, handbook %.3f (%+.2f %%, within %g %%)"
-                     % (label, where, k["KI"], expected, 100 * error, 100 * K_TOLERANCE))
+        tolerance = getattr(case, "k_tolerance", K_TOLERANCE)
+        checks.check(abs(error) <= tolerance, "%s: K_I at %s %.3f, handbook %.3f (%+.2f %%, within %g %%)"
+                     % (label, where, k["KI"], expected, 100 * error, 100 * tolerance))
         checks.check(mixed <= MIXED_TOLERANCE, "%s: |K_II|, |K_III| at %s below %g %% of K_I (%.2f %%)"
                      % (label, where, 100 * MIXED_TOLERANCE, 100 * mixed))
 

@@ -1,7 +1,13 @@
 #include "command/tests/DataFlawTractCore.h"
 
+#include "command/GrowthParamCommands.h"
+#include "growth/loading/FatigueLoadSchedule.h"
+#include "growth/loading/LoadEventKinds.h"
+#include "growth/rates/GrowthCatalogue.h"
+
 #include "base/ExceptBase.h"
 #include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +37,61 @@ TEST(FatigueDataCommands, EachCallsItsCoreOperationWithItsFlagCodes)
                      "WriteFatigueData g.txt|[]|-1|0|0|0", "WriteGrowthData d.txt|-1|0|3|[4,8,16384]",
                      "WriteGrowthData e.txt|5|2|1|[]", "WriteGrowthRateFile r.txt|7",
                      "DebugDumpGrowthData dump.txt|-1|1|2"}));
+}
+
+/// The core with the two table writers replaced by a line on the growth
+/// parameters they were given: growth type, growth models, and the stress
+/// ratio of the load schedule's first event ("-" without a schedule).
+struct ParamsSeenCore : DataFlawTractCore {
+    static std::string Seen(const char* writer, const ZTools::GrowthParams& params)
+    {
+        std::string ratio = "-";
+        const auto* schedule = dynamic_cast<const ZTools::FatigueLoadSchedule*>(params.loadSchedule.get());
+        if (schedule && schedule->root && schedule->root->children.Count() > 0) {
+            if (const auto* event = dynamic_cast<const ZTools::SimpleCyclic*>(schedule->root->children[0].get()))
+                ratio = Real(event->r).CStr();
+        }
+        return std::string(writer) + " type " + std::to_string(params.growthType) + " models " +
+               std::to_string(params.GrowthRates().Count()) + " R " + ratio;
+    }
+    void WriteFatigueData(const ZTools::String&, const ZTools::List<WriteFatigueFlags>&, int, int, int,
+                          const ZTools::GrowthParams& params, const ZTools::SifPathParams&) override
+    {
+        calls.push_back(Seen("fatigue", params));
+    }
+    void WriteGrowthData(const ZTools::String&, int, int, int, const ZTools::List<WriteGrowthFlags>&,
+                         const ZTools::GrowthParams& params) override
+    {
+        calls.push_back(Seen("growth", params));
+    }
+};
+
+TEST(FatigueDataCommands, WithoutGrowthWordsTheTablesUseTheGrowthParametersSetBefore)
+{
+    ZTools::InstallGrowthModels();
+    ZTools::InstallLoadSchedule();
+    TempDirectory dir;
+    ZTools::WarningCapture warnings;
+    BatchEngine<ParamsSeenCore> engine(dir / "playback.log");
+    engine.Add<PCmdSetGrowthParams>("SetGrowthParams");
+    engine.Add<PCmdWriteFatigueData>("WriteFatigueData");
+    engine.Add<PCmdWriteGrowthData>("WriteGrowthData");
+    engine.Play(// Nothing set before: the statement's own defaults, as ever.
+                "WriteFatigueData(file_name='a.txt', flags=[CYCLES])\n"
+                "SetGrowthParams(load_model=CONST_GIVEN_R, constant_amp_R=0.1, fcg_model_flags=[PARIS], "
+                "fcg_model_props=[2e-10, 3, 1, 100])\n"
+                "WriteFatigueData(file_name='b.txt', flags=[CYCLES])\n"
+                "WriteGrowthData(file_name='c.txt', flags=[KMAX])\n"
+                // Words of its own replace the whole set, for this statement only.
+                "WriteFatigueData(file_name='d.txt', flags=[CYCLES], load_model=CONST_GIVEN_R, constant_amp_R=0.5)\n"
+                "WriteGrowthData(file_name='e.txt', growth_type=QUASI_STATIC)\n"
+                "WriteFatigueData(file_name='f.txt', flags=[TIME])\n");
+    EXPECT_EQ(engine.core.calls, (Calls{"fatigue type 0 models 0 R -", "fatigue type 1 models 1 R 0.1",
+                                        "growth type 1 models 1 R 0.1", "fatigue type 1 models 0 R 0.5",
+                                        "growth type 2 models 0 R -", "fatigue type 1 models 1 R 0.1"}));
+    EXPECT_EQ(warnings.Messages(),
+              (Calls{"WARNING WriteFatigueData: the statement's growth parameters are used, not those set before",
+                     "WARNING WriteGrowthData: the statement's growth parameters are used, not those set before"}));
 }
 
 TEST(FatigueDataCommands, GoldenLogBlocks)

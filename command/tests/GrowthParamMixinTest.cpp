@@ -2,6 +2,7 @@
 #include "command/tests/GroupEngine.h"
 
 #include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
 #include "growth/rates/GrowthCatalogue.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -275,6 +278,81 @@ TEST_F(GrowthParamMixinTest, LineParametersRebuildTheirParts)
     EXPECT_EQ(record.quasiStaticLoads.items[0].step, 2);
     EXPECT_EQ(record.quasiStaticLoads.items[0].subStep, ZTools::LoadStepList::SUB_FINAL);
     EXPECT_EQ(record.quasiStaticLoads.items[0].scale, 1.5);
+}
+
+TEST_F(GrowthParamMixinTest, ALoadModelGivesItsLoadsToTheGrowthTypeItAgreesWith)
+{
+    // A schedule of its own: load step 3 at R = 0.25.
+    ZTools::FatigueLoadSchedule own;
+    auto ownEvent = std::make_unique<ZTools::SimpleCyclic>();
+    ownEvent->kmax.items.Append(ZTools::LoadStepList::LoadStepItem(3, -2, 2.0, 1.0, 0.0));
+    ownEvent->r = 0.25;
+    own.AddEvent(std::move(ownEvent));
+    const std::string ownLines = ", load_schedule_data=" + QuotedList(own.FormatText());
+
+    struct Case {
+        const char* name;
+        std::string arguments;
+        int growthType;
+        /// Load step and R of the schedule's one constant-amplitude event; step 0: no schedule.
+        int scheduleStep;
+        double r;
+        /// Load step of the one quasi-static load; 0: none.
+        int quasiStaticStep;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"constant R, type unset", "load_model=CONST_GIVEN_R, constant_amp_R=0.1", GrowthParams::SUBCRITICAL, 1, 0.1,
+         0, ""},
+        {"constant R, subcritical", "growth_type=SUBCRITICAL, load_model=CONST_GIVEN_R, constant_amp_R=0.2",
+         GrowthParams::SUBCRITICAL, 1, 0.2, 0, ""},
+        {"constant R, subcritical, own schedule",
+         "growth_type=SUBCRITICAL, load_model=CONST_GIVEN_R, constant_amp_R=0.2" + ownLines,
+         GrowthParams::SUBCRITICAL, 3, 0.25, 0,
+         "load_model=CONST_GIVEN_R is not used: load_schedule_data gives the loads"},
+        {"constant R, quasi-static", "growth_type=QUASI_STATIC, load_model=CONST_GIVEN_R, constant_amp_R=0.1",
+         GrowthParams::QUASI_STATIC, 0, 0.0, 0, "load_model=CONST_GIVEN_R is not used with growth_type=QUASI_STATIC"},
+        {"exponential, type unset", "load_model=QS_EXPONENTIAL", GrowthParams::QUASI_STATIC, 0, 0.0, 1, ""},
+        {"exponential, quasi-static", "growth_type=QUASI_STATIC, load_model=QS_EXPONENTIAL",
+         GrowthParams::QUASI_STATIC, 0, 0.0, 1, ""},
+        {"exponential, quasi-static, own loads",
+         "growth_type=QUASI_STATIC, load_model=QS_EXPONENTIAL, quasi_static_loads=[\"ONE_STEP: 2 FINAL 1.5 1 0\"]",
+         GrowthParams::QUASI_STATIC, 0, 0.0, 2,
+         "load_model=QS_EXPONENTIAL is not used: quasi_static_loads gives the loads"},
+        {"exponential, subcritical", "growth_type=SUBCRITICAL, load_model=QS_EXPONENTIAL", GrowthParams::SUBCRITICAL,
+         0, 0.0, 0, "load_model=QS_EXPONENTIAL is not used with growth_type=SUBCRITICAL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        ZTools::WarningCapture warnings;
+        GroupEngine<GrowthCommand> engine(dir / "playback.log", "SetGrowthParams");
+        engine.Play("SetGrowthParams(" + c.arguments + ")\n");
+        const GrowthParams& record = engine.command->group.params;
+        EXPECT_EQ(record.growthType, c.growthType);
+        const auto* schedule = dynamic_cast<const ZTools::FatigueLoadSchedule*>(record.loadSchedule.get());
+        if (c.scheduleStep == 0) {
+            EXPECT_EQ(schedule, nullptr);
+        } else {
+            ASSERT_NE(schedule, nullptr);
+            ASSERT_EQ(schedule->root->children.Count(), 1);
+            const auto* event = dynamic_cast<const ZTools::SimpleCyclic*>(schedule->root->children[0].get());
+            ASSERT_NE(event, nullptr);
+            EXPECT_EQ(event->r, c.r);
+            ASSERT_EQ(event->kmax.items.Count(), 1);
+            EXPECT_EQ(event->kmax.items[0].step, c.scheduleStep);
+        }
+        if (c.quasiStaticStep == 0) {
+            EXPECT_EQ(record.quasiStaticLoads.items.Count(), 0);
+        } else {
+            ASSERT_EQ(record.quasiStaticLoads.items.Count(), 1);
+            EXPECT_EQ(record.quasiStaticLoads.items[0].step, c.quasiStaticStep);
+        }
+        std::vector<std::string> expected;
+        if (*c.warning != '\0')
+            expected.push_back(std::string("WARNING ") + c.warning);
+        EXPECT_EQ(warnings.Messages(), expected);
+    }
 }
 
 TEST_F(GrowthParamMixinTest, AMissionFileBecomesTheScheduleWithItsMap)

@@ -298,6 +298,58 @@ TEST(FatigueWriter, LifeTablesEndOnTheHistorysTotalsAndKFollowsTheLoadModel)
     }
 }
 
+// A surface crack: the fronts of the three growth steps bent into half
+// circles of radius a = 1 ... 1.3 about the y axis, whose ends lie on the
+// surface z = 0 at x = -a and a. The surface table gives 2a at each crack
+// step beside the cycles that reached it, as the steps table counts them.
+TEST(FatigueWriter, TheSurfaceTableGivesEachCrackStepsSurfaceLength)
+{
+    TempDirectory dir;
+    Z3DCore core;
+    ZTools::GrowthParams params;
+    PutThreeGrowthSteps(core, params);
+    for (int i = 0; i < 4; ++i) {
+        const double a = 1.0 + 0.1 * i;
+        auto& points = core.growthData->steps[i].fronts[0].points;
+        for (int j = 0; j < points.Count(); ++j) {
+            const double angle = std::acos(-1.0) * j / (points.Count() - 1);
+            points[j].Coord = Trivex(a * std::cos(angle), 0.0, a * std::sin(angle));
+        }
+    }
+    const std::string path = dir / "fatigue.txt";
+    using F = Z3DCore::WriteFatigueFlags;
+    auto table = [&](const List<F>& flags, int front) {
+        core.WriteFatigueData(path.c_str(), flags, 0, front, 0, params, ZTools::SifPathParams());
+        return TextLines(ReadTextFile(path));
+    };
+    const auto stepRows = Rows(table({Z3DCore::FAT_CYCLES, Z3DCore::FAT_STEPS}, 0), '\t');
+    ASSERT_EQ(stepRows.size(), 4u);
+    for (const int front : {0, -1}) {
+        SCOPED_TRACE(front);
+        // Cycles and time, one table after the other.
+        const std::vector<std::string> lines =
+            table({Z3DCore::FAT_CYCLES, Z3DCore::FAT_TIME, Z3DCore::FAT_SURFACE}, front);
+        ASSERT_EQ(lines.size(), 10u);
+        EXPECT_EQ(lines[0], "Surface_Len\tStep_Cycles\tTotal_Cycles");
+        EXPECT_EQ(lines[5], "Surface_Len\tStep_Time\tTotal_Time");
+        const auto rows = Rows(std::vector<std::string>(lines.begin(), lines.begin() + 5), '\t');
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(rows[i][0], 2.0 * (1.0 + 0.1 * i), 1e-5);
+            EXPECT_EQ(rows[i][1], stepRows[i][1]);
+            EXPECT_EQ(rows[i][2], stepRows[i][2]);
+        }
+        EXPECT_GT(rows[3][2], 0.0);
+    }
+
+    // A front the history does not have: refused with a warning, no table.
+    ZTools::WarningCapture warnings;
+    EXPECT_EQ(table({Z3DCore::FAT_CYCLES, Z3DCore::FAT_SURFACE}, 1), std::vector<std::string>{});
+    EXPECT_EQ(warnings.Messages(),
+              std::vector<std::string>{"WARNING Surface length table not written: front 1 is missing, or has no end "
+                                       "coordinates, in a crack step of the history"});
+}
+
 TEST(FatigueWriter, TheKRangeTableIsRefusedForAScheduleOfSeveralEvents)
 {
     TempDirectory dir;

@@ -152,6 +152,10 @@ void MissionReader::ReadLoadSteps(FileIterator& in)
         const MissionLine line = DataLine(in);
         if (line.step > kMaxLoadStep)
             Fail(in, "a load step number above 100000");
+        // Load steps count from 1; a number below would name no step (and a
+        // pair keeps the number less one).
+        if (line.step < 1)
+            Fail(in, "a load step number below 1");
         if (opensPair)
             PairFirst(line);
         else

@@ -431,7 +431,27 @@ std::uint32_t StepIntegrationContext::Integrate(int a, double lowerFraction, dou
     return integrator.IntegrateHistory(a, results, status);
 }
 
-void StepIntegrationContext::SurfaceLengths(List<double>&) const {}
+bool StepIntegrationContext::SurfaceLengths(int front, List<double>& lengths) const
+{
+    lengths.Clear();
+    if (growth == nullptr)
+        return false;
+    for (const CrackStep& step : growth->steps) {
+        const int f = front < 0 ? step.fronts.Count() + front : front;
+        if (f < 0 || f >= step.fronts.Count()) {
+            lengths.Clear();
+            return false;
+        }
+        const auto& points = step.fronts[f].points;
+        if (points.Count() == 0 || !(points[0].presence & FrontPoint::HAS_COORD) ||
+            !(points[-1].presence & FrontPoint::HAS_COORD)) {
+            lengths.Clear();
+            return false;
+        }
+        lengths.Append((points[-1].Coord - points[0].Coord).Length());
+    }
+    return true;
+}
 
 void StepIntegrationContext::FrontKRanges(List<double>&) const {}
 

@@ -218,8 +218,13 @@ struct StepIntegrationContext {
     std::uint32_t Integrate(int a, double lowerFraction, double upperFraction, List<IntegrationData>& results,
                             IntegrationStatus* status) const;
 
+    /// The surface length of front `front` (negative: from the end) at every
+    /// crack step, in step order: the straight distance between the front's
+    /// two ends, where a surface-breaking front meets the surface (2c of a
+    /// surface crack; 0 for a closed front). False, and `lengths` empty, when
+    /// a step lacks the front or the coordinates of its ends.
+    bool SurfaceLengths(int front, List<double>& lengths) const;
     /// Report queries with no behaviour of their own: they leave the lists as given.
-    void SurfaceLengths(List<double>& lengths) const;
     void FrontKRanges(List<double>& ranges) const;
     void LoadStepKRanges(List<double>& ranges) const;
 };

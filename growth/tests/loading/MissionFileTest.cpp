@@ -147,6 +147,8 @@ TEST(MissionFile, BadMissionsAreRefusedWhole)
         {"other line in a residual part", "*MISSION\n*RESIDUAL\nHCF_UIF_FILE x\n", 3},
         {"file ends before *END MISSION", "*MISSION\n*LOADSTEPS\nA 1 1 2\n*END LOADSTEPS\n", 0},
         {"load step number past any model", "*MISSION\n*LOADSTEPS\nA 1 1 2\nB 1 1 1444444444\n", 4},
+        {"load step number 0", "*MISSION\n*LOADSTEPS\nA 1 1 0\nB 1 1 1\n", 3},
+        {"load step number past the least integer", "*MISSION\n*LOADSTEPS\nA 1 1 1\nB 1 1 -1444555555555\n", 4},
     };
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.what);
