@@ -779,7 +779,9 @@ template <class K, class V>
 void Dict<K, V>::AddAll(Pair<K, V>* entries, int count)
 {
     // Adds one by one grow the table each time the count reaches the threshold.
-    int grownAfter[32];
+    // The slots past `growths` are never read, but the compiler cannot see
+    // that through the call; zeroing them costs nothing beside the adds.
+    int grownAfter[32] = {};
     int growths = 0;
     for (std::int64_t threshold = growThreshold; threshold <= std::int64_t{entryCount} + count; threshold *= 4)
         grownAfter[growths++] = static_cast<int>(threshold - entryCount);

@@ -131,9 +131,11 @@ bool DecimalExponentPositive(const char* first, const char* last)
         const bool negative = *first == '-';
         if (*first == '+' || *first == '-')
             ++first;
+        // More digits than any exponent needs, or an exponent that would
+        // overflow the count with the places before it: as far out as needed.
         long long written = 0;
-        if (std::from_chars(first, last, written).ec != std::errc())
-            written = LLONG_MAX / 2;  // more digits than any exponent needs
+        if (std::from_chars(first, last, written).ec != std::errc() || written > LLONG_MAX / 2)
+            written = LLONG_MAX / 2;
         exponent = negative ? exponent - written : exponent + written;
     }
     return exponent > 0;

@@ -277,7 +277,8 @@ String CopyToTemporaryBeside(const String& source, const String& path)
     std::error_code error;
     if (std::filesystem::copy_file(source.CStr(), temporary.CStr(), error) && SyncFile(temporary))
         return temporary;
-    const int savedErrno = errno;
+    // The copy's own reason, which the caller shows.
+    const int savedErrno = error ? error.value() : errno;
     std::filesystem::remove(temporary.CStr(), error);
     errno = savedErrno;
     return String();

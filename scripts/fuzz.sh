@@ -19,7 +19,8 @@ shift || true
 build="${ZORVA3D_FUZZ_BUILD:-$root/build-fuzz}"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz \
     -DZORVA3D_TESTS=OFF -DZORVA3D_LIBFUZZER=ON
-cmake --build "$build" -j "$(nproc)"
+# Only the fuzzers and what they link: the window libraries are not needed.
+cmake --build "$build" --target fuzz_all -j "${ZORVA3D_FUZZ_JOBS:-$(nproc)}"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -88,6 +88,9 @@ const LeadingCase kLeading[] = {
     {"-0.0000e-400", 0.0, 0},
     {"0.5e-330", 0.0, 0},
     {"123e99999999999999999999", std::numeric_limits<double>::infinity(), 123},
+    // Exponents that fit a long long only without the places before them.
+    {"1234567890e9223372036854775800", std::numeric_limits<double>::infinity(), 1234567890},
+    {"0.0000000001e-9223372036854775800", 0.0, 0},
 };
 
 TEST(NumberText, LeadingNumbersReadLikeAtofAndAtoi)

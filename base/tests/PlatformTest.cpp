@@ -1,5 +1,6 @@
 #include "base/Platform.h"
 
+#include "RefusingFolder.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,35 @@ TEST(Platform, SaveFileWholeKeepsLinksRightsAndSpecialFiles)
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"dangling.txt", "link-to-link.txt", "link.txt", "made.txt", "pipe",
                                               "real.txt"}));
+}
+
+// A folder that takes no new file refuses the save with the system's reason;
+// written in place instead, the old file would be lost to a save that fails
+// half way. Nothing is left behind and the old text stays.
+TEST(Platform, AFolderThatTakesNoNewFileRefusesTheSave)
+{
+    namespace fs = std::filesystem;
+    TempDirectory directory;
+    const std::string source = directory / "source.txt";
+    WriteTextFile(source, "copied");
+    const std::string folder = directory / "shared";
+    std::string target;
+    {
+        const RefusingFolder refusing(folder, "result.txt", "old");
+        target = refusing.File();
+        errno = 0;
+        EXPECT_FALSE(Platform::SaveFileWhole(String(target.c_str()), "new", 3));
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_TRUE(Platform::WriteTemporaryBeside(String(target.c_str()), "new", 3).IsEmpty());
+        errno = 0;
+        EXPECT_TRUE(Platform::CopyToTemporaryBeside(String(source.c_str()), String(target.c_str())).IsEmpty());
+        EXPECT_EQ(errno, EACCES);
+    }
+    EXPECT_EQ(ReadTextFile(target), "old");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"result.txt"});
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +32,14 @@ int RotationSystem(AnsysDeckTranslator& translator, const String& aboutZ, const 
     if (const int* known = translator.nodeCoordSystems.Find(key))
         return *known;
     FemModel& model = *translator.model;
-    const int id = model.lastCoordSysId < 10 ? 11 : model.lastCoordSysId + 1;
+    // Above every system the deck numbered; a deck that numbered one with
+    // the largest id there is gets the first free id above 10 instead.
+    int id = 11;
+    if (model.lastCoordSysId >= 10 && model.lastCoordSysId < std::numeric_limits<int>::max())
+        id = model.lastCoordSysId + 1;
+    else
+        while (model.coordSystems.Contains(id))
+            ++id;
     const Trivex angles{LeadingDouble(aboutZ), LeadingDouble(aboutX), LeadingDouble(aboutY)};
     FemModel::CoordSys& system = model.AddCoordSys(id, angles);
     system.flags |= FemModel::CoordSys::NodalRotation;

@@ -303,6 +303,10 @@ void OnSfe(AnsysDeckTranslator& translator)
 {
     AnsysFileStack& input = *translator.input;
     FemModel& model = *translator.model;
+    // The end line of an SFEBLOCK whose records were not read as pressures
+    // (a label other than PRES leaves them to the driver): nothing to read.
+    if (input.FieldCount() >= 2 && input.Field(0).Upper() == "SFE" && input.Field(1).Upper() == "END")
+        return;
     translator.category = "BCDATA";
     translator.EnsureLoadStep();
     List<FemModel::NativePress> pressures;

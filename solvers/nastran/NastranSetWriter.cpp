@@ -2,6 +2,10 @@
 #include "solvers/nastran/NastranFields.h"
 #include "solvers/nastran/NastranFileIterator.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace ZTools {
 
 namespace {
@@ -44,13 +48,13 @@ bool NastranDeckWriter::SetHasModelNodes(const FemModel::Set& set) const
 
 void NastranDeckWriter::WriteNodeSets()
 {
-    int nextId = deckKind == 2 ? 9001 : 901;
-    Dict<int, int> usedIds;
-    const auto takeNextId = [&] {
-        while (usedIds.Contains(nextId))
-            ++nextId;
-        return nextId++;
+    struct Card {
+        const FemModel::Set* set;
+        String name;
+        bool crack;
+        int id;
     };
+    std::vector<Card> cards;
     for (const auto entry : model.nodeSets) {
         const FemModel::Set& set = entry.value;
         if (set.Size() == 0)
@@ -66,26 +70,40 @@ void NastranDeckWriter::WriteNodeSets()
             if (!hasSurface)
                 continue;
         }
-        int id = 0;
-        String name = set.name;
-        if (IsCrackSet(lower)) {
-            id = takeNextId();
-            name = lower;
-        } else {
-            if (StartsWith(set.name, "contact_surface_") || StartsWith(set.name, "remesh_contact") ||
-                !SetHasModelNodes(set))
-                continue;
-            int ownId = 0;
-            if (StartsWith(set.name.Upper(), "SET_") && ParseNastranInt(set.name.Substring(4).CStr(), ownId) &&
-                ownId > 0 && !usedIds.Contains(ownId))
-                id = ownId;
-            else
-                id = takeNextId();
+        const bool crack = IsCrackSet(lower);
+        if (!crack && (StartsWith(set.name, "contact_surface_") || StartsWith(set.name, "remesh_contact") ||
+                       !SetHasModelNodes(set)))
+            continue;
+        cards.push_back({&set, crack ? lower : set.name, crack, 0});
+    }
+    // The cards go in the order of the sets' names, and a set named for its
+    // own id keeps it before another set is given one: the order the model
+    // holds its sets in changes when a written deck is read back, and the
+    // deck written from that must give every set the same id again.
+    std::sort(cards.begin(), cards.end(),
+              [](const Card& a, const Card& b) { return std::strcmp(a.name.CStr(), b.name.CStr()) < 0; });
+    Dict<int, int> usedIds;
+    for (Card& card : cards) {
+        int ownId = 0;
+        if (!card.crack && StartsWith(card.set->name.Upper(), "SET_") &&
+            ParseNastranInt(card.set->name.Substring(4).CStr(), ownId) && ownId > 0 && !usedIds.Contains(ownId)) {
+            card.id = ownId;
+            usedIds.Set(ownId, 0);
         }
-        usedIds.Set(id, 0);
-        out << "$ Set: " << name.CStr() << '\n';
-        out << "SET1    " << Column8(id).CStr();
-        WriteSetIds(set);
+    }
+    int nextId = deckKind == 2 ? 9001 : 901;
+    for (Card& card : cards) {
+        if (card.id != 0)
+            continue;
+        while (usedIds.Contains(nextId))
+            ++nextId;
+        card.id = nextId++;
+        usedIds.Set(card.id, 0);
+    }
+    for (const Card& card : cards) {
+        out << "$ Set: " << card.name.CStr() << '\n';
+        out << "SET1    " << Column8(card.id).CStr();
+        WriteSetIds(*card.set);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "solvers/ansys/tests/AnsysDeckWriting.h"
 #include "solvers/ansys/tests/AnsysTestSupport.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ TEST(AnsysNodes, FirstRotationSystemIdFollowsTheModel)
         int highest;
         int expected;
     };
-    for (const Case& c : {Case{5, 11}, Case{10, 11}, Case{12, 13}}) {
+    // A system numbered with the largest id leaves none above it: the
+    // rotation then takes the first free id above 10.
+    for (const Case& c : {Case{5, 11}, Case{10, 11}, Case{12, 13}, Case{std::numeric_limits<int>::max(), 11}}) {
         SCOPED_TRACE(c.highest);
         DeckDirectory directory;
         DeckRead read;

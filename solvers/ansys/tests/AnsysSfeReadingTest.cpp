@@ -88,6 +88,21 @@ TEST(AnsysSfeReading, ImportedPressures)
     EXPECT_EQ(other.Only().value, -5.0);
 }
 
+// An SFEBLOCK whose head is not read as a pressure block (its label is not
+// in the label field) leaves its records to the driver; the block still ends
+// at its SFE,END, which is no SFE line of its own, and the SFE lines after
+// it are read as usual.
+TEST(AnsysSfeReading, TheEndLineOfABlockLeftToTheDriverEndsIt)
+{
+    for (const char* block : {"SFEBLOCK,2,1,PRES\n(4i9,a10)\n        7        2        1        1 %T%\nSFE,END\n",
+                              "SFEBLOCK,1,CONV\n(3i10)\n         7         2         1\nsfe , end\n"}) {
+        SCOPED_TRACE(block);
+        Pressures after(std::string(block) + "SFE,7,2,PRES,,5,5,5,5\n");
+        EXPECT_EQ(after.Only().type, 11);
+        EXPECT_EQ(after.Only().value, -5.0);
+    }
+}
+
 // The values of an SFE line go to the corners of the ANSYS face in its own
 // order: the brick's ANSYS corners I to P are model nodes 2, 6, 5, 1, 4, 8, 7, 3.
 TEST(AnsysSfeReading, ValuesFollowTheCornersOfTheAnsysFace)

@@ -217,5 +217,45 @@ TEST(NastranRigidElements, WrittenCardsAndContinuations)
     EXPECT_EQ(summary(back), summary(model));
 }
 
+// The name and id of every SET1 card of a deck, in their order.
+std::vector<std::string> SetCards(const std::string& deck)
+{
+    std::vector<std::string> cards;
+    for (size_t at = deck.find("$ Set: "); at != std::string::npos; at = deck.find("$ Set: ", at + 1)) {
+        const size_t end = deck.find('\n', at);
+        if (deck.compare(end + 1, 8, "SET1    ") == 0)
+            cards.push_back(deck.substr(at + 7, end - at - 7) + " " + deck.substr(end + 9, 8));
+    }
+    return cards;
+}
+
+// The node sets of rigid elements get their SET1 ids from the writer: a deck
+// written, read back and written again gives every set the same id, in both
+// deck kinds, and the same model writes the same deck twice.
+TEST(NastranRigidElements, SetIdsStayThroughAReadAndAWrite)
+{
+    DeckFiles files;
+    FemModel model = ReadBulk(files, kQuadraticTetra +
+                                         "GRID,50,,5.,5.,5.\nGRID,51,,6.,6.,6.\n"
+                                         "RBE2,20,50,123456,1,2,3\n"
+                                         "RBE3,22,,51,123,1.0,123,1,2,3\n");
+    for (const int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        std::ostringstream first;
+        ASSERT_TRUE(WriteNastranDeck(first, model, NastranOutOptions(), kind));
+        std::ostringstream again;
+        ASSERT_TRUE(WriteNastranDeck(again, model, NastranOutOptions(), kind));
+        EXPECT_EQ(again.str(), first.str());
+        const std::vector<std::string> cards = SetCards(first.str());
+        ASSERT_EQ(cards.size(), 4u) << first.str();
+
+        FemModel back;
+        ASSERT_TRUE(TranslateNastranDeck(back, files.Write("back.bdf", first.str()), 0, 0));
+        std::ostringstream second;
+        ASSERT_TRUE(WriteNastranDeck(second, back, NastranOutOptions(), kind));
+        EXPECT_EQ(SetCards(second.str()), cards) << first.str() << "\n----\n" << second.str();
+    }
+}
+
 } // namespace CoordRigidTest
 } // namespace ZTools
