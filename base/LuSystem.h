@@ -23,7 +23,7 @@ public:
     double Rhs(int i) const;
 
     /// Decomposes the matrix in place (L below the diagonal, U on and above it, rows
-    /// permuted); false, with a logged warning, when the matrix is singular.
+    /// permuted); false when the matrix is singular (noted at Debug level: every caller acts on it).
     bool LU_Decomp();
     /// Decomposes and solves; the n solution values, or an empty list for a singular
     /// matrix. The right-hand side is left unchanged.
