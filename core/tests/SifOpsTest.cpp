@@ -136,6 +136,35 @@ TEST(ComputeSif, MIntegralGivesBackTheImposedFieldOfAThroughCrack)
     }, 0.02);
 }
 
+// Results of an analysis that loaded the crack faces, taken without the
+// pressure terms, leave that load out of K: the computation says so, and
+// only then.
+TEST(ComputeSif, CrackFaceLoadLeftOutOfKIsWarned)
+{
+    const std::string warning =
+        "WARNING The results carry crack-face tractions but do_press_terms is off: K leaves out the crack-face load";
+    struct Row {
+        bool facePressures;  // the results hold the face pressures of the analysis
+        bool tractions;      // the core holds crack-face tractions
+        int warnings;
+    };
+    for (const Row row : {Row{true, true, 1}, Row{true, false, 0}, Row{false, true, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "face pressures " << row.facePressures << ", tractions " << row.tractions);
+        Z3DCore core;
+        CoreTest::PutCracked(core, CoreTest::CrackedBlock());
+        if (row.facePressures)
+            core.stateFlags |= Z3DCore::FacePressures;
+        if (row.tractions)
+            core.femModel->attrs.SetInt("crack_face_traction", 1);
+        ZTools::WarningCapture log;
+        SifCompParams params;
+        core.ComputeSif(params, true);
+        const std::vector<std::string> messages = log.Messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), warning), row.warnings)
+            << ::testing::PrintToString(messages);
+    }
+}
+
 TEST(ComputeSif, RefusalsAreRecordedBeforeTheyThrow)
 {
     struct Row {

@@ -3,6 +3,8 @@
 #include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
 #include "gui/dialogs/tests/model/BrickModels.h"
 
+#include "femodel/ElemClass.h"
+#include "femodel/ElemFaces.h"
 #include "femodel/Set.h"
 #include "gui/framework/Canvas.h"
 #include "gui/framework/MessageBox.h"
@@ -239,4 +241,34 @@ TEST_F(SelectSurfaceView, ShiftClickTogglesTheFaceUnderThePointer)
     SendKey(view, SEL_KEYRELEASE, KEY_Shift_L);
     ClickCentre();
     EXPECT_TRUE(Bluish(CentrePixel()));
+}
+
+// The small models' elements have a positive volume in their own corner
+// order, so the faces the selection tests pick face out of the body.
+TEST(BrickModelsTest, EveryElementHasAPositiveJacobian)
+{
+    const auto jacobian = [](const FemModel& model, const Elem& elem, const Trivex& point) {
+        const ElemClass* elemClass = SolidElemClassOf(elem.type);
+        std::vector<Trivex> derivatives(elem.nodes.Count());
+        elemClass->ShapeDerivatives(point, derivatives.data());
+        Trivex dx, dy, dz;  // the rows of the Jacobian: d(x, y, z)/d(xi, eta, zeta)
+        for (int n = 0; n < elem.nodes.Count(); ++n) {
+            const Trivex& at = model.nodes.Get(elem.nodes[n]).position;
+            dx = dx + derivatives[n] * at.x;
+            dy = dy + derivatives[n] * at.y;
+            dz = dz + derivatives[n] * at.z;
+        }
+        return dx.Dot(dy.Cross(dz));
+    };
+    for (const double degrees : {0.0, 30.0, -30.0}) {
+        FemModel model;  // eight-node bricks: the natural domain is [0, 1] along each axis
+        BrickModels::TwoBricks(model, degrees);
+        for (const auto entry : model.elems)
+            for (const Trivex point : {Trivex(0.5, 0.5, 0.5), Trivex(0, 0, 0), Trivex(1, 1, 1)})
+                EXPECT_GT(jacobian(model, entry.value, point), 0.0) << degrees << " degrees, element " << entry.key;
+    }
+    FemModel quadratic;
+    BrickModels::QuadraticBrick(quadratic);
+    // The 20-node brick's natural domain is [-1, 1] along each axis: a unit cube has 1/8.
+    EXPECT_NEAR(jacobian(quadratic, quadratic.elems.Get(1), Trivex(0, 0, 0)), 0.125, 1e-12);
 }
