@@ -79,16 +79,20 @@ void FillNodeElemMap(const Dict<int, FemModel::Elem>& table, FemModel::IdListMap
     }
 }
 
-/// Lowers low and raises high to every key of the table.
+/// Lowers low and raises high to every key of the table. The walk asks for
+/// the chains ahead of it: on a large table it is a chase through scattered
+/// entries otherwise, and the ranges are refreshed before every adjacency
+/// query and deck write.
 template <class Record>
 void WidenRange(const Dict<int, Record>& table, int& low, int& high)
 {
-    for (auto entry : table) {
-        if (entry.key < low)
-            low = entry.key;
-        if (entry.key > high)
-            high = entry.key;
-    }
+    table.WalkAhead([](int, const Record&) {},
+                    [&](int key, const Record&) {
+                        if (key < low)
+                            low = key;
+                        if (key > high)
+                            high = key;
+                    });
 }
 
 /// The highest key of the table, at least the start value.

@@ -70,9 +70,13 @@ std::vector<std::pair<int, const Record*>> AscendingEntries(const Dict<int, Reco
 {
     std::vector<std::pair<int, const Record*>> entries;
     entries.reserve(static_cast<size_t>(table.Count()));
-    for (const auto entry : table)
-        if (keep(entry.key, entry.value))
-            entries.emplace_back(entry.key, &entry.value);
+    // The walk asks for the chains ahead of it: a large table's entries lie
+    // scattered.
+    table.WalkAhead([](int, const Record&) {},
+                    [&](int id, const Record& record) {
+                        if (keep(id, record))
+                            entries.emplace_back(id, &record);
+                    });
     SortById(entries, [](const std::pair<int, const Record*>& entry) { return entry.first; });
     return entries;
 }
