@@ -247,7 +247,7 @@ TEST_F(SelectSurfaceView, ShiftClickTogglesTheFaceUnderThePointer)
 // order, so the faces the selection tests pick face out of the body.
 TEST(BrickModelsTest, EveryElementHasAPositiveJacobian)
 {
-    const auto jacobian = [](const FemModel& model, const Elem& elem, const Trivex& point) {
+    const auto jacobian = [](const FemModel& model, const FemModel::Elem& elem, const Trivex& point) {
         const ElemClass* elemClass = SolidElemClassOf(elem.type);
         std::vector<Trivex> derivatives(elem.nodes.Count());
         elemClass->ShapeDerivatives(point, derivatives.data());
