@@ -17,6 +17,14 @@ FACES = {
     5: [(0, 3, 2, 1), (0, 1, 4), (1, 2, 4), (2, 3, 4), (3, 0, 4)],
     4: [(0, 2, 1), (0, 1, 3), (1, 2, 3), (2, 0, 3)],
 }
+# Per node count of a quadratic kind: the corner pairs of its edges, the
+# edges' mid-side nodes in order after the corners.
+EDGES = {
+    20: [(0, 1), (1, 2), (2, 3), (3, 0), (4, 5), (5, 6), (6, 7), (7, 4), (0, 4), (1, 5), (2, 6), (3, 7)],
+    15: [(0, 1), (1, 2), (2, 0), (3, 4), (4, 5), (5, 3), (0, 3), (1, 4), (2, 5)],
+    13: [(0, 1), (1, 2), (2, 3), (3, 0), (0, 4), (1, 4), (2, 4), (3, 4)],
+    10: [(0, 1), (1, 2), (2, 0), (0, 3), (1, 3), (2, 3)],
+}
 FRAMES = {
     8: [(1, 3, 4), (2, 0, 5), (3, 1, 6), (0, 2, 7), (7, 5, 0), (4, 6, 1), (5, 7, 2), (6, 4, 3)],
     6: [(1, 2, 3), (2, 0, 4), (0, 1, 5), (5, 4, 0), (3, 5, 1), (4, 3, 2)],
@@ -131,6 +139,32 @@ def polygon_area(points):
     return 0.5 * norm(total)
 
 
+def curved_area(points, ring, midsides):
+    """The area of a flat face whose edges run through their mid-side nodes
+    (midsides: the pair of corner ids -> the mid-side id), each edge a
+    parabola: the corners' polygon and, for each edge, the segment between
+    chord and parabola, two thirds of the chord times the mid-side's offset
+    from it (outward adds, inward takes away)."""
+    corners = [points[n] for n in ring]
+    area = polygon_area(corners)
+    total = (0.0, 0.0, 0.0)
+    for a, b in zip(corners, corners[1:] + corners[:1]):
+        c = cross(a, b)
+        total = (total[0] + c[0], total[1] + c[1], total[2] + c[2])
+    length = norm(total)
+    if length == 0.0:
+        return area
+    normal = tuple(v / length for v in total)
+    for a, b in zip(ring, ring[1:] + ring[:1]):
+        middle = midsides.get(frozenset((a, b)))
+        if middle is None:
+            continue
+        pa, pb = points[a], points[b]
+        offset = sub(points[middle], tuple(0.5 * (u + v) for u, v in zip(pa, pb)))
+        area += 2.0 / 3.0 * dot(offset, cross(sub(pb, pa), normal))
+    return area
+
+
 def front_chains(crack, doubled):
     """The crack fronts as chains of corner nodes: the edges of crack faces
     between nodes that are not doubled (a front node belongs to both crack
@@ -170,8 +204,8 @@ def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front
                        fronts=1, front=None):
     """The mesh checks of a deck of a box (low, high corners) cracked in the
     plane z = plane_z; crack_area is the area the crack covers inside the
-    box (the crack faces of one side must add up to it within 1 %; None: not
-    checked). With open_front the crack must have that many fronts, their
+    box (the crack faces of one side, their edges curved through their
+    mid-side nodes, must add up to it within 1 %; None: not checked). With open_front the crack must have that many fronts, their
     ends on the box's surface within 1e-6 of the box's size; when false one
     closed front; None: the fronts are not looked for. Crack faces lie
     within plane_tolerance of the plane (by default 1e-6 of the box's size,
@@ -190,12 +224,16 @@ def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front
     missing = []
     worst = 1.0
     faces = {}
+    midsides = {}
     for element, kind, ids in elements:
         if any(n not in points for n in ids):
             missing.append(element)
             continue
         used.update(ids)
         corners = ids[:CORNERS[NODE_COUNTS[kind]]]
+        for k, (p, q) in enumerate(EDGES.get(len(ids), [])):
+            if corners[p] != corners[q]:
+                midsides[frozenset((corners[p], corners[q]))] = ids[len(corners) + k]
         value = smallest_frame(points, corners)
         if value is None or value <= 0.0:
             inverted.append(element)
@@ -237,7 +275,7 @@ def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front
         key = tuple(sorted(tuple(round(v / tolerance) for v in points[n]) for n in ring))
         places.setdefault(key, []).append(ring)
     unpaired = [v for v in places.values() if len(v) != 2 or set(v[0]) == set(v[1])]
-    area = sum(polygon_area([points[n] for n in v[0]]) for v in places.values())
+    area = sum(curved_area(points, v[0], midsides) for v in places.values())
     checks.check(len(crack) > 0 and not unpaired, "%s: %d crack faces, each paired with one on the other side%s" % (
         label, len(crack), "" if not unpaired else "; %d unpaired" % len(unpaired)))
     if crack_area is not None:

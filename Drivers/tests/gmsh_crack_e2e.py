@@ -89,11 +89,11 @@ class GmshSurfaceCase(cracks.Case):
     """A semi-elliptical surface crack or a quarter-circular corner crack
     (depth 2) in a Gmsh plate whose elements are `ratio` times the crack's
     smaller radius long around it (within two depths of its outline), twice
-    that farther away."""
+    that farther away; the front template `radius` times the depth across."""
     gmsh = True
 
-    def __init__(self, name, kind, a_c, a_t, ratio):
-        super().__init__(name, kind, a_c, a_t, tets=True)
+    def __init__(self, name, kind, a_c, a_t, ratio, radius=0.1):
+        super().__init__(name, kind, a_c, a_t, tets=True, radius=radius)
         self.ratio = ratio
 
     def gmsh_deck(self, folder):
@@ -131,6 +131,10 @@ CASES = {case.name: case for case in [
     # where it meets the face y = t, so the arcs of the template's outer
     # ring bow out past thin elements of the user's mesh beside it.
     GmshSurfaceCase("gmsh-corner-ac0.5-size0.8", "corner", 0.5, 0.2, 0.8),
+    # A front template wider than the user's elements: its radius 1.2 (0.6
+    # of the depth) in elements 1 long, more than the front's radius of
+    # curvature where it meets the surface (a^2 / c = 1).
+    GmshSurfaceCase("gmsh-surface-ac0.5-size0.5-radius0.6", "surface", 0.5, 0.2, 0.5, radius=0.6),
     # Three Paris steps of the edge crack through a Gmsh plate.
     GmshThroughCase("gmsh-autogrow-thru-aw0.1-4thick", "thru", 2.0, 20.0, 4, 2.0, grow="auto"),
 ]}
@@ -140,15 +144,15 @@ CASES = {case.name: case for case in [
 # eight uniform layers along the normal, on a layer of corner nodes; the Gmsh
 # through cracks; the coarsest Gmsh surface and corner meshes (element
 # sizes 1 and 0.8 of the radius, where the front's remeshing reaches farthest
-# into the user's elements), and the quarter-elliptical corner crack; the
-# growth. The finer surface meshes give the same K within 0.2 % and run by
+# into the user's elements), the quarter-elliptical corner crack and the
+# template wider than the elements; the growth. The finer surface meshes give the same K within 0.2 % and run by
 # hand.
 CHECKED = ["hex20-thru-aw0.1-9normal", "hex20-thru-aw0.1-8normal", "hex20-thru-aw0.3-7normal",
            "hex20-center-aw0.2-9normal",
            "gmsh-thru-aw0.1-2thick", "gmsh-thru-aw0.1-8thick", "gmsh-thru-aw0.3-4thick",
            "gmsh-center-aw0.2-3thick", "gmsh-center-aw0.2-6thick",
            "gmsh-surface-ac0.5-size1", "gmsh-corner-ac1-size1", "gmsh-corner-ac1-size0.8",
-           "gmsh-corner-ac0.5-size0.8", "gmsh-autogrow-thru-aw0.1-4thick"]
+           "gmsh-corner-ac0.5-size0.8", "gmsh-surface-ac0.5-size0.5-radius0.6", "gmsh-autogrow-thru-aw0.1-4thick"]
 
 PULL_TOLERANCE = 1e-3  # the cracked deck's pull against the plate's
 

@@ -226,9 +226,12 @@ def write_deck(path, nodes, elements):
 # four tenths into a layer of elements ("layer").
 
 class Case:
-    def __init__(self, name, kind, a_c=1.0, a_t=0.2, tets=False, plane="face", graded="z", grow=False):
+    def __init__(self, name, kind, a_c=1.0, a_t=0.2, tets=False, plane="face", graded="z", grow=False,
+                 radius=0.1):
         self.name, self.kind, self.a_c, self.a_t, self.tets, self.plane = name, kind, a_c, a_t, tets, plane
         self.graded, self.grow = graded, grow
+        # The front template's radius over the crack's depth.
+        self.radius = radius
         # The embedded crack, half as deep, keeps its plate as small.
         a = 0.5 * DEPTH if kind == "embedded" else DEPTH
         self.a, self.c = a, a / a_c
@@ -295,7 +298,7 @@ class Case:
         x0, y0, z0 = self.centre
         return ("InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[%.12g, %.12g], "
                 "translation=[%.12g, %.12g, %.12g], local_x_axis=[1, 0, 0], local_y_axis=[0, 1, 0], "
-                "radius=%.12g, %s)" % (self.c, self.a, x0, y0, z0, 0.1 * self.a, TEMPLATE))
+                "radius=%.12g, %s)" % (self.c, self.a, x0, y0, z0, self.radius * self.a, TEMPLATE))
 
 
 class LineFrontCase:

@@ -46,9 +46,10 @@ bool TemplateInsert::BuildSeamPatchCurves(const List<UTriple<int>>& triangles, i
     Dict<UPair<int>, CubicBezCurve> curves;
 
     // The side along the body edge follows the edge's curve on a face that
-    // runs the edge from a to b.
+    // runs the edge from a to b. An edge whose last face was taken out keeps
+    // its id for the pair but has no record, nor a face to follow.
     const int edge = body->FindEdgeId(a, b);
-    if (edge >= 0) {
+    if (edge >= 0 && body->edges.Contains(edge)) {
         const SolidModel::EdgeData& ends = body->edges.Get(edge);
         for (int use : body->FacesOfVertexPair(a, b)) {
             if ((a == ends.vertex0 ? use : -use) <= 0)

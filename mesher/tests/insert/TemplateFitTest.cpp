@@ -511,6 +511,21 @@ TEST(TemplateFitFaces, FlaggedTriangleSidesOnTheBodySurface) {
     }
 }
 
+// A quadrilateral patch kPatchStart-p21-p22-kPatchEnd in two triangles,
+// its side p21 -> p22 along the body edge 21-22; the curves' thirds.
+const Trivex kPatchStart(2, 1.5, 0);
+const Trivex kPatchEnd(2, -0.5, 0);
+
+TemplateInsert::SeamPatchThirds QuadPatchThirds(const Box& box, const Trivex& p21, const Trivex& p22)
+{
+    const List<Trivex> points{kPatchStart, p21, p22, kPatchEnd};
+    const List<ZTools::UTriple<int>> triangles{{0, 1, 2}, {0, 2, 3}};
+    TemplateInsert::SeamPatchThirds thirds;
+    EXPECT_TRUE(box.insert->BuildSeamPatchCurves(triangles, 21, 22, 1, 2, points, thirds));
+    EXPECT_EQ(thirds.Count(), 5);
+    return thirds;
+}
+
 // The recorded trace's vertex ids run from the end asked for first; a pair
 // without a trace has none. A patch side along a body edge follows that
 // edge's curve on the body face; the other sides are straight, a side shared
@@ -531,19 +546,32 @@ TEST(TemplateFitFaces, SeamVertexIdsAndPatchCurves) {
     const ZTools::CubicBezSurf bulge(p21, p22, p23, Trivex(-1, 1, 2).Normalized(), Trivex(-1, -1, 2).Normalized(),
                                      Trivex(1, -1, 2).Normalized());
     box.model.AddTriangleFace(50, 1, -1, 0, List<int>{21, 22, 23}, bulge);
-    // A quadrilateral patch 0-1-2-3 in two triangles; its side 1 -> 2 runs along the body edge 21-22.
-    const List<Trivex> points{Trivex(2, 1.5, 0), p21, p22, Trivex(2, -0.5, 0)};
-    const List<ZTools::UTriple<int>> triangles{{0, 1, 2}, {0, 2, 3}};
-    TemplateInsert::SeamPatchThirds thirds;
-    ASSERT_TRUE(box.insert->BuildSeamPatchCurves(triangles, 21, 22, 1, 2, points, thirds));
-    EXPECT_EQ(thirds.Count(), 5);
+    const TemplateInsert::SeamPatchThirds thirds = QuadPatchThirds(box, p21, p22);
+    ASSERT_TRUE(thirds.Contains({1, 2}) && thirds.Contains({0, 3}));
     const auto& along = thirds.Get({1, 2});
     EXPECT_NEAR(along.first.Distance(bulge.Evaluate(0.0, 2.0 / 3.0)), 0.0, 1e-6);
     EXPECT_NEAR(along.second.Distance(bulge.Evaluate(0.0, 1.0 / 3.0)), 0.0, 1e-6);
     EXPECT_GT(along.first.Distance((2.0 * p21 + p22) / 3.0), 1e-3);
     const auto& straight = thirds.Get({0, 3});
-    EXPECT_NEAR(straight.first.Distance((2.0 * points[0] + points[3]) / 3.0), 0.0, 1e-12);
-    EXPECT_NEAR(straight.second.Distance((points[0] + 2.0 * points[3]) / 3.0), 0.0, 1e-12);
+    EXPECT_NEAR(straight.first.Distance((2.0 * kPatchStart + kPatchEnd) / 3.0), 0.0, 1e-12);
+    EXPECT_NEAR(straight.second.Distance((kPatchStart + 2.0 * kPatchEnd) / 3.0), 0.0, 1e-12);
+}
+
+// A body edge whose last face was taken out keeps its id for the vertex pair
+// (a face put back there gets it again) but has no record: a patch side along
+// it starts straight like every other side instead of failing on the lookup.
+TEST(TemplateFitFaces, PatchSideAlongAnEdgeWithoutFacesStartsStraight) {
+    Box box;
+    const Trivex p21(2, 1, 0), p22(2, 0, 0), p23(3, 0, 0);
+    box.model.AddFacet(50, 1, -1, 0, 21, 22, 23, p21, p22, p23, false);
+    box.model.RemoveFace(50);
+    ASSERT_GE(box.model.FindEdgeId(21, 22), 0);
+    ASSERT_FALSE(box.model.edges.Contains(box.model.FindEdgeId(21, 22)));
+    const TemplateInsert::SeamPatchThirds thirds = QuadPatchThirds(box, p21, p22);
+    ASSERT_TRUE(thirds.Contains({1, 2}));
+    const auto& along = thirds.Get({1, 2});
+    EXPECT_NEAR(along.first.Distance((2.0 * p21 + p22) / 3.0), 0.0, 1e-12);
+    EXPECT_NEAR(along.second.Distance((p21 + 2.0 * p22) / 3.0), 0.0, 1e-12);
 }
 
 // A template without cross-section positions is not fitted: nothing changes.
