@@ -138,7 +138,8 @@ TEST(ComputeSif, MIntegralGivesBackTheImposedFieldOfAThroughCrack)
 
 // Results of an analysis that loaded the crack faces, taken without the
 // pressure terms, leave that load out of K: the computation says so, and
-// only then.
+// only then. The warning comes before the integrals, so an uncracked block
+// with results of no values shows it (the integrals then fail at once).
 TEST(ComputeSif, CrackFaceLoadLeftOutOfKIsWarned)
 {
     const std::string warning =
@@ -146,19 +147,27 @@ TEST(ComputeSif, CrackFaceLoadLeftOutOfKIsWarned)
     struct Row {
         bool facePressures;  // the results hold the face pressures of the analysis
         bool tractions;      // the core holds crack-face tractions
+        bool pressureTerms;  // the script asks for the pressure terms
         int warnings;
     };
-    for (const Row row : {Row{true, true, 1}, Row{true, false, 0}, Row{false, true, 0}}) {
-        SCOPED_TRACE(::testing::Message() << "face pressures " << row.facePressures << ", tractions " << row.tractions);
+    for (const Row row : {Row{true, true, false, 1}, Row{true, true, true, 0}, Row{true, false, false, 0},
+                          Row{false, true, false, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "face pressures " << row.facePressures << ", tractions "
+                                          << row.tractions << ", pressure terms " << row.pressureTerms);
         Z3DCore core;
-        CoreTest::PutCracked(core, CoreTest::CrackedBlock());
+        CoreTest::PutBlock(core);
+        while (core.femModel->loadSteps.Count() < 2)
+            core.femModel->AddLoadStep();
+        core.femResults = std::make_unique<ZTools::FemResults>();
+        core.stateFlags = Z3DCore::MeshData | Z3DCore::InsertedFlaw | Z3DCore::Results;
         if (row.facePressures)
             core.stateFlags |= Z3DCore::FacePressures;
         if (row.tractions)
             core.femModel->attrs.SetInt("crack_face_traction", 1);
         ZTools::WarningCapture log;
         SifCompParams params;
-        core.ComputeSif(params, true);
+        params.pressureTerms = row.pressureTerms;
+        core.ComputeSif(params, false);
         const std::vector<std::string> messages = log.Messages();
         EXPECT_EQ(std::count(messages.begin(), messages.end(), warning), row.warnings)
             << ::testing::PrintToString(messages);
