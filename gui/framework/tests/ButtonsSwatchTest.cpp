@@ -38,6 +38,7 @@ TEST_F(ScaledButtons, NormalSizes)
 {
     EXPECT_DOUBLING(Z3DCheckButton::Doubled(), false);
     EXPECT_DOUBLING(Z3DRadioButton::Doubled(), false);
+    EXPECT_DOUBLING(Z3DSolidIcon::Doubled(), false);  // the radio button's image below
     auto* bare = new Z3DCheckButton(window, "", nullptr, 0, CHECKBUTTON_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(bare->getDefaultWidth(), 13);
     EXPECT_EQ(bare->getDefaultHeight(), 13);
