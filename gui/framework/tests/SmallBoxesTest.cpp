@@ -58,6 +58,8 @@ TEST_F(SmallBoxes, CancelStopsTheWorkUntilTheNextShow)
 TEST_F(SmallBoxes, OnlyExactlyChineseKeepsTheNormalFont)
 {
     Show();
+    SetLanguage("");
+    EXPECT_DOUBLING((new Z3DTextBox(window))->ownFont->getSize(), 120u);  // the window owns the probe
     struct Row {
         const char* language;
         bool keepsNormal;
