@@ -25,9 +25,10 @@ add_test(NAME gui_e2e.new_user
                  ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/Drivers/tests/gui_e2e_new_user.py
                  $<TARGET_FILE:zorva3d>)
 # Four starts of the window: the solver's status box and its Cancel (the
-# stand-in waits, CalculiX never runs), the divide import refused, the
+# stand-in waits, CalculiX never runs), the divide import refused, every
+# window of the menus opened and closed with no model and with one, and the
 # divide import cropped with one insertion and one CalculiX analysis of the
-# merged deck, and every window of the menus opened and closed.
+# merged deck, after which the items that a crack and results enable open.
 set_tests_properties(gui_e2e.new_user PROPERTIES
     TIMEOUT 1500
     LABELS heavy

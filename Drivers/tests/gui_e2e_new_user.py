@@ -13,8 +13,9 @@ gui_e2e.py does (its helpers, the same X display, a fresh HOME per run):
   reason, and no file of a division written; and with the local model
   cropped around the crack: the crack inserted into it, the analysis run
   on the merged global/local deck, K_I within 3 % of the penny crack's;
-- every window of the menus at 1280 x 1024, with no model and with an
-  imported one: it lies on the screen, has a title and closes by Escape.
+- every window of the menus at 1280 x 1024, with no model, with an
+  imported one, and with the cropped division's crack analysed and its SIFs
+  computed: it lies on the screen, has a title and closes by Escape.
 
 Usage: gui_e2e_new_user.py <zorva3d program>
 """
@@ -211,6 +212,17 @@ def divide_with_crop(program, root):
 
 
 def cropped_division(run, window, work):
+    cropped_analysis(run, window, work)
+    # The items that only a crack, results and SIFs enable. Those that need
+    # a second crack step (the SIF paths, the growth history, the life) or
+    # growth parameters in the model are still disabled here: a growth step
+    # would add most of a minute of remeshing.
+    seen = set()
+    open_every_window(run, window, "analysed", seen, set(WALKED))
+    print("windows opened: %s" % sorted(seen))
+
+
+def cropped_analysis(run, window, work):
     """The same import with the local model cropped below the plane z = 7
     (the crack's region; the rest becomes the global model): the crack
     inserted into the local model, the analysis runs on the merged deck,
@@ -261,9 +273,17 @@ def cropped_division(run, window, work):
 
 # ------------------------------------------------------------------ every window of the menus
 
-# Items that end the program or the model, or hand a file to the browser,
-# rather than open a window of the program's own.
-NOT_OPENED = {"Quit", "Close", "ZORVA3D Website"}
+# The items the walk leaves out, and why: none of them opens a window of the
+# program's own.
+NOT_OPENED = {
+    "Quit": "ends the program",
+    "Close": "ends the model, whose state the walk goes on in",
+    "ZORVA3D Website": "hands the address to the browser",
+}
+# The items opened so far, in any state. The analysed crack's walk opens only
+# the items that no earlier state enabled (the others had their checks
+# there), so that it stays short.
+WALKED = set()
 MENU_COUNT = 9
 
 
@@ -304,6 +324,18 @@ MENU_ITEMS = [
 ]
 
 
+def menu_states(window, menu):
+    """item_states, with the menu posted again when it did not post (its
+    title clicked as the menu before it was closing)."""
+    for _ in range(3):
+        found = gui_e2e.item_states(window, menu)
+        if found is not None:
+            return found
+        gui_e2e.close_menu()
+        time.sleep(0.5)
+    return None
+
+
 def choose(window, menu, index):
     """The menu's index-th item clicked; a menu that did not post (a click
     that came as the last one closed) is posted again."""
@@ -326,13 +358,14 @@ def close_by_escape(window):
     return wait_for(lambda: window not in top_windows(), 10) is not None
 
 
-def open_every_window(run, window, state, seen):
-    """Every enabled item of every menu: each window it opens lies on the
-    screen, has a title and closes by Escape (a second window that comes
-    after the first, such as a question, is checked and closed the same way)."""
+def open_every_window(run, window, state, seen, skip=frozenset()):
+    """Every enabled item of every menu but those in skip: each window it
+    opens lies on the screen, has a title and closes by Escape (a second
+    window that comes after the first, such as a question, is checked and
+    closed the same way)."""
     main = set(top_windows())
     for menu in range(MENU_COUNT):
-        found = gui_e2e.item_states(window, menu)
+        found = menu_states(window, menu)
         if found is None:
             check(False, "%s: menu %d shows" % (state, menu))
             continue
@@ -340,8 +373,9 @@ def open_every_window(run, window, state, seen):
         labels = MENU_ITEMS[menu]
         check(len(states) == len(labels), "%s: menu %d has the %d items %s" % (state, menu, len(labels), labels))
         for label, enabled in zip(labels, states):
-            if not enabled or label in NOT_OPENED:
+            if not enabled or label in NOT_OPENED or label in skip:
                 continue
+            WALKED.add(label)
             choose(window, menu, labels.index(label))
             opened = 0
             for _ in range(4):
@@ -397,8 +431,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix="zorva3d_gui_new_user_") as root:
         status_box_and_cancel(program, root)
         divide_without_crop(program, root)
-        divide_with_crop(program, root)
+        # The menus' walk without a crack first: the cracked model's walk
+        # then opens only the items that were disabled before.
         every_window_of_the_menus(program, root)
+        divide_with_crop(program, root)
     print("%d failure(s)" % len(gui_e2e.failures))
     return 1 if gui_e2e.failures else 0
 
