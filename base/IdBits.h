@@ -1,4 +1,6 @@
 #pragma once
+#include "base/IdSlots.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,20 +21,13 @@ public:
         bits.clear();
         if (begin == end)
             return false;
-        int lowest = key(*begin);
-        int highest = lowest;
-        std::uint64_t count = 0;
-        for (Iter it = begin; it != end; ++it) {
-            const int id = key(*it);
-            lowest = id < lowest ? id : lowest;
-            highest = id > highest ? id : highest;
-            ++count;
-        }
-        const std::uint64_t range = static_cast<std::uint64_t>(static_cast<std::int64_t>(highest) - lowest) + 1;
+        const IdRange ids = IdRangeOf(begin, end, key);
+        const std::uint64_t range = static_cast<std::uint64_t>(ids.width);
+        const std::uint64_t count = static_cast<std::uint64_t>(ids.count);
         if (range > 64 * count)
             return false;
-        low = lowest;
-        high = highest;
+        low = ids.lowest;
+        high = static_cast<int>(ids.lowest + ids.width - 1);
         bits.assign(static_cast<std::size_t>((range + 63) / 64), 0);
         return true;
     }

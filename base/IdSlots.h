@@ -20,6 +20,28 @@ constexpr std::int64_t DenseIdReach(std::int64_t held)
     return 4 * held + 4096;
 }
 
+/// The lowest of key(x) over [first, last), which must not be empty, the
+/// width of their range (highest - lowest + 1) and how many there are.
+struct IdRange {
+    int lowest;
+    std::int64_t width;
+    std::int64_t count;
+};
+template <class Iter, class Key>
+IdRange IdRangeOf(Iter first, Iter last, Key key)
+{
+    int lowest = key(*first);
+    int highest = lowest;
+    std::int64_t count = 0;
+    for (Iter it = first; it != last; ++it) {
+        const int id = key(*it);
+        lowest = id < lowest ? id : lowest;
+        highest = id > highest ? id : highest;
+        ++count;
+    }
+    return {lowest, static_cast<std::int64_t>(highest) - lowest + 1, count};
+}
+
 /// Slot numbers 0, 1, 2, ... for int ids in the order they are first met, so
 /// that tables keyed by node or element id can be arrays indexed by slot. Ids
 /// from 0 up to a few times the number of slots (the ids of a deck nearly

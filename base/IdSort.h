@@ -9,25 +9,6 @@
 
 namespace ZTools {
 
-namespace IdSortDetail {
-
-/// The lowest id and the width of the range of key(x) over [first, last),
-/// which must not be empty.
-template <class Iter, class Key>
-std::pair<int, std::int64_t> KeyRange(Iter first, Iter last, Key key)
-{
-    int lowest = key(*first);
-    int highest = lowest;
-    for (Iter it = first; it != last; ++it) {
-        const int id = key(*it);
-        lowest = id < lowest ? id : lowest;
-        highest = id > highest ? id : highest;
-    }
-    return {lowest, static_cast<std::int64_t>(highest) - lowest + 1};
-}
-
-} // namespace IdSortDetail
-
 /// Sorts int ids ascending, equal ids kept. The ids of a model nearly always
 /// span a range a few times their count: they are then counted into an array
 /// over the range, a pass each way instead of a comparison sort of a large,
@@ -36,9 +17,8 @@ inline void SortIds(int* first, int* last)
 {
     if (last - first < 2 || std::is_sorted(first, last))
         return;
-    const std::int64_t count = last - first;
-    const auto [lowest, range] = IdSortDetail::KeyRange(first, last, [](int id) { return id; });
-    if (range > DenseIdReach(count)) {
+    const auto [lowest, range, held] = IdRangeOf(first, last, [](int id) { return id; });
+    if (range > DenseIdReach(held)) {
         std::sort(first, last);
         return;
     }
@@ -60,9 +40,8 @@ void SortById(std::vector<Item>& items, Key key)
     const auto byId = [&key](const Item& a, const Item& b) { return key(a) < key(b); };
     if (items.size() < 2 || std::is_sorted(items.begin(), items.end(), byId))
         return;
-    const std::int64_t count = static_cast<std::int64_t>(items.size());
-    const auto [lowest, range] = IdSortDetail::KeyRange(items.begin(), items.end(), key);
-    if (range > DenseIdReach(count)) {
+    const auto [lowest, range, held] = IdRangeOf(items.begin(), items.end(), key);
+    if (range > DenseIdReach(held)) {
         std::stable_sort(items.begin(), items.end(), byId);
         return;
     }
