@@ -3,6 +3,7 @@
 
 #include "base/IdSort.h"
 #include "base/Logger.h"
+#include "base/Prefetch.h"
 #include "base/TextCatalog.h"
 
 #include <algorithm>
@@ -205,8 +206,10 @@ Dict<int, String> AbaqusDeckWriter::RecordedTypeNames(bool coupled) const
     String lastRecorded;
     int lastRecordedType = -1;
     int lastRecordedNodes = -1;
-    for (auto entry : model.elems) {
-        const FemModel::Elem& elem = entry.value;
+    // The walk asks for each element's attribute table ahead of its visit:
+    // the tables lie scattered on the heap, and one look-up per element is
+    // otherwise a chain of cache misses.
+    const auto visit = [&](int, const FemModel::Elem& elem) {
         const int typeCode = static_cast<int>(elem.type);
         const std::unique_ptr<Fem::Value>* slot = elem.attrs ? elem.attrs->Find(nativeEset) : nullptr;
         if (slot) {
@@ -218,15 +221,15 @@ Dict<int, String> AbaqusDeckWriter::RecordedTypeNames(bool coupled) const
             const String& recorded = static_cast<const Fem::ValueString&>(**slot).value;
             const int nodeCount = elem.nodes.Count();
             if (typeCode == lastRecordedType && nodeCount == lastRecordedNodes && recorded == lastRecorded)
-                continue;
+                return;
             names.Set(typeCode, AdjustedTypeName(recorded, typeCode, nodeCount));
             lastRecorded = recorded;
             lastRecordedType = typeCode;
             lastRecordedNodes = nodeCount;
-            continue;
+            return;
         }
         if (afterSectionName && elem.propId == lastSection && typeCode == lastType)
-            continue;
+            return;
         afterSectionName = true;
         lastSection = elem.propId;
         lastType = typeCode;
@@ -235,7 +238,13 @@ Dict<int, String> AbaqusDeckWriter::RecordedTypeNames(bool coupled) const
             names.Set(typeCode, *name);
             lastRecordedType = -1;
         }
-    }
+    };
+    model.elems.WalkAhead(
+        [](int, const FemModel::Elem& soon) {
+            if (soon.attrs)
+                PrefetchLine(soon.attrs.get());
+        },
+        visit);
     if (coupled) {
         for (int typeCode : {7, 5, 3})
             names.Set(typeCode, "C3D20T");

@@ -189,3 +189,35 @@ TEST(AbaqusElements, LinearCoupledAndSurfaceOutput)
     EXPECT_NE(coupled.find("*Element, type=S3, Elset=all_elements\n       3,       1,       2,       3\n"),
               std::string::npos);
 }
+
+// Elements recording different type names for one type: the name written is
+// the one the last element in table order records, however far the table
+// reaches beyond the first few buckets.
+TEST(AbaqusElements, LastRecordedTypeNameInTableOrderIsWritten)
+{
+    struct Case {
+        int oddAt;   // place in table order of the one element recording C3D8I
+        const char* written;
+    };
+    constexpr int count = 400;
+    for (const Case& c : {Case{0, "C3D8R"}, Case{count / 2, "C3D8R"}, Case{count - 1, "C3D8I"}}) {
+        FemModel model;
+        for (int id = 1; id <= 8; ++id)
+            model.AddNode(id, Trivex(id, 0, 0), 0);
+        for (int id = 1; id <= count; ++id) {
+            FemModel::Elem& elem = model.AddElem(id, 0, 6, AbaqusTest::IdRange(1, 8));
+            elem.attrs.Ensure().SetString("abaqus_native_element_eset", "C3D8R");
+        }
+        int place = 0;
+        for (auto entry : model.elems) {
+            if (place++ == c.oddAt)
+                entry.value.attrs->SetString("abaqus_native_element_eset", "C3D8I");
+        }
+        const std::string deck = AbaqusTest::WrittenDeck(model, 2);
+        EXPECT_NE(deck.find(std::string("*Element, type=") + c.written + ", Elset=all_elements\n"), std::string::npos)
+            << "odd element at " << c.oddAt;
+        EXPECT_EQ(deck.find(std::string("*Element, type=") + (c.written[4] == 'R' ? "C3D8I" : "C3D8R")),
+                  std::string::npos)
+            << "odd element at " << c.oddAt;
+    }
+}
