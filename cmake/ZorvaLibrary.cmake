@@ -7,10 +7,14 @@
 # ZORVA3D_BATCH_LIBRARIES, in the order they are made, for the fuzz targets.
 # GUI_TESTS makes the tests GUI tests (cmake/ZorvaGuiTest.cmake): they run on
 # the test X server with the GUI test support library.
+# ONE_PROCESS_TESTS lists tests ("Suite.Name") that share a fixture built once
+# per process and costly to build (a whole insertion and analysis): CTest runs
+# them together as <name>_tests.one_process, where one process each would
+# build the fixture once per test.
 include(${CMAKE_CURRENT_LIST_DIR}/ZorvaGuiTest.cmake)
 
 function(zorva_library name)
-    cmake_parse_arguments(ARG "GUI_TESTS" "" "DEPENDS;SOURCE_DIRS;TEST_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI_TESTS" "" "DEPENDS;SOURCE_DIRS;TEST_DEPENDS;ONE_PROCESS_TESTS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     foreach(dir IN LISTS ARG_SOURCE_DIRS)
         file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -39,6 +43,12 @@ function(zorva_library name)
             add_executable(${name}_tests ${test_sources})
             target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS}
                 GTest::gtest GTest::gtest_main GTest::gmock)
+            if(CMAKE_BUILD_TYPE STREQUAL "Test")
+                # The test sources themselves without optimisation: under the
+                # sanitizers that halves the cost of compiling them, which was
+                # a third of a cold test run; the code under test stays -O1.
+                target_compile_options(${name}_tests PRIVATE -O0)
+            endif()
             target_compile_definitions(${name}_tests PRIVATE
                 ZORVA3D_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
                 ZORVA3D_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
@@ -54,8 +64,15 @@ function(zorva_library name)
             if(ARG_GUI_TESTS)
                 zorva_gui_tests(${name}_tests)
             else()
+                set(filter)
+                if(ARG_ONE_PROCESS_TESTS)
+                    list(JOIN ARG_ONE_PROCESS_TESTS ":" together)
+                    set(filter TEST_FILTER "-${together}")
+                    add_test(NAME ${name}_tests.one_process COMMAND ${name}_tests --gtest_filter=${together}
+                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+                endif()
                 gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-                    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+                    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${filter})
             endif()
         endif()
     endif()
