@@ -1170,14 +1170,22 @@ def reopen_saved_database(program, home, work):
                         reference, tolerance)
 
 
-def main():
+def program_from_arguments(usage):
+    """The program named on the command line and 0, or None and the status
+    to exit with, after saying why the run cannot start."""
     if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    program = os.path.abspath(sys.argv[1])
+        print(usage)
+        return None, 2
     if not os.environ.get("DISPLAY"):
         print("FAIL  DISPLAY is not set: run through ctest, which starts Xvfb")
-        return 1
+        return None, 1
+    return os.path.abspath(sys.argv[1]), 0
+
+
+def main():
+    program, status = program_from_arguments(__doc__)
+    if program is None:
+        return status
     with tempfile.TemporaryDirectory(prefix="zorva3d_gui_e2e_") as root:
         fresh_start_and_ctrl_q(program, root)
         stored_settings_and_frame_close(program, root)

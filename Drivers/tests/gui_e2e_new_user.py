@@ -421,13 +421,9 @@ def windows_of_the_menus(run, window, work):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    if not os.environ.get("DISPLAY"):
-        print("FAIL  DISPLAY is not set: run through ctest, which starts Xvfb")
-        return 1
+    program, status = gui_e2e.program_from_arguments(__doc__)
+    if program is None:
+        return status
     with tempfile.TemporaryDirectory(prefix="zorva3d_gui_new_user_") as root:
         status_box_and_cancel(program, root)
         divide_without_crop(program, root)
