@@ -4,6 +4,7 @@
 #include "solvers/wrappers/CoreExceptions.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace ZCore {
 
@@ -63,12 +64,52 @@ void StreamedSaves::Commit()
         if (!file->out || (!file->temporary.IsEmpty() && !ZTools::Platform::SyncFile(file->temporary)))
             throw BadFilename(file->name);
     }
+    // With more than one file, each old file is kept under a second name
+    // until every new one is in place, so that a replacement failing half-way
+    // (a target that is a folder, say) puts back the ones replaced before it
+    // and the files of one save never mix old and new. The kept names are
+    // temporaries: they go when the save ends.
+    std::vector<Placed> placed;
     for (const std::unique_ptr<File>& file : files) {
         if (file->temporary.IsEmpty())
             continue;
-        if (!ZTools::Platform::ReplaceByTemporary(file->temporary, file->target))
+        Placed entry{file.get(), String(), false};
+        if (files.size() > 1)
+            entry.kept = KeepOld(file->target, entry.hadOld);
+        if (!ZTools::Platform::ReplaceByTemporary(file->temporary, file->target)) {
+            PutBack(placed);
             throw BadFilename(file->name);
+        }
         temporaries.Release(file->temporary);
+        placed.push_back(entry);
+    }
+}
+
+String StreamedSaves::KeepOld(const String& target, bool& hadOld)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    hadOld = fs::is_regular_file(target.CStr(), error);
+    if (!hadOld)
+        return String();
+    // Named among the temporaries first, so that a copy that fails half-way goes too.
+    const String kept = temporaries.Add(ZTools::Platform::TemporaryBeside(target));
+    // A second link costs nothing; a file system without links gets a copy.
+    fs::create_hard_link(target.CStr(), kept.CStr(), error);
+    if (error && !fs::copy_file(target.CStr(), kept.CStr(), error))
+        return String();
+    return kept;
+}
+
+void StreamedSaves::PutBack(const std::vector<Placed>& placed)
+{
+    std::error_code error;
+    for (const Placed& entry : placed) {
+        if (!entry.hadOld) {
+            std::filesystem::remove(entry.file->target.CStr(), error);
+        } else if (!entry.kept.IsEmpty() && ZTools::Platform::ReplaceFile(entry.kept.CStr(), entry.file->target.CStr())) {
+            temporaries.Release(entry.kept);
+        }
     }
 }
 

@@ -43,11 +43,22 @@ public:
     /// name when it cannot be created.
     std::ostream& Open(const ZTools::String& fileName);
     /// Closes and syncs every file, then puts each in its place in the order
-    /// they were opened; BadFilename with the name of the first that fails.
+    /// they were opened; BadFilename with the name of the first that fails,
+    /// the files put in place before it back as they were.
     void Commit();
 
 private:
     struct File;
+    /// A file Commit has put in its place.
+    struct Placed {
+        const File* file;
+        ZTools::String kept; // the old file's second name; empty when there was none to keep
+        bool hadOld;
+    };
+    /// A second name for the old file at the target, kept until the save ends.
+    ZTools::String KeepOld(const ZTools::String& target, bool& hadOld);
+    /// The old files back in place of the new ones, new files that had none removed.
+    void PutBack(const std::vector<Placed>& placed);
     std::vector<std::unique_ptr<File>> files;
     SaveTemporaries temporaries;
 };
