@@ -653,7 +653,9 @@ public:
 
     /// Replaces nodes with the members of the "front_temp_nodes_" sets and
     /// elems with the template elements; appends ringCount element rings
-    /// around the fronts to rings (pass it empty).
+    /// around the fronts to rings (pass it empty). Reads nodeElemMap when it
+    /// is built; else gathers the lists of the nodes it asks about, leaving
+    /// the map unbuilt.
     void TemplateNodesAndElems(Dict<int, int>& nodeIds, Dict<int, int>& elemIds, List<Dict<int, int>>& rings,
                                int ringCount);
     /// Positions of the template set members that the node table holds.

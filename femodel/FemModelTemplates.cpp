@@ -4,8 +4,12 @@
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FemWarning.h"
+#include "femodel/NodePositions.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 namespace ZTools {
 
@@ -35,47 +39,136 @@ bool IsTemplateElem(const Fem::Elem& elem, const Dict<int, int>& templateNodes)
     return inside == elem.nodes.Count() || (elem.nodes.Count() == 20 && inside == 15);
 }
 
+/// The elements around chosen nodes of an element table, each node's list as
+/// nodeElemMap holds it: the walk order of the table, once per occurrence.
+/// Each Cover walks the table once and looks only at the nodes newly chosen,
+/// so the few thousand template nodes of a million-node model cost a walk of
+/// the elements, not a list for every node of the model.
+class ChosenNodeElems {
+public:
+    explicit ChosenNodeElems(const Dict<int, Fem::Elem>& table) : table(table) {}
+
+    /// Gathers the lists of the nodes not chosen before.
+    void Cover(const std::vector<int>& ids)
+    {
+        std::vector<int> fresh;
+        for (int id : ids) {
+            if (!lists.Contains(id)) {
+                lists.Set(id, List<int>());
+                fresh.push_back(id);
+            }
+        }
+        if (fresh.empty())
+            return;
+        // A bit per id over the range of the fresh ids, unless that range is
+        // wide beyond both their number and a few megabytes of bits.
+        const auto [lowest, highest] = std::minmax_element(fresh.begin(), fresh.end());
+        const std::int64_t low = *lowest;
+        const std::uint64_t range = static_cast<std::uint64_t>(static_cast<std::int64_t>(*highest) - low + 1);
+        const bool useBits = range <= std::max<std::uint64_t>(64 * fresh.size(), std::uint64_t{1} << 24);
+        std::vector<std::uint64_t> bits;
+        Dict<int, int> chosen;
+        if (useBits) {
+            bits.assign(static_cast<std::size_t>((range + 63) / 64), 0);
+            for (int id : fresh) {
+                const std::uint64_t at = static_cast<std::uint64_t>(id - low);
+                bits[at / 64] |= std::uint64_t{1} << (at % 64);
+            }
+        } else {
+            for (int id : fresh)
+                chosen.Set(id, 0);
+        }
+        // Nothing is added to the lists' table during the walk: the entries
+        // found stay where they are.
+        table.WalkAhead([](int, const Fem::Elem& soon) { PrefetchNodeList(soon); },
+                        [&](int elemId, const Fem::Elem& elem) {
+                            for (int nodeId : elem.nodes) {
+                                const std::uint64_t at = static_cast<std::uint64_t>(nodeId - low);
+                                const bool isChosen = useBits ? at < range && ((bits[at / 64] >> (at % 64)) & 1) != 0
+                                                              : chosen.Contains(nodeId);
+                                if (isChosen)
+                                    lists.Find(nodeId)->Append(elemId);
+                            }
+                        });
+    }
+
+    /// The elements around a chosen node (empty for a node no element uses).
+    std::span<const int> Of(int nodeId) const
+    {
+        const List<int>* listed = lists.Find(nodeId);
+        if (!listed || listed->Count() == 0)
+            return {};
+        return {listed->begin(), static_cast<std::size_t>(listed->Count())};
+    }
+
+private:
+    const Dict<int, Fem::Elem>& table;
+    Dict<int, List<int>> lists;
+};
+
 } // namespace
 
 void FemModel::TemplateNodesAndElems(Dict<int, int>& nodeIds, Dict<int, int>& elemIds, List<Dict<int, int>>& rings,
                                      int ringCount)
 {
-    BuildNodeElemMap();
     Dict<int, int> templateNodes;
     for (auto entry : nodeSets) {
         if (IsTemplateSetName(entry.value.name))
             entry.value.MergeInto(templateNodes, false);
     }
+    const bool withRings = ringCount > 0 && templateNodes.Count() > 0;
+    Dict<int, int> frontNodes;
+    if (withRings)
+        AllFrontNodesFromFrontSets(frontNodes);
+    // The elements around a node: from the map when it is built, else from
+    // lists gathered here for the nodes asked about, which are few.
+    ChosenNodeElems chosen(elems);
+    const auto cover = [&](const std::vector<int>& ids) {
+        if (!nodeElemMapValid)
+            chosen.Cover(ids);
+    };
+    const auto around = [&](int nodeId) -> std::span<const int> {
+        if (!nodeElemMapValid)
+            return chosen.Of(nodeId);
+        const ClonePtr<List<int>>* listed = nodeElemMap.Find(nodeId);
+        if (!listed || !*listed || (*listed)->Count() == 0)
+            return {};
+        return {(*listed)->begin(), static_cast<std::size_t>((*listed)->Count())};
+    };
+    {
+        std::vector<int> asked;
+        for (auto node : templateNodes)
+            asked.push_back(node.key);
+        for (auto node : frontNodes)
+            asked.push_back(node.key);
+        cover(asked);
+    }
     Dict<int, int> templateElems;
     for (auto node : templateNodes) {
-        const ClonePtr<List<int>>* around = nodeElemMap.Find(node.key);
-        if (!around)
-            continue;
-        for (int elemId : **around) {
+        for (int elemId : around(node.key)) {
             if (!templateElems.Contains(elemId) && IsTemplateElem(elems.Get(elemId), templateNodes))
                 templateElems.Set(elemId, 0);
         }
     }
-    if (ringCount > 0 && templateNodes.Count() > 0) {
+    if (withRings) {
         const int firstRing = rings.Count();
-        Dict<int, int> frontNodes;
-        AllFrontNodesFromFrontSets(frontNodes);
         Dict<int, int> ring;
         for (auto node : frontNodes) {
-            if (const ClonePtr<List<int>>* around = nodeElemMap.Find(node.key)) {
-                for (int elemId : **around)
-                    ring.Set(elemId, 0);
-            }
+            for (int elemId : around(node.key))
+                ring.Set(elemId, 0);
         }
         rings.Append(ring);
         for (int r = 1; r < ringCount; ++r) {
+            std::vector<int> ringNodes;
+            for (auto previous : rings[firstRing + r - 1]) {
+                for (int id : elems.Get(previous.key).nodes)
+                    ringNodes.push_back(id);
+            }
+            cover(ringNodes);
             Dict<int, int> next;
             for (auto previous : rings[firstRing + r - 1]) {
                 for (int id : elems.Get(previous.key).nodes) {
-                    const ClonePtr<List<int>>* around = nodeElemMap.Find(id);
-                    if (!around)
-                        continue;
-                    for (int elemId : **around) {
+                    for (int elemId : around(id)) {
                         if (elems.Get(elemId).type != ElemBrick20 || next.Contains(elemId))
                             continue;
                         bool earlier = false;

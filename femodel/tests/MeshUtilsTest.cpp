@@ -344,6 +344,60 @@ TEST(TemplateSets, RingsAroundTheFront)
     EXPECT_EQ(positions.Count(), 20);
 }
 
+TEST(TemplateSets, TemplateElementsAndRingsWithoutTheMapAreThoseWithIt)
+{
+    // Without a built node-to-element map the template elements and rings
+    // come from lists gathered for the nodes asked about, and the map stays
+    // unbuilt; the tables are those, in the same order, that the built map
+    // gives. Ids close together are picked out by a bit per id, ids spread
+    // wide by a table.
+    struct Case {
+        const char* what;
+        int idScale;
+    };
+    const Case cases[] = {{"ids close together", 1}, {"ids spread wide", 1000000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshTest::BrickGrid grid;
+        grid.nx = 5;
+        grid.ny = 2;
+        grid.quadratic = true;
+        grid.nodeId = [&grid, &c](int I, int J, int K, int) { return c.idScale * grid.GridId(I, J, K); };
+        FemModel model;
+        grid.Build(model);
+        FemModel::Set& temp = model.NodeSet("front_temp_nodes_1");
+        for (int id : model.elems.Get(MeshTest::BrickGrid::CellId(1, 0, 0)).nodes)
+            temp.AddMember(id);
+        for (int id : model.elems.Get(MeshTest::BrickGrid::CellId(1, 1, 0)).nodes)
+            temp.AddMember(id);
+        model.NodeSet("front_nodes_1").AddMember(c.idScale * grid.GridId(3, 2, 0));
+        const auto keys = [](const Dict<int, int>& table) {
+            std::vector<int> ids;
+            for (auto entry : table)
+                ids.push_back(entry.key);
+            return ids;
+        };
+        Dict<int, int> nodeIds, elemIds;
+        List<Dict<int, int>> rings;
+        model.TemplateNodesAndElems(nodeIds, elemIds, rings, 3);
+        EXPECT_FALSE(model.nodeElemMapValid);
+        model.BuildNodeElemMap();
+        Dict<int, int> mapNodeIds, mapElemIds;
+        List<Dict<int, int>> mapRings;
+        model.TemplateNodesAndElems(mapNodeIds, mapElemIds, mapRings, 3);
+        EXPECT_EQ(keys(nodeIds), keys(mapNodeIds));
+        EXPECT_EQ(keys(elemIds), keys(mapElemIds));
+        EXPECT_EQ(Ids(Sorted(elemIds)), (std::vector<int>{2, 12}));
+        ASSERT_EQ(rings.Count(), 3);
+        ASSERT_EQ(mapRings.Count(), 3);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(keys(rings[r]), keys(mapRings[r])) << "ring " << r;
+        EXPECT_EQ(Ids(Sorted(rings[0])), (std::vector<int>{2, 12}));
+        EXPECT_EQ(Ids(Sorted(rings[1])), (std::vector<int>{1, 3, 11, 13}));
+        EXPECT_EQ(Ids(Sorted(rings[2])), (std::vector<int>{4, 14}));
+    }
+}
+
 TEST(TemplateSets, InterfaceElementsOnQuadraticFacePairs)
 {
     FemModel model;

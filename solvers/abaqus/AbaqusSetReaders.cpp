@@ -82,10 +82,11 @@ public:
             return;
         std::vector<int> ids;
         ids.reserve(static_cast<std::size_t>(tables));
-        for (auto entry : model.nodes)
-            ids.push_back(entry.key);
-        for (auto entry : model.nativeNodes)
-            ids.push_back(entry.key);
+        // The walk asks for the entries ahead: on a large table a plain walk
+        // waits for each scattered entry in turn.
+        for (const Dict<int, FemModel::Node>* table : {&model.nodes, &model.nativeNodes})
+            table->WalkAhead([](int, const FemModel::Node&) {},
+                             [&ids](int id, const FemModel::Node&) { ids.push_back(id); });
         if (!bits.Cover(ids.begin(), ids.end(), [](int id) { return id; }))
             return;
         for (const int id : ids)

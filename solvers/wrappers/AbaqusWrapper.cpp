@@ -239,8 +239,9 @@ std::unique_ptr<ZTools::FemModel> AbaqusWrapper::MergeModels(ZTools::FemModel* l
     std::unique_ptr<ZTools::FemModel> merged = MergeSubmodel(*local, *global, options, core);
     if (!merged)
         return nullptr;
+    // A map taken over with the global tables no longer fits the merged
+    // elements; whoever needs it builds it anew.
     merged->nodeElemMapValid = false;
-    merged->BuildNodeElemMap();
     merged->BuildCrackFaces();
     ConnectMergedModel(*merged, AbaqusOptions(options));
     return merged;
