@@ -40,12 +40,18 @@ bool IsTemplateElem(const Fem::Elem& elem, const Dict<int, int>& templateNodes)
 void FemModel::TemplateNodesAndElems(Dict<int, int>& nodeIds, Dict<int, int>& elemIds, List<Dict<int, int>>& rings,
                                      int ringCount)
 {
-    BuildNodeElemMap();
     Dict<int, int> templateNodes;
     for (auto entry : nodeSets) {
         if (IsTemplateSetName(entry.value.name))
             entry.value.MergeInto(templateNodes, false);
     }
+    // Only the elements around template nodes are looked up: a model without
+    // them (most decks written) is spared the whole node-to-element map, and
+    // gets the id ranges refreshed as the map's build would.
+    if (templateNodes.Count() == 0)
+        UpdateIdRanges();
+    else
+        BuildNodeElemMap();
     Dict<int, int> templateElems;
     for (auto node : templateNodes) {
         const ClonePtr<List<int>>* around = nodeElemMap.Find(node.key);

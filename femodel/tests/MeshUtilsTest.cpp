@@ -344,6 +344,30 @@ TEST(TemplateSets, RingsAroundTheFront)
     EXPECT_EQ(positions.Count(), 20);
 }
 
+TEST(TemplateSets, NoTemplateSetsRefreshTheIdRangesWithoutTheNodeElemMap)
+{
+    FemModel model;
+    MeshTest::BrickGrid grid;
+    grid.nx = 3;
+    grid.quadratic = true;
+    grid.Build(model);
+    model.NodeSet("front_nodes_1").AddMember(grid.GridId(0, 0, 0));
+    int highestNode = 0, highestElem = 0;
+    for (const auto entry : model.nodes)
+        highestNode = std::max(highestNode, entry.key);
+    for (const auto entry : model.elems)
+        highestElem = std::max(highestElem, entry.key);
+    Dict<int, int> nodeIds, elemIds;
+    List<Dict<int, int>> rings;
+    model.TemplateNodesAndElems(nodeIds, elemIds, rings, 3);
+    EXPECT_EQ(nodeIds.Count(), 0);
+    EXPECT_EQ(elemIds.Count(), 0);
+    EXPECT_EQ(rings.Count(), 0);
+    EXPECT_EQ(model.maxNodeIdInUse, highestNode);
+    EXPECT_EQ(model.maxElemIdInUse, highestElem);
+    EXPECT_FALSE(model.nodeElemMapValid);
+}
+
 TEST(TemplateSets, InterfaceElementsOnQuadraticFacePairs)
 {
     FemModel model;

@@ -27,7 +27,6 @@ bool WriteAbaqusDeck(std::ostream& out, FemModel& model, const AbaqusOutOptions&
     AbaqusDeckWriter writer(out, model, options, writeMode);
     if (options.elem_order == 1)
         model.CollectMidsideNodes(writer.midsideNodes);
-    model.BuildNodeElemMap();
     model.TemplateNodesAndElems(writer.templateNodes, writer.templateElems, writer.ringElems, options.contours);
     writer.WriteDeck();
     out.flush();
