@@ -116,6 +116,9 @@ void FemModel::TemplateNodesAndElems(Dict<int, int>& nodeIds, Dict<int, int>& el
         if (IsTemplateSetName(entry.value.name))
             entry.value.MergeInto(templateNodes, false);
     }
+    // The id ranges refreshed as a build of the map would: callers (the deck
+    // writers) go on to use them.
+    UpdateIdRanges();
     const bool withRings = ringCount > 0 && templateNodes.Count() > 0;
     Dict<int, int> frontNodes;
     if (withRings)

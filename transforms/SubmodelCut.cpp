@@ -128,11 +128,12 @@ public:
             return;
         int low = 0, high = 0;
         bool first = true;
-        for (const auto entry : nodes) {
-            low = first ? entry.key : std::min(low, entry.key);
-            high = first ? entry.key : std::max(high, entry.key);
+        // Every walk of a large table asks for its chains ahead.
+        nodes.WalkAhead([](int, const FemModel::Node&) {}, [&](int id, const FemModel::Node&) {
+            low = first ? id : std::min(low, id);
+            high = first ? id : std::max(high, id);
             first = false;
-        }
+        });
         const std::int64_t span = static_cast<std::int64_t>(high) - low + 1;
         if (span > 2 * static_cast<std::int64_t>(nodes.Count()) + 64)
             return;
@@ -233,10 +234,10 @@ void SubmodelMerger::CutSubmodel(const FemModel& full, const List<int>& selected
                                      found.SetSide(node, BothSides);
                              }
                          });
-    for (const auto entry : full.nodes) {
-        if (found.Side(entry.key) < 0)
-            found.SetSide(entry.key, GlobalSide);
-    }
+    full.nodes.WalkAhead([](int, const FemModel::Node&) {}, [&found](int id, const FemModel::Node&) {
+        if (found.Side(id) < 0)
+            found.SetSide(id, GlobalSide);
+    });
     for (const auto entry : full.nativeNodes)
         found.SetSide(entry.key, ReferenceSide);
     std::size_t localCount = 0, globalCount = 0;

@@ -100,10 +100,12 @@ void CropModel::Reset()
     // positions would cost a node table again.
     const bool keepPositions = copy != nullptr;
     bool first = true;
-    for (const auto entry : model->nodes) {
-        const Trivex& p = entry.value.position;
+    // The walks ask for the records ahead of their visits: a whole part's
+    // records lie scattered in memory.
+    model->nodes.WalkAhead([](int, const FemModel::Node&) {}, [&](int id, const FemModel::Node& node) {
+        const Trivex& p = node.position;
         if (keepPositions)
-            nodePositions.Set(entry.key, p);
+            nodePositions.Set(id, p);
         for (int axis = 0; axis < 3; ++axis) {
             if (first || p[axis] < minCorner[axis])
                 minCorner[axis] = p[axis];
@@ -111,7 +113,7 @@ void CropModel::Reset()
                 maxCorner[axis] = p[axis];
         }
         first = false;
-    }
+    });
     centre = (minCorner + maxCorner) * 0.5;
     const Trivex sides = maxCorner - minCorner;
     halfSize = 0.5 * std::max({sides.x, sides.y, sides.z});
@@ -119,8 +121,8 @@ void CropModel::Reset()
     // One bulk add, which leaves the table as adding one id after another would.
     std::vector<ZTools::Pair<int, bool>> all;
     all.reserve(static_cast<std::size_t>(model->elems.Count()));
-    for (const auto entry : model->elems)
-        all.push_back({entry.key, true});
+    model->elems.WalkAhead([](int, const FemModel::Elem&) {},
+                           [&](int id, const FemModel::Elem&) { all.push_back({id, true}); });
     retained.AddAll(all.data(), static_cast<int>(all.size()));
 }
 
@@ -161,26 +163,26 @@ void CropModel::CropByNodes(const Cropper& cropper, List<int>& record)
         return cropper.Classify(position, tolerance) == Cropper::DroppedSide;
     });
     const bool requireAll = cropper.RequireAllNodes();
-    for (const auto entry : model->elems) {
-        bool* kept = retained.Find(entry.key);
-        if (!kept || !*kept)
-            continue;
-        const FemModel::Elem& elem = entry.value;
-        const int corners = CornerCount(elem);
-        if (corners == 0)
-            continue;
-        int outside = 0;
-        for (int i = 0; i < corners; ++i) {
-            // A node the model lacks has no position to judge: it counts as kept.
-            if (dropped.Contains(elem.nodes[i]))
-                ++outside;
-        }
-        const bool drop = requireAll ? outside > 0 : outside == corners;
-        if (!drop)
-            continue;
-        *kept = false;
-        record.Append(entry.key);
-    }
+    model->elems.WalkAhead([](int, const FemModel::Elem& soon) { ZTools::PrefetchNodeList(soon); },
+                           [&](int id, const FemModel::Elem& elem) {
+                               bool* kept = retained.Find(id);
+                               if (!kept || !*kept)
+                                   return;
+                               const int corners = CornerCount(elem);
+                               if (corners == 0)
+                                   return;
+                               int outside = 0;
+                               for (int i = 0; i < corners; ++i) {
+                                   // A node the model lacks has no position to judge: it counts as kept.
+                                   if (dropped.Contains(elem.nodes[i]))
+                                       ++outside;
+                               }
+                               const bool drop = requireAll ? outside > 0 : outside == corners;
+                               if (!drop)
+                                   return;
+                               *kept = false;
+                               record.Append(id);
+                           });
 }
 
 void CropModel::RetainSets(const List<ZTools::String>& names)

@@ -398,6 +398,27 @@ TEST(TemplateSets, TemplateElementsAndRingsWithoutTheMapAreThoseWithIt)
     }
 }
 
+TEST(TemplateSets, NoTemplateSetsRefreshTheIdRangesWithoutTheNodeElemMap)
+{
+    // A front set but no template set: there is nothing to look up around.
+    FemModel model;
+    List<int> corners;
+    for (int id : {4, 9, 17, 30}) {
+        model.AddNode(id, Trivex(id, id % 3, id % 5), 0);
+        corners.Append(id);
+    }
+    model.AddElem(12, 1, FemModel::ElemTet4, corners);
+    model.AddElem(5, 1, FemModel::ElemTet4, corners);
+    model.NodeSet("front_nodes_1").AddMember(4);
+    Dict<int, int> nodeIds, elemIds;
+    List<Dict<int, int>> rings;
+    model.TemplateNodesAndElems(nodeIds, elemIds, rings, 3);
+    EXPECT_EQ(nodeIds.Count() + elemIds.Count() + rings.Count(), 0);
+    EXPECT_EQ(model.maxNodeIdInUse, 30);
+    EXPECT_EQ(model.maxElemIdInUse, 12);
+    EXPECT_FALSE(model.nodeElemMapValid);
+}
+
 TEST(TemplateSets, InterfaceElementsOnQuadraticFacePairs)
 {
     FemModel model;
