@@ -31,6 +31,11 @@ function(zorva_library name)
     add_library(${name} STATIC ${sources})
     if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "/gui(/|$)")
         set_property(GLOBAL APPEND PROPERTY ZORVA3D_BATCH_LIBRARIES ${name})
+    elseif(CMAKE_BUILD_TYPE STREQUAL "Test")
+        # The window code without optimisation in the test build: it
+        # compiles in a fifth less time, and its tests, whose time goes to
+        # the toolkit, the X server and the libraries below, run no slower.
+        target_compile_options(${name} PRIVATE -O0)
     endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
