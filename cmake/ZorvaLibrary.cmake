@@ -4,7 +4,8 @@
 # Tests: every .cpp in tests/ and in the tests/ subfolders named like the
 # SOURCE_DIRS becomes one GoogleTest executable <name>_tests. A folder with no sources yet makes no
 # library. Libraries outside gui/ are listed in the global property
-# ZORVA3D_BATCH_LIBRARIES, in the order they are made, for the fuzz targets.
+# ZORVA3D_BATCH_LIBRARIES, in the order they are made, for the fuzz targets;
+# those in gui/ in ZORVA3D_GUI_LIBRARIES.
 # GUI_TESTS makes the tests GUI tests (cmake/ZorvaGuiTest.cmake): they run on
 # the test X server with the GUI test support library.
 # ONE_PROCESS_TESTS lists tests ("Suite.Name") that share a fixture built once
@@ -31,7 +32,10 @@ function(zorva_library name)
     add_library(${name} STATIC ${sources})
     if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "/gui(/|$)")
         set_property(GLOBAL APPEND PROPERTY ZORVA3D_BATCH_LIBRARIES ${name})
-    elseif(CMAKE_BUILD_TYPE STREQUAL "Test")
+    else()
+        set_property(GLOBAL APPEND PROPERTY ZORVA3D_GUI_LIBRARIES ${name})
+    endif()
+    if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/gui(/|$)" AND CMAKE_BUILD_TYPE STREQUAL "Test")
         # The window code without optimisation in the test build: it
         # compiles in a fifth less time, and its tests, whose time goes to
         # the toolkit, the X server and the libraries below, run no slower.
