@@ -4,17 +4,23 @@
 # Tests: every .cpp in tests/ and in the tests/ subfolders named like the
 # SOURCE_DIRS becomes one GoogleTest executable <name>_tests. A folder with no sources yet makes no
 # library. Libraries outside gui/ are listed in the global property
-# ZORVA3D_BATCH_LIBRARIES, in the order they are made, for the fuzz targets.
+# ZORVA3D_BATCH_LIBRARIES, in the order they are made, for the fuzz targets;
+# those in gui/ in ZORVA3D_GUI_LIBRARIES.
 # GUI_TESTS makes the tests GUI tests (cmake/ZorvaGuiTest.cmake): they run on
 # the test X server with the GUI test support library.
 # ONE_PROCESS_TESTS lists tests ("Suite.Name") that share a fixture built once
 # per process and costly to build (a whole insertion and analysis): CTest runs
 # them together as <name>_tests.one_process, where one process each would
 # build the fixture once per test.
+# The other tests of a library outside the GUI run one process per suite
+# (cmake/ZorvaSuiteTests.cmake), but for the PER_TEST_SUITES ("Suite", or
+# "Prefix/Suite" of a parameterised one), whose tests take long enough that
+# they had better run side by side; GUI tests run one process per test.
 include(${CMAKE_CURRENT_LIST_DIR}/ZorvaGuiTest.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ZorvaSuiteTests.cmake)
 
 function(zorva_library name)
-    cmake_parse_arguments(ARG "GUI_TESTS" "" "DEPENDS;SOURCE_DIRS;TEST_DEPENDS;ONE_PROCESS_TESTS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI_TESTS" "" "DEPENDS;SOURCE_DIRS;TEST_DEPENDS;ONE_PROCESS_TESTS;PER_TEST_SUITES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     foreach(dir IN LISTS ARG_SOURCE_DIRS)
         file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -26,6 +32,14 @@ function(zorva_library name)
     add_library(${name} STATIC ${sources})
     if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "/gui(/|$)")
         set_property(GLOBAL APPEND PROPERTY ZORVA3D_BATCH_LIBRARIES ${name})
+    else()
+        set_property(GLOBAL APPEND PROPERTY ZORVA3D_GUI_LIBRARIES ${name})
+    endif()
+    if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/gui(/|$)" AND CMAKE_BUILD_TYPE STREQUAL "Test")
+        # The window code without optimisation in the test build: it
+        # compiles in a fifth less time, and its tests, whose time goes to
+        # the toolkit, the X server and the libraries below, run no slower.
+        target_compile_options(${name} PRIVATE -O0)
     endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
@@ -64,15 +78,13 @@ function(zorva_library name)
             if(ARG_GUI_TESTS)
                 zorva_gui_tests(${name}_tests)
             else()
-                set(filter)
                 if(ARG_ONE_PROCESS_TESTS)
                     list(JOIN ARG_ONE_PROCESS_TESTS ":" together)
-                    set(filter TEST_FILTER "-${together}")
                     add_test(NAME ${name}_tests.one_process COMMAND ${name}_tests --gtest_filter=${together}
                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
                 endif()
-                gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-                    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${filter})
+                zorva_suite_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                    EXCLUDE ${ARG_ONE_PROCESS_TESTS} PER_TEST ${ARG_PER_TEST_SUITES})
             endif()
         endif()
     endif()
