@@ -214,6 +214,7 @@ const SymbolRow symbolTable[] = {
     // Space: 0 is the font's space advance, 1 a negative sixth of a quad,
     // anything else 1/65536 quad.
     {0, SYM_SPACE, "\\ "},
+    {0, SYM_SPACE, "\\space"},
     {1, SYM_SPACE, "\\!"},
     {10923, SYM_SPACE, "\\,"},
     {14564, SYM_SPACE, "\\>"},

@@ -15,6 +15,10 @@
 #include "gui/framework/NumericTables.h"
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/plots/EquationWidgets.h"
+#include "gui/plots/mathtext/MathParser.h"
+#include "gui/plots/mathtext/MathRenderer.h"
+#include "gui/plots/mathtext/MathText.h"
+#include "gui/plots/mathtext/tests/CaptureStderr.h"
 
 #include <functional>
 #include <string>
@@ -829,6 +833,35 @@ TEST_F(GrowthModEditor, TheRatioTableTitlesAreTheCorrectionsNamesPlacedAnew)
     EXPECT_EQ(panel->ratioTable->getColumnHeaderMode(), 0u);
     EXPECT_EQ(panel->ratioTable->getRowHeaderMode(), 0u);
     EXPECT_STREQ(panel->ratioTable->getRowText(0).text(), "1");
+}
+
+// Every formula a growth model shows (its equation, its stress-ratio
+// correction, the further lines of the weighted temperature rate) is math
+// text the equation widgets can parse: a formula they cannot is drawn as
+// nothing but an error on the console.
+TEST(GrowthModelFormulas, EveryOneParsesWithoutAMessage)
+{
+    // The renderer the widgets draw with, which knows the quantity macros (\DK ...).
+    MathRenderer& renderer = MathText::Instance().Renderer();
+    for (int rateType = 0; rateType <= 1; ++rateType) {
+        for (int equation = 0; equation <= 14; ++equation) {
+            for (int ratio = 0; ratio <= 3; ++ratio) {
+                const auto model = MakeGrowthModelData(rateType, equation, ratio, 0, 0, 0);
+                List<String> formulas = model->formulaLines;
+                formulas.Append(model->equationFormula);
+                formulas.Append(model->ratioModelFormula);
+                for (const String& formula : formulas) {
+                    if (formula.IsEmpty())
+                        continue;
+                    SCOPED_TRACE(formula.CStr());
+                    CaptureStderr capture;
+                    int style = 7;
+                    EXPECT_NE(renderer.Parser().Parse(formula, style), nullptr);
+                    EXPECT_EQ(capture.Text(), "");
+                }
+            }
+        }
+    }
 }
 
 } // namespace growth_mod_panel_test
