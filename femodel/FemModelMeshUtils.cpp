@@ -1,6 +1,7 @@
 #include "femodel/FemModel.h"
 
 #include "base/ExceptBase.h"
+#include "base/IdRoom.h"
 #include "base/NumberText.h"
 #include "base/Pair.h"
 #include "base/PointSearchTree.h"
@@ -10,7 +11,6 @@
 #include "femodel/NodePositions.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cmath>
 #include <fstream>
@@ -367,8 +367,7 @@ void FemModel::RenumberNode(int nodeId)
     // The new id lies above every node id the model holds, not only above the
     // node tables: it must not merge the node with one another record names.
     const int highest = std::max(maxNodeIdInUse, HighestNodeIdNamed(*this));
-    if (highest == INT_MAX)
-        throw PlainError("no node id is free above the highest one in use");
+    RequireIdRoom(highest, 1, "node");
     const int newId = highest + 1;
     maxNodeIdInUse = newId;
     const Node node = nodes.Get(nodeId);

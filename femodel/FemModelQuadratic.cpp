@@ -1,5 +1,6 @@
 #include "femodel/FemModel.h"
 
+#include "base/IdRoom.h"
 #include "base/Pair.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
@@ -7,6 +8,7 @@
 #include "femodel/NodePositions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace ZTools {
@@ -70,7 +72,7 @@ public:
         if (const int* id = edgeMidNodes.Find(key))
             return *id;
         if (a <= 0 || b <= 0 || !model.nodes.Contains(a) || !model.nodes.Contains(b)) {
-            if (!reported.Contains(key)) {
+            if (!quiet && !reported.Contains(key)) {
                 reported.Set(key, 0);
                 FemWarning("Edge %d-%d has a missing end node: no mid-side node made", key.first, key.second);
             }
@@ -80,13 +82,21 @@ public:
         // that is quadratic already is not walked for it.
         if (!idsStarted) {
             idsStarted = true;
-            int largest = model.lastNodeId;
-            for (auto entry : model.nodes)
-                largest = std::max(largest, entry.key);
+            const int largest = LargestNodeId();
+            RequireIdRoom(largest, 1, "node");
             nextId = largest + 1;
         }
-        edgeMidNodes.Set(key, nextId);
-        return nextId++;
+        const int id = TakeNextId(nextId, "node");
+        edgeMidNodes.Set(key, id);
+        return id;
+    }
+
+    int LargestNodeId() const
+    {
+        int largest = model.lastNodeId;
+        for (auto entry : model.nodes)
+            largest = std::max(largest, entry.key);
+        return largest;
     }
 
     void Upgrade(Fem::Elem& elem, const LinearUpgrade& upgrade)
@@ -129,10 +139,40 @@ public:
         }
     }
 
+    /// Throws ArgumentError, before the model is changed, when too few node
+    /// ids are left above its largest for the mid-side nodes the conversion
+    /// makes. Those are counted on copies of the elements only when the model's
+    /// ids are so high that a bound of twelve per element does not fit.
+    void RequireMidsideIds() const
+    {
+        if (12LL * model.elems.Count() <= static_cast<long long>(INT_MAX) - 1 - model.lastNodeId)
+            return;
+        QuadraticPass count(model);
+        count.quiet = true;
+        count.idsStarted = true;
+        for (auto entry : model.elems) {
+            Fem::Elem elem = entry.value;
+            if (const LinearUpgrade* upgrade = UpgradeOf(elem.type))
+                count.Upgrade(elem, *upgrade);
+            if (IsFilledType(elem.type) && MissesNodes(elem))
+                count.FillMissing(elem);
+        }
+        RequireIdRoom(LargestNodeId(), count.edgeMidNodes.Count(), "node");
+    }
+
+    /// The quadratic solid types whose empty mid-side places are filled in.
+    static bool IsFilledType(int type)
+    {
+        return type == Fem::ElemTet10 || type == Fem::ElemPyramid13 || type == Fem::ElemWedge15
+            || type == Fem::ElemBrick20;
+    }
+
     FemModel& model;
     Dict<UPair<int>, int> edgeMidNodes;
     Dict<UPair<int>, int> reported;
     bool idsStarted = false;
+    /// No warnings (a count ahead of the conversion).
+    bool quiet = false;
     int nextId = 1;
 };
 
@@ -195,6 +235,7 @@ void FemModel::MakeQuadratic()
 {
     const EditCheck<FemModel> editCheck(*this);
     QuadraticPass pass(*this);
+    pass.RequireMidsideIds();
     // On a large model every element of the walk is a cache miss, and its
     // node list another: both are asked for ahead. Every linear element is
     // upgraded before any quadratic one is filled in, both in table order, so
@@ -203,8 +244,7 @@ void FemModel::MakeQuadratic()
     elems.WalkAhead([](int, const Elem& elem) { PrefetchNodeList(elem); }, [&pass, &unfilled](int, Elem& elem) {
         if (const LinearUpgrade* upgrade = UpgradeOf(elem.type))
             pass.Upgrade(elem, *upgrade);
-        if ((elem.type == ElemTet10 || elem.type == ElemPyramid13 || elem.type == ElemWedge15
-             || elem.type == ElemBrick20) && QuadraticPass::MissesNodes(elem))
+        if (QuadraticPass::IsFilledType(elem.type) && QuadraticPass::MissesNodes(elem))
             unfilled.Append(&elem);
     });
     for (Elem* elem : unfilled)

@@ -1,5 +1,6 @@
 #include "femodel/FemModel.h"
 
+#include "base/IdRoom.h"
 #include "femodel/CrackSetNames.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
@@ -209,6 +210,16 @@ void FemModel::BuildInterfaceElems()
     const Set* pairs = FindNamedSet(nodeSets, nodeSetIds, Fem::AllCrackNodePairsName);
     if (!pairs)
         return;
+    // Each crack face pair may become an element: the ids are checked before
+    // anything changes.
+    const Set* facePairs = FindNamedSet(surfSets, surfSetIds, "all_crack_face_pairs");
+    List<int> codes;
+    if (facePairs)
+        facePairs->GetData(codes, true);
+    int elemId = lastElemId;
+    for (auto entry : elems)
+        elemId = std::max(elemId, entry.key);
+    RequireIdRoom(elemId, codes.Count(), "element");
     int sectionId = -1;
     for (auto entry : sections) {
         if (entry.value.kind == kInterfaceSectionKind) {
@@ -241,16 +252,10 @@ void FemModel::BuildInterfaceElems()
         sections.Get(sectionId).elemSetId = elemSetId;
     }
 
-    const Set* facePairs = FindNamedSet(surfSets, surfSetIds, "all_crack_face_pairs");
     if (!facePairs) {
         FemWarning("No surface set all_crack_face_pairs: no interface elements made");
         return;
     }
-    List<int> codes;
-    facePairs->GetData(codes, true);
-    int nextElemId = lastElemId + 1;
-    for (auto entry : elems)
-        nextElemId = std::max(nextElemId, entry.key + 1);
     const Set pairSet = *pairs;
     auto partner = [&pairSet](int id) {
         const int mate = pairSet.ValueOf(id);
@@ -286,8 +291,8 @@ void FemModel::BuildInterfaceElems()
             nodeList.Append(partner(id));
         const int type = count == 3 ? ElemInterface6 : count == 4 ? ElemInterface8 : count == 6 ? ElemInterface12
                                                                                                  : ElemInterface16;
-        AddElem(nextElemId, sectionId, type, nodeList);
-        elemSets.Get(elemSetId).AddMember(nextElemId++);
+        AddElem(++elemId, sectionId, type, nodeList);
+        elemSets.Get(elemSetId).AddMember(elemId);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "transforms/MapBc.h"
 
+#include "base/IdRoom.h"
 #include "femodel/ElemClass.h"
 #include "femodel/FemWarning.h"
 #include "transforms/NodalForceDensity.h"
@@ -115,6 +116,7 @@ Dict<int, int> MapBc::TargetExtraNodeIds(const List<int>& members)
                 for (const auto* table : {&targetModel->nodes, &targetModel->nativeNodes})
                     for (const auto& entry : *table)
                         id = std::max(id, entry.key);
+                RequireIdRoom(id, 1, "node");
                 ++id;
             }
             targetModel->AddNativeNode(id, *node);

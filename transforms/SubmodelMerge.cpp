@@ -4,6 +4,7 @@
 // systems, constraints, solver blocks and attributes follow them.
 #include "transforms/SubmodelMerger.h"
 
+#include "base/IdRoom.h"
 #include "base/NumberText.h"
 #include "femodel/FemWarning.h"
 #include "transforms/SubmodelDetail.h"
@@ -177,6 +178,15 @@ void SubmodelMerger::MergeModels(const FemModel& local, FemModel&& global, bool 
     // model's, and nothing reads the global model after this.
     largestGlobalNode = LargestGlobalNodeId();
     largestGlobalElem = LargestGlobalElemId();
+    // Unpaired local nodes and all local elements take ids above the global
+    // ones (a local solver element whose id is taken, above the global element
+    // counter too): checked before the merged model is touched.
+    long long newNodes = 0;
+    for (const auto entry : local.nodes)
+        newNodes += separateNodes || !matchedNodes.Contains(entry.key) ? 1 : 0;
+    RequireIdRoom(largestGlobalNode, newNodes, "node");
+    RequireIdRoom(std::max(largestGlobalElem, global.lastElemId),
+                  static_cast<long long>(local.elems.Count()) + local.nativeElems.Count(), "element");
     merged = std::move(global);
     globalModel = nullptr;
     MergeNodesAndElems(merged, separateNodes);

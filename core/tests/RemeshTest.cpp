@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -279,21 +280,30 @@ TEST(Remesh, MesherFailuresBecomeCoreErrorsAndChangeNothing)
     shortFront->frontGeometry.Clear();
     std::unique_ptr<ZTools::FlawGeometry> noPatches = std::make_unique<ZTools::FlawGeometry>(*penny);
     noPatches->patches.Clear();
+    // A node of the model far up the ints leaves too few ids for the crack's.
+    const int farNode = INT_MAX - 2;
+    const std::string noIds = "the model's node ids reach " + std::to_string(farNode)
+                            + ": too few ids are left above it for the "
+                            + std::to_string(penny->vertices.Count()) + " new nodes; renumber the model's nodes";
     struct Case {
         const char* name;
         std::unique_ptr<ZTools::FlawGeometry> flaw;
         int code;
         const char* detail;
+        int extraNode;
     };
     Case cases[] = {
-        {"outside the body", penny->Transformed(away), 186, nullptr},
-        {"front of one vertex", std::move(shortFront), 167, nullptr},
-        {"no patches", std::move(noPatches), 167, "flaw check: the flaw has no surface facets"},
+        {"outside the body", penny->Transformed(away), 186, nullptr, 0},
+        {"front of one vertex", std::move(shortFront), 167, nullptr, 0},
+        {"no patches", std::move(noPatches), 167, "flaw check: the flaw has no surface facets", 0},
+        {"node ids near the ints' end", std::make_unique<ZTools::FlawGeometry>(*penny), 165, noIds.c_str(), farNode},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Z3DCore core;
         PutBlock(core);
+        if (c.extraNode > 0)
+            core.femModel->AddNode(c.extraNode, Trivex(5.0, 5.0, 5.0), 0);
         core.stateFlags = Z3DCore::Results;
         const int nodes = core.femModel->nodes.Count();
         try {

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -449,6 +450,29 @@ TEST(TemplateSets, InterfaceElementsOnQuadraticFacePairs)
         EXPECT_EQ(set.Size(), 1);
         EXPECT_TRUE(set.Contains(interfaces[0]));
     }
+}
+
+TEST(TemplateSets, InterfaceElementsNeedingIdsPastTheIntsChangeNothing)
+{
+    FemModel model;
+    model.AddElem(1, 1, FemModel::ElemTet10, List<int>{1, 2, 3, 7, 4, 5, 6, 8, 9, 10});
+    model.AddElem(INT_MAX - 1, 1, FemModel::ElemTet4, List<int>{1, 2, 3, 7});
+    FemModel::Set& pairs = model.NodeSet("all_crack_node_pairs");
+    for (int id = 2; id <= 6; ++id)
+        pairs.AddMember(id, id + 10);
+    model.AddSurfSet("all_crack_face_pairs").AddMember(10);
+    std::ostringstream before;
+    model.Write(before);
+    try {
+        model.BuildInterfaceElems();
+        ADD_FAILURE() << "no refusal";
+    } catch (const ArgumentError& error) {
+        EXPECT_STREQ(error.what(), "the model's element ids reach 2147483646: too few ids are left above it for "
+                                   "a new element; renumber the model's elements");
+    }
+    std::ostringstream after;
+    model.Write(after);
+    EXPECT_EQ(after.str(), before.str());
 }
 
 TEST(Transfer, RetainedAndCutSurfaceNodesFoundInTheNewMesh)

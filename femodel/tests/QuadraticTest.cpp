@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
+#include <climits>
 #include <cmath>
+#include <sstream>
+#include <vector>
 
 using namespace ZTools;
 
@@ -243,4 +244,41 @@ TEST(MakeQuadratic, NodeSetsGainNodesAndValues)
     EXPECT_EQ(model.NodeSet("one").Size(), 1);
     EXPECT_EQ(model.NodeSet("both").distributions[0].Get(middle), 3.0);
     EXPECT_EQ(model.NodeSet("forced").distributions[0].Get(middle), 0.0);
+}
+
+TEST(MakeQuadratic, RefusesBeforeAnyChangeWhenTooFewNodeIdsAreLeft)
+{
+    // One tet with its largest node id just below the ints' end: its six new
+    // mid-side nodes fit exactly when the largest id is INT_MAX - 7.
+    struct Case {
+        int largest;
+        bool fits;
+    };
+    for (const Case c : {Case{INT_MAX - 7, true}, Case{INT_MAX - 6, false}, Case{INT_MAX, false}}) {
+        SCOPED_TRACE(c.largest);
+        FemModel model;
+        for (int k = 0; k < 4; ++k)
+            model.AddNode(c.largest - 3 + k, Trivex(k == 1 ? 1 : 0, k == 2 ? 1 : 0, k == 3 ? 1 : 0), 0);
+        model.AddElem(1, 1, FemModel::ElemTet4, List<int>{c.largest - 3, c.largest - 2, c.largest - 1, c.largest});
+        std::ostringstream before;
+        model.Write(before);
+        if (c.fits) {
+            model.MakeQuadratic();
+            EXPECT_EQ(NodeAt(model, 1, 9), INT_MAX - 1);
+            continue;
+        }
+        try {
+            model.MakeQuadratic();
+            ADD_FAILURE() << "no refusal";
+        } catch (const ArgumentError& error) {
+            EXPECT_STREQ(error.what(), String::Format("the model's node ids reach %d: too few ids are left above it "
+                                                      "for the 6 new nodes; renumber the model's nodes",
+                                                      c.largest)
+                                           .CStr());
+        }
+        std::ostringstream after;
+        model.Write(after);
+        EXPECT_EQ(after.str(), before.str());
+        EXPECT_EQ(model.elems.Get(1).type, FemModel::ElemTet4);
+    }
 }

@@ -1,6 +1,7 @@
 #include "mesher/frontend/CrackRegion3D.h"
 
 #include "base/Assert.h"
+#include "base/IdRoom.h"
 #include "base/IdSlots.h"
 #include "base/Prefetch.h"
 #include "base/Set.h"
@@ -659,7 +660,7 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
                 bool isNew = false;
                 nodes[edge[2]] = midsides.FindOrAdd(std::min(a, b), std::max(a, b), NextMidsideId, isNew);
                 if (isNew)
-                    ++NextMidsideId;
+                    ZTools::TakeNextId(NextMidsideId, "node");
             }
 
             // Corners without flags make no face of either kind: one look-up a
@@ -738,7 +739,7 @@ int CrackRegion3D::MidsideNode(int a, int b, bool place)
     const int mid = EdgeMidsides.FindOrAdd(edge, NextMidsideId, added);
     if (!added)
         return mid;
-    ++NextMidsideId;
+    ZTools::TakeNextId(NextMidsideId, "node");
     if (place)
         PlaceMidside(edge.first, edge.second, mid);
     return mid;

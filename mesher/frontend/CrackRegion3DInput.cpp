@@ -1,5 +1,6 @@
 #include "mesher/frontend/CrackRegion3D.h"
 
+#include "base/IdRoom.h"
 #include "mesher/frontend/MesherJournal.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ void CrackRegion3D::RegisterMidsides(const RegionElem& element)
     for (int edge = 0; edge < edges; ++edge) {
         const int midside = element.nodes[table[edge][2]];
         EdgeMidsides.Set(keys[edge], midside);
-        NextMidsideId = std::max(NextMidsideId, midside + 1);
+        ZTools::RaiseNextId(NextMidsideId, midside, "node");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "mesher/frontend/CrackRegion3D.h"
 
+#include "base/IdRoom.h"
 #include "femodel/FemModel.h"
 #include "mesher/frontend/MesherJournal.h"
 #include "mesher/frontend/RmshRegion3D.h"
@@ -185,6 +186,8 @@ Flaw CrackRegion3D::CheckedCopy(const Flaw& flaw, bool closed, int faceTag)
     const ZTools::String fault = FlawFault(flaw);
     if (!fault.IsEmpty())
         throw InvalidFlawError("flaw check: " + fault);
+    // The flaw's vertices become nodes above the region's largest id.
+    ZTools::RequireIdRoom(MaxNodeId, flaw.Vertices.Count(), "node");
     Flaw copy = flaw;
     const int next = copy.RenumberVertices(MaxNodeId + 1);
     copy.FillMissingPatches();
@@ -225,6 +228,10 @@ std::unique_ptr<RmshRegion3D> CrackRegion3D::CreateDriver(Flaw& flaw, int inclus
         driver->ProgressInterval = ProgressInterval;
         driver->ProgressData = ProgressData;
     }
+    // The remesh makes nodes and elements above the largest ids, as many as
+    // it takes: each hand-out checks again that an id is left.
+    ZTools::RequireIdRoom(MaxElemId, 1, "element");
+    ZTools::RequireIdRoom(MaxNodeId, 1, "node");
     Output.NextElemId = MaxElemId + 1;
     Output.NextNodeId = MaxNodeId + 1;
     driver->NextVertexId = MaxNodeId + 1;
@@ -331,6 +338,8 @@ void CrackRegion3D::FinishVolumePhase(Flaw& flaw, List<std::unique_ptr<FemModel>
 
 void CrackRegion3D::HandBack(RmshRegion3D& driver, Flaw& flaw)
 {
+    // The mid-side nodes are numbered from one above the counter on.
+    ZTools::RequireIdRoom(Output.NextNodeId, 1, "node");
     NextMidsideId = Output.NextNodeId + 1;
     FlawFrontCurves = flaw.FrontCurves;
     CompleteOutput();

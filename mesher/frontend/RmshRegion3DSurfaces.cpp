@@ -1,5 +1,6 @@
 #include "mesher/frontend/RmshRegion3D.h"
 
+#include "base/IdRoom.h"
 #include "mesher/solid/SolidModel.h"
 #include "mesher/generate/SurfaceMesher.h"
 #include "mesher/solid/TrimmedFace.h"
@@ -165,6 +166,8 @@ void RmshRegion3D::MeshFace(int faceId, Dict<int, Trivex>& nodePoints, Dict<int,
             }
             mesher.AddPatch(facet.surface, Trivex(sizes[0], sizes[1], sizes[2]));
         }
+        // The surface mesher numbers its nodes from one above the counter on.
+        ZTools::RequireIdRoom(Output.NextNodeId, 1, "node");
         mesher.newNodeBase = std::max(Output.NextNodeId, 1);
         if (face.mate > 0)
             mesher.curvatureCorrection = false;
@@ -345,7 +348,7 @@ void RmshRegion3D::CopyMatedFace(int faceId, int mateId, int flags, const List<L
                                                : PickMatedNode(*entry, matedEdgeTable.Get(node), element, nodePoints);
                 continue;
             }
-            const int id = Output.NextNodeId++;
+            const int id = ZTools::TakeNextId(Output.NextNodeId, "node");
             nodePoints.Set(id, nodePoints.Get(node));
             nodeMap.Set(node, {id, -1});
             mates[i] = id;

@@ -1,6 +1,7 @@
 #include "mesher/frontend/RmshRegion3D.h"
 
 #include "base/Assert.h"
+#include "base/IdRoom.h"
 #include "base/IdSlots.h"
 #include "femodel/FemModel.h"
 #include "mesher/solid/SolidModel.h"
@@ -327,7 +328,7 @@ void RmshRegion3D::AddVolumeElements(List<std::unique_ptr<FemModel>>& meshes, co
                 if (id >= Output.NextNodeId)
                     Output.NextNodeId = id + 1;
             } else {
-                const int newId = Output.NextNodeId++;
+                const int newId = ZTools::TakeNextId(Output.NextNodeId, "node");
                 nodeMap.Set(id, newId);
                 Output.Nodes.Set(newId, position);
             }
@@ -341,7 +342,7 @@ void RmshRegion3D::AddVolumeElements(List<std::unique_ptr<FemModel>>& meshes, co
             for (int i = 0; i < corners; ++i)
                 mapped[i] = nodeMap.Get(elem.nodes[i]);
             CrackRegion3D::LinearElem out;
-            out.id = Output.NextElemId++;
+            out.id = ZTools::TakeNextId(Output.NextElemId, "element");
             out.cornerCount = corners;
             out.material = materials[k];
             OrderCorners(corners, reverseFlags[k], mapped, out.nodes);

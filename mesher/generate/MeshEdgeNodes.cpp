@@ -1,6 +1,7 @@
 #include "mesher/generate/MeshEdgeNodes.h"
 
 #include "base/Assert.h"
+#include "base/IdRoom.h"
 #include "geometry/BSpline3D.h"
 #include "mesher/solid/SolidModel.h"
 
@@ -319,9 +320,9 @@ void MeshEdgeNodes::PlaceEdgeNodes(const PositionMap& positions, const Set<int>&
         }
         if (nodeOfVertex.Contains(vertex))
             return;
-        nodeOfVertex.Set(vertex, nextNode);
-        vertexOfNode.Set(nextNode, vertex);
-        ++nextNode;
+        const int node = ZTools::TakeNextId(nextNode, "node");
+        nodeOfVertex.Set(vertex, node);
+        vertexOfNode.Set(node, vertex);
     };
     for (const auto entry : edges) {
         for (const EdgeCelSegment& segment : entry.value.segments) {
@@ -367,7 +368,7 @@ void MeshEdgeNodes::PlaceEdgeNodes(const PositionMap& positions, const Set<int>&
             for (const EdgeCelSegment& segment : record.segments) {
                 if (!segment.keepWhole) {
                     for (const double p : SegmentParams(segment, length, sizeField, curve))
-                        append(nextNode++, p);
+                        append(ZTools::TakeNextId(nextNode, "node"), p);
                 }
                 // A split at a model vertex keeps the vertex where it is: the
                 // closest curve parameter found for it is only near it.

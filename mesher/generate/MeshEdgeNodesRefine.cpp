@@ -1,5 +1,6 @@
 #include "mesher/generate/MeshEdgeNodes.h"
 
+#include "base/IdRoom.h"
 #include "geometry/BSpline3D.h"
 #include "mesher/solid/SolidModel.h"
 #include "mesher/insert/Template3D.h"
@@ -215,7 +216,7 @@ bool MeshEdgeNodes::CopyLinkedSegments(int edgeId, const Set<int>& handled, int&
             copy.endNeighbour = -1;
             copy.keepWhole = false;
             copy.startVertex = previous;
-            copy.endVertex = j + 1 == count ? endVertex : nextVertexId++;
+            copy.endVertex = j + 1 == count ? endVertex : ZTools::TakeNextId(nextVertexId, "node");
             previous = copy.endVertex;
             copies.Append(copy);
         }
@@ -259,7 +260,7 @@ void MeshEdgeNodes::SplitEdgeAtPoints(int edgeId, List<double>& params, List<dou
             }
         }
         const double at = p;
-        SplitSegment(work, d, at, nextVertexId++, target);
+        SplitSegment(work, d, at, ZTools::TakeNextId(nextVertexId, "node"), target);
         params.RemoveAt(c);
         ratios.RemoveAt(c);
 
@@ -428,7 +429,7 @@ void MeshEdgeNodes::CoarsenCrackMouth(const PositionMap& positions, const Set<in
             }
             m *= 1.5;
         }
-        const int mid = nextVertexId++;
+        const int mid = ZTools::TakeNextId(nextVertexId, "node");
         SetVertexSize(mid, m);
         record.segments.Clear();
         record.segments.Append({entry.key, segment.startVertex, mid, -1, -1, segment.startParam, c, s0, m, false});
@@ -474,7 +475,7 @@ void MeshEdgeNodes::CoarsenCrackMouth(const PositionMap& positions, const Set<in
                         segments[j + 1].startSize = graded;
                 }
             } else {
-                SplitSegment(segments, j, f, nextVertexId++, graded);
+                SplitSegment(segments, j, f, ZTools::TakeNextId(nextVertexId, "node"), graded);
             }
         }
     }

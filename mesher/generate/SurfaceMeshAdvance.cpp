@@ -1,5 +1,6 @@
 #include "mesher/generate/BaseSurfaceMesher.h"
 
+#include "base/IdRoom.h"
 #include "mesher/frontend/MesherStreams.h"
 
 #include <algorithm>
@@ -521,7 +522,7 @@ List<int> BaseSurfaceMesher::FindConnectingEdges(const FrontEdge& edge, Trivex& 
 
 int BaseSurfaceMesher::NewNode(const Trivex& x, const Trivex& n)
 {
-    const int node = nextNodeId;
+    const int node = ZTools::TakeNextId(nextNodeId, "node");
     nodes.Set(node, MeshNode{x, false});
     NodeUse use;
     use.node = node;
@@ -531,7 +532,6 @@ int BaseSurfaceMesher::NewNode(const Trivex& x, const Trivex& n)
     const int index = nextUse;
     useTree->Insert(x, index);
     FileUse(index, x);
-    ++nextNodeId;
     ++nextUse;
     return index;
 }

@@ -1,6 +1,7 @@
 #include "mesher/generate/VolumeMesh.h"
 
 #include "base/Assert.h"
+#include "base/IdRoom.h"
 #include "base/MinMax.h"
 #include "base/Prefetch.h"
 
@@ -29,7 +30,7 @@ int TetCornerIndex(const VolumeMesh::TetCorners& corners, int vertexId)
 
 VolumeMesh::Vertex* VolumeMesh::AddVertex(const Trivex& position)
 {
-    return StoreVertex(nextVertexId++, position);
+    return StoreVertex(ZTools::TakeNextId(nextVertexId, "node"), position);
 }
 
 VolumeMesh::Vertex* VolumeMesh::StoreVertex(int id, const Trivex& position)

@@ -1,5 +1,7 @@
 #include "mesher/insert/AddTemplate.h"
 
+#include "base/IdRoom.h"
+
 namespace Msh3D {
 
 using ZTools::Dict;
@@ -48,13 +50,12 @@ void AddTemplate::AddTemplateElements(TemplateList& templates, const ZTools::Tem
             if (region < 0 || (count != 4 && count != 5 && count != 6 && count != 8))
                 continue;
             CrackRegion3D::LinearElem written;
-            written.id = mesh.NextElemId;
+            written.id = ZTools::TakeNextId(mesh.NextElemId, "element");
             written.cornerCount = count;
             written.material = regionMaterials.Get(region);
             for (int i = 0; i < count; ++i)
                 written.nodes[i] = nodes[i];
-            mesh.LinearElems.Set(mesh.NextElemId, written);
-            ++mesh.NextElemId;
+            mesh.LinearElems.Set(written.id, written);
         }
 
         Dict<int, int> flags;

@@ -1,5 +1,7 @@
 #include "mesher/insert/AddTemplate.h"
 
+#include "base/IdRoom.h"
+
 #include <cstdlib>
 
 namespace Msh3D {
@@ -40,7 +42,7 @@ int AddTemplate::MeshNode(int vertex, const Trivex& position, RegionMesh& mesh)
 {
     if (const int* node = mesh.NodeIdMap.Find(vertex))
         return *node;
-    const int node = mesh.NextNodeId++;
+    const int node = ZTools::TakeNextId(mesh.NextNodeId, "node");
     mesh.NodeIdMap.Set(vertex, node);
     mesh.VertexIdMap.Set(node, vertex);
     mesh.Nodes.Set(node, position);

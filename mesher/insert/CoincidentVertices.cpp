@@ -1,6 +1,7 @@
 #include "mesher/insert/CoincidentVertices.h"
 
 #include "base/Assert.h"
+#include "base/IdRoom.h"
 #include "base/Pair.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ bool Holds(const List<int>& ids, int id) { return std::find(ids.begin(), ids.end
 
 } // namespace
 
-int CoincidentVertices::NextId() { return nextId++; }
+int CoincidentVertices::NextId() { return ZTools::TakeNextId(nextId, "node"); }
 
 void CoincidentVertices::AddBox(int id, const Trivex& centre, double halfWidth) {
     ZTools::RangeSearchTree::AABB box {};

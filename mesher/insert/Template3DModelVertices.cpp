@@ -1,3 +1,4 @@
+#include "base/IdRoom.h"
 #include "mesher/insert/CoincidentVertices.h"
 #include "mesher/insert/NotchTemplate3D.h"
 #include "mesher/insert/Template3D.h"
@@ -35,8 +36,8 @@ void Template3D::AssignModelVertex(int vertex, CoincidentVertices& registry, int
     TemplateVertex& v = vertices.Get(vertex);
     const CoincidentVertices::Vertex found = registry.FindRecord(v.position);
     if (found.id < 0) {
-        v.modelVertex = nextId;
-        modelToTemplate.Set(nextId++, {vertex, -1});
+        v.modelVertex = ZTools::TakeNextId(nextId, "node");
+        modelToTemplate.Set(v.modelVertex, {vertex, -1});
         return;
     }
     v.modelVertex = found.id;
@@ -48,8 +49,8 @@ void Template3D::AssignModelVertex(int vertex, CoincidentVertices& registry, int
     }
     // Coincident template vertices, such as the two crack faces, never share a model vertex.
     taken->second = vertex;
-    v.modelVertex = nextId;
-    modelToTemplate.Set(nextId++, {vertex, -1});
+    v.modelVertex = ZTools::TakeNextId(nextId, "node");
+    modelToTemplate.Set(v.modelVertex, {vertex, -1});
 }
 
 void Template3D::AssignModelVerticesOver(CoincidentVertices& registry, const List<ZTools::UPair<int>>& ringIndices)

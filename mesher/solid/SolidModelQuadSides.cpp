@@ -1,4 +1,5 @@
 #include "mesher/solid/SolidModel.h"
+#include "base/IdRoom.h"
 
 #include <array>
 #include <cmath>
@@ -313,6 +314,7 @@ void SolidModel::SplitQuadSides(const int quad[4], int mids[2], List<int>& newFa
     const auto midpoint = [&](int existing, int a, int b, int side, const CubicBezSurf& patch) {
         if (existing >= 0)
             return existing;
+        ZTools::RequireIdRoom(maxVertexId, 1, "node");
         const int made = ++maxVertexId;
         const Trivex position = PatchSideMidpoint(side, patch);
         SplitEdgeAt(a, made, b, position, 1);

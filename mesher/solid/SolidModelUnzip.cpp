@@ -1,6 +1,7 @@
 #include "mesher/solid/SolidModel.h"
 
 #include "base/ExceptBase.h"
+#include "base/IdRoom.h"
 #include "mesher/solid/IdClassTable.h"
 
 #include <algorithm>
@@ -253,6 +254,7 @@ void SolidModel::UnzipVertex(List<int>& newVertices, int vertex, int givenId, in
         } else {
             if (!vertexCounter)
                 throw ZTools::ArgumentError("splitting a vertex needs a vertex counter");
+            ZTools::RequireIdRoom(*vertexCounter, 1, "node");
             id = ++*vertexCounter;
         }
         first = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -267,6 +268,36 @@ struct CancellingProgress {
             throw Cancelled{stage};
     }
 };
+
+// A model whose node ids come close to the ints' end: too few ids for the
+// flaw's vertices are refused before the remesh starts, and a remesh that
+// runs out of ids part way ends with the same refusal, not an overflow.
+TEST(InsertionPipeline, TooFewNodeIdsAboveTheModelsAreRefused)
+{
+    struct Case {
+        int largest;
+        const char* text;
+    };
+    const std::string upFront = "the model's node ids reach " + std::to_string(INT_MAX - 3)
+                              + ": too few ids are left above it for the 4 new nodes; renumber the model's nodes";
+    const Case cases[] = {
+        {INT_MAX - 3, upFront.c_str()},
+        {INT_MAX - 20, ": too few ids are left above it for "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.largest);
+        CrackRegion3D region;
+        AddBlock(region);
+        region.SetMaxNodeId(c.largest);
+        try {
+            region.InsertCrack(ThroughCrack());
+            ADD_FAILURE() << "no refusal";
+        } catch (const ZTools::ExceptBase& error) {
+            const std::string text = std::string(error.what()) + " | " + error.detail.CStr();
+            EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        }
+    }
+}
 
 TEST(InsertionPipeline, CancelFromTheProgressCallbackReachesTheCallerAsThrown)
 {
