@@ -199,8 +199,10 @@ public:
     /// The value of a key that must be present; throws LookupError otherwise.
     V& Get(const K& key, const SourceLocation& where = SourceLocation::current());
     const V& Get(const K& key, const SourceLocation& where = SourceLocation::current()) const;
-    /// Removes the key's (newest) entry; nothing happens for an absent key.
-    void Remove(const K& key);
+    /// Removes the key's (newest) entry and returns true; nothing happens for
+    /// an absent key, which returns false. One walk of the key's chain where
+    /// Contains and then Remove take two.
+    bool Remove(const K& key);
     /// Releases all entries and returns to the fresh state (4 inline buckets,
     /// multi-key flag off).
     void Clear();
@@ -1029,7 +1031,7 @@ void Dict<K, V>::Relink(Node* node)
 }
 
 template <class K, class V>
-void Dict<K, V>::Remove(const K& key)
+bool Dict<K, V>::Remove(const K& key)
 {
     for (Node** link = &buckets[IndexOf(key)]; *link; link = &(*link)->next) {
         Node* node = *link;
@@ -1038,9 +1040,10 @@ void Dict<K, V>::Remove(const K& key)
             node->next = freeNodes;
             freeNodes = node;
             --entryCount;
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 } // namespace ZTools
