@@ -199,8 +199,10 @@ public:
     /// The value of a key that must be present; throws LookupError otherwise.
     V& Get(const K& key, const SourceLocation& where = SourceLocation::current());
     const V& Get(const K& key, const SourceLocation& where = SourceLocation::current()) const;
-    /// Removes the key's (newest) entry; nothing happens for an absent key.
-    void Remove(const K& key);
+    /// Removes the key's (newest) entry and returns true; nothing happens for
+    /// an absent key, which returns false. One walk of the key's chain where
+    /// Contains and then Remove take two.
+    bool Remove(const K& key);
     /// Releases all entries and returns to the fresh state (4 inline buckets,
     /// multi-key flag off).
     void Clear();
@@ -406,6 +408,16 @@ private:
     template <class BucketOfPlace, class Put>
     static std::vector<std::uint32_t> SortPlaces(int count, const int* grownAfter, int growths, int buckets,
                                                  BucketOfPlace&& bucketOf, Put&& put);
+    /// From this many places on SortPlaces sorts them by radix rather than
+    /// counting them into one table of a count per place: past the cache's
+    /// size that table makes a miss of every entry, twice.
+    static constexpr int RadixSortFrom = 1 << 15;
+    /// The large sorts of SortPlaces, `starts` zero at every place; the
+    /// entries are put in the order of their positions.
+    template <class Stretch, class BucketOfPlace, class Put>
+    static std::vector<std::uint32_t> RadixSortPlaces(int count, int growths, const Stretch& stretch,
+                                                      BucketOfPlace& bucketOf, Put& put,
+                                                      std::vector<std::uint32_t> starts);
     Node* FindNode(const K& key) const;
     Node* TakeNode();
     template <class Key, class Value>
@@ -900,8 +912,10 @@ std::vector<std::uint32_t> Dict<K, V>::SortPlaces(int count, const int* grownAft
         ZASSERT(begin <= end && end <= count);
         return (growths - s) % 2 != 0;
     };
-    std::vector<std::uint32_t> places(static_cast<std::size_t>(count));
     std::vector<std::uint32_t> starts(2 * static_cast<std::size_t>(buckets) + 1, 0);
+    if (count >= RadixSortFrom)
+        return RadixSortPlaces(count, growths, stretch, bucketOf, put, std::move(starts));
+    std::vector<std::uint32_t> places(static_cast<std::size_t>(count));
     for (int s = 0; s <= growths; ++s) {
         int begin, end;
         const std::uint32_t behind = stretch(s, begin, end) ? 1 : 0;
@@ -931,6 +945,80 @@ std::vector<std::uint32_t> Dict<K, V>::SortPlaces(int count, const int* grownAft
 }
 
 template <class K, class V>
+template <class Stretch, class BucketOfPlace, class Put>
+std::vector<std::uint32_t> Dict<K, V>::RadixSortPlaces(int count, int growths, const Stretch& stretch,
+                                                       BucketOfPlace& bucketOf, Put& put,
+                                                       std::vector<std::uint32_t> starts)
+{
+    // The same order as the counting sort's: the places taken in the order
+    // that sort hands them out, then sorted stably by place. In two passes of
+    // half the place's bits each, so that every pass scatters into a few
+    // thousand runs that stay in the cache instead of over a count per
+    // place, and the entries are then handed out in the order of their
+    // places, each written next to the one before.
+    const std::size_t placeCount = starts.size() - 1;
+    const int bits = static_cast<int>(std::bit_width(placeCount - 1));
+    const int lowBits = bits / 2;
+    const std::uint32_t lowMask = (std::uint32_t {1} << lowBits) - 1;
+    std::vector<std::uint32_t> lowStarts((std::size_t {1} << lowBits) + 1, 0);
+    std::vector<std::uint32_t> highStarts((std::size_t {1} << (bits - lowBits)) + 1, 0);
+    const auto placeOf = [&](int t, std::uint32_t behind) {
+        return 2 * static_cast<std::uint32_t>(bucketOf(t)) + behind;
+    };
+    for (int s = 0; s <= growths; ++s) {
+        int begin, end;
+        const std::uint32_t behind = stretch(s, begin, end) ? 1 : 0;
+        for (int t = begin; t < end; ++t) {
+            const std::uint32_t place = placeOf(t, behind);
+            ++lowStarts[(place & lowMask) + 1];
+            ++highStarts[(place >> lowBits) + 1];
+        }
+    }
+    for (std::size_t i = 0; i + 1 < lowStarts.size(); ++i)
+        lowStarts[i + 1] += lowStarts[i];
+    for (std::size_t i = 0; i + 1 < highStarts.size(); ++i)
+        highStarts[i + 1] += highStarts[i];
+
+    // (place, entry) pairs: by the low bits in the counting sort's order,
+    // then by the high bits, which keeps that order among equal places.
+    std::vector<std::uint64_t> byLow(static_cast<std::size_t>(count));
+    const auto enter = [&](int t, std::uint32_t behind) {
+        const std::uint32_t place = placeOf(t, behind);
+        byLow[lowStarts[place & lowMask]++] = std::uint64_t {place} << 32 | static_cast<std::uint32_t>(t);
+    };
+    for (int s = growths; s >= 0; --s) {
+        int begin, end;
+        if (stretch(s, begin, end))
+            continue;
+        for (int t = end - 1; t >= begin; --t)
+            enter(t, 0);
+    }
+    for (int s = 0; s <= growths; ++s) {
+        int begin, end;
+        if (!stretch(s, begin, end))
+            continue;
+        for (int t = begin; t < end; ++t)
+            enter(t, 1);
+    }
+    std::vector<std::uint64_t> sorted(static_cast<std::size_t>(count));
+    for (const std::uint64_t pair : byLow)
+        sorted[highStarts[static_cast<std::uint32_t>(pair >> 32) >> lowBits]++] = pair;
+    byLow = std::vector<std::uint64_t>();
+
+    // starts[p] ends up where the places up to p end, as the counting sort leaves it.
+    std::size_t place = 0;
+    for (std::uint32_t at = 0; at < static_cast<std::uint32_t>(count); ++at) {
+        const std::uint64_t pair = sorted[at];
+        for (const std::size_t own = static_cast<std::uint32_t>(pair >> 32); place < own; ++place)
+            starts[place] = at;
+        put(static_cast<int>(static_cast<std::uint32_t>(pair)), at);
+    }
+    for (; place < starts.size(); ++place)
+        starts[place] = static_cast<std::uint32_t>(count);
+    return starts;
+}
+
+template <class K, class V>
 void Dict<K, V>::Relink(Node* node)
 {
     while (node) {
@@ -943,7 +1031,7 @@ void Dict<K, V>::Relink(Node* node)
 }
 
 template <class K, class V>
-void Dict<K, V>::Remove(const K& key)
+bool Dict<K, V>::Remove(const K& key)
 {
     for (Node** link = &buckets[IndexOf(key)]; *link; link = &(*link)->next) {
         Node* node = *link;
@@ -952,9 +1040,10 @@ void Dict<K, V>::Remove(const K& key)
             node->next = freeNodes;
             freeNodes = node;
             --entryCount;
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 } // namespace ZTools

@@ -158,11 +158,11 @@ void SubmodelMerger::ToggleFace(const FaceRecord& face, FaceTable& faces)
         for (int j = i; j > 0 && sorted[j - 1] > sorted[j]; --j)
             std::swap(sorted[j - 1], sorted[j]);
     }
+    // A face met before goes; a new one is added as Set would add it, the
+    // chain walked once for both.
     const UTriple<int> key {sorted[0], sorted[1], sorted[2]};
-    if (faces.Contains(key))
-        faces.Remove(key);
-    else
-        faces.Set(key, face);
+    if (!faces.Remove(key))
+        faces.Add(key, face);
 }
 
 void SubmodelMerger::AddElementFaces(const FemModel::Elem& elem, FaceTable& faces, EdgeTable& edges)

@@ -237,6 +237,63 @@ TEST(Dict, AddAllBuildsTheTableOfAddsOneByOne)
     }
 }
 
+TEST(Dict, AddAllOfManyEntriesBuildsTheTableOfAddsOneByOne)
+{
+    // Large enough for the radix sort of the places: ascending ids as a deck
+    // lists them, ids spread wide, ids into a table with entries, and ids
+    // repeated in a table that takes repeats. The same iteration order and
+    // values as Adds one by one, and the table grows on as before.
+    struct Case {
+        int before;
+        int added;
+        bool ascending;
+        bool repeats;
+    };
+    const Case cases[] = {
+        {0, 32768, true, false}, {0, 200000, true, false}, {0, 70000, false, false},
+        {1000, 60000, false, false}, {0, 50000, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " then " << c.added << (c.ascending ? " ascending" : "")
+                                        << (c.repeats ? " repeated" : ""));
+        Dict<int, int> oneByOne(c.repeats);
+        Dict<int, int> together(c.repeats);
+        for (int k = 0; k < c.before; ++k) {
+            oneByOne.Set(-1 - 3 * k, k);
+            together.Set(-1 - 3 * k, k);
+        }
+        std::vector<ZTools::Pair<int, int>> entries;
+        for (int k = 0; k < c.added; ++k) {
+            const int spread = static_cast<int>((static_cast<long long>(k) * 104729) % 10000019);
+            const int key = c.ascending ? k + 1 : c.repeats ? spread % 20000 : spread;
+            oneByOne.Add(key, k);
+            entries.push_back({key, k});
+        }
+        together.AddAll(entries.data(), static_cast<int>(entries.size()));
+        EXPECT_EQ(together.Count(), oneByOne.Count());
+        EXPECT_EQ(together.BucketCount(), oneByOne.BucketCount());
+        std::vector<ZTools::Pair<int, int>> walkedOne, walkedTogether;
+        for (const auto& entry : oneByOne)
+            walkedOne.push_back({entry.key, entry.value});
+        for (const auto& entry : together)
+            walkedTogether.push_back({entry.key, entry.value});
+        EXPECT_TRUE(walkedTogether == walkedOne);
+        for (int k = 0; k < 100; ++k) {
+            oneByOne.Set(-k - 100000, k);
+            together.Set(-k - 100000, k);
+        }
+        EXPECT_EQ(Keys(together), Keys(oneByOne));
+        if (c.before == 0) {
+            const std::vector<int> order = Dict<int, int>::FreshOrder(
+                c.added, [&](int t) { return entries[static_cast<std::size_t>(t)].first; });
+            std::vector<int> walked;
+            for (const auto& pair : walkedOne)
+                walked.push_back(pair.second);
+            EXPECT_TRUE(order == walked);
+        }
+    }
+}
+
 TEST(Dict, AddAllOfARunLeavesTheTableOfItsAddsAndRemoves)
 {
     // A run of Adds, each followed now and then by the Remove of an entry of
