@@ -1055,6 +1055,10 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
             if (!shape)
                 shape = std::make_unique<JacobianSamples>(*t.kind);
             shape->Jacobians(curved, curvedJ);
+            // A fold needs a sample where the curved shape's det J is not
+            // positive; without one the straight shape is not needed.
+            if (std::none_of(curvedJ.begin(), curvedJ.end(), [](double value) { return value <= 0.0; }))
+                continue;
             shape->Jacobians(straight, straightJ);
             double largest = 0.0;
             for (double value : straightJ)
