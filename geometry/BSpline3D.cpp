@@ -337,39 +337,64 @@ double FineSampleParameter(const UnitSampler& at, const Trivex& from, double low
     return 0.5 * (low + high);
 }
 
-// Length of the polyline through `sampleCount` samples at i / (sampleCount - 1), each
-// sample handed to `onSample` as it is taken, with the chord from the one before (0 for
-// the first).
-template <class OnSample>
-double SampledLength(const BSpline3D& curve, int sampleCount, OnSample&& onSample)
+// The sample parameters i / (sampleCount - 1) of a long sampling, divided once per
+// thread for the count met last rather than twice per sample pair: nearly every curve
+// is refined at the same count. Short samplings divide as they go.
+class SampleParameters {
+public:
+    explicit SampleParameters(int sampleCount) : denominator(sampleCount - 1)
+    {
+        if (sampleCount < kTabledFrom)
+            return;
+        thread_local std::vector<double> table;
+        if (table.size() != static_cast<std::size_t>(sampleCount)) {
+            table.resize(static_cast<std::size_t>(sampleCount));
+            for (int i = 0; i < sampleCount; ++i)
+                table[static_cast<std::size_t>(i)] = double(i) / denominator;
+        }
+        tabled = table.data();
+    }
+
+    double operator[](int i) const { return tabled ? tabled[i] : double(i) / denominator; }
+
+private:
+    static constexpr int kTabledFrom = 64;
+    int denominator;
+    const double* tabled = nullptr;
+};
+
+// Length of the polyline through `sampleCount` samples at i / (sampleCount - 1): the
+// samples into `samples`, the chord from the sample before into `chords` (0 for the
+// first). The points, the chords and their sum are worked out in three passes, so
+// that no point waits for the chord before it nor a chord for the sum; each value
+// and the order of the sum are those of one sample after the other.
+double SampledLength(const BSpline3D& curve, int sampleCount, Trivex* samples, double* chords)
 {
     double length = 0.0;
     if (sampleCount < 2)
         return length;
+    const SampleParameters parameter(sampleCount);
     // The first point through Evaluate, with its range check; the rest lie in [0, 1].
-    Trivex previous = curve.Evaluate(0.0);
-    onSample(previous, 0.0);
+    samples[0] = curve.Evaluate(0.0);
+    chords[0] = 0.0;
     const UnitSampler at(curve);
     RisingSegments segments(at, curve.segmentCount, curve.step);
-    // Two samples at a time, side by side; the lengths are summed in turn.
+    // Two samples at a time, side by side.
     int i = 1;
-    for (; i + 1 < sampleCount; i += 2) {
-        Trivex p, q;
-        at.Pair(double(i) / (sampleCount - 1), double(i + 1) / (sampleCount - 1), p, q, segments);
-        const TrivexLanes chords = TrivexLanes(p, q) - TrivexLanes(previous, p);
-        const DoubleLanes lengths = Sqrt(Dot(chords, chords));
-        onSample(p, lengths.First());
-        length += lengths.First();
-        onSample(q, lengths.Second());
-        length += lengths.Second();
-        previous = q;
+    for (; i + 1 < sampleCount; i += 2)
+        at.Pair(parameter[i], parameter[i + 1], samples[i], samples[i + 1], segments);
+    if (i < sampleCount)
+        samples[i] = at(parameter[i]);
+    for (i = 1; i + 1 < sampleCount; i += 2) {
+        const TrivexLanes d = TrivexLanes(samples[i], samples[i + 1]) - TrivexLanes(samples[i - 1], samples[i]);
+        const DoubleLanes lengths = Sqrt(Dot(d, d));
+        chords[i] = lengths.First();
+        chords[i + 1] = lengths.Second();
     }
-    if (i < sampleCount) {
-        const Trivex p = at(double(i) / (sampleCount - 1));
-        const double chord = p.Distance(previous);
-        onSample(p, chord);
-        length += chord;
-    }
+    if (i < sampleCount)
+        chords[i] = samples[i].Distance(samples[i - 1]);
+    for (i = 1; i < sampleCount; ++i)
+        length += chords[i];
     return length;
 }
 
@@ -511,11 +536,7 @@ void BSpline3D::Refine(int sampleCount)
     const std::size_t samples = static_cast<std::size_t>(std::max(sampleCount, 0));
     std::vector<Trivex> lengthSamples(samples);
     std::vector<double> lengthChords(samples);
-    std::size_t taken = 0;
-    const double length = SampledLength(*this, sampleCount, [&](const Trivex& p, double chord) {
-        lengthSamples[taken] = p;
-        lengthChords[taken++] = chord;
-    });
+    const double length = SampledLength(*this, sampleCount, lengthSamples.data(), lengthChords.data());
     double fine = std::max(double(sampleCount), 10.0 * std::floor(length / shortest));
     if (!(fine <= kMaxRefineSamples))
         fine = kMaxRefineSamples;
@@ -534,40 +555,58 @@ void BSpline3D::Refine(int sampleCount)
     double lastParameter = 0.0;
     double running = 0.0;
     double target = spacing;
-    // Fine samples not known are worked out two at a time: the second waits in `ahead`.
-    Trivex ahead;
-    bool haveAhead = false;
-    for (int k = 1; k < fineCount && points.Count() < n; ++k) {
-        const double t = double(k) / fineCount;
-        Trivex p;
-        double chord = 0.0;
-        if (samplesKnown) {
-            p = lengthSamples[static_cast<std::size_t>(k)];
-            chord = lengthChords[static_cast<std::size_t>(k)];
-        } else if (haveAhead) {
-            p = ahead;
-            haveAhead = false;
-        } else if (k + 1 < fineCount) {
-            at.Pair(t, double(k + 1) / fineCount, p, ahead, segments);
-            haveAhead = true;
-        } else {
-            p = at(t);
-        }
-        if (!samplesKnown)
-            chord = p.Distance(previous);
-        // Every target this chord reaches is placed on the curve where the
-        // running length meets it, not at the sample past it: a sample is up
-        // to a fine step beyond the target, and the fit through such points
-        // would move the curve along itself (a straight curve's points by up
-        // to a fine step).
+    // Every target a chord reaches is placed on the curve where the running
+    // length meets it, not at the sample past it: a sample is up to a fine
+    // step beyond the target, and the fit through such points would move the
+    // curve along itself (a straight curve's points by up to a fine step).
+    const auto placeTargets = [&](int k, const Trivex& from, double chord) {
         while (target <= running + chord && points.Count() < n) {
-            const double u = FineSampleParameter(at, previous, double(k - 1) / fineCount, t, target - running);
+            const double u =
+                FineSampleParameter(at, from, double(k - 1) / fineCount, double(k) / fineCount, target - running);
             points.Append(at(u));
             lastParameter = u;
             target += spacing;
         }
         running += chord;
-        previous = p;
+    };
+    if (samplesKnown) {
+        // The chords that reach no target only add to the running length:
+        // they are summed in a loop of their own, and the sample before a
+        // chord that reaches one is read where it lies.
+        const double* chords = lengthChords.data();
+        int k = 1;
+        while (k < fineCount && points.Count() < n) {
+            double sum = running;
+            const double goal = target;
+            while (k < fineCount && !(goal <= sum + chords[k])) {
+                sum += chords[k];
+                ++k;
+            }
+            running = sum;
+            if (k >= fineCount)
+                break;
+            placeTargets(k, k == 1 ? previous : lengthSamples[static_cast<std::size_t>(k) - 1], chords[k]);
+            ++k;
+        }
+    } else {
+        // Fine samples not known are worked out two at a time: the second waits in `ahead`.
+        Trivex ahead;
+        bool haveAhead = false;
+        for (int k = 1; k < fineCount && points.Count() < n; ++k) {
+            const double t = double(k) / fineCount;
+            Trivex p;
+            if (haveAhead) {
+                p = ahead;
+                haveAhead = false;
+            } else if (k + 1 < fineCount) {
+                at.Pair(t, double(k + 1) / fineCount, p, ahead, segments);
+                haveAhead = true;
+            } else {
+                p = at(t);
+            }
+            placeTargets(k, previous, p.Distance(previous));
+            previous = p;
+        }
     }
     if (lastParameter < 1.0)
         points.Append(at(1.0));
@@ -739,7 +778,11 @@ BSpline3D BSpline3D::SubCurve(double a, double b) const
 
 double BSpline3D::Length(int sampleCount) const
 {
-    return SampledLength(*this, sampleCount, [](const Trivex&, double) {});
+    if (sampleCount < 2)
+        return 0.0;
+    std::vector<Trivex> samples(static_cast<std::size_t>(sampleCount));
+    std::vector<double> chords(static_cast<std::size_t>(sampleCount));
+    return SampledLength(*this, sampleCount, samples.data(), chords.data());
 }
 
 void BSpline3D::Bounds(Trivex& minCorner, Trivex& maxCorner) const

@@ -5,6 +5,7 @@
 #include "base/IdSlots.h"
 #include "base/Prefetch.h"
 #include "base/Set.h"
+#include "base/TrivexLanes.h"
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemFaces.h"
 #include "mesher/insert/Template3D.h"
@@ -21,9 +22,11 @@
 namespace Msh3D {
 
 using ZTools::Dict;
+using ZTools::DoubleLanes;
 using ZTools::ElemClass;
 using ZTools::List;
 using ZTools::Trivex;
+using ZTools::TrivexLanes;
 using ZTools::UPair;
 namespace Fem = ZTools::Fem;
 
@@ -150,12 +153,29 @@ public:
     }
 
     /// det J at every sample of the element whose nodes are at `positions`
-    /// (the class's node order), into `values`.
+    /// (the class's node order), into `values`. Two samples are worked out
+    /// side by side, each summed node by node as one alone is.
     void Jacobians(const std::vector<Trivex>& positions, std::vector<double>& values) const
     {
         values.clear();
         const std::size_t count = static_cast<std::size_t>(nodeCount);
-        for (std::size_t start = 0; start < table.size(); start += count) {
+        std::size_t start = 0;
+        for (; start + 2 * count <= table.size(); start += 2 * count) {
+            const Trivex* first = &table[start];
+            const Trivex* second = first + count;
+            TrivexLanes columns[3] = {TrivexLanes(Trivex(), Trivex()), TrivexLanes(Trivex(), Trivex()),
+                                      TrivexLanes(Trivex(), Trivex())};
+            for (std::size_t n = 0; n < count; ++n) {
+                const TrivexLanes at(positions[n], positions[n]);
+                columns[0] = columns[0] + at * DoubleLanes(first[n].x, second[n].x);
+                columns[1] = columns[1] + at * DoubleLanes(first[n].y, second[n].y);
+                columns[2] = columns[2] + at * DoubleLanes(first[n].z, second[n].z);
+            }
+            const DoubleLanes determinants = Dot(columns[0], Cross(columns[1], columns[2]));
+            values.push_back(determinants.First());
+            values.push_back(determinants.Second());
+        }
+        for (; start < table.size(); start += count) {
             Trivex columns[3];
             for (std::size_t n = 0; n < count; ++n) {
                 const Trivex& d = table[start + n];
@@ -1056,6 +1076,10 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
             if (!shape)
                 shape = std::make_unique<JacobianSamples>(*t.kind);
             shape->Jacobians(curved, curvedJ);
+            // A fold needs a sample where the curved shape's det J is not
+            // positive; without one the straight shape is not needed.
+            if (std::none_of(curvedJ.begin(), curvedJ.end(), [](double value) { return value <= 0.0; }))
+                continue;
             shape->Jacobians(straight, straightJ);
             double largest = 0.0;
             for (double value : straightJ)
