@@ -5,6 +5,7 @@
 #include "base/Logger.h"
 #include "base/Prefetch.h"
 #include "base/TextCatalog.h"
+#include "femodel/NodePositions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -91,7 +92,13 @@ void AbaqusDeckWriter::WriteNodes()
     const auto nodes = AscendingEntries(model.nodes, [](int, const FemModel::Node&) { return true; });
     {
         AbaqusSupport::LineBuffer lines(out);
-        for (const auto& [id, node] : nodes) {
+        // The records lie in the table's order, not the ids': each is asked
+        // for a few lines ahead of its own.
+        constexpr size_t kAhead = 8;
+        for (size_t at = 0; at < nodes.size(); ++at) {
+            if (at + kAhead < nodes.size())
+                PrefetchLine(&nodes[at + kAhead].second->position);
+            const auto& [id, node] = nodes[at];
             if (!(linear && midsideNodes.Contains(id)))
                 lines.Done(PutNodeLine(lines.Room(kNodeLine), id, node->position));
         }
@@ -118,6 +125,41 @@ namespace ZTools {
 namespace {
 
 constexpr int MaxNodesPerLine = 15;
+
+// The characters the lines of an element of `count` nodes take at most:
+// "%8d," fields of at most 12 characters, a line end per line.
+constexpr size_t ElementLinesRoom(int count)
+{
+    return 12 * (static_cast<size_t>(count) + 1) + static_cast<size_t>(count) / MaxNodesPerLine + 2;
+}
+
+// The node fields of an element from its first node on, "," between them,
+// MaxNodesPerLine a line; `last` when these are the element's last nodes
+// (no "," after the last of them).
+char* PutNodeFields(char* at, const int* nodes, int count, bool last)
+{
+    for (int i = 0; i < count; ++i) {
+        at = PutId(at, nodes[i]);
+        if (i + 1 < count || !last)
+            *at++ = ',';
+        if ((i + 1) % MaxNodesPerLine == 0 || i + 1 == count)
+            *at++ = '\n';
+    }
+    return at;
+}
+
+// The lines of an element entry: "%8d," the id, then its nodes as above; an
+// element without nodes is its id and the comma on a line of their own.
+char* PutElementLines(char* at, int id, const int* nodes, int count, bool last)
+{
+    at = PutId(at, id);
+    *at++ = ',';
+    if (count == 0) {
+        *at++ = '\n';
+        return at;
+    }
+    return PutNodeFields(at, nodes, count, last);
+}
 
 bool HasPrefix(const String& name, const char* prefix)
 {
@@ -168,24 +210,18 @@ enum TemplateFilter { AnyElement, OutsideTemplate, InsideTemplate };
 
 void AbaqusDeckWriter::ElementEntry(int id, const List<int>& nodes)
 {
-    // "%8d," a field, the last without its comma, MaxNodesPerLine nodes a
-    // line; an id takes at most 11 characters.
-    char line[12 * (MaxNodesPerLine + 1) + 2];
-    char* at = PutId(line, id);
-    *at++ = ',';
-    for (int i = 0; i < nodes.Count(); ++i) {
-        at = PutId(at, nodes[i]);
-        if (i + 1 < nodes.Count())
-            *at++ = ',';
-        if ((i + 1) % MaxNodesPerLine == 0 || i + 1 == nodes.Count()) {
-            *at++ = '\n';
-            out.write(line, at - line);
-            at = line;
-        }
-    }
-    if (nodes.Count() == 0) {
-        *at++ = '\n';
-        out.write(line, at - line);
+    char line[ElementLinesRoom(MaxNodesPerLine)];
+    const int* node = nodes.begin();
+    int left = nodes.Count();
+    // One line's nodes at a time: the lines are the same as those of all
+    // nodes put at once.
+    char* end = PutElementLines(line, id, node, std::min(left, MaxNodesPerLine), left <= MaxNodesPerLine);
+    out.write(line, end - line);
+    while (left > MaxNodesPerLine) {
+        node += MaxNodesPerLine;
+        left -= MaxNodesPerLine;
+        end = PutNodeFields(line, node, std::min(left, MaxNodesPerLine), left <= MaxNodesPerLine);
+        out.write(line, end - line);
     }
 }
 
@@ -330,23 +366,34 @@ void AbaqusDeckWriter::WriteSolidBlock(int typeCode, int templateFilter, const S
     if (std::none_of(solidEntries.begin(), solidEntries.end(), picked))
         return;
     Line(String("*Element, type=") + typeName + ", Elset=all_elements");
-    List<int> nodes;
-    for (const SolidEntry& entry : solidEntries) {
+    // An element lacking a node at one of the positions is left out; none is
+    // written when there are no positions.
+    if (positions.Count() == 0)
+        return;
+    const int needed = *std::max_element(positions.begin(), positions.end()) + 1;
+    const int count = positions.Count();
+    std::vector<int> nodes(static_cast<size_t>(count));
+    AbaqusSupport::LineBuffer lines(out);
+    // The records and their node lists lie scattered on the heap: each
+    // record is asked for some elements ahead of its lines, its node list
+    // (which the record leads to) a few.
+    constexpr size_t kAhead = 8;
+    for (size_t at = 0; at < solidEntries.size(); ++at) {
+        if (at + 2 * kAhead < solidEntries.size())
+            PrefetchLine(solidEntries[at + 2 * kAhead].elem);
+        if (at + kAhead < solidEntries.size())
+            PrefetchNodeList(*solidEntries[at + kAhead].elem);
+        const SolidEntry& entry = solidEntries[at];
         if (!picked(entry))
             continue;
-        const int id = entry.id;
-        const FemModel::Elem* elem = entry.elem;
-        nodes.Clear();
-        for (int p = 0; p < positions.Count(); ++p) {
-            if (positions[p] >= elem->nodes.Count()) {
-                Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Error writing element %d"), id);
-                nodes.Clear();
-                break;
-            }
-            nodes.Append(elem->nodes[positions[p]]);
+        const List<int>& elemNodes = entry.elem->nodes;
+        if (elemNodes.Count() < needed) {
+            Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Error writing element %d"), entry.id);
+            continue;
         }
-        if (nodes.Count() > 0)
-            ElementEntry(id, nodes);
+        for (int p = 0; p < count; ++p)
+            nodes[static_cast<size_t>(p)] = elemNodes[positions[p]];
+        lines.Done(PutElementLines(lines.Room(ElementLinesRoom(count)), entry.id, nodes.data(), count, true));
     }
 }
 

@@ -175,8 +175,6 @@ void AnsysDeckWriter::WriteComponents()
         out << "CMBLOCK, " << name.CStr() << ", " << entity << ", " << entries.Count() << "\n(8i10)\n";
         WriteNodeList(entries);
     };
-    model->BuildNodeElemMap();
-
     List<int> templateNodes;
     Dict<int, int> templateSeen;
     for (const auto entry : model->nodeSets) {
@@ -222,6 +220,10 @@ void AnsysDeckWriter::WriteComponents()
                                   "CPDOF_"}))
             continue;
         if (members.Count() == 1) {
+            // Only a set of one node asks whether an element uses it: the
+            // map of the whole model is built for the first such set.
+            if (!model->nodeElemMapValid)
+                model->BuildNodeElemMap();
             const ClonePtr<List<int>>* users = model->nodeElemMap.Find(members[0]);
             const bool used = users && *users && (*users)->Count() > 0;
             if (!used && !model->nativeNodes.Contains(members[0]))

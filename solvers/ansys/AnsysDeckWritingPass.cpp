@@ -13,7 +13,8 @@ bool WriteAnsysDeck(std::ostream& stream, FemModel& model, AnsysOutOptions& opti
     AnsysDeckWriter writer(stream, model, options, writeMode);
     if (options.element_order == 1)
         model.CollectMidsideNodes(writer.omittedNodes);
-    model.BuildNodeElemMap();
+    // The template look-up gathers the element lists of the nodes it asks
+    // about: the node-to-element map of the whole model is not built for it.
     model.TemplateNodesAndElems(writer.templateNodes, writer.templateElems, writer.ringElementSets, options.contours);
     writer.deckPath = deckPath;
     return writer.WriteDeck();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,6 +162,66 @@ TEST(AbaqusElements, EveryTypeWrittenAndReadBack)
         EXPECT_EQ(Nodes(elem), Nodes(model.elems.Get(type + 1)));
     }
     EXPECT_EQ(Nodes(back.nativeElems.Get(30)), Nodes(model.nativeElems.Get(30)));
+}
+
+namespace {
+
+// The lines of an element entry as "%8d" fields give them: the id, then the
+// nodes with "," between them, a line end after every 15th node and the last.
+std::string EntryLines(int id, const std::vector<int>& nodes)
+{
+    char field[16];
+    std::snprintf(field, sizeof field, "%8d,", id);
+    std::string text = field;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        std::snprintf(field, sizeof field, "%8d", nodes[i]);
+        text += field;
+        if (i + 1 < nodes.size())
+            text += ',';
+        if ((i + 1) % 15 == 0 || i + 1 == nodes.size())
+            text += '\n';
+    }
+    return nodes.empty() ? text + "\n" : text;
+}
+
+} // namespace
+
+TEST(AbaqusElements, EntryLinesOfEveryLength)
+{
+    FemModel model;
+    for (int id = 1; id <= 46; ++id)
+        model.AddNode(id, Trivex(id, 0, 0), 0);
+    // Native entries around the line breaks, and solid elements (nodes in
+    // the brick's written order) with a short one between them left out.
+    const int counts[] = {0, 1, 14, 15, 16, 29, 30, 31, 46};
+    for (int count : counts)
+        model.AddNativeElem(100 + count, 0, count == 0 ? List<int>() : AbaqusTest::IdRange(1, count))
+            .attrs.Ensure()
+            .SetString("native_element_etype", "USER");
+    model.AddElem(1, 0, 7, AbaqusTest::IdRange(1, 20));
+    model.AddElem(2, 0, 7, AbaqusTest::IdRange(1, 8));
+    model.AddElem(3, 0, 7, AbaqusTest::IdRange(21, 40));
+    LogCapture log;
+    const std::string text = AbaqusTest::WrittenDeck(model, 2);
+
+    for (int count : counts) {
+        SCOPED_TRACE(count);
+        std::vector<int> nodes;
+        for (int node = 1; node <= count; ++node)
+            nodes.push_back(node);
+        EXPECT_NE(text.find("\n" + EntryLines(100 + count, nodes)), std::string::npos) << text;
+    }
+    const int brick[20] = {1, 5, 4, 0, 3, 7, 6, 2, 17, 10, 16, 8, 19, 11, 18, 9, 13, 15, 14, 12};
+    const auto brickLines = [&](int id, int first) {
+        std::vector<int> nodes;
+        for (int place : brick)
+            nodes.push_back(first + place);
+        return EntryLines(id, nodes);
+    };
+    EXPECT_NE(text.find("*Element, type=C3D20, Elset=all_elements\n" + brickLines(1, 1) + brickLines(3, 21) + "*"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(Logged(log, "Error writing element 2"));
 }
 
 TEST(AbaqusElements, LinearCoupledAndSurfaceOutput)
