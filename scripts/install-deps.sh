@@ -13,7 +13,7 @@ packages=(
     fonts-lmodern
     xdotool x11-utils libx11-dev
     gmsh
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
     "$@"
 )
 
