@@ -11,9 +11,9 @@ namespace {
 
 /// A solver over a given function that counts its evaluations.
 template <class Solver>
-class Counted : public Solver {
+class CountingSolver : public Solver {
 public:
-    explicit Counted(std::function<double(double)> f) : f(std::move(f)) {}
+    explicit CountingSolver(std::function<double(double)> f) : f(std::move(f)) {}
     double Function(double x) override
     {
         ++calls;
@@ -25,8 +25,8 @@ private:
     std::function<double(double)> f;
 };
 
-using RootOf = Counted<FindRoot>;
-using MinimumOf = Counted<FindMinimum>;
+using RootOf = CountingSolver<FindRoot>;
+using MinimumOf = CountingSolver<FindMinimum>;
 
 } // namespace
 

@@ -9,6 +9,8 @@
 
 using namespace ZTools;
 
+namespace nodal_extrapolation_test {
+
 namespace {
 
 using Field = std::function<double(const Trivex&)>;
@@ -389,3 +391,5 @@ TEST(NodalExtrapolation, ValueTypesWorkComponentwise)
         }
     }
 }
+
+} // namespace nodal_extrapolation_test

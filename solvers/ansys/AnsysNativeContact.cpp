@@ -13,7 +13,7 @@ namespace ZTools {
 
 namespace {
 
-bool StartsWith(const String& text, const char* prefix)
+bool HasPrefix(const String& text, const char* prefix)
 {
     return std::strncmp(text.CStr(), prefix, std::strlen(prefix)) == 0;
 }
@@ -35,7 +35,7 @@ void ReadContactLine(AnsysFileStack& input, ContactBlock& block)
 {
     const String keyword = input.Field(0).Upper();
     const int count = input.FieldCount();
-    if (StartsWith(keyword, "ET")) {
+    if (HasPrefix(keyword, "ET")) {
         if (count < 3)
             return;
         const int number = LeadingInt(input.Field(2));
@@ -47,7 +47,7 @@ void ReadContactLine(AnsysFileStack& input, ContactBlock& block)
             FemWarning("%d contact element type not supported", number);
         return;
     }
-    if (StartsWith(keyword, "KEYOP")) {
+    if (HasPrefix(keyword, "KEYOP")) {
         if (count <= 3)
             return;
         const int typeId = LeadingInt(input.Field(1));
@@ -62,7 +62,7 @@ void ReadContactLine(AnsysFileStack& input, ContactBlock& block)
         {"TSHAP", &ContactBlock::targetShape}, {"TYPE", &ContactBlock::typeId},
     };
     for (const auto& value : values) {
-        if (StartsWith(keyword, value.first)) {
+        if (HasPrefix(keyword, value.first)) {
             if (count > 1)
                 block.*(value.second) = LeadingInt(input.Field(1));
             return;
@@ -116,7 +116,7 @@ void OnComponentSelect(AnsysDeckTranslator& translator)
     const bool named = input.FieldCount() > 2 && !input.Field(2).IsEmpty();
     const String component = named ? input.Field(2) : String();
     const String lower = component.Lower();
-    if (!named || (!StartsWith(lower, "contact_surface_") && !StartsWith(lower, "surf154_nodes"))) {
+    if (!named || (!HasPrefix(lower, "contact_surface_") && !HasPrefix(lower, "surf154_nodes"))) {
         translator.category = String();
         translator.passLineThrough = false;
         if (named && (model.surfaceIds.Contains(component) || model.surfSetIds.Contains(component)
@@ -135,7 +135,7 @@ void OnComponentSelect(AnsysDeckTranslator& translator)
         if (input.FieldCount() == 0)
             continue;
         ReadContactLine(input, block);
-        if (StartsWith(String(input.Line()).Lower(), "allsel,all,all")) {
+        if (HasPrefix(String(input.Line()).Lower(), "allsel,all,all")) {
             input.PushBack();
             break;
         }
@@ -160,7 +160,7 @@ void AnsysDeckWriter::WriteContactSurfaceComponents()
     std::ostream& out = *deck;
     for (const auto entry : model->nodeSets) {
         const FemModel::Set& set = entry.value;
-        if (!StartsWith(set.name, "contact_surface_"))
+        if (!HasPrefix(set.name, "contact_surface_"))
             continue;
         List<int> members;
         set.GetData(members, true);

@@ -16,6 +16,8 @@
 
 using namespace ZTools;
 
+namespace schedule_rates_test {
+
 namespace {
 
 // Cycles: 1e-10 dK^3 between 5 and 60; holds: 1e-8 K^2 between 1 and 40.
@@ -470,3 +472,5 @@ TEST(ScheduleRates, ClonedEventsAreSummarizedApart)
     EXPECT_EQ(fixture.tally.cycles, 8);
     EXPECT_NEAR(fixture.tally.extension, 4.0 * CycleRate(20.0) + 4.0 * CycleRate(10.0), 1e-18);
 }
+
+} // namespace schedule_rates_test

@@ -861,8 +861,8 @@ void FatigueLifing::PlotLife()
 
 namespace {
 
-const unsigned char kRed[4] = {255, 0, 0, 255};
-const unsigned char kGreen[4] = {0, 204, 0, 255};
+const unsigned char kRedRgba[4] = {255, 0, 0, 255};
+const unsigned char kGreenRgba[4] = {0, 204, 0, 255};
 
 void PushColor(DisplayObject& display, const unsigned char rgba[4])
 {
@@ -941,7 +941,7 @@ void FatigueLifing::DrawFronts()
 
 void FatigueLifing::DrawPathOverlay()
 {
-    PushColor(*display, kRed);
+    PushColor(*display, kRedRgba);
     display->DeleteGroup("surf_l");
     display->PushGroup("surf_l");
     display->PushLineWidth(4.0);
@@ -979,7 +979,7 @@ void FatigueLifing::DrawLifeFronts()
         return;
     display->PushGroup("initial");
     display->PushLineWidth(2.0);
-    PushColor(*display, kGreen);
+    PushColor(*display, kGreenRgba);
     for (const CrackFront& front : sifData->steps[startStep].fronts)
         DrawFrontPoints(*display, front);
     display->PopGroup();
@@ -989,7 +989,7 @@ void FatigueLifing::DrawLifeFronts()
 
     display->PushGroup("final");
     display->PushLineWidth(2.0);
-    PushColor(*display, kRed);
+    PushColor(*display, kRedRgba);
     for (const List<Trivex>& line : reached)
         for (int j = 0; j + 1 < line.Count(); ++j)
             display->AddVector(line[j], line[j + 1]);

@@ -16,7 +16,7 @@ namespace {
 
 // A small-field line: the name and fields each in 8 columns, the marker (if
 // any) in columns 73-80.
-std::string Small(const std::vector<std::string>& fields, const std::string& marker = "")
+std::string SmallLine(const std::vector<std::string>& fields, const std::string& marker = "")
 {
     std::string line;
     for (const std::string& field : fields)
@@ -75,8 +75,8 @@ std::vector<DeckCase> Cases()
     }
     {
         DeckCase c{"comment lines inside a small-field card", "", {}, {}};
-        c.text = kUnitCubeGrids + Small({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}, "+C1") +
-                 "$ first comment\n$ second comment\n" + Small({"+C1", "7", "8"});
+        c.text = kUnitCubeGrids + SmallLine({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}, "+C1") +
+                 "$ first comment\n$ second comment\n" + SmallLine({"+C1", "7", "8"});
         c.nodes = {{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {1, 1, 0}}, {4, {0, 1, 0}},
                    {5, {0, 0, 1}}, {6, {1, 0, 1}}, {7, {1, 1, 1}}, {8, {0, 1, 1}}};
         c.elements = {{1, {4, 1, 8, 5, 3, 2, 7, 6}}};
@@ -91,8 +91,9 @@ std::vector<DeckCase> Cases()
     }
     {
         DeckCase c{"blank trailing grid fields", "", {}, {}};
-        c.text = Small({"GRID", "1"}) + Small({"GRID", "2", "", "1."}) + Small({"GRID", "3", "", "0.", "1."}) +
-                 Small({"GRID", "4", "", "0.", "0.", "1.", "", ""}) + "CTETRA,1,1,1,2,3,4\n";
+        c.text = SmallLine({"GRID", "1"}) + SmallLine({"GRID", "2", "", "1."}) +
+                 SmallLine({"GRID", "3", "", "0.", "1."}) + SmallLine({"GRID", "4", "", "0.", "0.", "1.", "", ""}) +
+                 "CTETRA,1,1,1,2,3,4\n";
         c.nodes = kTetPoints;
         c.elements = {{1, {1, 2, 4, 3}}};
         cases.push_back(c);
@@ -107,11 +108,12 @@ std::vector<DeckCase> Cases()
     }
     // A rectangular system at (10, 0, 0) turned a quarter about z: its x axis
     // is the basic y axis, its y axis the basic -x axis.
-    const std::string turned = Small({"CORD2R", "5", "", "10.", "0.", "0.", "10.", "0.", "1."}, "+S5") +
-                               Small({"+S5", "10.", "1.", "0."});
+    const std::string turned = SmallLine({"CORD2R", "5", "", "10.", "0.", "0.", "10.", "0.", "1."}, "+S5") +
+                               SmallLine({"+S5", "10.", "1.", "0."});
     {
         DeckCase c{"system defined after the grids given in it", "", {}, {}};
-        c.text = Small({"GRID", "1", "5", "1.", "0.", "0."}) + Small({"GRID", "2", "5", "0.", "1.", "2."}) + turned;
+        c.text = SmallLine({"GRID", "1", "5", "1.", "0.", "0."}) + SmallLine({"GRID", "2", "5", "0.", "1.", "2."}) +
+                 turned;
         c.nodes = {{1, {10, 1, 0}}, {2, {9, 0, 2}}};
         cases.push_back(c);
     }
@@ -119,7 +121,7 @@ std::vector<DeckCase> Cases()
         DeckCase c{"systems defined on other systems, in any order", "", {}, {}};
         // System 6 sits in the turned system 5 at its (0, 0, 1), its axes
         // those of 5; cylindrical 7 sits on the axes of 6 at its origin.
-        c.text = Small({"GRID", "1", "6", "1.", "0.", "0."}) + Small({"GRID", "2", "7", "2.", "90.", "1."}) +
+        c.text = SmallLine({"GRID", "1", "6", "1.", "0.", "0."}) + SmallLine({"GRID", "2", "7", "2.", "90.", "1."}) +
                  "CORD2C,7,6,0.,0.,0.,0.,0.,1.,\n,1.,0.,0.\n" +
                  "CORD2R,6,5,0.,0.,1.,0.,0.,2.,\n,1.,0.,1.\n" + turned;
         // The origin of 6 is (10, 0, 1); its x axis basic y, its y axis basic -x.
@@ -128,11 +130,11 @@ std::vector<DeckCase> Cases()
     }
     {
         DeckCase c{"system through grids, with a large-field system", "", {}, {}};
-        c.text = kTetGrids + "CORD1R,3,1,4,2\n" + Small({"GRID", "9", "3", "1.", "2.", "3."}) +
+        c.text = kTetGrids + "CORD1R,3,1,4,2\n" + SmallLine({"GRID", "9", "3", "1.", "2.", "3."}) +
                  String::Format("%-8s%16s%16s%16s%16s\n", "CORD2R*", "4", "3", "0.", "0.").CStr() +
                  String::Format("%-8s%16s%16s%16s%16s\n", "*", "0.", "0.", "0.", "1.").CStr() +
                  String::Format("%-8s%16s%16s%16s\n", "*", "1.", "0.", "0.").CStr() +
-                 Small({"GRID", "10", "4", "1.", "0.", "0."});
+                 SmallLine({"GRID", "10", "4", "1.", "0.", "0."});
         // Through grids 1, 4 and 2: the basic axes; system 4 on 3 is basic too.
         c.nodes = kTetPoints;
         c.nodes[9] = {1, 2, 3};
@@ -141,9 +143,9 @@ std::vector<DeckCase> Cases()
     }
     {
         DeckCase c{"continuation marker differing in its first character", "", {}, {}};
-        c.text = Small({"GRID", "1", "8", "2.", "90.", "5."}) +
-                 Small({"CORD2C", "8", "", "0.", "0.", "0.", "0.", "0.", "1."}, "CORD1") +
-                 Small({"+ORD1", "1.", "0.", "0."});
+        c.text = SmallLine({"GRID", "1", "8", "2.", "90.", "5."}) +
+                 SmallLine({"CORD2C", "8", "", "0.", "0.", "0.", "0.", "0.", "1."}, "CORD1") +
+                 SmallLine({"+ORD1", "1.", "0.", "0."});
         c.nodes = {{1, {0, 2, 5}}};
         cases.push_back(c);
     }
@@ -155,7 +157,8 @@ std::vector<DeckCase> Cases()
     }
     {
         DeckCase c{"small-field table ending in ENDT", "", {}, {}};
-        c.text = kTetGrids + Small({"TABLEM2", "3", "0."}, "+T1") + Small({"+T1", "0.", "1.", "100.", "2.", "ENDT"});
+        c.text = kTetGrids + SmallLine({"TABLEM2", "3", "0."}, "+T1") +
+                 SmallLine({"+T1", "0.", "1.", "100.", "2.", "ENDT"});
         c.nodes = kTetPoints;
         cases.push_back(c);
     }
@@ -166,12 +169,12 @@ std::vector<DeckCase> Cases()
         cases.push_back(c);
     }
     // Refusals: the deck's line and the cause.
-    cases.push_back({"unreadable grid field", kTetGrids + Small({"GRID", "5", "", "1.", "x2."}), {}, {},
+    cases.push_back({"unreadable grid field", kTetGrids + SmallLine({"GRID", "5", "", "1.", "x2."}), {}, {},
                      "field 5 (\"x2.\") is not a number", 5});
-    cases.push_back({"grid in an undefined system", kTetGrids + Small({"GRID", "5", "9", "1.", "0.", "0."}), {}, {},
+    cases.push_back({"grid in an undefined system", kTetGrids + SmallLine({"GRID", "5", "9", "1.", "0.", "0."}), {}, {},
                      "grid 5 is given in coordinate system 9, which the deck does not define", 5});
     cases.push_back({"grid with its displacements in an undefined system",
-                     kTetGrids + Small({"GRID", "5", "", "1.", "0.", "0.", "4"}), {}, {},
+                     kTetGrids + SmallLine({"GRID", "5", "", "1.", "0.", "0.", "4"}), {}, {},
                      "grid 5 has its displacements in coordinate system 4", 5});
     cases.push_back({"system with degenerate axes",
                      kTetGrids + "CORD2R,3,,1.,1.,1.,1.,1.,1.,\n,2.,0.,0.\nGRID,5,3,1.,0.,0.\n", {}, {},
@@ -270,7 +273,7 @@ TEST(NastranUserDecks, CaseControlLinesStayInTheCaseControl)
 TEST(NastranUserDecks, CommentBeforeTheNextCardStaysItsComment)
 {
     // A comment after a card that is no continuation names the next card.
-    std::istringstream in(Small({"GRID", "1", "", "0.", "0.", "0."}, "+G1") + "$ Set: corner\n" +
+    std::istringstream in(SmallLine({"GRID", "1", "", "0.", "0.", "0."}, "+G1") + "$ Set: corner\n" +
                           "SET1,1,1\n");
     auto top = MakeBulkDataIterator(in);
     top->ReadCard();
@@ -290,19 +293,21 @@ TEST(NastranUserDecks, KeptLinesStayInTheirPlace)
         "SOL 101\nCEND\nSUPER = ALL\nSTRESS=ALL\nSUBCASE=1\n  LOAD=2\nBEGIN BULK\n" + kTetGrids +
         "CTETRA,1,1,1,2,3,4\nPSOLID,1,1\n"
         "MAT1,1,2.0E5,,0.3,7.8E-9,1.2E-5,20.,,+M1\n+M1,100.,100.\n" +
-        Small({"PSHELL", "2", "1", "0.5", "1", "", "1"}) + Small({"+", "0.833", "0."}) +
+        SmallLine({"PSHELL", "2", "1", "0.5", "1", "", "1"}) + SmallLine({"+", "0.833", "0."}) +
         "PSHELL,3,1,0.5,1,,1,,,\n,0.833,0.\n" +
-        Small({"PBUSH", "4", "K", "100.", "100.", "100."}, "+PB") + Small({"+PB", "RCV", "1.", "1.", "1.", "1."}) +
-        Small({"NLPARM", "1", "10", "", "AUTO", "5", "25", "PW", "YES"}, "+NL1") +
-        Small({"+NL1", "0.001", "1.-7", "1.-3"}) + "FORCE,2,4,,1.,0.,0.,1.\nENDDATA\n";
+        SmallLine({"PBUSH", "4", "K", "100.", "100.", "100."}, "+PB") +
+        SmallLine({"+PB", "RCV", "1.", "1.", "1.", "1."}) +
+        SmallLine({"NLPARM", "1", "10", "", "AUTO", "5", "25", "PW", "YES"}, "+NL1") +
+        SmallLine({"+NL1", "0.001", "1.-7", "1.-3"}) + "FORCE,2,4,,1.,0.,0.,1.\nENDDATA\n";
     const std::vector<std::string> caseControl = {"SUPER = ALL", "STRESS=ALL"};
     const std::vector<std::pair<std::string, std::string>> cards = {
         {"MAT1,1,2.0E5,,0.3,7.8E-9,1.2E-5,20.,,+M1", "+M1,100.,100."},
-        {Small({"PSHELL", "2", "1", "0.5", "1", "", "1"}), Small({"+", "0.833", "0."})},
+        {SmallLine({"PSHELL", "2", "1", "0.5", "1", "", "1"}), SmallLine({"+", "0.833", "0."})},
         {"PSHELL,3,1,0.5,1,,1,,,", ",0.833,0."},
-        {Small({"PBUSH", "4", "K", "100.", "100.", "100."}, "+PB"), Small({"+PB", "RCV", "1.", "1.", "1.", "1."})},
-        {Small({"NLPARM", "1", "10", "", "AUTO", "5", "25", "PW", "YES"}, "+NL1"),
-         Small({"+NL1", "0.001", "1.-7", "1.-3"})},
+        {SmallLine({"PBUSH", "4", "K", "100.", "100.", "100."}, "+PB"),
+         SmallLine({"+PB", "RCV", "1.", "1.", "1.", "1."})},
+        {SmallLine({"NLPARM", "1", "10", "", "AUTO", "5", "25", "PW", "YES"}, "+NL1"),
+         SmallLine({"+NL1", "0.001", "1.-7", "1.-3"})},
     };
     auto trimmed = [](std::string line) {
         while (!line.empty() && (line.back() == '\n' || line.back() == ' '))

@@ -48,8 +48,9 @@ struct MergeCase {
         using namespace ZTools::FlawFrontFixtures;
         for (const FrontLine& line : lines) {
             fronts.AddLine(line.from, line.to, line.points - 1, Trivex(0.0, 0.0, 1.0));
-            AddGrowthFront(data, Row(line.from, line.to, line.points), Same(growth, line.points),
-                           Frame(line.growth, Trivex(0.0, 0.0, 1.0)));
+            // Row qualified: a test file batched with this one may bring another Row.
+            AddGrowthFront(data, ZTools::FlawFrontFixtures::Row(line.from, line.to, line.points),
+                           Same(growth, line.points), Frame(line.growth, Trivex(0.0, 0.0, 1.0)));
         }
         if (withExtensions)
             return;

@@ -19,7 +19,7 @@ using loading_test::Press;
 namespace {
 
 using Steps = std::vector<std::pair<int, int>>;
-using Values = std::vector<std::vector<double>>;
+using ValueRows = std::vector<std::vector<double>>;
 
 Steps StepsOf(const List<ColumnStep>& steps)
 {
@@ -29,9 +29,9 @@ Steps StepsOf(const List<ColumnStep>& steps)
     return out;
 }
 
-Values ValuesOf(const List<List<double>>& rows)
+ValueRows ValuesOf(const List<List<double>>& rows)
 {
-    Values out;
+    ValueRows out;
     for (const List<double>& row : rows)
         out.emplace_back(row.begin(), row.end());
     return out;
@@ -123,7 +123,7 @@ TEST_F(LoadFactors, CellsShowSixDigitsAndReadBackAsNumbers)
     EXPECT_STREQ(table->table->getItemText(0, 1).text(), "      -0.5");
     EXPECT_STREQ(table->table->getItemText(0, 3).text(), "     1e-07");
     table->table->setItemText(0, 2, "abc");
-    EXPECT_EQ(ValuesOf(table->Values()), (Values{{1234.57, -0.5, 0.0, 1e-7}}));
+    EXPECT_EQ(ValuesOf(table->Values()), (ValueRows{{1234.57, -0.5, 0.0, 1e-7}}));
     EXPECT_EQ(StepsOf(table->columnSteps), (Steps{{3, -1}, {3, 2}, {-1, -1}, {4, -2}}));
 }
 
@@ -285,7 +285,7 @@ TEST_F(LoadFactorWizards, ALabelLineNamesTheColumnsSteps)
     EXPECT_TRUE(finished);
     EXPECT_EQ(StepsOf(wizard->columnSteps), (Steps{{-1, -1}, {1, -1}, {2, 3}, {4, -1}}));
     // The short row reads 0 for the values it lacks.
-    EXPECT_EQ(ValuesOf(wizard->values), (Values{{1, 2, 3, 4}, {5, 6, 0, 0}}));
+    EXPECT_EQ(ValuesOf(wizard->values), (ValueRows{{1, 2, 3, 4}, {5, 6, 0, 0}}));
 }
 
 TEST_F(LoadFactorWizards, ALineWithAStepBeyondTheMapIsData)
@@ -306,7 +306,7 @@ TEST_F(LoadFactorWizards, ALineWithAStepBeyondTheMapIsData)
         });
     EXPECT_TRUE(finished);
     EXPECT_EQ(StepsOf(wizard->columnSteps), (Steps{{-1, -1}, {-1, -1}, {-1, -1}}));
-    EXPECT_EQ(ValuesOf(wizard->values), (Values{{1, 2, 7}, {3, 4, 5}}));
+    EXPECT_EQ(ValuesOf(wizard->values), (ValueRows{{1, 2, 7}, {3, 4, 5}}));
 }
 
 TEST_F(LoadFactorWizards, IgnoredLinesCommasAndALabelLineReadAsData)
@@ -335,7 +335,7 @@ TEST_F(LoadFactorWizards, IgnoredLinesCommasAndALabelLineReadAsData)
             return true;
         });
     EXPECT_TRUE(finished);
-    EXPECT_EQ(ValuesOf(wizard->values), (Values{{0, -1, 4}, {1, 2, 3}}));
+    EXPECT_EQ(ValuesOf(wizard->values), (ValueRows{{0, -1, 4}, {1, 2, 3}}));
 }
 
 TEST_F(LoadFactorWizards, AFileThatCannotBeOpenedGivesAnEmptyTable)
