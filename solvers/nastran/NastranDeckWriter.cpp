@@ -54,7 +54,7 @@ const char* SolidCardName(int type)
 bool KeptPropertyId(const String& line, int& id)
 {
     const std::string text = line.CStr();
-    if (text.empty() || text[0] != 'P' || StartsWith(line, "PARAM"))
+    if (text.empty() || text[0] != 'P' || line.StartsWith("PARAM"))
         return false;
     std::string field;
     const size_t comma = text.find(',');
@@ -390,7 +390,7 @@ void NastranDeckWriter::WritePassThrough(const String& key, int loadStepIndex)
         if (key == "NAS_TITLE")
             EditTitleRequests(lines);
         for (const String& line : lines) {
-            if (StartsWith(line, "ansys_") || StartsWith(line, "abaqus_"))
+            if (line.StartsWith("ansys_") || line.StartsWith("abaqus_"))
                 continue;
             out << line.CStr() << '\n';
         }
