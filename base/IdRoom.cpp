@@ -26,6 +26,13 @@ void RequireIdRoom(int largest, long long count, const char* kind)
         ThrowShort(largest, count, kind);
 }
 
+void RequireMovedIdRoom(int largest, int highest, long long count, const char* kind)
+{
+    // The moved ids reach largest + 1 + highest: highest + 1 ids above largest.
+    if (count > 0 && static_cast<long long>(highest) + 1 > static_cast<long long>(INT_MAX) - 1 - largest)
+        ThrowShort(largest, count, kind);
+}
+
 void ThrowNoIdRoom(int largest, const char* kind)
 {
     ThrowShort(largest, 0, kind);

@@ -14,6 +14,10 @@ namespace ZTools {
 /// names the largest id, how many ids were wanted and what to do about it.
 void RequireIdRoom(int largest, long long count, const char* kind);
 
+/// The same for `count` ids that move up past `largest`, each id to
+/// largest + 1 + id: they fit when the highest of them, `highest`, does.
+void RequireMovedIdRoom(int largest, int highest, long long count, const char* kind);
+
 /// Throws the ArgumentError of RequireIdRoom for a hand-out of unknown count
 /// that found no id left above `largest`.
 [[noreturn]] void ThrowNoIdRoom(int largest, const char* kind);

@@ -1,4 +1,5 @@
 #include "solvers/nastran/NastranDeckWriter.h"
+#include "base/IdRoom.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 #include "femodel/ElemClass.h"
@@ -84,6 +85,7 @@ NastranDeckWriter::NastranDeckWriter(std::ostream& out, FemModel& model, const N
 
 void NastranDeckWriter::Write()
 {
+    RequireRoomForMovedIds();
     outputSetId = -1;
     crackPairsSetId = -1;
     writtenBcNames.Clear();
@@ -268,6 +270,29 @@ void NastranDeckWriter::WriteElements()
     model.maxNodeIdInUse = highestNode + 2;
     model.maxElemIdInUse = highestElem + 2;
     WritePassThrough("ELEMENT", 0);
+}
+
+void NastranDeckWriter::RequireRoomForMovedIds() const
+{
+    model.UpdateIdRanges();
+    long long movedPoints = 0;
+    for (const auto entry : model.nativeNodes)
+        movedPoints += model.nodes.Contains(entry.key) ? 1 : 0;
+    RequireIdRoom(model.maxNodeIdInUse, movedPoints, "node");
+    bool clash = false;
+    long long written = 0;
+    int highest = 0;
+    for (const auto entry : model.nativeElems) {
+        clash = clash || model.elems.Contains(entry.key);
+        const FemModel::Elem& elem = entry.value;
+        if (elem.attrs && elem.attrs->Has("native_element_type") &&
+            IsNativeCard(elem.attrs->GetString("native_element_type"))) {
+            ++written;
+            highest = std::max(highest, entry.key);
+        }
+    }
+    if (clash)
+        RequireMovedIdRoom(model.maxElemIdInUse, highest, written, "element");
 }
 
 void NastranDeckWriter::WriteNativeElements()
