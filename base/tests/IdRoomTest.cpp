@@ -77,6 +77,17 @@ TEST(IdRoom, MovedIdsFitWhenTheHighestDoes)
     EXPECT_NO_THROW(RequireMovedIdRoom(INT_MAX, INT_MAX, 0, "element"));
 }
 
+TEST(IdRoom, FlawVerticesAreNamedAsTheFlaws)
+{
+    try {
+        RequireIdRoom(INT_MAX - 2, 2, "vertex");
+        ADD_FAILURE() << "no refusal";
+    } catch (const ArgumentError& error) {
+        EXPECT_STREQ(error.what(), "the flaw's vertex ids reach 2147483645: too few ids are left above it for "
+                                   "the 2 new vertices; renumber the flaw's vertices");
+    }
+}
+
 TEST(IdRoom, CountersStopBeforeTheLastInt)
 {
     int next = INT_MAX - 1;
