@@ -3,18 +3,24 @@
 #include "base/ExceptBase.h"
 #include "base/String.h"
 
+#include <cstring>
+
 namespace ZTools {
 
 namespace {
 
 [[noreturn]] void ThrowShort(int largest, long long count, const char* kind)
 {
-    const String wanted = count > 1    ? String::Format("the %lld new %ss", count, kind)
+    // A flaw's vertices are its own, numbered apart from the model's nodes.
+    const bool vertex = std::strcmp(kind, "vertex") == 0;
+    const char* owner = vertex ? "flaw" : "model";
+    const String kinds = vertex ? String("vertices") : String(kind) + "s";
+    const String wanted = count > 1    ? String::Format("the %lld new %s", count, kinds.CStr())
                           : count == 1 ? String::Format("a new %s", kind)
-                                       : String::Format("new %ss", kind);
-    throw ArgumentError(String::Format("the model's %s ids reach %d: too few ids are left above it for %s; "
-                                       "renumber the model's %ss",
-                                       kind, largest, wanted.CStr(), kind));
+                                       : String::Format("new %s", kinds.CStr());
+    throw ArgumentError(String::Format("the %s's %s ids reach %d: too few ids are left above it for %s; "
+                                       "renumber the %s's %s",
+                                       owner, kind, largest, wanted.CStr(), owner, kinds.CStr()));
 }
 
 } // namespace
@@ -23,6 +29,13 @@ void RequireIdRoom(int largest, long long count, const char* kind)
 {
     // The ids largest + 1 to largest + count, and the counter after them.
     if (count > 0 && count > static_cast<long long>(INT_MAX) - 1 - largest)
+        ThrowShort(largest, count, kind);
+}
+
+void RequireMovedIdRoom(int largest, int highest, long long count, const char* kind)
+{
+    // The moved ids reach largest + 1 + highest: highest + 1 ids above largest.
+    if (count > 0 && static_cast<long long>(highest) + 1 > static_cast<long long>(INT_MAX) - 1 - largest)
         ThrowShort(largest, count, kind);
 }
 

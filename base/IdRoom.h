@@ -10,9 +10,14 @@ namespace ZTools {
 // id stays an int too: new ids go up to INT_MAX - 1.
 
 /// Throws ArgumentError, before the caller changes anything, unless `count`
-/// new ids of the kind ("node", "element") fit above `largest`. The message
-/// names the largest id, how many ids were wanted and what to do about it.
+/// new ids of the kind ("node", "element" of a model, "vertex" of a flaw)
+/// fit above `largest`. The message names the largest id, how many ids were
+/// wanted and what to do about it.
 void RequireIdRoom(int largest, long long count, const char* kind);
+
+/// The same for `count` ids that move up past `largest`, each id to
+/// largest + 1 + id: they fit when the highest of them, `highest`, does.
+void RequireMovedIdRoom(int largest, int highest, long long count, const char* kind);
 
 /// Throws the ArgumentError of RequireIdRoom for a hand-out of unknown count
 /// that found no id left above `largest`.

@@ -12,6 +12,16 @@ namespace ZTools {
 
 namespace {
 
+// ASCII letters inline: readers upper-case every keyword and card name they
+// meet, and the library call per character costs more than the rest.
+char UpperChar(char ch)
+{
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80)
+        return static_cast<char>(static_cast<unsigned>(c - 'a') < 26u ? c - ('a' - 'A') : c);
+    return static_cast<char>(std::toupper(c));
+}
+
 // Moves length bytes from source to target (the two may overlap). Texts of
 // up to 32 bytes, such as the fields a deck line is split into by the
 // million, move in two overlapping loads and stores, both loads first,
@@ -218,6 +228,22 @@ String& String::operator+=(const String& other)
     return *this += other.text;
 }
 
+bool String::StartsWith(const char* prefix) const
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool String::StartsWithUpper(const char* prefix) const
+{
+    // The text's terminator upper-cases to itself and ends the match.
+    const char* p = text;
+    for (; *prefix; ++p, ++prefix) {
+        if (UpperChar(*p) != *prefix)
+            return false;
+    }
+    return true;
+}
+
 int String::Find(const String& what) const
 {
     const char* hit = std::strstr(text, what.text);
@@ -267,15 +293,8 @@ void String::ToLower()
 
 void String::ToUpper()
 {
-    // ASCII letters inline: readers upper-case every keyword and card name
-    // they meet, and the library call per character costs more than the rest.
-    for (char* p = text; *p; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c < 0x80)
-            *p = static_cast<char>(static_cast<unsigned>(c - 'a') < 26u ? c - ('a' - 'A') : c);
-        else
-            *p = static_cast<char>(std::toupper(c));
-    }
+    for (char* p = text; *p; ++p)
+        *p = UpperChar(*p);
 }
 
 String String::Lower() const

@@ -72,6 +72,13 @@ public:
     String& operator+=(const String& other);
     String& operator+=(const char* other);
 
+    /// Whether the text begins with the prefix (byte-wise, case-sensitive); an
+    /// empty prefix begins every text.
+    bool StartsWith(const char* prefix) const;
+    /// Whether the text's first characters, upper-cased as ToUpper does, are
+    /// the prefix: an upper-case word found whatever the text's letter case
+    /// (a prefix with lower-case letters begins no text).
+    bool StartsWithUpper(const char* prefix) const;
     /// Index of the first occurrence (byte-wise, case-sensitive), or -1.
     int Find(const String& what) const;
     int Find(char c) const;

@@ -80,8 +80,10 @@ function(zorva_library name)
             else()
                 if(ARG_ONE_PROCESS_TESTS)
                     list(JOIN ARG_ONE_PROCESS_TESTS ":" together)
-                    add_test(NAME ${name}_tests.one_process COMMAND ${name}_tests --gtest_filter=${together}
+                    add_test(NAME ${name}_tests.one_process
+                        COMMAND sh ${ZORVA3D_SKIP_STATUS_SCRIPT} $<TARGET_FILE:${name}_tests> --gtest_filter=${together}
                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+                    set_tests_properties(${name}_tests.one_process PROPERTIES SKIP_RETURN_CODE 77)
                 endif()
                 zorva_suite_tests(${name}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                     EXCLUDE ${ARG_ONE_PROCESS_TESTS} PER_TEST ${ARG_PER_TEST_SUITES})

@@ -3,7 +3,9 @@
 #
 # zorva_discover_suites(NAME <prefix> EXECUTABLE <file> WORKING_DIRECTORY <dir>
 #                       EXCLUDE <Suite.Name;...> PER_TEST <Suite;...>
-#                       OUTPUT <CTest file>)
+#                       SKIP_STATUS <gtest-skip-status.sh> OUTPUT <CTest file>)
+# The entries run the executable through SKIP_STATUS, which exits 77 (the
+# entries' SKIP_RETURN_CODE) for a passed run that skipped a test.
 
 # GoogleTest's own rule: a suite or test is disabled when its name, or the part
 # after a '/' of a parameterised one, starts with DISABLED_.
@@ -16,7 +18,7 @@ function(zorva_gtest_disabled name out)
 endfunction()
 
 function(zorva_discover_suites)
-    cmake_parse_arguments(ARG "" "NAME;EXECUTABLE;WORKING_DIRECTORY;OUTPUT" "EXCLUDE;PER_TEST" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;EXECUTABLE;WORKING_DIRECTORY;SKIP_STATUS;OUTPUT" "EXCLUDE;PER_TEST" ${ARGN})
     set(list_filter)
     if(ARG_EXCLUDE)
         list(JOIN ARG_EXCLUDE ":" excluded)
@@ -50,6 +52,7 @@ function(zorva_discover_suites)
     endforeach()
 
     set(script "# Written by zorva_discover_suites from ${ARG_EXECUTABLE}\n")
+    set(run "sh [==[${ARG_SKIP_STATUS}]==] [==[${ARG_EXECUTABLE}]==]")
     foreach(suite IN LISTS suites)
         zorva_gtest_disabled("${suite}" suite_disabled)
         set(enabled 0)
@@ -63,10 +66,10 @@ function(zorva_discover_suites)
             zorva_gtest_disabled("${test}" test_disabled)
             if(per_test AND NOT suite_disabled AND NOT test_disabled)
                 string(APPEND script
-                    "add_test([==[${ARG_NAME}.${suite}.${test}]==] [==[${ARG_EXECUTABLE}]==] "
+                    "add_test([==[${ARG_NAME}.${suite}.${test}]==] ${run} "
                     "[==[--gtest_filter=${suite}.${test}]==])\n"
                     "set_tests_properties([==[${ARG_NAME}.${suite}.${test}]==] PROPERTIES "
-                    "WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==])\n")
+                    "WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==] SKIP_RETURN_CODE 77)\n")
             elseif(suite_disabled OR test_disabled)
                 # Named as gtest_discover_tests names it, and not run.
                 string(REGEX REPLACE "^DISABLED_" "" shown_suite "${suite}")
@@ -98,9 +101,9 @@ function(zorva_discover_suites)
             string(APPEND filter "-${negative}")
         endif()
         string(APPEND script
-            "add_test([==[${ARG_NAME}.${suite}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+            "add_test([==[${ARG_NAME}.${suite}]==] ${run} [==[--gtest_filter=${filter}]==])\n"
             "set_tests_properties([==[${ARG_NAME}.${suite}]==] PROPERTIES "
-            "WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==])\n")
+            "WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==] SKIP_RETURN_CODE 77)\n")
     endforeach()
     file(WRITE "${ARG_OUTPUT}" "${script}")
 endfunction()

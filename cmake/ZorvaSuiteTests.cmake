@@ -12,8 +12,12 @@
 # suites keep one entry per test, <target>.<Suite>.<Name>: their tests take
 # many seconds each, so a process start is nothing beside them, and one entry
 # each lets CTest run them side by side instead of one after another.
-# GUI tests do not come here: each of them needs a process and a HOME of its own.
+# Every entry runs through cmake/gtest-skip-status.sh, so that an entry whose
+# run skipped a test (GTEST_SKIP) shows as skipped, and one that failed still
+# fails. GUI tests do not come here: each of them needs a process and a HOME
+# of its own.
 set(ZORVA3D_SUITE_DISCOVERY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZorvaSuiteDiscovery.cmake)
+set(ZORVA3D_SKIP_STATUS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gtest-skip-status.sh)
 
 function(zorva_suite_tests target)
     cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "EXCLUDE;PER_TEST" ${ARGN})
@@ -32,6 +36,7 @@ function(zorva_suite_tests target)
         "      WORKING_DIRECTORY [==[${ARG_WORKING_DIRECTORY}]==]\n"
         "      EXCLUDE [==[${ARG_EXCLUDE}]==]\n"
         "      PER_TEST [==[${ARG_PER_TEST}]==]\n"
+        "      SKIP_STATUS [==[${ZORVA3D_SKIP_STATUS_SCRIPT}]==]\n"
         "      OUTPUT [==[${tests_file}]==])\n"
         "  endif()\n"
         "  include(\"${tests_file}\")\n"
@@ -41,3 +46,9 @@ function(zorva_suite_tests target)
     file(GENERATE OUTPUT ${include_file} CONTENT "${content}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
+
+if(ZORVA3D_TESTS)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_test(NAME suite_tests.skip_status
+             COMMAND ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/scripts/tests/gtest_skip_status_test.py)
+endif()

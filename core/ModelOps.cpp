@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace ZCore {
 
@@ -53,11 +52,6 @@ ZTools::FemModel::Set* NodeSetNamed(ZTools::FemModel& model, const char* name)
 {
     const int* id = model.nodeSetIds.Find(name);
     return id ? model.nodeSets.Find(*id) : nullptr;
-}
-
-bool StartsWith(const ZTools::String& text, const char* prefix)
-{
-    return std::strncmp(text.CStr(), prefix, std::strlen(prefix)) == 0;
 }
 
 } // namespace
@@ -208,7 +202,7 @@ void Z3DCore::TransferBoundaryConditions(bool symmetryCrack, std::vector<ZTools:
             }
         }
         for (const auto entry : femModel->nodeSets) {
-            if (!StartsWith(entry.value.name, "front_nodes_"))
+            if (!entry.value.name.StartsWith("front_nodes_"))
                 continue;
             ZTools::List<int> members;
             entry.value.GetData(members, true);

@@ -1,4 +1,6 @@
 #include "flaws/EditCrackGeom.h"
+
+#include "base/IdRoom.h"
 #include "flaws/LoopTriangulator.h"
 
 #include <cmath>
@@ -11,6 +13,12 @@ List<List<int>> EditCrackGeom::AdvanceFronts(const Dict<int, List<Trivex>>& newF
     const List<FrontChain> chains = FrontChains();
     if (chains.Count() != newFrontPoints.Count())
         return added;
+    // The new points take ids above the largest, front after front: refused
+    // before any front changes when they might not all fit.
+    long long newPointCount = 0;
+    for (auto entry : newFrontPoints)
+        newPointCount += entry.value.Count();
+    RequireIdRoom(maxVertexId, newPointCount, "vertex");
 
     for (auto entry : newFrontPoints) {
         const int frontId = entry.key - 1;

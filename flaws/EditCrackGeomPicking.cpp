@@ -1,5 +1,6 @@
 #include "flaws/EditCrackGeom.h"
 
+#include "base/IdRoom.h"
 #include "geometry/SearchTreeSpline.h"
 
 #include <cmath>
@@ -106,6 +107,7 @@ int EditCrackGeom::PickFace(const Trivex& a, const Trivex& b) const
 
 int EditCrackGeom::AddVertex(const Trivex& point)
 {
+    RequireIdRoom(maxVertexId, 1, "vertex");
     ++maxVertexId;
     vertices.Set(maxVertexId, point);
     return maxVertexId;

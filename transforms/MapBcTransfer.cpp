@@ -14,12 +14,6 @@ namespace {
 constexpr const char* kAllNodes = "all_nodes";
 constexpr const char* kAllElements = "all_elements";
 
-bool StartsWith(const String& text, const char* prefix)
-{
-    const String head(prefix);
-    return text.Length() >= head.Length() && text.Substring(0, head.Length()) == head;
-}
-
 // The number after a set name's prefix: optional blanks and sign, then the
 // decimal digits up to the first other character; 0 without digits.
 int NumberAfter(const String& name, int prefixLength)
@@ -40,16 +34,16 @@ int NumberAfter(const String& name, int prefixLength)
 // The id a numbered node-set name forces ("nodelist_12", "nodeset_12"), else -1.
 int NumberedNodeSetId(const String& name)
 {
-    if (name.Length() >= 10 && StartsWith(name, "nodelist_"))
+    if (name.Length() >= 10 && name.StartsWith("nodelist_"))
         return NumberAfter(name, 9);
-    if (name.Length() >= 9 && StartsWith(name, "nodeset_"))
+    if (name.Length() >= 9 && name.StartsWith("nodeset_"))
         return NumberAfter(name, 8);
     return -1;
 }
 
 int NumberedSurfSetId(const String& name)
 {
-    if (name.Length() >= 9 && StartsWith(name, "surface_"))
+    if (name.Length() >= 9 && name.StartsWith("surface_"))
         return NumberAfter(name, 8);
     return -1;
 }

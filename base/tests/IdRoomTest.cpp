@@ -45,6 +45,49 @@ TEST(IdRoom, RefusesWhenTooFewIdsAreLeftAboveTheLargest)
     }
 }
 
+TEST(IdRoom, MovedIdsFitWhenTheHighestDoes)
+{
+    // Each moved id goes to largest + 1 + id.
+    const struct {
+        const char* what;
+        int largest;
+        int highest;
+        bool fits;
+    } cases[] = {
+        {"room left", 1000, 1000, true},
+        {"highest lands on INT_MAX - 1", INT_MAX - 2 - 500, 500, true},
+        {"highest lands on INT_MAX", INT_MAX - 1 - 500, 500, false},
+        {"sum past the ints", INT_MAX - 10, INT_MAX - 10, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fits) {
+            EXPECT_NO_THROW(RequireMovedIdRoom(c.largest, c.highest, 3, "element"));
+            continue;
+        }
+        try {
+            RequireMovedIdRoom(c.largest, c.highest, 3, "element");
+            ADD_FAILURE() << "no refusal";
+        } catch (const ArgumentError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "the model's element ids reach " + std::to_string(c.largest) +
+                          ": too few ids are left above it for the 3 new elements; renumber the model's elements");
+        }
+    }
+    EXPECT_NO_THROW(RequireMovedIdRoom(INT_MAX, INT_MAX, 0, "element"));
+}
+
+TEST(IdRoom, FlawVerticesAreNamedAsTheFlaws)
+{
+    try {
+        RequireIdRoom(INT_MAX - 2, 2, "vertex");
+        ADD_FAILURE() << "no refusal";
+    } catch (const ArgumentError& error) {
+        EXPECT_STREQ(error.what(), "the flaw's vertex ids reach 2147483645: too few ids are left above it for "
+                                   "the 2 new vertices; renumber the flaw's vertices");
+    }
+}
+
 TEST(IdRoom, CountersStopBeforeTheLastInt)
 {
     int next = INT_MAX - 1;

@@ -155,6 +155,34 @@ TEST(String, FindSubstringAndCase)
     EXPECT_STREQ(changed, "model_dat");
 }
 
+TEST(String, PrefixTests)
+{
+    struct PrefixCase {
+        const char* text;
+        const char* prefix;
+        bool exact;  // StartsWith
+        bool upper;  // StartsWithUpper
+    };
+    const PrefixCase cases[] = {
+        {"front_nodes_3", "front_nodes_", true, false},
+        {"Front_Nodes_3", "FRONT_NODES_", false, true},
+        {"FRONT_NODES_3", "FRONT_NODES_", true, true},
+        {"c3d8r", "C3D8", false, true},
+        {"front", "front_nodes_", false, false},  // text shorter than the prefix
+        {"", "a", false, false},
+        {"", "", true, true},                     // an empty prefix begins every text
+        {"abc", "", true, true},
+        {"abc", "Abc", false, false},             // a mixed-case prefix never matches upper-cased text
+        {"x\xe9y", "X\xe9", false, true},        // bytes past ASCII compare as they are
+    };
+    for (const PrefixCase& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.prefix);
+        const String text(c.text);
+        EXPECT_EQ(text.StartsWith(c.prefix), c.exact);
+        EXPECT_EQ(text.StartsWithUpper(c.prefix), c.upper);
+    }
+}
+
 TEST(String, ComparesTextsNotPointers)
 {
     const String a("abc");

@@ -1,7 +1,10 @@
+#include "base/ExceptBase.h"
 #include "flaws/LoopTriangulator.h"
 #include "flaws/tests/EditCrackTestModels.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using ZTools::Dict;
 using ZTools::EditCrackGeom;
@@ -43,6 +46,27 @@ double AdvanceMeshedArea(const LoopTriangulator& mesher, const List<int>& ids, c
         area += 0.5 * (byId.Get(t[1]) - a).Cross(byId.Get(t[2]) - a).Length();
     }
     return area;
+}
+
+/// The front along the top row of a 4 × 2 grid crack, from x = 4 to x = 0.
+List<int> AdvanceTopFront()
+{
+    List<int> top;
+    for (int i = 4; i >= 0; --i)
+        top.Append(GridVertexId(i, 2, 4));
+    return top;
+}
+
+/// New points for front 0: five on the line y = 2.7, z = 0.1, from x = 0
+/// to x = 4 or the other way.
+Dict<int, List<Trivex>> AdvanceStraightLine(bool fromLeft)
+{
+    List<Trivex> line;
+    for (int i = 0; i <= 4; ++i)
+        line.Append(Trivex(fromLeft ? i : 4 - i, 2.7, 0.1));
+    Dict<int, List<Trivex>> newFronts;
+    newFronts.Set(1, line);
+    return newFronts;
 }
 
 List<int> AdvanceNumberedIds(int first, int count)
@@ -112,9 +136,7 @@ TEST(EditCrackAdvance, MeshRingBetweenTwoLoops)
 TEST(EditCrackAdvance, OpenFrontGrowsByAStrip)
 {
     FlawGeometry flaw = GridCrack(4, 2);
-    List<int> top;
-    for (int i = 4; i >= 0; --i)
-        top.Append(GridVertexId(i, 2, 4));
+    const List<int> top = AdvanceTopFront();
     flaw.fronts.Append(top);
     flaw.templateParams.Radii.Clear();
     flaw.templateParams.Radii.Append(0.2);
@@ -124,11 +146,7 @@ TEST(EditCrackAdvance, OpenFrontGrowsByAStrip)
     for (int listing = 0; listing < 2; ++listing) {
         SCOPED_TRACE(listing);
         EditCrackGeom model(source);
-        List<Trivex> line;
-        for (int i = 0; i <= 4; ++i)
-            line.Append(Trivex(listing == 0 ? i : 4 - i, 2.7, 0.1));
-        Dict<int, List<Trivex>> newFronts;
-        newFronts.Set(1, line);
+        const Dict<int, List<Trivex>> newFronts = AdvanceStraightLine(listing == 0);
         const int faces = model.faces.Count();
         results[listing] = model.AdvanceFronts(newFronts);
         EXPECT_EQ(results[listing].Count(), 8);
@@ -223,4 +241,31 @@ TEST(EditCrackAdvance, AStripThatCannotBeMeshedLeavesTheFront)
     EXPECT_EQ(model.maxVertexId, 9);
     EXPECT_EQ(ZTools::ChainVertexSets(model), before);
     EXPECT_DOUBLE_EQ(model.templateRadii.Get(0), 0.3);
+}
+
+TEST(EditCrackAdvance, NewPointsWhoseIdsWouldNotFitAreRefusedFirst)
+{
+    FlawGeometry flaw = GridCrack(4, 2);
+    flaw.fronts.Append(AdvanceTopFront());
+    const Dict<int, List<Trivex>> newFronts = AdvanceStraightLine(true);
+    // A vertex off the surface holds the largest id; the five new points
+    // need the five ids above it, and new ids stop at INT_MAX - 1.
+    for (const int largest : {INT_MAX - 6, INT_MAX - 5}) {
+        SCOPED_TRACE(largest);
+        EditCrackGeom model(flaw, nullptr);
+        model.InsertVertex(largest, Trivex(9, 9, 9));
+        const auto before = ZTools::ChainVertexSets(model);
+        const int faces = model.faces.Count();
+        const int vertices = model.vertices.Count();
+        if (largest == INT_MAX - 6) {
+            EXPECT_GT(model.AdvanceFronts(newFronts).Count(), 0);
+            EXPECT_EQ(model.maxVertexId, INT_MAX - 1);
+            continue;
+        }
+        EXPECT_THROW(model.AdvanceFronts(newFronts), ZTools::ArgumentError);
+        EXPECT_EQ(model.faces.Count(), faces);
+        EXPECT_EQ(model.vertices.Count(), vertices);
+        EXPECT_EQ(model.maxVertexId, largest);
+        EXPECT_EQ(ZTools::ChainVertexSets(model), before);
+    }
 }

@@ -1,6 +1,9 @@
+#include "base/ExceptBase.h"
 #include "flaws/tests/EditCrackTestModels.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using ZTools::CubicBezCurve;
 using ZTools::EditCrackGeom;
@@ -171,4 +174,23 @@ TEST(EditCrackPicking, SharpEdgesCompareFaceNormals)
         }
     }
     EXPECT_EQ(EditCrackGeom(GridCrack(2, 2), nullptr).SharpEdges(180.0).Count(), 0) << "coplanar faces";
+}
+
+TEST(EditCrackPicking, AddVertexRefusesWhenNoIdIsLeft)
+{
+    EditCrackGeom model(GridCrack(1, 1), nullptr);
+    model.InsertVertex(INT_MAX - 2, Trivex(5, 5, 5));
+    EXPECT_EQ(model.AddVertex(Trivex(6, 6, 6)), INT_MAX - 1);
+    // A split adds its vertex first: refused, the face stays whole.
+    const int faces = model.faces.Count();
+    const int vertices = model.vertices.Count();
+    int face = 0;
+    for (auto entry : model.faces)
+        face = entry.key;
+    EXPECT_THROW(model.SplitFace(face), ZTools::ArgumentError);
+    EXPECT_THROW(model.AddVertex(Trivex(7, 7, 7)), ZTools::ArgumentError);
+    EXPECT_EQ(model.faces.Count(), faces);
+    EXPECT_EQ(model.vertices.Count(), vertices);
+    EXPECT_EQ(model.maxVertexId, INT_MAX - 1);
+    ZTools::ExpectConsistentModel(model);
 }

@@ -67,7 +67,7 @@ void AbaqusDeckTranslator::ReadContact()
         String field = input->Field(f);
         field.RemoveBlanks();
         field.ToUpper();
-        if (StartsWithText(field, "OP"))
+        if (field.StartsWith("OP"))
             op = field.Length() > 3 ? field.Substring(3) : String();
     }
     FemModel::AttrTable& attrs = currentModel->attrs;
@@ -135,7 +135,7 @@ void AbaqusDeckTranslator::ReadContactPair()
     if (firsts.Count() == 0)
         return;
     // Crack contact comes from the options when the deck is written.
-    if (StartsWithText(firsts[0].Lower(), "crack_") || StartsWithText(seconds[0].Lower(), "crack_"))
+    if (firsts[0].Lower().StartsWith("crack_") || seconds[0].Lower().StartsWith("crack_"))
         return;
     FemModel::SurfPairDef& pair = currentModel->AddContactPair(name, firsts, seconds);
     FemModel::AttrTable& attrs = pair.attrs.Ensure();
@@ -220,8 +220,8 @@ void AbaqusDeckTranslator::ReadSubmodel()
         Logger::Instance().Warning("%s", Translated("*SUBMODEL type not specified; assuming NODE type"));
         type = "NODE";
     }
-    const bool nodes = StartsWithText(type, "NODE");
-    if (!nodes && !StartsWithText(type, "SURFACE")) {
+    const bool nodes = type.StartsWith("NODE");
+    if (!nodes && !type.StartsWith("SURFACE")) {
         Logger::Instance().Warning(Translated("*SUBMODEL type %s not supported"), type.CStr());
         return;
     }

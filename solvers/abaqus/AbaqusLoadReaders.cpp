@@ -184,7 +184,7 @@ void AbaqusDeckTranslator::ReadDload()
         String setName;
         if (StartsWithDigit(first)) {
             elemId = LeadingInt(first);
-        } else if (first.IsEmpty() && StartsWithText(label, "GRAV")) {
+        } else if (first.IsEmpty() && label.StartsWith("GRAV")) {
             setName = GravitySet;
             if (!currentModel->elemSetIds.Contains(setName))
                 currentModel->ElemSet(setName);
@@ -208,18 +208,18 @@ void AbaqusDeckTranslator::ReadDload()
         const char* axisKey = nullptr;
         bool shear = false;
         bool cent = false;
-        if (StartsWithText(label, "P")) {
+        if (label.StartsWith("P")) {
             type = 10;
             face = LeadingInt(label.CStr() + 1);
             magnitude = LeadingDouble(input->Field(2));
-        } else if (StartsWithText(label, "TRSHR") || StartsWithText(label, "TRVEC")) {
+        } else if (label.StartsWith("TRSHR") || label.StartsWith("TRVEC")) {
             type = 13;
-            shear = StartsWithText(label, "TRSHR");
+            shear = label.StartsWith("TRSHR");
             face = LeadingInt(label.CStr() + 5);
             magnitude = LeadingDouble(input->Field(2));
             direction = FieldPoint(*input, 3);
-        } else if (StartsWithText(label, "CENT")) {
-            const bool centrif = StartsWithText(label, "CENTRIF");
+        } else if (label.StartsWith("CENT")) {
+            const bool centrif = label.StartsWith("CENTRIF");
             if (input->FieldCount() <= 8) {
                 Logger::Instance().Warning("%s", Translated(centrif ? "Not enough data for centrif load"
                                                                     : "Not enough data for cent load"));
@@ -230,12 +230,12 @@ void AbaqusDeckTranslator::ReadDload()
             magnitude = LeadingDouble(input->Field(2));
             axis = SixFields(*input, 3);
             axisKey = "CENT";
-        } else if (StartsWithText(label, "CORIO")) {
+        } else if (label.StartsWith("CORIO")) {
             type = 25;
             magnitude = LeadingDouble(input->Field(2));
             axis = SixFields(*input, 3);
             axisKey = "CORIO";
-        } else if (StartsWithText(label, "GRAV")) {
+        } else if (label.StartsWith("GRAV")) {
             if (input->FieldCount() <= 5) {
                 Logger::Instance().Warning("%s", Translated("Not enough data for grav load"));
                 continue;
@@ -243,7 +243,7 @@ void AbaqusDeckTranslator::ReadDload()
             type = 26;
             magnitude = LeadingDouble(input->Field(2));
             direction = FieldPoint(*input, 3);
-        } else if (StartsWithText(label, "ROTA")) {
+        } else if (label.StartsWith("ROTA")) {
             if (input->FieldCount() <= 8) {
                 Logger::Instance().Warning("%s", Translated("Not enough data for rota load"));
                 continue;

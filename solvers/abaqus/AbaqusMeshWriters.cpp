@@ -161,27 +161,21 @@ char* PutElementLines(char* at, int id, const int* nodes, int count, bool last)
     return PutNodeFields(at, nodes, count, last);
 }
 
-bool HasPrefix(const String& name, const char* prefix)
-{
-    const int length = static_cast<int>(std::char_traits<char>::length(prefix));
-    return name.Length() >= length && name.Substring(0, length).Upper() == prefix;
-}
-
 // The name an element read with `name` is written with, for its type code:
 // quadratic elements made from linear ones take the quadratic name.
 String AdjustedTypeName(const String& name, int typeCode, int nodeCount)
 {
     String adjusted = name;
     if (typeCode == 7) {
-        if (HasPrefix(adjusted, "C3D8"))
+        if (adjusted.StartsWithUpper("C3D8"))
             adjusted = "C3D20";
-        if (HasPrefix(adjusted, "C3D15") && nodeCount == 20)
+        if (adjusted.StartsWithUpper("C3D15") && nodeCount == 20)
             adjusted = "C3D20";
-    } else if (typeCode == 5 && HasPrefix(adjusted, "C3D6")) {
+    } else if (typeCode == 5 && adjusted.StartsWithUpper("C3D6")) {
         adjusted = "C3D15";
-    } else if (typeCode == 3 && HasPrefix(adjusted, "C3D8")) {
+    } else if (typeCode == 3 && adjusted.StartsWithUpper("C3D8")) {
         adjusted = "C3D20";
-    } else if (typeCode == 1 && HasPrefix(adjusted, "C3D4")) {
+    } else if (typeCode == 1 && adjusted.StartsWithUpper("C3D4")) {
         adjusted = "C3D10";
     }
     return adjusted;

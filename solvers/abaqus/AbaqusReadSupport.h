@@ -28,17 +28,6 @@ inline bool StartsWithDigit(const String& text)
     return text.CStr()[0] >= '0' && text.CStr()[0] <= '9';
 }
 
-/// Whether the text begins with the prefix (letter case counts).
-inline bool StartsWithText(const String& text, const char* prefix)
-{
-    const char* p = text.CStr();
-    for (; *prefix; ++prefix, ++p) {
-        if (*p != *prefix)
-            return false;
-    }
-    return true;
-}
-
 /// The face code element × 10 + face; false when the face number has more
 /// than one digit or the code does not fit, so that no code of another
 /// element results.

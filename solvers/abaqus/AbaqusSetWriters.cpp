@@ -8,19 +8,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <string>
 
 namespace ZTools {
 
 namespace {
 
 constexpr int IdsPerLine = 16;
-
-bool StartsWith(const String& lowerName, const char* prefix)
-{
-    const int length = static_cast<int>(std::char_traits<char>::length(prefix));
-    return lowerName.Length() >= length && lowerName.Substring(0, length) == prefix;
-}
 
 // The sub-set names of a nested set that name sets the deck defines: an empty
 // set is never written, and a name of one would be left undefined.
@@ -44,7 +37,7 @@ List<String> DefinedSubSets(const FemModel::Set& set, const Dict<String, int>& i
 bool IsNodeForceSet(const FemModel& model, const FemModel::Set& set)
 {
     const String lower = set.name.Lower();
-    const int stem = StartsWith(lower, "force_") ? 6 : StartsWith(lower, "global_force_") ? 13 : 0;
+    const int stem = lower.StartsWith("force_") ? 6 : lower.StartsWith("global_force_") ? 13 : 0;
     if (stem == 0 || lower.Length() == stem)
         return false;
     for (int i = stem; i < lower.Length(); ++i) {
@@ -203,7 +196,7 @@ void AbaqusDeckWriter::WriteNodeSets()
             continue;
         List<int> members;
         const bool ordered = (set.flags & FemModel::Set::Ordered) != 0;
-        if (StartsWith(lower, "front_nodes_")) {
+        if (lower.StartsWith("front_nodes_")) {
             set.GetData(members, true);
             WriteNodeSet(lower, members, ordered);
             if (!options.contour_integral || !ordered)
@@ -216,7 +209,7 @@ void AbaqusDeckWriter::WriteNodeSets()
             }
             continue;
         }
-        if (StartsWith(lower, "front_temp_nodes_") || lower == "all_front_nodes" || lower == "all_main_side_nodes" ||
+        if (lower.StartsWith("front_temp_nodes_") || lower == "all_front_nodes" || lower == "all_main_side_nodes" ||
             lower == "all_mate_side_nodes") {
             set.GetData(members, true);
             WriteNodeSet(lower, members, false);
@@ -291,13 +284,13 @@ void AbaqusDeckWriter::WriteElemSets()
     for (const int id : AbaqusSupport::SortedKeys(model.elemSets)) {
         const FemModel::Set& set = model.elemSets.Get(id);
         const String lower = set.name.Lower();
-        if (StartsWith(lower, "crack_main_side_") || StartsWith(lower, "crack_mate_side_") ||
-            StartsWith(lower, "template_ring_")) {
+        if (lower.StartsWith("crack_main_side_") || lower.StartsWith("crack_mate_side_") ||
+            lower.StartsWith("template_ring_")) {
             if (writtenElemSets.Contains(lower))
                 continue;
             writtenElemSets.Set(lower, 0);
         }
-        if (StartsWith(lower, "fes_"))
+        if (lower.StartsWith("fes_"))
             continue;
         if (set.flags & FemModel::Set::WholeModel) {
             if (lower != "all_elements") {

@@ -93,7 +93,7 @@ int LabelNumber(const String& label)
 bool IsProgramCrackSurface(const String& name)
 {
     const String lower = name.Lower();
-    if (StartsWithText(lower, "crack_main_side_") || StartsWithText(lower, "crack_mate_side_"))
+    if (lower.StartsWith("crack_main_side_") || lower.StartsWith("crack_mate_side_"))
         return true;
     return lower == "all_main_side" || lower == "all_mate_side" || lower == "crack_both_sides" ||
            lower == "all_main_side_nodes";

@@ -66,7 +66,7 @@ void AbaqusDeckTranslator::ReadTie()
     List<String> masters;
     // The line after the keyword line is always a data line.
     input->Advance();
-    while (!input->AtEnd() && input->FieldCount() > 0 && !StartsWithText(input->Field(0), "*")) {
+    while (!input->AtEnd() && input->FieldCount() > 0 && !input->Field(0).StartsWith("*")) {
         slaves.Append(FlatName(input->Field(0)));
         masters.Append(FlatName(input->Field(1)));
         input->Advance();

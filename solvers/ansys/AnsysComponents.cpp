@@ -15,15 +15,10 @@ namespace ZTools {
 
 namespace {
 
-bool StartsWith(const String& text, const char* prefix)
-{
-    return std::strncmp(text.CStr(), prefix, std::strlen(prefix)) == 0;
-}
-
 bool StartsWithAny(const String& text, std::initializer_list<const char*> prefixes)
 {
     for (const char* prefix : prefixes) {
-        if (StartsWith(text, prefix))
+        if (text.StartsWith(prefix))
             return true;
     }
     return false;
@@ -125,7 +120,7 @@ void OnComponentBlock(AnsysDeckTranslator& translator)
     const String name = input.Field(1);
     const String entity = input.Field(2).Upper();
     const bool nodeComponent = entity == "NODE";
-    const bool elemComponent = StartsWith(entity, "ELEM");
+    const bool elemComponent = entity.StartsWith("ELEM");
     const int count = std::atoi(input.Field(3).CStr());
     if (count <= 0)
         return;
@@ -133,7 +128,7 @@ void OnComponentBlock(AnsysDeckTranslator& translator)
     if (!ReadBlockFormat(input, 1, format))
         return;
     const List<int> entries = ReadComponentEntries(input, format, count);
-    if (elemComponent && StartsWith(name.Lower(), "template_ring_"))
+    if (elemComponent && name.Lower().StartsWith("template_ring_"))
         return;
     const int highestId = elemComponent ? HighestKey(model.elems, model.nativeElems)
                                         : HighestKey(model.nodes, model.nativeNodes);
@@ -188,7 +183,7 @@ void AnsysDeckWriter::WriteComponents()
         if (StartsWithAny(set.name, {"contact_surface_", "surf154_nodes"}) || lower == "all_template_nodes"
             || lower == "all_crack_node_pairs")
             continue;
-        if (StartsWith(upper, "FRONT_NODES_")) {
+        if (upper.StartsWith("FRONT_NODES_")) {
             List<int> ids = filtered(members);
             std::sort(ids.begin(), ids.end());
             component(set.name, "NODE", ids);
@@ -198,7 +193,7 @@ void AnsysDeckWriter::WriteComponents()
             }
             continue;
         }
-        if (StartsWith(upper, "FRONT_TEMP_NODES_")) {
+        if (upper.StartsWith("FRONT_TEMP_NODES_")) {
             for (int id : members) {
                 if (!templateSeen.Contains(id)) {
                     templateSeen.Set(id, 0);
@@ -257,11 +252,11 @@ void AnsysDeckWriter::WriteComponents()
 
     for (const auto entry : model->elemSets) {
         const FemModel::Set& set = entry.value;
-        if (StartsWith(set.name, "section_elset_"))
+        if (set.name.StartsWith("section_elset_"))
             continue;
         List<int> ids;
         set.GetData(ids, true);
-        if (ids.Count() == 0 || (ids.Count() == 1 && StartsWith(set.name, "fes_")))
+        if (ids.Count() == 0 || (ids.Count() == 1 && set.name.StartsWith("fes_")))
             continue;
         CompressIdList(ids);
         component(set.name, "ELEMENT", ids);

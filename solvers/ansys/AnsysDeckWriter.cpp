@@ -1,5 +1,6 @@
 #include "solvers/ansys/AnsysDeckWriter.h"
 
+#include "base/IdRoom.h"
 #include "base/NumberText.h"
 #include "solvers/ansys/AnsysContactCommands.h"
 #include "solvers/ansys/AnsysDeckTranslator.h"
@@ -290,17 +291,30 @@ void AnsysDeckWriter::WriteNativeElement(const FemModel::Elem& elem, int idOffse
     out << "\n" << std::flush;
 }
 
+bool AnsysDeckWriter::NativeElemsMove() const
+{
+    for (const auto entry : model->nativeElems) {
+        if (model->elems.Contains(entry.key))
+            return true;
+    }
+    return false;
+}
+
+void AnsysDeckWriter::RequireRoomForMovedIds() const
+{
+    if (!NativeElemsMove())
+        return;
+    int highest = 0;
+    for (const auto entry : model->nativeElems)
+        highest = std::max(highest, entry.key);
+    RequireMovedIdRoom(model->lastElemId, highest, model->nativeElems.Count(), "element");
+}
+
 void AnsysDeckWriter::WriteElementBlock()
 {
     std::ostream& out = *deck;
     // Native elements whose ids collide with typed ones move above every id.
-    int idOffset = 0;
-    for (const auto entry : model->nativeElems) {
-        if (model->elems.Contains(entry.key)) {
-            idOffset = model->lastElemId + 1;
-            break;
-        }
-    }
+    const int idOffset = NativeElemsMove() ? model->lastElemId + 1 : 0;
     long long highestId = std::max(model->lastElemId, model->lastNodeId);
     for (const auto entry : model->nativeElems)
         highestId = std::max<long long>(highestId, static_cast<long long>(entry.key) + idOffset);

@@ -256,6 +256,11 @@ private:
     /// Writes one typed element; false when the deck cannot carry it.
     bool WriteTypedElement(const FemModel::Elem& elem, int width);
     void WriteNativeElement(const FemModel::Elem& elem, int idOffset, int width);
+    /// Whether native elements move above every id: a typed element uses one of their ids.
+    bool NativeElemsMove() const;
+    /// Throws ArgumentError, before anything is written, when the moved
+    /// native elements' ids would not fit.
+    void RequireRoomForMovedIds() const;
 };
 
 /// Writes the ANSYS deck of the model in a write mode (the writer's Mode)

@@ -40,6 +40,7 @@ bool AnsysDeckWriter::WriteDeck()
     finishWritten = false;
     modalAnalysis = model->attrs.Has("modal_analysis");
     model->UpdateIdRanges();
+    RequireRoomForMovedIds();
 
     WriteHeader();
     if (mode == Analysis || mode == Submodel)

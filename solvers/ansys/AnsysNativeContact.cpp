@@ -5,18 +5,12 @@
 #include "base/NumberText.h"
 #include "femodel/FemWarning.h"
 
-#include <cstring>
 #include <iomanip>
 #include <ostream>
 
 namespace ZTools {
 
 namespace {
-
-bool HasPrefix(const String& text, const char* prefix)
-{
-    return std::strncmp(text.CStr(), prefix, std::strlen(prefix)) == 0;
-}
 
 // The values one contact block sets up; -1 where the block gives none.
 struct ContactBlock {
@@ -35,7 +29,7 @@ void ReadContactLine(AnsysFileStack& input, ContactBlock& block)
 {
     const String keyword = input.Field(0).Upper();
     const int count = input.FieldCount();
-    if (HasPrefix(keyword, "ET")) {
+    if (keyword.StartsWith("ET")) {
         if (count < 3)
             return;
         const int number = LeadingInt(input.Field(2));
@@ -47,7 +41,7 @@ void ReadContactLine(AnsysFileStack& input, ContactBlock& block)
             FemWarning("%d contact element type not supported", number);
         return;
     }
-    if (HasPrefix(keyword, "KEYOP")) {
+    if (keyword.StartsWith("KEYOP")) {
         if (count <= 3)
             return;
         const int typeId = LeadingInt(input.Field(1));
@@ -62,7 +56,7 @@ void ReadContactLine(AnsysFileStack& input, ContactBlock& block)
         {"TSHAP", &ContactBlock::targetShape}, {"TYPE", &ContactBlock::typeId},
     };
     for (const auto& value : values) {
-        if (HasPrefix(keyword, value.first)) {
+        if (keyword.StartsWith(value.first)) {
             if (count > 1)
                 block.*(value.second) = LeadingInt(input.Field(1));
             return;
@@ -116,7 +110,7 @@ void OnComponentSelect(AnsysDeckTranslator& translator)
     const bool named = input.FieldCount() > 2 && !input.Field(2).IsEmpty();
     const String component = named ? input.Field(2) : String();
     const String lower = component.Lower();
-    if (!named || (!HasPrefix(lower, "contact_surface_") && !HasPrefix(lower, "surf154_nodes"))) {
+    if (!named || (!lower.StartsWith("contact_surface_") && !lower.StartsWith("surf154_nodes"))) {
         translator.category = String();
         translator.passLineThrough = false;
         if (named && (model.surfaceIds.Contains(component) || model.surfSetIds.Contains(component)
@@ -135,7 +129,7 @@ void OnComponentSelect(AnsysDeckTranslator& translator)
         if (input.FieldCount() == 0)
             continue;
         ReadContactLine(input, block);
-        if (HasPrefix(String(input.Line()).Lower(), "allsel,all,all")) {
+        if (String(input.Line()).Lower().StartsWith("allsel,all,all")) {
             input.PushBack();
             break;
         }
@@ -160,7 +154,7 @@ void AnsysDeckWriter::WriteContactSurfaceComponents()
     std::ostream& out = *deck;
     for (const auto entry : model->nodeSets) {
         const FemModel::Set& set = entry.value;
-        if (!HasPrefix(set.name, "contact_surface_"))
+        if (!set.name.StartsWith("contact_surface_"))
             continue;
         List<int> members;
         set.GetData(members, true);

@@ -28,20 +28,14 @@ String Text8(const String& text)
     return String::Format("%8s", SmallFieldText(text).CStr());
 }
 
-// Whether the upper-cased start of the name is the prefix.
-bool NamedLike(const String& name, const char* prefix)
-{
-    return StartsWith(name.Upper(), prefix);
-}
-
 bool IsGlobalContactPair(const String& name)
 {
-    return NamedLike(name, "Z3D_LG_CONTACT_PAIR");
+    return name.StartsWithUpper("Z3D_LG_CONTACT_PAIR");
 }
 
 bool IsGlobalTiePair(const String& name)
 {
-    return NamedLike(name, "Z3D_LG_TIE_SURFACE");
+    return name.StartsWithUpper("Z3D_LG_TIE_SURFACE");
 }
 
 int TextInt(const String& text)

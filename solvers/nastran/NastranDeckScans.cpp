@@ -86,11 +86,6 @@ bool IsContinuation(const char* line)
     return line[0] == ' ' || line[0] == '\t' || line[0] == '+' || line[0] == '*' || line[0] == ',';
 }
 
-bool StartsWithName(const String& upper, const char* name)
-{
-    return StartsWith(upper, name);
-}
-
 } // namespace
 
 bool DeckHasQuadraticSolids(std::istream& stream)
@@ -113,10 +108,10 @@ bool DeckHasQuadraticSolids(std::istream& stream)
         const char* text = lines.Line();
         const int end = static_cast<int>(std::strcspn(text, " \t,"));
         const String name = String(text, end).Upper();
-        if (StartsWithName(name, "CTETRA")) {
+        if (name.StartsWith("CTETRA")) {
             if (GridCount(text, true) > 4)
                 return true;
-        } else if (StartsWithName(name, "CHEXA") || StartsWithName(name, "CPENTA")) {
+        } else if (name.StartsWith("CHEXA") || name.StartsWith("CPENTA")) {
             lines.Next();
             if (!lines.More())
                 return false;
@@ -145,7 +140,7 @@ void ListDeckSets(const String& deckFile, List<String>& names)
         top.LastComment(comment);
         const List<String>& fields = top.Fields(-1);
         if (name == "SET1" && fields.Count() > 0) {
-            if (StartsWith(comment, "$ Set:"))
+            if (comment.StartsWith("$ Set:"))
                 names.Append(SetNameOfComment(comment));
             else
                 names.Append("set_" + fields[0]);

@@ -1,4 +1,5 @@
 #include "solvers/nastran/NastranDeckWriter.h"
+#include "base/IdRoom.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 #include "femodel/ElemClass.h"
@@ -54,7 +55,7 @@ const char* SolidCardName(int type)
 bool KeptPropertyId(const String& line, int& id)
 {
     const std::string text = line.CStr();
-    if (text.empty() || text[0] != 'P' || StartsWith(line, "PARAM"))
+    if (text.empty() || text[0] != 'P' || line.StartsWith("PARAM"))
         return false;
     std::string field;
     const size_t comma = text.find(',');
@@ -84,6 +85,7 @@ NastranDeckWriter::NastranDeckWriter(std::ostream& out, FemModel& model, const N
 
 void NastranDeckWriter::Write()
 {
+    RequireRoomForMovedIds();
     outputSetId = -1;
     crackPairsSetId = -1;
     writtenBcNames.Clear();
@@ -270,6 +272,29 @@ void NastranDeckWriter::WriteElements()
     WritePassThrough("ELEMENT", 0);
 }
 
+void NastranDeckWriter::RequireRoomForMovedIds() const
+{
+    model.UpdateIdRanges();
+    long long movedPoints = 0;
+    for (const auto entry : model.nativeNodes)
+        movedPoints += model.nodes.Contains(entry.key) ? 1 : 0;
+    RequireIdRoom(model.maxNodeIdInUse, movedPoints, "node");
+    bool clash = false;
+    long long written = 0;
+    int highest = 0;
+    for (const auto entry : model.nativeElems) {
+        clash = clash || model.elems.Contains(entry.key);
+        const FemModel::Elem& elem = entry.value;
+        if (elem.attrs && elem.attrs->Has("native_element_type") &&
+            IsNativeCard(elem.attrs->GetString("native_element_type"))) {
+            ++written;
+            highest = std::max(highest, entry.key);
+        }
+    }
+    if (clash)
+        RequireMovedIdRoom(model.maxElemIdInUse, highest, written, "element");
+}
+
 void NastranDeckWriter::WriteNativeElements()
 {
     nativeIdMap.Clear();
@@ -390,7 +415,7 @@ void NastranDeckWriter::WritePassThrough(const String& key, int loadStepIndex)
         if (key == "NAS_TITLE")
             EditTitleRequests(lines);
         for (const String& line : lines) {
-            if (StartsWith(line, "ansys_") || StartsWith(line, "abaqus_"))
+            if (line.StartsWith("ansys_") || line.StartsWith("abaqus_"))
                 continue;
             out << line.CStr() << '\n';
         }

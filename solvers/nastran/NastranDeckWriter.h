@@ -223,6 +223,9 @@ private:
     void WriteSummaryCard(const char* name, int id, const List<int>& ids);
     void WriteGridStar(const char* name, int id, const Trivex& position, int coordSys);
     void WriteNativeElements();
+    /// Throws ArgumentError, before anything is written, when the native
+    /// grids or elements that move above the largest id would not fit.
+    void RequireRoomForMovedIds() const;
     /// Fills sectionOutIds and solidPropId before nodes and elements are written.
     void ChooseSectionIds();
     /// Adds the set's members that are nodes of the model (and, when asked,

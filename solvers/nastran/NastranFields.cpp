@@ -5,7 +5,6 @@
 #include "solvers/nastran/NastranFileIterator.h"
 
 #include <charconv>
-#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -169,11 +168,6 @@ void WriteLargeFieldCard(std::ostream& out, const String& name, const List<Strin
 String Column8(int value)
 {
     return String::Format("%8d", value);
-}
-
-bool StartsWith(const String& text, const char* prefix)
-{
-    return text.Substring(0, static_cast<int>(std::strlen(prefix))) == prefix;
 }
 
 void WriteIdList(std::ostream& out, const List<int>& ids)

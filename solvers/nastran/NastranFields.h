@@ -45,8 +45,6 @@ List<int> SortedIds(const Dict<int, Value>& table)
     ids.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
     return ids;
 }
-/// Whether the text begins with the prefix (case kept).
-bool StartsWith(const String& text, const char* prefix);
 /// The text of a real in scientific notation with the digits after the
 /// point (locale-independent), right-aligned in width.
 String ScientificText(double value, int digits, int width);

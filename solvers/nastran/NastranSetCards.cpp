@@ -11,7 +11,7 @@ bool IsCrackSetName(const String& upper)
 {
     for (const char* prefix : {"ALL_MAIN_SIDE_", "ALL_MATE_SIDE_", "ALL_FRONT_NODES", "FRONT_NODES_",
                                "FRONT_TEMP_NODES_", "ALL_TEMPLATE_NODES"}) {
-        if (StartsWith(upper, prefix))
+        if (upper.StartsWith(prefix))
             return true;
     }
     return false;
@@ -86,7 +86,7 @@ void NastranDeckTranslator::ReadSetCard()
         return;
     }
     const bool surfaceName = upper == "GLOBAL_CONNECT_SURF" || upper == "AUTO_CUT_SURF";
-    if (!commentName.IsEmpty() && (StartsWith(comment, "$ Set:") || (cardName == "SET1" && surfaceName)))
+    if (!commentName.IsEmpty() && (comment.StartsWith("$ Set:") || (cardName == "SET1" && surfaceName)))
         name = commentName;
     model.NodeSet(name).AddMembers(ids, false);
     if (cardName == "SET1" && surfaceName && passMode == 1) {

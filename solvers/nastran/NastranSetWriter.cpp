@@ -13,7 +13,7 @@ namespace {
 bool StartsWithAny(const String& text, std::initializer_list<const char*> prefixes)
 {
     for (const char* prefix : prefixes) {
-        if (StartsWith(text, prefix))
+        if (text.StartsWith(prefix))
             return true;
     }
     return false;
@@ -63,7 +63,7 @@ void NastranDeckWriter::WriteNodeSets()
         if (StartsWithAny(lower, {"spc", "force_", "global_force_", "moment_", "global_moment_", "press_",
                                   "global_press_"}))
             continue;
-        if (StartsWith(lower, "bsurfs_")) {
+        if (lower.StartsWith("bsurfs_")) {
             bool hasSurface = false;
             for (const auto surface : model.surfSets)
                 hasSurface = hasSurface || surface.value.name == set.name;
@@ -71,7 +71,7 @@ void NastranDeckWriter::WriteNodeSets()
                 continue;
         }
         const bool crack = IsCrackSet(lower);
-        if (!crack && (StartsWith(set.name, "contact_surface_") || StartsWith(set.name, "remesh_contact") ||
+        if (!crack && (set.name.StartsWith("contact_surface_") || set.name.StartsWith("remesh_contact") ||
                        !SetHasModelNodes(set)))
             continue;
         cards.push_back({&set, crack ? lower : set.name, crack, 0});
@@ -85,7 +85,7 @@ void NastranDeckWriter::WriteNodeSets()
     Dict<int, int> usedIds;
     for (Card& card : cards) {
         int ownId = 0;
-        if (!card.crack && StartsWith(card.set->name.Upper(), "SET_") &&
+        if (!card.crack && card.set->name.StartsWithUpper("SET_") &&
             ParseNastranInt(card.set->name.Substring(4).CStr(), ownId) && ownId > 0 && !usedIds.Contains(ownId)) {
             card.id = ownId;
             usedIds.Set(ownId, 0);

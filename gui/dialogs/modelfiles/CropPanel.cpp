@@ -75,11 +75,6 @@ Trivex UnitOrZero(const Trivex& normal)
     return length != 0.0 ? normal * (1.0 / length) : Trivex();
 }
 
-bool StartsWith(const String& name, const char* prefix)
-{
-    return std::strncmp(name.CStr(), prefix, std::strlen(prefix)) == 0;
-}
-
 } // namespace
 
 CropPanel::CropPanel(FXComposite* parent, const Z3DView::ViewState& viewState, Z3DDialogBox* owner,
@@ -325,7 +320,7 @@ void CropPanel::UpdateDisplay()
         List<String> names;
         for (const auto& entry : model.elemSets) {
             const String& name = entry.value.name;
-            if (!StartsWith(name, "fes_") && !StartsWith(name, "section_elset_"))
+            if (!name.StartsWith("fes_") && !name.StartsWith("section_elset_"))
                 names.Append(name);
         }
         std::sort(names.begin(), names.end(),

@@ -1,3 +1,4 @@
+#include "base/ExceptBase.h"
 #include "solvers/ansys/tests/AnsysShapeDeck.h"
 #include "solvers/ansys/tests/AnsysTestSupport.h"
 
@@ -211,6 +212,36 @@ TEST(AnsysElementWriting, ElementBlockOnlyWhenThereAreElements)
         EXPECT_NE(deck.find("NBLOCK"), std::string::npos) << deck;
         EXPECT_EQ(deck.find("EBLOCK") != std::string::npos, row.withElement) << deck;
         EXPECT_EQ(deck.find("ET, ") != std::string::npos, row.withElement) << deck;
+    }
+}
+
+TEST(AnsysElementWriting, MovedNativeIdsThatWouldNotFitAreRefusedBeforeWriting)
+{
+    // The native elements clash with tetrahedron 1 and move up by 2147483001.
+    for (const int highestNative : {645, 646}) {
+        SCOPED_TRACE(highestNative);
+        FemModel model;
+        for (int i = 1; i <= 4; ++i)
+            model.AddNode(i, Trivex{static_cast<double>(i & 1), static_cast<double>(i >> 1), 0}, 0);
+        const List<int> nodes{1, 2, 3, 4};
+        model.AddElem(1, 1, FemModel::ElemTet4, nodes);
+        model.AddElem(2147483000, 1, FemModel::ElemTet4, nodes);
+        model.AddNativeElem(1, 1, List<int>{1, 2});
+        model.AddNativeElem(highestNative, 1, List<int>{2, 3});
+        AnsysOutOptions options;
+        std::ostringstream text;
+        if (highestNative == 645) {
+            EXPECT_TRUE(WriteAnsysDeck(text, model, options, AnsysDeckWriter::FurtherProcessing, ""));
+            continue;
+        }
+        try {
+            WriteAnsysDeck(text, model, options, AnsysDeckWriter::FurtherProcessing, "");
+            ADD_FAILURE() << "no refusal";
+        } catch (const ArgumentError& error) {
+            EXPECT_STREQ(error.what(), "the model's element ids reach 2147483000: too few ids are left above it for "
+                                       "the 2 new elements; renumber the model's elements");
+        }
+        EXPECT_EQ(text.str(), "") << "nothing written";
     }
 }
 

@@ -1,3 +1,4 @@
+#include "base/ExceptBase.h"
 #include "base/tests/WarningCapture.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranDeckWriter.h"
@@ -328,6 +329,44 @@ TEST(NastranDeck, PointsAndNativeIdsThatClash)
     EXPECT_NE(deck.find(String::Format("%-8s%16d", "POINT*", 7).CStr()), std::string::npos);
     // The spring clashes with the tetrahedron: every native id moves above the highest element id.
     EXPECT_NE(deck.find("CELAS2         3    1.E5       1       1       2       1\n"), std::string::npos) << deck;
+}
+
+TEST(NastranDeck, MovedIdsThatWouldNotFitAreRefusedBeforeWriting)
+{
+    const std::string grids = "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* refusal; // empty: written
+    } cases[] = {
+        // The springs clash with tetrahedron 1 and move up by 2147483001.
+        {"springs fit", grids + "CTETRA,1,1,1,2,3,4\nCTETRA,2147483000,1,1,2,3,4\nCELAS2,1,1.E5,1,1,2,1\n"
+                                "CELAS2,645,1.E5,1,1,2,1\n", ""},
+        {"springs do not fit", grids + "CTETRA,1,1,1,2,3,4\nCTETRA,2147483000,1,1,2,3,4\n"
+                                       "CELAS2,1,1.E5,1,1,2,1\nCELAS2,646,1.E5,1,1,2,1\n",
+         "the model's element ids reach 2147483000: too few ids are left above it for the 2 new elements"},
+        // The point sharing grid 4's id would take the id after the last int.
+        {"point does not fit", grids + "GRID,2147483647,,2.,2.,2.\nPOINT,4,,5.,5.,5.\nCTETRA,1,1,1,2,3,4\n",
+         "the model's node ids reach 2147483647: too few ids are left above it for a new node"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeckFiles files;
+        FemModel model = Translate(files.Write("big.bdf", c.text.c_str()));
+        std::ostringstream out;
+        if (*c.refusal == '\0') {
+            EXPECT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+            EXPECT_NE(out.str().find("CELAS2  2147483646"), std::string::npos) << out.str();
+            continue;
+        }
+        try {
+            WriteNastranDeck(out, model, NastranOutOptions(), 1);
+            ADD_FAILURE() << "no refusal";
+        } catch (const ArgumentError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(out.str(), "") << "nothing written";
+    }
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST(NastranLoads, ForcesByComponent)
             EXPECT_EQ(bc->attrs->GetInt("nas_sid"), 3);
             EXPECT_EQ(bc->attrs->GetInt("nas_cid"), 0);
             EXPECT_TRUE(InStep(model.loadSteps[1], bc->id));
-            EXPECT_TRUE(StartsWith(model.nodeSets.Get(bc->targetId).name, "force_"));
+            EXPECT_TRUE(model.nodeSets.Get(bc->targetId).name.StartsWith("force_"));
             if (bc->components == 1) {
                 EXPECT_EQ(ValueAt(model, *bc, 5), 10.0);
             }
@@ -243,7 +243,7 @@ TEST(NastranLoads, Pload4FacesBecomeOnePressureSet)
         EXPECT_EQ(bc.attrs->GetInt("nas_sid"), 7);
         EXPECT_TRUE(InStep(model.loadSteps[1], bc.id));
         const FemModel::Set& set = model.nodeSets.Get(bc.targetId);
-        EXPECT_TRUE(StartsWith(set.name, "press_"));
+        EXPECT_TRUE(set.name.StartsWith("press_"));
         List<int> members;
         set.GetData(members, true);
         EXPECT_EQ(members.Count(), row.members);
