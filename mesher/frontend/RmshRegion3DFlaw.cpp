@@ -214,7 +214,11 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& given, const ZTools::TemplatePa
         }
     }
 
-    Solid->FitSmoothGeometry();
+    // Every path below rebuilds the topology before the edge curves are read
+    // (the edge nodes are placed on the model of the last rebuild), and the
+    // patches replace the surfaces the first rebuild's curves would follow:
+    // those fits would go unused.
+    Solid->FitSmoothGeometry(SolidModel::EdgeCurveFits::Unfitted);
     if (InsertState.symmetricCrack)
         FlattenSymmetryFaces();
     if (QuadPairs.Count() > 0 && !InsertState.symmetricCrack)

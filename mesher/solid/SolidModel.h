@@ -151,6 +151,11 @@ public:
         EdgeCurveData& operator=(EdgeCurveData&&) noexcept = default;
     };
 
+    /// Whether a rebuild gives the edge curves their fitted curves and span
+    /// parameters, or leaves them without (for a caller that rebuilds again
+    /// before anything reads them).
+    enum class EdgeCurveFits { Fitted, Unfitted };
+
     struct FaceGroupData {
         int id = 0;
         int region0 = -1;
@@ -329,9 +334,11 @@ public:
     void ApplyFaceFlips(const ZTools::List<int>& faceIds);
 
     /// One edge curve per edge group of the reconstruction, ids from nextId
-    /// (advanced) in group order: chained spans, end vertices and a fitted
-    /// curve; edgeCurveOfEdge receives facet-edge id to edge-curve id.
-    void BuildEdgeCurves(TopoRecon& recon, int& nextId, ZTools::Dict<int, int>& edgeCurveOfEdge);
+    /// (advanced) in group order: chained spans, end vertices and (when
+    /// `Fitted`) a fitted curve; edgeCurveOfEdge receives facet-edge id to
+    /// edge-curve id.
+    void BuildEdgeCurves(TopoRecon& recon, int& nextId, ZTools::Dict<int, int>& edgeCurveOfEdge,
+                         EdgeCurveFits fits = EdgeCurveFits::Fitted);
     /// A spline through the chain following the faces' side curves where they
     /// exist; writes the curve parameters of every span.
     std::unique_ptr<ZTools::BSpline3D> FitEdgeCurve(EdgeCurveData& curveData) const;
@@ -472,7 +479,7 @@ public:
     /// twins and face groups of each region with its results (curve end
     /// vertices are added). Passes on what the reconstruction throws; the
     /// earlier geometric layer then stays as it was.
-    void RebuildTopology();
+    void RebuildTopology(EdgeCurveFits fits = EdgeCurveFits::Fitted);
     /// Records kind-0 twins among the curves of each face group's loops
     /// (groups of exactly two faces are not searched).
     void FindTwinsInFaceGroups();
@@ -484,8 +491,10 @@ public:
 
     /// Rebuilds the topology, refits the edge curves through their vertices
     /// and gives every triangular face a cubic patch that is smooth inside
-    /// its face group and follows the edge curves along its creases.
-    void FitSmoothGeometry();
+    /// its face group and follows the edge curves along its creases. The
+    /// rebuild's edge curves follow the surfaces the patches replace; a caller
+    /// that rebuilds the topology before it reads them passes `Unfitted`.
+    void FitSmoothGeometry(EdgeCurveFits fits = EdgeCurveFits::Fitted);
     /// A curve per edge curve through its vertices (resampled evenly, ends
     /// trimmed to the end vertices of an open chain) into fittedCurves; the
     /// spans get the parameters of their vertices on it.

@@ -49,7 +49,8 @@ int FirstSpanStartingAt(const SolidModel::EdgeCurveData& curve, int vertex)
 
 } // namespace
 
-void SolidModel::BuildEdgeCurves(TopoRecon& recon, int& nextId, ZTools::Dict<int, int>& edgeCurveOfEdge)
+void SolidModel::BuildEdgeCurves(TopoRecon& recon, int& nextId, ZTools::Dict<int, int>& edgeCurveOfEdge,
+                                 EdgeCurveFits fits)
 {
     List<List<int>> groups;
     for (const TopoRecon::Group* group = recon.edgeGroupList.head; group; group = group->next) {
@@ -117,7 +118,8 @@ void SolidModel::BuildEdgeCurves(TopoRecon& recon, int& nextId, ZTools::Dict<int
             continue;
         if (entered.vStart == entered.vEnd)
             StartClosedCurveAtEnd(recon, entered);
-        entered.curve = FitEdgeCurve(entered);
+        if (fits == EdgeCurveFits::Fitted)
+            entered.curve = FitEdgeCurve(entered);
     }
 }
 

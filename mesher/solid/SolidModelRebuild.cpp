@@ -193,7 +193,7 @@ List<int> RebuildMateTwins(const SolidModel& model, int tId, const List<List<int
 
 } // namespace
 
-void SolidModel::RebuildTopology()
+void SolidModel::RebuildTopology(EdgeCurveFits fits)
 {
     const ZTools::EditCheck<SolidModel> editCheck(*this);
     std::unique_ptr<TopoRecon> recon = RunTopoRecon();
@@ -206,7 +206,7 @@ void SolidModel::RebuildTopology()
 
     ZTools::Dict<int, int> edgeCurveOfEdge;
     int nextId = 1;
-    BuildEdgeCurves(*recon, nextId, edgeCurveOfEdge);
+    BuildEdgeCurves(*recon, nextId, edgeCurveOfEdge, fits);
     BuildFaceGroups(*recon, edgeCurveOfEdge);
     CollectCurveEndVertices(*recon);
     FindTwinsInFaceGroups();

@@ -45,10 +45,10 @@ bool FeatureSidePoints(const SolidModel& model, int vertex0, int vertex1, List<T
 
 } // namespace
 
-void SolidModel::FitSmoothGeometry()
+void SolidModel::FitSmoothGeometry(EdgeCurveFits fits)
 {
     const ZTools::EditCheck<SolidModel> editCheck(*this);
-    RebuildTopology();
+    RebuildTopology(fits);
     ZTools::Dict<int, BSpline3D> fittedCurves;
     FitFeatureCurves(fittedCurves);
     ZTools::Dict<int, ZTools::CubicBezSurf> patches;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -416,6 +417,69 @@ TEST(SolidModelSmooth, CylinderSidePatchesFollowTheCylinder)
     EXPECT_LT(patchError, 0.1 * facetError);
     EXPECT_GT(rimChordError, 0.0);
     EXPECT_LT(rimPatchError, 0.1 * rimChordError);
+}
+
+// The same bits, so that a model built without the first rebuild's fits is
+// the model built with them, not merely one close to it.
+bool SmoothTestSameBits(const Trivex& a, const Trivex& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The smooth geometry without the rebuild's edge-curve fits: the patches and
+// the spans' parameters are those of the fitted run to the bit (they come
+// from the feature curves alone), the curves stay unfitted, and the next
+// rebuild fits them as it fits the other run's.
+TEST(SolidModelSmooth, UnfittedRebuildLeavesThePatchesAsTheyWere)
+{
+    struct ModelCase {
+        const char* name;
+        Msh3D::Testing::FacetMesh mesh;
+    };
+    const ModelCase cases[] = {{"cube", Msh3D::Testing::CubeMesh()},
+                               {"cylinder", Msh3D::Testing::CylinderMesh(12)}};
+    for (const ModelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SolidModel fitted(0);
+        SolidModel unfitted(0);
+        c.mesh.AddTo(fitted);
+        c.mesh.AddTo(unfitted);
+        fitted.FitSmoothGeometry();
+        unfitted.FitSmoothGeometry(SolidModel::EdgeCurveFits::Unfitted);
+
+        ASSERT_EQ(unfitted.faceGeometry.Count(), fitted.faceGeometry.Count());
+        for (const auto entry : fitted.faceGeometry) {
+            SCOPED_TRACE(entry.key);
+            const CubicBezSurf& mine = unfitted.faceGeometry.Get(entry.key).surface;
+            EXPECT_EQ(mine.flags, entry.value.surface.flags);
+            for (int i = 0; i < 10; ++i)
+                EXPECT_TRUE(SmoothTestSameBits(mine.controlPoints[i], entry.value.surface.controlPoints[i]));
+        }
+        ASSERT_EQ(unfitted.edgeCurves.Count(), fitted.edgeCurves.Count());
+        for (const auto entry : fitted.edgeCurves) {
+            const SolidModel::EdgeCurveData& mine = unfitted.edgeCurves.Get(entry.key);
+            EXPECT_TRUE(entry.value.curve);
+            EXPECT_FALSE(mine.curve);
+            ASSERT_EQ(mine.spans.Count(), entry.value.spans.Count());
+            for (int i = 0; i < mine.spans.Count(); ++i) {
+                EXPECT_EQ(std::memcmp(&mine.spans[i].t0, &entry.value.spans[i].t0, sizeof(double)), 0);
+                EXPECT_EQ(std::memcmp(&mine.spans[i].t1, &entry.value.spans[i].t1, sizeof(double)), 0);
+            }
+        }
+
+        fitted.RebuildTopology();
+        unfitted.RebuildTopology();
+        ASSERT_EQ(unfitted.edgeCurves.Count(), fitted.edgeCurves.Count());
+        for (const auto entry : fitted.edgeCurves) {
+            const SolidModel::EdgeCurveData& mine = unfitted.edgeCurves.Get(entry.key);
+            ASSERT_TRUE(mine.curve);
+            ASSERT_TRUE(entry.value.curve);
+            const List<Trivex>& points = entry.value.curve->controlPoints;
+            ASSERT_EQ(mine.curve->controlPoints.Count(), points.Count());
+            for (int i = 0; i < points.Count(); ++i)
+                EXPECT_TRUE(SmoothTestSameBits(mine.curve->controlPoints[i], points[i]));
+        }
+    }
 }
 
 } // namespace
