@@ -3,6 +3,7 @@
 
 #include "base/IdSort.h"
 #include "base/Logger.h"
+#include "base/NumberText.h"
 #include "base/Prefetch.h"
 #include "base/TextCatalog.h"
 #include "femodel/NodePositions.h"
@@ -23,30 +24,37 @@ namespace {
 // The fields of the node and element lines, formatted straight into a line
 // buffer: these lines are nearly the whole deck of a large model.
 
-// The text right-aligned in width characters (never cut).
-char* PutRight(char* at, const char* text, int length, int width)
+// The text that `put` writes, right-aligned in Width characters (never
+// cut). It is written behind Width blanks into a scratch buffer of Width +
+// Room characters, so that a text that fits is placed by a copy of Width
+// bytes, a length known here, rather than by a library call per field.
+template <size_t Width, size_t Room, class Put>
+char* PutRight(char* at, Put put)
 {
-    for (int i = length; i < width; ++i)
-        *at++ = ' ';
-    std::memcpy(at, text, static_cast<size_t>(length));
+    char text[Width + Room];
+    std::memset(text, ' ', Width);
+    const char* end = put(text + Width);
+    const auto length = static_cast<size_t>(end - (text + Width));
+    if (length <= Width) {
+        std::memcpy(at, end - Width, Width);
+        return at + Width;
+    }
+    std::memcpy(at, text + Width, length);
     return at + length;
 }
 
 // An id as "%8d" writes it.
 char* PutId(char* at, int id)
 {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, id);
-    return PutRight(at, digits, static_cast<int>(result.ptr - digits), 8);
+    constexpr size_t kRoom = 16;
+    return PutRight<8, kRoom>(at, [id](char* text) { return std::to_chars(text, text + kRoom, id).ptr; });
 }
 
 // A real as every real of the deck is written (AbaqusDeckWriter::Real),
 // right-aligned in 19 characters.
 char* PutReal(char* at, double value)
 {
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 11);
-    return PutRight(at, digits, static_cast<int>(result.ptr - digits), 19);
+    return PutRight<19, kExponentTextRoom>(at, [value](char* text) { return WriteExponentText(text, value); });
 }
 
 // The node line of an id and a position with its line end, in at most
