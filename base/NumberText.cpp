@@ -210,6 +210,30 @@ char* WriteExponentText(char* text, double value)
     return std::to_chars(text, text + kExponentTextRoom, value, std::chars_format::scientific, 11).ptr;
 }
 
+char* WriteIdField(char* text, int value)
+{
+    constexpr int kWidth = 8;
+    if (value >= 0 && value < 100000000) {
+        // Eight digits from the pairs, the leading zeros but the last made blanks.
+        const auto whole = static_cast<unsigned>(value);
+        PutDigitPair(text, whole / 1000000);
+        PutDigitPair(text + 2, whole / 10000 % 100);
+        PutDigitPair(text + 4, whole / 100 % 100);
+        PutDigitPair(text + 6, whole % 100);
+        for (int i = 0; i < kWidth - 1 && text[i] == '0'; ++i)
+            text[i] = ' ';
+        return text + kWidth;
+    }
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto length = static_cast<int>(end - digits);
+    char* at = text;
+    for (int i = length; i < kWidth; ++i)
+        *at++ = ' ';
+    std::memcpy(at, digits, static_cast<std::size_t>(length));
+    return at + length;
+}
+
 void WriteRoundTrip(std::ostream& out, double value)
 {
     char text[32];

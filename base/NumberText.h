@@ -29,6 +29,11 @@ constexpr int kExponentTextRoom = 24;
 /// here, millions of them: the values of meshes are written far faster than
 /// by the general conversion.
 char* WriteExponentText(char* text, double value);
+/// value as printf's "%8d" writes it (right-aligned in eight characters,
+/// more when it has more) into text, which has room for 12 characters;
+/// returns the text's end (no NUL is added). The ids of the large decks'
+/// node and element lines go through here.
+char* WriteIdField(char* text, int value);
 /// Writes RoundTripText(value) to the stream without touching its state.
 void WriteRoundTrip(std::ostream& out, double value);
 

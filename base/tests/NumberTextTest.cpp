@@ -346,3 +346,32 @@ TEST(NumberText, ExponentTextEqualsToChars)
     }
     EXPECT_EQ(mismatches, 0);
 }
+
+// The id fields of the deck lines: eight digits from pairs with the leading
+// zeros made blanks, any other value through the general conversion.
+TEST(NumberText, IdFieldMatchesPrintf8d)
+{
+    const auto field = [](int value) {
+        char text[12];
+        return std::string(text, WriteIdField(text, value));
+    };
+    const auto printed = [](int value) { return std::string(String::Format("%8d", value).CStr()); };
+    EXPECT_EQ(field(0), "       0");
+    EXPECT_EQ(field(10), "      10");
+    EXPECT_EQ(field(12345678), "12345678");
+    EXPECT_EQ(field(100000000), "100000000");
+    EXPECT_EQ(field(-1), "      -1");
+    for (const int value : {1, 9, 99, 100, 9999999, 10000000, 99999999, -99999999, -100000000, INT_MAX, INT_MIN})
+        EXPECT_EQ(field(value), printed(value)) << value;
+    long mismatches = 0;
+    const auto check = [&](int value) {
+        if (field(value) != printed(value) && ++mismatches <= 10)
+            ADD_FAILURE() << value << ": \"" << field(value) << "\"";
+    };
+    for (int value = -1000; value <= 200000; ++value)
+        check(value);
+    std::mt19937 generator(8);
+    for (int i = 0; i < 200000; ++i)
+        check(static_cast<int>(generator()));
+    EXPECT_EQ(mismatches, 0);
+}

@@ -9,7 +9,6 @@
 #include "femodel/NodePositions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -24,37 +23,29 @@ namespace {
 // The fields of the node and element lines, formatted straight into a line
 // buffer: these lines are nearly the whole deck of a large model.
 
-// The text that `put` writes, right-aligned in Width characters (never
-// cut). It is written behind Width blanks into a scratch buffer of Width +
-// Room characters, so that a text that fits is placed by a copy of Width
-// bytes, a length known here, rather than by a library call per field.
-template <size_t Width, size_t Room, class Put>
-char* PutRight(char* at, Put put)
-{
-    char text[Width + Room];
-    std::memset(text, ' ', Width);
-    const char* end = put(text + Width);
-    const auto length = static_cast<size_t>(end - (text + Width));
-    if (length <= Width) {
-        std::memcpy(at, end - Width, Width);
-        return at + Width;
-    }
-    std::memcpy(at, text + Width, length);
-    return at + length;
-}
-
 // An id as "%8d" writes it.
 char* PutId(char* at, int id)
 {
-    constexpr size_t kRoom = 16;
-    return PutRight<8, kRoom>(at, [id](char* text) { return std::to_chars(text, text + kRoom, id).ptr; });
+    return WriteIdField(at, id);
 }
 
 // A real as every real of the deck is written (AbaqusDeckWriter::Real),
-// right-aligned in 19 characters.
+// right-aligned in 19 characters (never cut). The text is written behind 19
+// blanks into a scratch buffer, so that a text that fits is placed by a copy
+// of 19 bytes, a length known here, rather than by a library call per field.
 char* PutReal(char* at, double value)
 {
-    return PutRight<19, kExponentTextRoom>(at, [value](char* text) { return WriteExponentText(text, value); });
+    constexpr size_t kWidth = 19;
+    char text[kWidth + kExponentTextRoom];
+    std::memset(text, ' ', kWidth);
+    const char* end = WriteExponentText(text + kWidth, value);
+    const auto length = static_cast<size_t>(end - (text + kWidth));
+    if (length <= kWidth) {
+        std::memcpy(at, end - kWidth, kWidth);
+        return at + kWidth;
+    }
+    std::memcpy(at, text + kWidth, length);
+    return at + length;
 }
 
 // The node line of an id and a position with its line end, in at most
