@@ -1,6 +1,7 @@
 #include "base/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <climits>
@@ -93,6 +94,144 @@ String GeneralText(double value, int digits, int width)
 String FixedText(double value, int digits, int width)
 {
     return PrintfText(value, std::chars_format::fixed, digits, width);
+}
+
+namespace {
+
+// "00" to "99", two characters each.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+char* PutDigitPair(char* at, unsigned value)
+{
+    std::memcpy(at, kDigitPairs.data() + 2 * value, 2);
+    return at + 2;
+}
+
+// The mantissa digits d.ddddddddddd of a twelve-digit whole number and the
+// exponent, as %.11e writes them.
+char* PutExponentForm(char* at, std::uint64_t digits, int exponent)
+{
+    const auto high = static_cast<unsigned>(digits / 100000000); // the first four digits
+    const auto low = static_cast<unsigned>(digits % 100000000);  // the last eight
+    *at++ = static_cast<char>('0' + high / 1000);
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + high / 100 % 10);
+    at = PutDigitPair(at, high % 100);
+    at = PutDigitPair(at, low / 1000000);
+    at = PutDigitPair(at, low / 10000 % 100);
+    at = PutDigitPair(at, low / 100 % 100);
+    at = PutDigitPair(at, low % 100);
+    *at++ = 'e';
+    *at++ = exponent < 0 ? '-' : '+';
+    return PutDigitPair(at, static_cast<unsigned>(exponent < 0 ? -exponent : exponent));
+}
+
+#ifdef __SIZEOF_INT128__
+__extension__ typedef unsigned __int128 Wide;
+
+// 5^k for k up to 27, the largest power a 64-bit word holds.
+constexpr auto kPowersOfFive = [] {
+    std::array<std::uint64_t, 28> powers{};
+    powers[0] = 1;
+    for (size_t k = 1; k < powers.size(); ++k)
+        powers[k] = powers[k - 1] * 5;
+    return powers;
+}();
+
+// A normal finite value from about 1e-16 up to 1e12 (every coordinate a mesh
+// normally has) rounded to twelve significant digits in exact integer
+// arithmetic: the value is m * 2^e2 (m of 53 bits), and m * 5^k * 2^(e2 + k)
+// is the value times 10^k, whose whole part and remainder a 128-bit product
+// and a shift give exactly. The rounding is to nearest, a tie to the even
+// digit, as the general conversion rounds the exact binary value. Null for
+// any other value.
+char* PutExponentExact(char* at, double value)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+    if (biased == 0 || biased == 0x7ff)
+        return nullptr;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int e2 = biased - 1075;
+    constexpr std::uint64_t kLow = 100000000000;   // 10^11
+    constexpr std::uint64_t kHigh = 1000000000000; // 10^12
+    // floor(log10(2^(biased - 1023))): the value's decimal exponent or one less.
+    int exponent = ((biased - 1023) * 78913) >> 18;
+    int k = 11 - exponent;
+    if (k < 0 || k >= static_cast<int>(kPowersOfFive.size()))
+        return nullptr;
+    // Within the range the shift lies between 12 and 80.
+    int shift = -(e2 + k);
+    Wide product = static_cast<Wide>(m) * kPowersOfFive[static_cast<size_t>(k)];
+    auto whole = static_cast<std::uint64_t>(product >> shift);
+    if (whole >= kHigh) {
+        if (k == 0)
+            return nullptr;
+        ++exponent;
+        --k;
+        ++shift;
+        product = static_cast<Wide>(m) * kPowersOfFive[static_cast<size_t>(k)];
+        whole = static_cast<std::uint64_t>(product >> shift);
+    }
+    const Wide rest = product - (static_cast<Wide>(whole) << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    std::uint64_t digits = whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
+    if (digits == kHigh) {
+        digits = kLow;
+        ++exponent;
+    }
+    if (bits >> 63 != 0)
+        *at++ = '-';
+    return PutExponentForm(at, digits, exponent);
+}
+#endif
+
+} // namespace
+
+char* WriteExponentText(char* text, double value)
+{
+    if (value == 0.0) {
+        char* at = text;
+        if (std::signbit(value))
+            *at++ = '-';
+        return PutExponentForm(at, 0, 0);
+    }
+#ifdef __SIZEOF_INT128__
+    if (char* end = PutExponentExact(text, value))
+        return end;
+#endif
+    return std::to_chars(text, text + kExponentTextRoom, value, std::chars_format::scientific, 11).ptr;
+}
+
+char* WriteIdField(char* text, int value)
+{
+    constexpr int kWidth = 8;
+    if (value >= 0 && value < 100000000) {
+        // Eight digits from the pairs, the leading zeros but the last made blanks.
+        const auto whole = static_cast<unsigned>(value);
+        PutDigitPair(text, whole / 1000000);
+        PutDigitPair(text + 2, whole / 10000 % 100);
+        PutDigitPair(text + 4, whole / 100 % 100);
+        PutDigitPair(text + 6, whole % 100);
+        for (int i = 0; i < kWidth - 1 && text[i] == '0'; ++i)
+            text[i] = ' ';
+        return text + kWidth;
+    }
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto length = static_cast<int>(end - digits);
+    char* at = text;
+    for (int i = length; i < kWidth; ++i)
+        *at++ = ' ';
+    std::memcpy(at, digits, static_cast<std::size_t>(length));
+    return at + length;
 }
 
 void WriteRoundTrip(std::ostream& out, double value)

@@ -20,6 +20,20 @@ constexpr int kNumberTextRoom = 400;
 char* WriteGeneralText(char* text, double value, int digits);
 /// The text of printf's "%<width>.<digits>f" in the C locale (right-aligned in width).
 String FixedText(double value, int digits, int width = 0);
+/// Room enough for any text of WriteExponentText ("-1.23456789012e-308").
+constexpr int kExponentTextRoom = 24;
+/// The text of std::to_chars(value, scientific, 11), byte for byte (printf's
+/// "%.11e" in the C locale: "1.25000000000e+00", "-3.00000000000e-07"),
+/// written into text, which has room for kExponentTextRoom characters; returns
+/// the text's end (no NUL is added). The reals of the large decks go through
+/// here, millions of them: the values of meshes are written far faster than
+/// by the general conversion.
+char* WriteExponentText(char* text, double value);
+/// value as printf's "%8d" writes it (right-aligned in eight characters,
+/// more when it has more) into text, which has room for 12 characters;
+/// returns the text's end (no NUL is added). The ids of the large decks'
+/// node and element lines go through here.
+char* WriteIdField(char* text, int value);
 /// Writes RoundTripText(value) to the stream without touching its state.
 void WriteRoundTrip(std::ostream& out, double value);
 

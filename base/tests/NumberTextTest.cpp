@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -243,4 +245,133 @@ TEST(NumberText, WholeTextParsingEqualsFromChars)
         if (round % 8 == 0)
             ExpectLeadingLikeFromChars(text.c_str());
     }
+}
+
+namespace {
+
+std::string ExponentText(double value)
+{
+    char text[kExponentTextRoom];
+    return std::string(text, WriteExponentText(text, value));
+}
+
+std::string ToCharsExponentText(double value)
+{
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 11).ptr);
+}
+
+} // namespace
+
+TEST(NumberText, ExponentTextEdges)
+{
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double smallest = std::numeric_limits<double>::min();
+    const double largest = std::numeric_limits<double>::max();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case { double value; const char* text; };
+    const Case cases[] = {
+        {0.0, "0.00000000000e+00"},
+        {-0.0, "-0.00000000000e+00"},
+        {1.0, "1.00000000000e+00"},
+        {-2.5, "-2.50000000000e+00"},
+        {0.1, "1.00000000000e-01"},
+        {1.0 / 3.0, "3.33333333333e-01"},
+        {2.0 / 3.0, "6.66666666667e-01"},
+        {-3e-7, "-3.00000000000e-07"},
+        // Exact ties of the thirteenth digit go to the even twelfth.
+        {123456789012.5, "1.23456789012e+11"},
+        {123456789013.5, "1.23456789014e+11"},
+        {12345678901.25, "1.23456789012e+10"},
+        {-12345678901.75, "-1.23456789018e+10"},
+        // Rounding up carries into the exponent.
+        {999999999999.5, "1.00000000000e+12"},
+        {999999999998.5, "9.99999999998e+11"},
+        {9.999999999996, "1.00000000000e+01"},
+        {9.999999999994, "9.99999999999e+00"},
+        {9.999999999996e-17, "1.00000000000e-16"},
+        // Beyond the quick way's range.
+        {1e12, "1.00000000000e+12"},
+        {1234567890125.0, "1.23456789012e+12"},
+        {1e-17, "1.00000000000e-17"},
+        {1.5e300, "1.50000000000e+300"},
+        {-2.5e-300, "-2.50000000000e-300"},
+        {tiny, "4.94065645841e-324"},
+        {smallest, "2.22507385851e-308"},
+        {largest, "1.79769313486e+308"},
+        {infinity, "inf"},
+        {-infinity, "-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ExponentText(c.value), c.text);
+        EXPECT_EQ(ExponentText(c.value), ToCharsExponentText(c.value));
+    }
+    // Powers of ten and their neighbours one unit in the last place away,
+    // across the quick way's range and beyond it.
+    for (int power = -20; power <= 16; ++power) {
+        const double value = std::pow(10.0, power);
+        for (const double near : {std::nextafter(value, 0.0), value, std::nextafter(value, infinity)})
+            for (const double sign : {1.0, -1.0}) {
+                SCOPED_TRACE(power);
+                EXPECT_EQ(ExponentText(sign * near), ToCharsExponentText(sign * near));
+            }
+    }
+}
+
+// Millions of values against the general conversion: random bits over every
+// exponent, random mantissas over the exponents of the quick way's range and
+// a little beyond, and grid values as meshes have them.
+TEST(NumberText, ExponentTextEqualsToChars)
+{
+    long mismatches = 0;
+    const auto check = [&mismatches](double value) {
+        const std::string ours = ExponentText(value);
+        const std::string expected = ToCharsExponentText(value);
+        if (ours != expected && ++mismatches <= 10)
+            ADD_FAILURE() << std::hexfloat << value << ": " << ours << " instead of " << expected;
+    };
+    std::mt19937_64 generator(2027);
+    for (int i = 0; i < 1000000; ++i)
+        check(std::bit_cast<double>(generator()));
+    for (int i = 0; i < 1500000; ++i) {
+        const std::uint64_t biased = 1023 - 60 + generator() % 104; // about 1e-18 to 1e13
+        check(std::bit_cast<double>((generator() & 0x800fffffffffffff) | biased << 52));
+    }
+    for (int k = -100000; k <= 100000; ++k) {
+        check(k / 12.0);
+        for (int power = -18; power <= 13; power += 3)
+            check(k / 6.0 * std::pow(10.0, power));
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// The id fields of the deck lines: eight digits from pairs with the leading
+// zeros made blanks, any other value through the general conversion.
+TEST(NumberText, IdFieldMatchesPrintf8d)
+{
+    const auto field = [](int value) {
+        char text[12];
+        return std::string(text, WriteIdField(text, value));
+    };
+    const auto printed = [](int value) { return std::string(String::Format("%8d", value).CStr()); };
+    EXPECT_EQ(field(0), "       0");
+    EXPECT_EQ(field(10), "      10");
+    EXPECT_EQ(field(12345678), "12345678");
+    EXPECT_EQ(field(100000000), "100000000");
+    EXPECT_EQ(field(-1), "      -1");
+    for (const int value : {1, 9, 99, 100, 9999999, 10000000, 99999999, -99999999, -100000000, INT_MAX, INT_MIN})
+        EXPECT_EQ(field(value), printed(value)) << value;
+    long mismatches = 0;
+    const auto check = [&](int value) {
+        if (field(value) != printed(value) && ++mismatches <= 10)
+            ADD_FAILURE() << value << ": \"" << field(value) << "\"";
+    };
+    for (int value = -1000; value <= 200000; ++value)
+        check(value);
+    std::mt19937 generator(8);
+    for (int i = 0; i < 200000; ++i)
+        check(static_cast<int>(generator()));
+    EXPECT_EQ(mismatches, 0);
 }

@@ -1,7 +1,7 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
 #include "solvers/abaqus/AbaqusWriteSupport.h"
 
-#include <charconv>
+#include "base/NumberText.h"
 
 namespace ZTools {
 
@@ -44,9 +44,8 @@ AbaqusDeckWriter::AbaqusDeckWriter(std::ostream& out, FemModel& model, const Aba
 String AbaqusDeckWriter::Real(double value)
 {
     // Independent of the locale; the solvers read at most 20 characters.
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 11);
-    return String(text, static_cast<int>(result.ptr - text));
+    char text[kExponentTextRoom];
+    return String(text, static_cast<int>(WriteExponentText(text, value) - text));
 }
 
 void AbaqusDeckWriter::Line(const char* text)

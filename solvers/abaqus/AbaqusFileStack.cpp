@@ -64,29 +64,6 @@ ByteClass ClassOf(char c)
     return kByteClasses[static_cast<unsigned char>(c)];
 }
 
-// The first comma or line end from p on.
-const char* CommaOrLineEnd(const char* p)
-{
-#if defined(__SSE2__)
-    for (;; p += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i comma = _mm_cmpeq_epi8(block, _mm_set1_epi8(','));
-        const __m128i zero = _mm_cmpeq_epi8(block, _mm_setzero_si128());
-        const __m128i feed = _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'));
-        const __m128i carriage = _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'));
-        const __m128i ff = _mm_cmpeq_epi8(block, _mm_set1_epi8('\xff'));
-        const __m128i any = _mm_or_si128(_mm_or_si128(comma, zero), _mm_or_si128(_mm_or_si128(feed, carriage), ff));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(any));
-        if (mask != 0)
-            return p + __builtin_ctz(mask);
-    }
-#else
-    while (ClassOf(*p) == ByteClass::Text || ClassOf(*p) == ByteClass::Blank)
-        ++p;
-    return p;
-#endif
-}
-
 // Hands each field of a line without quotes to field(start, length): the
 // line is split at its commas with each field's blanks dropped at both ends,
 // one table look-up a byte. An empty field starts at the comma or line end
@@ -143,13 +120,83 @@ void AbaqusFileIterator::SplitLine()
     ForEachPlainField(Line(), [this](const char* start, std::size_t length) { AppendField(start, length); });
 }
 
-// Only the starts are wanted, so each field's end is found as the first
-// comma or line end after its start, sixteen bytes at a time where the
-// processor can; the line buffer holds sixteen readable bytes from any of
-// its characters on.
+#if defined(__SSE2__)
+namespace {
+
+// Sixteen bytes of a line classified at once: bit i of each mask for byte i.
+struct BlockClasses {
+    unsigned end;   // line ends
+    unsigned comma;
+    unsigned blank; // blanks and tabs
+    unsigned quote;
+};
+
+BlockClasses ClassifyBlock(const char* p)
+{
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto is = [&block](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
+    const __m128i end = _mm_or_si128(_mm_or_si128(is('\0'), is('\n')), _mm_or_si128(is('\r'), is('\xff')));
+    const auto bits = [](__m128i mask) { return static_cast<unsigned>(_mm_movemask_epi8(mask)); };
+    return {bits(end), bits(is(',')), bits(_mm_or_si128(is(' '), is('\t'))), bits(is('"'))};
+}
+
+} // namespace
+#endif
+
+// Only the starts are wanted. The line is classified sixteen bytes at a time
+// where the processor can (the line buffer holds sixteen readable bytes from
+// any of its characters on, and no block after the line end is read): each
+// field's start is then the first byte that is no blank, and its end the
+// first comma or line end after that, found in the block's masks without a
+// look at each byte. Quotes are found in the same pass.
 int AbaqusFileIterator::FieldStarts(std::vector<const char*>& starts) const
 {
     starts.clear();
+#if defined(__SSE2__)
+    const char* const line = Line();
+    // Whether the bytes up to here began a field whose comma or line end is
+    // still to come; else the next byte that is no blank starts a field.
+    bool inField = false;
+    for (const char* block = line;; block += 16) {
+        const BlockClasses classes = ClassifyBlock(block);
+        const unsigned beforeEnd = classes.end != 0 ? (classes.end & (0u - classes.end)) - 1 : 0xffffu;
+        if ((classes.quote & beforeEnd) != 0) {
+            starts.clear();
+            return -1;
+        }
+        unsigned from = 0xffffu;   // the bytes of the block from where the search goes on
+        for (;;) {
+            const unsigned found = from & (inField ? classes.comma | classes.end : ~classes.blank);
+            if (found == 0)
+                break;
+            const int at = __builtin_ctz(found);
+            const unsigned bit = 1u << at;
+            from = (~0u << (at + 1)) & 0xffffu;
+            if (inField && (classes.comma & bit) != 0) {
+                inField = false;
+                continue;
+            }
+            if ((classes.end & bit) != 0) {
+                // The line end: after a comma it ends an empty last field; a
+                // line of blanks has none. A quote after a byte that ends the
+                // line early still sends the line to Field.
+                const char* end = block + at;
+                const char* last = line + LineLength();
+                if (end < last && std::memchr(end, '"', static_cast<std::size_t>(last - end)) != nullptr) {
+                    starts.clear();
+                    return -1;
+                }
+                if (!inField && !starts.empty())
+                    starts.push_back(end);
+                return static_cast<int>(starts.size());
+            }
+            // The first byte of a field that is no blank: an empty field's
+            // comma, or its text.
+            starts.push_back(block + at);
+            inField = (classes.comma & bit) == 0;
+        }
+    }
+#else
     if (HasQuote())
         return -1;
     const char* p = Line();
@@ -161,11 +208,13 @@ int AbaqusFileIterator::FieldStarts(std::vector<const char*>& starts) const
         while (ClassOf(*p) == ByteClass::Blank)
             ++p;
         starts.push_back(p);
-        p = CommaOrLineEnd(p);
+        while (ClassOf(*p) == ByteClass::Text || ClassOf(*p) == ByteClass::Blank)
+            ++p;
         if (*p != ',')
             return static_cast<int>(starts.size());
         ++p;
     }
+#endif
 }
 
 // One pass over the line in five states: start, in a field, after a comma,

@@ -3,12 +3,12 @@
 
 #include "base/IdSort.h"
 #include "base/Logger.h"
+#include "base/NumberText.h"
 #include "base/Prefetch.h"
 #include "base/TextCatalog.h"
 #include "femodel/NodePositions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -23,30 +23,29 @@ namespace {
 // The fields of the node and element lines, formatted straight into a line
 // buffer: these lines are nearly the whole deck of a large model.
 
-// The text right-aligned in width characters (never cut).
-char* PutRight(char* at, const char* text, int length, int width)
-{
-    for (int i = length; i < width; ++i)
-        *at++ = ' ';
-    std::memcpy(at, text, static_cast<size_t>(length));
-    return at + length;
-}
-
 // An id as "%8d" writes it.
 char* PutId(char* at, int id)
 {
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, id);
-    return PutRight(at, digits, static_cast<int>(result.ptr - digits), 8);
+    return WriteIdField(at, id);
 }
 
 // A real as every real of the deck is written (AbaqusDeckWriter::Real),
-// right-aligned in 19 characters.
+// right-aligned in 19 characters (never cut). The text is written behind 19
+// blanks into a scratch buffer, so that a text that fits is placed by a copy
+// of 19 bytes, a length known here, rather than by a library call per field.
 char* PutReal(char* at, double value)
 {
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 11);
-    return PutRight(at, digits, static_cast<int>(result.ptr - digits), 19);
+    constexpr size_t kWidth = 19;
+    char text[kWidth + kExponentTextRoom];
+    std::memset(text, ' ', kWidth);
+    const char* end = WriteExponentText(text + kWidth, value);
+    const auto length = static_cast<size_t>(end - (text + kWidth));
+    if (length <= kWidth) {
+        std::memcpy(at, end - kWidth, kWidth);
+        return at + kWidth;
+    }
+    std::memcpy(at, text + kWidth, length);
+    return at + length;
 }
 
 // The node line of an id and a position with its line end, in at most

@@ -132,7 +132,9 @@ void AbaqusDeckWriter::WriteNodeSet(const String& name, const List<int>& ids, bo
     const String upper = name.Upper();
     if (ids.Count() == 0 || writtenNodeSets.Contains(upper))
         return;
-    List<int> kept;
+    // Room for every id at once: the set of all nodes of a large model
+    // would otherwise be copied up through a score of growing lists.
+    List<int> kept(ids.Count());
     for (int i = 0; i < ids.Count(); ++i) {
         if (!(options.elem_order == 1 && midsideNodes.Contains(ids[i])))
             kept.Append(ids[i]);
@@ -241,7 +243,7 @@ void AbaqusDeckWriter::WriteNodeSets()
         Line("*Nset,Nset=all_nodes,generate");
         Line(String::Format("    1, %d", model.maxNodeIdInUse));
     } else {
-        List<int> all;
+        List<int> all(model.nodes.Count());
         for (auto entry : model.nodes)
             all.Append(entry.key);
         WriteNodeSet("all_nodes", all, false);

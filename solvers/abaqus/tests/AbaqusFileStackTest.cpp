@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +68,13 @@ TEST(AbaqusFileIterator, SplitsAtCommasOutsideQuotes)
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,", {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", ""}},
         {"                                                                      x ,y", {"x", "y"}},
         {"1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025", {"1000", "1001", "1002", "1003", "1004", "1005", "1006", "1007", "1008", "1009", "1010", "1011", "1012", "1013", "1014", "1015", "1016", "1017", "1018", "1019", "1020", "1021", "1022", "1023", "1024", "1025"}},
+        // Fields, blank runs and commas across the sixteen-byte blocks the cut
+        // classifies at once, and a quote after a byte that ends the line early.
+        {"     123,  1.23456789012e+00,  -4.00000000000e-01", {"123", "1.23456789012e+00", "-4.00000000000e-01"}},
+        {"               ,                ,x", {"", "", "x"}},
+        {"abcdefghijklmno,                 ", {"abcdefghijklmno", ""}},
+        {"x                               ", {"x"}},
+        {"1,2\xff\"3", {"1", "2"}},
         {"1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, \"p, q\"", {"1000", "1001", "1002", "1003", "1004", "1005", "1006", "1007", "1008", "1009", "1010", "1011", "1012", "1013", "1014", "1015", "1016", "1017", "1018", "1019", "1020", "1021", "1022", "1023", "1024", "1025", "\"p, q\""}},
     };
     TempDirectory dir;
@@ -91,6 +100,51 @@ TEST(AbaqusFileIterator, SplitsAtCommasOutsideQuotes)
         }
         EXPECT_EQ(cut.EndsWithComma(), c.fields.size() > 1 && c.fields.back().empty());
     }
+}
+
+// The in-place cut of random lines of the bytes that matter to it gives the
+// fields the split gives, or hands a line with a quote to the split.
+TEST(AbaqusFileIterator, FieldStartsAgreeWithTheSplit)
+{
+    std::mt19937 random(20270101);
+    const char alphabet[] = {'1', '2', 'e', '-', '.', ' ', ' ', ' ', '\t', ',', ',', '\xff', '\r'};
+    std::string deck;
+    for (int line = 0; line < 3000; ++line) {
+        const int length = std::uniform_int_distribution<int>(0, 90)(random);
+        std::string text = "1";   // no keyword or comment line
+        for (int i = 0; i < length; ++i)
+            text += alphabet[std::uniform_int_distribution<std::size_t>(0, sizeof alphabet - 1)(random)];
+        // A line in ten has a quote somewhere.
+        if (line % 10 == 0)
+            text.insert(std::uniform_int_distribution<std::size_t>(1, text.size())(random), 1, '"');
+        deck += text + "\n";
+    }
+    std::istringstream in(deck);
+    AbaqusFileIterator lines(in, "test");
+    std::vector<const char*> starts;
+    int checked = 0;
+    for (lines.NextLine(); lines.More(); lines.NextLine()) {
+        SCOPED_TRACE(lines.Line());
+        const int count = lines.FieldStarts(starts);
+        const bool quoted = std::memchr(lines.Line(), '"', static_cast<std::size_t>(lines.LineLength())) != nullptr;
+        if (quoted) {
+            EXPECT_EQ(count, -1);
+            continue;
+        }
+        ++checked;
+        const std::vector<std::string> fields = Fields(lines);
+        ASSERT_EQ(count, static_cast<int>(fields.size()));
+        for (int i = 0; i < count; ++i) {
+            const std::string& field = fields[static_cast<std::size_t>(i)];
+            const std::string text = starts[static_cast<std::size_t>(i)];
+            EXPECT_EQ(text.substr(0, field.size()), field) << "field " << i;
+            // After the field's text only blanks up to its comma or the line end.
+            const std::size_t next = text.find_first_of(std::string(",\r\xff", 3));
+            EXPECT_EQ(text.substr(field.size(), next - field.size()).find_first_not_of(" \t"), std::string::npos)
+                << "field " << i;
+        }
+    }
+    EXPECT_GT(checked, 500);
 }
 
 TEST(AbaqusFileIterator, JoinsKeywordContinuationsHidesCommentsShiftsIndentedKeywords)
