@@ -209,11 +209,13 @@ private:
     mutable bool globalTolerancePending = false;
     /// Whether the global model has a measurable edge: -1 not yet known.
     mutable int globalHasEdge = -1;
-    /// The cut's node sides and selected elements.
+    /// The cut's node sides of the ids sideCodes has no place for, and its
+    /// selected elements.
     IdMap sides;
     IdSet selection;
     /// The node sides by id from firstSideCode on, where the node ids are
-    /// dense; sides holds the same.
+    /// dense (-1 for an id without a side); empty otherwise. Look sides up
+    /// through NodeSide.
     std::vector<signed char> sideCodes;
     int firstSideCode = 0;
 };
