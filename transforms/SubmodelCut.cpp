@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ZTools {
@@ -203,7 +204,33 @@ private:
 
 } // namespace
 
+void SubmodelMerger::ElemLoan::Exchange() noexcept
+{
+    for (auto& [owner, holder] : lent) {
+        std::swap(owner->nodes, holder->nodes);
+        std::swap(owner->attrs, holder->attrs);
+    }
+}
+
+void SubmodelMerger::ElemLoan::Return() noexcept
+{
+    Exchange();
+    lent.clear();
+}
+
 void SubmodelMerger::CutSubmodel(const FemModel& full, const List<int>& selected, FemModel& local, FemModel& global)
+{
+    Cut(full, selected, local, global, nullptr, nullptr);
+}
+
+void SubmodelMerger::CutSubmodel(FemModel& full, const List<int>& selected, FemModel& local, FemModel& global,
+                                 ElemLoan& loan)
+{
+    Cut(full, selected, local, global, &full, &loan);
+}
+
+void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemModel& local, FemModel& global,
+                         FemModel* lender, ElemLoan* loan)
 {
     selection.Clear();
     sides.Clear();
@@ -226,7 +253,17 @@ void SubmodelMerger::CutSubmodel(const FemModel& full, const List<int>& selected
     full.elems.WalkAhead([](int, const FemModel::Elem& soon) { PrefetchNodeList(soon); },
                          [&](int id, const FemModel::Elem& elem) {
                              const bool isLocal = selection.Contains(id);
-                             (isLocal ? localElems : globalElems).push_back({id, elem});
+                             std::vector<Pair<int, FemModel::Elem>>& part = isLocal ? localElems : globalElems;
+                             if (lender) {
+                                 // The node list and attributes come on loan
+                                 // once the records are in their tables.
+                                 Pair<int, FemModel::Elem>& bare = part.emplace_back();
+                                 bare.first = id;
+                                 bare.second.propId = elem.propId;
+                                 bare.second.type = elem.type;
+                             } else {
+                                 part.push_back({id, elem});
+                             }
                              for (int node : elem.nodes) {
                                  const int side = found.Side(node);
                                  if (side < 0)
@@ -254,6 +291,20 @@ void SubmodelMerger::CutSubmodel(const FemModel& full, const List<int>& selected
     global.AddElems(globalElems.data(), static_cast<int>(globalElems.size()));
     localElems = {};
     globalElems = {};
+    if (lender) {
+        // Every record is in place before anything is lent, so that nothing
+        // is out on loan but what the loan will give back.
+        std::vector<Pair<FemModel::Elem*, FemModel::Elem*>>& lent = loan->lent;
+        lent.reserve(static_cast<std::size_t>(local.elems.Count() + global.elems.Count()));
+        for (FemModel* holder : {&local, &global}) {
+            holder->elems.WalkAhead([&](int id, const FemModel::Elem&) { lender->elems.Prefetch(id); },
+                                    [&](int id, FemModel::Elem& elem) {
+                                        if (FemModel::Elem* owner = lender->elems.Find(id))
+                                            lent.push_back({owner, &elem});
+                                    });
+        }
+        loan->Exchange();
+    }
 
     std::vector<Pair<int, FemModel::Node>> localNodes;
     std::vector<Pair<int, FemModel::Node>> globalNodes;
