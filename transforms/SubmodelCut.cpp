@@ -206,7 +206,14 @@ private:
 
 void SubmodelMerger::ElemLoan::Exchange() noexcept
 {
-    for (auto& [owner, holder] : lent) {
+    // The records lie scattered: those a few places on are asked for ahead.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < lent.size(); ++i) {
+        if (i + kAhead < lent.size()) {
+            PrefetchLine(lent[i + kAhead].first);
+            PrefetchLine(lent[i + kAhead].second);
+        }
+        auto& [owner, holder] = lent[i];
         std::swap(owner->nodes, holder->nodes);
         std::swap(owner->attrs, holder->attrs);
     }
@@ -296,13 +303,21 @@ void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemMod
         // is out on loan but what the loan will give back.
         std::vector<Pair<FemModel::Elem*, FemModel::Elem*>>& lent = loan->lent;
         lent.reserve(static_cast<std::size_t>(local.elems.Count() + global.elems.Count()));
-        for (FemModel* holder : {&local, &global}) {
-            holder->elems.WalkAhead([&](int id, const FemModel::Elem&) { lender->elems.Prefetch(id); },
-                                    [&](int id, FemModel::Elem& elem) {
-                                        if (FemModel::Elem* owner = lender->elems.Find(id))
-                                            lent.push_back({owner, &elem});
-                                    });
+        for (FemModel* holder : {&local, &global})
+            for (auto entry : holder->elems)
+                lent.push_back({nullptr, &entry.value});
+        // Each owner is looked up with its bucket and then its chain asked
+        // for ahead, so that the look-ups' misses overlap.
+        constexpr std::size_t kBucketAhead = 16;
+        constexpr std::size_t kChainAhead = 8;
+        for (std::size_t i = 0; i < lent.size(); ++i) {
+            if (i + kBucketAhead < lent.size())
+                lender->elems.Prefetch(lent[i + kBucketAhead].second->id);
+            if (i + kChainAhead < lent.size())
+                lender->elems.PrefetchFirst(lent[i + kChainAhead].second->id);
+            lent[i].first = lender->elems.Find(lent[i].second->id);
         }
+        std::erase_if(lent, [](const auto& pair) { return pair.first == nullptr; });
         loan->Exchange();
     }
 
