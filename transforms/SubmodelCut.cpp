@@ -233,6 +233,7 @@ void SubmodelMerger::CutSubmodel(const FemModel& full, const List<int>& selected
 void SubmodelMerger::CutSubmodel(FemModel& full, const List<int>& selected, FemModel& local, FemModel& global,
                                  ElemLoan& loan)
 {
+    loan.Return();
     Cut(full, selected, local, global, &full, &loan);
 }
 

@@ -405,6 +405,15 @@ TEST(SubmodelCut, ALentCutMakesTheCopiedModelsAndGivesTheListsBack)
         EXPECT_EQ(ElemRows(local), ElemRows(c.local));
         EXPECT_EQ(ElemRows(global), ElemRows(c.global));
         EXPECT_EQ(c.full.elems.Get(c.ElemAt(1, 1, 1)).nodes.Count(), 0);
+
+        // A loan cut again gives back what it held before it lends anew.
+        FemModel local2;
+        FemModel global2;
+        merger.CutSubmodel(c.full, c.selected, local2, global2, loan);
+        EXPECT_EQ(ElemRows(local2), ElemRows(c.local));
+        EXPECT_EQ(local2.nodes.Count(), c.local.nodes.Count());
+        EXPECT_EQ(local.elems.Get(c.ElemAt(1, 1, 1)).nodes.Count(), 0);
+        loan.Return();
     }
     // The loan is over: the full model has its own again, the two models none.
     EXPECT_EQ(ElemRows(c.full), fullRows);
