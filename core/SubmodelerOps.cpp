@@ -165,11 +165,15 @@ void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, in
     const bool writeSubmodel = submodelOnly || !globalOnly;
     const bool writeGlobal = globalOnly || !submodelOnly;
     {
-        // The two models live only while their decks are written.
+        // The two models live only while their decks are written. Each
+        // element is in one of them, which holds the whole model's node list
+        // and attributes of it on loan instead of a copy; the loan ends
+        // first, on every path out, and the whole model is as before.
         ZTools::FemModel submodel;
         ZTools::FemModel global;
         ZTools::SubmodelMerger splitter;
-        splitter.CutSubmodel(*femModel, selectedElems, submodel, global);
+        ZTools::SubmodelMerger::ElemLoan loan;
+        splitter.CutSubmodel(*femModel, selectedElems, submodel, global, loan);
 
         // Both decks go into their places only once both are written: a
         // failed cut leaves the decks of an earlier cut whole and a pair.

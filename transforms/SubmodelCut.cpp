@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ZTools {
@@ -176,12 +177,13 @@ public:
     /// The ids in the order they first got a side code.
     const std::vector<int>& Order() const { return order; }
     /// Hands the array of codes over (empty where the ids are not dense),
-    /// with the id of its first place.
-    void TakeCodes(std::vector<signed char>& out, int& first)
+    /// with the id of its first place, and the codes of the ids outside it.
+    void TakeCodes(std::vector<signed char>& out, int& first, Dict<int, int>& outside)
     {
         out = std::move(codes);
         first = firstId;
         codes.clear();
+        outside = std::move(others);
     }
 
 private:
@@ -202,7 +204,41 @@ private:
 
 } // namespace
 
+void SubmodelMerger::ElemLoan::Exchange() noexcept
+{
+    // The records lie scattered: those a few places on are asked for ahead.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < lent.size(); ++i) {
+        if (i + kAhead < lent.size()) {
+            PrefetchLine(lent[i + kAhead].first);
+            PrefetchLine(lent[i + kAhead].second);
+        }
+        auto& [owner, holder] = lent[i];
+        std::swap(owner->nodes, holder->nodes);
+        std::swap(owner->attrs, holder->attrs);
+    }
+}
+
+void SubmodelMerger::ElemLoan::Return() noexcept
+{
+    Exchange();
+    lent.clear();
+}
+
 void SubmodelMerger::CutSubmodel(const FemModel& full, const List<int>& selected, FemModel& local, FemModel& global)
+{
+    Cut(full, selected, local, global, nullptr, nullptr);
+}
+
+void SubmodelMerger::CutSubmodel(FemModel& full, const List<int>& selected, FemModel& local, FemModel& global,
+                                 ElemLoan& loan)
+{
+    loan.Return();
+    Cut(full, selected, local, global, &full, &loan);
+}
+
+void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemModel& local, FemModel& global,
+                         FemModel* lender, ElemLoan* loan)
 {
     selection.Clear();
     sides.Clear();
@@ -212,9 +248,9 @@ void SubmodelMerger::CutSubmodel(const FemModel& full, const List<int>& selected
 
     // Nodes and elements go into the two models at once, in the order single
     // adds would take: each table grows once, and no chain is searched. The
-    // side of each node is found in an array by id first; the side table then
-    // takes the nodes in the order they first got a side, as when it was
-    // filled along the way.
+    // side of each node is found in an array by id first; the nodes then go
+    // into the models in the order of a side table filled in the order they
+    // first got a side, as when one was filled along the way.
     NodeSides found(full.nodes);
     std::vector<Pair<int, FemModel::Elem>> localElems;
     std::vector<Pair<int, FemModel::Elem>> globalElems;
@@ -225,7 +261,17 @@ void SubmodelMerger::CutSubmodel(const FemModel& full, const List<int>& selected
     full.elems.WalkAhead([](int, const FemModel::Elem& soon) { PrefetchNodeList(soon); },
                          [&](int id, const FemModel::Elem& elem) {
                              const bool isLocal = selection.Contains(id);
-                             (isLocal ? localElems : globalElems).push_back({id, elem});
+                             std::vector<Pair<int, FemModel::Elem>>& part = isLocal ? localElems : globalElems;
+                             if (lender) {
+                                 // The node list and attributes come on loan
+                                 // once the records are in their tables.
+                                 Pair<int, FemModel::Elem>& bare = part.emplace_back();
+                                 bare.first = id;
+                                 bare.second.propId = elem.propId;
+                                 bare.second.type = elem.type;
+                             } else {
+                                 part.push_back({id, elem});
+                             }
                              for (int node : elem.nodes) {
                                  const int side = found.Side(node);
                                  if (side < 0)
@@ -241,16 +287,10 @@ void SubmodelMerger::CutSubmodel(const FemModel& full, const List<int>& selected
     for (const auto entry : full.nativeNodes)
         found.SetSide(entry.key, ReferenceSide);
     std::size_t localCount = 0, globalCount = 0;
-    {
-        std::vector<Pair<int, int>> entries;
-        entries.reserve(found.Order().size());
-        for (int id : found.Order()) {
-            const int side = found.Side(id);
-            entries.push_back({id, side});
-            localCount += side == LocalSide || side == BothSides;
-            globalCount += side == GlobalSide || side == BothSides;
-        }
-        sides.AddAll(entries.data(), static_cast<int>(entries.size()));
+    for (int id : found.Order()) {
+        const int side = found.Side(id);
+        localCount += side == LocalSide || side == BothSides;
+        globalCount += side == GlobalSide || side == BothSides;
     }
 
     local.Clear();
@@ -259,36 +299,70 @@ void SubmodelMerger::CutSubmodel(const FemModel& full, const List<int>& selected
     global.AddElems(globalElems.data(), static_cast<int>(globalElems.size()));
     localElems = {};
     globalElems = {};
+    if (lender) {
+        // Every record is in place before anything is lent, so that nothing
+        // is out on loan but what the loan will give back.
+        std::vector<Pair<FemModel::Elem*, FemModel::Elem*>>& lent = loan->lent;
+        lent.reserve(static_cast<std::size_t>(local.elems.Count() + global.elems.Count()));
+        for (FemModel* holder : {&local, &global})
+            for (auto entry : holder->elems)
+                lent.push_back({nullptr, &entry.value});
+        // Each owner is looked up with its bucket and then its chain asked
+        // for ahead, so that the look-ups' misses overlap.
+        constexpr std::size_t kBucketAhead = 16;
+        constexpr std::size_t kChainAhead = 8;
+        for (std::size_t i = 0; i < lent.size(); ++i) {
+            if (i + kBucketAhead < lent.size())
+                lender->elems.Prefetch(lent[i + kBucketAhead].second->id);
+            if (i + kChainAhead < lent.size())
+                lender->elems.PrefetchFirst(lent[i + kChainAhead].second->id);
+            lent[i].first = lender->elems.Find(lent[i].second->id);
+        }
+        std::erase_if(lent, [](const auto& pair) { return pair.first == nullptr; });
+        loan->Exchange();
+    }
 
     std::vector<Pair<int, FemModel::Node>> localNodes;
     std::vector<Pair<int, FemModel::Node>> globalNodes;
     localNodes.reserve(localCount);
     globalNodes.reserve(globalCount);
-    sides.WalkAhead([&found](int id, int) { found.Prefetch(id); }, [&](int id, int side) {
-        if (id <= 0)
-            return;
-        if (side == ReferenceSide) {
-            global.AddNativeNode(id, full.nativeNodes.Get(id));
-            return;
+    {
+        // Only the walk order of such a side table is needed, not the table.
+        const std::vector<int>& ids = found.Order();
+        const std::vector<int> walk =
+            IdMap::FreshOrder(static_cast<int>(ids.size()), [&ids](int t) { return ids[static_cast<std::size_t>(t)]; });
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < walk.size(); ++i) {
+            if (i + kAhead < walk.size())
+                found.Prefetch(ids[static_cast<std::size_t>(walk[i + kAhead])]);
+            const int id = ids[static_cast<std::size_t>(walk[i])];
+            if (id <= 0)
+                continue;
+            const int side = found.Side(id);
+            if (side == ReferenceSide) {
+                global.AddNativeNode(id, full.nativeNodes.Get(id));
+                continue;
+            }
+            const FemModel::Node* node = found.Node(id);
+            if (!node)
+                continue;
+            if (side == LocalSide || side == BothSides)
+                localNodes.push_back({id, *node});
+            if (side == GlobalSide || side == BothSides)
+                globalNodes.push_back({id, *node});
         }
-        const FemModel::Node* node = found.Node(id);
-        if (!node)
-            return;
-        if (side == LocalSide || side == BothSides)
-            localNodes.push_back({id, *node});
-        if (side == GlobalSide || side == BothSides)
-            globalNodes.push_back({id, *node});
-    });
-    // The later steps look sides up by id in the array.
-    found.TakeCodes(sideCodes, firstSideCode);
+    }
+    // The later steps look sides up by id in the array, and in the table
+    // for ids outside it.
+    found.TakeCodes(sideCodes, firstSideCode, sides);
     local.AddNodes(localNodes.data(), static_cast<int>(localNodes.size()));
     global.AddNodes(globalNodes.data(), static_cast<int>(globalNodes.size()));
 
     for (const auto entry : full.nativeElems) {
         bool toGlobal = entry.value.nodes.Count() == 0;
         for (int node : entry.value.nodes) {
-            const int* side = sides.Find(node);
-            toGlobal = toGlobal || (side && (*side == GlobalSide || *side == ReferenceSide));
+            const int side = NodeSide(node);
+            toGlobal = toGlobal || side == GlobalSide || side == ReferenceSide;
         }
         FemModel& target = toGlobal ? global : local;
         target.AddNativeElem(entry.key, entry.value);

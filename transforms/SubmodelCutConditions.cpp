@@ -89,8 +89,7 @@ int SubmodelMerger::SingleTargetSide(const CutCondition& condition) const
 {
     switch (condition.targetKind) {
     case CutCondition::NodeTarget: {
-        const int* side = sides.Find(condition.targetId);
-        return side && *side == LocalSide ? LocalSide : GlobalSide;
+        return NodeSide(condition.targetId) == LocalSide ? LocalSide : GlobalSide;
     }
     case CutCondition::ElemTarget:
         return selection.Contains(condition.targetId) ? LocalSide : GlobalSide;
@@ -281,8 +280,8 @@ void SubmodelMerger::CutConstraints(const FemModel& full, FemModel& local, FemMo
 {
     const auto offLocal = [this](const List<int>& nodes) {
         for (int node : nodes) {
-            const int* side = sides.Find(node);
-            if (side && *side != LocalSide)
+            const int side = NodeSide(node);
+            if (side >= 0 && side != LocalSide)
                 return true;
         }
         return false;

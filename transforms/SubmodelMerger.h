@@ -99,6 +99,37 @@ public:
     /// Cuts full into local (the selected elements) and global (all others),
     /// both replaced; ids and names are kept, cut-surface nodes go to both.
     void CutSubmodel(const FemModel& full, const List<int>& selected, FemModel& local, FemModel& global);
+    /// The node lists and attribute tables of a full model's elements while a
+    /// cut has lent them to its local and global models: each element goes to
+    /// one model only, so the two models can hold the full model's own lists
+    /// while their decks are written instead of copies. Each goes back to its
+    /// element when the loan ends (Return, or the destructor on every path,
+    /// an exception included); the full model is then as it was. Meanwhile the
+    /// full model's elements have empty node lists and no attributes, neither
+    /// model may add or remove elements, and the loan must end before the
+    /// models do.
+    class ElemLoan {
+    public:
+        ElemLoan() = default;
+        ~ElemLoan() { Return(); }
+        ElemLoan(const ElemLoan&) = delete;
+        ElemLoan& operator=(const ElemLoan&) = delete;
+        /// Gives every lent list and table back; nothing when nothing is lent.
+        void Return() noexcept;
+        /// Whether lists are out on loan.
+        bool Lent() const { return !lent.empty(); }
+
+    private:
+        friend class SubmodelMerger;
+        /// Swaps the parts of each element with those of its holder.
+        void Exchange() noexcept;
+        /// Each element of the full model with the model's record holding its parts.
+        std::vector<Pair<FemModel::Elem*, FemModel::Elem*>> lent;
+    };
+    /// CutSubmodel with each element's node list and attribute table lent to
+    /// its model through loan (which gives back what it held first) rather
+    /// than copied: the models and their decks are the same.
+    void CutSubmodel(FemModel& full, const List<int>& selected, FemModel& local, FemModel& global, ElemLoan& loan);
     /// Whether any of the names is a surface or a node set of local (first)
     /// and of global (second).
     static Pair<bool, bool> NamePresence(const List<String>& names, const FemModel& local, const FemModel& global);
@@ -166,6 +197,9 @@ private:
     int TranslateFace(int code) const;
 
     // Cut steps.
+    /// The cut; with a loan, full's elements are lent from lender (full itself).
+    void Cut(const FemModel& full, const List<int>& selected, FemModel& local, FemModel& global, FemModel* lender,
+             ElemLoan* loan);
     void CutNodeSets(const FemModel& full, FemModel& local, FemModel& global) const;
     void CutElemSets(const FemModel& full, FemModel& local, FemModel& global) const;
     void CutSurfSets(const FemModel& full, FemModel& local, FemModel& global) const;
@@ -209,11 +243,13 @@ private:
     mutable bool globalTolerancePending = false;
     /// Whether the global model has a measurable edge: -1 not yet known.
     mutable int globalHasEdge = -1;
-    /// The cut's node sides and selected elements.
+    /// The cut's node sides of the ids sideCodes has no place for, and its
+    /// selected elements.
     IdMap sides;
     IdSet selection;
     /// The node sides by id from firstSideCode on, where the node ids are
-    /// dense; sides holds the same.
+    /// dense (-1 for an id without a side); empty otherwise. Look sides up
+    /// through NodeSide.
     std::vector<signed char> sideCodes;
     int firstSideCode = 0;
 };

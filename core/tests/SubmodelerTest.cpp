@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -162,6 +165,98 @@ TEST(Submodeler, ACutThatCannotWriteBothDecksLeavesTheOldPairWhole)
     EXPECT_EQ(ReadTextFile("rest.inp"), rest);
     for (const auto& entry : std::filesystem::directory_iterator("."))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+/// A stand-in wrapper whose deck writer fails, after writing a line, for the
+/// deck of the one name.
+class FailingWriteWrapper : public CoreTest::StandInWrapper {
+public:
+    FailingWriteWrapper(int code, CoreTest::DeckStore& store, std::string failing)
+        : StandInWrapper(code, store), failing(std::move(failing))
+    {
+    }
+    void WriteModel(const String& fileName, std::ostream& out, FemModel* model, ZTools::FemResults* results,
+                    ZCore::WrapperCore& core, int mode) override
+    {
+        StandInWrapper::WriteModel(fileName, out, model, results, core, mode);
+        if (failing == fileName.CStr())
+            throw ZCore::BadFilename(fileName);
+    }
+
+private:
+    std::string failing;
+};
+
+/// The deck the ABAQUS writer writes of the model.
+std::string AbaqusText(const FemModel& model, Z3DCore& core)
+{
+    FemModel copy(model);
+    std::ostringstream out;
+    ZCore::CodeWrapper::Create(4)->WriteModel("whole.inp", out, &copy, nullptr, core, 2);
+    return out.str();
+}
+
+/// The model holds the elements of expected, each with the same nodes and
+/// the same attributes (string ones are all the test sets).
+void ExpectSameElements(const FemModel& model, const FemModel& expected)
+{
+    ASSERT_EQ(model.elems.Count(), expected.elems.Count());
+    for (const auto entry : expected.elems) {
+        SCOPED_TRACE(entry.key);
+        const FemModel::Elem* elem = model.elems.Find(entry.key);
+        ASSERT_TRUE(elem);
+        EXPECT_EQ(std::vector<int>(elem->nodes.begin(), elem->nodes.end()),
+                  std::vector<int>(entry.value.nodes.begin(), entry.value.nodes.end()));
+        ASSERT_EQ(static_cast<bool>(elem->attrs), static_cast<bool>(entry.value.attrs));
+        if (!entry.value.attrs)
+            continue;
+        ASSERT_EQ(elem->attrs->Count(), entry.value.attrs->Count());
+        for (const auto attr : *entry.value.attrs)
+            EXPECT_STREQ(elem->attrs->GetString(attr.key), entry.value.attrs->GetString(attr.key));
+    }
+}
+
+TEST(Submodeler, TheWholeModelIsAsBeforeWhenItStaysTheCurrentOne)
+{
+    struct Case {
+        const char* what;
+        Flags flags;
+        const char* globalDeck;
+        const char* failingDeck;
+    };
+    const Case cases[] = {
+        {"submodel only", Flags{Flag(5), Flag(7)}, "rest.inp", ""},
+        {"global only", Flags{Flag(4), Flag(7)}, "rest.inp", ""},
+        {"the global deck cannot be opened", Flags{Flag(7)}, "missing/rest.inp", ""},
+        {"the local deck's writer fails", Flags{Flag(7)}, "rest.inp", "local.inp"},
+        {"the global deck's writer fails", Flags{Flag(7)}, "rest.inp", "rest.inp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SubmodelerRun run;
+        FemModel& whole = run.store.decks["global.inp"];
+        // Some elements with attributes, as a deck's reader gives them.
+        int n = 0;
+        for (auto entry : whole.elems)
+            if (n++ % 3 == 0)
+                entry.value.attrs.Ensure().SetString("element_type_name", String::Format("C3D20R_%d", entry.key));
+        const std::string failing = c.failingDeck;
+        run.core.wrapperFactory = [&run, failing](int code) -> std::unique_ptr<ZCore::CodeWrapper> {
+            return std::make_unique<FailingWriteWrapper>(code, run.store, failing);
+        };
+        const bool fails = std::string(c.globalDeck) != "rest.inp" || !failing.empty();
+        try {
+            run.core.Submodeler(c.flags, 4, "global.inp", "", "local.inp", c.globalDeck, List<ZTools::FileName>(),
+                                List<String>(), List<List<double>>{{-5.0, 0.0}, List<double>(), List<double>()},
+                                nullptr, nullptr);
+            EXPECT_FALSE(fails) << "no error";
+        } catch (const ZCore::BadFilename&) {
+            EXPECT_TRUE(fails);
+        }
+        ASSERT_TRUE(run.core.femModel);
+        ExpectSameElements(*run.core.femModel, whole);
+        EXPECT_EQ(AbaqusText(*run.core.femModel, run.core), AbaqusText(whole, run.core));
+    }
 }
 
 } // namespace

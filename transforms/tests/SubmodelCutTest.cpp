@@ -369,6 +369,58 @@ std::multiset<std::pair<double, std::multiset<Place>>> StepLoads(const FemModel&
     return loads;
 }
 
+// An element table as walked: id, nodes and string attributes of each element.
+std::vector<std::string> ElemRows(const FemModel& model)
+{
+    std::vector<std::string> rows;
+    for (const auto entry : model.elems) {
+        std::string row = std::to_string(entry.key) + ":";
+        for (int node : entry.value.nodes)
+            row += " " + std::to_string(node);
+        if (entry.value.attrs)
+            for (const auto attr : *entry.value.attrs)
+                row += std::string(" ") + attr.key.CStr() + "=" + entry.value.attrs->GetString(attr.key).CStr();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(SubmodelCut, ALentCutMakesTheCopiedModelsAndGivesTheListsBack)
+{
+    BlockCut c;
+    int n = 0;
+    for (auto entry : c.full.elems)
+        if (n++ % 3 == 0)
+            entry.value.attrs.Ensure().SetString("element_type_name", String::Format("C3D20R_%d", entry.key));
+    const std::vector<std::string> fullRows = ElemRows(c.full);
+    c.Cut();
+
+    FemModel local;
+    FemModel global;
+    {
+        SubmodelMerger::ElemLoan loan;
+        SubmodelMerger merger;
+        merger.CutSubmodel(c.full, c.selected, local, global, loan);
+        EXPECT_TRUE(loan.Lent());
+        EXPECT_EQ(ElemRows(local), ElemRows(c.local));
+        EXPECT_EQ(ElemRows(global), ElemRows(c.global));
+        EXPECT_EQ(c.full.elems.Get(c.ElemAt(1, 1, 1)).nodes.Count(), 0);
+
+        // A loan cut again gives back what it held before it lends anew.
+        FemModel local2;
+        FemModel global2;
+        merger.CutSubmodel(c.full, c.selected, local2, global2, loan);
+        EXPECT_EQ(ElemRows(local2), ElemRows(c.local));
+        EXPECT_EQ(local2.nodes.Count(), c.local.nodes.Count());
+        EXPECT_EQ(local.elems.Get(c.ElemAt(1, 1, 1)).nodes.Count(), 0);
+        loan.Return();
+    }
+    // The loan is over: the full model has its own again, the two models none.
+    EXPECT_EQ(ElemRows(c.full), fullRows);
+    EXPECT_EQ(local.elems.Get(c.ElemAt(1, 1, 1)).nodes.Count(), 0);
+    EXPECT_FALSE(local.elems.Get(c.ElemAt(1, 1, 1)).attrs);
+}
+
 TEST(SubmodelCut, CutThenMergeGivesTheFullModelBack)
 {
     for (const bool separate : {false, true}) {
