@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <span>
@@ -422,11 +423,18 @@ VolumeSmooth::VertexUses VolumeSmooth::CollectVertexUses() const
             counts.push_back(0);
         return slot;
     };
+    // Where the ids are not dense each slot is a table look-up: the slot of
+    // every corner is kept for the second walk over the same corners.
+    std::vector<std::uint32_t> cornerSlots;
+    cornerSlots.reserve(4 * ordered.size());
     std::vector<int> freeVertices;  // in the order of their first uses
     for (const auto& [tet, corners] : ordered)
-        for (int vertex : corners)
-            if (counts[slotOf(vertex)]++ == 0 && !fixedVertices.Contains(vertex))
+        for (int vertex : corners) {
+            const std::size_t slot = slotOf(vertex);
+            cornerSlots.push_back(static_cast<std::uint32_t>(slot));
+            if (counts[slot]++ == 0 && !fixedVertices.Contains(vertex))
                 freeVertices.push_back(vertex);
+        }
 
     const FreshTableOrder tableOrder(static_cast<int>(freeVertices.size()));
     std::vector<std::pair<std::uint64_t, int>> listed;
@@ -452,9 +460,10 @@ VolumeSmooth::VertexUses VolumeSmooth::CollectVertexUses() const
         result.vertices.push_back(vertex);
     }
     result.uses.resize(result.starts.back());
+    const std::uint32_t* cornerSlot = cornerSlots.data();
     for (const auto& [tet, corners] : ordered)
         for (int c = 0; c < 4; ++c) {
-            std::size_t& at = next[slots.Of(corners[c])];
+            std::size_t& at = next[*cornerSlot++];
             if (at != kFixed)
                 result.uses[at++] = UseOf(tet, corners, c);
         }

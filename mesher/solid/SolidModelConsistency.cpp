@@ -2,10 +2,12 @@
 
 #include "base/Assert.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <map>
+#include <limits>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace Msh3D {
 
@@ -24,7 +26,10 @@ int ConsistencyCountIn(const ZTools::List<int>& list, int value)
 // the loops.
 void CheckLoopsAndUses(const SolidModel& model, std::ostringstream& errors)
 {
-    std::map<std::pair<int, int>, int> occurrences;  // (edge, signed face) -> count in loops
+    // (edge, signed face) once per passage through a loop, sorted: the count
+    // of a pair is the length of its run, and an edge's pairs stand together
+    // in face order. A tree of counts cost a node per pair on every check.
+    std::vector<std::pair<int, int>> occurrences;
     for (const auto entry : model.faces) {
         const int f = entry.key;
         if (f == 0)
@@ -40,7 +45,7 @@ void CheckLoopsAndUses(const SolidModel& model, std::ostringstream& errors)
                 edgesKnown = false;
                 continue;
             }
-            ++occurrences[{std::abs(e), e < 0 ? -f : f}];
+            occurrences.emplace_back(std::abs(e), e < 0 ? -f : f);
         }
         if (!edgesKnown)
             continue;
@@ -53,26 +58,41 @@ void CheckLoopsAndUses(const SolidModel& model, std::ostringstream& errors)
                 errors << "face " << f << ": loop breaks after entry " << i << "\n";
         }
     }
+    std::sort(occurrences.begin(), occurrences.end());
+    // The end of the run of equal values that starts at first.
+    const auto runEnd = [](auto first, auto last) {
+        return std::find_if(first, last, [&](const auto& value) { return value != *first; });
+    };
+    std::vector<int> uses;  // the faces on one edge's chain, sorted
     for (const auto entry : model.edges) {
         const int e = entry.key;
         if (e <= 0 || e > model.lastEdgeId)
             errors << "edge " << e << ": id outside 1.." << model.lastEdgeId << "\n";
-        std::map<int, int> uses;
+        uses.clear();
         int guard = 0;
         for (const SolidModel::FaceRef* use = entry.value.faceRefs; use && guard < 1000000;
              use = use->next, ++guard)
-            ++uses[use->face];
-        for (const auto& [face, count] : uses) {
-            auto it = occurrences.find({e, face});
-            const int inLoops = it == occurrences.end() ? 0 : it->second;
+            uses.push_back(use->face);
+        std::sort(uses.begin(), uses.end());
+        const auto edgeFirst = std::lower_bound(occurrences.begin(), occurrences.end(),
+                                                std::pair<int, int>{e, std::numeric_limits<int>::min()});
+        auto edgeLast = edgeFirst;
+        while (edgeLast != occurrences.end() && edgeLast->first == e)
+            ++edgeLast;
+        for (auto run = uses.begin(); run != uses.end();) {
+            const auto next = runEnd(run, uses.end());
+            const int face = *run;
+            const long count = next - run;
+            const auto [first, last] = std::equal_range(edgeFirst, edgeLast, std::pair<int, int>{e, face});
+            const long inLoops = last - first;
             if (inLoops != count)
                 errors << "edge " << e << ": " << count << " uses of face " << face << ", " << inLoops
                        << " occurrences in its loop\n";
+            run = next;
         }
-        for (auto it = occurrences.lower_bound({e, -2147483647}); it != occurrences.end() && it->first.first == e;
-             ++it) {
-            if (!uses.count(it->first.second))
-                errors << "edge " << e << ": face " << it->first.second << " uses it but is not on its chain\n";
+        for (auto run = edgeFirst; run != edgeLast; run = runEnd(run, edgeLast)) {
+            if (!std::binary_search(uses.begin(), uses.end(), run->second))
+                errors << "edge " << e << ": face " << run->second << " uses it but is not on its chain\n";
         }
     }
 }
@@ -97,12 +117,13 @@ void CheckPairIndex(const SolidModel& model, std::ostringstream& errors)
 // The vertex-to-face index and the duplicate-face index.
 void CheckFaceIndexes(const SolidModel& model, std::ostringstream& errors)
 {
-    std::map<int, int> indexed;
+    ZTools::Dict<int, int> indexed;  // entries per face
     for (const auto entry : model.facesByMinVertex) {
         for (const ZTools::UPair<int>& pair : entry.value) {
             if (!model.faces.Contains(pair.first))
                 continue;
-            ++indexed[pair.first];
+            bool added = false;
+            ++indexed.FindOrAdd(pair.first, 0, added);
             const ZTools::List<int> loop = model.FaceVertices(pair.first);
             if (pair.second < 0 || pair.second >= loop.Count() || loop[pair.second] != entry.key)
                 errors << "face " << pair.first << ": indexed under vertex " << entry.key << " at "
@@ -111,8 +132,10 @@ void CheckFaceIndexes(const SolidModel& model, std::ostringstream& errors)
     }
     for (const auto entry : model.faces) {
         const int f = entry.key;
-        if (indexed[f] != 1)
-            errors << "face " << f << ": " << indexed[f] << " entries in facesByMinVertex\n";
+        const int* entries = indexed.Find(f);
+        const int count = entries ? *entries : 0;
+        if (count != 1)
+            errors << "face " << f << ": " << count << " entries in facesByMinVertex\n";
         const ZTools::List<int> loop = model.FaceVertices(f);
         for (int v : loop) {
             const ZTools::List<int>* list = model.vertexFaces.Find(v);

@@ -8,6 +8,17 @@
 
 using Msh3D::SolidModel;
 
+namespace {
+
+void FlipFirstUse(SolidModel& model)
+{
+    SolidModel::FaceRef* use = model.edges.Get(1).faceRefs;
+    ASSERT_NE(use, nullptr);
+    use->face = -use->face;
+}
+
+} // namespace
+
 // The model checks its own invariants: a tetrahedron is consistent, and each
 // broken table is named.
 TEST(SolidModelConsistency, NamesTheBrokenTable)
@@ -22,6 +33,10 @@ TEST(SolidModelConsistency, NamesTheBrokenTable)
         {"vertex index", [](SolidModel& m) { m.vertexFaces.Clear(); }, "vertexFaces misses"},
         {"duplicate-face index", [](SolidModel& m) { m.facesByMinVertex.Clear(); }, "entries in facesByMinVertex"},
         {"loop", [](SolidModel& m) { m.faces.Get(1).edgeLoop.Reverse(); }, "face 1"},
+        // A use on an edge's chain turned to the face's other side: the chain
+        // names a side no loop passes, and misses the one a loop does.
+        {"chain use", [](SolidModel& m) { FlipFirstUse(m); }, "occurrences in its loop"},
+        {"chain miss", [](SolidModel& m) { FlipFirstUse(m); }, "is not on its chain"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
