@@ -113,4 +113,14 @@ void StreamedSaves::PutBack(const std::vector<Placed>& placed)
     }
 }
 
+void RequireWritable(const String& fileName)
+{
+    std::error_code error;
+    const bool existed = std::filesystem::exists(fileName.CStr(), error);
+    if (!std::ofstream(fileName.CStr(), std::ios::out | std::ios::app))
+        throw BadFilename(fileName);
+    if (!existed)
+        std::filesystem::remove(fileName.CStr(), error);
+}
+
 } // namespace ZCore
