@@ -6,7 +6,6 @@
 
 #include "base/Logger.h"
 #include "base/Platform.h"
-#include "core/StreamedSaves.h"
 #include "femodel/FemModel.h"
 #include "records/AbaqusOutOptions.h"
 #include "records/AnalysisMeta.h"
@@ -17,6 +16,7 @@
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/RunTimer.h"
+#include "solvers/wrappers/StreamedSaves.h"
 
 #include <cstdio>
 #include <fstream>

@@ -4,13 +4,13 @@
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
-#include "core/StreamedSaves.h"
 #include "core/crop/CropModel.h"
 #include "core/crop/RangeCropper.h"
 #include "femodel/FemModel.h"
 #include "records/CrackFrontIds.h"
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/StreamedSaves.h"
 #include "transforms/MeshTools.h"
 #include "transforms/SubmodelMerger.h"
 

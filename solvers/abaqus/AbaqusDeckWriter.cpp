@@ -55,6 +55,7 @@ void AbaqusDeckWriter::Line(const char* text)
 
 void AbaqusDeckWriter::WriteDeck()
 {
+    RequireRoomForMovedIds();
     cftZeroExpansion = false;
     ScanCftExpansion();
     WriteHeading();

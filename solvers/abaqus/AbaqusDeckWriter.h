@@ -296,6 +296,9 @@ private:
     void ElementEntry(int id, const List<int>& nodes);
     /// The ABAQUS type names the model's elements were read with, by type code.
     Dict<int, String> RecordedTypeNames(bool coupled) const;
+    /// Throws ArgumentError, before the first line, when the native elements
+    /// that move up past the highest element id would not fit an int.
+    void RequireRoomForMovedIds() const;
     void WriteNativeElements();
     /// One solid block: the elements of the type code, or of the other one, (in
     /// or out of the template) with their nodes at the positions given.

@@ -1,6 +1,7 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
 #include "solvers/abaqus/AbaqusWriteSupport.h"
 
+#include "base/IdRoom.h"
 #include "base/IdSort.h"
 #include "base/Logger.h"
 #include "base/NumberText.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -281,21 +281,31 @@ Dict<int, String> AbaqusDeckWriter::RecordedTypeNames(bool coupled) const
     return names;
 }
 
+void AbaqusDeckWriter::RequireRoomForMovedIds() const
+{
+    model.UpdateIdRanges();
+    bool clash = false;
+    int highest = 0;
+    for (auto entry : model.nativeElems) {
+        clash = clash || model.elems.Contains(entry.key);
+        highest = std::max(highest, entry.key);
+    }
+    if (clash)
+        RequireMovedIdRoom(model.maxElemIdInUse, highest, model.nativeElems.Count(), "element");
+}
+
 void AbaqusDeckWriter::WriteNativeElements()
 {
     if (model.nativeElems.Count() == 0)
         return;
     // Native ids that a solid element also uses move up past the highest id;
-    // ids that would not fit an int keep their own id.
-    long long offset = 0;
+    // RequireRoomForMovedIds made sure they fit.
+    int offset = 0;
     for (auto entry : model.nativeElems) {
         if (model.elems.Contains(entry.key))
-            offset = static_cast<long long>(model.maxElemIdInUse) + 1;
+            offset = model.maxElemIdInUse + 1;
     }
-    auto moved = [offset](int id) {
-        const long long written = id + offset;
-        return written <= std::numeric_limits<int>::max() ? static_cast<int>(written) : id;
-    };
+    auto moved = [offset](int id) { return id + offset; };
     auto text = [](const FemModel::Elem& elem, const char* key) {
         return elem.attrs && elem.attrs->Has(key) ? elem.attrs->GetString(key) : String();
     };

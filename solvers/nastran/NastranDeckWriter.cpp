@@ -1,4 +1,5 @@
 #include "solvers/nastran/NastranDeckWriter.h"
+#include "base/ExceptBase.h"
 #include "base/IdRoom.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
@@ -8,6 +9,7 @@
 #include "solvers/nastran/NastranFileIterator.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -23,6 +25,25 @@ bool HoldsAfterStart(const String& text, const char* word)
 
 const char* const NativeCards[] = {"CBAR",   "CBEAM",  "CBUSH",  "CELAS2", "CROD",  "CQUAD4",
                                    "CQUAD8", "CQUADR", "CTRIA3", "CTRIA6", "CTRIAR"};
+
+// The largest id the 8 columns of a small-field card hold.
+constexpr long long LargestSmallFieldId = 99999999;
+
+// A longer id would run into the next field: a deck that reads back wrong.
+void RequireSmallFieldId(long long id, const char* kind)
+{
+    if (id > LargestSmallFieldId)
+        throw ArgumentError(String::Format("the deck would hold the %s id %lld, wider than the 8 columns of a "
+                                           "small-field card; renumber the model's %ss",
+                                           kind, id, kind));
+}
+
+// Rigid elements that need a new id take the ids after this one: past every
+// element id the deck writes, the native ones moved up past `highestElem` too.
+long long RigidIdsAfter(int highestElem, int highestNative, bool clash)
+{
+    return std::max(highestElem + 2LL, clash ? highestElem + 1LL + highestNative : 0LL);
+}
 
 bool IsNativeCard(const String& name)
 {
@@ -267,20 +288,20 @@ void NastranDeckWriter::WriteElements()
         out << '\n';
     }
     WriteNativeElements();
-    model.maxNodeIdInUse = highestNode + 2;
-    model.maxElemIdInUse = highestElem + 2;
+    bool clash = false;
+    long long written = 0;
+    const int highestNative = HighestNativeWritten(clash, written);
+    // Checked before writing: a rigid element takes a new id only when it fits.
+    model.maxNodeIdInUse = static_cast<int>(std::min<long long>(highestNode + 2LL, INT_MAX));
+    model.maxElemIdInUse =
+        static_cast<int>(std::min<long long>(RigidIdsAfter(highestElem, highestNative, clash), INT_MAX));
     WritePassThrough("ELEMENT", 0);
 }
 
-void NastranDeckWriter::RequireRoomForMovedIds() const
+int NastranDeckWriter::HighestNativeWritten(bool& clash, long long& written) const
 {
-    model.UpdateIdRanges();
-    long long movedPoints = 0;
-    for (const auto entry : model.nativeNodes)
-        movedPoints += model.nodes.Contains(entry.key) ? 1 : 0;
-    RequireIdRoom(model.maxNodeIdInUse, movedPoints, "node");
-    bool clash = false;
-    long long written = 0;
+    clash = false;
+    written = 0;
     int highest = 0;
     for (const auto entry : model.nativeElems) {
         clash = clash || model.elems.Contains(entry.key);
@@ -291,8 +312,50 @@ void NastranDeckWriter::RequireRoomForMovedIds() const
             highest = std::max(highest, entry.key);
         }
     }
+    return highest;
+}
+
+void NastranDeckWriter::RequireRoomForMovedIds() const
+{
+    model.UpdateIdRanges();
+    const int highestNode = model.maxNodeIdInUse;
+    const int highestElem = model.maxElemIdInUse;
+    long long movedPoints = 0;
+    for (const auto entry : model.nativeNodes)
+        movedPoints += model.nodes.Contains(entry.key) ? 1 : 0;
+    RequireIdRoom(highestNode, movedPoints, "node");
+    bool clash = false;
+    long long written = 0;
+    const int highestNative = HighestNativeWritten(clash, written);
     if (clash)
-        RequireMovedIdRoom(model.maxElemIdInUse, highest, written, "element");
+        RequireMovedIdRoom(highestElem, highestNative, written, "element");
+
+    // Every id the small-field cards will hold: the solid elements and their
+    // grids, the native elements where they are written, the rigid elements
+    // (at most one new id each) and the moved points.
+    long long highestId = written == 0 ? 0 : clash ? highestElem + 1LL + highestNative : highestNative;
+    long long newRigid = 0;
+    for (const auto entry : model.mpcs) {
+        const FemModel::Mpc& body = entry.value;
+        if (body.type != 0 && body.type != 1)
+            continue;
+        if (model.elems.Contains(body.elemId))
+            ++newRigid;
+        else
+            highestId = std::max<long long>(highestId, body.elemId);
+    }
+    if (newRigid > 0)
+        highestId = std::max(highestId, RigidIdsAfter(highestElem, highestNative, clash) + newRigid);
+    long long highestGrid = movedPoints > 0 ? highestNode + movedPoints : 0;
+    for (const auto entry : model.elems) {
+        if (entry.value.type < FemModel::ElemTet4 || entry.value.type > FemModel::ElemBrick20)
+            continue;
+        highestId = std::max<long long>(highestId, entry.key);
+        for (int node : entry.value.nodes)
+            highestGrid = std::max<long long>(highestGrid, node);
+    }
+    RequireSmallFieldId(highestGrid, "node");
+    RequireSmallFieldId(highestId, "element");
 }
 
 void NastranDeckWriter::WriteNativeElements()

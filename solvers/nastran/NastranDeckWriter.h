@@ -223,8 +223,13 @@ private:
     void WriteSummaryCard(const char* name, int id, const List<int>& ids);
     void WriteGridStar(const char* name, int id, const Trivex& position, int coordSys);
     void WriteNativeElements();
+    /// The highest id of the native elements written (0 for none), their
+    /// count, and whether they clash with a solid element's id and so move up.
+    int HighestNativeWritten(bool& clash, long long& written) const;
     /// Throws ArgumentError, before anything is written, when the native
-    /// grids or elements that move above the largest id would not fit.
+    /// grids or elements that move above the largest id, or the new ids of
+    /// rigid elements, would not fit, or when an element or grid id would be
+    /// wider than a small field.
     void RequireRoomForMovedIds() const;
     /// Fills sectionOutIds and solidPropId before nodes and elements are written.
     void ChooseSectionIds();

@@ -25,6 +25,7 @@
 #include "solvers/results/DtpResultsReader.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/Recorder.h"
+#include "solvers/wrappers/StreamedSaves.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -147,16 +148,19 @@ AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String&
     }
 
     {
+        // Each deck is written whole or not at all: a refused or failed write
+        // leaves the old deck as it was.
         const ZTools::String localDeck = job + ".inp";
-        std::ofstream out(localDeck.CStr(), std::ios::out | std::ios::trunc);
-        if (!out)
-            throw BadFilename(localDeck);
+        RequireWritable(localDeck);
+        auto save = [&options](const ZTools::String& name, ZTools::FemModel& written, int mode) {
+            SaveStreamed(name, [&](std::ostream& out) {
+                if (!ZTools::WriteAbaqusDeck(out, written, options, mode))
+                    throw BadFilename(name);
+            });
+        };
         if (merging) {
             TimerScope timer("Merge models", timerLevel);
-            ZTools::WriteAbaqusDeck(out, *model, options, 0);
-            out.close();
-            if (!out)
-                throw BadFilename(localDeck);
+            save(localDeck, *model, 0);
             ZTools::FemModel global;
             if (!ZTools::TranslateAbaqusDeck(global, globalModelFile, 4, 0))
                 throw FileReadError(globalModelFile);
@@ -164,19 +168,10 @@ AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String&
             if (!merged)
                 throw FileReadError(globalModelFile);
             PrepareForWriting(*merged, options, core);
-            std::ofstream full(deck.CStr(), std::ios::out | std::ios::trunc);
-            if (!full || !ZTools::WriteAbaqusDeck(full, *merged, options, 1))
-                throw BadFilename(deck);
-            full.close();
-            if (!full)
-                throw BadFilename(deck);
+            save(deck, *merged, 1);
         } else {
             PrepareForWriting(*model, options, core);
-            if (!ZTools::WriteAbaqusDeck(out, *model, options, 1))
-                throw BadFilename(localDeck);
-            out.close();
-            if (!out)
-                throw BadFilename(localDeck);
+            save(localDeck, *model, 1);
         }
     }
 

@@ -19,6 +19,7 @@
 #include "solvers/results/DtpResultsReader.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/RunTimer.h"
+#include "solvers/wrappers/StreamedSaves.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -69,14 +70,11 @@ void KeepSelectedLabels(List<String>& labels, List<bool>& selected)
 void WriteDeckFile(const String& fileName, const String& deckPath, ZTools::FemModel& model,
                    ZTools::AnsysOutOptions& options, int mode)
 {
-    std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc);
-    if (!out)
-        throw BadFilename(fileName);
-    if (!ZTools::WriteAnsysDeck(out, model, options, mode, deckPath))
-        throw BadFilename(fileName);
-    out.flush();
-    if (!out)
-        throw BadFilename(fileName);
+    // A refused or failed write leaves the old deck as it was.
+    SaveStreamed(fileName, [&](std::ostream& out) {
+        if (!ZTools::WriteAnsysDeck(out, model, options, mode, deckPath))
+            throw BadFilename(fileName);
+    });
 }
 
 /// The results file's lower-case extension read as a file kind; a name
@@ -164,8 +162,7 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::RunAnalysis(const String& file
     meta.resultFile = resultsName;
     core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>(meta);
 
-    if (!std::ofstream((d + ".cdb").CStr(), std::ios::out | std::ios::app))
-        throw BadFilename(d + ".cdb");
+    RequireWritable(d + ".cdb");
 
     if (options.contour_integral && core.templateParams) {
         ZTools::TextCatalog& catalog = ZTools::TextCatalog::Instance();

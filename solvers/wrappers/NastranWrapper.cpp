@@ -18,6 +18,7 @@
 #include "solvers/wrappers/CoreExceptions.h"
 #include "solvers/wrappers/Recorder.h"
 #include "solvers/wrappers/RunTimer.h"
+#include "solvers/wrappers/StreamedSaves.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -45,11 +46,11 @@ void WarnNastran(const char* text)
 void WriteNastranDeckFile(const String& fileName, ZTools::FemModel& model, const ZTools::NastranOutOptions& options,
                    int kind)
 {
-    std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc);
-    if (!out)
-        throw BadFilename(fileName);
-    if (!ZTools::WriteNastranDeck(out, model, options, kind))
-        throw BadFilename(fileName);
+    // A refused or failed write leaves the old deck as it was.
+    SaveStreamed(fileName, [&](std::ostream& out) {
+        if (!ZTools::WriteNastranDeck(out, model, options, kind))
+            throw BadFilename(fileName);
+    });
 }
 
 /// Translates the deck by name into a new model; none when the translator
@@ -193,8 +194,7 @@ std::unique_ptr<ZTools::FemResults> NastranWrapper::RunAnalysis(const String& fi
     meta.resultFile = resultsName;
     core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>(meta);
 
-    if (!std::ofstream((job + ".bdf").CStr(), std::ios::out | std::ios::app))
-        throw BadFilename(job + ".bdf");
+    RequireWritable(job + ".bdf");
 
     if (options.contour_integral && core.templateParams) {
         if (options.quarter_point || options.front_elem_type != 1) {

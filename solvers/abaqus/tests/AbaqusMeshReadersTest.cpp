@@ -1,8 +1,11 @@
+#include "base/ExceptBase.h"
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
+#include "solvers/abaqus/AbaqusDeckWriter.h"
 #include "solvers/abaqus/tests/AbaqusTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -184,6 +187,22 @@ TEST_F(MeshDeck, HighestIdsNeitherOverflowNorStallTheWriter)
         << AllLogged(log);
     EXPECT_TRUE(Logged(log, "No free id left")) << AllLogged(log);
     EXPECT_EQ(model.nodes.Count(), 2);
+    // The mass element shares the tetrahedron's id and has no id left to move
+    // up to: the deck is refused before its first line, not written with the
+    // id twice.
+    std::ostringstream out;
+    try {
+        WriteAbaqusDeck(out, model, AbaqusOutOptions(), 2);
+        ADD_FAILURE() << "no refusal";
+    } catch (const ArgumentError& error) {
+        EXPECT_NE(std::string(error.what()).find("the model's element ids reach 2147483647: too few ids are left "
+                                                 "above it for a new element"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(out.str(), "");
+    // Without the clash the highest ids are written as they are.
+    ASSERT_TRUE(model.elems.Remove(2147483647));
     const std::string text = AbaqusTest::WrittenDeck(model, 2);
     EXPECT_NE(text.find("\n2147483647,  1.00000000000e+00"), std::string::npos) << text;
     EXPECT_NE(text.find("*Element, type=MASS\n2147483647,       1\n"), std::string::npos) << text;

@@ -338,16 +338,26 @@ TEST(NastranDeck, MovedIdsThatWouldNotFitAreRefusedBeforeWriting)
         const char* what;
         std::string text;
         const char* refusal; // empty: written
+        const char* card;    // a card of the deck written
     } cases[] = {
-        // The springs clash with tetrahedron 1 and move up by 2147483001.
-        {"springs fit", grids + "CTETRA,1,1,1,2,3,4\nCTETRA,2147483000,1,1,2,3,4\nCELAS2,1,1.E5,1,1,2,1\n"
-                                "CELAS2,645,1.E5,1,1,2,1\n", ""},
+        // The springs clash with tetrahedron 1 and move up by 99999001.
+        {"springs fit", grids + "CTETRA,1,1,1,2,3,4\nCTETRA,99999000,1,1,2,3,4\nCELAS2,1,1.E5,1,1,2,1\n"
+                                "CELAS2,998,1.E5,1,1,2,1\n", "", "CELAS2  99999999"},
+        // One more would run into the next field of the small-field card.
+        {"spring wider than its field", grids + "CTETRA,1,1,1,2,3,4\nCTETRA,99999000,1,1,2,3,4\n"
+                                                "CELAS2,1,1.E5,1,1,2,1\nCELAS2,999,1.E5,1,1,2,1\n",
+         "the deck would hold the element id 100000000, wider than the 8 columns of a small-field card", ""},
+        {"grid wider than its field", grids + "GRID,100000000,,2.,2.,2.\nCTETRA,1,1,1,2,3,100000000\n",
+         "the deck would hold the node id 100000000", ""},
         {"springs do not fit", grids + "CTETRA,1,1,1,2,3,4\nCTETRA,2147483000,1,1,2,3,4\n"
                                        "CELAS2,1,1.E5,1,1,2,1\nCELAS2,646,1.E5,1,1,2,1\n",
-         "the model's element ids reach 2147483000: too few ids are left above it for the 2 new elements"},
+         "the model's element ids reach 2147483000: too few ids are left above it for the 2 new elements", ""},
         // The point sharing grid 4's id would take the id after the last int.
         {"point does not fit", grids + "GRID,2147483647,,2.,2.,2.\nPOINT,4,,5.,5.,5.\nCTETRA,1,1,1,2,3,4\n",
-         "the model's node ids reach 2147483647: too few ids are left above it for a new node"},
+         "the model's node ids reach 2147483647: too few ids are left above it for a new node", ""},
+        // A grid no element names is written in a large field, whatever its id.
+        {"grid at the last int", grids + "GRID,2147483647,,2.,2.,2.\nCTETRA,1,1,1,2,3,4\n", "",
+         "GRID*         2147483647"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,7 +366,7 @@ TEST(NastranDeck, MovedIdsThatWouldNotFitAreRefusedBeforeWriting)
         std::ostringstream out;
         if (*c.refusal == '\0') {
             EXPECT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
-            EXPECT_NE(out.str().find("CELAS2  2147483646"), std::string::npos) << out.str();
+            EXPECT_NE(out.str().find(c.card), std::string::npos) << out.str();
             continue;
         }
         try {
@@ -367,6 +377,24 @@ TEST(NastranDeck, MovedIdsThatWouldNotFitAreRefusedBeforeWriting)
         }
         EXPECT_EQ(out.str(), "") << "nothing written";
     }
+}
+
+TEST(NastranDeck, RigidElementsTakeIdsPastTheMovedNativeOnes)
+{
+    // The springs clash with tetrahedron 1 and move up to 4 and 5; the rigid
+    // element, clashing too, takes the next id, not one of theirs.
+    const std::string text = "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\n"
+                             "CTETRA,1,1,1,2,3,4\nCELAS2,1,1.E5,1,1,2,1\nCELAS2,2,1.E5,1,1,2,1\n"
+                             "RBE2,1,4,123,1,2\n";
+    DeckFiles files;
+    FemModel model = Translate(files.Write("rigid.bdf", text.c_str()));
+    ASSERT_EQ(model.mpcs.Count(), 1);
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    const std::string deck = out.str();
+    EXPECT_NE(deck.find("CELAS2         4"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("CELAS2         5"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("RBE2           6       4     123       1       2\n"), std::string::npos) << deck;
 }
 
 } // namespace

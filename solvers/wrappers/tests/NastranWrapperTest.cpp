@@ -258,6 +258,28 @@ TEST_F(NastranAnalysis, FileOnlyRunWritesDeckDatabaseAndCommandFile)
     EXPECT_TRUE(core.analysisMeta->resultFile.IsEmpty());
 }
 
+TEST_F(NastranAnalysis, ARefusedDeckLeavesTheEarlierDeckWhole)
+{
+    options.only_write_files = true;
+    // An element id wider than a small field: the deck is refused.
+    ZTools::FemModel& model = *core.femModel;
+    const ZTools::FemModel::Elem first = (*model.elems.begin()).value;
+    model.AddElem(100000000, first);
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "an earlier deck" : "no earlier deck");
+        std::filesystem::remove(At("job/job.bdf"));
+        if (earlier)
+            WriteTextFile(At("job/job.bdf"), "earlier deck\n");
+        EXPECT_ANY_THROW(Run(""));
+        if (earlier)
+            EXPECT_EQ(ReadTextFile(At("job/job.bdf")), "earlier deck\n");
+        else
+            EXPECT_FALSE(Exists("job/job.bdf"));
+        for (const auto& entry : std::filesystem::directory_iterator(At("job")))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+}
+
 TEST_F(NastranAnalysis, StepRunStartsNastranAndReadsItsPunch)
 {
     options.only_write_files = true;

@@ -63,6 +63,10 @@ private:
     SaveTemporaries temporaries;
 };
 
+/// Throws BadFilename with the file's name unless it can be written, before
+/// a save that comes later; leaves no empty file where there was none.
+void RequireWritable(const ZTools::String& fileName);
+
 /// A save of one file through StreamedSaves: `write(std::ostream&)` writes it.
 template <class Write>
 void SaveStreamed(const ZTools::String& fileName, Write write)

@@ -1,4 +1,4 @@
-#include "core/StreamedSaves.h"
+#include "solvers/wrappers/StreamedSaves.h"
 
 #include "base/tests/TestFiles.h"
 #include "solvers/wrappers/CoreExceptions.h"

@@ -1,4 +1,4 @@
-#include "core/StreamedSaves.h"
+#include "solvers/wrappers/StreamedSaves.h"
 
 #include "base/Platform.h"
 #include "solvers/wrappers/CoreExceptions.h"
@@ -111,6 +111,16 @@ void StreamedSaves::PutBack(const std::vector<Placed>& placed)
             temporaries.Release(entry.kept);
         }
     }
+}
+
+void RequireWritable(const String& fileName)
+{
+    std::error_code error;
+    const bool existed = std::filesystem::exists(fileName.CStr(), error);
+    if (!std::ofstream(fileName.CStr(), std::ios::out | std::ios::app))
+        throw BadFilename(fileName);
+    if (!existed)
+        std::filesystem::remove(fileName.CStr(), error);
 }
 
 } // namespace ZCore
