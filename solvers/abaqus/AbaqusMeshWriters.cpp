@@ -2,6 +2,7 @@
 #include "solvers/abaqus/AbaqusWriteSupport.h"
 
 #include "base/IdRoom.h"
+#include "base/IdSlots.h"
 #include "base/IdSort.h"
 #include "base/Logger.h"
 #include "base/NumberText.h"
@@ -10,7 +11,10 @@
 #include "femodel/NodePositions.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -63,23 +67,73 @@ char* PutNodeLine(char* at, int id, const Trivex& position)
     return at;
 }
 
-// The entries the filter keeps, ascending by id (the ids may be far apart),
-// each with its record. A table of ids below its bucket count iterates them
-// ascending already: then no sort is needed.
-template <class Record, class Keep>
-std::vector<std::pair<int, const Record*>> AscendingEntries(const Dict<int, Record>& table, Keep keep)
+// The entries of a table, ascending by id (the ids may be far apart), each
+// with its record, handed to visit(id, record) in turn. The ids of a deck
+// nearly always run from about 0 to about their count: each record is then
+// put in an array indexed by id, whose pages are only touched where an id
+// lands, and the array is read in order: a list of id/record pairs as long as
+// the table, sorted into a second one, would cost a fresh page per 256
+// entries twice. Ids outside that reach are sorted on the side; a table
+// holding an id twice is sorted whole, its equal ids in the table's order.
+template <class Record, class Visit>
+void VisitAscending(const Dict<int, Record>& table, Visit visit)
 {
-    std::vector<std::pair<int, const Record*>> entries;
-    entries.reserve(static_cast<size_t>(table.Count()));
+    const std::int64_t reach = DenseIdReach(table.Count());
+    struct FreeSlots {
+        void operator()(const Record** slots) const { std::free(slots); }
+    };
+    // Zeroed pages straight from the system: untouched ones cost nothing.
+    std::unique_ptr<const Record*[], FreeSlots> slots(
+        static_cast<const Record**>(std::calloc(static_cast<size_t>(reach), sizeof(const Record*))));
+    std::vector<std::pair<int, const Record*>> outside;
+    std::int64_t highest = -1;
+    // Without room for the array the table is sorted whole, as for a repeated id.
+    bool repeated = !slots;
     // The walk asks for the chains ahead of it: a large table's entries lie
     // scattered.
     table.WalkAhead([](int, const Record&) {},
                     [&](int id, const Record& record) {
-                        if (keep(id, record))
-                            entries.emplace_back(id, &record);
+                        if (repeated)
+                            return;
+                        if (id < 0 || id >= reach) {
+                            outside.emplace_back(id, &record);
+                            return;
+                        }
+                        const Record*& slot = slots[static_cast<size_t>(id)];
+                        repeated = slot != nullptr;
+                        slot = &record;
+                        highest = std::max<std::int64_t>(highest, id);
                     });
-    SortById(entries, [](const std::pair<int, const Record*>& entry) { return entry.first; });
-    return entries;
+    if (repeated) {
+        std::vector<std::pair<int, const Record*>> entries;
+        entries.reserve(static_cast<size_t>(table.Count()));
+        for (auto entry : table)
+            entries.emplace_back(entry.key, &entry.value);
+        SortById(entries, [](const std::pair<int, const Record*>& entry) { return entry.first; });
+        for (const auto& [id, record] : entries)
+            visit(id, *record);
+        return;
+    }
+    SortById(outside, [](const std::pair<int, const Record*>& entry) { return entry.first; });
+    auto past = outside.begin();
+    for (; past != outside.end() && past->first < 0; ++past)
+        visit(past->first, *past->second);
+    // The records lie in the table's order, not the ids': each is asked for
+    // a few ids ahead of its own.
+    constexpr std::int64_t kAhead = 16;
+    for (std::int64_t id = 0; id <= highest; ++id) {
+        if (id + kAhead <= highest) {
+            if (const Record* later = slots[static_cast<size_t>(id + kAhead)]) {
+                // Both ends: a record may straddle two lines.
+                PrefetchLine(later);
+                PrefetchLine(reinterpret_cast<const char*>(later + 1) - 1);
+            }
+        }
+        if (const Record* record = slots[static_cast<size_t>(id)])
+            visit(static_cast<int>(id), *record);
+    }
+    for (; past != outside.end(); ++past)
+        visit(past->first, *past->second);
 }
 
 } // namespace
@@ -88,19 +142,12 @@ void AbaqusDeckWriter::WriteNodes()
 {
     Line(writeMode == 1 ? "*Node, nset=all_nodes" : "*Node");
     const bool linear = options.elem_order == 1;
-    const auto nodes = AscendingEntries(model.nodes, [](int, const FemModel::Node&) { return true; });
     {
         AbaqusSupport::LineBuffer lines(out);
-        // The records lie in the table's order, not the ids': each is asked
-        // for a few lines ahead of its own.
-        constexpr size_t kAhead = 8;
-        for (size_t at = 0; at < nodes.size(); ++at) {
-            if (at + kAhead < nodes.size())
-                PrefetchLine(&nodes[at + kAhead].second->position);
-            const auto& [id, node] = nodes[at];
+        VisitAscending(model.nodes, [&](int id, const FemModel::Node& node) {
             if (!(linear && midsideNodes.Contains(id)))
-                lines.Done(PutNodeLine(lines.Room(kNodeLine), id, node->position));
-        }
+                lines.Done(PutNodeLine(lines.Room(kNodeLine), id, node.position));
+        });
     }
     bool headerWritten = false;
     for (auto entry : model.nativeNodes) {
@@ -413,11 +460,11 @@ void AbaqusDeckWriter::WriteElements()
     const Dict<int, String> names = RecordedTypeNames(coupled);
     WriteNativeElements();
 
-    const auto ordered = AscendingEntries(model.elems, [](int, const FemModel::Elem&) { return true; });
     solidEntries.clear();
-    solidEntries.reserve(ordered.size());
-    for (const auto& [id, elem] : ordered)
-        solidEntries.push_back({id, static_cast<int>(elem->type), templateElems.Contains(id), elem});
+    solidEntries.reserve(static_cast<size_t>(model.elems.Count()));
+    VisitAscending(model.elems, [&](int id, const FemModel::Elem& elem) {
+        solidEntries.push_back({id, static_cast<int>(elem.type), templateElems.Contains(id), &elem});
+    });
 
     // Template elements keep their own blocks; under linear output they are
     // written as the linear elements they become.

@@ -8,6 +8,7 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace ZTools;
 
@@ -49,6 +50,32 @@ TEST(AbaqusDeckWriter, HeadingAndMaximumIds)
                                "       7,       1,       5,       1,    1000\n"
                                "*Nset,Nset=all_nodes\n"
                                "1,5,1000,\n");
+}
+
+TEST(AbaqusDeckWriter, NodesAndElementsAscendingWhereverTheirIdsLie)
+{
+    // Ids near the count, a negative one and ids far past the count, which
+    // go their own way to the ascending order.
+    const std::vector<int> ids = {4200, 3, -7, 5000000, 1, 2, 4125, 5000001};
+    FemModel model;
+    for (const int id : ids) {
+        model.AddNode(id, Trivex(id, 0, 0), 0);
+        model.AddElem(id, 0, 0, List<int>({1, 2, 3, -7}));
+    }
+    std::vector<int> ascending = ids;
+    std::sort(ascending.begin(), ascending.end());
+    std::ostringstream out;
+    ASSERT_TRUE(WriteAbaqusDeck(out, model, AbaqusOutOptions(), 2));
+    const std::string text = out.str();
+    for (const char* header : {"*Node\n", "*Element, type=C3D4, Elset=all_elements\n"}) {
+        SCOPED_TRACE(header);
+        std::istringstream block(text.substr(text.find(header) + std::string(header).size()));
+        std::vector<int> written;
+        std::string line;
+        while (std::getline(block, line) && line[0] != '*')
+            written.push_back(std::stoi(line));
+        EXPECT_EQ(written, ascending);
+    }
 }
 
 TEST(AbaqusDeckWriter, KeptBlocksByWriteMode)
