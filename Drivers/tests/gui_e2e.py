@@ -728,15 +728,31 @@ def save_file_as(name):
     box.gone()
 
 
-def snapshot(window, name):
+def whole_png(path):
+    """Whether the file is a PNG written to its end (its last chunk, IEND)."""
+    try:
+        with open(path, "rb") as image:
+            image.seek(0, os.SEEK_END)
+            if image.tell() < 20:
+                return False
+            image.seek(-12, os.SEEK_END)
+            return image.read(12) == b"\x00\x00\x00\x00IEND\xaeB`\x82"
+    except OSError:
+        return False
+
+
+def snapshot(window, name, folder):
     """The 3-D view's own snapshot: the side panel's "Capture image". A
     click that came while the program was still busy with the display is
-    given again."""
+    given again. The program writes the picture after its save dialog has
+    gone: the snapshot is taken once the file in the folder is whole."""
     for _ in range(3):
         main = Dialog("^" + re.escape(window_name(window)) + "$")
         main.at(838, 472)
         if wait_for(lambda: window_named("^Save File As$"), 30):
             save_file_as(name)
+            if not wait_for(lambda: whole_png(os.path.join(folder, name)), 30):
+                raise SessionError("\"Capture image\" wrote no whole %s" % name)
             return
     raise SessionError("\"Capture image\" opened no save dialog")
 
@@ -947,7 +963,7 @@ def whole_session(program, root):
     try:
         import_block(run, window)
         wait_title(run, r"^ZORVA3D: block$", 120, titles)
-        snapshot(window, "imported.png")
+        snapshot(window, "imported.png", work)
         flaw_wizard(run, window)
         wait_idle(run, INSERT_TIMEOUT)
         wait_title(run, r"^ZORVA3D: block$", 10, titles)
@@ -955,12 +971,12 @@ def whole_session(program, root):
         if box is not None:
             raise SessionError("the box \"%s\" showed after the insertion" % box)
         show_crack_view(window)
-        snapshot(window, "inserted.png")
+        snapshot(window, "inserted.png", work)
         static_analysis(run, window, "block_crack")
         wait_title(run, r"^ZORVA3D: block_crack\.zdb/", SOLVE_TIMEOUT, titles)
         export_sifs(run, window, "crack_gui.sif")
         grow_one_step(run, window)
-        snapshot(window, "grown.png")
+        snapshot(window, "grown.png", work)
         static_analysis(run, window, "block_grown")
         wait_title(run, r"^ZORVA3D: block_grown\.zdb/", SOLVE_TIMEOUT, titles)
         export_sifs(run, window, "grown_gui.sif")
@@ -1031,7 +1047,7 @@ def grow_session_crack(run, window, session_work, work, titles):
     export_sifs(run, window, "crack_glv1.sif")
     grow_one_step(run, window)
     show_crack_view(window)
-    snapshot(window, "grown.png")
+    snapshot(window, "grown.png", work)
 
 
 def cancelled_insertion_and_pictures(program, root, session_work=None):
@@ -1047,7 +1063,7 @@ def cancelled_insertion_and_pictures(program, root, session_work=None):
     try:
         import_block(run, window)
         wait_title(run, r"^ZORVA3D: block$", 120, titles)
-        snapshot(window, "imported.png")
+        snapshot(window, "imported.png", work)
         before = set(os.listdir(work)) - LOG_FILES
         flaw_wizard(run, window, cancel=True)
         wait_idle(run, INSERT_TIMEOUT)
@@ -1061,14 +1077,14 @@ def cancelled_insertion_and_pictures(program, root, session_work=None):
         check(set(os.listdir(work)) - LOG_FILES == before,
               "cancel: no file is left by the cancelled insertion (new: %s)"
               % sorted(set(os.listdir(work)) - LOG_FILES - before))
-        snapshot(window, "cancelled.png")
+        snapshot(window, "cancelled.png", work)
         flaw_wizard(run, window)
         wait_idle(run, INSERT_TIMEOUT)
         box = unexpected_box()
         if box is not None:
             raise SessionError("the box \"%s\" showed after the insertion" % box)
         show_crack_view(window)
-        snapshot(window, "inserted.png")
+        snapshot(window, "inserted.png", work)
         if session_work is not None:
             grow_session_crack(run, window, session_work, work, titles)
     except SessionError as error:
