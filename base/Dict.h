@@ -116,6 +116,13 @@ public:
     /// the g-th time once the first grownAfter[g] of these entries were in
     /// (ascending). The table, iteration order included, is the run's.
     void AddAll(Pair<K, V>* entries, int count, const int* grownAfter, int growths);
+    /// AddAll of count entries that are not gathered in pairs: entry t has
+    /// the key keyOf(t), and fill(t, value) assigns it its value. Spares a
+    /// copy of every value where the values lie elsewhere already. Should
+    /// fill throw, the table is left empty (as after Clear) and the
+    /// exception passes on.
+    template <class KeyOf, class Fill>
+    void AddAllOf(int count, KeyOf&& keyOf, Fill&& fill);
 
     /// Follows the entry count of a run of Adds and Removes kept apart from
     /// the table, to tell which of the run's Adds would grow it.
@@ -423,7 +430,19 @@ private:
     template <class Key, class Value>
     bool SetEntry(Key&& key, Value&& value);
     template <class Value>
-    void AddEntry(const K& key, Value&& value);
+    void AddEntry(const K& key, Value&& value)
+    {
+        AddEntryBy(key, [&value](V& slot) { slot = std::forward<Value>(value); });
+    }
+    /// Add of an entry whose value fill(value) assigns.
+    template <class Fill>
+    void AddEntryBy(const K& key, Fill&& fill);
+    /// The points at which count Adds grow the table, as AddAll takes them;
+    /// returns how many.
+    int GrowthPointsFor(int count, int* grownAfter) const;
+    /// The AddAll of entries given as AddAllOf takes them.
+    template <class KeyOf, class Fill>
+    void AddPlaces(int count, const int* grownAfter, int growths, KeyOf& keyOf, Fill& fill);
     void Grow();
     /// Puts the nodes of a chain, from its head, at the heads of their buckets.
     void Relink(Node* node);
@@ -730,14 +749,14 @@ bool Dict<K, V>::SetEntry(Key&& key, Value&& value)
 }
 
 template <class K, class V>
-template <class Value>
-void Dict<K, V>::AddEntry(const K& key, Value&& value)
+template <class Fill>
+void Dict<K, V>::AddEntryBy(const K& key, Fill&& fill)
 {
     ZASSERT(multiKey || !FindNode(key));
     Node** head = &buckets[IndexOf(key)];
     Node* node = TakeNode();
     node->key = key;
-    node->value = std::forward<Value>(value);
+    fill(node->value);
     node->next = *head;
     *head = node;
     if (++entryCount >= growThreshold)
@@ -788,20 +807,51 @@ void Dict<K, V>::Grow()
 }
 
 template <class K, class V>
-void Dict<K, V>::AddAll(Pair<K, V>* entries, int count)
+int Dict<K, V>::GrowthPointsFor(int count, int* grownAfter) const
 {
     // Adds one by one grow the table each time the count reaches the threshold.
-    // The slots past `growths` are never read, but the compiler cannot see
-    // that through the call; zeroing them costs nothing beside the adds.
-    int grownAfter[32] = {};
     int growths = 0;
     for (std::int64_t threshold = growThreshold; threshold <= std::int64_t{entryCount} + count; threshold *= 4)
         grownAfter[growths++] = static_cast<int>(threshold - entryCount);
+    return growths;
+}
+
+template <class K, class V>
+void Dict<K, V>::AddAll(Pair<K, V>* entries, int count)
+{
+    // The slots past `growths` are never read, but the compiler cannot see
+    // that through the call; zeroing them costs nothing beside the adds.
+    int grownAfter[32] = {};
+    const int growths = GrowthPointsFor(count, grownAfter);
     AddAll(entries, count, grownAfter, growths);
 }
 
 template <class K, class V>
+template <class KeyOf, class Fill>
+void Dict<K, V>::AddAllOf(int count, KeyOf&& keyOf, Fill&& fill)
+{
+    int grownAfter[32] = {};
+    const int growths = GrowthPointsFor(count, grownAfter);
+    try {
+        AddPlaces(count, grownAfter, growths, keyOf, fill);
+    } catch (...) {
+        // Halfway the table is not one a run of Adds could leave.
+        Clear();
+        throw;
+    }
+}
+
+template <class K, class V>
 void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, int growths)
+{
+    const auto keyOf = [entries](int t) -> const K& { return entries[t].first; };
+    const auto fill = [entries](int t, V& value) { value = std::move(entries[t].second); };
+    AddPlaces(count, grownAfter, growths, keyOf, fill);
+}
+
+template <class K, class V>
+template <class KeyOf, class Fill>
+void Dict<K, V>::AddPlaces(int count, const int* grownAfter, int growths, KeyOf& keyOf, Fill& fill)
 {
     // Growth g comes right after the first grownAfter[g] entries went in. A
     // growth relinks each chain from its head into the larger table, which
@@ -815,11 +865,13 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
     if (growths == 0) {
         ReserveNodes(count);
         for (int t = 0; t < count; ++t)
-            AddEntry(entries[t].first, std::move(entries[t].second));
+            AddEntryBy(keyOf(t), [&fill, t](V& value) { fill(t, value); });
         return;
     }
     const int oldBucketCount = bucketCount;
     Node** oldBuckets = buckets;
+    // The old array goes however this ends.
+    const std::unique_ptr<Node*[]> oldArray(oldBuckets != inlineBuckets ? oldBuckets : nullptr);
     const int factor = 1 << (2 * growths);
     buckets = new Node*[static_cast<std::size_t>(oldBucketCount) * factor]();
     bucketCount *= factor;
@@ -837,11 +889,11 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
         return bases[at / BulkNodes] + at % BulkNodes;
     };
     const std::vector<std::uint32_t> starts = SortPlaces(
-        count, grownAfter, growths, bucketCount, [&](int t) { return IndexOf(entries[t].first); },
+        count, grownAfter, growths, bucketCount, [&](int t) { return IndexOf(keyOf(t)); },
         [&](int t, std::uint32_t at) {
             Node* node = nodeAt(at);
-            node->key = entries[t].first;
-            node->value = std::move(entries[t].second);
+            node->key = keyOf(t);
+            fill(t, node->value);
         });
 
     // Old bucket i becomes buckets i * factor to (i + 1) * factor - 1.
@@ -883,15 +935,13 @@ void Dict<K, V>::AddAll(Pair<K, V>* entries, int count, const int* grownAfter, i
             *link = nullptr;
         }
     }
-    if (oldBuckets != inlineBuckets)
-        delete[] oldBuckets;
     entryCount = oldCount + count;
 #if defined(ZORVA3D_CHECKS) && ZORVA3D_CHECKS
     // Each key once, unless the table takes repeats.
     for (int t = 0; t < count && !multiKey; ++t) {
-        const Node* node = FindNode(entries[t].first);
+        const Node* node = FindNode(keyOf(t));
         for (node = node ? node->next : nullptr; node; node = node->next)
-            ZASSERT(!(node->key == entries[t].first));
+            ZASSERT(!(node->key == keyOf(t)));
     }
 #endif
 }

@@ -188,20 +188,12 @@ FemModel::Node& FemModel::AddNode(int id, const Trivex& position, int coordSys)
     return StoreRecord(nodes, &lastNodeId, id, MakeNode(position, coordSys));
 }
 
-// The bulk forms of AddNode and AddElem: ids and the counter as each store
-// would set them, then one AddAll.
 template <class Record>
 void FemModel::StoreRecords(Dict<int, Record>& table, int& counter, Pair<int, Record>* entries, int count)
 {
-    const EditCheck<FemModel> editCheck(*this);
-    if (count <= 0)
-        return;
-    nodeElemMapValid = false;
-    for (int i = 0; i < count; ++i) {
-        entries[i].second.id = entries[i].first;
-        RaiseCounter(counter, entries[i].first);
-    }
-    table.AddAll(entries, count);
+    const auto idOf = [entries](int t) { return entries[t].first; };
+    StoreRecordsOf(table, counter, count, idOf,
+                   [entries](int t, Record& record) { record = std::move(entries[t].second); });
 }
 
 void FemModel::AddNodes(Pair<int, Node>* entries, int count)

@@ -177,6 +177,13 @@ public:
     /// ids must be distinct and absent from `nodes`. The table grows once
     /// instead of at every step, and no chain is searched for a present id.
     void AddNodes(Pair<int, Node>* entries, int count);
+    /// AddNodes of copies of nodes kept elsewhere, without gathering them in
+    /// pairs first: node t is a copy of *nodeOf(t) under the id idOf(t).
+    template <class IdOf, class NodeOf>
+    void AddNodeCopies(int count, IdOf&& idOf, NodeOf&& nodeOf)
+    {
+        StoreRecordsOf(nodes, lastNodeId, count, idOf, [&](int t, Node& node) { node = *nodeOf(t); });
+    }
     /// Stores a copy of the element under id.
     Elem& AddElem(int id, const Elem& elem);
     /// Stores the elements (moved from) as AddElem of each in turn would, on
@@ -870,6 +877,23 @@ private:
     void AssignFrom(Source&& other);
     template <class Record>
     void StoreRecords(Dict<int, Record>& table, int& counter, Pair<int, Record>* entries, int count);
+    /// The bulk forms of AddNode and AddElem: ids and the counter as each
+    /// store would set them, then one AddAll. Record t has the id idOf(t);
+    /// fill(t, record) assigns it.
+    template <class Record, class IdOf, class Fill>
+    void StoreRecordsOf(Dict<int, Record>& table, int& counter, int count, IdOf& idOf, const Fill& fill)
+    {
+        const EditCheck<FemModel> editCheck(*this);
+        if (count <= 0)
+            return;
+        nodeElemMapValid = false;
+        for (int t = 0; t < count; ++t)
+            RaiseCounter(counter, idOf(t));
+        table.AddAllOf(count, idOf, [&](int t, Record& record) {
+            fill(t, record);
+            record.id = idOf(t);
+        });
+    }
     Set& StoreSet(Dict<int, Set>& table, Dict<String, int>& names, int& lastId, int id, const String& name,
                   std::uint32_t kind);
     Set& WholeModelSet(Dict<int, Set>& table, Dict<String, int>& names, int& lastId, const char* name,

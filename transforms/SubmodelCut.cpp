@@ -322,8 +322,10 @@ void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemMod
         loan->Exchange();
     }
 
-    std::vector<Pair<int, FemModel::Node>> localNodes;
-    std::vector<Pair<int, FemModel::Node>> globalNodes;
+    // The ids and where their records are: the records are copied once,
+    // straight into the models' tables.
+    std::vector<Pair<int, const FemModel::Node*>> localNodes;
+    std::vector<Pair<int, const FemModel::Node*>> globalNodes;
     localNodes.reserve(localCount);
     globalNodes.reserve(globalCount);
     {
@@ -347,16 +349,21 @@ void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemMod
             if (!node)
                 continue;
             if (side == LocalSide || side == BothSides)
-                localNodes.push_back({id, *node});
+                localNodes.push_back({id, node});
             if (side == GlobalSide || side == BothSides)
-                globalNodes.push_back({id, *node});
+                globalNodes.push_back({id, node});
         }
     }
     // The later steps look sides up by id in the array, and in the table
     // for ids outside it.
     found.TakeCodes(sideCodes, firstSideCode, sides);
-    local.AddNodes(localNodes.data(), static_cast<int>(localNodes.size()));
-    global.AddNodes(globalNodes.data(), static_cast<int>(globalNodes.size()));
+    const auto copyIn = [](const std::vector<Pair<int, const FemModel::Node*>>& nodes, FemModel& model) {
+        model.AddNodeCopies(
+            static_cast<int>(nodes.size()), [&nodes](int t) { return nodes[static_cast<std::size_t>(t)].first; },
+            [&nodes](int t) { return nodes[static_cast<std::size_t>(t)].second; });
+    };
+    copyIn(localNodes, local);
+    copyIn(globalNodes, global);
 
     for (const auto entry : full.nativeElems) {
         bool toGlobal = entry.value.nodes.Count() == 0;

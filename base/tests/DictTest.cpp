@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using ZTools::Dict;
@@ -234,6 +235,87 @@ TEST(Dict, AddAllBuildsTheTableOfAddsOneByOne)
         }
         EXPECT_EQ(together.BucketCount(), oneByOne.BucketCount());
         EXPECT_EQ(Keys(together), Keys(oneByOne));
+    }
+}
+
+TEST(Dict, AddAllOfValuesFilledInPlaceBuildsTheTableOfAddsOneByOne)
+{
+    // Keys and values given by place rather than in pairs, across no, one
+    // and several growths and past the radix sort's size, into an empty table
+    // and one with entries and free nodes: the same iteration order and
+    // values as Adds one by one, and Find, Remove and Add after agree.
+    for (const auto& c : {AddAllCase{0, 0}, AddAllCase{0, 11}, AddAllCase{0, 12}, AddAllCase{5, 7},
+                          AddAllCase{30, 200}, AddAllCase{0, 3072}, AddAllCase{0, 40000}, AddAllCase{1000, 60000}}) {
+        SCOPED_TRACE(testing::Message() << c.before << " then " << c.added);
+        Dict<int, ZTools::List<int>> oneByOne;
+        Dict<int, ZTools::List<int>> filled;
+        for (int k = 0; k < c.before; ++k) {
+            oneByOne.Set(-1 - 3 * k, ZTools::List<int>{k});
+            filled.Set(-1 - 3 * k, ZTools::List<int>{k});
+            if (k % 3 == 1) {
+                oneByOne.Remove(-1 - 3 * k);
+                filled.Remove(-1 - 3 * k);
+            }
+        }
+        std::vector<int> keys;
+        for (int k = 0; k < c.added; ++k)
+            keys.push_back(k % 2 == 0 ? k + 1 : static_cast<int>((static_cast<long long>(k) * 104729) % 10000019) + 100000);
+        for (int k = 0; k < c.added; ++k)
+            oneByOne.Add(keys[static_cast<std::size_t>(k)], ZTools::List<int>{k, keys[static_cast<std::size_t>(k)]});
+        filled.AddAllOf(
+            c.added, [&keys](int t) { return keys[static_cast<std::size_t>(t)]; },
+            [&keys](int t, ZTools::List<int>& value) { value = ZTools::List<int>{t, keys[static_cast<std::size_t>(t)]}; });
+        ASSERT_EQ(filled.Count(), oneByOne.Count());
+        EXPECT_EQ(filled.BucketCount(), oneByOne.BucketCount());
+        const auto walk = [](const Dict<int, ZTools::List<int>>& table) {
+            std::vector<std::vector<int>> entries;
+            for (const auto& entry : table) {
+                entries.push_back({entry.key});
+                entries.back().insert(entries.back().end(), entry.value.begin(), entry.value.end());
+            }
+            return entries;
+        };
+        EXPECT_TRUE(walk(filled) == walk(oneByOne));
+        for (int k = 0; k < c.added; k += 7) {
+            const int key = keys[static_cast<std::size_t>(k)];
+            ASSERT_NE(filled.Find(key), nullptr);
+            EXPECT_EQ((*filled.Find(key))[0], k);
+            EXPECT_EQ(filled.Remove(key), oneByOne.Remove(key));
+        }
+        for (int k = 0; k < 100; ++k) {
+            oneByOne.Add(-k - 100000, ZTools::List<int>{k});
+            filled.Add(-k - 100000, ZTools::List<int>{k});
+        }
+        EXPECT_EQ(filled.BucketCount(), oneByOne.BucketCount());
+        EXPECT_TRUE(walk(filled) == walk(oneByOne));
+    }
+}
+
+TEST(Dict, AddAllOfWhoseFillThrowsLeavesAnEmptyTable)
+{
+    // Without growth, with it, and past the radix sort's size, into a table
+    // with entries: the exception passes on, nothing leaks, and the table is
+    // an empty one that works on.
+    for (const int count : {5, 300, 40000}) {
+        SCOPED_TRACE(count);
+        Dict<int, ZTools::List<int>> table;
+        for (int k = 0; k < 50; ++k)
+            table.Set(-1 - k, ZTools::List<int>{k});
+        EXPECT_THROW(table.AddAllOf(
+                         count, [](int t) { return t + 1; },
+                         [count](int t, ZTools::List<int>& value) {
+                             if (t == count / 2)
+                                 throw std::runtime_error("no value");
+                             value = ZTools::List<int>{t};
+                         }),
+                     std::runtime_error);
+        EXPECT_EQ(table.Count(), 0);
+        EXPECT_EQ(table.BucketCount(), 4);
+        EXPECT_EQ(table.Find(-1), nullptr);
+        for (int k = 0; k < 100; ++k)
+            table.Add(k, ZTools::List<int>{k});
+        EXPECT_EQ(table.Count(), 100);
+        EXPECT_EQ(table.Get(42)[0], 42);
     }
 }
 
