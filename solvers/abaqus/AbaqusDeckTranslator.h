@@ -451,9 +451,10 @@ private:
     /// The data lines of a set block: ids and names of sets, or with
     /// GENERATE (first, last, step) triples, cut at lastId (none when negative).
     void ReadSetData(bool generate, int lastId, List<int>& ids, List<int>& triples, List<String>& names);
-    /// Adds the members read to the set as *NSET and *ELSET do.
+    /// Adds the members read to the set as *NSET and *ELSET do; takes the ids
+    /// over (left empty).
     void AddSetMembers(FemModel::Set& set, bool generate, bool ordered, const String& instance, bool elements,
-                       const List<int>& ids, const List<int>& triples);
+                       List<int>& ids, const List<int>& triples);
     /// Drops the members of a node set read that are no nodes; removes a set
     /// left empty that names no other set, and adds the named sets.
     void RemoveMissingNodes(FemModel::Set& set, const String& name, const List<String>& setNames);

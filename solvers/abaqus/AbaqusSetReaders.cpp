@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZTools {
@@ -148,9 +149,10 @@ void AbaqusDeckTranslator::ReadSetData(bool generate, int lastId, List<int>& ids
 }
 
 void AbaqusDeckTranslator::AddSetMembers(FemModel::Set& set, bool generate, bool ordered, const String& instance,
-                                         bool elements, const List<int>& ids, const List<int>& triples)
+                                         bool elements, List<int>& ids, const List<int>& triples)
 {
-    List<int> members = ids;
+    // The ids read are the caller's to give away: a large set is not copied.
+    List<int> members = std::move(ids);
     // A set read again keeps one form: a compressed set takes single ids as
     // plain members, a plain one takes ranges as single ids.
     if (set.Size() > 0) {
