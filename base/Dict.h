@@ -870,10 +870,11 @@ void Dict<K, V>::AddPlaces(int count, const int* grownAfter, int growths, KeyOf&
     }
     const int oldBucketCount = bucketCount;
     Node** oldBuckets = buckets;
-    // The old array goes however this ends.
-    const std::unique_ptr<Node*[]> oldArray(oldBuckets != inlineBuckets ? oldBuckets : nullptr);
     const int factor = 1 << (2 * growths);
     buckets = new Node*[static_cast<std::size_t>(oldBucketCount) * factor]();
+    // The old array goes however this ends, once the new one is the table's:
+    // should the new one not be had, the table keeps the old one.
+    const std::unique_ptr<Node*[]> oldArray(oldBuckets != inlineBuckets ? oldBuckets : nullptr);
     bucketCount *= factor;
     growThreshold *= factor;
     shift -= 2 * growths;
