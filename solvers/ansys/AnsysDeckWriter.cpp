@@ -318,6 +318,10 @@ void AnsysDeckWriter::WriteElementBlock()
     long long highestId = std::max(model->lastElemId, model->lastNodeId);
     for (const auto entry : model->nativeElems)
         highestId = std::max<long long>(highestId, static_cast<long long>(entry.key) + idOffset);
+    // Each element's line holds its section's material and coordinate system too.
+    for (const auto entry : model->sections)
+        highestId = std::max({highestId, static_cast<long long>(entry.value.matId),
+                              static_cast<long long>(entry.value.coordSysId)});
     const bool wide = highestId > 9999999;
     const int width = wide ? 10 : 8;
     // An empty block is no block a reader takes: a model of nodes only has none.

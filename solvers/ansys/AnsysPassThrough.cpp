@@ -1,7 +1,6 @@
 #include "solvers/ansys/AnsysAttributes.h"
 #include "solvers/ansys/AnsysDeckWriter.h"
 
-#include <cctype>
 #include <cstring>
 #include <ostream>
 
@@ -10,19 +9,10 @@ namespace ZTools {
 namespace {
 
 // Whether the text's first characters, upper-cased, are the (upper-case) word.
-bool StartsWithWord(const char* text, const char* word)
-{
-    for (; *word; ++text, ++word) {
-        if (*text == '\0' || std::toupper(static_cast<unsigned char>(*text)) != *word)
-            return false;
-    }
-    return true;
-}
-
 bool StartsWithAny(const String& text, std::initializer_list<const char*> words)
 {
     for (const char* word : words) {
-        if (StartsWithWord(text, word))
+        if (text.StartsWithUpper(word))
             return true;
     }
     return false;
@@ -32,7 +22,7 @@ bool StartsWithAny(const String& text, std::initializer_list<const char*> words)
 // letter case aside): the writer controls the output of the new deck itself.
 bool IsOutresAllNone(const String& line)
 {
-    if (!StartsWithWord(line, "OUTRES"))
+    if (!line.StartsWithUpper("OUTRES"))
         return false;
     List<String> parts = line.Split(',');
     if (parts.Count() < 3)
@@ -44,7 +34,7 @@ bool IsOutresAllNone(const String& line)
 
 bool IsModalBlockName(const String& name)
 {
-    return StartsWithWord(name, "ANSYS_MODAL_BCDATA_");
+    return name.StartsWithUpper("ANSYS_MODAL_BCDATA_");
 }
 
 } // namespace
@@ -76,23 +66,23 @@ void AnsysDeckWriter::WritePassThroughBlock(const String& name)
         if (dropConstraints && StartsWithAny(line, {"CE,", "CECMOD", "CERIG"}))
             continue;
         // A block of nothing but /PREP7 would only repeat the processor the deck is in.
-        if (lines->Count() == 1 && StartsWithWord(line, "/PREP7"))
+        if (lines->Count() == 1 && line.StartsWithUpper("/PREP7"))
             continue;
-        if (StartsWithWord(line, "/SOLU"))
+        if (line.StartsWithUpper("/SOLU"))
             continue;
-        if (title && StartsWithWord(line, "ANTYPE")) {
+        if (title && line.StartsWithUpper("ANTYPE")) {
             if (antypeWritten)
                 continue;
             antypeWritten = true;
         }
-        if (title && StartsWithWord(line, "EQSLV")) {
+        if (title && line.StartsWithUpper("EQSLV")) {
             if (eqslvWritten)
                 continue;
             eqslvWritten = true;
         }
         if (IsOutresAllNone(line))
             continue;
-        if (lineWritten && StartsWithWord(line, "ALLSEL"))
+        if (lineWritten && line.StartsWithUpper("ALLSEL"))
             continue;
         out << line.CStr() << "\n";
         lineWritten = true;
@@ -125,7 +115,7 @@ void AnsysDeckWriter::WriteLoadStepBlocks(int index)
     bool lineWritten = false;
     for (int i = 0; names && i < names->Count(); ++i) {
         const String& name = (*names)[i];
-        if (!StartsWithWord(name, "ANSYS_") || IsModalBlockName(name))
+        if (!name.StartsWithUpper("ANSYS_") || IsModalBlockName(name))
             continue;
         const List<String>* lines = StringListAttr(attrs, name);
         if (!lines)
@@ -134,9 +124,9 @@ void AnsysDeckWriter::WriteLoadStepBlocks(int index)
             if (StartsWithAny(line, {"/PREP7", "/SOLU", "LSWRITE", "_LSNUM"}))
                 continue;
             // Under all-frames output "outres,all,all" above replaces every OUTRES of the deck.
-            if (StartsWithWord(line, "OUTRES") && (allFrames || IsOutresAllNone(line)))
+            if (line.StartsWithUpper("OUTRES") && (allFrames || IsOutresAllNone(line)))
                 continue;
-            if (lineWritten && StartsWithWord(line, "ALLSEL"))
+            if (lineWritten && line.StartsWithUpper("ALLSEL"))
                 continue;
             out << line.CStr() << "\n";
             lineWritten = true;

@@ -5,7 +5,6 @@
 #include "base/NumberText.h"
 #include "femodel/FemWarning.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -13,16 +12,6 @@
 namespace ZTools {
 
 namespace {
-
-bool StartsWithUpper(const String& text, const char* word)
-{
-    const char* p = text.CStr();
-    for (; *word; ++p, ++word) {
-        if (*p == '\0' || std::toupper(static_cast<unsigned char>(*p)) != *word)
-            return false;
-    }
-    return true;
-}
 
 // The fields of a stored table line, split at commas, each without blanks.
 List<String> CommaFields(const String& line)
@@ -87,7 +76,7 @@ void AnsysDeckTranslator::CheckTimeTables()
         const List<String> lines = *found;
         const List<String>* stored = &lines;
         const List<String> dim = CommaFields(lines[0]);
-        if (dim.Count() < 8 || !StartsWithUpper(dim[0], "*DIM"))
+        if (dim.Count() < 8 || !dim[0].StartsWithUpper("*DIM"))
             continue;
         if (AnsysTableKey(dim[1]) != name) {
             FemWarning("Table name not consistent: %s", dim[1].CStr());
@@ -95,9 +84,9 @@ void AnsysDeckTranslator::CheckTimeTables()
         }
         bool time = false, node = false, elem = false;
         for (int field = 3; field < dim.Count(); ++field) {
-            time = time || StartsWithUpper(dim[field], "TIME");
-            node = node || StartsWithUpper(dim[field], "NODE");
-            elem = elem || StartsWithUpper(dim[field], "ELEM");
+            time = time || dim[field].StartsWithUpper("TIME");
+            node = node || dim[field].StartsWithUpper("NODE");
+            elem = elem || dim[field].StartsWithUpper("ELEM");
         }
         if (!hasExtraLoadStepFiles && !sfeTablesPassedThrough && !TableUsedByLoads(*model, name))
             continue;
@@ -225,7 +214,7 @@ void AnsysDeckWriter::WritePrep7Block()
         bool defined = false;
         for (int k = 0; prep7 && k < prep7->Count() && !defined; ++k) {
             const String& line = (*prep7)[k];
-            if (!StartsWithUpper(line, "*DIM"))
+            if (!line.StartsWithUpper("*DIM"))
                 continue;
             const List<String> fields = CommaFields(line);
             defined = fields.Count() > 1 && AnsysTableKey(fields[1]) == entry.key;
@@ -260,14 +249,14 @@ void AnsysDeckWriter::WriteTableDefinitions()
     CollectTableNames(used);
     for (int k = 0; k < prep7->Count(); ++k) {
         const String& line = (*prep7)[k];
-        if (!StartsWithUpper(line, "*DIM"))
+        if (!line.StartsWithUpper("*DIM"))
             continue;
         const List<String> fields = CommaFields(line);
         if (fields.Count() < 2 || !used.Contains(AnsysTableKey(fields[1])))
             continue;
         for (; k < prep7->Count(); ++k) {
             out << (*prep7)[k].CStr() << "\n";
-            if (StartsWithUpper((*prep7)[k], "END PREAD"))
+            if ((*prep7)[k].StartsWithUpper("END PREAD"))
                 break;
         }
     }

@@ -80,9 +80,15 @@ int NastranDeckWriter::PrepareRigidElement(const FemModel::Mpc& body, bool withC
     }
     if (grids.Count() == 0)
         return -1;
-    if (!model.elems.Contains(body.elemId))
+    if (!model.elems.Contains(body.elemId) && !writtenElemIds.Contains(body.elemId)) {
+        writtenElemIds.Set(body.elemId, 0);
         return body.elemId;
-    return ++model.maxElemIdInUse;
+    }
+    int id = ++model.maxElemIdInUse;
+    while (writtenElemIds.Contains(id))
+        id = ++model.maxElemIdInUse;
+    writtenElemIds.Set(id, 0);
+    return id;
 }
 
 void NastranDeckWriter::WriteRbe2Elements()

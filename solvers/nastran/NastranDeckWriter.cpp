@@ -334,19 +334,25 @@ void NastranDeckWriter::RequireRoomForMovedIds() const
     // grids, the native elements where they are written, the rigid elements
     // (at most one new id each) and the moved points.
     long long highestId = written == 0 ? 0 : clash ? highestElem + 1LL + highestNative : highestNative;
-    long long newRigid = 0;
+    // A rigid element whose own id another element has takes a new one; the
+    // new ids pass over the kept ones, so each rigid element counts as one
+    // that may take a new id. Their grids are in small fields too.
+    long long rigid = 0;
+    long long highestGrid = movedPoints > 0 ? highestNode + movedPoints : 0;
     for (const auto entry : model.mpcs) {
         const FemModel::Mpc& body = entry.value;
         if (body.type != 0 && body.type != 1)
             continue;
-        if (model.elems.Contains(body.elemId))
-            ++newRigid;
-        else
-            highestId = std::max<long long>(highestId, body.elemId);
+        ++rigid;
+        highestId = std::max<long long>(highestId, body.elemId);
+        if (body.refNodes.Count() > 0)
+            highestGrid = std::max<long long>(highestGrid, body.refNodes[0]);
+        for (int node : body.nodes)
+            if (model.nodes.Contains(node))
+                highestGrid = std::max<long long>(highestGrid, node);
     }
-    if (newRigid > 0)
-        highestId = std::max(highestId, RigidIdsAfter(highestElem, highestNative, clash) + newRigid);
-    long long highestGrid = movedPoints > 0 ? highestNode + movedPoints : 0;
+    if (rigid > 0)
+        highestId = std::max(highestId, RigidIdsAfter(highestElem, highestNative, clash) + rigid);
     for (const auto entry : model.elems) {
         if (entry.value.type < FemModel::ElemTet4 || entry.value.type > FemModel::ElemBrick20)
             continue;
@@ -354,13 +360,43 @@ void NastranDeckWriter::RequireRoomForMovedIds() const
         for (int node : entry.value.nodes)
             highestGrid = std::max<long long>(highestGrid, node);
     }
+    // The grids of node sets go into SET1, SPC and load cards.
+    List<int> members;
+    for (const auto entry : model.nodeSets) {
+        entry.value.GetData(members, true);
+        for (int id : members)
+            if (model.nodes.Contains(id) || model.nativeNodes.Contains(id))
+                highestGrid = std::max<long long>(highestGrid, id);
+    }
     RequireSmallFieldId(highestGrid, "node");
     RequireSmallFieldId(highestId, "element");
+    RequireNativeFieldsFit();
+}
+
+void NastranDeckWriter::RequireNativeFieldsFit() const
+{
+    for (const auto entry : model.nativeElems) {
+        const FemModel::Elem& elem = entry.value;
+        if (!elem.attrs || !elem.attrs->Has("native_element_type") || !elem.attrs->Has("native_element_fields"))
+            continue;
+        const String name = elem.attrs->GetString("native_element_type");
+        if (!IsNativeCard(name))
+            continue;
+        const List<String> kept = elem.attrs->GetStringList("native_element_fields");
+        for (int i = name == "CELAS2" ? 1 : 2; i < kept.Count(); ++i) {
+            const String text = SmallFieldText(kept[i]);
+            if (text.Length() > 8)
+                throw ArgumentError(String::Format("the deck would hold the field \"%s\" of %s %d, wider than the "
+                                                   "8 columns of a small-field card",
+                                                   text.CStr(), name.CStr(), entry.key));
+        }
+    }
 }
 
 void NastranDeckWriter::WriteNativeElements()
 {
     nativeIdMap.Clear();
+    writtenElemIds.Clear();
     bool clash = false;
     for (const auto entry : model.nativeElems)
         clash = clash || model.elems.Contains(entry.key);
@@ -393,6 +429,7 @@ void NastranDeckWriter::WriteNativeElements()
         }
         out << '\n';
         nativeIdMap.Set(id, outId);
+        writtenElemIds.Set(outId, 0);
     }
 }
 

@@ -196,6 +196,9 @@ public:
     Dict<int, int> pointIdMap;
     /// Native element id to the id it is written under.
     Dict<int, int> nativeIdMap;
+    /// The ids the native and rigid elements were written under so far: a
+    /// rigid element keeps its own id only when no other element has it.
+    Dict<int, int> writtenElemIds;
     /// Solid section id to the id its PSOLID is written under, where they differ.
     Dict<int, int> sectionOutIds;
     /// The property id every solid element is written with; 0: its own.
@@ -231,6 +234,9 @@ private:
     /// rigid elements, would not fit, or when an element or grid id would be
     /// wider than a small field.
     void RequireRoomForMovedIds() const;
+    /// Throws ArgumentError when a kept field of a native element written
+    /// would be wider than its small field (an id read from a large field).
+    void RequireNativeFieldsFit() const;
     /// Fills sectionOutIds and solidPropId before nodes and elements are written.
     void ChooseSectionIds();
     /// Adds the set's members that are nodes of the model (and, when asked,

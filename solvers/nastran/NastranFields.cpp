@@ -182,11 +182,26 @@ void WriteIdList(std::ostream& out, const List<int>& ids)
     out << '\n';
 }
 
+bool IsIntegerText(const String& field)
+{
+    const char* text = field.CStr();
+    if (*text == '+' || *text == '-')
+        ++text;
+    if (*text == '\0')
+        return false;
+    for (; *text != '\0'; ++text) {
+        if (*text < '0' || *text > '9')
+            return false;
+    }
+    return true;
+}
+
 String SmallFieldText(const String& field)
 {
-    // A longer field would run into the next one.
+    // A longer field would run into the next one. An integer (an id) is never
+    // turned into a real: the card would name another grid or element.
     double value = 0.0;
-    if (field.Length() > 8 && ParseNastranReal(field, value))
+    if (field.Length() > 8 && !IsIntegerText(field) && ParseNastranReal(field, value))
         return FormatSmallFieldReal(value);
     return field;
 }

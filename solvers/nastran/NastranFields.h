@@ -26,8 +26,11 @@ void WriteLargeFieldCard(std::ostream& out, const String& name, const List<Strin
 /// caller wrote: seven on the first line, eight on each further line (which
 /// starts with eight blanks); ends the last line.
 void WriteIdList(std::ostream& out, const List<int>& ids);
+/// True when the whole text is an integer: an optional sign, then digits only.
+bool IsIntegerText(const String& field);
 /// A kept field text for an 8-column field: a real longer than 8 characters
-/// (read from a 16-column field) is written anew to fit; other text as kept.
+/// (read from a 16-column field) is written anew to fit; an integer and any
+/// other text as kept.
 String SmallFieldText(const String& field);
 /// The set name of a "$ Set: " comment line written before a set: the
 /// comment's text from its eighth character on, without trailing blanks, tabs

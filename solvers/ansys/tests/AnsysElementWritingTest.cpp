@@ -121,6 +121,18 @@ TEST(AnsysElementWriting, TypesWidthsLinearOutputAndUnwrittenKinds)
     wideRead.Read(wide, written);
     EXPECT_EQ(Ids(wideRead.model.elems.Get(10000000).nodes), (std::vector<int>{1, 2, 3, 10000000}));
     EXPECT_EQ(wideRead.model.nodes.Get(10000000).position, Trivex(2, 0, 0));
+
+    // So does a material id that large, which every element line holds.
+    FemModel material;
+    for (int i = 0; i < 4; ++i)
+        material.AddNode(i + 1, Trivex{static_cast<double>(i == 1), static_cast<double>(i == 2),
+                                       static_cast<double>(i == 3)},
+                         0);
+    material.AddSection(1).matId = 123456789;
+    material.AddElem(1, 1, FemModel::ElemTet4, List<int>{1, 2, 3, 4});
+    written = WrittenDeck(material, options);
+    EXPECT_TRUE(HasLine(written, "(19i10)")) << written;
+    EXPECT_NE(written.find(" 123456789"), std::string::npos) << written;
 }
 
 TEST(AnsysElementWriting, AWriterThatWritesNothingLeavesTheStreamAlone)

@@ -355,6 +355,15 @@ TEST(NastranDeck, MovedIdsThatWouldNotFitAreRefusedBeforeWriting)
         // The point sharing grid 4's id would take the id after the last int.
         {"point does not fit", grids + "GRID,2147483647,,2.,2.,2.\nPOINT,4,,5.,5.,5.\nCTETRA,1,1,1,2,3,4\n",
          "the model's node ids reach 2147483647: too few ids are left above it for a new node", ""},
+        // Grids a rigid element or a node set names go into small fields too.
+        {"rigid grid wider than its field", grids + "GRID,100000000,,2.,2.,2.\nCTETRA,1,1,1,2,3,4\n"
+                                                    "RBE2,5,100000000,123,1,2\n",
+         "the deck would hold the node id 100000000", ""},
+        {"rigid element wider than its field", grids + "CTETRA,1,1,1,2,3,4\nRBE2,100000000,4,123,1,2\n",
+         "the deck would hold the element id 100000000", ""},
+        // A grid id read from a large field is kept as an id, never made a real.
+        {"native grid wider than its field", grids + "CTETRA,1,1,1,2,3,4\nCROD*,5,1,\n*,123456789,4\n",
+         "the deck would hold the field \"123456789\" of CROD 5", ""},
         // A grid no element names is written in a large field, whatever its id.
         {"grid at the last int", grids + "GRID,2147483647,,2.,2.,2.\nCTETRA,1,1,1,2,3,4\n", "",
          "GRID*         2147483647"},
@@ -395,6 +404,24 @@ TEST(NastranDeck, RigidElementsTakeIdsPastTheMovedNativeOnes)
     EXPECT_NE(deck.find("CELAS2         4"), std::string::npos) << deck;
     EXPECT_NE(deck.find("CELAS2         5"), std::string::npos) << deck;
     EXPECT_NE(deck.find("RBE2           6       4     123       1       2\n"), std::string::npos) << deck;
+}
+
+TEST(NastranDeck, RigidElementsKeepTheirIdsOnlyWhereNoOtherElementHasThem)
+{
+    // Spring 7 keeps its id (no solid element has it), so the rigid element
+    // 7 takes a new one; rigid element 9 keeps its own.
+    const std::string text = "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\n"
+                             "CTETRA,1,1,1,2,3,4\nCELAS2,7,1.E5,1,1,2,1\nRBE2,7,4,123,1,2\nRBE2,9,3,123,1\n";
+    DeckFiles files;
+    FemModel model = Translate(files.Write("rigid.bdf", text.c_str()));
+    ASSERT_EQ(model.mpcs.Count(), 2);
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    const std::string deck = out.str();
+    EXPECT_NE(deck.find("CELAS2         7"), std::string::npos) << deck;
+    EXPECT_EQ(deck.find("RBE2           7"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("RBE2           9       3     123       1\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("       4     123       1       2\n"), std::string::npos) << deck;
 }
 
 } // namespace
