@@ -684,6 +684,40 @@ void FileIterator::SkipNumberLines()
     }
 }
 
+bool FileIterator::PeekAhead(std::string& text, std::size_t count)
+{
+    text.clear();
+    std::streambuf* buffer = streamState.rdbuf();
+    if (HasPushedBack() || streamState.rdstate() != std::ios_base::goodbit || !buffer)
+        return false;
+    const std::streampos at = buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (at == std::streampos(std::streamoff(-1)))
+        return false;
+    text.resize(count);
+    const std::streamsize got = buffer->sgetn(text.data(), static_cast<std::streamsize>(count));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+    if (buffer->pubseekpos(at, std::ios_base::in) != at) {
+        // The place is lost: reading on would give wrong lines.
+        text.clear();
+        streamState.setstate(std::ios_base::badbit);
+        return false;
+    }
+    return true;
+}
+
+void FileIterator::SkipAhead(std::size_t bytes, int lines)
+{
+    std::streambuf* buffer = streamState.rdbuf();
+    if (bytes == 0 || !buffer)
+        return;
+    if (buffer->pubseekoff(static_cast<std::streamoff>(bytes), std::ios_base::cur, std::ios_base::in)
+        == std::streampos(std::streamoff(-1))) {
+        streamState.setstate(std::ios_base::badbit);
+        return;
+    }
+    streamLineNumber += lines;
+}
+
 bool FileIterator::ReadVersion(double& value)
 {
     while (More()) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <istream>
 #include <memory>
+#include <string>
 
 namespace ZTools {
 
@@ -77,6 +78,16 @@ public:
     /// read. Nothing when lines are pushed back. For a pass that looks at the
     /// other lines only: they are found without copying the records.
     void SkipNumberLines();
+    /// Copies up to `count` bytes of the stream, from the line after the
+    /// current one on, into `text` without moving on; for a reader that cuts
+    /// a long data block into parts to read them side by side. False, with
+    /// `text` empty, when lines are pushed back or the stream cannot tell
+    /// its place (a pipe): the lines are then read one by one.
+    bool PeekAhead(std::string& text, std::size_t count);
+    /// Moves on past the first `bytes` bytes PeekAhead gave, which are
+    /// `lines` whole lines (their line ends included): the next Next reads the
+    /// line after them, numbered as if each had been read.
+    void SkipAhead(std::size_t bytes, int lines);
     /// Moves forward, starting with the current line, to a "VERSION:" line of
     /// at least two fields and reads its second field; false at the end of input.
     bool ReadVersion(double& value);

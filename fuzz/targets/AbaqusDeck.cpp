@@ -71,6 +71,18 @@ ZORVA_FUZZ_TARGET(AbaqusDeck)
     ReadAndWrite([&](FemModel& model) { return TranslateAbaqusDeck(model, path, 0, 0); });
     ReadAndWrite([&](FemModel& model) { return TranslateAbaqusLoadStepDeck(model, path); });
     ReadAndWrite([&](FemModel& model) { return ReadAbaqusMesh(model, path); });
+    // The node and element blocks cut into small parts read side by side.
+    ReadAndWrite([&](FemModel& model) {
+        AbaqusFileStack stack;
+        stack.Push(path);
+        AbaqusDeckTranslator translator(model, stack, 0);
+        translator.partLimits.minLines = 1;
+        translator.partLimits.probeBytes = 64;
+        translator.partLimits.windowBytes = 512;
+        translator.partLimits.partBytes = 48;
+        translator.partLimits.parts = 3;
+        return translator.ReadDeck(0);
+    });
     List<String> names;
     List<String> interactions;
     try {

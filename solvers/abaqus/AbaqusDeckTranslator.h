@@ -6,6 +6,7 @@
 #include "base/Trivex.h"
 #include "femodel/FemModel.h"
 #include "solvers/abaqus/AbaqusFileStack.h"
+#include "solvers/abaqus/AbaqusRecordBlocks.h"
 #include "solvers/abaqus/KeywordParams.h"
 #include "solvers/abaqus/ReservedMap.h"
 
@@ -102,6 +103,8 @@ public:
     void ReadNode();
     /// *ELEMENT: solid elements of the known types, native elements of the others.
     void ReadElement();
+    /// The position of the node of a *NODE data line, in the global system.
+    Trivex NodePosition(const AbaqusLineFields& fields, bool cylindrical, bool spherical) const;
     /// *NCOPY (SHIFT form): shifted and rotated copies of the nodes of a set.
     void ReadNcopy();
     /// *NMAP: kept as text before the first step (its mapping is not applied).
@@ -423,6 +426,10 @@ public:
     Trivex systemOrigin;
     /// Columns: the local x, y and z axes in global components.
     double systemAxes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    /// When the long node and element blocks are read in parts side by side.
+    ParallelReadLimits partLimits;
+    /// Data lines read in parts so far.
+    long linesReadInParts = 0;
 
 private:
     void FillElementTables();

@@ -143,17 +143,18 @@ BlockClasses ClassifyBlock(const char* p)
 } // namespace
 #endif
 
+namespace {
+
 // Only the starts are wanted. The line is classified sixteen bytes at a time
 // where the processor can (the line buffer holds sixteen readable bytes from
 // any of its characters on, and no block after the line end is read): each
 // field's start is then the first byte that is no blank, and its end the
 // first comma or line end after that, found in the block's masks without a
 // look at each byte. Quotes are found in the same pass.
-int AbaqusFileIterator::FieldStarts(std::vector<const char*>& starts) const
+int FieldStartsOf(const char* const line, const int lineLength, std::vector<const char*>& starts)
 {
     starts.clear();
 #if defined(__SSE2__)
-    const char* const line = Line();
     // Whether the bytes up to here began a field whose comma or line end is
     // still to come; else the next byte that is no blank starts a field.
     bool inField = false;
@@ -181,7 +182,7 @@ int AbaqusFileIterator::FieldStarts(std::vector<const char*>& starts) const
                 // line of blanks has none. A quote after a byte that ends the
                 // line early still sends the line to Field.
                 const char* end = block + at;
-                const char* last = line + LineLength();
+                const char* last = line + lineLength;
                 if (end < last && std::memchr(end, '"', static_cast<std::size_t>(last - end)) != nullptr) {
                     starts.clear();
                     return -1;
@@ -197,9 +198,9 @@ int AbaqusFileIterator::FieldStarts(std::vector<const char*>& starts) const
         }
     }
 #else
-    if (HasQuote())
+    if (std::memchr(line, '"', static_cast<std::size_t>(lineLength)) != nullptr)
         return -1;
-    const char* p = Line();
+    const char* p = line;
     while (ClassOf(*p) == ByteClass::Blank)
         ++p;
     if (ClassOf(*p) == ByteClass::End)
@@ -215,6 +216,22 @@ int AbaqusFileIterator::FieldStarts(std::vector<const char*>& starts) const
         ++p;
     }
 #endif
+}
+
+} // namespace
+
+int AbaqusFileIterator::FieldStarts(std::vector<const char*>& starts) const
+{
+    return FieldStartsOf(Line(), LineLength(), starts);
+}
+
+bool AbaqusFileIterator::PeekAhead(std::string& text, std::size_t count)
+{
+    if (pushedBackLines.Count() > 0) {
+        text.clear();
+        return false;
+    }
+    return FileIterator::PeekAhead(text, count);
 }
 
 // One pass over the line in five states: start, in a field, after a comma,
@@ -536,6 +553,21 @@ void AbaqusFileStack::AdvanceOverRecords()
     Advance();
 }
 
+bool AbaqusFileStack::PeekAhead(std::string& text, std::size_t count)
+{
+    if (iterators.Count() == 0) {
+        text.clear();
+        return false;
+    }
+    return iterators[-1]->PeekAhead(text, count);
+}
+
+void AbaqusFileStack::SkipAhead(std::size_t bytes, int lines)
+{
+    if (iterators.Count() > 0)
+        iterators[-1]->SkipAhead(bytes, lines);
+}
+
 void AbaqusFileStack::PushBack()
 {
     if (iterators.Count() > 0)
@@ -591,6 +623,15 @@ void AbaqusLineFields::Cut(AbaqusFileStack& input)
     count = input.FieldCount();
     for (int i = 0; i < count; ++i)
         starts.push_back(input.Field(i).CStr());
+}
+
+bool AbaqusLineFields::CutText(const char* line, int length)
+{
+    count = FieldStartsOf(line, length, starts);
+    if (count >= 0)
+        return true;
+    count = 0;
+    return false;
 }
 
 } // namespace ZTools

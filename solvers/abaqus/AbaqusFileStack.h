@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ZTools {
@@ -46,6 +47,8 @@ public:
     /// end. Returns the number of fields, as Peek does; -1, with `starts`
     /// empty, for a line with a double quote, whose fields only Field gives.
     int FieldStarts(std::vector<const char*>& starts) const;
+    /// FileIterator::PeekAhead, when no line is pushed back here either.
+    bool PeekAhead(std::string& text, std::size_t count);
 
     /// Raw text of the most recent comment line ("" before any).
     String lastComment;
@@ -98,6 +101,12 @@ public:
     /// line in its file (SkipRecordLines), for a pass that looks at keyword
     /// lines only; the line numbers stay those Advance would give.
     void AdvanceOverRecords();
+    /// PeekAhead of the file being read (false with no open file): the
+    /// bytes of that file after the current line, where a long data block
+    /// is read in parts side by side.
+    bool PeekAhead(std::string& text, std::size_t count);
+    /// SkipAhead of the file being read, over bytes PeekAhead gave.
+    void SkipAhead(std::size_t bytes, int lines);
     /// The next Advance makes the current line current again; nothing without an open file.
     void PushBack();
     /// Number of fields of the current line; 0 with no open file.
@@ -148,6 +157,10 @@ class AbaqusLineFields {
 public:
     /// Cuts the current line of the input, which must have an open file.
     void Cut(AbaqusFileStack& input);
+    /// Cuts a line given as text as Cut cuts a current line of that text:
+    /// `length` bytes, a NUL after them and 16 readable bytes from any of
+    /// them on. False, with no fields, for a line with a double quote.
+    bool CutText(const char* line, int length);
     /// Number of fields, as FieldCount gives it.
     int Count() const { return count; }
     /// The text of field index (0 <= index < Count()) from its first byte on;

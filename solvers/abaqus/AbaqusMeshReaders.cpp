@@ -55,6 +55,30 @@ constexpr std::size_t ElemBatch = std::size_t(1) << 14;
 
 } // namespace
 
+Trivex AbaqusDeckTranslator::NodePosition(const AbaqusLineFields& fields, bool cylindrical, bool spherical) const
+{
+    constexpr double degree = std::numbers::pi / 180.0;
+    // Coordinates left out are 0 (a plane model's nodes may give one or none
+    // at all).
+    const int fieldCount = fields.Count();
+    const double c1 = fieldCount >= 2 ? LeadingDouble(fields.Text(1)) : 0.0;
+    const double c2 = fieldCount >= 3 ? LeadingDouble(fields.Text(2)) : 0.0;
+    const double c3 = fieldCount >= 4 ? LeadingDouble(fields.Text(3)) : 0.0;
+    Trivex position(c1, c2, c3);
+    if (cylindrical)
+        position = Trivex(c1 * std::cos(c2 * degree), c1 * std::sin(c2 * degree), c3);
+    else if (spherical)
+        position = Trivex(c1 * std::cos(c3 * degree) * std::cos(c2 * degree),
+                          c1 * std::cos(c3 * degree) * std::sin(c2 * degree), c1 * std::sin(c3 * degree));
+    if (!systemActive)
+        return position;
+    const Trivex local = position;
+    const double* column[3] = {systemAxes[0], systemAxes[1], systemAxes[2]};
+    return Trivex(systemOrigin.x + column[0][0] * local.x + column[0][1] * local.y + column[0][2] * local.z,
+                  systemOrigin.y + column[1][0] * local.x + column[1][1] * local.y + column[1][2] * local.z,
+                  systemOrigin.z + column[2][0] * local.x + column[2][1] * local.y + column[2][2] * local.z);
+}
+
 void AbaqusDeckTranslator::ReadNode()
 {
     static const char* const names[] = {"SYSTEM", "NSET", "INPUT"};
@@ -67,7 +91,6 @@ void AbaqusDeckTranslator::ReadNode()
     // An NSET without a name makes no set: a nameless set could not be written back.
     const bool hasSet = !params.Value("NSET").IsEmpty();
     const String setName = FlatName(params.Value("NSET"));
-    constexpr double degree = std::numbers::pi / 180.0;
 
     List<int> members;
     AbaqusLineFields fields;
@@ -79,30 +102,34 @@ void AbaqusDeckTranslator::ReadNode()
         StoreGatheredNodes(*currentModel, gathered);
         gathered.clear();
     };
+    // A long block of nodes is read in parts side by side; each part cuts
+    // its own lines.
+    bool inParts = nesting != 3;
+    const auto parseNode = [&](WindowLines& lines, Pair<int, FemModel::Node>& node) {
+        const RecordRead read = lines.Next();
+        if (read != RecordRead::Read)
+            return read;
+        thread_local AbaqusLineFields partFields;
+        if (!partFields.CutText(lines.Line(), lines.Length()))
+            return RecordRead::Unusual;
+        node.first = LeadingInt(partFields.Text(0));
+        node.second.position = NodePosition(partFields, cylindrical, spherical);
+        return RecordRead::Read;
+    };
+    const auto storeNodes = [&](std::vector<Pair<int, FemModel::Node>>& nodes, std::size_t first) {
+        storeGathered();
+        if (hasSet) {
+            for (std::size_t i = first; i < nodes.size(); ++i)
+                members.Append(nodes[i].first);
+        }
+        nodes.erase(nodes.begin(), nodes.begin() + static_cast<std::ptrdiff_t>(first));
+        StoreGatheredNodes(*currentModel, nodes);
+    };
     try {
         for (EnterDataLines(params.Value("INPUT")); AtDataLine(); input->Advance()) {
-            // Coordinates left out are 0 (a plane model's nodes may give one
-            // or none at all).
             fields.Cut(*input);
-            const int fieldCount = fields.Count();
             int id = LeadingInt(fields.Text(0));
-            const double c1 = fieldCount >= 2 ? LeadingDouble(fields.Text(1)) : 0.0;
-            const double c2 = fieldCount >= 3 ? LeadingDouble(fields.Text(2)) : 0.0;
-            const double c3 = fieldCount >= 4 ? LeadingDouble(fields.Text(3)) : 0.0;
-            Trivex position(c1, c2, c3);
-            if (cylindrical)
-                position = Trivex(c1 * std::cos(c2 * degree), c1 * std::sin(c2 * degree), c3);
-            else if (spherical)
-                position = Trivex(c1 * std::cos(c3 * degree) * std::cos(c2 * degree),
-                                  c1 * std::cos(c3 * degree) * std::sin(c2 * degree), c1 * std::sin(c3 * degree));
-            if (systemActive) {
-                const Trivex local = position;
-                const double* column[3] = {systemAxes[0], systemAxes[1], systemAxes[2]};
-                position =
-                    Trivex(systemOrigin.x + column[0][0] * local.x + column[0][1] * local.y + column[0][2] * local.z,
-                           systemOrigin.y + column[1][0] * local.x + column[1][1] * local.y + column[1][2] * local.z,
-                           systemOrigin.z + column[2][0] * local.x + column[2][1] * local.y + column[2][2] * local.z);
-            }
+            const Trivex position = NodePosition(fields, cylindrical, spherical);
             if (nesting == 3) {
                 const int writtenId = id;
                 if (!NextFreeId(currentModel->lastNodeId, id))
@@ -117,6 +144,12 @@ void AbaqusDeckTranslator::ReadNode()
             }
             if (hasSet)
                 members.Append(id);
+            if (inParts) {
+                const int lines =
+                    ReadRecordsInParts<Pair<int, FemModel::Node>>(*input, partLimits, parseNode, storeNodes);
+                linesReadInParts += lines;
+                inParts = lines > 0;
+            }
         }
     } catch (...) {
         // The nodes read before the failure stay in the model, as they would
@@ -309,6 +342,48 @@ void AbaqusDeckTranslator::ReadElement()
             StoreGatheredElems(*currentModel, gathered);
             gathered.clear();
         };
+        // A long block of elements is read in parts side by side; each part
+        // cuts its own lines, its node lists kept from element to element.
+        bool inParts = nesting != 3;
+        const auto parseElem = [&](WindowLines& lines, Pair<int, FemModel::Elem>& elem) {
+            RecordRead read = lines.Next();
+            if (read != RecordRead::Read)
+                return read;
+            thread_local AbaqusLineFields partFields;
+            thread_local List<int> partNodes;
+            thread_local List<int> partOrdered;
+            if (!partFields.CutText(lines.Line(), lines.Length()))
+                return RecordRead::Unusual;
+            elem.first = LeadingInt(partFields.Text(0));
+            partNodes.Clear();
+            AppendNodeNumbers(partFields, 1, partNodes);
+            while (partNodes.Count() < expected && partFields.EndsWithComma()) {
+                read = lines.Next();
+                if (read != RecordRead::Read)
+                    return read;
+                if (!partFields.CutText(lines.Line(), lines.Length()))
+                    return RecordRead::Unusual;
+                AppendNodeNumbers(partFields, 0, partNodes);
+            }
+            // An element of another node count has its warning from the
+            // line-by-line reader.
+            if (partNodes.Count() != expected)
+                return RecordRead::Unusual;
+            int typeCode = KindTypeCode[*kind];
+            const List<int>& elementNodes = OrderSolidNodes(partNodes, typeCode, order, partOrdered);
+            elem.second.type = static_cast<Fem::ElemType>(typeCode);
+            elem.second.nodes = List<int>(elementNodes.begin(), elementNodes.Count());   // exactly sized
+            return RecordRead::Read;
+        };
+        const auto storeElems = [&](std::vector<Pair<int, FemModel::Elem>>& elems, std::size_t first) {
+            storeGathered();
+            for (std::size_t i = first; i < elems.size(); ++i) {
+                elems[i].second.attrs = std::make_unique<FemModel::AttrTable>(typeAttrs);
+                ids.Append(elems[i].first);
+            }
+            elems.erase(elems.begin(), elems.begin() + static_cast<std::ptrdiff_t>(first));
+            StoreGatheredElems(*currentModel, elems);
+        };
         try {
             for (EnterDataLines(params.Value("INPUT")); AtDataLine(); input->Advance()) {
                 fields.Cut(*input);
@@ -354,6 +429,12 @@ void AbaqusDeckTranslator::ReadElement()
                         storeGathered();
                 }
                 ids.Append(id);
+                if (inParts) {
+                    const int lines =
+                        ReadRecordsInParts<Pair<int, FemModel::Elem>>(*input, partLimits, parseElem, storeElems);
+                    linesReadInParts += lines;
+                    inParts = lines > 0;
+                }
             }
         } catch (...) {
             // The elements read before the failure stay in the model, as
