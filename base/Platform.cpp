@@ -48,9 +48,6 @@ String UserHomeDirectory()
     return String("/");
 }
 
-namespace {
-
-// Every byte written, a write cut short by a signal taken up again.
 bool WriteAll(int file, const char* data, std::size_t size)
 {
     std::size_t written = 0;
@@ -64,8 +61,6 @@ bool WriteAll(int file, const char* data, std::size_t size)
     }
     return true;
 }
-
-} // namespace
 
 bool WriteFileSynced(const char* path, const char* data, std::size_t size)
 {

@@ -23,6 +23,11 @@ int ProcessId();
 /// The user's home directory from the account database; "/" when it is unknown.
 String UserHomeDirectory();
 
+/// Writes `size` bytes of `data` to the open file `file`, every one of them
+/// (a write cut short by a signal or by a full pipe taken up again); false
+/// when a write fails (errno tells why).
+bool WriteAll(int file, const char* data, std::size_t size);
+
 /// Creates or truncates `path`, writes `size` bytes of `data`, checks every
 /// write and flushes them to the disk. A file that could not be written
 /// completely is removed again. False on any failure (errno tells why).

@@ -14,6 +14,8 @@
 #include "transforms/MeshTools.h"
 #include "transforms/SubmodelMerger.h"
 
+#include <fstream>
+
 namespace ZCore {
 
 namespace {

@@ -1,10 +1,12 @@
 #include "solvers/wrappers/StreamedSaves.h"
 
+#include "base/FileOutput.h"
 #include "base/Platform.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace ZCore {
 
@@ -34,7 +36,7 @@ struct StreamedSaves::File {
     String name;      // as the caller gave it, for messages
     String target;    // the file the name stands for
     String temporary; // empty when the target is written in place
-    std::ofstream out;
+    ZTools::Platform::FileOutput out;
 };
 
 StreamedSaves::StreamedSaves() = default;
@@ -45,13 +47,9 @@ std::ostream& StreamedSaves::Open(const String& fileName)
     auto file = std::make_unique<File>();
     file->name = fileName;
     file->target = ZTools::Platform::SaveTarget(fileName);
-    if (ZTools::Platform::IsSpecialFile(file->target)) {
-        file->out.open(file->target.CStr(), std::ios::out | std::ios::trunc);
-    } else {
+    if (!ZTools::Platform::IsSpecialFile(file->target))
         file->temporary = temporaries.Add(ZTools::Platform::TemporaryBeside(file->target));
-        file->out.open(file->temporary.CStr(), std::ios::out | std::ios::trunc | std::ios::binary);
-    }
-    if (!file->out)
+    if (!file->out.Open(file->temporary.IsEmpty() ? file->target.CStr() : file->temporary.CStr()))
         throw BadFilename(fileName);
     files.push_back(std::move(file));
     return files.back()->out;
@@ -59,11 +57,9 @@ std::ostream& StreamedSaves::Open(const String& fileName)
 
 void StreamedSaves::Commit()
 {
-    for (const std::unique_ptr<File>& file : files) {
-        file->out.close();
-        if (!file->out || (!file->temporary.IsEmpty() && !ZTools::Platform::SyncFile(file->temporary)))
+    for (const std::unique_ptr<File>& file : files)
+        if (!file->out.Close(!file->temporary.IsEmpty()))
             throw BadFilename(file->name);
-    }
     // With more than one file, each old file is kept under a second name
     // until every new one is in place, so that a replacement failing half-way
     // (a target that is a folder, say) puts back the ones replaced before it

@@ -5,7 +5,6 @@
 #include "base/List.h"
 #include "base/String.h"
 
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <vector>

@@ -18,6 +18,17 @@ bool TemporariesLeft()
     return false;
 }
 
+// Commit refuses the save with the name of the file that failed.
+void ExpectCommitRefused(ZCore::StreamedSaves& saves, const char* name)
+{
+    try {
+        saves.Commit();
+        ADD_FAILURE() << "no error";
+    } catch (const ZCore::BadFilename& e) {
+        EXPECT_STREQ(e.detail, name);
+    }
+}
+
 // Two files saved together, the second of which cannot be put in its place
 // (its name is a folder) although its text was written: the first must not be
 // left new beside the old second, whether it replaced an old file or made a
@@ -34,12 +45,7 @@ TEST(StreamedSaves, AReplacementFailingHalfWayPutsBackTheFilesBeforeIt)
         ZCore::StreamedSaves saves;
         saves.Open("local.inp") << "new local\n";
         saves.Open("global.inp") << "new global\n";
-        try {
-            saves.Commit();
-            ADD_FAILURE() << "no error";
-        } catch (const ZCore::BadFilename& e) {
-            EXPECT_STREQ(e.detail, "global.inp");
-        }
+        ExpectCommitRefused(saves, "global.inp");
         if (firstExisted)
             EXPECT_EQ(ReadTextFile("local.inp"), "old local\n");
         else
@@ -67,6 +73,17 @@ TEST(StreamedSaves, ASaveOfSeveralFilesReplacesEachAndLeavesNoSecondName)
     EXPECT_EQ(ReadTextFile("extra.inp"), "new extra\n");
     EXPECT_EQ(std::filesystem::hard_link_count("local.inp"), 1u);
     EXPECT_FALSE(TemporariesLeft());
+}
+
+// A device that refuses the bytes (as a full disk does) fails the save with
+// the name the caller gave, however little was written.
+TEST(StreamedSaves, AFailedWriteFailsTheCommit)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    ZCore::StreamedSaves saves;
+    saves.Open("/dev/full") << "a deck\n";
+    ExpectCommitRefused(saves, "/dev/full");
 }
 
 } // namespace
