@@ -167,17 +167,19 @@ void SubmodelMerger::MergeModels(const FemModel& local, FemModel&& global, bool 
 {
     SetModels(local, global);
     // The pairing is by position and the midside report short: no step
-    // compares against the tolerance, so it is not measured.
-    ScanLocalModel();
-    ScanGlobalNearRegion();
+    // compares against the tolerance, so it is not measured. The global
+    // model's largest ids, taken before its tables become the merged model's,
+    // are found beside the scans.
+    ScanInParts([this] {
+        largestGlobalNode = LargestGlobalNodeId();
+        largestGlobalElem = LargestGlobalElemId();
+    });
     MatchNodesByPosition();
     if (globalEdges.Count() > 0)
         MatchMidsideNodes(true);
 
     // The scans of the global model are done: its tables become the merged
     // model's, and nothing reads the global model after this.
-    largestGlobalNode = LargestGlobalNodeId();
-    largestGlobalElem = LargestGlobalElemId();
     // Unpaired local nodes and all local elements take ids above the global
     // ones (a local solver element whose id is taken, above the global element
     // counter too): checked before the merged model is touched.
