@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <future>
 #include <vector>
 
@@ -19,6 +20,24 @@ void RunParts(std::size_t parts, const Run& run)
     run(0);
     for (std::future<void>& job : jobs)
         job.get();
+}
+
+/// RunParts of parts that may throw: once all are done, what the first part
+/// in part order to fail threw passes on.
+template <class Run>
+void RunPartsOrThrow(std::size_t parts, const Run& run)
+{
+    std::vector<std::exception_ptr> failed(parts);
+    RunParts(parts, [&](std::size_t part) {
+        try {
+            run(part);
+        } catch (...) {
+            failed[part] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr& failure : failed)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 } // namespace ZTools

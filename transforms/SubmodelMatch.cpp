@@ -6,10 +6,12 @@
 #include "base/Assert.h"
 #include "femodel/FemWarning.h"
 #include "femodel/NodePositions.h"
+#include "transforms/ParallelParts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -167,6 +169,12 @@ void SubmodelMerger::ToggleFace(const FaceRecord& face, FaceTable& faces)
 
 void SubmodelMerger::AddElementFaces(const FemModel::Elem& elem, FaceTable& faces, EdgeTable& edges)
 {
+    AddFacesOf(elem, faces);
+    AddEdgesOf(elem, edges);
+}
+
+void SubmodelMerger::AddFacesOf(const FemModel::Elem& elem, FaceTable& faces)
+{
     const ShapeTables* shape = ShapeOf(elem.type);
     if (!shape)
         return;
@@ -180,6 +188,13 @@ void SubmodelMerger::AddElementFaces(const FemModel::Elem& elem, FaceTable& face
         face.faceNumber = f;
         ToggleFace(face, faces);
     }
+}
+
+void SubmodelMerger::AddEdgesOf(const FemModel::Elem& elem, EdgeTable& edges)
+{
+    const ShapeTables* shape = ShapeOf(elem.type);
+    if (!shape)
+        return;
     const bool quadratic = IsQuadraticSolid(elem.type);
     for (int e = 0; e < shape->edgeCount; ++e) {
         const int a = NodeAtPosition(elem, shape->edges[e][0]);
@@ -206,10 +221,23 @@ void AddFaceCorners(const SubmodelMerger::FaceTable& faces, SubmodelMerger::IdSe
 
 void SubmodelMerger::ScanLocalModel()
 {
+    ScanLocalFaces();
+    ScanLocalEdges();
+}
+
+void SubmodelMerger::ScanLocalFaces()
+{
     ZASSERT(localModel);
     for (const auto entry : localModel->elems)
-        AddElementFaces(entry.value, localFaces, localEdges);
+        AddFacesOf(entry.value, localFaces);
     AddFaceCorners(localFaces, localBoundary);
+}
+
+void SubmodelMerger::ScanLocalEdges()
+{
+    ZASSERT(localModel);
+    for (const auto entry : localModel->elems)
+        AddEdgesOf(entry.value, localEdges);
 
     for (const auto entry : localEdges) {
         const FemModel::Node* first = FindModelNode(*localModel, entry.key.first);
@@ -233,7 +261,40 @@ void SubmodelMerger::ScanLocalModel()
     }
 }
 
+void SubmodelMerger::ScanInParts(const std::function<void()>& alongside)
+{
+    // The face and the edge tables are apart, and each is filled in the
+    // elements' order as before; the global scan needs only the box of the
+    // edges. Nothing is logged in the parts: the global nodes found missing
+    // are reported here, after them, in their order.
+    List<int> missing;
+    const auto run = [&](std::size_t part) {
+        if (part == 0) {
+            ScanLocalFaces();
+            alongside();
+            return;
+        }
+        ScanLocalEdges();
+        ScanGlobalNear(missing);
+    };
+    // A small scan is not worth a thread.
+    if (localModel->elems.Count() + globalModel->elems.Count() < 4096) {
+        run(0);
+        run(1);
+    } else {
+        RunPartsOrThrow(2, run);
+    }
+    ReportMissingGlobalNodes(missing);
+}
+
 void SubmodelMerger::ScanGlobalNearRegion()
+{
+    List<int> missing;
+    ScanGlobalNear(missing);
+    ReportMissingGlobalNodes(missing);
+}
+
+void SubmodelMerger::ScanGlobalNear(List<int>& missing)
 {
     ZASSERT(globalModel);
     // An empty local model has no box and so no near region.
@@ -272,15 +333,21 @@ void SubmodelMerger::ScanGlobalNearRegion()
 
     List<int> ids;
     for (const auto entry : globalBoundary) {
-        if (globalModel->nodes.Contains(entry.key)) {
+        if (globalModel->nodes.Contains(entry.key))
             ids.Append(entry.key);
-            continue;
-        }
-        FemWarning("Global model is missing node: %d", entry.key);
-        if (localModel && localModel->nodes.Contains(entry.key))
-            FemWarning("Local model has node: %d", entry.key);
+        else
+            missing.Append(entry.key);
     }
     BuildSearchTree(ids);
+}
+
+void SubmodelMerger::ReportMissingGlobalNodes(const List<int>& missing) const
+{
+    for (int id : missing) {
+        FemWarning("Global model is missing node: %d", id);
+        if (localModel && localModel->nodes.Contains(id))
+            FemWarning("Local model has node: %d", id);
+    }
 }
 
 void SubmodelMerger::BuildSearchTree(const List<int>& globalIds)

@@ -10,6 +10,7 @@
 #include "transforms/SubmodelDetail.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace ZTools {
 
@@ -167,17 +168,19 @@ void SubmodelMerger::MergeModels(const FemModel& local, FemModel&& global, bool 
 {
     SetModels(local, global);
     // The pairing is by position and the midside report short: no step
-    // compares against the tolerance, so it is not measured.
-    ScanLocalModel();
-    ScanGlobalNearRegion();
+    // compares against the tolerance, so it is not measured. The global
+    // model's largest ids, taken before its tables become the merged model's,
+    // are found beside the scans.
+    ScanInParts([this] {
+        largestGlobalNode = LargestGlobalNodeId();
+        largestGlobalElem = LargestGlobalElemId();
+    });
     MatchNodesByPosition();
     if (globalEdges.Count() > 0)
         MatchMidsideNodes(true);
 
     // The scans of the global model are done: its tables become the merged
     // model's, and nothing reads the global model after this.
-    largestGlobalNode = LargestGlobalNodeId();
-    largestGlobalElem = LargestGlobalElemId();
     // Unpaired local nodes and all local elements take ids above the global
     // ones (a local solver element whose id is taken, above the global element
     // counter too): checked before the merged model is touched.
@@ -222,11 +225,42 @@ void SubmodelMerger::MergeNodesAndElems(FemModel& merged, bool separateNodes)
     const FemModel& local = *localModel;
     int nextNode = largestGlobalNode;
     int nextElem = largestGlobalElem;
+    // The merged ids in the local table's order, and whether each is a
+    // paired one.
+    std::vector<Pair<int, const FemModel::Node*>> stores;
+    std::vector<char> pairedAt;
+    stores.reserve(static_cast<std::size_t>(local.nodes.Count()));
+    pairedAt.reserve(stores.capacity());
+    bool pairsPresent = true;
     for (const auto entry : local.nodes) {
         const int* paired = separateNodes ? nullptr : matchedNodes.Find(entry.key);
         const int id = paired ? *paired : ++nextNode;
         nodeMap.Set(entry.key, id);
-        merged.AddNode(id, entry.value);
+        stores.push_back({id, &entry.value});
+        pairedAt.push_back(paired ? 1 : 0);
+        pairsPresent = pairsPresent && (!paired || merged.nodes.Contains(id));
+    }
+    if (pairsPresent) {
+        // A paired node replaces its global node's record, which leaves the
+        // table's layout as it was; the others take ids above all the merged
+        // model's, distinct: they go in at once, as their single stores in
+        // this order would have put them.
+        std::vector<Pair<int, const FemModel::Node*>> added;
+        added.reserve(stores.size());
+        for (std::size_t i = 0; i < stores.size(); ++i) {
+            if (pairedAt[i])
+                merged.AddNode(stores[i].first, *stores[i].second);
+            else
+                added.push_back(stores[i]);
+        }
+        merged.AddNodeCopies(
+            static_cast<int>(added.size()), [&added](int t) { return added[static_cast<std::size_t>(t)].first; },
+            [&added](int t) { return added[static_cast<std::size_t>(t)].second; });
+    } else {
+        // A paired id the table lacks is an add among the others: each is
+        // stored in turn.
+        for (const auto& [id, node] : stores)
+            merged.AddNode(id, *node);
     }
     for (const auto entry : local.elems) {
         const int id = ++nextElem;

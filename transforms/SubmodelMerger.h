@@ -7,6 +7,7 @@
 #include "base/Trivex.h"
 #include "femodel/FemModel.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -167,6 +168,23 @@ private:
     enum Side : int { LocalSide = 0, GlobalSide = 1, BothSides = 2, ReferenceSide = 3 };
 
     void AddPair(int localId, int globalId);
+    /// The faces of AddElementFaces alone, and its edges alone.
+    static void AddFacesOf(const FemModel::Elem& elem, FaceTable& faces);
+    static void AddEdgesOf(const FemModel::Elem& elem, EdgeTable& edges);
+    /// The face part of the local scan (faces and boundary nodes), and its
+    /// edge part (edges, box and shortest edge).
+    void ScanLocalFaces();
+    void ScanLocalEdges();
+    /// ScanLocalModel and then ScanGlobalNearRegion, the same tables made: the
+    /// local faces and then alongside() on one thread, the local edges and
+    /// the global scan on another. alongside may only read the models and
+    /// write what neither scan touches.
+    void ScanInParts(const std::function<void()>& alongside);
+    /// ScanGlobalNearRegion without its warnings: the boundary ids the global
+    /// model lacks are appended to missing, in the scan's order.
+    void ScanGlobalNear(List<int>& missing);
+    /// The warnings of the global scan for the global node ids missing.
+    void ReportMissingGlobalNodes(const List<int>& missing) const;
     /// Whether a distance is at most the tolerance, measuring of the global
     /// model only what the answer needs.
     bool WithinTolerance(double distance) const;

@@ -81,6 +81,60 @@ TEST(SubmodelMerge, PairedNodeKeepsTheGlobalIdOnlyWhenNodesAreMerged)
     }
 }
 
+// The merged node table, order included, is the global one with each local
+// node stored in turn under its merged id: with the nodes merged or kept
+// apart, and with a paired midside id the global table lacks, which such a
+// store adds.
+TEST(SubmodelMerge, MergedNodeTableIsThatOfSingleStores)
+{
+    for (const bool separate : {false, true}) {
+        for (const bool lackMidside : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "separate " << separate << ", lackMidside " << lackMidside);
+            // 2 x 2 x 2 local and 4 x 2 x 2 global 20-node bricks of one
+            // lattice, side by side: the ids of the common face are shared.
+            Block l;
+            l.nx = l.ny = l.nz = 2;
+            l.quadratic = true;
+            l.latticeX = 6;
+            FemModel local;
+            AddBricks(local, l);
+            Block g = l;
+            g.nx = 4;
+            g.elemBase = 1000;
+            FemModel global;
+            AddBricks(global, g, 2);
+            // Lattice point (4, 1, 0), the midside node of a common edge; with
+            // lackMidside the global table lacks all those of the common face.
+            const int midside = SubmodelFixtures::LatticeId(l, 4, 1, 0);
+            ASSERT_TRUE(local.nodes.Contains(midside));
+            for (int j = 0; j <= 4 && lackMidside; ++j)
+                for (int k = 0; k <= 4; ++k)
+                    if ((j + k) % 2 == 1)
+                        global.nodes.Remove(SubmodelFixtures::LatticeId(l, 4, j, k));
+            const int bucketsBefore = global.nodes.BucketCount();
+
+            FemModel merged;
+            SubmodelMerger merger;
+            merger.MergeModels(local, global, separate, merged);
+            FemModel expected(global);
+            for (const auto entry : local.nodes)
+                expected.AddNode(merger.NodeMap().Get(entry.key), entry.value);
+
+            const auto walk = [](const FemModel& model) {
+                std::vector<std::vector<double>> nodes;
+                for (const auto entry : model.nodes)
+                    nodes.push_back({double(entry.key), double(entry.value.id), entry.value.position.x,
+                                     entry.value.position.y, entry.value.position.z});
+                return nodes;
+            };
+            EXPECT_EQ(walk(merged), walk(expected));
+            EXPECT_EQ(merged.lastNodeId, expected.lastNodeId);
+            EXPECT_EQ(merger.NodeMap().Get(midside) == midside, !separate);
+            EXPECT_GT(merged.nodes.BucketCount(), bucketsBefore);
+        }
+    }
+}
+
 TEST(SubmodelMerge, NewIdsStartAbovePilotNodesAndGlobalElements)
 {
     MergePair m;
