@@ -1,13 +1,18 @@
 #pragma once
 #include "base/Dict.h"
 #include "base/List.h"
+#include "base/ParallelParts.h"
 #include "base/String.h"
 #include "femodel/FemModel.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace ZTools {
 namespace AbaqusSupport {
@@ -60,6 +65,91 @@ private:
     std::string text_;
     size_t used_ = 0;
 };
+
+/// How the lines of a large block are shared out among threads: a block of at
+/// least `from` records is formatted in rounds of up to `parts` pieces of
+/// about `pieceBytes` characters each, every piece by a thread of its own
+/// into a buffer of its own, and each round written before the next is
+/// formatted, so that a block of any size holds only a round's buffers.
+struct LineSplit {
+    std::size_t from = 50000;
+    std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::size_t pieceBytes = std::size_t{2} << 20;
+};
+
+/// Writes the lines of records 0 .. count - 1 in order: put(record, at)
+/// writes the lines of a record, at most `room` characters, at `at` and
+/// returns their end, or nullptr for a record it refuses (nothing written),
+/// which refused(record) is then told of on the calling thread, in order.
+/// put is called on several threads at once for a large block (see
+/// LineSplit) and must not throw nor change anything it shares; the text is
+/// the same as formatted on one thread. Whatever a piece fails with is
+/// raised here, the first piece's first, before anything of its round is
+/// written.
+template <class Put, class Refused>
+void WriteRecordLines(std::ostream& out, std::size_t count, std::size_t room, const Put& put, const Refused& refused,
+                      const LineSplit& split = LineSplit())
+{
+    if (count < split.from || split.parts < 2) {
+        LineBuffer lines(out);
+        for (std::size_t record = 0; record < count; ++record) {
+            if (char* end = put(record, lines.Room(room)))
+                lines.Done(end);
+            else
+                refused(record);
+        }
+        return;
+    }
+    struct Piece {
+        std::unique_ptr<char[]> text;
+        std::size_t first = 0;
+        std::size_t stop = 0;
+        std::size_t used = 0;
+        std::vector<std::size_t> refused;
+        std::exception_ptr error;
+    };
+    const std::size_t perPiece = std::max<std::size_t>(1, split.pieceBytes / room);
+    const std::size_t parts = std::min(split.parts, (count + perPiece - 1) / perPiece);
+    // Allocated here, before anything is formatted: a round that cannot have
+    // its room fails before writing a byte of it.
+    std::vector<Piece> pieces(parts);
+    for (Piece& piece : pieces)
+        piece.text = std::make_unique_for_overwrite<char[]>(perPiece * room);
+    for (std::size_t first = 0; first < count; first += parts * perPiece) {
+        const std::size_t used = std::min(parts, (count - first + perPiece - 1) / perPiece);
+        for (std::size_t part = 0; part < used; ++part) {
+            Piece& piece = pieces[part];
+            piece.first = first + part * perPiece;
+            piece.stop = std::min(count, piece.first + perPiece);
+            piece.refused.clear();
+        }
+        RunParts(used, [&pieces, &put](std::size_t part) {
+            Piece& piece = pieces[part];
+            try {
+                char* at = piece.text.get();
+                for (std::size_t record = piece.first; record < piece.stop; ++record) {
+                    if (char* end = put(record, at))
+                        at = end;
+                    else
+                        piece.refused.push_back(record);
+                }
+                piece.used = static_cast<std::size_t>(at - piece.text.get());
+            } catch (...) {
+                piece.error = std::current_exception();
+            }
+        });
+        for (std::size_t part = 0; part < used; ++part) {
+            if (pieces[part].error)
+                std::rethrow_exception(pieces[part].error);
+        }
+        for (std::size_t part = 0; part < used; ++part) {
+            const Piece& piece = pieces[part];
+            for (const std::size_t record : piece.refused)
+                refused(record);
+            out.write(piece.text.get(), static_cast<std::streamsize>(piece.used));
+        }
+    }
+}
 
 /// The keys of a table in ascending order: the same model always gives the same deck.
 template <class Value>
