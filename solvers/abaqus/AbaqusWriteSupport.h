@@ -69,12 +69,12 @@ private:
 /// How the lines of a large block are shared out among threads: a block of at
 /// least `from` records is formatted in rounds of up to `parts` pieces of
 /// about `pieceBytes` characters each, every piece by a thread of its own
-/// into a buffer of its own, and each round written before the next is
-/// formatted, so that a block of any size holds only a round's buffers.
+/// into a buffer of its own, while the calling thread writes the round
+/// before; a block of any size holds only two rounds' buffers.
 struct LineSplit {
     std::size_t from = 50000;
     std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    std::size_t pieceBytes = std::size_t{2} << 20;
+    std::size_t pieceBytes = std::size_t{1} << 20;
 };
 
 /// Writes the lines of records 0 .. count - 1 in order: put(record, at)
@@ -110,21 +110,44 @@ void WriteRecordLines(std::ostream& out, std::size_t count, std::size_t room, co
     };
     const std::size_t perPiece = std::max<std::size_t>(1, split.pieceBytes / room);
     const std::size_t parts = std::min(split.parts, (count + perPiece - 1) / perPiece);
-    // Allocated here, before anything is formatted: a round that cannot have
+    // Two rounds' pieces, one formatted while the other is written. They are
+    // allocated here, before anything is formatted: a block that cannot have
     // its room fails before writing a byte of it.
-    std::vector<Piece> pieces(parts);
+    std::vector<Piece> pieces(2 * parts);
     for (Piece& piece : pieces)
         piece.text = std::make_unique_for_overwrite<char[]>(perPiece * room);
-    for (std::size_t first = 0; first < count; first += parts * perPiece) {
+    std::size_t waitingFrom = 0;
+    std::size_t waiting = 0;
+    const auto writeWaiting = [&] {
+        for (std::size_t at = waitingFrom; at < waitingFrom + waiting; ++at) {
+            const Piece& piece = pieces[at];
+            for (const std::size_t record : piece.refused)
+                refused(record);
+            out.write(piece.text.get(), static_cast<std::streamsize>(piece.used));
+        }
+        waiting = 0;
+    };
+    for (std::size_t first = 0, round = 0; first < count; first += parts * perPiece, ++round) {
+        const std::size_t from = round % 2 * parts;
         const std::size_t used = std::min(parts, (count - first + perPiece - 1) / perPiece);
         for (std::size_t part = 0; part < used; ++part) {
-            Piece& piece = pieces[part];
+            Piece& piece = pieces[from + part];
             piece.first = first + part * perPiece;
             piece.stop = std::min(count, piece.first + perPiece);
             piece.refused.clear();
         }
-        RunParts(used, [&pieces, &put](std::size_t part) {
-            Piece& piece = pieces[part];
+        // Part 0, on this thread, writes the round before.
+        std::exception_ptr writeError;
+        RunParts(used + 1, [&](std::size_t part) {
+            if (part == 0) {
+                try {
+                    writeWaiting();
+                } catch (...) {
+                    writeError = std::current_exception();
+                }
+                return;
+            }
+            Piece& piece = pieces[from + part - 1];
             try {
                 char* at = piece.text.get();
                 for (std::size_t record = piece.first; record < piece.stop; ++record) {
@@ -138,17 +161,16 @@ void WriteRecordLines(std::ostream& out, std::size_t count, std::size_t room, co
                 piece.error = std::current_exception();
             }
         });
+        if (writeError)
+            std::rethrow_exception(writeError);
         for (std::size_t part = 0; part < used; ++part) {
-            if (pieces[part].error)
-                std::rethrow_exception(pieces[part].error);
+            if (pieces[from + part].error)
+                std::rethrow_exception(pieces[from + part].error);
         }
-        for (std::size_t part = 0; part < used; ++part) {
-            const Piece& piece = pieces[part];
-            for (const std::size_t record : piece.refused)
-                refused(record);
-            out.write(piece.text.get(), static_cast<std::streamsize>(piece.used));
-        }
+        waitingFrom = from;
+        waiting = used;
     }
+    writeWaiting();
 }
 
 /// The keys of a table in ascending order: the same model always gives the same deck.
