@@ -2,11 +2,11 @@
 
 #include "base/Assert.h"
 #include "base/IdSlots.h"
+#include "base/ParallelParts.h"
 #include "base/Prefetch.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FemWarning.h"
-#include "transforms/ParallelParts.h"
 
 #include <algorithm>
 #include <cstdint>

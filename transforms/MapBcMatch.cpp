@@ -1,8 +1,8 @@
 #include "transforms/MapBc.h"
 
+#include "base/ParallelParts.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
-#include "transforms/ParallelParts.h"
 
 #include <algorithm>
 #include <cmath>

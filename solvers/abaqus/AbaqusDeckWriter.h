@@ -4,6 +4,7 @@
 #include "base/String.h"
 #include "femodel/FemModel.h"
 #include "records/AbaqusOutOptions.h"
+#include "solvers/abaqus/AbaqusWriteSupport.h"
 
 #include <ostream>
 #include <vector>
@@ -239,6 +240,8 @@ public:
     /// and in the other native blocks.
     Dict<int, int> massIdMap;
     Dict<int, int> nativeIdMap;
+    /// How the node and element blocks are shared out among threads.
+    AbaqusSupport::LineSplit lineSplit;
 
 private:
     /// A solid element with what its block is chosen by.

@@ -68,72 +68,108 @@ char* PutNodeLine(char* at, int id, const Trivex& position)
 }
 
 // The entries of a table, ascending by id (the ids may be far apart), each
-// with its record, handed to visit(id, record) in turn. The ids of a deck
-// nearly always run from about 0 to about their count: each record is then
-// put in an array indexed by id, whose pages are only touched where an id
-// lands, and the array is read in order: a list of id/record pairs as long as
-// the table, sorted into a second one, would cost a fresh page per 256
-// entries twice. Ids outside that reach are sorted on the side; a table
-// holding an id twice is sorted whole, its equal ids in the table's order.
-template <class Record, class Visit>
-void VisitAscending(const Dict<int, Record>& table, Visit visit)
-{
-    const std::int64_t reach = DenseIdReach(table.Count());
+// with its record, at positions 0 .. Count() - 1, some of which may be holes.
+// The ids of a deck nearly always run from about 0 to about their count: each
+// record is then put in an array indexed by id, whose pages are only touched
+// where an id lands, and the array is read in order: a list of id/record
+// pairs as long as the table, sorted into a second one, would cost a fresh
+// page per 256 entries twice. Ids outside that reach are sorted on the side;
+// a table holding an id twice is sorted whole, its equal ids in the table's
+// order. Reading it changes nothing: several threads may share one.
+template <class Record>
+class AscendingOrder {
+public:
+    explicit AscendingOrder(const Dict<int, Record>& table)
+        : reach_(DenseIdReach(table.Count())),
+          // Zeroed pages straight from the system: untouched ones cost nothing.
+          slots_(static_cast<const Record**>(std::calloc(static_cast<size_t>(reach_), sizeof(const Record*))))
+    {
+        // Without room for the array the table is sorted whole, as for a repeated id.
+        bool repeated = !slots_;
+        // The walk asks for the chains ahead of it: a large table's entries lie
+        // scattered.
+        table.WalkAhead([](int, const Record&) {},
+                        [&](int id, const Record& record) {
+                            if (repeated)
+                                return;
+                            if (id < 0 || id >= reach_) {
+                                outside_.emplace_back(id, &record);
+                                return;
+                            }
+                            const Record*& slot = slots_[static_cast<size_t>(id)];
+                            repeated = slot != nullptr;
+                            slot = &record;
+                            highest_ = std::max<std::int64_t>(highest_, id);
+                        });
+        if (repeated) {
+            slots_.reset();
+            highest_ = -1;
+            outside_.clear();
+            outside_.reserve(static_cast<size_t>(table.Count()));
+            for (auto entry : table)
+                outside_.emplace_back(entry.key, &entry.value);
+        }
+        SortById(outside_, [](const std::pair<int, const Record*>& entry) { return entry.first; });
+        if (repeated)
+            below_ = outside_.size();
+        while (below_ < outside_.size() && outside_[below_].first < 0)
+            ++below_;
+    }
+
+    /// The positions, holes included.
+    size_t Count() const { return outside_.size() + static_cast<size_t>(highest_ + 1); }
+
+    /// The record at a position, its id in `id`; nullptr at a hole.
+    const Record* At(size_t position, int& id) const
+    {
+        if (position < below_) {
+            id = outside_[position].first;
+            return outside_[position].second;
+        }
+        const size_t dense = position - below_;
+        const auto denseCount = static_cast<size_t>(highest_ + 1);
+        if (dense < denseCount) {
+            // The records lie in the table's order, not the ids': each is
+            // asked for a few ids ahead of its own.
+            constexpr size_t kAhead = 16;
+            if (dense + kAhead < denseCount) {
+                if (const Record* later = slots_[dense + kAhead]) {
+                    // Both ends: a record may straddle two lines.
+                    PrefetchLine(later);
+                    PrefetchLine(reinterpret_cast<const char*>(later + 1) - 1);
+                }
+            }
+            id = static_cast<int>(dense);
+            return slots_[dense];
+        }
+        const auto& entry = outside_[below_ + dense - denseCount];
+        id = entry.first;
+        return entry.second;
+    }
+
+private:
     struct FreeSlots {
         void operator()(const Record** slots) const { std::free(slots); }
     };
-    // Zeroed pages straight from the system: untouched ones cost nothing.
-    std::unique_ptr<const Record*[], FreeSlots> slots(
-        static_cast<const Record**>(std::calloc(static_cast<size_t>(reach), sizeof(const Record*))));
-    std::vector<std::pair<int, const Record*>> outside;
-    std::int64_t highest = -1;
-    // Without room for the array the table is sorted whole, as for a repeated id.
-    bool repeated = !slots;
-    // The walk asks for the chains ahead of it: a large table's entries lie
-    // scattered.
-    table.WalkAhead([](int, const Record&) {},
-                    [&](int id, const Record& record) {
-                        if (repeated)
-                            return;
-                        if (id < 0 || id >= reach) {
-                            outside.emplace_back(id, &record);
-                            return;
-                        }
-                        const Record*& slot = slots[static_cast<size_t>(id)];
-                        repeated = slot != nullptr;
-                        slot = &record;
-                        highest = std::max<std::int64_t>(highest, id);
-                    });
-    if (repeated) {
-        std::vector<std::pair<int, const Record*>> entries;
-        entries.reserve(static_cast<size_t>(table.Count()));
-        for (auto entry : table)
-            entries.emplace_back(entry.key, &entry.value);
-        SortById(entries, [](const std::pair<int, const Record*>& entry) { return entry.first; });
-        for (const auto& [id, record] : entries)
+    std::int64_t reach_;
+    std::unique_ptr<const Record*[], FreeSlots> slots_;
+    // The ids outside the array's reach, sorted; those below 0 come first.
+    std::vector<std::pair<int, const Record*>> outside_;
+    size_t below_ = 0;
+    std::int64_t highest_ = -1;
+};
+
+// The entries of a table ascending by id, handed to visit(id, record) in turn.
+template <class Record, class Visit>
+void VisitAscending(const Dict<int, Record>& table, Visit visit)
+{
+    const AscendingOrder<Record> order(table);
+    const size_t count = order.Count();
+    for (size_t position = 0; position < count; ++position) {
+        int id = 0;
+        if (const Record* record = order.At(position, id))
             visit(id, *record);
-        return;
     }
-    SortById(outside, [](const std::pair<int, const Record*>& entry) { return entry.first; });
-    auto past = outside.begin();
-    for (; past != outside.end() && past->first < 0; ++past)
-        visit(past->first, *past->second);
-    // The records lie in the table's order, not the ids': each is asked for
-    // a few ids ahead of its own.
-    constexpr std::int64_t kAhead = 16;
-    for (std::int64_t id = 0; id <= highest; ++id) {
-        if (id + kAhead <= highest) {
-            if (const Record* later = slots[static_cast<size_t>(id + kAhead)]) {
-                // Both ends: a record may straddle two lines.
-                PrefetchLine(later);
-                PrefetchLine(reinterpret_cast<const char*>(later + 1) - 1);
-            }
-        }
-        if (const Record* record = slots[static_cast<size_t>(id)])
-            visit(static_cast<int>(id), *record);
-    }
-    for (; past != outside.end(); ++past)
-        visit(past->first, *past->second);
 }
 
 } // namespace
@@ -143,11 +179,19 @@ void AbaqusDeckWriter::WriteNodes()
     Line(writeMode == 1 ? "*Node, nset=all_nodes" : "*Node");
     const bool linear = options.elem_order == 1;
     {
-        AbaqusSupport::LineBuffer lines(out);
-        VisitAscending(model.nodes, [&](int id, const FemModel::Node& node) {
-            if (!(linear && midsideNodes.Contains(id)))
-                lines.Done(PutNodeLine(lines.Room(kNodeLine), id, node.position));
-        });
+        // A large block's lines are formatted on several threads at once; the
+        // order and the text are those of one.
+        const AscendingOrder<FemModel::Node> order(model.nodes);
+        AbaqusSupport::WriteRecordLines(
+            out, order.Count(), kNodeLine,
+            [&](size_t position, char* at) {
+                int id = 0;
+                const FemModel::Node* node = order.At(position, id);
+                if (!node || (linear && midsideNodes.Contains(id)))
+                    return at;
+                return PutNodeLine(at, id, node->position);
+            },
+            [](size_t) {}, lineSplit);
     }
     bool headerWritten = false;
     for (auto entry : model.nativeNodes) {
@@ -181,8 +225,9 @@ constexpr size_t ElementLinesRoom(int count)
 
 // The node fields of an element from its first node on, "," between them,
 // MaxNodesPerLine a line; `last` when these are the element's last nodes
-// (no "," after the last of them).
-char* PutNodeFields(char* at, const int* nodes, int count, bool last)
+// (no "," after the last of them). nodes[i] is the i-th node's id.
+template <class Nodes>
+char* PutNodeFields(char* at, const Nodes& nodes, int count, bool last)
 {
     for (int i = 0; i < count; ++i) {
         at = PutId(at, nodes[i]);
@@ -196,7 +241,8 @@ char* PutNodeFields(char* at, const int* nodes, int count, bool last)
 
 // The lines of an element entry: "%8d," the id, then its nodes as above; an
 // element without nodes is its id and the comma on a line of their own.
-char* PutElementLines(char* at, int id, const int* nodes, int count, bool last)
+template <class Nodes>
+char* PutElementLines(char* at, int id, const Nodes& nodes, int count, bool last)
 {
     at = PutId(at, id);
     *at++ = ',';
@@ -206,6 +252,14 @@ char* PutElementLines(char* at, int id, const int* nodes, int count, bool last)
     }
     return PutNodeFields(at, nodes, count, last);
 }
+
+// The nodes of an element at the positions of its block, nodes[i] the node
+// at the i-th position.
+struct NodesAt {
+    const List<int>& nodes;
+    const List<int>& positions;
+    int operator[](int i) const { return nodes[positions[i]]; }
+};
 
 // The name an element read with `name` is written with, for its type code:
 // quadratic elements made from linear ones take the quadratic name.
@@ -413,38 +467,46 @@ void AbaqusDeckWriter::WriteSolidBlock(int typeCode, int templateFilter, const S
         return !((templateFilter == OutsideTemplate && entry.inTemplate) ||
                  (templateFilter == InsideTemplate && !entry.inTemplate));
     };
-    if (std::none_of(solidEntries.begin(), solidEntries.end(), picked))
+    const auto pickedCount = static_cast<size_t>(std::count_if(solidEntries.begin(), solidEntries.end(), picked));
+    if (pickedCount == 0)
         return;
     Line(String("*Element, type=") + typeName + ", Elset=all_elements");
-    // An element lacking a node at one of the positions is left out; none is
-    // written when there are no positions.
+    // None is written when there are no positions.
     if (positions.Count() == 0)
         return;
     const int needed = *std::max_element(positions.begin(), positions.end()) + 1;
     const int count = positions.Count();
-    std::vector<int> nodes(static_cast<size_t>(count));
-    AbaqusSupport::LineBuffer lines(out);
+    // A large block's lines are formatted on several threads at once; the
+    // order and the text are those of one.
+    AbaqusSupport::LineSplit split = lineSplit;
+    if (pickedCount < split.from)
+        split.parts = 1;
+    const size_t entries = solidEntries.size();
     // The records and their node lists lie scattered on the heap: each
     // record is asked for some elements ahead of its lines, its node list
     // (which the record leads to) a few.
     constexpr size_t kAhead = 8;
-    for (size_t at = 0; at < solidEntries.size(); ++at) {
-        if (at + 2 * kAhead < solidEntries.size())
-            PrefetchLine(solidEntries[at + 2 * kAhead].elem);
-        if (at + kAhead < solidEntries.size())
-            PrefetchNodeList(*solidEntries[at + kAhead].elem);
-        const SolidEntry& entry = solidEntries[at];
-        if (!picked(entry))
-            continue;
-        const List<int>& elemNodes = entry.elem->nodes;
-        if (elemNodes.Count() < needed) {
-            Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Error writing element %d"), entry.id);
-            continue;
-        }
-        for (int p = 0; p < count; ++p)
-            nodes[static_cast<size_t>(p)] = elemNodes[positions[p]];
-        lines.Done(PutElementLines(lines.Room(ElementLinesRoom(count)), entry.id, nodes.data(), count, true));
-    }
+    AbaqusSupport::WriteRecordLines(
+        out, entries, ElementLinesRoom(count),
+        [&](size_t at, char* text) -> char* {
+            if (at + 2 * kAhead < entries)
+                PrefetchLine(solidEntries[at + 2 * kAhead].elem);
+            if (at + kAhead < entries)
+                PrefetchNodeList(*solidEntries[at + kAhead].elem);
+            const SolidEntry& entry = solidEntries[at];
+            if (!picked(entry))
+                return text;
+            const List<int>& elemNodes = entry.elem->nodes;
+            // An element lacking a node at one of the positions is left out.
+            if (elemNodes.Count() < needed)
+                return nullptr;
+            return PutElementLines(text, entry.id, NodesAt{elemNodes, positions}, count, true);
+        },
+        [&](size_t at) {
+            Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Error writing element %d"),
+                                       solidEntries[at].id);
+        },
+        split);
 }
 
 void AbaqusDeckWriter::WriteElements()

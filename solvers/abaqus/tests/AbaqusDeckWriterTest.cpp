@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <iomanip>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -218,5 +221,89 @@ TEST(AbaqusDeckWriter, AmplitudesAsTablesOrKeptText)
     for (const char* block : expected) {
         SCOPED_TRACE(block);
         EXPECT_NE(text.find(block), std::string::npos) << text;
+    }
+}
+
+TEST(AbaqusDeckWriter, LinesSharedOutAmongThreadsAsOnOne)
+{
+    // Around the size a block is split from and the edges of its pieces and
+    // rounds (three records a piece, three pieces a round), with records
+    // refused here and there; the text and the refusals are those of one
+    // thread.
+    AbaqusSupport::LineSplit split;
+    split.from = 10;
+    split.parts = 3;
+    split.pieceBytes = 3 * 8;
+    AbaqusSupport::LineSplit one = split;
+    one.parts = 1;
+    const auto put = [](std::size_t record, char* at) -> char* {
+        if (record % 7 == 5)
+            return nullptr;
+        return std::to_chars(at, at + 7, record * 31).ptr;
+    };
+    for (const std::size_t count : {0, 1, 9, 10, 11, 12, 17, 18, 19, 27, 28, 100}) {
+        SCOPED_TRACE(count);
+        std::ostringstream single, shared;
+        std::vector<std::size_t> refusedSingle, refusedShared;
+        AbaqusSupport::WriteRecordLines(
+            single, count, 8, put, [&](std::size_t record) { refusedSingle.push_back(record); }, one);
+        AbaqusSupport::WriteRecordLines(
+            shared, count, 8, put, [&](std::size_t record) { refusedShared.push_back(record); }, split);
+        EXPECT_EQ(shared.str(), single.str());
+        EXPECT_EQ(refusedShared, refusedSingle);
+    }
+    // A piece that fails makes the call fail before its round is written;
+    // the rounds before it stay written.
+    std::ostringstream failed;
+    const auto failing = [&](std::size_t record, char* at) -> char* {
+        if (record == 13)
+            throw std::runtime_error("no room");
+        return put(record, at);
+    };
+    EXPECT_THROW(AbaqusSupport::WriteRecordLines(failed, 40, 8, failing, [](std::size_t) {}, split),
+                 std::runtime_error);
+    std::ostringstream firstRound;
+    AbaqusSupport::WriteRecordLines(firstRound, 9, 8, put, [](std::size_t) {}, one);
+    EXPECT_EQ(failed.str(), firstRound.str());
+}
+
+TEST(AbaqusDeckWriter, LargeBlocksWrittenOnSeveralThreadsAsOnOne)
+{
+    // Node and element blocks split into pieces of a few lines: dense ids
+    // with holes, a negative id and ids far past the count, and an element
+    // too short for its block, which is left out with a warning.
+    for (const int count : {9, 10, 11, 40, 97}) {
+        SCOPED_TRACE(count);
+        FemModel model;
+        std::size_t shortOnes = 0;
+        for (int id = 1; id <= count; ++id) {
+            if (id % 5 == 3)
+                continue;
+            model.AddNode(id, Trivex(0.5 * id, -1.0 / id, 1e6 * id), 0);
+            const bool tooShort = id % 11 == 7;
+            shortOnes += tooShort ? 1 : 0;
+            model.AddElem(id, 0, 0, tooShort ? List<int>({1, 2}) : List<int>({id, 1, 2, 4}));
+        }
+        for (const int id : {-4, 3000000, 3000002}) {
+            model.AddNode(id, Trivex(id, 0, 0), 0);
+            model.AddElem(id, 0, 0, List<int>({1, 2, 4, -4}));
+        }
+        const auto written = [&](std::size_t parts, std::vector<std::string>& warnings) {
+            LogCapture log;
+            std::ostringstream out;
+            AbaqusOutOptions options;
+            AbaqusDeckWriter writer(out, model, options, 2);
+            writer.lineSplit.from = 10;
+            writer.lineSplit.parts = parts;
+            writer.lineSplit.pieceBytes = 300;
+            writer.WriteDeck();
+            warnings = log.messages;
+            return out.str();
+        };
+        std::vector<std::string> single, shared;
+        const std::string text = written(1, single);
+        EXPECT_EQ(written(4, shared), text);
+        EXPECT_EQ(shared, single);
+        EXPECT_EQ(single.size(), shortOnes);
     }
 }
