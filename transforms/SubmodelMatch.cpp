@@ -4,9 +4,9 @@
 #include "transforms/SubmodelMerger.h"
 
 #include "base/Assert.h"
+#include "base/ParallelParts.h"
 #include "femodel/FemWarning.h"
 #include "femodel/NodePositions.h"
-#include "transforms/ParallelParts.h"
 
 #include <algorithm>
 #include <cmath>

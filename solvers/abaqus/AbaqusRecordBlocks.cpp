@@ -1,6 +1,6 @@
 #include "solvers/abaqus/AbaqusRecordBlocks.h"
 
-#include "transforms/ParallelParts.h"
+#include "base/ParallelParts.h"
 
 #include <array>
 #include <cstring>
