@@ -278,7 +278,7 @@ void SubmodelMerger::ScanInParts(const std::function<void()>& alongside)
         ScanGlobalNear(missing);
     };
     // A small scan is not worth a thread.
-    if (localModel->elems.Count() + globalModel->elems.Count() < 4096) {
+    if (localModel->elems.Count() + globalModel->elems.Count() < scanPartsFrom) {
         run(0);
         run(1);
     } else {

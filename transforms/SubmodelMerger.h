@@ -163,6 +163,10 @@ public:
     double Tolerance() const;
     bool HasSearchTree() const { return searchTree != nullptr; }
 
+    /// The merge scans the local and the global model on two threads from
+    /// this many elements of both on (tests lower it to run small models so).
+    int scanPartsFrom = 4096;
+
 private:
     /// Node side codes of the cut.
     enum Side : int { LocalSide = 0, GlobalSide = 1, BothSides = 2, ReferenceSide = 3 };

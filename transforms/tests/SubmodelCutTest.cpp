@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -423,8 +424,10 @@ TEST(SubmodelCut, ALentCutMakesTheCopiedModelsAndGivesTheListsBack)
 
 TEST(SubmodelCut, CutThenMergeGivesTheFullModelBack)
 {
-    for (const bool separate : {false, true}) {
-        SCOPED_TRACE(separate);
+    // Each way once on one thread and once with the scans on two.
+    const std::pair<bool, bool> runs[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& [separate, parts] : runs) {
+        SCOPED_TRACE(std::to_string(separate) + (parts ? " in parts" : " on one thread"));
         BlockCut c;
         // A node set across the cut, one only inside, one only outside, with loads
         // in step 1; a surface set on faces of both parts.
@@ -439,6 +442,8 @@ TEST(SubmodelCut, CutThenMergeGivesTheFullModelBack)
         c.Cut();
         FemModel merged;
         SubmodelMerger merger;
+        if (parts)
+            merger.scanPartsFrom = 0;
         merger.MergeModels(c.local, c.global, separate, merged);
 
         // One-to-one id maps over all local nodes and elements.
