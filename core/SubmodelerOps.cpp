@@ -15,6 +15,8 @@
 #include "transforms/SubmodelMerger.h"
 
 #include <fstream>
+#include <future>
+#include <memory>
 
 namespace ZCore {
 
@@ -171,21 +173,33 @@ void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, in
         // element is in one of them, which holds the whole model's node list
         // and attributes of it on loan instead of a copy; the loan ends
         // first, on every path out, and the whole model is as before.
-        ZTools::FemModel submodel;
-        ZTools::FemModel global;
+        auto submodel = std::make_unique<ZTools::FemModel>();
+        auto global = std::make_unique<ZTools::FemModel>();
         ZTools::SubmodelMerger splitter;
         ZTools::SubmodelMerger::ElemLoan loan;
-        splitter.CutSubmodel(*femModel, selectedElems, submodel, global, loan);
+        splitter.CutSubmodel(*femModel, selectedElems, *submodel, *global, loan);
 
         // Both decks go into their places only once both are written: a
         // failed cut leaves the decks of an earlier cut whole and a pair.
         StreamedSaves saves;
         std::ostream* submodelOut = writeSubmodel ? &saves.Open(submodelName) : nullptr;
         if (writeGlobal)
-            wrapper->WriteModel(globalName, saves.Open(globalName), &global, nullptr, *this, 2);
+            wrapper->WriteModel(globalName, saves.Open(globalName), global.get(), nullptr, *this, 2);
         if (submodelOut)
-            wrapper->WriteModel(submodelName, *submodelOut, &submodel, nullptr, *this, 0);
+            wrapper->WriteModel(submodelName, *submodelOut, submodel.get(), nullptr, *this, 0);
+        // The decks are formatted: the loan ends and the two models are
+        // freed on a thread of their own while the decks are synced and put
+        // in place, which waits on the disk. A failed commit waits for it
+        // too, on leaving the block; without a thread the block's end frees
+        // them as before.
+        std::future<void> freed =
+            std::async(std::launch::async | std::launch::deferred, [&loan, &submodel, &global]() noexcept {
+                loan.Return();
+                submodel.reset();
+                global.reset();
+            });
         saves.Commit();
+        freed.wait();
     }
     if (!writeSubmodel || !writeGlobal)
         return;
