@@ -28,6 +28,7 @@ bool WriteAbaqusDeck(std::ostream& out, FemModel& model, const AbaqusOutOptions&
     if (options.elem_order == 1)
         model.CollectMidsideNodes(writer.midsideNodes);
     model.TemplateNodesAndElems(writer.templateNodes, writer.templateElems, writer.ringElems, options.contours);
+    writer.idRangesMeasured = true;
     writer.WriteDeck();
     out.flush();
     out.flags(flags);
@@ -55,6 +56,10 @@ void AbaqusDeckWriter::Line(const char* text)
 
 void AbaqusDeckWriter::WriteDeck()
 {
+    // Measured once: the model does not change while its deck is written, and
+    // each measure walks every node and element.
+    if (!idRangesMeasured)
+        model.UpdateIdRanges();
     RequireRoomForMovedIds();
     cftZeroExpansion = false;
     ScanCftExpansion();
@@ -112,7 +117,6 @@ void AbaqusDeckWriter::WriteHeading()
 
 void AbaqusDeckWriter::WriteMaxIds()
 {
-    model.UpdateIdRanges();
     Line(String::Format("** Maximum node id: %d", model.maxNodeIdInUse));
     Line(String::Format("** Maximum element id: %d", model.maxElemIdInUse));
     Line("**");

@@ -23,11 +23,13 @@ class AbaqusDeckWriter {
 public:
     AbaqusDeckWriter(std::ostream& out, FemModel& model, const AbaqusOutOptions& options, int writeMode);
 
-    /// Writes the whole deck.
+    /// Writes the whole deck, the model's id ranges measured first unless
+    /// idRangesMeasured says they are.
     void WriteDeck();
     /// "*Heading" and the model's title.
     void WriteHeading();
-    /// The comment lines naming the highest node and element ids.
+    /// The comment lines naming the highest node and element ids, of the id
+    /// ranges as measured.
     void WriteMaxIds();
     /// The kept raw lines of a model-level block ("HEADING", "UNKNOWN",
     /// "PRESTEP", "CONTACT"); nothing when the model has none.
@@ -205,6 +207,9 @@ public:
     const AbaqusOutOptions& options;
     int writeMode;
     int stepNumber = 0;
+    /// Whether the model's id ranges are measured already (as
+    /// FemModel::TemplateNodesAndElems does), so WriteDeck need not.
+    bool idRangesMeasured = false;
     /// Mid-side nodes of the quadratic elements, when linear elements are asked for.
     Dict<int, int> midsideNodes;
     /// Crack-front template nodes and elements, and the elements of each ring.
@@ -300,7 +305,8 @@ private:
     /// The ABAQUS type names the model's elements were read with, by type code.
     Dict<int, String> RecordedTypeNames(bool coupled) const;
     /// Throws ArgumentError, before the first line, when the native elements
-    /// that move up past the highest element id would not fit an int.
+    /// that move up past the highest element id (of the id ranges as
+    /// measured) would not fit an int.
     void RequireRoomForMovedIds() const;
     void WriteNativeElements();
     /// One solid block: the elements of the type code, or of the other one, (in

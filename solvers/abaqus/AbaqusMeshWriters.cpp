@@ -384,7 +384,6 @@ Dict<int, String> AbaqusDeckWriter::RecordedTypeNames(bool coupled) const
 
 void AbaqusDeckWriter::RequireRoomForMovedIds() const
 {
-    model.UpdateIdRanges();
     bool clash = false;
     int highest = 0;
     for (auto entry : model.nativeElems) {

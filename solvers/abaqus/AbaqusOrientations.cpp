@@ -185,16 +185,27 @@ void AbaqusDeckWriter::WriteSetTransform(const FemModel::Set& set)
 
 void AbaqusDeckWriter::WriteNodeTransforms()
 {
+    // Only the nodes of a system the model holds are written, and the base
+    // system (key 0) is not one: without any other there is nothing to walk
+    // the node tables for.
+    bool anySystem = false;
+    for (auto entry : model.coordSystems)
+        anySystem = anySystem || entry.key != 0;
+    if (!anySystem)
+        return;
     Dict<int, Dict<int, int>> groups;
+    // In iteration order, the walk's cache misses overlapping: the node
+    // table of a large model is walked whole for the few transformed nodes.
     for (const Dict<int, FemModel::Node>* table : {&model.nodes, &model.nativeNodes}) {
-        for (auto entry : *table) {
-            const int system = entry.value.coordSys;
-            if (system == 0)
-                continue;
-            if (!groups.Contains(system))
-                groups.Set(system, Dict<int, int>());
-            groups.Get(system).Set(entry.key, 0);
-        }
+        table->WalkAhead([](int, const FemModel::Node&) {},
+                         [&](int id, const FemModel::Node& node) {
+                             const int system = node.coordSys;
+                             if (system == 0)
+                                 return;
+                             if (!groups.Contains(system))
+                                 groups.Set(system, Dict<int, int>());
+                             groups.Get(system).Set(id, 0);
+                         });
     }
     for (auto group : groups) {
         const FemModel::CoordSys* cs = model.coordSystems.Find(group.key);

@@ -97,3 +97,18 @@ TEST_F(StepDeck, TransformsGoToTheNodesOfTheirSet)
     EXPECT_NE(deck.find("*TRANSFORM, NSET=" + name + ", TYPE=C\n"), std::string::npos) << deck;
     EXPECT_NE(deck.find("*Nset,Nset=" + name), std::string::npos) << deck;
 }
+
+TEST_F(StepDeck, NodesOfASystemTheModelLacksGetNoTransform)
+{
+    // Without any system of its own, and with one that is not the nodes'.
+    for (const char* extra : {"", "*Orientation, name=R1\n1., 0., 0., 0., 1., 0.\n"}) {
+        SCOPED_TRACE(extra);
+        model = FemModel();
+        ASSERT_TRUE(Read(std::string(BrickModel) + extra)) << AllLogged(log);
+        model.nodes.Get(1).coordSys = 99;
+        model.nodes.Get(2).coordSys = 99;
+        const std::string deck = Write();
+        EXPECT_EQ(deck.find("*TRANSFORM"), std::string::npos) << deck;
+        EXPECT_EQ(deck.find("transform_99"), std::string::npos) << deck;
+    }
+}
