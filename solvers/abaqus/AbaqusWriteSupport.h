@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <exception>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -106,7 +105,6 @@ void WriteRecordLines(std::ostream& out, std::size_t count, std::size_t room, co
         std::size_t stop = 0;
         std::size_t used = 0;
         std::vector<std::size_t> refused;
-        std::exception_ptr error;
     };
     const std::size_t perPiece = std::max<std::size_t>(1, split.pieceBytes / room);
     const std::size_t parts = std::min(split.parts, (count + perPiece - 1) / perPiece);
@@ -136,37 +134,24 @@ void WriteRecordLines(std::ostream& out, std::size_t count, std::size_t room, co
             piece.stop = std::min(count, piece.first + perPiece);
             piece.refused.clear();
         }
-        // Part 0, on this thread, writes the round before.
-        std::exception_ptr writeError;
-        RunParts(used + 1, [&](std::size_t part) {
+        // Part 0, on this thread, writes the round before; a failure of the
+        // write, else of the first failing piece, passes on before anything
+        // of this round is written.
+        RunPartsOrThrow(used + 1, [&](std::size_t part) {
             if (part == 0) {
-                try {
-                    writeWaiting();
-                } catch (...) {
-                    writeError = std::current_exception();
-                }
+                writeWaiting();
                 return;
             }
             Piece& piece = pieces[from + part - 1];
-            try {
-                char* at = piece.text.get();
-                for (std::size_t record = piece.first; record < piece.stop; ++record) {
-                    if (char* end = put(record, at))
-                        at = end;
-                    else
-                        piece.refused.push_back(record);
-                }
-                piece.used = static_cast<std::size_t>(at - piece.text.get());
-            } catch (...) {
-                piece.error = std::current_exception();
+            char* at = piece.text.get();
+            for (std::size_t record = piece.first; record < piece.stop; ++record) {
+                if (char* end = put(record, at))
+                    at = end;
+                else
+                    piece.refused.push_back(record);
             }
+            piece.used = static_cast<std::size_t>(at - piece.text.get());
         });
-        if (writeError)
-            std::rethrow_exception(writeError);
-        for (std::size_t part = 0; part < used; ++part) {
-            if (pieces[from + part].error)
-                std::rethrow_exception(pieces[from + part].error);
-        }
         waitingFrom = from;
         waiting = used;
     }
