@@ -322,6 +322,22 @@ void AnsysDeckWriter::WriteElementBlock()
     for (const auto entry : model->sections)
         highestId = std::max({highestId, static_cast<long long>(entry.value.matId),
                               static_cast<long long>(entry.value.coordSysId)});
+    // And the real constant set, section and shape kept from the deck read,
+    // a native element's property as its material when it has no section.
+    // A negative value needs a column for its sign.
+    const auto span = [](int value) { return value < 0 ? -10LL * value : static_cast<long long>(value); };
+    const auto keptFields = [&](const FemModel::Elem& elem) {
+        if (!elem.attrs)
+            return;
+        for (const char* name : {"native_element_rc", "native_element_secid", "native_element_eshp"})
+            highestId = std::max(highestId, span(AttrIntOr(elem, name, 0)));
+    };
+    for (const auto entry : model->elems)
+        keptFields(entry.value);
+    for (const auto entry : model->nativeElems) {
+        keptFields(entry.value);
+        highestId = std::max(highestId, span(entry.value.propId));
+    }
     const bool wide = highestId > 9999999;
     const int width = wide ? 10 : 8;
     // An empty block is no block a reader takes: a model of nodes only has none.

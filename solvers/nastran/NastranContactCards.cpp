@@ -241,18 +241,16 @@ void EnsureBsurfsSurface(FemModel& model, const String& name)
     model.AddSurface(name, 2).AddSetId(surfSet.id);
 }
 
-// Pair id, main and mate surface ids, and the three values after them when
-// the run has more than five fields.
+// Pair id, main and mate surface ids, and the up to three values after them
+// that the run has (a card ending after its friction keeps the friction).
 List<String> PairData(int id, const List<String>& run)
 {
     List<String> data;
     data.Append(String(id));
     data.Append(run[1]);
     data.Append(run[2]);
-    if (run.Count() > 5) {
-        for (int i = 3; i <= 5; ++i)
-            data.Append(run[i]);
-    }
+    for (int i = 3; i <= 5 && i < run.Count(); ++i)
+        data.Append(run[i]);
     return data;
 }
 

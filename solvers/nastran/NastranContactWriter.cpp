@@ -14,7 +14,10 @@ const char* const BlankField = "        ";
 // A real in 8 columns, fixed notation with four decimals.
 String Fixed84(double value)
 {
-    return String::Format("%8.4f", value);
+    // From 1000 up (or -100 down) four decimals would run into the next
+    // field: such a value gets the shortest text that fits.
+    const String fixed = String::Format("%8.4f", value);
+    return fixed.Length() <= 8 ? fixed : String::Format("%8s", FormatSmallFieldReal(value).CStr());
 }
 
 // A search distance in 8 columns, or a blank field when it is not above 0.

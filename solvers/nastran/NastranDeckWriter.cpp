@@ -9,6 +9,7 @@
 #include "solvers/nastran/NastranFileIterator.h"
 
 #include <algorithm>
+#include <limits>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -371,6 +372,7 @@ void NastranDeckWriter::RequireRoomForMovedIds() const
     RequireSmallFieldId(highestGrid, "node");
     RequireSmallFieldId(highestId, "element");
     RequireNativeFieldsFit();
+    RequireKeptPairFieldsFit();
 }
 
 void NastranDeckWriter::RequireNativeFieldsFit() const
@@ -390,6 +392,47 @@ void NastranDeckWriter::RequireNativeFieldsFit() const
                                                    "8 columns of a small-field card",
                                                    text.CStr(), name.CStr(), entry.key));
         }
+    }
+}
+
+void NastranDeckWriter::RequireKeptPairFieldsFit() const
+{
+    // Every kept field of every pair is looked at, written or not (a pair
+    // whose surface is missing is dropped while writing): a refusal that
+    // says why is better than a card whose fields run into each other.
+    const auto check = [](const FemModel::SurfPairDef& pair, const char* key, const char* card, int firstText,
+                          int lastText, std::initializer_list<int> ids) {
+        // Only texts kept from a deck; a pair the program made may hold ids.
+        const std::unique_ptr<Fem::Value>* value = pair.attrs ? pair.attrs->Find(String(key)) : nullptr;
+        if (!value || !*value || (*value)->type != Fem::ValueStringList::TypeCode)
+            return;
+        const List<String>& kept = static_cast<const Fem::ValueStringList&>(**value).value;
+        const auto refuse = [&](const String& text) {
+            throw ArgumentError(String::Format("the deck would hold the field \"%s\" of %s (%s), wider than the "
+                                               "8 columns of a small-field card",
+                                               text.CStr(), card, pair.name.CStr()));
+        };
+        for (int i = firstText; i < kept.Count() && i <= lastText; ++i)
+            if (const String text = SmallFieldText(kept[i]); text.Length() > 8)
+                refuse(text);
+        for (int i : ids) {
+            int value = 0;
+            if (i < kept.Count() && ParseNastranInt(kept[i], value) && Column8(value).Length() > 8)
+                refuse(kept[i]);
+        }
+    };
+    constexpr int toEnd = std::numeric_limits<int>::max();
+    for (const auto entry : model.contactPairs) {
+        check(entry.value, "contact_data", "BCTSET", 3, 6, {0, 1, 2});
+        check(entry.value, "contact_bctparm", "BCTPARM", 1, toEnd, {});
+        check(entry.value, "contact_main_bcparams", "BCRPARA", 1, toEnd, {});
+        check(entry.value, "contact_mate_bcparams", "BCRPARA", 1, toEnd, {});
+    }
+    for (const auto entry : model.ties) {
+        check(entry.value, "tie_data", "BGSET", 0, -1, {0, 1, 2});
+        check(entry.value, "tie_main_bcparams", "BCRPARA", 1, toEnd, {});
+        check(entry.value, "tie_mate_bcparams", "BCRPARA", 1, toEnd, {});
+        check(entry.value, "cyclic_symmetry", "CYCSET", 1, 2, {0, 8, 9});
     }
 }
 

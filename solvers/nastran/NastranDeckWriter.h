@@ -237,6 +237,9 @@ private:
     /// Throws ArgumentError when a kept field of a native element written
     /// would be wider than its small field (an id read from a large field).
     void RequireNativeFieldsFit() const;
+    /// ArgumentError naming the card and the pair when a field kept from a
+    /// contact, tie or cyclic-symmetry card would not fit its 8 columns.
+    void RequireKeptPairFieldsFit() const;
     /// Fills sectionOutIds and solidPropId before nodes and elements are written.
     void ChooseSectionIds();
     /// Adds the set's members that are nodes of the model (and, when asked,

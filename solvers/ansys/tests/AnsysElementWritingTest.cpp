@@ -133,6 +133,18 @@ TEST(AnsysElementWriting, TypesWidthsLinearOutputAndUnwrittenKinds)
     written = WrittenDeck(material, options);
     EXPECT_TRUE(HasLine(written, "(19i10)")) << written;
     EXPECT_NE(written.find(" 123456789"), std::string::npos) << written;
+
+    // And a real constant set or section kept from the deck read, which
+    // would otherwise run into the field before it.
+    for (const char* kept : {"native_element_rc", "native_element_secid"}) {
+        SCOPED_TRACE(kept);
+        material.sections.Get(1).matId = 1;
+        material.elems.Get(1).attrs.Ensure().SetInt(kept, 123456789);
+        written = WrittenDeck(material, options);
+        EXPECT_TRUE(HasLine(written, "(19i10)")) << written;
+        EXPECT_NE(written.find(" 123456789"), std::string::npos) << written;
+        material.elems.Get(1).attrs->Remove(kept);
+    }
 }
 
 TEST(AnsysElementWriting, AWriterThatWritesNothingLeavesTheStreamAlone)

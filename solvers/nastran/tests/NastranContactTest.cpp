@@ -123,9 +123,10 @@ TEST(NastranContact, PairsCarryTheirCardFields)
     EXPECT_EQ(TextAttr(first, "contact_main_bcparams"), (Strings{"1", "", "0.5"}));
     EXPECT_EQ(Texts(first.firstSurfaces), Strings{"bsurfs_1"});
     EXPECT_EQ(Texts(first.secondSurfaces), Strings{"bsurfs_2"});
-    // The line without an id takes the pair count + 1.
+    // The line without an id takes the pair count + 1; stopping after its
+    // friction, it keeps the friction.
     const FemModel::SurfPairDef& second = model.contactPairs.Get("bcsid_2");
-    EXPECT_EQ(TextAttr(second, "contact_data"), (Strings{"2", "3", "2"}));
+    EXPECT_EQ(TextAttr(second, "contact_data"), (Strings{"2", "3", "2", "0.2"}));
     EXPECT_TRUE(TextAttr(second, "contact_main_bcparams").empty());
 
     // A surface set of each BSURFS (its node ids) and a surface listing it.
@@ -198,6 +199,38 @@ TEST(NastranContact, GlueAndCyclicSelections)
         << deck;
     EXPECT_NE(deck.find("CYCAXIS,1,2\n"), std::string::npos) << deck;
     EXPECT_NE(deck.find("  CYCSET = 9\n"), std::string::npos) << deck;
+}
+
+TEST(NastranContact, KeptFieldsThatWouldNotFitTheirColumns)
+{
+    // A field read from a free or large field can be wider than the 8
+    // columns it goes back into; written as it is it would run into the next.
+    const struct {
+        const char* what;
+        const char* control;
+        const char* bulk;
+        const char* refusal; // empty: written, with the card below
+        const char* card;
+    } cases[] = {
+        {"parameter", "BCSET = 3\n", "BCTSET,3,1,2\nBCTPARM,3,MAXS,123456789\n",
+         "the deck would hold the field \"123456789\" of BCTPARM (bcsid_3)", ""},
+        {"contact set id", "BCSET = 123456789\n", "BCTSET,123456789,1,2\n",
+         "the deck would hold the field \"123456789\" of BCTSET", ""},
+        {"cyclic type", "CYCSET = 9\n", "CYCSET,9,ROTATIONS,4,,,,,,+\n+,1,2\n",
+         "the deck would hold the field \"ROTATIONS\" of CYCSET (cycsid_9)", ""},
+        // A long real is shortened to fit, as a distance from 1000 up is; a
+        // card that ends after its friction keeps it.
+        {"long real", "BCSET = 3\n", "BCTSET,3,1,2,0.123456789\n", "", "BCTSET         3       1       20.123457\n"},
+        {"friction only", "BCSET = 3\n", "BCTSET,3,1,2,0.3\n", "", "BCTSET         3       1       2     0.3\n"},
+        {"large search distance", "BGSET = 3\n", "BGSET,3,3,2,1234.5\n", "",
+         "BGSET          3       3       2  1234.5          0.0100\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeckFiles files;
+        FemModel model = ReadDeck(files, c.control, kSurfaces + c.bulk);
+        ExpectWrittenOrRefused(model, c.refusal, c.card);
+    }
 }
 
 // The face lines of the BSURFS card of the id: element and three corners.

@@ -1,8 +1,10 @@
 #pragma once
+#include "base/ExceptBase.h"
 #include "base/String.h"
 #include "base/tests/WarningCapture.h"
 #include "femodel/ElemClass.h"
 #include "femodel/FemModel.h"
+#include "solvers/nastran/NastranDeckWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -51,6 +54,26 @@ public:
 
     std::filesystem::path directory;
 };
+
+/// Writes the model as a small-field deck: with an empty refusal the deck
+/// must hold the card's text; otherwise the writer must refuse with an
+/// ArgumentError holding the refusal, before writing anything.
+inline void ExpectWrittenOrRefused(FemModel& model, const char* refusal, const char* card)
+{
+    std::ostringstream out;
+    if (*refusal == '\0') {
+        EXPECT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+        EXPECT_NE(out.str().find(card), std::string::npos) << out.str();
+        return;
+    }
+    try {
+        WriteNastranDeck(out, model, NastranOutOptions(), 1);
+        ADD_FAILURE() << "no refusal";
+    } catch (const ArgumentError& error) {
+        EXPECT_NE(std::string(error.what()).find(refusal), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(out.str(), "") << "nothing written";
+}
 
 /// Whether a captured warning holds the text.
 inline bool Warned(const WarningCapture& warnings, const std::string& text)

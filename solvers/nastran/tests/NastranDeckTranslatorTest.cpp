@@ -372,19 +372,7 @@ TEST(NastranDeck, MovedIdsThatWouldNotFitAreRefusedBeforeWriting)
         SCOPED_TRACE(c.what);
         DeckFiles files;
         FemModel model = Translate(files.Write("big.bdf", c.text.c_str()));
-        std::ostringstream out;
-        if (*c.refusal == '\0') {
-            EXPECT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
-            EXPECT_NE(out.str().find(c.card), std::string::npos) << out.str();
-            continue;
-        }
-        try {
-            WriteNastranDeck(out, model, NastranOutOptions(), 1);
-            ADD_FAILURE() << "no refusal";
-        } catch (const ArgumentError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
-        }
-        EXPECT_EQ(out.str(), "") << "nothing written";
+        ExpectWrittenOrRefused(model, c.refusal, c.card);
     }
 }
 
