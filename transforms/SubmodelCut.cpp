@@ -25,32 +25,84 @@ using CutSet = FemModel::Set;
 constexpr int kToLocal = 1;
 constexpr int kToGlobal = 2;
 
-// Fills one model's part of a split set: its members (with their partners
-// in a paired set), a clone of the attributes and, per value table of the
-// source, the entries of the part's members.
-void FillSetPart(const CutSet& source, const List<Pair<int, int>>& part, CutSet& target)
+// Whether a set keeps its members in its table alone: a walk of it is a
+// walk of the table.
+bool HoldsPlainMembers(const CutSet& set)
 {
-    target.flags = CopiedSetFlags(source);
-    // Only value tables need the members looked up.
-    Dict<int, int> members;
-    for (const auto& [member, partner] : part) {
-        if (source.distributions.Count() > 0)
-            members.Set(member, 0);
-        if ((source.flags & CutSet::WithValues) && partner != -1)
-            target.AddMember(member, partner);
-        else
-            target.AddMember(member);
-    }
-    target.attrs = source.attrs;
-    for (const Dict<int, double>& table : source.distributions) {
-        Dict<int, double> kept;
-        for (const auto entry : table) {
-            if (members.Contains(entry.key))
-                kept.Set(entry.key, entry.value);
-        }
-        target.distributions.Append(kept);
-    }
+    return (set.flags & (CutSet::Ordered | CutSet::Compressed | CutSet::Nested | CutSet::WholeModel)) == 0;
 }
+
+// Calls visit({member, value}) for the members of a set in its walk order.
+template <class Visit>
+void ForEachEntry(const CutSet& set, Visit&& visit)
+{
+    if (HoldsPlainMembers(set)) {
+        // Read straight from the table: a large set is walked without a
+        // copy of its members.
+        for (const auto entry : set.members)
+            visit(Pair<int, int> {entry.key, entry.value});
+        return;
+    }
+    FemModel::SetIter iter = set.Begin();
+    for (iter.First(); iter.More(); iter.Advance())
+        visit(Pair<int, int> {iter.Current(), iter.CurrentValue()});
+}
+
+// One model's part of a split set, filled as its members come: the set is
+// made in its model at its first member, with the members (with their
+// partners in a paired set), a clone of the attributes and, per value table
+// of the source, the entries of the part's members. Filled straight from
+// the source's walk, a large set is split without copies of its members.
+template <class Maker>
+class SetPart {
+public:
+    SetPart(const CutSet& source, Maker& make, bool toLocal) : source(source), make(make), toLocal(toLocal) {}
+
+    /// Adds a member with its value (-1 for none).
+    void Add(const Pair<int, int>& entry)
+    {
+        Open();
+        // Only value tables need the members looked up.
+        if (source.distributions.Count() > 0)
+            members.Set(entry.first, 0);
+        if ((source.flags & CutSet::WithValues) && entry.second != -1)
+            target->AddMember(entry.first, entry.second);
+        else
+            target->AddMember(entry.first);
+    }
+    /// Whether the set is made in its model.
+    bool Made() const { return target != nullptr; }
+    /// Makes the set in its model, once.
+    void Open()
+    {
+        if (!target) {
+            target = &make(toLocal);
+            target->flags = CopiedSetFlags(source);
+        }
+    }
+    /// Gives a made set the source's attributes and its part of the value tables.
+    void Finish()
+    {
+        if (!target)
+            return;
+        target->attrs = source.attrs;
+        for (const Dict<int, double>& table : source.distributions) {
+            Dict<int, double> kept;
+            for (const auto entry : table) {
+                if (members.Contains(entry.key))
+                    kept.Set(entry.key, entry.value);
+            }
+            target->distributions.Append(kept);
+        }
+    }
+
+private:
+    const CutSet& source;
+    Maker& make;
+    bool toLocal;
+    CutSet* target = nullptr;
+    Dict<int, int> members;
+};
 
 // A whole-model set: made in both models, each value table split by where
 // each member goes.
@@ -83,22 +135,21 @@ void SplitWholeSet(const CutSet& source, Make make, Where where)
 template <class Make, class Where>
 void SplitSet(const CutSet& source, Make make, Where where)
 {
-    const List<Pair<int, int>> entries = SetEntries(source);
-    List<Pair<int, int>> localPart;
-    List<Pair<int, int>> globalPart;
-    for (const auto& entry : entries) {
+    SetPart<Make> localPart(source, make, true);
+    SetPart<Make> globalPart(source, make, false);
+    ForEachEntry(source, [&](const Pair<int, int>& entry) {
         const int to = where(entry.first);
         if (to & kToLocal)
-            localPart.Append(entry);
+            localPart.Add(entry);
         if (to & kToGlobal)
-            globalPart.Append(entry);
+            globalPart.Add(entry);
+    });
+    if (!localPart.Made() && !globalPart.Made()) {
+        globalPart.Open();
+        ForEachEntry(source, [&globalPart](const Pair<int, int>& entry) { globalPart.Add(entry); });
     }
-    if (localPart.Count() > 0)
-        FillSetPart(source, localPart, make(true));
-    if (globalPart.Count() > 0)
-        FillSetPart(source, globalPart, make(false));
-    if (localPart.Count() == 0 && globalPart.Count() == 0)
-        FillSetPart(source, entries, make(false));
+    localPart.Finish();
+    globalPart.Finish();
 }
 
 // Copies materials and coordinate systems with their name maps and counters.

@@ -164,6 +164,62 @@ TEST(SubmodelCut, MixedSetsSplitUnderTheirIdAndName)
     EXPECT_FALSE(globalZone.Contains(c.ElemAt(1, 1, 1)));
 }
 
+// A set too large to fill its table without growing, in its cut parts: the
+// members of each part, in the order the source walks them, their values kept
+// where the set pairs them, and the part's table iterating as one filled
+// member by member in that order would.
+TEST(SubmodelCut, LargeSetsSplitInTheirWalkOrderWithTheirPartners)
+{
+    BlockCut c;
+    FemModel::Set& plain = c.full.NodeSet("every_node");
+    FemModel::Set& paired = c.full.NodeSet("paired");
+    int n = 0;
+    for (const auto entry : c.full.nodes) {
+        plain.AddMember(entry.key);
+        // Every third member has no partner.
+        if (n++ % 3 == 0)
+            paired.AddMember(entry.key);
+        else
+            paired.AddMember(entry.key, entry.key + 1000);
+    }
+    FemModel::Set& elems = c.full.ElemSet("every_elem");
+    for (const auto entry : c.full.elems)
+        elems.AddMember(entry.key);
+    const int plainId = plain.id, pairedId = paired.id, elemsId = elems.id;
+    ASSERT_GT(c.full.nodes.Count(), 48);
+    c.Cut();
+
+    // The reference part: the source's members the model holds, added one
+    // after another in the source's walk order.
+    const auto expected = [](const FemModel::Set& source, const auto& holds) {
+        std::vector<std::pair<int, int>> part;
+        ZTools::Dict<int, int> table;
+        for (const auto entry : source.members)
+            if (holds(entry.key))
+                table.Set(entry.key, entry.value);
+        for (const auto entry : table)
+            part.push_back({entry.key, entry.value});
+        return part;
+    };
+    const auto walked = [](const FemModel::Set& set) {
+        std::vector<std::pair<int, int>> part;
+        for (const auto entry : set.members)
+            part.push_back({entry.key, entry.value});
+        return part;
+    };
+    for (const FemModel* model : {&c.local, &c.global}) {
+        const auto holdsNode = [model](int id) { return model->nodes.Contains(id); };
+        const auto holdsElem = [model](int id) { return model->elems.Contains(id); };
+        for (const int id : {plainId, pairedId}) {
+            const FemModel::Set& source = c.full.nodeSets.Get(id);
+            const FemModel::Set& part = model->nodeSets.Get(id);
+            EXPECT_EQ(walked(part), expected(source, holdsNode)) << source.name.CStr();
+            EXPECT_EQ(part.flags & FemModel::Set::WithValues, source.flags & FemModel::Set::WithValues);
+        }
+        EXPECT_EQ(walked(model->elemSets.Get(elemsId)), expected(c.full.elemSets.Get(elemsId), holdsElem));
+    }
+}
+
 TEST(SubmodelCut, ShellSetsAndSectionsFollowTheirSets)
 {
     BlockCut c;
