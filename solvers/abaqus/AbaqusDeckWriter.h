@@ -48,11 +48,12 @@ public:
     /// The template rings, then the model's element sets.
     void WriteElemSets();
     /// One *Nset block, once per name in the deck; the ids in ascending order,
-    /// or as given for an unsorted set; nothing for no ids.
-    void WriteNodeSet(const String& name, const List<int>& ids, bool unsorted);
+    /// or as given for an unsorted set; nothing for no ids. The ids are taken
+    /// by value: a caller done with a large list moves it in.
+    void WriteNodeSet(const String& name, List<int> ids, bool unsorted);
     void WriteNodeSetKeys(const String& name, const Dict<int, int>& ids, bool unsorted);
     /// One *Elset block of the ids in ascending order.
-    void WriteElemSet(const String& name, const List<int>& ids);
+    void WriteElemSet(const String& name, List<int> ids);
     void WriteElemSetKeys(const String& name, const Dict<int, int>& ids);
     void WriteNestedNodeSets();
     void WriteNestedElemSets();
@@ -289,6 +290,8 @@ private:
     void WriteRanges(const String& header, const FemModel::Set& set);
     /// The ids sixteen a line, each followed by a comma, or as runs.
     void WriteIds(const List<int>& ids, bool generateForm);
+    /// "first,last" a line for each run of IdRuns.
+    void WriteIdRuns(const List<int>& runs);
     /// The element sets of faces grouped by local face, then by element type
     /// in order of first appearance, named prefix + type + "_S" + face number.
     void WriteFaceGroups(const String& prefix, const List<int>& elements, const List<int>& faces,
