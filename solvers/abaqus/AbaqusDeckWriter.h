@@ -41,6 +41,9 @@ public:
     /// The element blocks: the native elements by type and set, then the solid
     /// elements, one block per type, in ascending id order.
     void WriteElements();
+    /// WriteNodes, then WriteElements: the same text, with the element
+    /// blocks' preparation done while the nodes are written.
+    void WriteNodesAndElements();
 
     /// The model's node sets, the template and crack-tip sets and all_nodes;
     /// then the sets made of other sets.
@@ -261,6 +264,17 @@ private:
     /// written: each block picks its elements from this array instead of a
     /// walk and a sort of the whole element table of its own.
     std::vector<SolidEntry> solidEntries;
+    /// What the solid blocks are named by: the type names the elements were
+    /// read with, and whether a load step solves coupled temperatures.
+    struct SolidPlan {
+        Dict<int, String> names;
+        bool coupled = false;
+    };
+    /// Fills solidEntries and returns the names; reads the model only, and
+    /// of the writer only templateElems.
+    SolidPlan PlanSolidElements();
+    /// The element blocks of WriteElements from the plan and solidEntries.
+    void WriteElementBlocks(const SolidPlan& plan);
 
     /// Writes the text and ends the line.
     void Line(const char* text);

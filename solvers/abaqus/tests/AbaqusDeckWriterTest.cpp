@@ -2,6 +2,8 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
 #include "solvers/abaqus/tests/AbaqusTestSupport.h"
 
+#include "base/ExceptBase.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,6 +267,28 @@ TEST(AbaqusDeckWriter, LinesSharedOutAmongThreadsAsOnOne)
     std::ostringstream firstRound;
     AbaqusSupport::WriteRecordLines(firstRound, 9, 8, put, [](std::size_t) {}, one);
     EXPECT_EQ(failed.str(), firstRound.str());
+}
+
+TEST(AbaqusDeckWriter, ElementRecordFailureReachesTheCaller)
+{
+    // The element blocks are prepared while the nodes are written: a record
+    // that cannot be read there still fails the write, small model or large.
+    for (const int count : {3, 200}) {
+        SCOPED_TRACE(count);
+        FemModel model;
+        for (int id = 1; id <= count; ++id) {
+            model.AddNode(id, Trivex(id, 0, 0), 0);
+            model.AddElem(id, 0, 0, List<int>({id, 1, 2, 3}));
+        }
+        model.elems.Get(2).attrs.Ensure().SetInt("abaqus_native_element_eset", 4);
+        std::ostringstream out;
+        AbaqusOutOptions options;
+        AbaqusDeckWriter writer(out, model, options, 2);
+        writer.lineSplit.from = 10;
+        writer.lineSplit.pieceBytes = 300;
+        EXPECT_THROW(writer.WriteDeck(), LookupError);
+        EXPECT_EQ(out.str().find("*Element"), std::string::npos);
+    }
 }
 
 TEST(AbaqusDeckWriter, LargeBlocksWrittenOnSeveralThreadsAsOnOne)
