@@ -291,6 +291,31 @@ TEST(AbaqusDeckWriter, ElementRecordFailureReachesTheCaller)
     }
 }
 
+TEST(AbaqusDeckWriter, TemplateElementsInABlockOfTheirOwn)
+{
+    // Bricks 1 to 30, brick 7's nodes all in the crack-front template: it is
+    // written in a block of its own, under the plain quadratic name, and its
+    // nodes make all_template_nodes.
+    FemModel model;
+    for (int id = 1; id <= 600; ++id)
+        model.AddNode(id, Trivex(id, 0, 0), 0);
+    for (int id = 1; id <= 30; ++id) {
+        FemModel::Elem& brick = model.AddElem(id, 0, 7, AbaqusTest::IdRange(20 * id - 19, 20 * id));
+        brick.attrs.Ensure().SetString("abaqus_native_element_eset", "C3D20R");
+    }
+    model.NodeSet("front_temp_nodes_0").AddMembers(AbaqusTest::IdRange(121, 140), false);
+    const std::string text = AbaqusTest::WrittenDeck(model, 2);
+    const std::string insideHeader = "*Element, type=C3D20, Elset=all_elements";
+    const size_t outside = text.find("*Element, type=C3D20R, Elset=all_elements\n       1,");
+    const size_t inside = text.find(insideHeader + "\n       7,     122,");
+    ASSERT_NE(outside, std::string::npos) << text;
+    ASSERT_NE(inside, std::string::npos) << text.substr(outside);
+    EXPECT_EQ(text.find("\n       7,", outside), inside + insideHeader.size());
+    EXPECT_LT(text.find("\n      30,     582,", outside), inside);
+    EXPECT_EQ(text.find("\n       8,", inside), std::string::npos);
+    EXPECT_NE(text.find("*Nset,Nset=all_template_nodes\n121,122,123,"), std::string::npos);
+}
+
 TEST(AbaqusDeckWriter, LargeBlocksWrittenOnSeveralThreadsAsOnOne)
 {
     // Node and element blocks split into pieces of a few lines: dense ids
