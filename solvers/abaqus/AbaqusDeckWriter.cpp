@@ -66,8 +66,7 @@ void AbaqusDeckWriter::WriteDeck()
     WriteHeading();
     WriteBlock("HEADING");
     WriteMaxIds();
-    WriteNodes();
-    WriteElements();
+    WriteNodesAndElements();
     WriteNodeSets();
     writtenElemSets.Clear();
     WriteElemSets();

@@ -41,6 +41,9 @@ public:
     /// The element blocks: the native elements by type and set, then the solid
     /// elements, one block per type, in ascending id order.
     void WriteElements();
+    /// WriteNodes, then WriteElements: the same text, with the element
+    /// blocks' preparation done while the nodes are written.
+    void WriteNodesAndElements();
 
     /// The model's node sets, the template and crack-tip sets and all_nodes;
     /// then the sets made of other sets.
@@ -48,11 +51,12 @@ public:
     /// The template rings, then the model's element sets.
     void WriteElemSets();
     /// One *Nset block, once per name in the deck; the ids in ascending order,
-    /// or as given for an unsorted set; nothing for no ids.
-    void WriteNodeSet(const String& name, const List<int>& ids, bool unsorted);
+    /// or as given for an unsorted set; nothing for no ids. The ids are taken
+    /// by value: a caller done with a large list moves it in.
+    void WriteNodeSet(const String& name, List<int> ids, bool unsorted);
     void WriteNodeSetKeys(const String& name, const Dict<int, int>& ids, bool unsorted);
     /// One *Elset block of the ids in ascending order.
-    void WriteElemSet(const String& name, const List<int>& ids);
+    void WriteElemSet(const String& name, List<int> ids);
     void WriteElemSetKeys(const String& name, const Dict<int, int>& ids);
     void WriteNestedNodeSets();
     void WriteNestedElemSets();
@@ -260,6 +264,17 @@ private:
     /// written: each block picks its elements from this array instead of a
     /// walk and a sort of the whole element table of its own.
     std::vector<SolidEntry> solidEntries;
+    /// What the solid blocks are named by: the type names the elements were
+    /// read with, and whether a load step solves coupled temperatures.
+    struct SolidPlan {
+        Dict<int, String> names;
+        bool coupled = false;
+    };
+    /// Fills solidEntries and returns the names; reads the model only, and
+    /// of the writer only templateElems.
+    SolidPlan PlanSolidElements();
+    /// The element blocks of WriteElements from the plan and solidEntries.
+    void WriteElementBlocks(const SolidPlan& plan);
 
     /// Writes the text and ends the line.
     void Line(const char* text);
@@ -289,6 +304,8 @@ private:
     void WriteRanges(const String& header, const FemModel::Set& set);
     /// The ids sixteen a line, each followed by a comma, or as runs.
     void WriteIds(const List<int>& ids, bool generateForm);
+    /// "first,last" a line for each run of IdRuns.
+    void WriteIdRuns(const List<int>& runs);
     /// The element sets of faces grouped by local face, then by element type
     /// in order of first appearance, named prefix + type + "_S" + face number.
     void WriteFaceGroups(const String& prefix, const List<int>& elements, const List<int>& faces,

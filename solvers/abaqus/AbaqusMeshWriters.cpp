@@ -508,24 +508,50 @@ void AbaqusDeckWriter::WriteSolidBlock(int typeCode, int templateFilter, const S
         split);
 }
 
+void AbaqusDeckWriter::WriteNodesAndElements()
+{
+    // What the element blocks are written from takes walks of the whole
+    // element table that write nothing and change nothing: they are made on
+    // a thread of their own while the node blocks are written.
+    SolidPlan plan;
+    RunPartsOrThrow(2, [&](size_t part) {
+        if (part == 0)
+            WriteNodes();
+        else
+            plan = PlanSolidElements();
+    });
+    WriteElementBlocks(plan);
+}
+
 void AbaqusDeckWriter::WriteElements()
 {
-    const bool linear = options.elem_order == 1;
-    bool coupled = false;
+    WriteElementBlocks(PlanSolidElements());
+}
+
+AbaqusDeckWriter::SolidPlan AbaqusDeckWriter::PlanSolidElements()
+{
+    SolidPlan plan;
     for (int step = 1; step < model.loadSteps.Count(); ++step) {
         const FemModel::LoadStep& loadStep = model.loadSteps[step];
         if (loadStep.attrs && loadStep.attrs->Has("CoupledSolve") &&
             loadStep.attrs->GetString("CoupledSolve") == "coupled_temperature_displacement")
-            coupled = true;
+            plan.coupled = true;
     }
-    const Dict<int, String> names = RecordedTypeNames(coupled);
-    WriteNativeElements();
-
+    plan.names = RecordedTypeNames(plan.coupled);
     solidEntries.clear();
     solidEntries.reserve(static_cast<size_t>(model.elems.Count()));
     VisitAscending(model.elems, [&](int id, const FemModel::Elem& elem) {
         solidEntries.push_back({id, static_cast<int>(elem.type), templateElems.Contains(id), &elem});
     });
+    return plan;
+}
+
+void AbaqusDeckWriter::WriteElementBlocks(const SolidPlan& plan)
+{
+    const bool linear = options.elem_order == 1;
+    const bool coupled = plan.coupled;
+    const Dict<int, String>& names = plan.names;
+    WriteNativeElements();
 
     // Template elements keep their own blocks; under linear output they are
     // written as the linear elements they become.

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace ZTools {
 
@@ -94,12 +95,16 @@ bool AbaqusDeckWriter::GenerateIsShorter(int highestId, int idCount, int runCoun
     return static_cast<long long>(runCount) * (digits + 2) * 2 < (idCount / 16) * (16 * digits + 33);
 }
 
+void AbaqusDeckWriter::WriteIdRuns(const List<int>& runs)
+{
+    for (int r = 0; r + 1 < runs.Count(); r += 2)
+        Line(String::Format("%d,%d", runs[r], runs[r + 1]));
+}
+
 void AbaqusDeckWriter::WriteIds(const List<int>& ids, bool generateForm)
 {
     if (generateForm) {
-        const List<int> runs = IdRuns(Sorted(ids));
-        for (int r = 0; r + 1 < runs.Count(); r += 2)
-            Line(String::Format("%d,%d", runs[r], runs[r + 1]));
+        WriteIdRuns(IdRuns(Sorted(ids)));
         return;
     }
     // A large set's lines are a good part of a deck: they are formatted
@@ -127,31 +132,42 @@ void AbaqusDeckWriter::WriteRanges(const String& header, const FemModel::Set& se
         Line(String::Format("%d, %d, %d", triples[t], triples[t + 1], triples[t + 2]));
 }
 
-void AbaqusDeckWriter::WriteNodeSet(const String& name, const List<int>& ids, bool unsorted)
+void AbaqusDeckWriter::WriteNodeSet(const String& name, List<int> ids, bool unsorted)
 {
     const String upper = name.Upper();
     if (ids.Count() == 0 || writtenNodeSets.Contains(upper))
         return;
-    // Room for every id at once: the set of all nodes of a large model
-    // would otherwise be copied up through a score of growing lists.
-    List<int> kept(ids.Count());
-    for (int i = 0; i < ids.Count(); ++i) {
-        if (!(options.elem_order == 1 && midsideNodes.Contains(ids[i])))
-            kept.Append(ids[i]);
+    if (options.elem_order == 1) {
+        // Room for every id at once: the set of all nodes of a large model
+        // would otherwise be copied up through a score of growing lists.
+        List<int> kept(ids.Count());
+        for (int i = 0; i < ids.Count(); ++i) {
+            if (!midsideNodes.Contains(ids[i]))
+                kept.Append(ids[i]);
+        }
+        ids = std::move(kept);
     }
-    if (kept.Count() == 0)
+    if (ids.Count() == 0)
         return;
     writtenNodeSets.Set(upper, 0);
-    const List<int> sorted = Sorted(kept);
-    const bool generate = writeMode == 1 && !unsorted &&
-                          GenerateIsShorter(model.maxNodeIdInUse, sorted.Count(), IdRuns(sorted).Count() / 2);
     String header = String("*Nset,Nset=") + name;
-    if (unsorted)
-        header += ",unsorted";
+    if (unsorted) {
+        Line(header + ",unsorted");
+        WriteIds(ids, false);
+        return;
+    }
+    // Sorted in place and the runs found once: the sets of a large model hold
+    // close to a million ids, and each copy of them is fresh memory to fill.
+    SortIds(ids.begin(), ids.end());
+    const List<int> runs = writeMode == 1 ? IdRuns(ids) : List<int>();
+    const bool generate = writeMode == 1 && GenerateIsShorter(model.maxNodeIdInUse, ids.Count(), runs.Count() / 2);
     if (generate)
         header += ",generate";
     Line(header);
-    WriteIds(unsorted ? kept : sorted, generate);
+    if (generate)
+        WriteIdRuns(runs);
+    else
+        WriteIds(ids, false);
 }
 
 void AbaqusDeckWriter::WriteNodeSetKeys(const String& name, const Dict<int, int>& ids, bool unsorted)
@@ -159,15 +175,18 @@ void AbaqusDeckWriter::WriteNodeSetKeys(const String& name, const Dict<int, int>
     WriteNodeSet(name, Keys(ids), unsorted);
 }
 
-void AbaqusDeckWriter::WriteElemSet(const String& name, const List<int>& ids)
+void AbaqusDeckWriter::WriteElemSet(const String& name, List<int> ids)
 {
     if (ids.Count() == 0)
         return;
-    const List<int> sorted = Sorted(ids);
-    const bool generate =
-        writeMode == 1 && GenerateIsShorter(model.maxElemIdInUse, sorted.Count(), IdRuns(sorted).Count() / 2);
+    SortIds(ids.begin(), ids.end());
+    const List<int> runs = writeMode == 1 ? IdRuns(ids) : List<int>();
+    const bool generate = writeMode == 1 && GenerateIsShorter(model.maxElemIdInUse, ids.Count(), runs.Count() / 2);
     Line(String("*Elset,Elset=") + name + (generate ? ",generate" : ""));
-    WriteIds(sorted, generate);
+    if (generate)
+        WriteIdRuns(runs);
+    else
+        WriteIds(ids, false);
 }
 
 void AbaqusDeckWriter::WriteElemSetKeys(const String& name, const Dict<int, int>& ids)
@@ -214,7 +233,7 @@ void AbaqusDeckWriter::WriteNodeSets()
         if (lower.StartsWith("front_temp_nodes_") || lower == "all_front_nodes" || lower == "all_main_side_nodes" ||
             lower == "all_mate_side_nodes") {
             set.GetData(members, true);
-            WriteNodeSet(lower, members, false);
+            WriteNodeSet(lower, std::move(members), false);
             continue;
         }
         if (set.flags & FemModel::Set::WholeModel) {
@@ -233,7 +252,7 @@ void AbaqusDeckWriter::WriteNodeSets()
         if (set.flags & FemModel::Set::Compressed)
             WriteRanges(String("*Nset,Nset=") + set.name + ", GENERATE", set);
         else
-            WriteNodeSet(set.name, members, ordered);
+            WriteNodeSet(set.name, std::move(members), ordered);
         if (!IsSubSetName(set.name))
             WriteSetTransform(set);
     }
@@ -246,7 +265,7 @@ void AbaqusDeckWriter::WriteNodeSets()
         List<int> all(model.nodes.Count());
         for (auto entry : model.nodes)
             all.Append(entry.key);
-        WriteNodeSet("all_nodes", all, false);
+        WriteNodeSet("all_nodes", std::move(all), false);
     }
     WriteNestedNodeSets();
     WriteNodeTransforms();
@@ -318,7 +337,7 @@ void AbaqusDeckWriter::WriteElemSets()
             if (const int* native = nativeIdMap.Find(members[i]))
                 members[i] = *native;
         }
-        WriteElemSet(set.name, members);
+        WriteElemSet(set.name, std::move(members));
     }
     WriteNestedElemSets();
 }

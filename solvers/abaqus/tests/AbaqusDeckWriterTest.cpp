@@ -2,6 +2,8 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
 #include "solvers/abaqus/tests/AbaqusTestSupport.h"
 
+#include "base/ExceptBase.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -265,6 +267,53 @@ TEST(AbaqusDeckWriter, LinesSharedOutAmongThreadsAsOnOne)
     std::ostringstream firstRound;
     AbaqusSupport::WriteRecordLines(firstRound, 9, 8, put, [](std::size_t) {}, one);
     EXPECT_EQ(failed.str(), firstRound.str());
+}
+
+TEST(AbaqusDeckWriter, ElementRecordFailureReachesTheCaller)
+{
+    // The element blocks are prepared while the nodes are written: a record
+    // that cannot be read there still fails the write, small model or large.
+    for (const int count : {3, 200}) {
+        SCOPED_TRACE(count);
+        FemModel model;
+        for (int id = 1; id <= count; ++id) {
+            model.AddNode(id, Trivex(id, 0, 0), 0);
+            model.AddElem(id, 0, 0, List<int>({id, 1, 2, 3}));
+        }
+        model.elems.Get(2).attrs.Ensure().SetInt("abaqus_native_element_eset", 4);
+        std::ostringstream out;
+        AbaqusOutOptions options;
+        AbaqusDeckWriter writer(out, model, options, 2);
+        writer.lineSplit.from = 10;
+        writer.lineSplit.pieceBytes = 300;
+        EXPECT_THROW(writer.WriteDeck(), LookupError);
+        EXPECT_EQ(out.str().find("*Element"), std::string::npos);
+    }
+}
+
+TEST(AbaqusDeckWriter, TemplateElementsInABlockOfTheirOwn)
+{
+    // Bricks 1 to 30, brick 7's nodes all in the crack-front template: it is
+    // written in a block of its own, under the plain quadratic name, and its
+    // nodes make all_template_nodes.
+    FemModel model;
+    for (int id = 1; id <= 600; ++id)
+        model.AddNode(id, Trivex(id, 0, 0), 0);
+    for (int id = 1; id <= 30; ++id) {
+        FemModel::Elem& brick = model.AddElem(id, 0, 7, AbaqusTest::IdRange(20 * id - 19, 20 * id));
+        brick.attrs.Ensure().SetString("abaqus_native_element_eset", "C3D20R");
+    }
+    model.NodeSet("front_temp_nodes_0").AddMembers(AbaqusTest::IdRange(121, 140), false);
+    const std::string text = AbaqusTest::WrittenDeck(model, 2);
+    const std::string insideHeader = "*Element, type=C3D20, Elset=all_elements";
+    const size_t outside = text.find("*Element, type=C3D20R, Elset=all_elements\n       1,");
+    const size_t inside = text.find(insideHeader + "\n       7,     122,");
+    ASSERT_NE(outside, std::string::npos) << text;
+    ASSERT_NE(inside, std::string::npos) << text.substr(outside);
+    EXPECT_EQ(text.find("\n       7,", outside), inside + insideHeader.size());
+    EXPECT_LT(text.find("\n      30,     582,", outside), inside);
+    EXPECT_EQ(text.find("\n       8,", inside), std::string::npos);
+    EXPECT_NE(text.find("*Nset,Nset=all_template_nodes\n121,122,123,"), std::string::npos);
 }
 
 TEST(AbaqusDeckWriter, LargeBlocksWrittenOnSeveralThreadsAsOnOne)

@@ -44,6 +44,40 @@ TEST(AbaqusSetWriters, ExplicitAndGenerateForms)
     EXPECT_NE(analysis.find("*Nset,Nset=Thousand,generate\n1,1000\n"), std::string::npos) << analysis;
 }
 
+TEST(AbaqusSetWriters, SetsOutOfOrderAndMidsideNodesUnderLinearOutput)
+{
+    // A 10-node tetrahedron (nodes 5 to 10 mid-side) among nodes up to 1200;
+    // the sets are given out of order and with mid-side members.
+    FemModel model = Nodes(1200);
+    model.AddElem(1, 0, 1, AbaqusTest::IdRange(1, 10));
+    List<int> descending;
+    for (int id = 1100; id >= 1; --id)
+        descending.Append(id);
+    model.NodeSet("Down").AddMembers(descending, false);
+    model.NodeSet("Mixed").AddMembers(List<int>({9, 1, 5, 2}), false);
+    struct Case {
+        int mode;
+        int elemOrder;
+        const char* down;
+        const char* mixed;
+        const char* allNodes;
+    };
+    const Case cases[] = {
+        {1, 2, "*Nset,Nset=Down,generate\n1,1100\n", "*Nset,Nset=Mixed\n1,2,5,9,\n",
+         "*Nset,Nset=all_nodes,generate\n    1, 1200\n"},
+        {1, 1, "*Nset,Nset=Down,generate\n1,4\n11,1100\n", "*Nset,Nset=Mixed\n1,2,\n",
+         "*Nset,Nset=all_nodes,generate\n1,4\n11,1200\n"},
+        {2, 1, "*Nset,Nset=Down\n1,2,3,4,11,12,", "*Nset,Nset=Mixed\n1,2,\n", "*Nset,Nset=all_nodes\n1,2,3,4,11,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.elemOrder);
+        const std::string text = AbaqusTest::WrittenDeck(model, c.mode, c.elemOrder);
+        EXPECT_NE(text.find(c.down), std::string::npos) << text.substr(text.find("*Nset"));
+        EXPECT_NE(text.find(c.mixed), std::string::npos);
+        EXPECT_NE(text.find(c.allNodes), std::string::npos);
+    }
+}
+
 TEST(AbaqusSetWriters, FrontNodesCrackTipSetsAndAllNodesWithGaps)
 {
     FemModel model = Nodes(50, {7});
