@@ -204,13 +204,12 @@ void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, in
     if (!writeSubmodel || !writeGlobal)
         return;
 
+    // The reset frees the whole model too: its memory goes to the submodel's read.
     ResetAnalysisState();
     std::ifstream in;
     OpenInputFile(in, submodelName);
     const std::unique_ptr<CodeWrapper> reader = MakeWrapper(modelType);
     ZTools::List<ZTools::FileName> noIncludes;
-    // The whole model is done with: its memory goes to the submodel's read.
-    femModel.reset();
     femModel = reader->TranslateDeck(submodelName, in, &noIncludes, 3, 0);
     if (!femModel)
         throw FileReadError(submodelName);
