@@ -130,16 +130,30 @@ bool RenameCrackTipEntry(const String& entry, const SubmodelMerger::IdMap& nodeM
     return true;
 }
 
+// The largest id, at least 0, of a model's two tables of one kind: the
+// model's stores raise their shared counter to every id they store, so a
+// counter one of the tables holds is that id, found without a walk over a
+// table of a million records. A removal can leave the counter above every id
+// held: then the tables are walked.
+template <class Record>
+int LargestStoredId(int counter, const Dict<int, Record>& table, const Dict<int, Record>& native)
+{
+    if (table.Contains(counter) || native.Contains(counter))
+        return std::max(counter, 0);
+    int largest = 0;
+    for (const auto entry : table)
+        largest = std::max(largest, entry.key);
+    for (const auto entry : native)
+        largest = std::max(largest, entry.key);
+    return largest;
+}
+
 } // namespace
 
 int SubmodelMerger::LargestGlobalNodeId() const
 {
     const FemModel& global = *globalModel;
-    int largest = 0;
-    for (const auto entry : global.nodes)
-        largest = std::max(largest, entry.key);
-    for (const auto entry : global.nativeNodes)
-        largest = std::max(largest, entry.key);
+    int largest = LargestStoredId(global.lastNodeId, global.nodes, global.nativeNodes);
     if (const List<int>* pilots = Attr<FemModel::ValueIntList>(&global.attrs, "PilotNode")) {
         for (int id : *pilots)
             largest = std::max(largest, id);
@@ -150,12 +164,7 @@ int SubmodelMerger::LargestGlobalNodeId() const
 int SubmodelMerger::LargestGlobalElemId() const
 {
     const FemModel& global = *globalModel;
-    int largest = 0;
-    for (const auto entry : global.elems)
-        largest = std::max(largest, entry.key);
-    for (const auto entry : global.nativeElems)
-        largest = std::max(largest, entry.key);
-    return largest;
+    return LargestStoredId(global.lastElemId, global.elems, global.nativeElems);
 }
 
 void SubmodelMerger::MergeModels(const FemModel& local, const FemModel& global, bool separateNodes, FemModel& merged)
@@ -170,10 +179,15 @@ void SubmodelMerger::MergeModels(const FemModel& local, FemModel&& global, bool 
     // The pairing is by position and the midside report short: no step
     // compares against the tolerance, so it is not measured. The global
     // model's largest ids, taken before its tables become the merged model's,
-    // are found beside the scans.
-    ScanInParts([this] {
+    // are found beside the scans, and the local elements are copied there:
+    // they take their merged ids and nodes once the pairs are known.
+    std::vector<Pair<int, FemModel::Elem>> localElems;
+    ScanInParts([this, &localElems] {
         largestGlobalNode = LargestGlobalNodeId();
         largestGlobalElem = LargestGlobalElemId();
+        localElems.reserve(static_cast<std::size_t>(localModel->elems.Count()));
+        for (const auto entry : localModel->elems)
+            localElems.push_back({entry.key, entry.value});
     });
     MatchNodesByPosition();
     if (globalEdges.Count() > 0)
@@ -192,18 +206,15 @@ void SubmodelMerger::MergeModels(const FemModel& local, FemModel&& global, bool 
                   static_cast<long long>(local.elems.Count()) + local.nativeElems.Count(), "element");
     merged = std::move(global);
     globalModel = nullptr;
-    MergeNodesAndElems(merged, separateNodes);
+    // Every local node and element, paired or not, under its merged id.
+    List<int> cracked = MergeNodesAndElems(merged, separateNodes, localElems);
     MergeNativeElems(merged);
     MergeNodeSets(merged);
-    // Every local node and element, paired or not, under its merged id.
-    List<int> cracked;
-    for (const auto entry : local.nodes)
-        cracked.Append(nodeMap.Get(entry.key));
     merged.NodeSet("local_cracked_nodes").AddMembers(cracked, false);
     MergeElemSets(merged);
     cracked.Clear();
-    for (const auto entry : local.elems)
-        cracked.Append(elemMap.Get(entry.key));
+    for (const auto& [id, elem] : localElems)
+        cracked.Append(id);
     ModelSet* crackedElems = Named(merged.elemSets, merged.elemSetIds, "local_cracked_elems");
     (crackedElems ? *crackedElems : merged.ElemSet("local_cracked_elems")).AddMembers(cracked, false);
     MergeSurfSets(merged);
@@ -220,7 +231,8 @@ void SubmodelMerger::MergeModels(const FemModel& local, FemModel&& global, bool 
     MergeCrackTipNodes(merged);
 }
 
-void SubmodelMerger::MergeNodesAndElems(FemModel& merged, bool separateNodes)
+List<int> SubmodelMerger::MergeNodesAndElems(FemModel& merged, bool separateNodes,
+                                             std::vector<Pair<int, FemModel::Elem>>& localElems)
 {
     const FemModel& local = *localModel;
     int nextNode = largestGlobalNode;
@@ -262,18 +274,23 @@ void SubmodelMerger::MergeNodesAndElems(FemModel& merged, bool separateNodes)
         for (const auto& [id, node] : stores)
             merged.AddNode(id, *node);
     }
-    for (const auto entry : local.elems) {
-        const int id = ++nextElem;
-        elemMap.Set(entry.key, id);
-        FemModel::Elem elem = entry.value;
+    // The elements' new ids lie above all the merged model's, distinct: they
+    // go in at once, as their single stores in this order would have put them.
+    for (auto& [id, elem] : localElems) {
+        elemMap.Set(id, ++nextElem);
+        id = nextElem;
         for (int& node : elem.nodes) {
             // 0 marks an empty place; a node the local model lacks keeps its id.
             const int* translated = node != 0 ? nodeMap.Find(node) : nullptr;
             if (translated)
                 node = *translated;
         }
-        merged.AddElem(id, elem);
     }
+    merged.AddElems(localElems.data(), static_cast<int>(localElems.size()));
+    List<int> mergedNodes;
+    for (const auto& [id, node] : stores)
+        mergedNodes.Append(id);
+    return mergedNodes;
 }
 
 void SubmodelMerger::MergeNativeElems(FemModel& merged)

@@ -201,7 +201,12 @@ private:
     // Merge steps.
     int LargestGlobalNodeId() const;
     int LargestGlobalElemId() const;
-    void MergeNodesAndElems(FemModel& merged, bool separateNodes);
+    /// The local nodes and the local elements (copies in the local table's
+    /// order, under their local ids; left under their merged ids, moved from)
+    /// into merged; returns the merged ids of the local nodes in the local
+    /// table's order.
+    List<int> MergeNodesAndElems(FemModel& merged, bool separateNodes,
+                                 std::vector<Pair<int, FemModel::Elem>>& localElems);
     void MergeNativeElems(FemModel& merged);
     void MergeNodeSets(FemModel& merged);
     void MergeElemSets(FemModel& merged);

@@ -154,6 +154,55 @@ TEST(SubmodelMerge, NewIdsStartAbovePilotNodesAndGlobalElements)
     EXPECT_EQ(elem.nodes[0], m.merger.NodeMap().Get(1));
 }
 
+// New ids start above the largest id the global tables hold, not above an id
+// counter that a removal left higher (global nodes 51 to 77, element 5000).
+TEST(SubmodelMerge, NewIdsStartAboveTheLargestHeldIds)
+{
+    struct Case {
+        const char* name;
+        void (*edit)(FemModel&);
+        int firstNode;
+        int firstElem;
+    };
+    const Case cases[] = {
+        {"as built", [](FemModel&) {}, 78, 5001},
+        {"largest node removed",
+         [](FemModel& g) {
+             g.AddNode(90, Trivex(5, 5, 5), 0);
+             g.RemoveNode(90);
+         },
+         78, 5001},
+        {"native node largest", [](FemModel& g) { g.AddNativeNode(300, Trivex(5, 5, 5)); }, 301, 5001},
+        {"largest native node removed",
+         [](FemModel& g) {
+             g.AddNativeNode(300, Trivex(5, 5, 5));
+             g.nativeNodes.Remove(300);
+         },
+         78, 5001},
+        {"native element largest", [](FemModel& g) { g.AddNativeElem(6000, FemModel::Elem()); }, 78, 6001},
+        {"largest element removed",
+         [](FemModel& g) {
+             g.AddNativeElem(6000, FemModel::Elem());
+             g.RemoveNativeElem(6000);
+         },
+         78, 5001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MergePair m;
+        c.edit(m.global);
+        m.Merge();
+        int smallest = 1 << 30;
+        for (const auto entry : m.merger.NodeMap()) {
+            if (!m.merger.MatchedNodes().Contains(entry.key))
+                smallest = std::min(smallest, entry.value);
+        }
+        EXPECT_EQ(smallest, c.firstNode);
+        EXPECT_EQ(m.merger.ElemMap().Get(123), c.firstElem);
+        EXPECT_TRUE(m.merged.elems.Contains(c.firstElem));
+    }
+}
+
 TEST(SubmodelMerge, FaceCodesFollowTheirElement)
 {
     MergePair m;
