@@ -7,6 +7,7 @@
 #include "base/IdRoom.h"
 #include "base/NumberText.h"
 #include "femodel/FemWarning.h"
+#include "femodel/TableIds.h"
 #include "transforms/SubmodelDetail.h"
 
 #include <algorithm>
@@ -140,12 +141,7 @@ int LargestStoredId(int counter, const Dict<int, Record>& table, const Dict<int,
 {
     if (table.Contains(counter) || native.Contains(counter))
         return std::max(counter, 0);
-    int largest = 0;
-    for (const auto entry : table)
-        largest = std::max(largest, entry.key);
-    for (const auto entry : native)
-        largest = std::max(largest, entry.key);
-    return largest;
+    return HighestKey(table, native);
 }
 
 } // namespace

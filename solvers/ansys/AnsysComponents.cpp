@@ -5,6 +5,7 @@
 
 #include "base/NumberText.h"
 #include "femodel/FemWarning.h"
+#include "femodel/TableIds.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -64,17 +65,6 @@ List<int> ExpandRanges(const List<int>& entries, int highestId, const String& na
             ids.Append(static_cast<int>(id));
     }
     return ids;
-}
-
-template <class Record>
-int HighestKey(const Dict<int, Record>& first, const Dict<int, Record>& second)
-{
-    int highest = 0;
-    for (const auto entry : first)
-        highest = std::max(highest, entry.key);
-    for (const auto entry : second)
-        highest = std::max(highest, entry.key);
-    return highest;
 }
 
 } // namespace
