@@ -864,8 +864,14 @@ void Dict<K, V>::AddPlaces(int count, const int* grownAfter, int growths, KeyOf&
     const int oldCount = entryCount;
     if (growths == 0) {
         ReserveNodes(count);
-        for (int t = 0; t < count; ++t)
+        // On a large table each Add's bucket is a cache miss: the buckets a
+        // few entries on are asked for ahead.
+        constexpr int ahead = 16;
+        for (int t = 0; t < count; ++t) {
+            if (t + ahead < count)
+                Prefetch(keyOf(t + ahead));
             AddEntryBy(keyOf(t), [&fill, t](V& value) { fill(t, value); });
+        }
         return;
     }
     const int oldBucketCount = bucketCount;

@@ -203,13 +203,43 @@ void AbaqusDeckTranslator::ReadSectionControls()
 
 namespace {
 
+// The value stored under the name. An element's table holds a few names,
+// each once: comparing them spares hashing the name for every element, and
+// the entry met is the one Find gives.
+const std::unique_ptr<Fem::Value>* FindAttribute(const FemModel::AttrTable& attrs, const String& name)
+{
+    constexpr int fewNames = 4;
+    if (attrs.Count() > fewNames)
+        return attrs.Find(name);
+    for (const auto entry : attrs) {
+        if (entry.key == name)
+            return &entry.value;
+    }
+    return nullptr;
+}
+
+// Asks for the first entry of the element's table and, once that is at hand,
+// its name and value: each lies in memory of its own.
+void PrefetchFirstAttribute(const FemModel::Elem* elem, bool entryAtHand)
+{
+    if (!elem || !elem->attrs || elem->attrs->Count() == 0)
+        return;
+    const auto first = *elem->attrs->begin();
+    if (!entryAtHand) {
+        PrefetchLine(&first.key);
+        return;
+    }
+    PrefetchLine(first.key.CStr());
+    PrefetchLine(first.value.get());
+}
+
 // Notes the element's written type name, when it has one, as the section's
 // name for the element's type. The elements of a section mostly share one
 // name: the name is looked up once and the table written only when it
 // changes.
 void NoteNativeTypeName(FemModel::Section& section, const FemModel::Elem& elem, const String& nativeEset)
 {
-    const std::unique_ptr<Fem::Value>* value = elem.attrs->Find(nativeEset);
+    const std::unique_ptr<Fem::Value>* value = FindAttribute(*elem.attrs, nativeEset);
     if (!value)
         return;
     if ((*value)->type != Fem::ValueString::TypeCode)
@@ -282,19 +312,28 @@ void AbaqusDeckTranslator::FinishSections(int readMode)
             FemModel::SetIter it = set->Begin();
             for (it.First(); it.More(); it.Advance())
                 members.push_back(it.Current());
-            // The members' elements and attribute tables are asked for some
-            // members ahead: in a large model each is a cache miss, which
-            // would otherwise follow one another.
+            // The members' elements are found first, then their attribute
+            // tables, entries, names and values are asked for some members
+            // ahead: in a large model each is a cache miss of its own, which
+            // would otherwise follow one another. Only propId changes, so the
+            // elements found stay where they are.
             const std::size_t count = members.size();
+            std::vector<FemModel::Elem*> elems(count, nullptr);
             for (std::size_t i = 0; i < count; ++i) {
                 if (i + 24 < count)
                     target.elems.Prefetch(members[i + 24]);
                 if (i + 16 < count)
                     target.elems.PrefetchFirst(members[i + 16]);
+                elems[i] = target.elems.Find(members[i]);
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i + 12 < count && elems[i + 12] && elems[i + 12]->attrs)
+                    PrefetchLine(elems[i + 12]->attrs.get());
                 if (i + 8 < count)
-                    if (const FemModel::Elem* ahead = target.elems.Find(members[i + 8]); ahead && ahead->attrs)
-                        PrefetchLine(ahead->attrs.get());
-                if (FemModel::Elem* elem = target.elems.Find(members[i])) {
+                    PrefetchFirstAttribute(elems[i + 8], false);
+                if (i + 4 < count)
+                    PrefetchFirstAttribute(elems[i + 4], true);
+                if (FemModel::Elem* elem = elems[i]) {
                     elem->propId = section.id;
                     if (elem->attrs)
                         NoteNativeTypeName(section, *elem, nativeEset);
