@@ -25,29 +25,6 @@ using CutSet = FemModel::Set;
 constexpr int kToLocal = 1;
 constexpr int kToGlobal = 2;
 
-// Whether a set keeps its members in its table alone: a walk of it is a
-// walk of the table.
-bool HoldsPlainMembers(const CutSet& set)
-{
-    return (set.flags & (CutSet::Ordered | CutSet::Compressed | CutSet::Nested | CutSet::WholeModel)) == 0;
-}
-
-// Calls visit({member, value}) for the members of a set in its walk order.
-template <class Visit>
-void ForEachEntry(const CutSet& set, Visit&& visit)
-{
-    if (HoldsPlainMembers(set)) {
-        // Read straight from the table: a large set is walked without a
-        // copy of its members.
-        for (const auto entry : set.members)
-            visit(Pair<int, int> {entry.key, entry.value});
-        return;
-    }
-    FemModel::SetIter iter = set.Begin();
-    for (iter.First(); iter.More(); iter.Advance())
-        visit(Pair<int, int> {iter.Current(), iter.CurrentValue()});
-}
-
 // One model's part of a split set, filled as its members come: the set is
 // made in its model at its first member, with the members (with their
 // partners in a paired set), a clone of the attributes and, per value table

@@ -54,14 +54,29 @@ inline String SetName(const Dict<int, FemModel::Set>& table, int id)
     return set ? set->name : String();
 }
 
-/// The members of a set with their values (-1 where the form has none), in
-/// the set's walk order.
+/// Calls visit({member, value}) for the members of a set with their values
+/// (-1 where the form has none), in the set's walk order.
+template <class Visit>
+void ForEachEntry(const FemModel::Set& set, Visit&& visit)
+{
+    using Flag = FemModel::Set::Flag;
+    if ((set.flags & (Flag::Ordered | Flag::Compressed | Flag::Nested | Flag::WholeModel)) == 0) {
+        // A plain set keeps its members in its table alone: a walk of it is a
+        // walk of the table, read straight, without a copy of its members.
+        for (const auto entry : set.members)
+            visit(Pair<int, int> {entry.key, entry.value});
+        return;
+    }
+    FemModel::SetIter iter = set.Begin();
+    for (iter.First(); iter.More(); iter.Advance())
+        visit(Pair<int, int> {iter.Current(), iter.CurrentValue()});
+}
+
+/// The members of a set with their values, as ForEachEntry gives them.
 inline List<Pair<int, int>> SetEntries(const FemModel::Set& set)
 {
     List<Pair<int, int>> entries;
-    FemModel::SetIter iter = set.Begin();
-    for (iter.First(); iter.More(); iter.Advance())
-        entries.Append({iter.Current(), iter.CurrentValue()});
+    ForEachEntry(set, [&entries](const Pair<int, int>& entry) { entries.Append(entry); });
     return entries;
 }
 

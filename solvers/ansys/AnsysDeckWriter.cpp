@@ -326,11 +326,15 @@ void AnsysDeckWriter::WriteElementBlock()
     // a native element's property as its material when it has no section.
     // A negative value needs a column for its sign.
     const auto span = [](int value) { return value < 0 ? -10LL * value : static_cast<long long>(value); };
+    // The names made once: each is long enough to live on the heap, and the
+    // walk looks them up on every element of the model.
+    const String keptNames[] = {"native_element_rc", "native_element_secid", "native_element_eshp"};
     const auto keptFields = [&](const FemModel::Elem& elem) {
         if (!elem.attrs)
             return;
-        for (const char* name : {"native_element_rc", "native_element_secid", "native_element_eshp"})
-            highestId = std::max(highestId, span(AttrIntOr(elem, name, 0)));
+        for (const String& name : keptNames)
+            if (elem.attrs->Has(name))
+                highestId = std::max(highestId, span(elem.attrs->GetInt(name)));
     };
     for (const auto entry : model->elems)
         keptFields(entry.value);
