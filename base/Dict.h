@@ -210,6 +210,33 @@ public:
     /// an absent key, which returns false. One walk of the key's chain where
     /// Contains and then Remove take two.
     bool Remove(const K& key);
+    /// Entries TakeOut took out of a table's chains, each with the place it
+    /// stood in, for PutBack. They stay in the table's storage: a table
+    /// destroyed meanwhile destroys them with its own.
+    class TakenOut {
+    public:
+        /// How many entries are out.
+        std::size_t Count() const { return places.size(); }
+
+    private:
+        friend class Dict;
+        struct Place {
+            Node* node;
+            Node* before; ///< the entry before it in its chain; null at the head
+            int bucket;
+        };
+        std::vector<Place> places;
+        int bucketCount = 0;
+    };
+    /// Takes the key's (newest) entry out of the table without releasing it,
+    /// noting the place it stood in; false for an absent key, which leaves
+    /// everything as it was. Until PutBack the table may be moved but must not
+    /// change otherwise (no Set, Add, Remove, growth or Clear).
+    bool TakeOut(const K& key, TakenOut& taken);
+    /// Puts the taken entries back, the last taken first, each where it
+    /// stood: the table is as before the first TakeOut, iteration order
+    /// included.
+    void PutBack(TakenOut& taken) noexcept;
     /// Releases all entries and returns to the fresh state (4 inline buckets,
     /// multi-key flag off).
     void Clear();
@@ -1085,6 +1112,42 @@ void Dict<K, V>::Relink(Node* node)
         head = node;
         node = next;
     }
+}
+
+template <class K, class V>
+bool Dict<K, V>::TakeOut(const K& key, TakenOut& taken)
+{
+    ZASSERT(taken.places.empty() || taken.bucketCount == bucketCount);
+    const int bucket = IndexOf(key);
+    Node* before = nullptr;
+    for (Node** link = &buckets[bucket]; *link; link = &(*link)->next) {
+        Node* node = *link;
+        if (node->key == key) {
+            // Noted first: should the note fail, the table is untouched.
+            taken.places.push_back({node, before, bucket});
+            taken.bucketCount = bucketCount;
+            *link = node->next;
+            --entryCount;
+            return true;
+        }
+        before = node;
+    }
+    return false;
+}
+
+template <class K, class V>
+void Dict<K, V>::PutBack(TakenOut& taken) noexcept
+{
+    ZASSERT(taken.places.empty() || taken.bucketCount == bucketCount);
+    // Each entry goes back into the chain as it was when it was taken: the
+    // entries taken after it are out again by then.
+    for (auto place = taken.places.rbegin(); place != taken.places.rend(); ++place) {
+        Node*& link = place->before ? place->before->next : buckets[place->bucket];
+        place->node->next = link;
+        link = place->node;
+        ++entryCount;
+    }
+    taken.places.clear();
 }
 
 template <class K, class V>

@@ -251,6 +251,13 @@ void SubmodelMerger::ElemLoan::Return() noexcept
 {
     Exchange();
     lent.clear();
+    if (nodeOwner) {
+        if (nodeHolder)
+            nodeOwner->nodes = std::move(nodeHolder->nodes);
+        nodeOwner->nodes.PutBack(takenNodes);
+        nodeOwner = nullptr;
+        nodeHolder = nullptr;
+    }
 }
 
 void SubmodelMerger::CutSubmodel(const FemModel& full, const List<int>& selected, FemModel& local, FemModel& global)
@@ -351,11 +358,17 @@ void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemMod
     }
 
     // The ids and where their records are: the records are copied once,
-    // straight into the models' tables.
+    // straight into the models' tables. A lent cut copies only the local
+    // model's: the global model takes the full model's table, out of which
+    // the nodes it does not hold are taken.
+    const bool lendNodes = lender != nullptr;
     std::vector<Pair<int, const FemModel::Node*>> localNodes;
     std::vector<Pair<int, const FemModel::Node*>> globalNodes;
+    std::vector<int> notGlobal;
+    int highestGlobal = 0;
     localNodes.reserve(localCount);
-    globalNodes.reserve(globalCount);
+    if (!lendNodes)
+        globalNodes.reserve(globalCount);
     {
         // Only the walk order of such a side table is needed, not the table.
         const std::vector<int>& ids = found.Order();
@@ -363,14 +376,23 @@ void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemMod
             IdMap::FreshOrder(static_cast<int>(ids.size()), [&ids](int t) { return ids[static_cast<std::size_t>(t)]; });
         constexpr std::size_t kAhead = 16;
         for (std::size_t i = 0; i < walk.size(); ++i) {
-            if (i + kAhead < walk.size())
-                found.Prefetch(ids[static_cast<std::size_t>(walk[i + kAhead])]);
+            if (i + kAhead < walk.size()) {
+                // A lent cut reads no record of a node that only the global model holds.
+                const int soon = ids[static_cast<std::size_t>(walk[i + kAhead])];
+                if (!lendNodes || found.Side(soon) != GlobalSide)
+                    found.Prefetch(soon);
+            }
             const int id = ids[static_cast<std::size_t>(walk[i])];
-            if (id <= 0)
+            if (id <= 0) {
+                if (lendNodes)
+                    notGlobal.push_back(id);
                 continue;
+            }
             const int side = found.Side(id);
             if (side == ReferenceSide) {
                 global.AddNativeNode(id, full.nativeNodes.Get(id));
+                if (lendNodes)
+                    notGlobal.push_back(id);
                 continue;
             }
             const FemModel::Node* node = found.Node(id);
@@ -378,8 +400,14 @@ void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemMod
                 continue;
             if (side == LocalSide || side == BothSides)
                 localNodes.push_back({id, node});
-            if (side == GlobalSide || side == BothSides)
-                globalNodes.push_back({id, node});
+            if (side == GlobalSide || side == BothSides) {
+                if (lendNodes)
+                    highestGlobal = std::max(highestGlobal, id);
+                else
+                    globalNodes.push_back({id, node});
+            } else if (lendNodes) {
+                notGlobal.push_back(id);
+            }
         }
     }
     // The later steps look sides up by id in the array, and in the table
@@ -391,7 +419,19 @@ void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemMod
             [&nodes](int t) { return nodes[static_cast<std::size_t>(t)].second; });
     };
     copyIn(localNodes, local);
-    copyIn(globalNodes, global);
+    if (lendNodes) {
+        // The loan knows of every node taken out before the next is: should
+        // the note of one fail, those taken go back when the loan ends.
+        loan->nodeOwner = lender;
+        for (const int id : notGlobal)
+            lender->nodes.TakeOut(id, loan->takenNodes);
+        global.nodes = std::move(lender->nodes);
+        loan->nodeHolder = &global;
+        // The counter a store of each of the global model's nodes would leave.
+        global.lastNodeId = std::max(global.lastNodeId, highestGlobal);
+    } else {
+        copyIn(globalNodes, global);
+    }
 
     for (const auto entry : full.nativeElems) {
         bool toGlobal = entry.value.nodes.Count() == 0;

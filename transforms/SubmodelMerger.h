@@ -103,11 +103,15 @@ public:
     /// The node lists and attribute tables of a full model's elements while a
     /// cut has lent them to its local and global models: each element goes to
     /// one model only, so the two models can hold the full model's own lists
-    /// while their decks are written instead of copies. Each goes back to its
-    /// element when the loan ends (Return, or the destructor on every path,
-    /// an exception included); the full model is then as it was. Meanwhile the
-    /// full model's elements have empty node lists and no attributes, neither
-    /// model may add or remove elements, and the loan must end before the
+    /// while their decks are written instead of copies. The full model's node
+    /// table is lent to the global model the same way, with the nodes the
+    /// global model does not hold taken out of it. Each goes back to its
+    /// element and the table to the full model when the loan ends (Return, or
+    /// the destructor on every path, an exception included); the full model
+    /// is then as it was, the order of its node table included. Meanwhile the
+    /// full model's elements have empty node lists and no attributes and it
+    /// has no nodes, neither model may add or remove elements, the global
+    /// model may not add or remove nodes, and the loan must end before the
     /// models do.
     class ElemLoan {
     public:
@@ -117,8 +121,8 @@ public:
         ElemLoan& operator=(const ElemLoan&) = delete;
         /// Gives every lent list and table back; nothing when nothing is lent.
         void Return() noexcept;
-        /// Whether lists are out on loan.
-        bool Lent() const { return !lent.empty(); }
+        /// Whether lists or the node table are out on loan.
+        bool Lent() const { return !lent.empty() || nodeOwner != nullptr; }
 
     private:
         friend class SubmodelMerger;
@@ -126,10 +130,18 @@ public:
         void Exchange() noexcept;
         /// Each element of the full model with the model's record holding its parts.
         std::vector<Pair<FemModel::Elem*, FemModel::Elem*>> lent;
+        /// The model whose node table is lent, once nodes are taken out of it;
+        /// the model holding the table meanwhile (null while the owner still
+        /// does), and the nodes taken out.
+        FemModel* nodeOwner = nullptr;
+        FemModel* nodeHolder = nullptr;
+        Dict<int, FemModel::Node>::TakenOut takenNodes;
     };
     /// CutSubmodel with each element's node list and attribute table lent to
-    /// its model through loan (which gives back what it held first) rather
-    /// than copied: the models and their decks are the same.
+    /// its model, and the node table to the global model, through loan
+    /// (which gives back what it held first) rather than copied: the models
+    /// and their decks are the same; the global model's node table walks in
+    /// the full model's order.
     void CutSubmodel(FemModel& full, const List<int>& selected, FemModel& local, FemModel& global, ElemLoan& loan);
     /// Whether any of the names is a surface or a node set of local (first)
     /// and of global (second).

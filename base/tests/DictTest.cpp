@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -112,6 +113,41 @@ TEST(Dict, SetReplaceRemoveAndReuse)
     EXPECT_TRUE(dict.Set(-5, 50));
     EXPECT_EQ(dict.Get(-5), 50);
     EXPECT_EQ(*dict.Find(1), 10);
+}
+
+TEST(Dict, TakenEntriesGoBackWhereTheyStood)
+{
+    // Eleven keys in four buckets: chains of several entries, whose heads,
+    // middles and tails are taken in every order, and the table moved while
+    // they are out, inline buckets and allocated ones.
+    const std::vector<std::vector<int>> takes = {
+        {9}, {1}, {5}, {9, 8, 7}, {7, 8, 9}, {1, 5, 9, 11, 10}, {10, 2, 6, 11}, {4, 3, 2, 1, 9, 8, 7, 6, 5, 11, 10},
+    };
+    for (const int last : {11, 40}) {
+        for (const std::vector<int>& keys : takes) {
+            SCOPED_TRACE(::testing::PrintToString(keys) + " of 1.." + std::to_string(last));
+            Dict<int, int> dict = KeysOneTo(last);
+            const std::vector<int> before = Keys(dict);
+            Dict<int, int>::TakenOut taken;
+            for (const int key : keys)
+                EXPECT_TRUE(dict.TakeOut(key, taken));
+            EXPECT_FALSE(dict.TakeOut(keys[0], taken));
+            EXPECT_FALSE(dict.TakeOut(99, taken));
+            EXPECT_EQ(taken.Count(), keys.size());
+            Dict<int, int> moved(std::move(dict));
+            EXPECT_EQ(moved.Count(), last - static_cast<int>(keys.size()));
+            for (const int key : keys)
+                EXPECT_FALSE(moved.Contains(key));
+            std::vector<int> left = before;
+            std::erase_if(left, [&](int key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); });
+            EXPECT_EQ(Keys(moved), left);
+            moved.PutBack(taken);
+            EXPECT_EQ(taken.Count(), 0u);
+            EXPECT_EQ(Keys(moved), before);
+            EXPECT_EQ(moved.Count(), last);
+            EXPECT_EQ(moved.Get(keys[0]), 10 * keys[0]);
+        }
+    }
 }
 
 TEST(Dict, FindOrAddKeepsTheOrderOfSet)

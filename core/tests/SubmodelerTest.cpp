@@ -5,9 +5,11 @@
 #include "core/tests/CoreTestFixtures.h"
 #include "femodel/FemModel.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "transforms/SubmodelMerger.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -216,6 +218,15 @@ void ExpectSameElements(const FemModel& model, const FemModel& expected)
     }
 }
 
+/// The node ids of a table in its walk order.
+std::vector<int> NodeWalk(const FemModel& model)
+{
+    std::vector<int> ids;
+    for (const auto entry : model.nodes)
+        ids.push_back(entry.key);
+    return ids;
+}
+
 TEST(Submodeler, TheWholeModelIsAsBeforeWhenItStaysTheCurrentOne)
 {
     struct Case {
@@ -255,8 +266,44 @@ TEST(Submodeler, TheWholeModelIsAsBeforeWhenItStaysTheCurrentOne)
         }
         ASSERT_TRUE(run.core.femModel);
         ExpectSameElements(*run.core.femModel, whole);
+        EXPECT_EQ(NodeWalk(*run.core.femModel), NodeWalk(whole));
         EXPECT_EQ(AbaqusText(*run.core.femModel, run.core), AbaqusText(whole, run.core));
     }
+}
+
+// The cut lends the whole model's node table to the global model, whose table
+// then walks in the whole model's order, not in that of a table filled afresh:
+// the decks must be those of a cut that copies the nodes all the same.
+TEST(Submodeler, BothDecksAreThoseOfACutThatCopiesTheNodes)
+{
+    SubmodelerRun run;
+    FemModel& whole = run.store.decks["global.inp"];
+    // Nodes in an order of their own, ids past the table's buckets among them,
+    // and a reference node, as decks from elsewhere have them.
+    FemModel shuffled = whole;
+    shuffled.nodes.Clear();
+    std::vector<int> ids = NodeWalk(whole);
+    std::reverse(ids.begin(), ids.end());
+    for (const int id : ids)
+        shuffled.AddNode(id, whole.nodes.Get(id).position, 0);
+    shuffled.AddNode(5000, ZTools::Trivex(20, 0, 0), 0);
+    shuffled.AddNativeNode(5001, ZTools::Trivex(21, 0, 0));
+    whole = shuffled;
+    const FemModel before = whole;
+
+    run.Run(Flags{Flag(7)}, "", List<String>(), -5.0, 0.0);
+    ASSERT_EQ(run.store.decks.count("rest.inp"), 1u);
+    const FemModel& written = run.store.decks["rest.inp"];
+    List<int> selected;
+    for (const auto entry : run.store.decks["local.inp"].elems)
+        selected.Append(entry.key);
+    FemModel local;
+    FemModel global;
+    ZTools::SubmodelMerger().CutSubmodel(before, selected, local, global);
+
+    ASSERT_NE(NodeWalk(written), NodeWalk(global)) << "the tables walk alike: the case shows nothing";
+    EXPECT_EQ(AbaqusText(written, run.core), AbaqusText(global, run.core));
+    EXPECT_EQ(AbaqusText(run.store.decks["local.inp"], run.core), AbaqusText(local, run.core));
 }
 
 } // namespace

@@ -442,6 +442,24 @@ std::vector<std::string> ElemRows(const FemModel& model)
     return rows;
 }
 
+// A node table as walked: id and place of each node.
+std::vector<std::string> NodeRows(const FemModel& model)
+{
+    std::vector<std::string> rows;
+    for (const auto entry : model.nodes) {
+        const Place p = PlaceOf(entry.value.position);
+        rows.push_back(std::to_string(entry.key) + ": " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " +
+                       std::to_string(p[2]));
+    }
+    return rows;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 TEST(SubmodelCut, ALentCutMakesTheCopiedModelsAndGivesTheListsBack)
 {
     BlockCut c;
@@ -449,7 +467,14 @@ TEST(SubmodelCut, ALentCutMakesTheCopiedModelsAndGivesTheListsBack)
     for (auto entry : c.full.elems)
         if (n++ % 3 == 0)
             entry.value.attrs.Ensure().SetString("element_type_name", String::Format("C3D20R_%d", entry.key));
+    // Reference nodes: one that the node table holds as well, one it does not.
+    c.full.AddNativeNode(c.NodeAt(4, 4, 4), Trivex(8, 8, 8));
+    c.full.AddNativeNode(100000, Trivex(9, 9, 9));
+    // The table's chains hold several nodes each: the nodes taken out of the
+    // lent table must go back in their places within them.
+    ASSERT_LT(c.full.nodes.BucketCount(), c.full.nodes.Count());
     const std::vector<std::string> fullRows = ElemRows(c.full);
+    const std::vector<std::string> fullNodes = NodeRows(c.full);
     c.Cut();
 
     FemModel local;
@@ -462,6 +487,13 @@ TEST(SubmodelCut, ALentCutMakesTheCopiedModelsAndGivesTheListsBack)
         EXPECT_EQ(ElemRows(local), ElemRows(c.local));
         EXPECT_EQ(ElemRows(global), ElemRows(c.global));
         EXPECT_EQ(c.full.elems.Get(c.ElemAt(1, 1, 1)).nodes.Count(), 0);
+        // The global model holds the full model's node table, with the nodes
+        // of the copied cut; the local model a copy of its nodes.
+        EXPECT_EQ(c.full.nodes.Count(), 0);
+        EXPECT_EQ(Sorted(NodeRows(global)), Sorted(NodeRows(c.global)));
+        EXPECT_EQ(NodeRows(local), NodeRows(c.local));
+        EXPECT_EQ(global.lastNodeId, c.global.lastNodeId);
+        EXPECT_EQ(global.nativeNodes.Count(), c.global.nativeNodes.Count());
 
         // A loan cut again gives back what it held before it lends anew.
         FemModel local2;
@@ -470,10 +502,14 @@ TEST(SubmodelCut, ALentCutMakesTheCopiedModelsAndGivesTheListsBack)
         EXPECT_EQ(ElemRows(local2), ElemRows(c.local));
         EXPECT_EQ(local2.nodes.Count(), c.local.nodes.Count());
         EXPECT_EQ(local.elems.Get(c.ElemAt(1, 1, 1)).nodes.Count(), 0);
+        EXPECT_EQ(global.nodes.Count(), 0);
+        EXPECT_EQ(Sorted(NodeRows(global2)), Sorted(NodeRows(c.global)));
         loan.Return();
+        EXPECT_FALSE(loan.Lent());
     }
     // The loan is over: the full model has its own again, the two models none.
     EXPECT_EQ(ElemRows(c.full), fullRows);
+    EXPECT_EQ(NodeRows(c.full), fullNodes);
     EXPECT_EQ(local.elems.Get(c.ElemAt(1, 1, 1)).nodes.Count(), 0);
     EXPECT_FALSE(local.elems.Get(c.ElemAt(1, 1, 1)).attrs);
 }
