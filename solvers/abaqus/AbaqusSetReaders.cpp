@@ -1,6 +1,7 @@
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
 
 #include "base/IdBits.h"
+#include "base/IdSort.h"
 #include "base/Logger.h"
 #include "base/NumberText.h"
 #include "base/TextCatalog.h"
@@ -251,7 +252,6 @@ void AbaqusDeckTranslator::RemoveMissingNodes(FemModel::Set& set, const String& 
             }
             return false;
         };
-        const auto ascending = [](const int& a, const int& b) { return a < b ? -1 : (a > b ? 1 : 0); };
         const long long tables = static_cast<long long>(currentModel->nodes.Count()) + currentModel->nativeNodes.Count();
         if (memberCount <= tables) {
             List<int> members, found;
@@ -260,7 +260,9 @@ void AbaqusDeckTranslator::RemoveMissingNodes(FemModel::Set& set, const String& 
             for (const int id : members)
                 if (presence.Has(id))
                     found.Append(id);
-            found.Sort(ascending);
+            // Expanded ranges come mostly ascending already; the sort of
+            // ids sees that, or counts them over their range.
+            SortIds(found.begin(), found.end());
             for (int i = 0; i < found.Count(); ++i)
                 if (i == 0 || found[i] != found[i - 1])
                     present.Append(found[i]);
@@ -273,7 +275,7 @@ void AbaqusDeckTranslator::RemoveMissingNodes(FemModel::Set& set, const String& 
                 if (!currentModel->nodes.Contains(entry.key) && inRange(entry.key))
                     present.Append(entry.key);
             }
-            present.Sort(ascending);
+            SortIds(present.begin(), present.end());
         }
     } else if (set.owner == currentModel && (set.flags & FemModel::Set::WholeModel) &&
                (set.flags & (FemModel::Set::NodeSetKind | FemModel::Set::ElemSetKind)) ==
