@@ -9,17 +9,54 @@
 
 namespace ZTools {
 
+namespace IdSortDetail {
+
+/// Sorts ids ascending by their offsets from `lowest`, which span `range`, a
+/// digit of eleven bits at a time from the lowest (two passes for a range of
+/// up to four million, three beyond).
+inline void RadixSortIds(int* first, int* last, int lowest, std::int64_t range)
+{
+    constexpr int kBits = 11;
+    constexpr std::size_t kDigits = std::size_t{1} << kBits;
+    const std::size_t count = static_cast<std::size_t>(last - first);
+    const auto offset = [lowest](int id) {
+        return static_cast<std::uint32_t>(static_cast<std::int64_t>(id) - lowest);
+    };
+    std::vector<int> buffer(count);
+    int* from = first;
+    int* to = buffer.data();
+    const std::uint64_t widest = static_cast<std::uint64_t>(range - 1);
+    for (int shift = 0; shift == 0 || (widest >> shift) != 0; shift += kBits) {
+        std::vector<std::size_t> starts(kDigits + 1, 0);
+        for (std::size_t i = 0; i < count; ++i)
+            ++starts[((offset(from[i]) >> shift) & (kDigits - 1)) + 1];
+        for (std::size_t d = 1; d <= kDigits; ++d)
+            starts[d] += starts[d - 1];
+        for (std::size_t i = 0; i < count; ++i)
+            to[starts[(offset(from[i]) >> shift) & (kDigits - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != first)
+        std::copy(from, from + count, first);
+}
+
+} // namespace IdSortDetail
+
 /// Sorts int ids ascending, equal ids kept. The ids of a model nearly always
 /// span a range a few times their count: they are then counted into an array
 /// over the range, a pass each way instead of a comparison sort of a large,
-/// hash-ordered table's keys; ids spread wider go to std::sort.
+/// hash-ordered table's keys. Many ids spread wider (a deck numbered by parts,
+/// a million apart) are sorted digit by digit, a few by std::sort.
 inline void SortIds(int* first, int* last)
 {
     if (last - first < 2 || std::is_sorted(first, last))
         return;
     const auto [lowest, range, held] = IdRangeOf(first, last, [](int id) { return id; });
     if (range > DenseIdReach(held)) {
-        std::sort(first, last);
+        if (held < 1024)
+            std::sort(first, last);
+        else
+            IdSortDetail::RadixSortIds(first, last, lowest, range);
         return;
     }
     std::vector<int> counts(static_cast<std::size_t>(range), 0);

@@ -29,6 +29,21 @@ std::vector<IdsCase> IdsCases()
     std::vector<int> shuffled;
     for (int i = 0; i < 3000; ++i)
         shuffled.push_back(static_cast<int>((static_cast<std::int64_t>(i) * 7919) % 3001) - 1500);
+    // Many ids spread far wider than their number: digit by digit, in two
+    // passes and in three, with duplicates and both signs.
+    std::vector<int> parts;
+    for (int i = 0; i < 3000; ++i)
+        parts.push_back(1000000 * (i % 7) + static_cast<int>((static_cast<std::int64_t>(i) * 7919) % 4001));
+    parts.push_back(parts[17]);
+    std::vector<int> spread;
+    for (int i = 0; i < 5000; ++i)
+        spread.push_back(static_cast<int>(static_cast<std::uint32_t>(i) * 2654435761u));
+    spread.push_back(-2147483647 - 1);
+    spread.push_back(2147483647);
+    spread.push_back(spread[99]);
+    std::vector<int> twoPasses;
+    for (int i = 0; i < 2000; ++i)
+        twoPasses.push_back(static_cast<int>((static_cast<std::int64_t>(i) * 104729) % 3000000) - 1000000);
     return {
         {"empty", {}},
         {"one id", {7}},
@@ -39,6 +54,9 @@ std::vector<IdsCase> IdsCases()
         {"sparse large ids", {900000000, 12, 450000000, 3, 12}},
         {"a hash table's wrapped order", wrapped},
         {"dense, shuffled", shuffled},
+        {"many ids numbered by parts", parts},
+        {"many ids over the whole int range", spread},
+        {"many ids over a few million", twoPasses},
     };
 }
 
