@@ -1,6 +1,7 @@
 #include "femodel/ElemFaces.h"
 #include "femodel/FemModel.h"
 #include "femodel/NodePositions.h"
+#include "femodel/TableIds.h"
 
 #include <algorithm>
 #include <climits>
@@ -93,18 +94,6 @@ void WidenRange(const Dict<int, Record>& table, int& low, int& high)
                         if (key > high)
                             high = key;
                     });
-}
-
-/// The highest key of the table, at least the start value.
-template <class Record>
-int HighestKey(const Dict<int, Record>& table, int start)
-{
-    int highest = start;
-    for (auto entry : table) {
-        if (entry.key > highest)
-            highest = entry.key;
-    }
-    return highest;
 }
 
 /// First and last position of the mid-side nodes of a type code; false for

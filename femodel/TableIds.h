@@ -8,16 +8,21 @@
 
 namespace ZTools {
 
+/// The largest key of the table, at least `start`. The walk asks for the
+/// chains ahead of it: a large table's entries lie scattered.
+template <class Record>
+int HighestKey(const Dict<int, Record>& table, int start)
+{
+    int highest = start;
+    table.WalkAhead([](int, const Record&) {}, [&highest](int key, const Record&) { highest = std::max(highest, key); });
+    return highest;
+}
+
 /// The largest key of the two tables, at least 0; a walk over both.
 template <class Record>
 int HighestKey(const Dict<int, Record>& first, const Dict<int, Record>& second)
 {
-    int highest = 0;
-    for (const auto entry : first)
-        highest = std::max(highest, entry.key);
-    for (const auto entry : second)
-        highest = std::max(highest, entry.key);
-    return highest;
+    return HighestKey(second, HighestKey(first, 0));
 }
 
 } // namespace ZTools
