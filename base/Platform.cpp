@@ -196,6 +196,17 @@ String SaveTarget(const String& path)
     return String(target.c_str());
 }
 
+std::optional<FileStamp> StampOfFile(const String& path)
+{
+    struct stat status {};
+    if (::stat(path.CStr(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    FileStamp stamp;
+    stamp.size = static_cast<std::uintmax_t>(status.st_size);
+    stamp.changed = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return stamp;
+}
+
 bool IsSpecialFile(const String& path)
 {
     std::error_code error;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 // The few operating-system services the base library needs, kept in one place
 // so that the rest of the code stays portable.
@@ -53,6 +54,18 @@ bool ReplaceFile(const char* source, const char* target);
 /// through every link, so that the links go on pointing at the saved file),
 /// `path` itself otherwise.
 String SaveTarget(const String& path);
+
+/// What tells one state of a regular file from another: its size and the time
+/// of its last change, to the nanosecond.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    int64_t changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+/// The stamp of the regular file at `path`; none for a path that names no
+/// regular file or cannot be read.
+std::optional<FileStamp> StampOfFile(const String& path);
 
 /// True when `path` names an existing file that is not a regular one (a
 /// device, a pipe): no file can be moved onto it, a save writes it in place.

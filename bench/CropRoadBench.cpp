@@ -15,7 +15,8 @@
 // written with write(); f_write_save, the same for the merged deck. Outside
 // the road's time, s_read_deck and s_read_global time the deck reads of the
 // road on their own (the whole deck as the cut reads it, the global deck as
-// the save reads it), to be set beside f_read. The
+// a save that cannot take the open's global model reads it), to be set beside
+// f_read. The
 // digests are over the bytes of the three decks written, so that a faster
 // road can be checked to write the same decks.
 //

@@ -178,9 +178,15 @@ void Z3DCore::OpenMeshModel(int modelType, const ZTools::String& fileName, const
         if (givenGlobalModel) {
             globalModel = std::make_unique<ZTools::FemModel>(*givenGlobalModel);
         } else {
+            // Stamped before the read: a deck changed while it is read is
+            // read again by the merge.
+            const std::optional<ZTools::Platform::FileStamp> stamp = ZTools::Platform::StampOfFile(globalName);
             std::ifstream in;
             OpenInputFile(in, globalName);
-            globalModel = wrapper->TranslateLoadStepDeck(globalName, in, &extraModelFiles);
+            std::function<void(ZTools::FemModel&)> toWholeDeck;
+            globalModel = wrapper->TranslateGlobalDeck(globalName, in, &extraModelFiles, toWholeDeck);
+            if (globalModel && toWholeDeck && stamp)
+                globalDeckRead = GlobalDeckRead {globalName, *stamp, std::move(toWholeDeck)};
         }
         // Without a global model the cut surface cannot be found: refuse the
         // pair instead of opening the local model as if it stood alone.

@@ -168,6 +168,19 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
     stateFlags &= ~UnsavedChanges;
 }
 
+std::unique_ptr<ZTools::FemModel> Z3DCore::TakeGlobalModelOf(const String& deckName)
+{
+    std::optional<GlobalDeckRead> read;
+    read.swap(globalDeckRead);
+    if (!read || !globalModel || read->name != deckName)
+        return nullptr;
+    const std::optional<ZTools::Platform::FileStamp> stamp = ZTools::Platform::StampOfFile(deckName);
+    if (!stamp || *stamp != read->stamp)
+        return nullptr;
+    read->toWholeDeck(*globalModel);
+    return std::move(globalModel);
+}
+
 void Z3DCore::SaveMeshModel(const String& fileName, int modelType, List<Z3DCore::AnalysisFlags> flags)
 {
     ZTools::Logger::Instance().Info("SaveMeshModel (%s)", fileName.CStr());
@@ -197,10 +210,15 @@ void Z3DCore::SaveMeshModel(const String& fileName, int modelType, List<Z3DCore:
     const String& globalName = analysisMeta->globalFile;
     std::unique_ptr<ZTools::FemModel> merged;
     {
-        std::ifstream in;
-        OpenInputFile(in, globalName);
-        List<ZTools::FileName> noExtraFiles;
-        std::unique_ptr<ZTools::FemModel> global = wrapper->TranslateDeck(globalName, in, &noExtraFiles, 4, 0);
+        // The global model the open read is the save's to take when it can
+        // be made the model the deck reads as: a large deck is not read twice.
+        std::unique_ptr<ZTools::FemModel> global = TakeGlobalModelOf(globalName);
+        if (!global) {
+            std::ifstream in;
+            OpenInputFile(in, globalName);
+            List<ZTools::FileName> noExtraFiles;
+            global = wrapper->TranslateDeck(globalName, in, &noExtraFiles, 4, 0);
+        }
         if (!global)
             throw FileReadError(globalName);
         const std::unique_ptr<ZTools::AnalysisOptions> options = DefaultMergeOptions(modelType);

@@ -192,6 +192,7 @@ void Z3DCore::ResetAnalysisState()
     extraModelFiles.Clear();
     femModel.reset();
     globalModel.reset();
+    globalDeckRead.reset();
     stateFlags = 0;
     flawGeometry.reset();
     frettingParams.reset();

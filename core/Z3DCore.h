@@ -2,6 +2,7 @@
 #include "base/ColTensor.h"
 #include "base/Dict.h"
 #include "base/List.h"
+#include "base/Platform.h"
 #include "base/Pair.h"
 #include "base/String.h"
 #include "base/Trivex.h"
@@ -736,6 +737,12 @@ public:
     std::unique_ptr<CodeWrapper> MakeWrapper(int code) const;
     /// The same; ExceptionBase 141 naming the type for a code without one.
     std::unique_ptr<CodeWrapper> RequireWrapper(int code) const;
+    /// The global model the open read from the deck a merged save is to
+    /// read, made the model that save's read of the deck makes, while the
+    /// deck is unchanged since: the caller's to take (the core keeps no global
+    /// model then). None otherwise; the core keeps its global model, if any,
+    /// but no longer as that deck's.
+    std::unique_ptr<ZTools::FemModel> TakeGlobalModelOf(const ZTools::String& deckName);
     /// The global model of an opened database: read with the uncracked
     /// model's solver, its load steps marked on the current model.
     void OpenZdbGlobalModel(const ZTools::String& globalFile, const ZTools::List<ZTools::String>& extraFiles,
@@ -1337,6 +1344,15 @@ public:
     ZTools::EdgeExtractParams edgeExtractParams;
     ZTools::List<ZTools::FileName> extraModelFiles;
     std::unique_ptr<ZTools::FemModel> globalModel;
+    /// The deck globalModel was read from, its stamp before that read and
+    /// what makes the model the very model a merge reads from the deck; empty
+    /// when the model cannot be made so, or is no longer as read.
+    struct GlobalDeckRead {
+        ZTools::String name;
+        ZTools::Platform::FileStamp stamp;
+        std::function<void(ZTools::FemModel&)> toWholeDeck;
+    };
+    std::optional<GlobalDeckRead> globalDeckRead;
     /// StateFlag bits.
     int stateFlags = 0;
     std::unique_ptr<FrettingState> frettingParams;

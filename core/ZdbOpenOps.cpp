@@ -204,6 +204,7 @@ void Z3DCore::OpenZdbGlobalModel(const String& globalFile, const List<String>& e
         analysisMeta->extraFiles = extraFiles;
     const std::unique_ptr<CodeWrapper> wrapper = RequireWrapper(origModelType);
     std::ifstream in(globalFile.CStr());
+    globalDeckRead.reset();
     if (in)
         globalModel = wrapper->TranslateLoadStepDeck(globalFile, in, &extraNames);
     if (!globalModel)

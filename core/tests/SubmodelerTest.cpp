@@ -4,6 +4,7 @@
 #include "base/tests/WarningCapture.h"
 #include "core/tests/CoreTestFixtures.h"
 #include "femodel/FemModel.h"
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "transforms/SubmodelMerger.h"
 
@@ -11,8 +12,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -304,6 +307,83 @@ TEST(Submodeler, BothDecksAreThoseOfACutThatCopiesTheNodes)
     ASSERT_NE(NodeWalk(written), NodeWalk(global)) << "the tables walk alike: the case shows nothing";
     EXPECT_EQ(AbaqusText(written, run.core), AbaqusText(global, run.core));
     EXPECT_EQ(AbaqusText(run.store.decks["local.inp"], run.core), AbaqusText(local, run.core));
+}
+
+/// A stand-in whose read of a global deck can be made the merge's own read
+/// (which marks the model) and whose merge is the global model it is given.
+class MendableGlobalWrapper : public CoreTest::StandInWrapper {
+public:
+    using StandInWrapper::StandInWrapper;
+    std::unique_ptr<FemModel> TranslateGlobalDeck(const String& fileName, std::istream& in,
+                                                  List<ZTools::FileName>* extra,
+                                                  std::function<void(FemModel&)>& toWholeDeck) override
+    {
+        toWholeDeck = [](FemModel& model) { model.attrs.SetString("made_whole", "yes"); };
+        return TranslateLoadStepDeck(fileName, in, extra);
+    }
+    std::unique_ptr<FemModel> MergeModels(FemModel*, FemModel* global, ZTools::AnalysisOptions&,
+                                          ZCore::WrapperCore&) override
+    {
+        return std::make_unique<FemModel>(std::move(*global));
+    }
+};
+
+TEST(Submodeler, TheMergedSaveTakesTheGlobalModelOpenedWhileItsDeckIsUnchanged)
+{
+    SubmodelerRun run;
+    run.Run(Flags{Flag(7)}, "", List<String>(), -5.0, 0.0);
+    run.core.wrapperFactory = [&run](int code) -> std::unique_ptr<ZCore::CodeWrapper> {
+        return std::make_unique<MendableGlobalWrapper>(code, run.store);
+    };
+    const auto open = [&run] {
+        run.core.OpenMeshModel(4, "local.inp", "rest.inp", List<String>(), List<int>(), "", false, nullptr, nullptr,
+                               true, false, 0);
+    };
+    // Whether the save read the global deck again, and whether its merge
+    // had the model the open read, made the merge's own.
+    const auto save = [&run] {
+        const int reads = run.store.reads;
+        run.core.SaveMeshModel("merged.inp", 4, List<Z3DCore::AnalysisFlags>());
+        return std::make_pair(run.store.reads > reads, run.store.decks["merged.inp"].attrs.Has("made_whole"));
+    };
+    open();
+    EXPECT_EQ(save(), std::make_pair(false, true));
+    // The model is the first save's to take: the next one reads the deck.
+    EXPECT_EQ(save(), std::make_pair(true, false));
+    open();
+    WriteTextFile("rest.inp", "a deck written after the open\n");
+    EXPECT_EQ(save(), std::make_pair(true, false));
+}
+
+// With the solver's own wrapper: the merged save that takes the global model
+// the open read writes the deck of the next save, which reads the deck again.
+TEST(Submodeler, TheMergedDeckOfTheOpenedGlobalModelIsThatOfTheDeckReadAgain)
+{
+    TempDirectory dir;
+    const WorkingDirectory inside{dir.path};
+    Z3DCore core;
+    std::unique_ptr<FemModel> whole = GroupedBlock();
+    whole->AddLoadStep();
+    for (const auto entry : whole->boundConds) {
+        whole->loadSteps[1].bcIds.Append(entry.key);
+        whole->loadSteps[1].factors.Append(1.0);
+    }
+    WriteTextFile("whole.inp", AbaqusText(*whole, core));
+    core.Submodeler(Flags{Flag(7)}, 4, "whole.inp", "", "local.inp", "rest.inp", List<ZTools::FileName>(),
+                    List<String>(), List<List<double>>{{-5.0, 0.0}, List<double>(), List<double>()}, nullptr,
+                    nullptr);
+    const std::string rest = ReadTextFile("rest.inp");
+    ASSERT_NE(rest.find("*Output, field"), std::string::npos) << rest;
+    FemModel read;
+    ZTools::ToWholeDeck toWholeDeck;
+    ASSERT_TRUE(ZTools::TranslateAbaqusLoadStepDeck(read, "rest.inp", &toWholeDeck));
+    ASSERT_TRUE(toWholeDeck) << "the open's read of the deck cannot be made the save's";
+
+    core.OpenMeshModel(4, "local.inp", "rest.inp", List<String>(), List<int>(), "", false, nullptr, nullptr, true,
+                       false, 0);
+    core.SaveMeshModel("first.inp", 4, List<Z3DCore::AnalysisFlags>());
+    core.SaveMeshModel("second.inp", 4, List<Z3DCore::AnalysisFlags>());
+    EXPECT_EQ(ReadTextFile("first.inp"), ReadTextFile("second.inp"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "solvers/abaqus/AbaqusDeckWriter.h"
 #include "solvers/abaqus/AbaqusSurfToVol.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -27,20 +28,26 @@ std::string SplitInclude(const std::string& text)
     return text.substr(0, at + 1);
 }
 
+// Whether the read read the model; false too when it stopped with one of the
+// readers' own errors.
+template <class Read>
+bool ReadWithoutFault(Read read, FemModel& model)
+{
+    try {
+        return read(model);
+    } catch (const AbaqusFileStack::FileOpenError&) {
+    } catch (const FileIterator::NumValuesExc&) {
+    } catch (const ReservedMap::Ambiguous&) {
+    }
+    return false;
+}
+
 template <class Read>
 void ReadAndWrite(Read read)
 {
     FemModel model;
-    try {
-        if (!read(model))
-            return;
-    } catch (const AbaqusFileStack::FileOpenError&) {
+    if (!ReadWithoutFault(read, model))
         return;
-    } catch (const FileIterator::NumValuesExc&) {
-        return;
-    } catch (const ReservedMap::Ambiguous&) {
-        return;
-    }
     std::ostringstream out;
     WriteAbaqusDeck(out, model, AbaqusOutOptions(), 2);
     // The program's own step parts: contour integrals, contact output and
@@ -61,6 +68,28 @@ void ReadAndWrite(Read read)
     WriteAbaqusDeck(second, model, own, 1);
 }
 
+// A load-step read that can be made the full read's, once made so, writes
+// the deck the full read writes: a merged save takes such a model instead of
+// reading the deck again.
+void CompareWholeDeckRead(const String& path)
+{
+    FemModel steps;
+    ToWholeDeck toWholeDeck;
+    const auto readSteps = [&](FemModel& model) { return TranslateAbaqusLoadStepDeck(model, path, &toWholeDeck); };
+    if (!ReadWithoutFault(readSteps, steps) || !toWholeDeck)
+        return;
+    FemModel full;
+    if (!TranslateAbaqusDeck(full, path, 4, 0))
+        std::abort();
+    toWholeDeck(steps);
+    std::ostringstream mended;
+    std::ostringstream read;
+    WriteAbaqusDeck(mended, steps, AbaqusOutOptions(), 2);
+    WriteAbaqusDeck(read, full, AbaqusOutOptions(), 2);
+    if (mended.str() != read.str())
+        std::abort();
+}
+
 } // namespace
 
 // An ABAQUS input deck read by each entry point, and what reads written back.
@@ -71,6 +100,7 @@ ZORVA_FUZZ_TARGET(AbaqusDeck)
     ReadAndWrite([&](FemModel& model) { return TranslateAbaqusDeck(model, path, 0, 0); });
     ReadAndWrite([&](FemModel& model) { return TranslateAbaqusLoadStepDeck(model, path); });
     ReadAndWrite([&](FemModel& model) { return ReadAbaqusMesh(model, path); });
+    CompareWholeDeckRead(path);
     // The node and element blocks cut into small parts read side by side.
     ReadAndWrite([&](FemModel& model) {
         AbaqusFileStack stack;

@@ -47,10 +47,17 @@ AbaqusDeckTranslator::AbaqusDeckTranslator(FemModel& model, AbaqusFileStack& inp
     FillFullHandlers();
     FillReservedWords();
     FillMaterialKeywords();
+    if (variant == Variant::Full)
+        return;
+    const Dict<String, Handler> whole = handlers;
     if (variant == Variant::LoadStepDeck)
         FillLoadStepHandlers();
-    else if (variant == Variant::MeshOnly)
+    else
         FillMeshHandlers();
+    for (auto entry : whole) {
+        if (!handlers.Contains(entry.key))
+            wholeDeckOnly.Set(entry.key, entry.value == &AbaqusDeckTranslator::ReadOutputRequest ? 1 : 0);
+    }
 }
 
 AbaqusDeckTranslator::~AbaqusDeckTranslator() = default;
@@ -115,6 +122,11 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
             if (keepBlock)
                 PassThroughBlock();
             continue;
+        }
+        if (wholeDeckOnly.Contains(keyword)) {
+            if (PassOutputRequestThrough(keyword))
+                continue;
+            wholeRead = false;
         }
         if (!materialName.IsEmpty()) {
             if (const Handler handler = MaterialHandler(keyword)) {
@@ -225,12 +237,20 @@ bool TranslateAbaqusDeck(FemModel& model, const String& deckFile, int mode, int 
     return ReadFullDeck(translator, stack, mode);
 }
 
-bool TranslateAbaqusLoadStepDeck(FemModel& model, const String& deckFile)
+bool TranslateAbaqusLoadStepDeck(FemModel& model, const String& deckFile, ToWholeDeck* toWholeDeck)
 {
     AbaqusFileStack stack;
     stack.Push(deckFile);
     AbaqusDeckTranslator translator(model, stack, 0, AbaqusDeckTranslator::Variant::LoadStepDeck);
-    return translator.ReadDeck(4);
+    const bool read = translator.ReadDeck(4);
+    if (toWholeDeck) {
+        *toWholeDeck = nullptr;
+        if (read && translator.ReadAsWholeDeck())
+            *toWholeDeck = [requests = translator.PassedRequests()](FemModel& whole) {
+                AbaqusDeckTranslator::MakeWholeDeck(whole, requests);
+            };
+    }
+    return read;
 }
 
 bool ReadAbaqusMesh(FemModel& model, const String& deckFile)

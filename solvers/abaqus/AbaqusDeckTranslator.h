@@ -10,6 +10,7 @@
 #include "solvers/abaqus/KeywordParams.h"
 #include "solvers/abaqus/ReservedMap.h"
 
+#include <functional>
 #include <memory>
 
 namespace ZTools {
@@ -21,8 +22,16 @@ namespace ZTools {
 /// error, and the caller then drops the model. A deck that cannot be opened
 /// throws AbaqusFileStack::FileOpenError.
 bool TranslateAbaqusDeck(FemModel& model, const String& deckFile, int mode, int checkLevel);
-/// Reads a load-step deck (mode 4) with the load-step keyword table.
-bool TranslateAbaqusLoadStepDeck(FemModel& model, const String& deckFile);
+/// What turns the model of a load-step read into the model TranslateAbaqusDeck
+/// reads from the same deck in mode 4 without checks; empty when the two
+/// reads may differ in more than it can mend.
+using ToWholeDeck = std::function<void(FemModel&)>;
+/// Reads a load-step deck (mode 4) with the load-step keyword table. When
+/// toWholeDeck is given, it receives what makes the model the full read's:
+/// no keyword that the full table reads other than output requests was met,
+/// no name waited for the pre-scan, and each output request passed through
+/// holds the lines the full table reads into its block.
+bool TranslateAbaqusLoadStepDeck(FemModel& model, const String& deckFile, ToWholeDeck* toWholeDeck = nullptr);
 /// Reads nodes, elements and sets of a deck (mode 7) with the mesh keyword table.
 bool ReadAbaqusMesh(FemModel& model, const String& deckFile);
 /// The point turned by angle degrees about the axis through a towards b
@@ -74,6 +83,27 @@ public:
     /// Collects the names of node sets, element sets and surfaces of the whole
     /// deck (includes too) before the main pass.
     void PreScan(const String& deckFile);
+    /// Whether the model read so far, once MakeWholeDeck has mended it, is the
+    /// one the full keyword table reads after the pre-scan: no keyword the
+    /// full table reads and this one does not was met but output requests its
+    /// reader would have read into the same lines, and no name was looked for
+    /// among the pre-scan's names without a pre-scan.
+    bool ReadAsWholeDeck() const { return wholeRead; }
+    /// One output request that this translator passed through and the full
+    /// table reads: its load step, the key of the block kept, the key the
+    /// full table keeps the same lines under, and whether it is the step's
+    /// *OUTPUT, FIELD.
+    struct PassedRequest {
+        int step = 0;
+        String passedKey;
+        String readKey;
+        bool field = false;
+    };
+    /// The output requests passed through so far, in the order read.
+    const List<PassedRequest>& PassedRequests() const { return passedRequests; }
+    /// Gives each passed request's block in model the full table's key and
+    /// marks the step's *OUTPUT, FIELD as the full table does.
+    static void MakeWholeDeck(FemModel& model, const List<PassedRequest>& requests);
 
     /// The name with every double quote and blank turned into "_".
     static String CleanName(const String& name);
@@ -404,6 +434,19 @@ public:
     Dict<String, int> nsetNames;
     Dict<String, int> elsetNames;
     Dict<String, int> surfaceNames;
+    /// Whether PreScan filled the names above.
+    bool scanned = false;
+    /// The keywords the full table reads and this translator's does not; 1
+    /// for those read as output requests there.
+    Dict<String, int> wholeDeckOnly;
+    List<PassedRequest> passedRequests;
+    /// While an output request is passed through: whether the output request
+    /// reader would take every line into its block so far (null otherwise),
+    /// and whether the request groups *NODE OUTPUT and the like.
+    bool* requestLinesSame = nullptr;
+    bool requestGroup = false;
+    /// What ReadAsWholeDeck tells.
+    bool wholeRead = true;
     int stepIndex = 0;
     int nameCounter = 0;
     /// Nodes of the crack sides and front, which *CLOAD leaves out; made at
@@ -441,6 +484,21 @@ private:
     void FillMaterialKeywords();
     /// Logs a data line that no reader took.
     void SkipDataLine();
+    /// Passes an output request keyword of the full table through as the
+    /// main pass does with a keyword this table lacks, and notes it when the
+    /// full table's reader would read it into a block of the same lines;
+    /// false, reading nothing, when it is not such a request at all.
+    bool PassOutputRequestThrough(const String& keyword);
+    /// The key part of the output request block of the current keyword line:
+    /// field 0 as written, for an *OUTPUT with a second field "_" and that
+    /// field as written (second receives it, else empty).
+    String RequestBlockName(String& second) const;
+    /// Whether the output request reader takes the current line into the
+    /// block it reads (group: a request of *NODE OUTPUT and the like).
+    bool RequestReaderTakes(bool group) const;
+    /// Marks the read as not the whole deck's when the pre-scan's names, about
+    /// to be looked in, were not collected.
+    void NeedScannedNames();
     /// Adds the name of a parameter of the scanned line to a name set.
     void ScanName(const char* parameter, Dict<String, int>& names);
     /// Appends the block's lines to the list attribute of the target model.

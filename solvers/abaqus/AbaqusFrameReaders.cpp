@@ -45,10 +45,19 @@ void AbaqusDeckTranslator::PassThroughBlock()
         input->Advance();
         if (input->AtEnd())
             break;
-        if (input->FieldCount() > 0 && handlers.Contains(input->Field(0).Upper())) {
-            input->PushBack();
-            break;
+        if (input->FieldCount() > 0) {
+            const String word = input->Field(0).Upper();
+            if (handlers.Contains(word)) {
+                input->PushBack();
+                break;
+            }
+            // The full table would have ended the block here (an output
+            // request's own lines are judged below).
+            if (wholeDeckOnly.Contains(word) && !requestLinesSame)
+                wholeRead = false;
         }
+        if (requestLinesSame && !RequestReaderTakes(requestGroup))
+            *requestLinesSame = false;
         lines.Append(String(input->Line()));
     }
     if (blockName == "HEADING" || blockName == "PRESTEP" || blockName == "CONTACT") {
@@ -165,6 +174,7 @@ void AbaqusDeckTranslator::ReadInclude()
 
 void AbaqusDeckTranslator::PreScan(const String& deckFile)
 {
+    scanned = true;
     scanInput.Push(deckFile);
     try {
         for (; !scanInput.AtEnd(); scanInput.AdvanceOverRecords()) {
@@ -183,6 +193,12 @@ void AbaqusDeckTranslator::PreScan(const String& deckFile)
                                        scanInput.FileName().CStr(), scanInput.LineNumber());
         throw;
     }
+}
+
+void AbaqusDeckTranslator::NeedScannedNames()
+{
+    if (!scanned)
+        wholeRead = false;
 }
 
 void AbaqusDeckTranslator::ScanName(const char* parameter, Dict<String, int>& names)

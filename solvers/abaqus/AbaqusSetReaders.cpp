@@ -345,6 +345,7 @@ void AbaqusDeckTranslator::ResolveNodeSet(String& name)
 {
     if (FindKnownSet(name, currentModel->nodeSetIds, model.nodeSets))
         return;
+    NeedScannedNames();
     if (nsetNames.Count() > 0) {
         for (const String& form : {name, name.Lower(), name.Upper()}) {
             if (nsetNames.Contains(form)) {
@@ -390,6 +391,7 @@ void AbaqusDeckTranslator::ResolveElemSet(String& name, bool warn)
 {
     if (FindKnownSet(name, currentModel->elemSetIds, model.elemSets))
         return;
+    NeedScannedNames();
     for (const String& form : {name, name.Lower(), name.Upper()}) {
         if (elsetNames.Contains(form)) {
             name = form;

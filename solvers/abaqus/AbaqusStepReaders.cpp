@@ -175,6 +175,17 @@ void AbaqusDeckTranslator::ReadModelChange()
 // ---------------------------------------------------------------------------
 // Output requests
 
+String AbaqusDeckTranslator::RequestBlockName(String& second) const
+{
+    String name = input->Field(0);
+    second = String();
+    if (UpperPrefix(name, 7) == "*OUTPUT" && input->FieldCount() > 1) {
+        second = input->Field(1);
+        name = name + "_" + second;
+    }
+    return name;
+}
+
 void AbaqusDeckTranslator::ReadOutputRequest()
 {
     if (mode == 3) {
@@ -184,26 +195,14 @@ void AbaqusDeckTranslator::ReadOutputRequest()
         input->PushBack();
         return;
     }
-    String name = input->Field(0);
     String second;
-    if (UpperPrefix(name, 7) == "*OUTPUT" && input->FieldCount() > 1) {
-        second = input->Field(1);
-        name = name + "_" + second;
-    }
+    const String name = RequestBlockName(second);
     const String secondUpper = second.Upper();
     const bool group = secondUpper == "HISTORY" || secondUpper == "FIELD";
     List<String> lines;
     lines.Append(String(input->Line()));
-    for (input->Advance(); !input->AtEnd() && input->FieldCount() > 0; input->Advance()) {
-        if (IsKeywordLine(input->Line())) {
-            const String keyword = input->Field(0).Upper();
-            const bool member =
-                group && (keyword == "*NODE OUTPUT" || keyword == "*ELEMENT OUTPUT" || keyword == "*ENERGY OUTPUT");
-            if (!member)
-                break;
-        }
+    for (input->Advance(); !input->AtEnd() && RequestReaderTakes(group); input->Advance())
         lines.Append(String(input->Line()));
-    }
     input->PushBack();
     if (stepIndex == 0)
         return;   // requests belong to steps
@@ -217,6 +216,68 @@ void AbaqusDeckTranslator::ReadOutputRequest()
         attrs.SetInt("*OUTPUT_FIELD", 1);
     StoreStepBlock(String::FormatUnbounded("abaqus_%s_%d", name.CStr(), nameCounter), lines);
     ++nameCounter;
+}
+
+bool AbaqusDeckTranslator::PassOutputRequestThrough(const String& keyword)
+{
+    const int* kind = wholeDeckOnly.Find(keyword);
+    if (!kind || *kind != 1 || !materialName.IsEmpty())
+        return false;
+    // The full table's reader drops a request outside a step and a second
+    // *OUTPUT, FIELD of one step, and the main pass would keep this block
+    // elsewhere than in a step of the model: no block to mend then.
+    String second;
+    const String name = RequestBlockName(second);
+    const bool field = name.Upper() == "*OUTPUT_FIELD";
+    bool same = mode != 3 && stepIndex != 0 && blockName == "STEPBLOCK" && currentModel == &model;
+    for (const PassedRequest& passed : passedRequests)
+        same = same && !(field && passed.field && passed.step == stepIndex);
+    const String upper = second.Upper();
+    const String passedKey = String::FormatUnbounded("abaqus_%s_%d", input->Field(0).Upper().CStr(), nameCounter);
+    const String readKey = String::FormatUnbounded("abaqus_%s_%d", name.CStr(), nameCounter);
+    const int step = stepIndex;
+    requestGroup = upper == "HISTORY" || upper == "FIELD";
+    requestLinesSame = &same;
+    try {
+        PassThroughBlock();
+    } catch (...) {
+        requestLinesSame = nullptr;
+        throw;
+    }
+    requestLinesSame = nullptr;
+    materialName = "";
+    if (same)
+        passedRequests.Append({step, passedKey, readKey, field});
+    else
+        wholeRead = false;
+    return true;
+}
+
+bool AbaqusDeckTranslator::RequestReaderTakes(bool group) const
+{
+    if (input->FieldCount() == 0)
+        return false;
+    if (!IsKeywordLine(input->Line()))
+        return true;
+    const String keyword = input->Field(0).Upper();
+    return group && (keyword == "*NODE OUTPUT" || keyword == "*ELEMENT OUTPUT" || keyword == "*ENERGY OUTPUT");
+}
+
+void AbaqusDeckTranslator::MakeWholeDeck(FemModel& model, const List<PassedRequest>& requests)
+{
+    for (const PassedRequest& request : requests) {
+        FemModel::AttrTable& attrs = model.loadSteps[request.step].attrs.Ensure();
+        if (request.field)
+            attrs.SetInt("*OUTPUT_FIELD", 1);
+        if (request.readKey == request.passedKey)
+            continue;
+        attrs.SetStringList(request.readKey, attrs.GetStringList(request.passedKey));
+        attrs.Remove(request.passedKey);
+        for (String& key : attrs.GetStringList("pass_through_blocks")) {
+            if (key == request.passedKey)
+                key = request.readKey;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

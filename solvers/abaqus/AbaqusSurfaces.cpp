@@ -357,6 +357,7 @@ void AbaqusDeckTranslator::ResolveSurfaceName(String& name)
             return;
         }
     }
+    NeedScannedNames();
     for (const String& form : {name, name.Lower(), name.Upper()}) {
         if (surfaceNames.Contains(form)) {
             name = form;

@@ -404,12 +404,24 @@ std::unique_ptr<ZTools::FemModel> AbaqusWrapper::TranslateDeck(const ZTools::Str
     return model;
 }
 
-std::unique_ptr<ZTools::FemModel> AbaqusWrapper::TranslateLoadStepDeck(const ZTools::String& fileName, std::istream&,
-                                                                       ZTools::List<ZTools::FileName>*)
+std::unique_ptr<ZTools::FemModel> AbaqusWrapper::TranslateLoadStepDeck(const ZTools::String& fileName,
+                                                                       std::istream& in,
+                                                                       ZTools::List<ZTools::FileName>* extraFiles)
 {
+    std::function<void(ZTools::FemModel&)> unused;
+    return TranslateGlobalDeck(fileName, in, extraFiles, unused);
+}
+
+std::unique_ptr<ZTools::FemModel>
+AbaqusWrapper::TranslateGlobalDeck(const ZTools::String& fileName, std::istream&, ZTools::List<ZTools::FileName>*,
+                                   std::function<void(ZTools::FemModel&)>& toWholeDeck)
+{
+    toWholeDeck = nullptr;
     auto model = std::make_unique<ZTools::FemModel>();
-    if (!ZTools::TranslateAbaqusLoadStepDeck(*model, fileName))
+    if (!ZTools::TranslateAbaqusLoadStepDeck(*model, fileName, &toWholeDeck)) {
+        toWholeDeck = nullptr;
         return nullptr;
+    }
     return model;
 }
 

@@ -38,6 +38,9 @@ public:
                                                     int flag2) override;
     std::unique_ptr<ZTools::FemModel> TranslateLoadStepDeck(const ZTools::String& fileName, std::istream& in,
                                                             ZTools::List<ZTools::FileName>* extraFiles) override;
+    std::unique_ptr<ZTools::FemModel> TranslateGlobalDeck(const ZTools::String& fileName, std::istream& in,
+                                                          ZTools::List<ZTools::FileName>* extraFiles,
+                                                          std::function<void(ZTools::FemModel&)>& toWholeDeck) override;
     std::unique_ptr<ZTools::FemModel> ReadMeshOnly(const ZTools::String& fileName, std::istream& in) override;
     std::unique_ptr<ZTools::FemResults> ReadResponse(const ZTools::String& resultsFile, ZTools::FemModel* model,
                                                      int* stateFlags, WrapperCore& core, bool mapToSubmodel) override;

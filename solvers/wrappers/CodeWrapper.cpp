@@ -103,6 +103,15 @@ std::unique_ptr<ZTools::FemModel> CodeWrapper::TranslateLoadStepDeck(const ZTool
     return nullptr;
 }
 
+std::unique_ptr<ZTools::FemModel>
+CodeWrapper::TranslateGlobalDeck(const ZTools::String& fileName, std::istream& in,
+                                 ZTools::List<ZTools::FileName>* extraFiles,
+                                 std::function<void(ZTools::FemModel&)>& toWholeDeck)
+{
+    toWholeDeck = nullptr;
+    return TranslateLoadStepDeck(fileName, in, extraFiles);
+}
+
 std::unique_ptr<ZTools::FemModel> CodeWrapper::ReadMeshOnly(const ZTools::String&, std::istream&)
 {
     return nullptr;

@@ -5,6 +5,7 @@
 #include "base/Trivex.h"
 
 #include <istream>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -79,6 +80,14 @@ public:
     virtual std::unique_ptr<ZTools::FemModel>
     TranslateLoadStepDeck(const ZTools::String& fileName, std::istream& in,
                           ZTools::List<ZTools::FileName>* extraFiles);
+    /// TranslateLoadStepDeck for the global model of a submodel; toWholeDeck
+    /// receives what makes the model read the very model TranslateDeck reads
+    /// from the same deck for a merge (flags 4 and 0), so that a merge may take
+    /// it instead of reading the deck again, or nothing when it cannot be made
+    /// so. Nothing here: a wrapper whose load-step read can tell says so itself.
+    virtual std::unique_ptr<ZTools::FemModel>
+    TranslateGlobalDeck(const ZTools::String& fileName, std::istream& in, ZTools::List<ZTools::FileName>* extraFiles,
+                        std::function<void(ZTools::FemModel&)>& toWholeDeck);
     /// Imports only the mesh of a deck; none when it cannot be read.
     virtual std::unique_ptr<ZTools::FemModel> ReadMeshOnly(const ZTools::String& fileName, std::istream& in);
     /// Reads a steady and a modal response; none for solvers without one.

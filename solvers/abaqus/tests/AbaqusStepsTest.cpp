@@ -332,6 +332,53 @@ TEST_F(StepDeck, UnclosedStepsAreReadInBothForms)
     EXPECT_TRUE(TranslateAbaqusDeck(whole, path().c_str(), 3, 0)) << AllLogged(log);
 }
 
+TEST_F(StepDeck, ALoadStepReadMadeWholeWritesTheDeckOfTheFullRead)
+{
+    const std::string field = "*Output, field\n*Node Output\nU, RF\n*Element output\nS, E\n";
+    struct Case {
+        const char* what;
+        std::string text;   // after the brick
+        bool mendable;
+    };
+    const Case cases[] = {
+        {"a field request with its node and element output", "*Step\n*Static\n" + field + "*End Step\n", true},
+        {"requests in two steps, as written",
+         "*Step\n*Static\n*OUTPUT, FIELD\n*NODE OUTPUT\nU\n*End Step\n"
+         "*Step\n*Static\n*Output, history\n*Energy Output\nALLSE\n*Cload\n1, 1, 1.\n*End Step\n",
+         true},
+        {"a node print after a history request: the full read makes two blocks",
+         "*Step\n*Static\n*Output, history\n*Node Output\nU\n*Node Print\nU\n*End Step\n", false},
+        {"a second field request in one step, which the full read drops",
+         "*Step\n*Static\n" + field + field + "*End Step\n", false},
+        {"a request before the first step", field + "*Step\n*Static\n*End Step\n", false},
+        {"a keyword the load-step table does not read", "*Equation\n2\n1, 1, 1., 2, 1, -1.\n*Step\n*Static\n*End Step\n",
+         false},
+        {"a set named before it is defined",
+         "*Boundary\nLATER, 1, 3\n*Nset, nset=LATER\n7, 8\n*Step\n*Static\n" + field + "*End Step\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTextFile(path(), std::string(BrickModel) + c.text);
+        const auto written = [this](FemModel& read) {
+            std::ostringstream out;
+            EXPECT_TRUE(WriteAbaqusDeck(out, read, options, 2));
+            return out.str();
+        };
+        FemModel full;
+        ASSERT_TRUE(TranslateAbaqusDeck(full, path().c_str(), 4, 0)) << AllLogged(log);
+        FemModel steps;
+        ToWholeDeck toWholeDeck;
+        ASSERT_TRUE(TranslateAbaqusLoadStepDeck(steps, path().c_str(), &toWholeDeck)) << AllLogged(log);
+        ASSERT_EQ(static_cast<bool>(toWholeDeck), c.mendable);
+        if (!c.mendable)
+            continue;
+        FemModel unmended = steps;
+        toWholeDeck(steps);
+        EXPECT_NE(written(unmended), written(full)) << "the reads write alike unmended: the case shows nothing";
+        EXPECT_EQ(written(steps), written(full));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Contour integrals
 
