@@ -242,14 +242,13 @@ bool TranslateAbaqusLoadStepDeck(FemModel& model, const String& deckFile, ToWhol
     AbaqusFileStack stack;
     stack.Push(deckFile);
     AbaqusDeckTranslator translator(model, stack, 0, AbaqusDeckTranslator::Variant::LoadStepDeck);
+    if (toWholeDeck)
+        *toWholeDeck = nullptr;   // also when the read throws
     const bool read = translator.ReadDeck(4);
-    if (toWholeDeck) {
-        *toWholeDeck = nullptr;
-        if (read && translator.ReadAsWholeDeck())
-            *toWholeDeck = [requests = translator.PassedRequests()](FemModel& whole) {
-                AbaqusDeckTranslator::MakeWholeDeck(whole, requests);
-            };
-    }
+    if (toWholeDeck && read && translator.ReadAsWholeDeck())
+        *toWholeDeck = [requests = translator.PassedRequests()](FemModel& whole) {
+            AbaqusDeckTranslator::MakeWholeDeck(whole, requests);
+        };
     return read;
 }
 

@@ -245,7 +245,6 @@ bool AbaqusDeckTranslator::PassOutputRequestThrough(const String& keyword)
         throw;
     }
     requestLinesSame = nullptr;
-    materialName = "";
     if (same)
         passedRequests.Append({step, passedKey, readKey, field});
     else

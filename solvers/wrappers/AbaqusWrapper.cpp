@@ -416,12 +416,9 @@ std::unique_ptr<ZTools::FemModel>
 AbaqusWrapper::TranslateGlobalDeck(const ZTools::String& fileName, std::istream&, ZTools::List<ZTools::FileName>*,
                                    std::function<void(ZTools::FemModel&)>& toWholeDeck)
 {
-    toWholeDeck = nullptr;
     auto model = std::make_unique<ZTools::FemModel>();
-    if (!ZTools::TranslateAbaqusLoadStepDeck(*model, fileName, &toWholeDeck)) {
-        toWholeDeck = nullptr;
+    if (!ZTools::TranslateAbaqusLoadStepDeck(*model, fileName, &toWholeDeck))
         return nullptr;
-    }
     return model;
 }
 
