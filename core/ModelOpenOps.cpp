@@ -176,7 +176,7 @@ void Z3DCore::OpenMeshModel(int modelType, const ZTools::String& fileName, const
 
     if (!globalName.IsEmpty()) {
         if (givenGlobalModel) {
-            globalModel = std::make_unique<ZTools::FemModel>(*givenGlobalModel);
+            globalModel = std::make_unique<ZTools::FemModel>(std::move(*givenGlobalModel));
         } else {
             // Stamped before the read: a deck changed while it is read is
             // read again by the merge.
@@ -185,8 +185,8 @@ void Z3DCore::OpenMeshModel(int modelType, const ZTools::String& fileName, const
             OpenInputFile(in, globalName);
             std::function<void(ZTools::FemModel&)> toWholeDeck;
             globalModel = wrapper->TranslateGlobalDeck(globalName, in, &extraModelFiles, toWholeDeck);
-            if (globalModel && toWholeDeck && stamp)
-                globalDeckRead = GlobalDeckRead {globalName, *stamp, std::move(toWholeDeck)};
+            if (globalModel && stamp)
+                KeepGlobalDeckRead(globalName, *stamp, std::move(toWholeDeck));
         }
         // Without a global model the cut surface cannot be found: refuse the
         // pair instead of opening the local model as if it stood alone.
@@ -205,7 +205,7 @@ void Z3DCore::OpenMeshModel(int modelType, const ZTools::String& fileName, const
     std::ifstream deck;
     OpenInputFile(deck, fileName);
     if (model) {
-        femModel = std::make_unique<ZTools::FemModel>(*model);
+        femModel = std::make_unique<ZTools::FemModel>(std::move(*model));
     } else {
         femModel = wrapper->TranslateDeck(fileName, deck, &extraModelFiles, 0, checkFlags);
         if (!femModel) {

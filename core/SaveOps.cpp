@@ -181,6 +181,14 @@ std::unique_ptr<ZTools::FemModel> Z3DCore::TakeGlobalModelOf(const String& deckN
     return std::move(globalModel);
 }
 
+void Z3DCore::KeepGlobalDeckRead(const String& deckName, const ZTools::Platform::FileStamp& stamp,
+                                 std::function<void(ZTools::FemModel&)> toWholeDeck)
+{
+    globalDeckRead.reset();
+    if (globalModel && toWholeDeck)
+        globalDeckRead = GlobalDeckRead {deckName, stamp, std::move(toWholeDeck)};
+}
+
 void Z3DCore::SaveMeshModel(const String& fileName, int modelType, List<Z3DCore::AnalysisFlags> flags)
 {
     ZTools::Logger::Instance().Info("SaveMeshModel (%s)", fileName.CStr());

@@ -458,7 +458,9 @@ public:
     virtual void OpenZdbModel(const ZTools::String& fileName, const ZTools::String& origMeshFile,
                               const ZTools::List<ZTools::String>& extraFiles, const ZTools::String& meshFile,
                               const ZTools::String& respFile, const ZTools::String& globalFile);
-    /// Opens an uncracked FE model (with an optional global model).
+    /// Opens an uncracked FE model (with an optional global model). A model
+    /// or global model handed in (read by the caller) is taken over instead
+    /// of the deck's read: it is left empty.
     virtual void OpenMeshModel(int modelType, const ZTools::String& fileName, const ZTools::String& globalName,
                                const ZTools::List<ZTools::String>& extraFiles,
                                const ZTools::List<int>& retainedNodes, const ZTools::String& retainedNodesFile,
@@ -743,6 +745,13 @@ public:
     /// model then). None otherwise; the core keeps its global model, if any,
     /// but no longer as that deck's.
     std::unique_ptr<ZTools::FemModel> TakeGlobalModelOf(const ZTools::String& deckName);
+    /// Notes that the global model, handed to OpenMeshModel by a caller that
+    /// read it from deckName as the open reads it, had the stamp before that
+    /// read and is made a merged save's read of the deck by toWholeDeck, as
+    /// the open notes its own read: the save may then take it. Nothing
+    /// without a global model or a way to make it so.
+    void KeepGlobalDeckRead(const ZTools::String& deckName, const ZTools::Platform::FileStamp& stamp,
+                            std::function<void(ZTools::FemModel&)> toWholeDeck);
     /// The global model of an opened database: read with the uncracked
     /// model's solver, its load steps marked on the current model.
     void OpenZdbGlobalModel(const ZTools::String& globalFile, const ZTools::List<ZTools::String>& extraFiles,

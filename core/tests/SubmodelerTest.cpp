@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -352,6 +354,34 @@ TEST(Submodeler, TheMergedSaveTakesTheGlobalModelOpenedWhileItsDeckIsUnchanged)
     EXPECT_EQ(save(), std::make_pair(true, false));
     open();
     WriteTextFile("rest.inp", "a deck written after the open\n");
+    EXPECT_EQ(save(), std::make_pair(true, false));
+
+    // The window reads both decks itself and hands the models in, with the
+    // global deck's stamp and its mend: the open takes the models over and
+    // the save takes the global model as from the open's own read.
+    const auto handIn = [&run](bool kept) {
+        MendableGlobalWrapper reader(4, run.store);
+        const std::optional<ZTools::Platform::FileStamp> stamp = ZTools::Platform::StampOfFile("rest.inp");
+        ASSERT_TRUE(stamp);
+        std::ifstream in("rest.inp");
+        std::function<void(FemModel&)> toWholeDeck;
+        List<ZTools::FileName> extra;
+        std::unique_ptr<FemModel> global = reader.TranslateGlobalDeck("rest.inp", in, &extra, toWholeDeck);
+        std::ifstream localIn("local.inp");
+        std::unique_ptr<FemModel> local = reader.TranslateDeck("local.inp", localIn, &extra, 0, 0);
+        ASSERT_TRUE(global && local);
+        const int globalNodes = global->nodes.Count();
+        run.core.OpenMeshModel(4, "local.inp", "rest.inp", List<String>(), List<int>(), "", false, local.get(),
+                               global.get(), true, false, 0);
+        EXPECT_EQ(global->nodes.Count() + local->nodes.Count(), 0);
+        EXPECT_EQ(run.core.globalModel->nodes.Count(), globalNodes);
+        if (kept)
+            run.core.KeepGlobalDeckRead("rest.inp", *stamp, std::move(toWholeDeck));
+    };
+    handIn(true);
+    EXPECT_EQ(save(), std::make_pair(false, true));
+    // Without the note the save reads the deck, as for any model handed in.
+    handIn(false);
     EXPECT_EQ(save(), std::make_pair(true, false));
 }
 

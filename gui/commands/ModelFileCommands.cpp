@@ -352,6 +352,10 @@ std::unique_ptr<Zui::ZuiStateToken> CmdImportFile::Execute()
         core.OpenMeshModel(info.solverCode, info.modelFile, info.globalFile, extraFiles, ZTools::List<int>(),
                            retainedFile, false, info.model.get(), info.globalModel.get(), info.keepAutoCutSurface,
                            true, 0);
+        // The wizard read the global deck as the open would have: a merged
+        // save takes the model instead of reading the deck again.
+        if (info.globalModel && info.globalStamp)
+            core.KeepGlobalDeckRead(info.globalFile, *info.globalStamp, std::move(info.globalToWholeDeck));
         core.SetFemUnits(femUnits);
     });
     if (opened)

@@ -293,12 +293,18 @@ void MeshInWizard::ReadGlobalModel(Z3DWizardPanel*)
     if (meshType.value != 32 && !globalFile.IsEmpty())
         in.open(globalFile.CStr(), std::ios::binary);
     globalModel.reset();
+    globalStamp.reset();
+    globalToWholeDeck = nullptr;
     if (!wrapper)
         return;
     try {
-        globalModel = wrapper->TranslateLoadStepDeck(globalFile, in, &extraFiles);
+        // Stamped before the read: a deck changed while it is read is read
+        // again by a merged save.
+        globalStamp = ZTools::Platform::StampOfFile(globalFile);
+        globalModel = wrapper->TranslateGlobalDeck(globalFile, in, &extraFiles, globalToWholeDeck);
     } catch (...) {
         // No global model: the import command reports it when it opens the model.
         globalModel.reset();
+        globalToWholeDeck = nullptr;
     }
 }

@@ -6,10 +6,13 @@
 #include "base/Dict.h"
 #include "base/List.h"
 #include "base/ObsValue.h"
+#include "base/Platform.h"
 #include "base/String.h"
 #include "gui/dialogs/modelfiles/MeshCommon.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace ZTools {
 class FemModel;
@@ -27,7 +30,9 @@ public:
     /// Reads meshFile into model, with its checks; a failure tells the user,
     /// sets readFailed and cancels the wizard. A true scan fills bcNodes.
     virtual void ReadModel(Z3DWizardPanel* page, bool scan) = 0;
-    /// Reads globalFile's load steps into globalModel; none when it fails.
+    /// Reads globalFile's load steps into globalModel, with the deck's stamp
+    /// before the read and what makes the model a merged save's read of the
+    /// deck; none when it fails.
     virtual void ReadGlobalModel(Z3DWizardPanel* page) = 0;
     /// Ends the wizard as its Cancel button does.
     virtual void Cancel() = 0;
@@ -43,6 +48,8 @@ public:
     std::unique_ptr<ZTools::FemModel> model;
     std::unique_ptr<ZTools::FemModel> pristineModel;
     std::unique_ptr<ZTools::FemModel> globalModel;
+    std::optional<ZTools::Platform::FileStamp> globalStamp;
+    std::function<void(ZTools::FemModel&)> globalToWholeDeck;
     std::unique_ptr<CropModelDisp> cropModel;
     ZTools::Dict<int, int> bcNodes;
     ZTools::List<int> retainedNodes;

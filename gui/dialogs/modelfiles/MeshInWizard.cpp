@@ -363,6 +363,8 @@ void MeshInWizard::GetResult(MeshInRecord& record)
     record.extraFiles = extraFiles;
     record.model = std::move(model);
     record.globalModel = divided ? std::move(globalModel) : nullptr;
+    record.globalStamp = divided ? globalStamp : std::nullopt;
+    record.globalToWholeDeck = divided ? std::move(globalToWholeDeck) : nullptr;
     record.retainedNodes = retainedNodes;
     record.keepAutoCutSurface = retainAutoCutSurf;
     record.femUnits = femUnits;

@@ -44,6 +44,11 @@ struct MeshInRecord {
     std::unique_ptr<ZTools::FemModel> model;
     /// None for a complete model.
     std::unique_ptr<ZTools::FemModel> globalModel;
+    /// The global deck's stamp before globalModel was read from it, and what
+    /// makes globalModel the model a merged save reads from the deck (empty
+    /// when it cannot be made so): the core's to keep with the model.
+    std::optional<ZTools::Platform::FileStamp> globalStamp;
+    std::function<void(ZTools::FemModel&)> globalToWholeDeck;
     ZTools::List<int> retainedNodes;
     bool keepAutoCutSurface = true;
     /// Units word (ZTools::Units::word).

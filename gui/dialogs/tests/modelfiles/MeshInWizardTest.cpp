@@ -441,6 +441,10 @@ TEST_F(ModelFileWizards, AlreadyDividedModelReadsBothDecks)
     EXPECT_EQ(std::string(record.globalFile.CStr()), global);
     EXPECT_NE(record.model, nullptr);
     EXPECT_NE(record.globalModel, nullptr);
+    // The global deck as read, so that a merged save can take the model
+    // instead of reading the deck again.
+    EXPECT_EQ(record.globalStamp, ZTools::Platform::StampOfFile(String(global.c_str())));
+    EXPECT_TRUE(record.globalToWholeDeck);
 }
 
 TEST_F(ModelFileWizards, UnwritableRetainedFileEndsTheImportWithTheCoreMessage)
