@@ -36,6 +36,37 @@ AbaqusDeckTranslator::Handler MaterialHandler(const String& keyword)
     return nullptr;
 }
 
+// The most members a set's own listing can hold (its table's, its list's or
+// its ranges' count), -1 for a set whose members lie in other sets.
+long long ListedAtMost(const FemModel::Set& set)
+{
+    if (set.flags & FemModel::Set::Nested)
+        return -1;
+    if (!(set.flags & FemModel::Set::Compressed))
+        return static_cast<long long>(set.members.Count()) + set.list.Count();
+    long long count = 0;
+    for (int t = 0; t + 2 < set.list.Count(); t += 3)
+        count += (static_cast<long long>(set.list[t + 1]) - set.list[t]) / set.list[t + 2] + 1;
+    return count;
+}
+
+// The whole-model set stands for every node (or element) of the model,
+// whatever a deck lists under its name: a listing that leaves some out is
+// read wider than it was written, and what names the set (a condition, an
+// output request) then covers them all. Said, not silently taken.
+void WarnOfPartialWholeSet(const FemModel::Set* set, long long listedInBlocks, int modelCount, const char* what)
+{
+    if (!set)
+        return;
+    const long long own = ListedAtMost(*set);
+    if (own < 0)
+        return;
+    const long long listed = own + listedInBlocks;
+    if (listed > 0 && listed < modelCount)
+        Logger::Instance().Warning(Translate("Set %s lists %lld of the model's %d %s; it is read as all of them"),
+                                   set->name.CStr(), listed, modelCount, what);
+}
+
 } // namespace
 
 AbaqusDeckTranslator::AbaqusDeckTranslator(FemModel& model, AbaqusFileStack& input, int checkLevel, Variant variant)
@@ -166,6 +197,8 @@ void AbaqusDeckTranslator::FinishModel(int readMode)
     } else {
         currentModel->ElemSet("all_elements");
     }
+    WarnOfPartialWholeSet(currentModel->nodeSets.Find(0), wholeNodesListed, currentModel->nodes.Count(), "nodes");
+    WarnOfPartialWholeSet(currentModel->elemSets.Find(0), wholeElemsListed, currentModel->elems.Count(), "elements");
 
     // Sets that still name other sets take over those sets' members.
     List<String> nested;

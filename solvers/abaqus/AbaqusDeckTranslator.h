@@ -473,6 +473,10 @@ public:
     ParallelReadLimits partLimits;
     /// Data lines read in parts so far.
     long linesReadInParts = 0;
+    /// Nodes and elements that *NODE and *ELEMENT blocks named the
+    /// whole-model set for, which holds every one of them without a listing.
+    long long wholeNodesListed = 0;
+    long long wholeElemsListed = 0;
 
 private:
     void FillElementTables();

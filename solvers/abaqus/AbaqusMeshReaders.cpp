@@ -165,6 +165,8 @@ void AbaqusDeckTranslator::ReadNode()
     FemModel::Set& set = currentModel->NodeSet(setName);
     if (!IsWholeModel(set))
         set.AddMembers(members, false);
+    else
+        wholeNodesListed += members.Count();
 }
 
 } // namespace ZTools
@@ -317,7 +319,8 @@ void AbaqusDeckTranslator::ReadElement()
     const int* kind = elemTypes.Find(typeName);
     if (heatElemTypes.Contains(typeName))
         Logger::Instance().Warning("%s", TranslateText("Heat transfer converted to regular structural elements"));
-    const String setName = FlatName(params.Has("ELSET") ? params.Value("ELSET") : String("all_elements"));
+    const bool setNamed = params.Has("ELSET");
+    const String setName = FlatName(setNamed ? params.Value("ELSET") : String("all_elements"));
 
     List<int> ids;
     if (kind) {
@@ -448,6 +451,8 @@ void AbaqusDeckTranslator::ReadElement()
         if (!IsWholeModel(set)) {
             set.AddMembers(ids, false);
             set.attrs.Ensure().SetString("element_type_name", typeName);
+        } else if (setNamed) {
+            wholeElemsListed += ids.Count();
         }
         return;
     }

@@ -253,6 +253,62 @@ TEST_F(DeckTest, PartsAssembliesAndPreScanNames)
     EXPECT_EQ(AbaqusDeckTranslator::FlatName("In st.\"Set 1\""), "In_st__Set_1_");
 }
 
+// The whole-model sets stand for every node and element, whatever a deck
+// lists under their names: a listing that plainly leaves some out is said.
+// Another case of the name is a set of its own.
+TEST_F(DeckTest, AWholeModelSetListedWithoutSomeIsReadWholeAndSaidSo)
+{
+    const std::string nodes = "1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n"
+                              "5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, 1\n";
+    const std::string ninth = "9, 2, 0, 0\n";
+    const std::string bricks = "*ELEMENT, TYPE=C3D8\n1, 1, 2, 3, 4, 5, 6, 7, 8\n2, 1, 2, 3, 4, 5, 6, 7, 9\n";
+    const std::string plain = "*NODE\n" + nodes + ninth + bricks;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool nodesSaid;
+        bool elemsSaid;
+        int ownSetMembers;   // of "ALL_NODES", -1 for none
+    };
+    const Case cases[] = {
+        {"no listing", plain, false, false, -1},
+        {"every node listed", plain + "*NSET, NSET=all_nodes\n1, 2, 3, 4, 5, 6, 7, 8, 9\n", false, false, -1},
+        {"every node in a range", plain + "*NSET, NSET=all_nodes, GENERATE\n1, 9, 1\n", false, false, -1},
+        {"some nodes listed", plain + "*NSET, NSET=all_nodes\n1, 2, 3\n", true, false, -1},
+        {"some nodes in a range", plain + "*NSET, NSET=all_nodes, GENERATE\n1, 7, 2\n", true, false, -1},
+        {"a node block of the set and one without", "*NODE, NSET=all_nodes\n" + nodes + "*NODE\n" + ninth + bricks,
+         true, false, -1},
+        {"every node block of the set",
+         "*NODE, NSET=all_nodes\n" + nodes + "*NODE, NSET=all_nodes\n" + ninth + bricks, false, false, -1},
+        {"an element block of the set and one of another",
+         "*NODE\n" + nodes + ninth +
+             "*ELEMENT, TYPE=C3D8, ELSET=all_elements\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+             "*ELEMENT, TYPE=C3D8, ELSET=OTHER\n2, 1, 2, 3, 4, 5, 6, 7, 9\n",
+         false, true, -1},
+        {"an element set listing some", plain + "*ELSET, ELSET=all_elements\n2\n", false, true, -1},
+        {"the name in capitals", plain + "*NSET, NSET=ALL_NODES\n1, 2, 3\n", false, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture caseLog;
+        FemModel fresh;
+        WriteTextFile(deck(), c.text);
+        ASSERT_TRUE(TranslateAbaqusDeck(fresh, deck().c_str(), 0, 0)) << AllLogged(caseLog);
+        EXPECT_EQ(Logged(caseLog, "of the model's 9 nodes; it is read as all of them"), c.nodesSaid)
+            << AllLogged(caseLog);
+        EXPECT_EQ(Logged(caseLog, "of the model's 2 elements; it is read as all of them"), c.elemsSaid)
+            << AllLogged(caseLog);
+        // Read as before: the set of every node and element.
+        List<int> all;
+        fresh.nodeSets.Get(0).GetData(all, true);
+        EXPECT_EQ(all.Count(), 9);
+        fresh.elemSets.Get(0).GetData(all, true);
+        EXPECT_EQ(all.Count(), 2);
+        const int* own = fresh.nodeSetIds.Find("ALL_NODES");
+        EXPECT_EQ(own ? fresh.nodeSets.Get(*own).Size() : -1, c.ownSetMembers);
+    }
+}
+
 TEST_F(DeckTest, FinishingAModelWithNodesAndElements)
 {
     WriteTextFile(deck(), "*Heading\nt\n");
