@@ -5,7 +5,9 @@
 #include "femodel/FemModel.h"
 #include "femodel/FemWarning.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -327,26 +329,30 @@ int Set::Size() const
 
 int Set::SizeAt(int depth) const
 {
+    // Ranges and sub-sets can add up past the largest int: the sum stops there.
+    const auto capped = [](std::int64_t size) {
+        return static_cast<int>(std::min<std::int64_t>(size, std::numeric_limits<int>::max()));
+    };
     switch (Layout()) {
     case Form::Ordered:
         return list.Count();
     case Form::Compressed: {
-        int size = 0;
+        std::int64_t size = 0;
         for (int t = 0; t + 2 < list.Count(); t += 3) {
             const std::int64_t start = list[t], end = list[t + 1], step = list[t + 2];
             if (step > 0 && start <= end)
-                size += static_cast<int>((end - start) / step + 1);
+                size += (end - start) / step + 1;
         }
-        return size;
+        return capped(size);
     }
     case Form::Plain:
         return members.Count();
     case Form::Nested: {
-        int size = members.Count();
+        std::int64_t size = members.Count();
         for (int i = 0; i < list.Count(); ++i)
             if (const Set* subSet = SubSet(i, depth + 1))
                 size += subSet->SizeAt(depth + 1);
-        return size;
+        return capped(size);
     }
     }
     return 0;

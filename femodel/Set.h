@@ -93,8 +93,9 @@ public:
     /// The member's value, found through the nesting; -1 for an ordered or
     /// compressed set and for an absent id.
     int ValueOf(int id) const;
-    /// Number of members; a member held by two sub-sets counts twice; 0 for a
-    /// whole-model set.
+    /// Number of members as held (a member held by two sub-sets counts twice),
+    /// at most the largest int; a whole-model set counts only what is listed
+    /// in it, nothing unless a deck listed members under its name.
     int Size() const;
     /// The range triples of a compressed set into out; any other set logs a
     /// warning and leaves out unchanged.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -92,6 +93,18 @@ TEST(Set, AddingToACompressedSetKeepsItsMembers)
     plain.AddMember(50);
     plain.AddRange(1, 5, 2);
     EXPECT_EQ(Sorted(Listed(plain)), (std::vector<int>{1, 3, 5, 50}));
+}
+
+// Ranges a deck gives can hold more ids than an int counts: the size stops
+// at the largest int instead of running over.
+TEST(Set, TheSizeOfRangesBeyondTheIntRangeIsTheLargestInt)
+{
+    Set set;
+    set.AddRange(1, 2000000000, 1);
+    set.AddRange(2, 2000000000, 1);
+    EXPECT_EQ(set.Size(), std::numeric_limits<int>::max());
+    set.AddRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 1);
+    EXPECT_EQ(set.Size(), std::numeric_limits<int>::max());
 }
 
 TEST(Set, OrderedKeepsOrderAndDuplicates)
