@@ -185,7 +185,7 @@ void Z3DCore::OpenMeshModel(int modelType, const ZTools::String& fileName, const
             OpenInputFile(in, globalName);
             std::function<void(ZTools::FemModel&)> toWholeDeck;
             globalModel = wrapper->TranslateGlobalDeck(globalName, in, &extraModelFiles, toWholeDeck);
-            if (globalModel && stamp)
+            if (stamp)
                 KeepGlobalDeckRead(globalName, *stamp, std::move(toWholeDeck));
         }
         // Without a global model the cut surface cannot be found: refuse the

@@ -36,20 +36,6 @@ AbaqusDeckTranslator::Handler MaterialHandler(const String& keyword)
     return nullptr;
 }
 
-// The most members a set's own listing can hold (its table's, its list's or
-// its ranges' count), -1 for a set whose members lie in other sets.
-long long ListedAtMost(const FemModel::Set& set)
-{
-    if (set.flags & FemModel::Set::Nested)
-        return -1;
-    if (!(set.flags & FemModel::Set::Compressed))
-        return static_cast<long long>(set.members.Count()) + set.list.Count();
-    long long count = 0;
-    for (int t = 0; t + 2 < set.list.Count(); t += 3)
-        count += (static_cast<long long>(set.list[t + 1]) - set.list[t]) / set.list[t + 2] + 1;
-    return count;
-}
-
 // The whole-model set stands for every node (or element) of the model,
 // whatever a deck lists under its name: a listing that leaves some out is
 // read wider than it was written, and what names the set (a condition, an
@@ -58,10 +44,9 @@ void WarnOfPartialWholeSet(const FemModel::Set* set, long long listedInBlocks, i
 {
     if (!set)
         return;
-    const long long own = ListedAtMost(*set);
-    if (own < 0)
-        return;
-    const long long listed = own + listedInBlocks;
+    // The set's size counts what the deck listed in it (a member listed twice
+    // at most twice): fewer than the model holds leaves some out.
+    const long long listed = set->Size() + listedInBlocks;
     if (listed > 0 && listed < modelCount)
         Logger::Instance().Warning(Translate("Set %s lists %lld of the model's %d %s; it is read as all of them"),
                                    set->name.CStr(), listed, modelCount, what);
