@@ -269,6 +269,10 @@ TEST_F(DeckTest, AWholeModelSetListedWithoutSomeIsReadWholeAndSaidSo)
         bool nodesSaid;
         bool elemsSaid;
         int ownSetMembers;   // of "ALL_NODES", -1 for none
+        // The same names in other letters: sets of their own, but one with
+        // the whole-model sets to a solver reading a deck written back.
+        bool capitalNodesSaid = false;
+        bool capitalElemsSaid = false;
     };
     const Case cases[] = {
         {"no listing", plain, false, false, -1},
@@ -286,7 +290,12 @@ TEST_F(DeckTest, AWholeModelSetListedWithoutSomeIsReadWholeAndSaidSo)
              "*ELEMENT, TYPE=C3D8, ELSET=OTHER\n2, 1, 2, 3, 4, 5, 6, 7, 9\n",
          false, true, -1},
         {"an element set listing some", plain + "*ELSET, ELSET=all_elements\n2\n", false, true, -1},
-        {"the name in capitals", plain + "*NSET, NSET=ALL_NODES\n1, 2, 3\n", false, false, 3},
+        {"the name in capitals", plain + "*NSET, NSET=ALL_NODES\n1, 2, 3\n", false, false, 3, true},
+        {"the name in capitals listing every node", plain + "*NSET, NSET=ALL_NODES, GENERATE\n1, 9, 1\n", false,
+         false, 9},
+        {"nodes in capitals through another set",
+         plain + "*NSET, NSET=BASE\n1, 2\n*NSET, NSET=All_Nodes\nBASE, 3\n", false, false, -1, true},
+        {"elements in capitals", plain + "*ELSET, ELSET=ALL_ELEMENTS\n2\n", false, false, -1, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,6 +306,14 @@ TEST_F(DeckTest, AWholeModelSetListedWithoutSomeIsReadWholeAndSaidSo)
         EXPECT_EQ(Logged(caseLog, "of the model's 9 nodes; it is read as all of them"), c.nodesSaid)
             << AllLogged(caseLog);
         EXPECT_EQ(Logged(caseLog, "of the model's 2 elements; it is read as all of them"), c.elemsSaid)
+            << AllLogged(caseLog);
+        EXPECT_EQ(Logged(caseLog, "of the model's 9 nodes; in a deck written from this model a solver takes it for "
+                                  "all_nodes, all of them"),
+                  c.capitalNodesSaid)
+            << AllLogged(caseLog);
+        EXPECT_EQ(Logged(caseLog, "lists 1 of the model's 2 elements; in a deck written from this model a solver "
+                                  "takes it for all_elements"),
+                  c.capitalElemsSaid)
             << AllLogged(caseLog);
         // Read as before: the set of every node and element.
         List<int> all;
