@@ -1,4 +1,5 @@
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
+#include "solvers/abaqus/AbaqusDeckWriter.h"
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
@@ -50,28 +51,6 @@ void WarnOfPartialWholeSet(const FemModel::Set* set, long long listedInBlocks, i
     if (listed > 0 && listed < modelCount)
         Logger::Instance().Warning(Translate("Set %s lists %lld of the model's %d %s; it is read as all of them"),
                                    set->name.CStr(), listed, modelCount, what);
-}
-
-// A set named as a whole-model set in other letters is a set of its own
-// here, but a solver takes set names without regard to case: in a deck
-// written from the model it is one with the set the writer lists every node
-// (or element) in under the whole-model name. Said where that is more than
-// the set holds, since what names the set then covers the whole model.
-void WarnOfSetTakenForAll(const Dict<int, FemModel::Set>& sets, const char* wholeName, int modelCount,
-                          const char* what)
-{
-    for (const auto entry : sets) {
-        const FemModel::Set& set = entry.value;
-        if ((set.flags & FemModel::Set::WholeModel) || set.name == wholeName || set.name.Lower() != wholeName)
-            continue;
-        Dict<int, int> members;
-        set.GetData(members, true);
-        if (members.Count() < modelCount)
-            Logger::Instance().Warning(
-                Translate("Set %s lists %d of the model's %d %s; in a deck written from this model a solver "
-                          "takes it for %s, all of them"),
-                set.name.CStr(), members.Count(), modelCount, what, wholeName);
-    }
 }
 
 } // namespace
@@ -232,8 +211,7 @@ void AbaqusDeckTranslator::FinishModel(int readMode)
             Logger::Instance().Warning(Translate("Elem set %s includes itself; not expanded"), nested[i].CStr());
         }
     }
-    WarnOfSetTakenForAll(currentModel->nodeSets, "all_nodes", currentModel->nodes.Count(), "nodes");
-    WarnOfSetTakenForAll(currentModel->elemSets, "all_elements", currentModel->elems.Count(), "elements");
+    WarnOfSetsTakenForAll(*currentModel);
     FinishSections(readMode);
     ConvertSurfaceFaces();
 }

@@ -61,6 +61,10 @@ void AbaqusDeckWriter::WriteDeck()
     if (!idRangesMeasured)
         model.UpdateIdRanges();
     RequireRoomForMovedIds();
+    // Said at each deck a solver reads, as at the read: the model may have
+    // gained such a set since.
+    if (writeMode != 3)
+        WarnOfSetsTakenForAll(model);
     cftZeroExpansion = false;
     ScanCftExpansion();
     WriteHeading();

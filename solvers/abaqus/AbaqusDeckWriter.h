@@ -17,6 +17,13 @@ namespace ZTools {
 /// stream's format state is left as it was. False when the stream failed.
 bool WriteAbaqusDeck(std::ostream& out, FemModel& model, const AbaqusOutOptions& options, int writeMode);
 
+/// Warns of every node or element set named as a whole-model set in other
+/// letters (ALL_NODES) that holds fewer than all of them. Such a set is one of
+/// its own in the model, but a solver compares set names without regard to
+/// case: in a deck written from the model it is one with the set the deck
+/// lists every node (or element) in, and what names it covers them all.
+void WarnOfSetsTakenForAll(const FemModel& model);
+
 /// The writer object of one deck: the model's indexes it needs and the block
 /// writers, called in the order of the deck.
 class AbaqusDeckWriter {

@@ -2,7 +2,9 @@
 #include "solvers/abaqus/AbaqusWriteSupport.h"
 
 #include "base/IdSort.h"
+#include "base/Logger.h"
 #include "base/NumberText.h"
+#include "base/TextCatalog.h"
 
 #include <algorithm>
 #include <charconv>
@@ -87,7 +89,30 @@ List<int> Keys(const Dict<int, int>& ids)
     return keys;
 }
 
+void WarnOfSetsTakenForAll(const Dict<int, FemModel::Set>& sets, const char* wholeName, int modelCount,
+                           const char* what)
+{
+    for (const auto entry : sets) {
+        const FemModel::Set& set = entry.value;
+        if ((set.flags & FemModel::Set::WholeModel) || set.name == wholeName || set.name.Lower() != wholeName)
+            continue;
+        Dict<int, int> members;
+        set.GetData(members, true);
+        if (members.Count() < modelCount)
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("Set %s lists %d of the model's %d %s; in a deck written from this "
+                                                   "model a solver takes it for %s, all of them"),
+                set.name.CStr(), members.Count(), modelCount, what, wholeName);
+    }
+}
+
 } // namespace
+
+void WarnOfSetsTakenForAll(const FemModel& model)
+{
+    WarnOfSetsTakenForAll(model.nodeSets, "all_nodes", model.nodes.Count(), "nodes");
+    WarnOfSetsTakenForAll(model.elemSets, "all_elements", model.elems.Count(), "elements");
+}
 
 bool AbaqusDeckWriter::GenerateIsShorter(int highestId, int idCount, int runCount)
 {

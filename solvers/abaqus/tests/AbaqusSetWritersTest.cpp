@@ -44,6 +44,31 @@ TEST(AbaqusSetWriters, ExplicitAndGenerateForms)
     EXPECT_NE(analysis.find("*Nset,Nset=Thousand,generate\n1,1000\n"), std::string::npos) << analysis;
 }
 
+TEST(AbaqusSetWriters, ASetNamedAsAllNodesInOtherLettersIsSaidToCoverAll)
+{
+    // The deck's own ALL_NODES is not written under a name of its own: the
+    // solver takes the name for all_nodes, so a condition on it covers every
+    // node. Each deck a solver reads says so; a set that holds all says nothing.
+    struct Case {
+        const char* name;
+        int members;
+        int mode;
+        bool said;
+    };
+    for (const Case& c : {Case{"ALL_NODES", 3, 1, true}, Case{"All_Nodes", 3, 2, true}, Case{"ALL_NODES", 9, 2, false},
+                          Case{"ALL_NODES", 3, 3, false}, Case{"all_nodes_top", 3, 2, false}}) {
+        SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.members) + ", mode " + std::to_string(c.mode));
+        FemModel model = Nodes(9);
+        model.NodeSet(c.name).AddMembers(AbaqusTest::IdRange(1, c.members), false);
+        LogCapture log;
+        const std::string deck = AbaqusTest::WrittenDeck(model, c.mode);
+        EXPECT_EQ(AbaqusTest::Logged(log, "of the model's 9 nodes; in a deck written from this model a solver takes it "
+                                          "for all_nodes, all of them"),
+                  c.said)
+            << AbaqusTest::AllLogged(log);
+    }
+}
+
 TEST(AbaqusSetWriters, SetsOutOfOrderAndMidsideNodesUnderLinearOutput)
 {
     // A 10-node tetrahedron (nodes 5 to 10 mid-side) among nodes up to 1200;
