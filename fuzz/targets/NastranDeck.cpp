@@ -1,5 +1,6 @@
 #include "fuzz/FuzzTarget.h"
 
+#include "base/ExceptBase.h"
 #include "base/FileIterator.h"
 #include "femodel/FemModel.h"
 #include "records/NastranOutOptions.h"
@@ -10,7 +11,9 @@
 
 // A whole NASTRAN deck read from a file, includes followed: an unreadable
 // deck and a malformed card are the reader's own errors. A deck that reads is
-// written back, so that what the reader kept is what the writer can take.
+// written back, so that what the reader kept is what the writer can take or
+// refuses whole: a field kept from a free or large field that would not fit
+// a small-field card is refused before a line is written.
 ZORVA_FUZZ_TARGET(NastranDeck)
 {
     const std::string path = ZTools::Fuzz::WriteInputFile(data, size, ".bdf");
@@ -24,6 +27,11 @@ ZORVA_FUZZ_TARGET(NastranDeck)
     }
     std::ostringstream out;
     ZTools::NastranOutOptions options;
-    ZTools::WriteNastranDeck(out, model, options, 1);
+    try {
+        ZTools::WriteNastranDeck(out, model, options, 1);
+    } catch (const ZTools::ArgumentError&) {
+        if (!out.str().empty())
+            __builtin_trap();   // a refused deck leaves nothing behind
+    }
     return 0;
 }
