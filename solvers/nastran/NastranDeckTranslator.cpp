@@ -215,6 +215,15 @@ void NastranDeckTranslator::CardError(NastranFileStack& stack, const String& wha
                                                              top.CardLineNumber(), what.CStr(), line.CStr()));
 }
 
+int NastranDeckTranslator::CardId(NastranFileStack& stack, const List<String>& fields, const char* what) const
+{
+    const int id = IntField(stack, fields, 0, 0);
+    if (id <= 0)
+        CardError(stack, String::FormatUnbounded("field 2 (\"%s\") is no %s id",
+                                                 fields.Count() > 0 ? fields[0].CStr() : "", what));
+    return id;
+}
+
 int NastranDeckTranslator::IntField(NastranFileStack& stack, const List<String>& fields, int index,
                                     int defaultValue) const
 {

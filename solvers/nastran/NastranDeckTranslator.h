@@ -122,6 +122,10 @@ public:
     double RealField(NastranFileStack& stack, const List<String>& fields, int index, double defaultValue) const;
     /// Ends the read: the card on top of the stack is wrong as the text says.
     [[noreturn]] void CardError(NastranFileStack& stack, const String& what) const;
+    /// The id in the card's first field (a grid's or an element's, as `what`
+    /// says); ends the read as CardError does when it is missing or below 1,
+    /// which no id of the deck's may be.
+    int CardId(NastranFileStack& stack, const List<String>& fields, const char* what) const;
 
     // Handlers and readers of the mesh cards.
 

@@ -66,10 +66,7 @@ void NastranDeckTranslator::ReadGridCard(NastranFileStack& stack)
     // Blank trailing fields are left out by many writers: a blank coordinate
     // is 0 and a blank CP or CD the basic system.
     const List<String>& fields = top.Fields(-1);
-    const int id = IntField(stack, fields, 0, 0);
-    if (id <= 0)
-        CardError(stack, String::FormatUnbounded("field 2 (\"%s\") is no grid id",
-                                                 fields.Count() > 0 ? fields[0].CStr() : ""));
+    const int id = CardId(stack, fields, "grid");
     const int cp = IntField(stack, fields, 1, 0);
     const Trivex local(RealField(stack, fields, 2, 0.0), RealField(stack, fields, 3, 0.0),
                        RealField(stack, fields, 4, 0.0));
@@ -113,7 +110,9 @@ void NastranDeckTranslator::ReadSolidElementCard(NastranFileStack& stack)
     String baseName;
     top.BaseCardName(baseName);
     const List<String>& fields = top.Fields(-1);
-    const int id = IntField(stack, fields, 0, 0);
+    // An element id below 1 would be taken for no element (or a face code's
+    // sign) by everything that looks elements up.
+    const int id = CardId(stack, fields, "element");
     const int propId = IntField(stack, fields, 1, 0);
     List<int> grids;
     for (int i = 2; i < fields.Count() && !fields[i].IsEmpty(); ++i) {
@@ -152,7 +151,7 @@ void NastranDeckTranslator::ReadNativeElementCard()
     String baseName;
     top.BaseCardName(baseName);
     const List<String> fields = top.Fields(-1);
-    const int id = IntField(stack, fields, 0, 0);
+    const int id = CardId(stack, fields, "element");
     // A spring's second field is its stiffness, not a property.
     const int propId = baseName == "CELAS2" ? 0 : IntField(stack, fields, 1, 0);
     // Grids up to the first field that is not one: an orientation vector or

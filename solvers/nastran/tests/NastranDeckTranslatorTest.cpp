@@ -265,6 +265,11 @@ TEST(NastranDeck, DecksThatCannotBeRead)
         {"text for a coordinate", "GRID,1,,0.,0.,0.\nGRID,2,,1.,abc,0.\n", "bad.bdf, line 2"},
         {"id out of range", "GRID,99999999999,,0.,0.,0.\n", "bad.bdf, line 1"},
         {"too few grids", "$ a comment\nCHEXA,1,1,1,2,3,4,5\n", "bad.bdf, line 2"},
+        // No element may have an id below 1: the tables take such ids for none.
+        {"solid element id below 1", "GRID,1,,0.,0.,0.\nCHEXA,-1,1,1,2,3,4,5,6,7,8\n",
+         "bad.bdf, line 2: field 2 (\"-1\") is no element id"},
+        {"shell element id 0", "CQUAD4,0,2,1,2,3,4\n", "bad.bdf, line 1: field 2 (\"0\") is no element id"},
+        {"grid id 0", "GRID,0,,0.,0.,0.\n", "bad.bdf, line 1: field 2 (\"0\") is no grid id"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
