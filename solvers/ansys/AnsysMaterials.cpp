@@ -78,10 +78,11 @@ void StoreMpdataValues(AnsysDeckTranslator& translator, const MaterialRecordForm
     const int start = form.start < input.FieldCount() ? LeadingInt(input.Field(form.start)) : 0;
     const List<double>& temperatures = translator.mptempTemperatures;
     for (int field = form.firstValue; field < input.FieldCount(); ++field) {
-        const int index = start - 1 + (field - form.firstValue);
+        // A start location near the largest int must not wrap round to a valid index.
+        const long long index = static_cast<long long>(start) - 1 + (field - form.firstValue);
         double temperature = 0.0;
         if (index >= 0 && index < temperatures.Count())
-            temperature = temperatures[index];
+            temperature = temperatures[static_cast<int>(index)];
         else
             FemWarning("No temperature for %s for material %d", label.CStr(), materialId);
         material.SetValue(code.first, code.second, LeadingDouble(input.Field(field)), temperature);

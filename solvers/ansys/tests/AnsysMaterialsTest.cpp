@@ -80,6 +80,18 @@ TEST(AnsysMaterials, MpAndTemperatureTables)
     EXPECT_FALSE(writer.writtenMaterials.Contains(3));
 }
 
+
+TEST(AnsysMaterials, AStartLocationNearTheLastIntHasNoTemperature)
+{
+    // Its later values' places lie beyond the largest int: none may wrap
+    // round into the table of temperatures.
+    DeckDirectory directory;
+    DeckRead read;
+    LogCapture log;
+    read.Read(directory, "MPTEMP,1,20.0,100.0\nMPDATA,EX,6,2147483647,1.0,2.0,3.0\n");
+    EXPECT_EQ(Points(read.model, 6, Kind::ElasticModulus, 0), (PointList{{0.0, 1.0}, {0.0, 2.0}, {0.0, 3.0}}));
+    EXPECT_EQ(log.Count("No temperature for EX for material 6"), 3);
+}
 TEST(AnsysMaterials, SolutionAndZeroExpansionBlocks)
 {
     DeckDirectory directory;
