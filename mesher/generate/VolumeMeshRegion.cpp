@@ -251,6 +251,14 @@ void VolumeMesh::ReadRegionFile()
             if (!nodeIds.Contains(face.ids[i]))
                 throw ZTools::FileIterator::NumValuesExc(
                     String::Format("%s, line %d: %s", path.CStr(), face.lineNumber, face.line.CStr()));
+        // A corner given twice makes a face with a side of no length, which
+        // the front cannot hold.
+        for (int i = 0; i < face.count; ++i)
+            for (int j = i + 1; j < face.count; ++j)
+                if (face.ids[i] == face.ids[j])
+                    throw ZTools::FileIterator::NumValuesExc(String::Format(
+                        "%s, line %d: %s (corner %d given twice)", path.CStr(), face.lineNumber, face.line.CStr(),
+                        face.ids[i]));
         const FaceKey key = KeyOf(face.count, face.ids);
         if (const int* other = lineOfKey.Find(key))
             throw ZTools::FileIterator::NumValuesExc(
