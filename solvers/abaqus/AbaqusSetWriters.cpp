@@ -71,7 +71,8 @@ List<int> IdRuns(const List<int>& sorted)
 {
     List<int> runs;
     for (int i = 0; i < sorted.Count(); ++i) {
-        if (runs.Count() > 0 && (sorted[i] == runs[-1] + 1 || sorted[i] == runs[-1]))
+        // In 64 bits: a run may end at the largest id.
+        if (runs.Count() > 0 && (static_cast<long long>(sorted[i]) - runs[-1] <= 1))
             runs[-1] = sorted[i];
         else {
             runs.Append(sorted[i]);

@@ -44,6 +44,21 @@ TEST(AbaqusSetWriters, ExplicitAndGenerateForms)
     EXPECT_NE(analysis.find("*Nset,Nset=Thousand,generate\n1,1000\n"), std::string::npos) << analysis;
 }
 
+TEST(AbaqusSetWriters, ARunOfIdsUpToTheLargestInt)
+{
+    // The front's node set is written sorted from its list, repeats and all:
+    // a run reaching the largest id goes on over its repeats.
+    FemModel model;
+    for (const int id : {7, 2147483646, 2147483647})
+        model.AddNode(id, Trivex(0, 0, 0), 0);
+    model.NodeSet("all_front_nodes").AddMembers(List<int>({2147483647, 7, 2147483646, 2147483647}), true);
+    const std::string deck = AbaqusTest::WrittenDeck(model, 1);
+    const std::size_t set = deck.find("*Nset,Nset=all_front_nodes");
+    ASSERT_NE(set, std::string::npos) << deck;
+    EXPECT_NE(deck.find("2147483646", set), std::string::npos) << deck;
+    EXPECT_NE(deck.find("2147483647", set), std::string::npos) << deck;
+}
+
 TEST(AbaqusSetWriters, ASetNamedAsAllNodesInOtherLettersIsSaidToCoverAll)
 {
     // The deck's own ALL_NODES is not written under a name of its own: the
