@@ -80,7 +80,6 @@ TEST(AnsysMaterials, MpAndTemperatureTables)
     EXPECT_FALSE(writer.writtenMaterials.Contains(3));
 }
 
-
 TEST(AnsysMaterials, AStartLocationNearTheLastIntHasNoTemperature)
 {
     // Its later values' places lie beyond the largest int: none may wrap
@@ -92,6 +91,7 @@ TEST(AnsysMaterials, AStartLocationNearTheLastIntHasNoTemperature)
     EXPECT_EQ(Points(read.model, 6, Kind::ElasticModulus, 0), (PointList{{0.0, 1.0}, {0.0, 2.0}, {0.0, 3.0}}));
     EXPECT_EQ(log.Count("No temperature for EX for material 6"), 3);
 }
+
 TEST(AnsysMaterials, SolutionAndZeroExpansionBlocks)
 {
     DeckDirectory directory;
