@@ -371,6 +371,7 @@ void NastranDeckTranslator::PostRead()
 {
     if (checkOption != 0)
         Msh3D::MeshChecker::CheckImportedModel(model, checkOption);
+    AddElementRanges();
     MergeOmitPyramids();
     ConvertForceSets();
     ConvertPressureSets();

@@ -144,12 +144,17 @@ public:
     void ReadSetCard();
     /// A case-control SET line into a node or element set by its comment.
     void ReadCaseControlSet();
-    /// The highest grid or point id of the model, taken once (the pre-scan
-    /// has read every grid by then).
-    int HighestGridId();
-    /// Appends first up to last, stopping at the highest grid id.
+    /// Appends the ids of the grids from first up to last.
     void AddIdRange(List<int>& ids, long long first, int last);
-    int highestGridId = -1;
+    /// Fills the element sets of the case control with the elements of
+    /// their ranges, once every element is read.
+    void AddElementRanges();
+    struct ElementRange {
+        String set;
+        long long first;
+        int last;
+    };
+    List<ElementRange> elementRanges;
 
     // Handlers of the executive and case control.
 

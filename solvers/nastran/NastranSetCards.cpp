@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
@@ -19,22 +22,55 @@ bool IsCrackSetName(const String& upper)
 
 } // namespace
 
-int NastranDeckTranslator::HighestGridId()
+namespace {
+
+// Appends the keys of the two tables from first to last, in ascending order:
+// a range names the records of the deck that lie in it, and the ids between
+// them name nothing. A range such as "1 THRU 2000000000" so costs no more
+// than the records it covers, however sparse their ids.
+template <class Record>
+void AddKeysInRange(List<int>& ids, long long first, long long last, const Dict<int, Record>& table,
+                    const Dict<int, Record>& native)
 {
-    if (highestGridId < 0) {
-        model.UpdateIdRanges();
-        highestGridId = model.maxNodeIdInUse;
+    if (first > last)
+        return;
+    if (last - first < static_cast<long long>(table.Count()) + native.Count()) {
+        for (long long id = first; id <= last; ++id) {
+            const int key = static_cast<int>(id);
+            if (table.Find(key) || native.Find(key))
+                ids.Append(key);
+        }
+        return;
     }
-    return highestGridId;
+    std::vector<int> inRange;
+    for (const Dict<int, Record>* records : {&table, &native}) {
+        for (auto entry : *records) {
+            if (entry.key >= first && entry.key <= last)
+                inRange.push_back(entry.key);
+        }
+    }
+    std::sort(inRange.begin(), inRange.end());
+    for (int id : inRange)
+        ids.Append(id);
 }
+
+} // namespace
 
 void NastranDeckTranslator::AddIdRange(List<int>& ids, long long first, int last)
 {
-    // Ids past the highest grid name nothing of the model: a range such as
-    // "1 THRU 2000000000" costs no more than the grids it covers.
-    const int end = last < HighestGridId() ? last : HighestGridId();
-    for (long long id = first; id <= end; ++id)
-        ids.Append(static_cast<int>(id));
+    // The pre-scan has read every grid by the first card that names a range.
+    AddKeysInRange(ids, first, last, model.nodes, model.nativeNodes);
+}
+
+void NastranDeckTranslator::AddElementRanges()
+{
+    List<int> ids;
+    for (const ElementRange& range : elementRanges) {
+        ids.Clear();
+        AddKeysInRange(ids, range.first, range.last, model.elems, model.nativeElems);
+        model.ElemSet(range.set).AddMembers(ids, false);
+    }
+    elementRanges.Clear();
 }
 
 void NastranDeckTranslator::ReadSetCard()
@@ -112,8 +148,13 @@ void NastranDeckTranslator::ReadCaseControlSet()
     // case control name its id.
     KeepCardAsText();
 
+    // The comment tells what the set lists; a set of neither kind keeps no
+    // members.
+    const bool nodeSet = comment.Find(String("nodes")) >= 0;
+    const bool elemSet = !nodeSet && comment.Find(String("elements")) >= 0;
     String name;
     List<int> ids;
+    List<std::pair<long long, int>> ranges;
     if (tokens.Count() >= 3 && tokens[1] == "=") {
         name = String::Format("set_%d", IntField(stack, tokens, 0, 0));
         for (int i = 2; i < tokens.Count();) {
@@ -127,7 +168,7 @@ void NastranDeckTranslator::ReadCaseControlSet()
             int last = 0;
             if (i + 2 < tokens.Count() && tokens[i + 1].Upper() == "THRU" &&
                 ParseNastranInt(tokens[i + 2].CStr(), last)) {
-                AddIdRange(ids, value, last);
+                ranges.Append({value, last});
                 i += 3;
             } else {
                 ids.Append(value);
@@ -142,10 +183,16 @@ void NastranDeckTranslator::ReadCaseControlSet()
         rest = colon >= 0 ? rest.Substring(0, colon) : rest.Substring(0, rest.Length() - 1);
         name = name + "_" + rest;
     }
-    if (comment.Find(String("nodes")) >= 0) {
+    if (nodeSet) {
+        for (const auto& range : ranges)
+            AddIdRange(ids, range.first, range.second);
         model.NodeSet(name).AddMembers(ids, false);
-    } else if (comment.Find(String("elements")) >= 0) {
+    } else if (elemSet) {
+        // The case control comes before the bulk data, whose elements are
+        // not all read yet: the ranges are filled in at the end of the read.
         model.ElemSet(name).AddMembers(ids, false);
+        for (const auto& range : ranges)
+            elementRanges.Append({name, range.first, range.second});
     } else {
         model.ElemSet(name);
     }

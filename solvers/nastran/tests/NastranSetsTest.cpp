@@ -77,6 +77,12 @@ TEST(NastranSets, BulkSetCards)
         // A range past the model's grids stops at the highest grid.
         {"SET1,6,18,THRU,2000000000\n", "set_6", {18, 19, 20}, false},
         {"SET1,6,18,THRU,3\n", "set_6", {18}, false},
+        // A range holds the grids in it, however far apart their ids and
+        // wherever in the bulk data they are given.
+        {"GRID,1000000,,0.,0.,0.\nSET1,6,18,THRU,2000000000\n", "set_6", {18, 19, 20, 1000000}, false},
+        {"SET1,6,18,THRU,30\nGRID,25,,0.,0.,0.\n", "set_6", {18, 19, 20, 25}, false},
+        {"GRID,900,,0.,0.,0.\nSET3,9,GRID,2,THRU,1000\n", "set_9",
+         {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 900}, false},
         {"$ Set: FRONT_NODES_2\nSET1,7,3,1,2\n", "front_nodes_2", {3, 1, 2}, true},
         {"$ Set: Flange\nSET1,8,4,5\n", "Flange", {4, 5}, false},
         // The name comment belongs to the card right after it only.
@@ -119,7 +125,10 @@ TEST(NastranSets, CaseControlSetByComment)
     const std::string deck = "SOL 101\nCEND\n$ nodes\nSET 3 = 1, 4 THRU 6, 9\n"
                              "$ Name:Bolt: nodes\nSET 4 = 2 THRU 3\n"
                              "$ elements\nSET 5 = 1\n"
-                             "BEGIN BULK\n" + LineGrids() + "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nENDDATA\n";
+                             "$ elements\nSET 6 = 2 THRU 2000000000\n"
+                             "$ nodes\nSET 7 = 19 THRU 2000000000, 3\n"
+                             "BEGIN BULK\n" + LineGrids() + "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n"
+                             "CHEXA,2,1,9,10,11,12,13,14\n,15,16\nCQUAD4,300000,2,1,2,3,4\nENDDATA\n";
     FemModel model;
     ASSERT_TRUE(TranslateNastranDeck(model, files.Write("cc.bdf", deck), 0, 0));
     const FemModel::Set* nodes = NodeSetNamed(model, "set_3");
@@ -131,6 +140,14 @@ TEST(NastranSets, CaseControlSetByComment)
     const FemModel::Set* elems = ElemSetNamed(model, "set_5");
     ASSERT_NE(elems, nullptr);
     EXPECT_EQ(Sorted(*elems), (std::vector<int>{1}));
+    // An element range holds the elements the bulk data gives after it, ids
+    // above the highest grid too; a range of either kind names no more.
+    const FemModel::Set* range = ElemSetNamed(model, "set_6");
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(Sorted(*range), (std::vector<int>{2, 300000}));
+    const FemModel::Set* nodeRange = NodeSetNamed(model, "set_7");
+    ASSERT_NE(nodeRange, nullptr);
+    EXPECT_EQ(Sorted(*nodeRange), (std::vector<int>{3, 19, 20}));
     // The lines stay in the case control, where output requests name them.
     std::ostringstream out;
     ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
