@@ -515,6 +515,10 @@ private:
     /// The id after lastId, for renumbered assembly-level records; false (logged)
     /// when the ids are used up.
     bool NextFreeId(int lastId, int& id);
+    /// Whether a node's or element's id as written is 1 or more; false (logged
+    /// with the line, which is not read) otherwise: a solver numbers them from
+    /// 1, and an element's node list holds 0 for a place left empty.
+    bool UsableId(const char* what, int id, const char* text, int line);
     /// Logs the parameters of the last parsed line that the keyword's reader does not read.
     void WarnIgnoredParameters(const char* keyword);
     /// The data lines of a set block: ids and names of sets, or with

@@ -5,10 +5,13 @@
 #include "base/TextCatalog.h"
 #include "femodel/GatheredNodes.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace ZTools {
@@ -30,6 +33,21 @@ bool AbaqusDeckTranslator::NextFreeId(int lastId, int& id)
     }
     Logger::Instance().Warning(TextCatalog::Instance().TranslateC("No free id left for %s, line %d; line skipped"),
                                input->FileName().CStr(), input->LineNumber());
+    return false;
+}
+
+bool AbaqusDeckTranslator::UsableId(const char* what, int id, const char* text, int line)
+{
+    if (id >= 1)
+        return true;
+    // The field's text, as the line gives it: the text may run on to the
+    // line's end.
+    std::string field(text, std::strcspn(text, ","));
+    while (!field.empty() && std::isspace(static_cast<unsigned char>(field.back())))
+        field.pop_back();
+    Logger::Instance().Warning(TextCatalog::Instance().TranslateC("%s \"%s\" (%s, line %d) has no id of 1 or more; "
+                                                                  "not read"),
+                               what, field.c_str(), input->FileName().CStr(), line);
     return false;
 }
 
@@ -113,6 +131,10 @@ void AbaqusDeckTranslator::ReadNode()
         if (!partFields.CutText(lines.Line(), lines.Length()))
             return RecordRead::Unusual;
         node.first = LeadingInt(partFields.Text(0));
+        // A node without a usable id has its warning from the line-by-line
+        // reader.
+        if (node.first < 1)
+            return RecordRead::Unusual;
         node.second.position = NodePosition(partFields, cylindrical, spherical);
         return RecordRead::Read;
     };
@@ -129,6 +151,8 @@ void AbaqusDeckTranslator::ReadNode()
         for (EnterDataLines(params.Value("INPUT")); AtDataLine(); input->Advance()) {
             fields.Cut(*input);
             int id = LeadingInt(fields.Text(0));
+            if (!UsableId("Node", id, fields.Text(0), input->LineNumber()))
+                continue;
             const Trivex position = NodePosition(fields, cylindrical, spherical);
             if (nesting == 3) {
                 const int writtenId = id;
@@ -368,9 +392,9 @@ void AbaqusDeckTranslator::ReadElement()
                     return RecordRead::Unusual;
                 AppendNodeNumbers(partFields, 0, partNodes);
             }
-            // An element of another node count has its warning from the
-            // line-by-line reader.
-            if (partNodes.Count() != expected)
+            // An element of another node count or without a usable id has
+            // its warning from the line-by-line reader.
+            if (partNodes.Count() != expected || elem.first < 1)
                 return RecordRead::Unusual;
             int typeCode = KindTypeCode[*kind];
             const List<int>& elementNodes = OrderSolidNodes(partNodes, typeCode, order, partOrdered);
@@ -392,6 +416,7 @@ void AbaqusDeckTranslator::ReadElement()
                 fields.Cut(*input);
                 const int writtenId = LeadingInt(fields.Text(0));
                 const int firstLine = input->LineNumber();
+                const String idText = writtenId < 1 ? String(fields.Text(0)) : String();
                 nodes.Clear();
                 AppendNodeNumbers(fields, 1, nodes);
                 while (nodes.Count() < expected && fields.EndsWithComma()) {
@@ -405,6 +430,11 @@ void AbaqusDeckTranslator::ReadElement()
                     Logger::Instance().Warning(TranslateText("Element %d (%s, line %d) has %d nodes instead of %d; "
                                                              "not read"),
                                                writtenId, input->FileName().CStr(), firstLine, nodes.Count(), expected);
+                    if (!AtDataLine())
+                        break;
+                    continue;
+                }
+                if (!UsableId("Element", writtenId, idText.CStr(), firstLine)) {
                     if (!AtDataLine())
                         break;
                     continue;
@@ -459,6 +489,8 @@ void AbaqusDeckTranslator::ReadElement()
 
     for (input->Advance(); AtDataLine(); input->Advance()) {
         const int writtenId = LeadingInt(input->Field(0));
+        const int firstLine = input->LineNumber();
+        const String idText = writtenId < 1 ? String(input->Field(0)) : String();
         List<int> nodes;
         NativeNodes(1, nodes);
         while (EndsWithComma(*input)) {
@@ -466,6 +498,11 @@ void AbaqusDeckTranslator::ReadElement()
             if (!AtDataLine())
                 break;
             NativeNodes(0, nodes);
+        }
+        if (!UsableId("Element", writtenId, idText.CStr(), firstLine)) {
+            if (!AtDataLine())
+                break;
+            continue;
         }
         int id = writtenId;
         if (nesting == 3) {

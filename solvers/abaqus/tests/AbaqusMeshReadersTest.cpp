@@ -125,6 +125,28 @@ TEST_F(MeshDeck, ElementsBeforeAFailedIncludeStay)
     EXPECT_TRUE(model.elems.Contains(7));
 }
 
+// An id below 1 names nothing a solver reads, and 0 in an element's node
+// list is a place left empty: such lines are passed over, each said with its line.
+TEST_F(MeshDeck, NodesAndElementsWithoutAUsableIdAreNotRead)
+{
+    ASSERT_TRUE(Read("*Node, nset=N\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n0, 5, 5, 5\n-2, 1, 1, 1\n"
+                     "*Element, type=C3D4, elset=E\n1, 1, 2, 3, 4\n0, 1, 2,\n3, 4\nx, 4, 3, 2, 1\n"
+                     "*Element, type=MASS, elset=M\n-7, 1\n8, 2\n"))
+        << AllLogged(log);
+    EXPECT_EQ(model.nodes.Count(), 4);
+    EXPECT_FALSE(model.nodes.Contains(0));
+    EXPECT_FALSE(model.nodes.Contains(-2));
+    EXPECT_FALSE(model.nodeSets.Get(model.nodeSetIds.Get("N")).Contains(0));
+    EXPECT_EQ(model.elems.Count(), 1);
+    EXPECT_TRUE(model.elems.Contains(1));
+    EXPECT_TRUE(model.nativeElems.Contains(8));
+    EXPECT_FALSE(model.nativeElems.Contains(-7));
+    for (const char* said : {"Node \"0\" (", "line 6) has no id of 1 or more; not read", "Node \"-2\" (",
+                             "line 7) has no id", "Element \"0\" (", "line 10) has no id", "Element \"x\" (",
+                             "line 12) has no id", "Element \"-7\" (", "line 14) has no id"})
+        EXPECT_TRUE(Logged(log, said)) << said << "\n" << AllLogged(log);
+}
+
 TEST_F(MeshDeck, AssemblyNodesAreRenumbered)
 {
     ASSERT_TRUE(Read("*Node\n100, 0, 0, 0\n*Assembly, name=A\n*Node, nset=S\n7, 1, 0, 0\n*End Assembly\n"));

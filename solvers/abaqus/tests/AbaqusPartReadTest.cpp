@@ -100,6 +100,16 @@ const DeckCase kCases[] = {
          deck = Replace(deck, "\n77, ", "\n12, ");
          return Replace(deck, "\n1100, ", "\n1003, ");
      }},
+    // Nodes and elements without a usable id are passed over, each with
+    // its line.
+    {"ids below 1",
+     [](std::string deck) {
+         deck = Replace(deck, "\n77, ", "\n0, ");
+         deck = Replace(deck, "\n150, ", "\n-150, ");
+         deck = Replace(deck, "\n230, ", "\nx230, ");
+         deck = Replace(deck, "\n1020, ", "\n0, ");
+         return Replace(deck, "\n1090, ", "\n-1090, ");
+     }},
     {"keyword lines inside the blocks",
      [](std::string deck) {
          deck = Replace(deck, "\n200, ", "\n*NODE\n200, ");
