@@ -320,6 +320,12 @@ public:
     /// Recomputes the id ranges from the tables (maxima 0 and minima
     /// 2147483647 for empty tables).
     void UpdateIdRanges() const;
+    /// Appends, in ascending order, the ids from first to last of the nodes
+    /// (main and native tables) or of the elements: what a deck's range of
+    /// ids names, at no more cost than the records it holds, however far
+    /// apart their ids.
+    void AppendNodeIdsInRange(List<int>& ids, long long first, long long last) const;
+    void AppendElemIdsInRange(List<int>& ids, long long first, long long last) const;
     /// Adds (value 0) every mid-side node of the quadratic elements of `elems`
     /// that out does not hold yet.
     void CollectMidsideNodes(Dict<int, int>& out) const;

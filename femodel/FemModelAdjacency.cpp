@@ -178,6 +178,48 @@ void FemModel::UpdateIdRanges() const
     maxCpSetIdInUse = HighestKey(cpSets, 0);
 }
 
+namespace {
+
+// The keys of the two tables from first to last, ascending: by the ids of a
+// short range, by the tables for a long one.
+template <class Record>
+void AppendKeysInRange(List<int>& ids, long long first, long long last, const Dict<int, Record>& table,
+                       const Dict<int, Record>& native)
+{
+    if (first > last)
+        return;
+    if (last - first < static_cast<long long>(table.Count()) + native.Count()) {
+        for (long long id = first; id <= last; ++id) {
+            const int key = static_cast<int>(id);
+            if (table.Contains(key) || native.Contains(key))
+                ids.Append(key);
+        }
+        return;
+    }
+    std::vector<int> inRange;
+    for (const Dict<int, Record>* records : {&table, &native}) {
+        for (auto entry : *records) {
+            if (entry.key >= first && entry.key <= last)
+                inRange.push_back(entry.key);
+        }
+    }
+    std::sort(inRange.begin(), inRange.end());
+    for (int id : inRange)
+        ids.Append(id);
+}
+
+} // namespace
+
+void FemModel::AppendNodeIdsInRange(List<int>& ids, long long first, long long last) const
+{
+    AppendKeysInRange(ids, first, last, nodes, nativeNodes);
+}
+
+void FemModel::AppendElemIdsInRange(List<int>& ids, long long first, long long last) const
+{
+    AppendKeysInRange(ids, first, last, elems, nativeElems);
+}
+
 void FemModel::CollectMidsideNodes(Dict<int, int>& out) const
 {
     for (auto entry : elems) {

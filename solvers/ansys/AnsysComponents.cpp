@@ -44,10 +44,13 @@ List<int> ReadComponentEntries(AnsysFileStack& input, const AnsysBlockFormat& fo
     return entries;
 }
 
-// Expands (a, -b) ranges; a range without a smaller entry before it, or
-// reaching beyond the highest id of its kind, is left out with a warning.
-List<int> ExpandRanges(const List<int>& entries, int highestId, const String& name)
+// Expands (a, -b) ranges into the ids of the records that lie in them; a
+// range without a smaller entry before it, or reaching beyond the highest id
+// of its kind, is left out with a warning.
+List<int> ExpandRanges(const FemModel& model, bool elements, const List<int>& entries, const String& name)
 {
+    const int highestId = elements ? HighestKey(model.elems, model.nativeElems)
+                                   : HighestKey(model.nodes, model.nativeNodes);
     List<int> ids;
     for (int k = 0; k < entries.Count(); ++k) {
         const int entry = entries[k];
@@ -61,8 +64,10 @@ List<int> ExpandRanges(const List<int>& entries, int highestId, const String& na
             FemWarning("Component %s: range to %ld not expanded", name.CStr(), last);
             continue;
         }
-        for (long id = previous + 1; id <= last; ++id)
-            ids.Append(static_cast<int>(id));
+        if (elements)
+            model.AppendElemIdsInRange(ids, previous + 1LL, last);
+        else
+            model.AppendNodeIdsInRange(ids, previous + 1LL, last);
     }
     return ids;
 }
@@ -120,9 +125,7 @@ void OnComponentBlock(AnsysDeckTranslator& translator)
     const List<int> entries = ReadComponentEntries(input, format, count);
     if (elemComponent && name.Lower().StartsWith("template_ring_"))
         return;
-    const int highestId = elemComponent ? HighestKey(model.elems, model.nativeElems)
-                                        : HighestKey(model.nodes, model.nativeNodes);
-    const List<int> ids = ExpandRanges(entries, highestId, name);
+    const List<int> ids = ExpandRanges(model, elemComponent, entries, name);
 
     const String upper = name.Upper();
     if (StartsWithAny(upper, {"FRONT_NODES_", "FRONT_TEMP_NODES_"}) || upper == "ALL_TEMPLATE_NODES") {

@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <vector>
-
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
@@ -22,44 +19,11 @@ bool IsCrackSetName(const String& upper)
 
 } // namespace
 
-namespace {
-
-// Appends the keys of the two tables from first to last, in ascending order:
-// a range names the records of the deck that lie in it, and the ids between
-// them name nothing. A range such as "1 THRU 2000000000" so costs no more
-// than the records it covers, however sparse their ids.
-template <class Record>
-void AddKeysInRange(List<int>& ids, long long first, long long last, const Dict<int, Record>& table,
-                    const Dict<int, Record>& native)
-{
-    if (first > last)
-        return;
-    if (last - first < static_cast<long long>(table.Count()) + native.Count()) {
-        for (long long id = first; id <= last; ++id) {
-            const int key = static_cast<int>(id);
-            if (table.Find(key) || native.Find(key))
-                ids.Append(key);
-        }
-        return;
-    }
-    std::vector<int> inRange;
-    for (const Dict<int, Record>* records : {&table, &native}) {
-        for (auto entry : *records) {
-            if (entry.key >= first && entry.key <= last)
-                inRange.push_back(entry.key);
-        }
-    }
-    std::sort(inRange.begin(), inRange.end());
-    for (int id : inRange)
-        ids.Append(id);
-}
-
-} // namespace
-
 void NastranDeckTranslator::AddIdRange(List<int>& ids, long long first, int last)
 {
-    // The pre-scan has read every grid by the first card that names a range.
-    AddKeysInRange(ids, first, last, model.nodes, model.nativeNodes);
+    // The pre-scan has read every grid by the first card that names a range;
+    // the ids between them name nothing.
+    model.AppendNodeIdsInRange(ids, first, last);
 }
 
 void NastranDeckTranslator::AddElementRanges()
@@ -67,7 +31,7 @@ void NastranDeckTranslator::AddElementRanges()
     List<int> ids;
     for (const ElementRange& range : elementRanges) {
         ids.Clear();
-        AddKeysInRange(ids, range.first, range.last, model.elems, model.nativeElems);
+        model.AppendElemIdsInRange(ids, range.first, range.last);
         model.ElemSet(range.set).AddMembers(ids, false);
     }
     elementRanges.Clear();

@@ -145,6 +145,22 @@ TEST(AnsysComponents, Reading)
     EXPECT_EQ(Members(NodeSetNamed(model, "AFTER")), (std::vector<int>{3}));
 }
 
+// A range holds the nodes that lie in it, however far apart their ids: its
+// cost is that of the nodes, not of the ids between them.
+TEST(AnsysComponents, ARangeHoldsTheNodesInIt)
+{
+    std::string nodes = Nodes(20);
+    const std::string lastNode = FortranInt(20, 9) + FortranInt(0, 9) + FortranInt(0, 9);
+    nodes.replace(nodes.find(lastNode), 9, FortranInt(10000000, 9));
+    DeckDirectory directory;
+    DeckRead read;
+    LogCapture log;
+    read.Read(directory, nodes + Block("SPARSE", "NODE", {15, -10000000, 3, -4, 1, -10000000}));
+    EXPECT_EQ(Sorted(Members(NodeSetNamed(read.model, "SPARSE"))),
+              (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 10000000}));
+    EXPECT_EQ(log.Count("not expanded"), 0);
+}
+
 TEST(AnsysComponents, Writing)
 {
     FemModel model;
