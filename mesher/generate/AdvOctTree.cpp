@@ -1,6 +1,7 @@
 #include "mesher/generate/AdvOctTree.h"
 
 #include "base/Assert.h"
+#include "base/Heap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,21 @@ Trivex OctChildCentre(const Trivex& c, double h, int child)
 {
     return OctCornerPoint(c, 0.5 * h, child);
 }
+
+// A node waiting to pass its size on, with the size it had when queued.
+struct QueuedNode {
+    AdvOctTree::Node* node = nullptr;
+    double size = 0.0;
+};
+
+class SmallestSizeFirst final : public ZTools::Heap<QueuedNode, SmallestSizeFirst> {
+public:
+    explicit SmallestSizeFirst(int expectedSize) : Heap(expectedSize) {}
+    int Compare(const QueuedNode& a, const QueuedNode& b) const override
+    {
+        return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+    }
+};
 
 void WriteOctPoint(std::ostream& out, const Trivex& p)
 {
@@ -346,29 +362,37 @@ double AdvOctTree::GrowthLimit(double s, double ratio, double linkLength)
     return v > 0.0 ? v : 0.01 * linkLength;
 }
 
-void AdvOctTree::GradeSizes(int nodeId, double ratio)
+void AdvOctTree::GradeSizes(const ZTools::List<int>& nodeIds, double ratio)
 {
-    Node* start = nodes.Find(nodeId);
-    if (!start)
-        return;
-    ZTools::List<StackItem> stack;
-    stack.Append({start, 0});
-    while (stack.Count() > 0) {
-        const StackItem item = stack[-1];
-        const int direction = item.nextDirection;
-        if (direction == 5)
-            stack.RemoveLast();
-        else
-            stack[-1].nextDirection = direction + 1;
-        Node* from = item.node;
-        Node* to = from->neighbours[direction];
-        if (!to)
+    // The size allowed across a link does not fall when the size it starts
+    // from falls (for a ratio above 1 and sizes of 0 or more, the rounded sums
+    // and quotients keep their order), and it is never below that size. So a
+    // node taken smallest first is never lowered again and passes its size on
+    // once. Walking again from a node each time its size drops reaches the
+    // same sizes, but took billions of steps on a tree of two thousand nodes
+    // refined to the deepest level. Only seeds and lowered nodes pass their
+    // size on, as before.
+    SmallestSizeFirst queue(static_cast<int>(nodeIds.Count()));
+    for (int id : nodeIds) {
+        Node* seed = nodes.Find(id);
+        if (seed && seed->size >= 0.0)
+            queue.Push({seed, seed->size});
+    }
+    while (const QueuedNode* item = queue.Pop()) {
+        Node* from = item->node;
+        // The node was lowered after this entry was queued: its later entry passes the size on.
+        if (item->size != from->size)
             continue;
-        const double length = std::ldexp(finestSize, deepestLevel - from->linkLevels[direction]);
-        const double allowed = std::max(from->size, GrowthLimit(from->size, ratio, length));
-        if (to->size < 0.0 || to->size > allowed) {
-            to->size = allowed;
-            stack.Append({to, 0});
+        for (int direction = 0; direction < 6; ++direction) {
+            Node* to = from->neighbours[direction];
+            if (!to)
+                continue;
+            const double length = std::ldexp(finestSize, deepestLevel - from->linkLevels[direction]);
+            const double allowed = std::max(from->size, GrowthLimit(from->size, ratio, length));
+            if (to->size < 0.0 || to->size > allowed) {
+                to->size = allowed;
+                queue.Push({to, allowed});
+            }
         }
     }
 }

@@ -66,8 +66,9 @@ public:
     Cell* FindCellByPath(const ZTools::List<int>& path) const;
     /// Every node whose size is negative gets the size.
     void FillUnsetSizes(double size);
-    /// Lowers sizes outward from a node so that they grow at most by GrowthLimit per link.
-    void GradeSizes(int nodeId, double ratio);
+    /// Lowers sizes outward from the seed nodes (those with a size) until no
+    /// link lets a size grow by more than GrowthLimit; unknown ids are skipped.
+    void GradeSizes(const ZTools::List<int>& nodeIds, double ratio);
     /// Every leaf copies its corner nodes' sizes; the tree is read-only afterwards.
     void StoreCornerSizes();
     /// Interpolated target size at the point (extrapolated outside the root cube).
@@ -98,11 +99,6 @@ public:
     ZTools::Dict<int, Node> nodes;
 
 private:
-    struct StackItem {
-        Node* node = nullptr;
-        int nextDirection = 0;
-    };
-
     Cell* NewCell(Cell* parent, int level, std::uint64_t code);
     Node* NewNode();
     static void Link(Node* from, int direction, Node* to, int level);

@@ -180,8 +180,10 @@ void VolumeMesh::BuildOctree()
         largest = std::fmax(largest, size);
     }
     octree->FillUnsetSizes(largest);
+    ZTools::List<int> seeds;
     for (const auto entry : sizedNodes)
-        octree->GradeSizes(entry.key, 3.0);
+        seeds.Append(entry.key);
+    octree->GradeSizes(seeds, 3.0);
     octree->StoreCornerSizes();
 }
 

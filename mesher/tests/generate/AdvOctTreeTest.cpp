@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -212,8 +213,7 @@ TEST(AdvOctTree, GradingBoundsEveryLinkAndNeverRaisesASize)
     ZTools::Dict<int, double> before;
     for (const auto entry : tree.nodes)
         before.Set(entry.key, entry.value.size);
-    for (int id : seeds)
-        tree.GradeSizes(id, 3.0);
+    tree.GradeSizes(seeds, 3.0);
 
     int links = 0;
     for (const auto entry : tree.nodes) {
@@ -230,6 +230,68 @@ TEST(AdvOctTree, GradingBoundsEveryLinkAndNeverRaisesASize)
         }
     }
     EXPECT_GT(links, 0);
+}
+
+// The sizes a grading must reach, by sweeps over all nodes that lower every
+// link's far end until none changes: slow, but plainly right where the nodes
+// without a size of their own start at least as large as every seed.
+std::map<int, double> SizesBySweeps(const AdvOctTree& tree, double ratio)
+{
+    std::map<int, double> sizes;
+    for (const auto entry : tree.nodes)
+        sizes[entry.key] = entry.value.size;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto entry : tree.nodes) {
+            const AdvOctTree::Node& node = entry.value;
+            const double from = sizes[node.id];
+            for (int d = 0; d < 6; ++d) {
+                if (!node.neighbours[d])
+                    continue;
+                const double length = std::ldexp(tree.size, -node.linkLevels[d]);
+                const double allowed = std::max(from, AdvOctTree::GrowthLimit(from, ratio, length));
+                double& to = sizes[node.neighbours[d]->id];
+                if (to > allowed) {
+                    to = allowed;
+                    changed = true;
+                }
+            }
+        }
+    }
+    return sizes;
+}
+
+// A face of no extent next to the root's mid-planes refines cells on both
+// sides down to the deepest level: few nodes, but chains of links whose lengths
+// differ by up to 2^MaxLevel, where walking again from every node whose size
+// dropped took minutes. Grading from there, over nodes filled with the size of
+// a face too large for any number, reaches the sizes the links allow.
+TEST(AdvOctTree, GradingFromTheDeepestLevelReachesTheSizesTheLinksAllow)
+{
+    AdvOctTree tree(Trivex(0.0, 0.0, 0.0), 1.0);
+    const AdvOctTree::Cell* deepest = tree.InsertSize(Trivex(0.0, 0.0, -0.495), 0.0);
+    ASSERT_NE(deepest, nullptr);
+    ASSERT_EQ(deepest->level, AdvOctTree::MaxLevel);
+    tree.SetFinestSize();
+    ZTools::List<int> seeds;
+    for (const AdvOctTree::Node* node : deepest->corners)
+        seeds.Append(node->id);
+
+    // Nodes without a size pass nothing on.
+    tree.GradeSizes(seeds, 3.0);
+    for (const auto entry : tree.nodes)
+        EXPECT_LT(entry.value.size, 0.0) << "node " << entry.key;
+
+    for (AdvOctTree::Node* node : deepest->corners)
+        node->size = 1e-9;
+    tree.FillUnsetSizes(HUGE_VAL);
+    const std::map<int, double> expected = SizesBySweeps(tree, 3.0);
+    tree.GradeSizes(seeds, 3.0);
+    int wrong = 0;
+    for (const auto entry : tree.nodes)
+        if (entry.value.size != expected.at(entry.key) && wrong++ == 0)
+            ADD_FAILURE() << "node " << entry.key << ": " << entry.value.size << ", not " << expected.at(entry.key);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(AdvOctTree, InsertSizeStopsAtTheDeepestLevelAndTreatsMidPlanes)
