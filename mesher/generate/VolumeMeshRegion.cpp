@@ -9,6 +9,7 @@
 #include "mesher/frontend/MesherStreams.h"
 #include "mesher/generate/KeySpan.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -59,6 +60,21 @@ bool DecodeRegionPoint(const char* text, Trivex& point)
         return false;
     const char* read = text;
     point = ZTools::Ascii85::DecodeTrivex(read);
+    return true;
+}
+
+// The octree's cube around the region needs a finite edge and centre, as do
+// the bounds of its cells: a node's coordinates stay within this, where their
+// spans, midpoints and the cube's margins cannot overflow. Past it (or
+// infinite, or not a number), cells never narrow down to a point and refine
+// without end.
+constexpr double kLargestRegionCoordinate = 1e300;
+
+bool RegionPointFits(const Trivex& point)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(std::fabs(point[axis]) <= kLargestRegionCoordinate))
+            return false;
     return true;
 }
 
@@ -231,6 +247,10 @@ void VolumeMesh::ReadRegionFile()
                     if (!ZTools::ParseDouble(field(2 + axis).CStr(), position[axis]))
                         fail();
             }
+            if (!RegionPointFits(position))
+                throw ZTools::FileIterator::NumValuesExc(
+                    String::Format("%s, line %d: %s (a coordinate beyond %g or not a number)", path.CStr(),
+                                   lines.LineNumber(), lines.Line(), kLargestRegionCoordinate));
             nodes.Append({id, position});
             nodeIds.Set(id, 0);
         } else if (keyword == "FACE:") {

@@ -128,9 +128,17 @@ TEST(VolumeMeshRegion, BadRegionLinesThrowAndLeaveTheMesherEmpty)
         {"bad id", "NODE: x 0 0 0\n", "NODE: x 0 0 0"},
         {"missing coordinate", "NODE: 1 0 0\n", "NODE: 1 0 0"},
         {"bad coordinate", "NODE: 1 0 zero 0\n", "NODE: 1 0 zero 0"},
+        {"infinite coordinate", "NODE: 1 0 0 inf\n", "NODE: 1 0 0 inf (a coordinate beyond 1e+300 or not a number)"},
+        {"coordinate not a number", "NODE: 1 0 nan 0\n", "NODE: 1 0 nan 0 (a coordinate beyond 1e+300 or not a number)"},
+        {"coordinate past the largest", "NODE: 1 1e300 0 -1e300\nNODE: 2 -1e308 0 0\n",
+         "NODE: 2 -1e308 0 0 (a coordinate beyond 1e+300 or not a number)"},
         {"missing code", "ENCODE:\nNODE: 1 0 0 0\n", "NODE: 1 0 0 0"},
         {"short code", "ENCODE:\nNODE: 1 0 0 0 zzzzz\n", "NODE: 1 0 0 0 zzzzz"},
         {"bad code digit", "ENCODE:\nNODE: 1 0 0 0 zzzzz~!!!!\n", "NODE: 1 0 0 0 zzzzz~!!!!"},
+        {"code of an infinity", "ENCODE:\nNODE: 1 0 0 0 zzzzzJ+*F<\n",
+         "NODE: 1 0 0 0 zzzzzJ+*F< (a coordinate beyond 1e+300 or not a number)"},
+        {"code of a NaN", "ENCODE:\nNODE: 1 0 0 0 zJ+s!Dzzzz\n",
+         "NODE: 1 0 0 0 zJ+s!Dzzzz (a coordinate beyond 1e+300 or not a number)"},
     };
     TempDirectory directory;
     for (const BadFile& row : table) {
