@@ -166,6 +166,13 @@ void VolumeMesh::LoadModelBoundary(const ZTools::FemModel& regionModel)
                 *other, entry.key, key.ids[0], key.ids[1], key.ids[2]));
         elemOfKey.Set(key, entry.key);
     }
+    for (const auto entry : regionModel.nodes) {
+        const Trivex& p = entry.value.position;
+        if (!RegionPointFits(p))
+            throw ZTools::ArgumentError(String::Format(
+                "region node %d lies at (%g, %g, %g): a coordinate beyond %g or not a number", entry.key, p.x, p.y,
+                p.z, kLargestRegionCoordinate));
+    }
     for (const auto entry : regionModel.nodes)
         StoreVertex(entry.key, entry.value.position);
     for (const auto entry : regionModel.elems) {

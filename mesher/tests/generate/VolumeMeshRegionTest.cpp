@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,22 @@ std::map<std::vector<int>, std::vector<int>> OrientedFaces(const VolumeMesh& mes
         result[{key.ids[0], key.ids[1], key.ids[2]}] = corners;
     }
     return result;
+}
+
+// The message of the region's refusal; the mesher is left empty.
+std::string RegionRefusal(const ZTools::FemModel& region)
+{
+    VolumeMesh mesh;
+    std::string message;
+    try {
+        mesh.LoadRegion(region);
+        ADD_FAILURE() << "no exception";
+    } catch (const ZTools::ArgumentError& error) {
+        message = error.what();
+    }
+    EXPECT_EQ(mesh.vertices.Count(), 0);
+    EXPECT_EQ(mesh.faces.Count(), 0);
+    return message;
 }
 
 bool SameBits(const Trivex& a, const Trivex& b)
@@ -172,17 +189,23 @@ TEST(VolumeMeshRegion, FaceOnBothSidesOfACrackIsRefused)
     region.AddNode(102, Trivex(1, 2, 1.5), 0);
     region.AddElem(1000, 1, 8, ZTools::List<int>{100, 101, 102});
     region.AddElem(1001, 1, 8, ZTools::List<int>{100, 102, 101});
-    VolumeMesh mesh;
-    try {
-        mesh.LoadRegion(region);
-        ADD_FAILURE() << "no exception";
-    } catch (const ZTools::ArgumentError& error) {
-        const std::string message = error.what();
-        EXPECT_NE(message.find("1000 and 1001"), std::string::npos) << message;
-    }
-    EXPECT_EQ(mesh.vertices.Count(), 0);
-    EXPECT_EQ(mesh.faces.Count(), 0);
+    const std::string message = RegionRefusal(region);
+    EXPECT_NE(message.find("1000 and 1001"), std::string::npos) << message;
     EXPECT_THROW(VolumeMesh().Mesh(100000, 4, region), ZTools::ArgumentError);
+}
+
+TEST(VolumeMeshRegion, ModelNodeOutOfReachIsRefused)
+{
+    // A deck's node at infinity, at NaN or past the largest coordinate gave
+    // the octree's cube no finite edge: its cells refined without end.
+    for (const double far : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                             -1e301}) {
+        SCOPED_TRACE(far);
+        ZTools::FemModel region = VolumeMeshTesting::CubeRegion();
+        region.nodes.Get(1).position.y = far;
+        const std::string message = RegionRefusal(region);
+        EXPECT_NE(message.find("region node 1 lies at"), std::string::npos) << message;
+    }
 }
 
 TEST(VolumeMeshRegion, ElementNamingAMissingNodeIsRefused)
