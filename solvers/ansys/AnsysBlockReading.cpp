@@ -50,6 +50,22 @@ bool IsWholeNumber(std::string_view text)
     return true;
 }
 
+bool IsRunOfWholeNumbers(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '-' || c == '+') {
+            if (i + 1 == text.size() || text[i + 1] < '0' || text[i + 1] > '9')
+                return false;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ThrowShortRecord(const String& line, const String& fileName, int lineNumber)
 {
     throw FileIterator::NumValuesExc(line, fileName, lineNumber);

@@ -30,6 +30,11 @@ std::string_view FirstFieldOf(const char* line);
 /// Whether the text is a whole number: an optional sign and at least one digit.
 bool IsWholeNumber(std::string_view text);
 
+/// Whether the text is whole numbers written side by side without a blank,
+/// as fixed-width fields that fill their width run together ("15-100000000"):
+/// digits, each sign followed by a digit.
+bool IsRunOfWholeNumbers(std::string_view text);
+
 /// Whether the current line's first field is a whole number.
 bool StartsWithWholeNumber(AnsysFileStack& input);
 

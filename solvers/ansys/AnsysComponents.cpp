@@ -35,7 +35,9 @@ List<int> ReadComponentEntries(AnsysFileStack& input, const AnsysBlockFormat& fo
         input.Advance();
         if (input.Empty() || input.FieldCount() == 0)
             break;
-        if (!IsBlockRecord(input, "CMBLOCK"))
+        // A range to an id of nine digits fills its field: its minus sign
+        // meets the entry before it.
+        if (!IsBlockRecord(input, "CMBLOCK", IsRunOfWholeNumbers(FirstFieldOf(input.Line()))))
             break;
         const int cut = format.SplitRecord(input.Line(), fields);
         for (int k = 0; k < cut && entries.Count() < count; ++k)

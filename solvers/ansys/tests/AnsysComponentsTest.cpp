@@ -159,6 +159,15 @@ TEST(AnsysComponents, ARangeHoldsTheNodesInIt)
     EXPECT_EQ(Sorted(Members(NodeSetNamed(read.model, "SPARSE"))),
               (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 10000000}));
     EXPECT_EQ(log.Count("not expanded"), 0);
+
+    // A range to an id of nine digits fills its ten places: its sign meets
+    // the entry before it, on the line's first field too.
+    nodes.replace(nodes.find(FortranInt(10000000, 9)), 9, FortranInt(100000000, 9));
+    DeckRead wide;
+    wide.Read(directory, nodes + Block("WIDE", "NODE", {15, -100000000, 3, -100000000, 2}));
+    EXPECT_EQ(Sorted(Members(NodeSetNamed(wide.model, "WIDE"))),
+              (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 100000000}));
+    EXPECT_EQ(log.Count("without its terminator"), 0);
 }
 
 TEST(AnsysComponents, Writing)
