@@ -162,8 +162,7 @@ void AnsysDeckWriter::WriteComponents()
         return kept;
     };
     auto component = [&](const String& name, const char* entity, const List<int>& entries) {
-        out << "CMBLOCK, " << name.CStr() << ", " << entity << ", " << entries.Count() << "\n(8i10)\n";
-        WriteNodeList(entries);
+        WriteComponentBlock(name, entity, entries);
     };
     List<int> templateNodes;
     Dict<int, int> templateSeen;

@@ -77,9 +77,11 @@ public:
     /// quote or a line break are refused with a warning and nothing is
     /// written, so the files cannot inject deck text.
     void WriteInitialStrainMacro();
-    /// The ids as given, right-aligned in 10 characters, eight to a line;
-    /// callers leave out the mid-side nodes of linear output beforehand.
-    void WriteNodeList(const List<int>& ids);
+    /// A CMBLOCK of the entries as given, right-aligned in 10 characters
+    /// (11 where a range reaches an id of ten digits, whose sign would not
+    /// fit), eight to a line; callers leave out the mid-side nodes of linear
+    /// output beforehand.
+    void WriteComponentBlock(const String& name, const char* entity, const List<int>& entries);
     /// The node and element sets of the model as CMBLOCK components: crack
     /// and front sets (with their "Jint_" twins for contour integrals), the
     /// other user sets, all template nodes and the template rings.

@@ -138,12 +138,20 @@ void OnComponentSelect(AnsysDeckTranslator& translator)
     translator.lastComment = String();
 }
 
-void AnsysDeckWriter::WriteNodeList(const List<int>& ids)
+void AnsysDeckWriter::WriteComponentBlock(const String& name, const char* entity, const List<int>& entries)
 {
     std::ostream& out = *deck;
-    for (int i = 0; i < ids.Count(); ++i) {
-        out << std::setw(10) << ids[i];
-        if (i % 8 == 7 || i + 1 == ids.Count())
+    // A field that its number overfills runs into the next: the reader of
+    // the block cuts the lines by the widths the format gives.
+    int width = 10;
+    for (int id : entries) {
+        if (id < -999999999)
+            width = 11;
+    }
+    out << "CMBLOCK, " << name.CStr() << ", " << entity << ", " << entries.Count() << "\n(8i" << width << ")\n";
+    for (int i = 0; i < entries.Count(); ++i) {
+        out << std::setw(width) << entries[i];
+        if (i % 8 == 7 || i + 1 == entries.Count())
             out << "\n";
     }
     out << std::flush;
@@ -158,8 +166,7 @@ void AnsysDeckWriter::WriteContactSurfaceComponents()
             continue;
         List<int> members;
         set.GetData(members, true);
-        out << "CMBLOCK, " << set.name.CStr() << ", NODE, " << members.Count() << "\n(8i10)\n";
-        WriteNodeList(members);
+        WriteComponentBlock(set.name, "NODE", members);
         // Every set starts from the defaults: one set's values never pass on to the next.
         auto value = [&set](const char* name, int fallback) {
             return set.attrs && set.attrs->Has(name) ? set.attrs->GetInt(name) : fallback;

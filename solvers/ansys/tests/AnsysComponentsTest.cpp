@@ -170,6 +170,31 @@ TEST(AnsysComponents, ARangeHoldsTheNodesInIt)
     EXPECT_EQ(log.Count("without its terminator"), 0);
 }
 
+// A range to an id of ten digits does not fit ten places with its sign: the
+// block is written in wider fields, and reads back whole.
+TEST(AnsysComponents, RangesToTenDigitIdsReadBack)
+{
+    const std::vector<int> ids{1, 1999999998, 1999999999, 2000000000};
+    FemModel model;
+    std::string nodes;
+    for (int id : ids) {
+        model.AddNode(id, Trivex(1.0, 0.0, 0.0), 0);
+        nodes += "N,R5.3,LOC," + std::to_string(id) + ",1.,0.,0.\n";
+    }
+    List<int> members;
+    for (int id : ids)
+        members.Append(id);
+    model.NodeSet("far").AddMembers(members, false);
+    AnsysOutOptions options;
+    const std::string text = Components(model, options);
+    EXPECT_NE(text.find("CMBLOCK, far, NODE, 3\n(8i11)\n          1 1999999998-2000000000\n"), std::string::npos)
+        << text;
+    DeckDirectory directory;
+    DeckRead read;
+    read.Read(directory, nodes + text);
+    EXPECT_EQ(Sorted(Members(NodeSetNamed(read.model, "far"))), ids) << text;
+}
+
 TEST(AnsysComponents, Writing)
 {
     FemModel model;
