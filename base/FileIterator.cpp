@@ -575,10 +575,16 @@ void FileIterator::NextRawLine()
 }
 
 FileIterator::NumValuesExc::NumValuesExc(const String& line, const String& inputName, int lineNumber)
+    : NumValuesExc(line, inputName, lineNumber, "a line lacks a field")
+{
+}
+
+FileIterator::NumValuesExc::NumValuesExc(const String& line, const String& inputName, int lineNumber,
+                                         const String& problem)
     : ExceptBase(0, line,
                  inputName.IsEmpty()
-                     ? String::FormatUnbounded("line %d: a line lacks a field: %s", lineNumber, line.CStr()).CStr()
-                     : String::FormatUnbounded("%s, line %d: a line lacks a field: %s", inputName.CStr(), lineNumber,
+                     ? String::FormatUnbounded("line %d: %s: %s", lineNumber, problem.CStr(), line.CStr()).CStr()
+                     : String::FormatUnbounded("%s, line %d: %s: %s", inputName.CStr(), lineNumber, problem.CStr(),
                                                line.CStr()).CStr()),
       line(line), lineNumber(lineNumber)
 {

@@ -29,6 +29,10 @@ public:
         /// The same, with the input's name (when not empty) and the line's
         /// number (from 1) in front, so the user can find the line.
         NumValuesExc(const String& line, const String& inputName, int lineNumber);
+        /// The same for a line whose fields are there but do not hold what
+        /// they must: the problem ("corner 3 given twice") is said in place
+        /// of "a line lacks a field".
+        NumValuesExc(const String& line, const String& inputName, int lineNumber, const String& problem);
         String line;          ///< raw text of the line
         int lineNumber = 0;   ///< number of the line in its input; 0 when unknown
     };

@@ -223,13 +223,14 @@ void VolumeMesh::ReadRegionFile()
         return;
     }
     ZTools::FileIterator lines(in);
-    auto fail = [&lines, &path]() {
-        throw ZTools::FileIterator::NumValuesExc(
-            String::Format("%s, line %d: %s", path.CStr(), lines.LineNumber(), lines.Line()));
+    // Every refusal names the file, the line and what is wrong with it.
+    auto refuse = [&path](int lineNumber, const String& line, const String& problem) {
+        throw ZTools::FileIterator::NumValuesExc(line, path, lineNumber, problem);
     };
+    auto fail = [&lines, &refuse](const String& problem) { refuse(lines.LineNumber(), lines.Line(), problem); };
     auto field = [&lines, &fail](int index) -> String& {
         if (index >= lines.Peek())
-            fail();
+            fail("a line lacks a field");
         return lines.Field(index);
     };
 
@@ -244,29 +245,27 @@ void VolumeMesh::ReadRegionFile()
         } else if (keyword == "NODE:") {
             int id = 0;
             if (!ZTools::ParseInt(field(1).CStr(), id))
-                fail();
+                fail("the node's id is not a whole number");
             Trivex position;
             if (encoded) {
                 if (!DecodeRegionPoint(field(5).CStr(), position))
-                    fail();
+                    fail("the node's coded position cannot be read");
             } else {
                 for (int axis = 0; axis < 3; ++axis)
                     if (!ZTools::ParseDouble(field(2 + axis).CStr(), position[axis]))
-                        fail();
+                        fail("a coordinate is not a number");
             }
             if (!RegionPointFits(position))
-                throw ZTools::FileIterator::NumValuesExc(
-                    String::Format("%s, line %d: %s (a coordinate beyond %g or not a number)", path.CStr(),
-                                   lines.LineNumber(), lines.Line(), kLargestRegionCoordinate));
+                fail(String::Format("a coordinate beyond %g or not a number", kLargestRegionCoordinate));
             nodes.Append({id, position});
             nodeIds.Set(id, 0);
         } else if (keyword == "FACE:") {
             RegionFileFace face;
             if (!ZTools::ParseInt(field(1).CStr(), face.count) || (face.count != 3 && face.count != 4))
-                fail();
+                fail("a face has 3 or 4 corners");
             for (int i = 0; i < face.count; ++i)
                 if (!ZTools::ParseInt(field(2 + i).CStr(), face.ids[i]))
-                    fail();
+                    fail("a corner's id is not a whole number");
             face.lineNumber = lines.LineNumber();
             face.line = lines.Line();
             regionFaces.Append(face);
@@ -276,21 +275,17 @@ void VolumeMesh::ReadRegionFile()
     for (const RegionFileFace& face : regionFaces) {
         for (int i = 0; i < face.count; ++i)
             if (!nodeIds.Contains(face.ids[i]))
-                throw ZTools::FileIterator::NumValuesExc(
-                    String::Format("%s, line %d: %s", path.CStr(), face.lineNumber, face.line.CStr()));
+                refuse(face.lineNumber, face.line,
+                       String::Format("corner %d is no node of the file", face.ids[i]));
         // A corner given twice makes a face with a side of no length, which
         // the front cannot hold.
         for (int i = 0; i < face.count; ++i)
             for (int j = i + 1; j < face.count; ++j)
                 if (face.ids[i] == face.ids[j])
-                    throw ZTools::FileIterator::NumValuesExc(String::Format(
-                        "%s, line %d: %s (corner %d given twice)", path.CStr(), face.lineNumber, face.line.CStr(),
-                        face.ids[i]));
+                    refuse(face.lineNumber, face.line, String::Format("corner %d given twice", face.ids[i]));
         const FaceKey key = KeyOf(face.count, face.ids);
         if (const int* other = lineOfKey.Find(key))
-            throw ZTools::FileIterator::NumValuesExc(
-                String::Format("%s, line %d: %s (the corners of line %d again)", path.CStr(), face.lineNumber,
-                               face.line.CStr(), *other));
+            refuse(face.lineNumber, face.line, String::Format("the corners of line %d again", *other));
         lineOfKey.Set(key, face.lineNumber);
     }
 

@@ -125,37 +125,44 @@ TEST(VolumeMeshRegion, PlainRegionFileReadsTheDecimals)
 
 TEST(VolumeMeshRegion, BadRegionLinesThrowAndLeaveTheMesherEmpty)
 {
+    // Each refusal names the file, the line's number and text, and what is
+    // wrong with the line: a bad value is not reported as a field missing.
     struct BadFile {
         const char* why;
         const char* text;
+        int lineNumber;
         const char* line;
+        const char* problem;
     };
+    const char* const kTooFar = "a coordinate beyond 1e+300 or not a number";
     const BadFile table[] = {
-        {"five corners", "NODE: 1 0 0 0\nFACE: 5 1 1 1 1 1\n", "FACE: 5 1 1 1 1 1"},
-        {"two corners", "NODE: 1 0 0 0\nFACE: 2 1 1\n", "FACE: 2 1 1"},
-        {"ids missing", "NODE: 1 0 0 0\nFACE: 4 1 1 1\n", "FACE: 4 1 1 1"},
-        {"unknown node", "NODE: 1 0 0 0\nNODE: 2 1 0 0\nFACE: 3 1 2 7\n", "FACE: 3 1 2 7"},
-        {"a face on both sides", "NODE: 1 0 0 0\nNODE: 2 1 0 0\nNODE: 3 0 1 0\nFACE: 3 1 2 3\nFACE: 3 3 2 1\n",
-         "FACE: 3 3 2 1"},
-        {"a corner twice", "NODE: 1 0 0 0\nNODE: 2 1 0 0\nNODE: 3 0 1 0\nFACE: 3 1 2 3\nFACE: 3 1 3 3\n",
-         "FACE: 3 1 3 3 (corner 3 given twice)"},
-        {"a quadrilateral's corner twice",
-         "NODE: 1 0 0 0\nNODE: 2 1 0 0\nNODE: 3 0 1 0\nFACE: 4 1 2 3 1\n", "FACE: 4 1 2 3 1 (corner 1 given twice)"},
-        {"no id", "NODE:\n", "NODE:"},
-        {"bad id", "NODE: x 0 0 0\n", "NODE: x 0 0 0"},
-        {"missing coordinate", "NODE: 1 0 0\n", "NODE: 1 0 0"},
-        {"bad coordinate", "NODE: 1 0 zero 0\n", "NODE: 1 0 zero 0"},
-        {"infinite coordinate", "NODE: 1 0 0 inf\n", "NODE: 1 0 0 inf (a coordinate beyond 1e+300 or not a number)"},
-        {"coordinate not a number", "NODE: 1 0 nan 0\n", "NODE: 1 0 nan 0 (a coordinate beyond 1e+300 or not a number)"},
-        {"coordinate past the largest", "NODE: 1 1e300 0 -1e300\nNODE: 2 -1e308 0 0\n",
-         "NODE: 2 -1e308 0 0 (a coordinate beyond 1e+300 or not a number)"},
-        {"missing code", "ENCODE:\nNODE: 1 0 0 0\n", "NODE: 1 0 0 0"},
-        {"short code", "ENCODE:\nNODE: 1 0 0 0 zzzzz\n", "NODE: 1 0 0 0 zzzzz"},
-        {"bad code digit", "ENCODE:\nNODE: 1 0 0 0 zzzzz~!!!!\n", "NODE: 1 0 0 0 zzzzz~!!!!"},
-        {"code of an infinity", "ENCODE:\nNODE: 1 0 0 0 zzzzzJ+*F<\n",
-         "NODE: 1 0 0 0 zzzzzJ+*F< (a coordinate beyond 1e+300 or not a number)"},
-        {"code of a NaN", "ENCODE:\nNODE: 1 0 0 0 zJ+s!Dzzzz\n",
-         "NODE: 1 0 0 0 zJ+s!Dzzzz (a coordinate beyond 1e+300 or not a number)"},
+        {"five corners", "NODE: 1 0 0 0\nFACE: 5 1 1 1 1 1\n", 2, "FACE: 5 1 1 1 1 1", "a face has 3 or 4 corners"},
+        {"two corners", "NODE: 1 0 0 0\nFACE: 2 1 1\n", 2, "FACE: 2 1 1", "a face has 3 or 4 corners"},
+        {"ids missing", "NODE: 1 0 0 0\nFACE: 4 1 1 1\n", 2, "FACE: 4 1 1 1", "a line lacks a field"},
+        {"bad corner id", "NODE: 1 0 0 0\nFACE: 3 1 b 1\n", 2, "FACE: 3 1 b 1", "a corner's id is not a whole number"},
+        {"unknown node", "NODE: 1 0 0 0\nNODE: 2 1 0 0\nFACE: 3 1 2 7\n", 3, "FACE: 3 1 2 7",
+         "corner 7 is no node of the file"},
+        {"a face on both sides", "NODE: 1 0 0 0\nNODE: 2 1 0 0\nNODE: 3 0 1 0\nFACE: 3 1 2 3\nFACE: 3 3 2 1\n", 5,
+         "FACE: 3 3 2 1", "the corners of line 4 again"},
+        {"a corner twice", "NODE: 1 0 0 0\nNODE: 2 1 0 0\nNODE: 3 0 1 0\nFACE: 3 1 2 3\nFACE: 3 1 3 3\n", 5,
+         "FACE: 3 1 3 3", "corner 3 given twice"},
+        {"a quadrilateral's corner twice", "NODE: 1 0 0 0\nNODE: 2 1 0 0\nNODE: 3 0 1 0\nFACE: 4 1 2 3 1\n", 4,
+         "FACE: 4 1 2 3 1", "corner 1 given twice"},
+        {"no id", "NODE:\n", 1, "NODE:", "a line lacks a field"},
+        {"bad id", "NODE: x 0 0 0\n", 1, "NODE: x 0 0 0", "the node's id is not a whole number"},
+        {"missing coordinate", "NODE: 1 0 0\n", 1, "NODE: 1 0 0", "a line lacks a field"},
+        {"bad coordinate", "NODE: 1 0 zero 0\n", 1, "NODE: 1 0 zero 0", "a coordinate is not a number"},
+        {"infinite coordinate", "NODE: 1 0 0 inf\n", 1, "NODE: 1 0 0 inf", kTooFar},
+        {"coordinate not a number", "NODE: 1 0 nan 0\n", 1, "NODE: 1 0 nan 0", kTooFar},
+        {"coordinate past the largest", "NODE: 1 1e300 0 -1e300\nNODE: 2 -1e308 0 0\n", 2, "NODE: 2 -1e308 0 0",
+         kTooFar},
+        {"missing code", "ENCODE:\nNODE: 1 0 0 0\n", 2, "NODE: 1 0 0 0", "a line lacks a field"},
+        {"short code", "ENCODE:\nNODE: 1 0 0 0 zzzzz\n", 2, "NODE: 1 0 0 0 zzzzz",
+         "the node's coded position cannot be read"},
+        {"bad code digit", "ENCODE:\nNODE: 1 0 0 0 zzzzz~!!!!\n", 2, "NODE: 1 0 0 0 zzzzz~!!!!",
+         "the node's coded position cannot be read"},
+        {"code of an infinity", "ENCODE:\nNODE: 1 0 0 0 zzzzzJ+*F<\n", 2, "NODE: 1 0 0 0 zzzzzJ+*F<", kTooFar},
+        {"code of a NaN", "ENCODE:\nNODE: 1 0 0 0 zJ+s!Dzzzz\n", 2, "NODE: 1 0 0 0 zJ+s!Dzzzz", kTooFar},
     };
     TempDirectory directory;
     for (const BadFile& row : table) {
@@ -169,9 +176,10 @@ TEST(VolumeMeshRegion, BadRegionLinesThrowAndLeaveTheMesherEmpty)
             mesh.LoadRegion(ZTools::FemModel());
             ADD_FAILURE() << "no exception";
         } catch (const ZTools::FileIterator::NumValuesExc& error) {
-            const std::string message = error.line.CStr();
-            EXPECT_NE(message.find(path), std::string::npos) << message;
-            EXPECT_NE(message.find(row.line), std::string::npos) << message;
+            EXPECT_EQ(std::string(error.what()),
+                      path + ", line " + std::to_string(row.lineNumber) + ": " + row.problem + ": " + row.line);
+            EXPECT_STREQ(error.line.CStr(), row.line);
+            EXPECT_EQ(error.lineNumber, row.lineNumber);
         }
         EXPECT_EQ(mesh.vertices.Count(), 0);
         EXPECT_EQ(mesh.faces.Count(), 0);
