@@ -7,7 +7,6 @@
 #include "femodel/FemModel.h"
 
 #include <algorithm>
-#include <climits>
 #include <iterator>
 #include <stdexcept>
 
@@ -31,17 +30,6 @@ const ElemClass* ClassWithFace(Fem::ElemType type, int localFace)
 }
 
 } // namespace
-
-int FaceCode(int elemId, int localFace)
-{
-    // Checked before multiplying: a code that wrapped around would name
-    // another element, and a negative one does not decode.
-    if (elemId < 0 || elemId > (INT_MAX - 9) / 10)
-        throw ZTools::LookupError(String::Format("element id %d cannot be coded as a face", elemId).CStr());
-    if (localFace < 0 || localFace > 9)
-        throw ZTools::LookupError(String::Format("face index %d cannot be coded", localFace).CStr());
-    return elemId * 10 + localFace;
-}
 
 const ElemClass* SolidElemClassOf(Fem::ElemType type)
 {

@@ -1,21 +1,11 @@
 #pragma once
+#include "base/FaceCode.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemType.h"
 #include "femodel/SurfElemClass.h"
 
 namespace ZTools {
 namespace Fem {
-
-// Face codes: an element face is named by element id × 10 + the index of the
-// face in its element class's face table.
-
-/// The face code of a face; throws std::out_of_range for an element id that
-/// is negative or too large for a code, and for a face index outside 0 to 9.
-int FaceCode(int elemId, int localFace);
-/// The element id of a face code.
-inline int FaceCodeElem(int code) { return code / 10; }
-/// The local face index of a face code.
-inline int FaceCodeFace(int code) { return code % 10; }
 
 /// The class of a solid or planar type code (0 to 11), or null.
 const ElemClass* SolidElemClassOf(Fem::ElemType type);

@@ -1,5 +1,6 @@
 #include "geometry/ExteriorFaces.h"
 
+#include "base/FaceCode.h"
 #include "geometry/ElemTopology.h"
 
 #include <utility>
@@ -62,11 +63,16 @@ void ExteriorFaces::AddFace(int element, const List<int>& nodes, const int* row,
         const int index = *existing;
         faceNodes.Remove(index);
         faceCodes.Remove(index);
+        faceElements.Remove(index);
         faceIndexByKey.Remove(key);
         return;
     }
     faceIndexByKey.Set(key, nextFaceIndex);
-    faceCodes.Set(nextFaceIndex, 10 * element + localFace);
+    // An element whose id is too large for a face code still has its faces.
+    int code = -1;
+    Fem::TryFaceCode(element, localFace, code);
+    faceCodes.Set(nextFaceIndex, code);
+    faceElements.Set(nextFaceIndex, element);
     faceNodes.Set(nextFaceIndex, record);
     ++nextFaceIndex;
 }

@@ -63,8 +63,11 @@ public:
     bool edgesBuilt = false;
     Dict<FaceKey, int> faceIndexByKey;
     Dict<int, FaceRecord> faceNodes;
-    /// Face index -> element id x 10 + local face index.
+    /// Face index -> element id x 10 + local face index, -1 for an element
+    /// whose id is too large for a face code.
     Dict<int, int> faceCodes;
+    /// Face index -> element id.
+    Dict<int, int> faceElements;
     Dict<EdgeKey, int> edgeCounts;
     Dict<EdgeKey, int> edges;
     int nextFaceIndex = 0;

@@ -4,6 +4,7 @@
 #include "transforms/SubmodelMerger.h"
 
 #include "base/Assert.h"
+#include "base/FaceCode.h"
 #include "femodel/FemWarning.h"
 #include "transforms/SubmodelDetail.h"
 
@@ -126,8 +127,8 @@ int SubmodelMerger::TranslateElem(int id) const
 
 int SubmodelMerger::TranslateFace(int code) const
 {
-    const int elem = TranslateElem(code / 10);
-    return elem < 0 ? -1 : elem * 10 + code % 10;
+    int merged = -1;
+    return Fem::TryFaceCode(TranslateElem(code / 10), code % 10, merged) ? merged : -1;
 }
 
 int SubmodelMerger::CopyBoundCond(FemModel& merged, const BoundCond& condition)

@@ -1,5 +1,7 @@
 #include "fracture/integrals/FrontLoads.h"
 
+#include "base/FaceCode.h"
+
 #include "femodel/ElemClass.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
@@ -66,7 +68,7 @@ bool CrackFaceLoads(const List<int>& faceNodes, int loadStep, int subStep, FemMo
     const FemModel::CrackFace* face = model.FindCrackFace(faceNodes);
     if (!face || loadStep < 0 || loadStep >= model.loadSteps.Count())
         return false;
-    const int faceCode = face->elemId * 10 + face->localFace;
+    const int faceCode = Fem::FaceCode(face->elemId, face->localFace);
     const FemModel::LoadStep& step = model.loadSteps[loadStep];
     Trivex sum[8];
     bool found = false;

@@ -39,6 +39,26 @@ TEST(ExteriorFaces, OneTetrahedronKeepsAllFaces)
     EXPECT_EQ(second.nodes[3], -1);
 }
 
+TEST(ExteriorFaces, AnElementTooLargeForFaceCodesKeepsItsFacesAndItsId)
+{
+    // Element id × 10 + face (0 to 9) fits an int up to element 214748363:
+    // the faces of a larger one stay, with their element, and no code that
+    // would name another element's face.
+    ExteriorFaces faces;
+    faces.AddTet(214748363, {10, 11, 12, 13});
+    faces.AddTet(214748364, {20, 21, 22, 23});
+    faces.AddTet(2147483647, {30, 31, 32, 33});
+    EXPECT_EQ(faces.faceNodes.Count(), 12);
+    for (int index = 0; index < 12; ++index) {
+        const int element = index < 4 ? 214748363 : index < 8 ? 214748364 : 2147483647;
+        EXPECT_EQ(faces.faceElements.Get(index), element);
+        EXPECT_EQ(faces.faceCodes.Get(index), index < 4 ? 2147483630 + index : -1);
+    }
+    faces.AddTet(9, {31, 30, 32, 34});   // shares the last element's first face
+    EXPECT_FALSE(faces.faceElements.Contains(8));
+    EXPECT_FALSE(faces.faceCodes.Contains(8));
+}
+
 TEST(ExteriorFaces, SharedFaceCancels)
 {
     ExteriorFaces faces;

@@ -700,7 +700,7 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
                     common &= flags[corners[k]];
                 if ((common & CrackSideA) && (common & CrackSideB))
                     continue;
-                const int key = elem.id * 10 + f;
+                const int key = Fem::FaceCode(elem.id, f);
                 const int* faceNodes = quadratic.FaceNodes(f);
                 const int faceNodeCount = quadratic.FaceNodeCount(f);
                 const auto enterSide = [&](Dict<int, int>& keys, Dict<int, List<int>>& cornerLists,

@@ -1,5 +1,7 @@
 #include "mesher/frontend/CrackRegion3D.h"
 
+#include "base/FaceCode.h"
+
 #include <algorithm>
 
 namespace Msh3D {
@@ -88,9 +90,9 @@ void CrackRegion3D::BuildFromBoundary(Dict<int, UPair<int>>& faceCodes)
         const bool retained = MeshBound->RetainedFaces().Contains(entry.key);
         const int first = NextFaceId;
         const UPair<int> code{first, corners.Count() == 4 ? first + 1 : -1};
-        faceCodes.Set(owners.firstOwner * 10 + owners.firstLocal, code);
+        faceCodes.Set(ZTools::Fem::FaceCode(owners.firstOwner, owners.firstLocal), code);
         if (owners.secondOwner >= 0)
-            faceCodes.Set(owners.secondOwner * 10 + owners.secondLocal, code);
+            faceCodes.Set(ZTools::Fem::FaceCode(owners.secondOwner, owners.secondLocal), code);
 
         if (corners.Count() == 4) {
             AddSplitQuad(first, first + 1, &corners[0], sides.first, sides.second, retained);

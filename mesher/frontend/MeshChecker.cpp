@@ -276,7 +276,7 @@ List<MeshChecker::ExteriorFace> MeshChecker::CollectExteriorFaces() const
     List<ExteriorFace> faces;
     for (const auto& entry : collector.faceNodes) {
         ExteriorFace face;
-        face.element = collector.faceCodes.Get(entry.key) / 10;
+        face.element = collector.faceElements.Get(entry.key);
         face.cornerCount = entry.value.Count();
         for (int k = 0; k < face.cornerCount; ++k)
             face.corners[k] = entry.value.nodes[k];

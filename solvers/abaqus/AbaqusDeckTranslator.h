@@ -352,6 +352,11 @@ public:
     /// Turns the deck's face numbers of the solid-face surface sets into the
     /// element classes' local face indices.
     void ConvertSurfaceFaces();
+    /// Adds the face (0 to 9) of each element to the face set; the elements
+    /// whose ids are too large for a face code are passed over, with one
+    /// warning that says how many of the element set's were, and for what.
+    static void AddElementFaces(FemModel::Set& faces, const List<int>& elements, int face, const char* what,
+                                const String& elemSetName);
 
     // Contact and other model-data keywords.
 

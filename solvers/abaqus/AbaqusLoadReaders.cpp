@@ -1,6 +1,7 @@
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
 #include "solvers/abaqus/AbaqusReadSupport.h"
 
+#include "base/FaceCode.h"
 #include "base/Logger.h"
 #include "femodel/CrackSetNames.h"
 
@@ -287,11 +288,7 @@ void AbaqusDeckTranslator::ReadDload()
             if (!made) {
                 const String faceSetName = currentModel->surfSetIds.Contains(setName) ? setName + "_" + label : setName;
                 FemModel::Set& faces = currentModel->AddSurfSet(faceSetName);
-                for (int e = 0; e < elements.Count(); ++e) {
-                    int code = 0;
-                    if (MakeFaceCode(elements[e], face, code))
-                        faces.AddMember(code);
-                }
+                AddElementFaces(faces, elements, face, String::Format("*DLOAD %s", label.CStr()).CStr(), setName);
                 faceSetId = faces.id;
                 dloadFaceSets.Set(key, faceSetId);
             }

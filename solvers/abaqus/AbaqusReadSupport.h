@@ -28,17 +28,6 @@ inline bool StartsWithDigit(const String& text)
     return text.CStr()[0] >= '0' && text.CStr()[0] <= '9';
 }
 
-/// The face code element × 10 + face; false when the face number has more
-/// than one digit or the code does not fit, so that no code of another
-/// element results.
-inline bool MakeFaceCode(int elemId, int face, int& code)
-{
-    if (face < 0 || face > 9 || elemId < 0 || elemId > (2147483647 - 9) / 10)
-        return false;
-    code = elemId * 10 + face;
-    return true;
-}
-
 /// Values of one degree of freedom of a load keyword: node keys and node-set
 /// keys kept apart, sets in the order first met.
 struct DofTable {

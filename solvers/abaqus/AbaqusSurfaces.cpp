@@ -2,6 +2,7 @@
 #include "solvers/abaqus/AbaqusFaceLabels.h"
 #include "solvers/abaqus/AbaqusReadSupport.h"
 
+#include "base/FaceCode.h"
 #include "base/Logger.h"
 #include "base/NumberText.h"
 
@@ -254,7 +255,7 @@ void AbaqusDeckTranslator::MapElementSurface(const String& name, bool byNames,
             if (letter != 'S' && letter != 'E')
                 continue;
             int code = 0;
-            if (!MakeFaceCode(LeadingInt(pairs[i].first), LabelNumber(label), code)) {
+            if (!Fem::TryFaceCode(LeadingInt(pairs[i].first), LabelNumber(label), code)) {
                 Logger::Instance().Warning(Translated("Surface %s: face %s of element %s ignored"), name.CStr(),
                                            label.CStr(), pairs[i].first.CStr());
                 continue;
@@ -316,11 +317,7 @@ void AbaqusDeckTranslator::MapElementSurface(const String& name, bool byNames,
         List<int> elements;
         currentModel->elemSets.Get(*elemSetId).GetData(elements, true);
         FemModel::Set& set = currentModel->AddSurfSet(pairs[i].first);
-        for (int e = 0; e < elements.Count(); ++e) {
-            int code = 0;
-            if (MakeFaceCode(elements[e], face, code))
-                set.AddMember(code);
-        }
+        AddElementFaces(set, elements, face, String::Format("Surface %s", name.CStr()).CStr(), pairs[i].first);
         if (face < 0 || face > 9)
             Logger::Instance().Warning(Translated("Surface %s: face %s of element set %s ignored"), name.CStr(),
                                        label.CStr(), pairs[i].first.CStr());
@@ -370,6 +367,23 @@ void AbaqusDeckTranslator::ResolveSurfaceName(String& name)
         Logger::Instance().Warning(Translated("Surface %s not defined; check case and/or spelling"), name.CStr());
         Logger::Instance().Warning("%s", "Or surface might be used before it is defined");
     }
+}
+
+void AbaqusDeckTranslator::AddElementFaces(FemModel::Set& faces, const List<int>& elements, int face, const char* what,
+                                           const String& elemSetName)
+{
+    int passed = 0;
+    for (int e = 0; e < elements.Count(); ++e) {
+        int code = 0;
+        if (Fem::TryFaceCode(elements[e], face, code))
+            faces.AddMember(code);
+        else if (!Fem::HasFaceCodes(elements[e]))
+            ++passed;
+    }
+    if (passed > 0)
+        Logger::Instance().Warning(
+            Translated("%s: %d elements of set %s have ids above %d, which name no face; their faces ignored"), what,
+            passed, elemSetName.CStr(), Fem::kLargestFaceCodeElem);
 }
 
 void AbaqusDeckTranslator::ConvertSurfaceFaces()

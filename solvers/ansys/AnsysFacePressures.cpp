@@ -1,4 +1,6 @@
 #include "solvers/ansys/AnsysDeckTranslator.h"
+
+#include "base/FaceCode.h"
 #include "solvers/ansys/AnsysDeckWriter.h"
 
 #include "femodel/FemWarning.h"
@@ -93,8 +95,9 @@ List<int> TargetFaces(const FemModel& model, const FemModel::BoundCond& conditio
         bool inside = true;
         for (int c = 0; c < face.cornerCount; ++c)
             inside = inside && members.Contains(face.corners[c]);
-        if (inside)
-            faces.Append(face.elemId * 10 + face.localFace);
+        int code = 0;
+        if (inside && Fem::TryFaceCode(face.elemId, face.localFace, code))
+            faces.Append(code);
     }
     return faces;
 }

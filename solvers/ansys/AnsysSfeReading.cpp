@@ -1,6 +1,7 @@
 #include "solvers/ansys/AnsysBlockFormat.h"
 #include "solvers/ansys/AnsysDeckTranslator.h"
 
+#include "base/FaceCode.h"
 #include "base/NumberText.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
@@ -163,10 +164,15 @@ Dict<String, int> AnsysDeckTranslator::ExteriorFaceMap() const
     Dict<String, int> map;
     for (const auto entry : faces) {
         const FemModel::Face& face = entry.value;
+        // An element whose faces have no code takes no pressure: its code
+        // would name another element's face.
+        int code = 0;
+        if (!Fem::TryFaceCode(face.elemId, face.localFace, code))
+            continue;
         List<int> corners;
         for (int c = 0; c < face.cornerCount; ++c)
             corners.Append(face.corners[c]);
-        map.Set(AnsysFaceMapKey(corners), face.elemId * 10 + face.localFace);
+        map.Set(AnsysFaceMapKey(corners), code);
     }
     return map;
 }

@@ -1,5 +1,7 @@
 #include "solvers/ansys/AnsysDeckTranslator.h"
 
+#include "base/FaceCode.h"
+
 #include <algorithm>
 
 namespace ZTools {
@@ -113,8 +115,12 @@ void AnsysDeckTranslator::PressFaces(String& name, const List<FemModel::NativePr
     for (const FemModel::NativePress& entry : entries) {
         if (const FemModel::Elem* solid = model->elems.Find(entry.elemId)) {
             const int localFace = AnsysFaceToLocalFace(solid->type, entry.face);
-            if (localFace >= 0)
-                faces.Set(entry.elemId * 10 + localFace, 1);
+            int code = 0;
+            if (Fem::TryFaceCode(entry.elemId, localFace, code))
+                faces.Set(code, 1);
+            else if (localFace >= 0)
+                FemWarning("Pressure on face %d of element %d ignored: an element id above %d takes no face load",
+                           entry.face, entry.elemId, Fem::kLargestFaceCodeElem);
             continue;
         }
         const FemModel::Elem* native = model->nativeElems.Find(entry.elemId);

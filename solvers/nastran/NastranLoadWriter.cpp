@@ -1,3 +1,4 @@
+#include "base/FaceCode.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 #include "solvers/nastran/NastranDeckWriter.h"
@@ -260,8 +261,11 @@ List<int> NastranDeckWriter::ExteriorFacesIn(const FemModel::Set& set)
     if (!exteriorFacesBuilt) {
         FemModel::FaceTable faces;
         model.CollectExteriorFaces(faces);
-        for (const auto entry : faces)
-            exteriorFaceCodes.Set(entry.value.elemId * 10 + entry.value.localFace, 0);
+        for (const auto entry : faces) {
+            int code = 0;
+            if (Fem::TryFaceCode(entry.value.elemId, entry.value.localFace, code))
+                exteriorFaceCodes.Set(code, 0);
+        }
         exteriorFacesBuilt = true;
     }
     List<int> codes;

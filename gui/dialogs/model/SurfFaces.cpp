@@ -371,7 +371,8 @@ void SurfFaces::SelectFaceCodes(const List<int>& codes)
 {
     Dict<int, int> byCode;
     for (int f = 0; f < faces.Count(); ++f)
-        byCode.Set(faces[f].faceCode, f);
+        if (faces[f].faceCode >= 0)
+            byCode.Set(faces[f].faceCode, f);
     List<int> noted;
     for (int code : codes)
         if (const int* f = byCode.Find(code)) {
@@ -389,7 +390,7 @@ void SurfFaces::SelectedFaceCodes(List<int>& out) const
 {
     out.Clear();
     for (const Face& face : faces)
-        if (face.count > 0)
+        if (face.count > 0 && face.faceCode >= 0)
             out.Append(face.faceCode);
 }
 

@@ -155,8 +155,8 @@ void CropModelDisp::Rebuild()
     exteriorFaces = std::move(faces);
 
     boundaryElements.Clear();
-    for (const auto& entry : exteriorFaces->faceCodes) {
-        const int elemId = entry.value / 10;
+    for (const auto& entry : exteriorFaces->faceElements) {
+        const int elemId = entry.value;
         if (boundaryElements.Contains(elemId))
             continue;
         const FemModel::Elem& elem = model->elems.Get(elemId);
@@ -249,7 +249,7 @@ void CropModelDisp::Preview(const ZCore::CropperDisp& cropper)
         DrawReferenceMarker();
         display->PushGroup(kBoundaryGroup);
         for (const auto& entry : exteriorFaces->faceNodes) {
-            const int elemId = exteriorFaces->faceCodes.Get(entry.key) / 10;
+            const int elemId = exteriorFaces->faceElements.Get(entry.key);
             if (showElementEdges) {
                 const int count = entry.value.Count();
                 for (int k = 0; k < count; ++k)
@@ -386,17 +386,15 @@ int CropModelDisp::PickElement(const Trivex& start, const Trivex& end, double st
                     max[axis] = std::max(max[axis], p[axis]);
                 }
             }
-            const int code = exteriorFaces->faceCodes.Get(entry.key);
-            faceBoxMin->Set(code, min);
-            faceBoxMax->Set(code, max);
+            faceBoxMin->Set(entry.key, min);
+            faceBoxMax->Set(entry.key, max);
         }
     }
     double best = 2.0;
-    int bestCode = -1;
+    int bestElement = -1;
     for (const auto& entry : exteriorFaces->faceNodes) {
-        const int code = exteriorFaces->faceCodes.Get(entry.key);
-        const Trivex& min = faceBoxMin->Get(code);
-        const Trivex& max = faceBoxMax->Get(code);
+        const Trivex& min = faceBoxMin->Get(entry.key);
+        const Trivex& max = faceBoxMax->Get(entry.key);
         bool overlaps = true;
         for (int axis = 0; axis < 3; ++axis)
             overlaps = overlaps && min[axis] <= high[axis] && max[axis] >= low[axis];
@@ -426,7 +424,7 @@ int CropModelDisp::PickElement(const Trivex& start, const Trivex& end, double st
         if (!ZTools::PlanarGeometry::PointInPolygon(Vec2D(hit[u], hit[v]), count, polygon, 0.0))
             continue;
         best = tau;
-        bestCode = code;
+        bestElement = exteriorFaces->faceElements.Get(entry.key);
     }
-    return bestCode < 0 ? -1 : bestCode / 10;
+    return bestElement;
 }

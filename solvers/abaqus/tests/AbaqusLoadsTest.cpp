@@ -121,6 +121,37 @@ TEST(AbaqusLoads, ConcentratedElementAndSurfaceLoadsReadAndWritten)
     EXPECT_EQ(lines[LineIndex(lines, "SURF1, CS, " + R(4.0)) - 1], "*Dsecurrent ");
 }
 
+// A face is coded as element id × 10 + face: the faces of an element whose id
+// is above 214748363 cannot be named. A pressure or a surface on a set holding
+// such elements keeps the faces of the others and says how many it left out,
+// where before the load lost them without a word.
+TEST(AbaqusLoads, FacesOfElementsTooLargeForAFaceCodeAreLeftOutAndSaidSo)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "large.inp",
+                  "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n"
+                  "8, 0, 1, 1\n9, 0, 0, 2\n10, 1, 0, 2\n11, 1, 1, 2\n12, 0, 1, 2\n"
+                  "*Element, type=C3D8, elset=BOTH\n214748363, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                  "300000000, 5, 6, 7, 8, 9, 10, 11, 12\n"
+                  "*Material, name=Steel\n*Elastic\n200000., 0.3\n*Solid Section, elset=BOTH, material=Steel\n"
+                  "*Surface, name=SIDES, type=ELEMENT\nBOTH, S3\n"
+                  "*Step\n*Static\n*Dload\nBOTH, P2, 5.0\n*End Step\n");
+    LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "large.inp").c_str(), 0, 0)) << AllLogged(log);
+    const auto pressures = Conditions(model, 10);
+    ASSERT_EQ(pressures.size(), 1u);
+    List<int> codes;
+    model.surfSets.Get(pressures[0]->targetId).GetData(codes, true);
+    EXPECT_EQ(std::vector<int>(codes.begin(), codes.end()), std::vector<int>{2147483633});   // S2 of a brick is 3
+    EXPECT_TRUE(Logged(log, "*DLOAD P2: 1 elements of set BOTH have ids above 214748363, which name no face; their "
+                            "faces ignored"))
+        << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "Surface SIDES: 1 elements of set BOTH have ids above 214748363, which name no face; "
+                            "their faces ignored"))
+        << AllLogged(log);
+}
+
 // A body load on an element number names the element again when written: the
 // set the reader keeps it on is not part of the written deck.
 TEST(AbaqusLoads, BodyLoadsOnElementNumbersAreWrittenOnTheElements)

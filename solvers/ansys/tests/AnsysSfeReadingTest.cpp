@@ -1,6 +1,9 @@
 #include "solvers/ansys/AnsysDeckWriter.h"
 #include "solvers/ansys/tests/AnsysTestSupport.h"
 
+#include "base/FaceCode.h"
+#include "base/tests/WarningCapture.h"
+
 #include <sstream>
 #include <string>
 #include <utility>
@@ -11,11 +14,12 @@ using namespace ZTools::AnsysTest;
 
 namespace {
 
-// An SFE text read in the solution of a model of one brick (element 7, nodes
-// 1 to 20 or 1 to 8 in model order), quadratic unless told otherwise.
+// An SFE text read in the solution of a model of one brick (element 7 unless
+// told otherwise, nodes 1 to 20 or 1 to 8 in model order), quadratic unless
+// told otherwise.
 struct Pressures {
     explicit Pressures(const std::string& text, int mode = AnsysDeckTranslator::Import,
-                       int type = FemModel::ElemBrick20)
+                       int type = FemModel::ElemBrick20, int elemId = 7)
     {
         read.Open(directory, text);
         const int count = type == FemModel::ElemBrick20 ? 20 : 8;
@@ -24,7 +28,7 @@ struct Pressures {
         List<int> nodes;
         for (int id = 1; id <= count; ++id)
             nodes.Append(id);
-        read.model.AddElem(7, 0, type, nodes);
+        read.model.AddElem(elemId, 0, type, nodes);
         read.translator->stage = 2;
         read.translator->MainPass(mode);
     }
@@ -86,6 +90,31 @@ TEST(AnsysSfeReading, ImportedPressures)
 
     Pressures other("SFE,7,2,CONV,,1\nSFE,7,2,PRES,,5,5,5,5\n");
     EXPECT_EQ(other.Only().value, -5.0);
+}
+
+// A face is coded as element id × 10 + face: an element of a larger id than
+// a code can hold takes no pressure, said so, where its code wrapped around
+// and named another element's face.
+TEST(AnsysSfeReading, AnElementTooLargeForAFaceCodeTakesNoPressureAndSaysSo)
+{
+    for (int id : {Fem::kLargestFaceCodeElem, Fem::kLargestFaceCodeElem + 1, 2147483647}) {
+        SCOPED_TRACE(id);
+        const bool coded = id <= Fem::kLargestFaceCodeElem;
+        WarningCapture warnings;
+        Pressures read(String::Format("SFE,%d,2,PRES,,5,5,5,5\n", id).CStr(), AnsysDeckTranslator::Import,
+                       FemModel::ElemBrick20, id);
+        const FemModel::BoundCond& condition = read.Only();
+        List<int> faces;
+        read.read.model.surfSets.Get(condition.targetId).GetData(faces, true);
+        EXPECT_EQ(faces.Count(), coded ? 1 : 0);
+        if (coded) {
+            EXPECT_EQ(Fem::FaceCodeElem(faces[0]), id);
+        }
+        bool said = false;
+        for (const std::string& message : warnings.Messages())
+            said = said || message.find(String::Format("element %d ignored", id).CStr()) != std::string::npos;
+        EXPECT_EQ(said, !coded);
+    }
 }
 
 // An SFEBLOCK whose head is not read as a pressure block (its label is not

@@ -152,6 +152,16 @@ TEST(CropModelDisp, APickReturnsTheNearerElementOrNone)
     };
     for (const Row& row : rows)
         EXPECT_EQ(crop.PickElement(row.start, row.end, 0.01, 0.01), row.expected);
+
+    // An element whose id is too large for a face code is picked as itself.
+    FemModel large;
+    for (const auto entry : model.nodes)
+        large.AddNode(entry.key, entry.value.position, 0);
+    large.AddElem(5, model.elems.Get(size.Elem(0, 0, 0)));
+    large.AddElem(300000000, model.elems.Get(size.Elem(0, 0, 1)));
+    CropModelDisp largeCrop(&large);
+    EXPECT_EQ(largeCrop.PickElement(rows[0].start, rows[0].end, 0.01, 0.01), 300000000);
+    EXPECT_EQ(largeCrop.PickElement(rows[1].start, rows[1].end, 0.01, 0.01), 5);
 }
 
 TEST(CropModelDisp, ReferenceElementsAndPointAreDrawnInTheirGroups)
