@@ -180,6 +180,17 @@ Dict<String, int> AnsysDeckTranslator::ExteriorFaceMap() const
 void AnsysDeckTranslator::ConvertPressures(const List<FemModel::NativePress>& pressures)
 {
     const Dict<String, int> faceMap = ExteriorFaceMap();
+    // A pressure on an element or face the model lacks names nothing to load.
+    for (const FemModel::NativePress& pressure : pressures) {
+        if (const FemModel::Elem* solid = model->elems.Find(pressure.elemId)) {
+            if (AnsysFaceToLocalFace(solid->type, pressure.face) < 0)
+                FemWarning("Pressure on face %d of element %d ignored: the element has no such face", pressure.face,
+                           pressure.elemId);
+        } else if (!model->nativeElems.Contains(pressure.elemId)) {
+            FemWarning("Pressure on face %d of element %d ignored: the model has no such element", pressure.face,
+                       pressure.elemId);
+        }
+    }
     // One table pressure per table name, in the order the names come.
     List<String> tableOrder;
     Dict<String, int> seen;

@@ -117,6 +117,35 @@ TEST(AnsysSfeReading, AnElementTooLargeForAFaceCodeTakesNoPressureAndSaysSo)
     }
 }
 
+// A pressure on an element or a face the model lacks is left out and said so,
+// on the face-set road (equal values) and on the node road (unequal ones).
+TEST(AnsysSfeReading, APressureOnNoElementOrFaceOfTheModelIsSaidSo)
+{
+    struct Case {
+        const char* text;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"SFE,8,2,PRES,,5,5,5,5\n", "Pressure on face 2 of element 8 ignored: the model has no such element"},
+        {"SFE,8,2,PRES,,1,2,3,4\n", "Pressure on face 2 of element 8 ignored: the model has no such element"},
+        {"SFE,7,9,PRES,,5,5,5,5\n", "Pressure on face 9 of element 7 ignored: the element has no such face"},
+        {"SFE,7,9,PRES,,1,2,3,4\n", "Pressure on face 9 of element 7 ignored: the element has no such face"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WarningCapture warnings;
+        Pressures read(c.text);
+        bool said = false;
+        for (const std::string& message : warnings.Messages())
+            said = said || message.find(c.said) != std::string::npos;
+        EXPECT_TRUE(said);
+    }
+    WarningCapture warnings;
+    Pressures fine("SFE,7,2,PRES,,5,5,5,5\n");
+    for (const std::string& message : warnings.Messages())
+        EXPECT_EQ(message.find("ignored"), std::string::npos) << message;
+}
+
 // An SFEBLOCK whose head is not read as a pressure block (its label is not
 // in the label field) leaves its records to the driver; the block still ends
 // at its SFE,END, which is no SFE line of its own, and the SFE lines after
