@@ -395,6 +395,8 @@ void AbaqusDeckTranslator::ConvertSurfaceFaces()
         List<int> codes;
         set.GetData(codes, true);
         List<int> converted;
+        int missing = 0;
+        int firstMissing = 0;
         for (int i = 0; i < codes.Count(); ++i) {
             const int elemId = codes[i] / 10;
             if (const FemModel::Elem* elem = currentModel->elems.Find(elemId)) {
@@ -408,8 +410,14 @@ void AbaqusDeckTranslator::ConvertSurfaceFaces()
                 // The model has no faces of its own for these: the deck's face
                 // number stays, so the face is written back as read.
                 converted.Append(codes[i]);
+            } else if (missing++ == 0) {
+                firstMissing = elemId;
             }
         }
+        if (missing > 0)
+            Logger::Instance().Warning(
+                Translated("Surface set %s: %d faces on elements the model lacks (the first element %d); dropped"),
+                set.name.CStr(), missing, firstMissing);
         set.Clear();
         for (int i = 0; i < converted.Count(); ++i)
             set.AddMember(converted[i], 1);

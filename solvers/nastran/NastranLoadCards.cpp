@@ -370,8 +370,12 @@ void NastranDeckTranslator::OnPressureCard()
             StorePassThroughLine(line);
         return;
     }
-    if (!model.elems.Contains(elemId))
+    if (!model.elems.Contains(elemId)) {
+        Logger::Instance().Warning(
+            TextCatalog::Instance().TranslateC("%s, line %d: %s on element %d ignored: the model has no such element"),
+            stack.TopName().CStr(), stack.Top().CardLineNumber(), name.CStr(), elemId);
         return;
+    }
     double sum = 0.0;
     int given = 0;
     for (int i = 2; i < 6 && i < fields.Count(); ++i) {

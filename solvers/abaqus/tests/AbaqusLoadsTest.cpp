@@ -124,8 +124,9 @@ TEST(AbaqusLoads, ConcentratedElementAndSurfaceLoadsReadAndWritten)
 // A face is coded as element id × 10 + face: the faces of an element whose id
 // is above 214748363 cannot be named. A pressure or a surface on a set holding
 // such elements keeps the faces of the others and says how many it left out,
-// where before the load lost them without a word.
-TEST(AbaqusLoads, FacesOfElementsTooLargeForAFaceCodeAreLeftOutAndSaidSo)
+// where before the load lost them without a word; so does a face on an
+// element the deck does not define.
+TEST(AbaqusLoads, FacesTheModelCannotNameAreLeftOutAndSaidSo)
 {
     TempDirectory dir;
     WriteTextFile(dir / "large.inp",
@@ -134,13 +135,13 @@ TEST(AbaqusLoads, FacesOfElementsTooLargeForAFaceCodeAreLeftOutAndSaidSo)
                   "*Element, type=C3D8, elset=BOTH\n214748363, 1, 2, 3, 4, 5, 6, 7, 8\n"
                   "300000000, 5, 6, 7, 8, 9, 10, 11, 12\n"
                   "*Material, name=Steel\n*Elastic\n200000., 0.3\n*Solid Section, elset=BOTH, material=Steel\n"
-                  "*Surface, name=SIDES, type=ELEMENT\nBOTH, S3\n"
-                  "*Step\n*Static\n*Dload\nBOTH, P2, 5.0\n*End Step\n");
+                  "*Surface, name=SIDES, type=ELEMENT\nBOTH, S3\n*Surface, name=GHOST, type=ELEMENT\n999, S1\n"
+                  "*Step\n*Static\n*Dload\nBOTH, P2, 5.0\n998, P1, 1.0\n*End Step\n");
     LogCapture log;
     FemModel model;
     ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "large.inp").c_str(), 0, 0)) << AllLogged(log);
     const auto pressures = Conditions(model, 10);
-    ASSERT_EQ(pressures.size(), 1u);
+    ASSERT_EQ(pressures.size(), 2u);
     List<int> codes;
     model.surfSets.Get(pressures[0]->targetId).GetData(codes, true);
     EXPECT_EQ(std::vector<int>(codes.begin(), codes.end()), std::vector<int>{2147483633});   // S2 of a brick is 3
@@ -150,6 +151,13 @@ TEST(AbaqusLoads, FacesOfElementsTooLargeForAFaceCodeAreLeftOutAndSaidSo)
     EXPECT_TRUE(Logged(log, "Surface SIDES: 1 elements of set BOTH have ids above 214748363, which name no face; "
                             "their faces ignored"))
         << AllLogged(log);
+    EXPECT_EQ(model.surfSets.Get(pressures[1]->targetId).Size(), 0);
+    for (const char* element : {"998", "999"}) {
+        SCOPED_TRACE(element);
+        EXPECT_TRUE(Logged(log, std::string("1 faces on elements the model lacks (the first element ") + element +
+                                    "); dropped"))
+            << AllLogged(log);
+    }
 }
 
 // A body load on an element number names the element again when written: the

@@ -271,12 +271,16 @@ TEST(NastranLoads, PressuresKeptAsTextOrRefused)
     EXPECT_STREQ(kept[4], "PLOAD4,7,20,5.");
     int directionMessages = 0;
     bool ploadOne = false;
+    bool noElement = false;
     for (const std::string& message : warnings.Messages()) {
         directionMessages += message.find("Pload4 with direction") != std::string::npos ? 1 : 0;
         ploadOne = ploadOne || message.find("PLOAD1 not supported yet") != std::string::npos;
+        noElement = noElement || message.find("deck.bdf, line 22: PLOAD4 on element 99 ignored: the model has no "
+                                              "such element") != std::string::npos;
     }
     EXPECT_EQ(directionMessages, 1);
     EXPECT_TRUE(ploadOne);
+    EXPECT_TRUE(noElement);
     const std::string deck = [&model] {
         std::ostringstream out;
         WriteNastranDeck(out, model, NastranOutOptions(), 1);
