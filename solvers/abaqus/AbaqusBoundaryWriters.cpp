@@ -32,6 +32,17 @@ const FemModel::Set* AbaqusDeckWriter::TargetNodeSet(const FemModel::BoundCond& 
     return model.nodeSets.Find(condition.targetId);
 }
 
+bool AbaqusDeckWriter::WritesCondition(const FemModel::BoundCond& condition) const
+{
+    const FemModel::Set* set = TargetNodeSet(condition);
+    if (!set || (set->flags & FemModel::Set::Nested) || HoldsModelNode(*set))
+        return true;
+    Logger::Instance().Warning(
+        TextCatalog::Instance().TranslateC("Condition %s not written: its node set %s holds no node of the model"),
+        condition.name.CStr(), set->name.CStr());
+    return false;
+}
+
 void AbaqusDeckWriter::WriteSetData(const FemModel::BoundCond& condition, const FemModel::Set& set,
                                     const char* middle)
 {
@@ -42,10 +53,13 @@ void AbaqusDeckWriter::WriteSetData(const FemModel::BoundCond& condition, const 
     if (condition.setValueList < 0 || condition.setValueList >= set.distributions.Count())
         return;
     const Dict<int, double>& table = set.distributions[condition.setValueList];
-    // Ascending node ids: the same model always gives the same deck.
+    // Ascending node ids: the same model always gives the same deck. A node
+    // the model lacks has no line: the solver would refuse the deck for it.
     List<int> nodes;
-    for (auto entry : table)
-        nodes.Append(entry.key);
+    for (auto entry : table) {
+        if (model.nodes.Contains(entry.key) || model.nativeNodes.Contains(entry.key))
+            nodes.Append(entry.key);
+    }
     std::sort(nodes.begin(), nodes.end());
     for (int i = 0; i < nodes.Count(); ++i)
         Line(String(nodes[i]) + middle + Real(table.Get(nodes[i])));
@@ -88,7 +102,7 @@ void AbaqusDeckWriter::WriteLoadStepBcs()
     const FemModel::LoadStep& step = model.loadSteps[stepNumber];
     for (int i = 0; i < step.bcIds.Count(); ++i) {
         const FemModel::BoundCond* condition = model.boundConds.Find(step.bcIds[i]);
-        if (!condition)
+        if (!condition || !WritesCondition(*condition))
             continue;
         if (condition->type != lastBcType) {
             lastBoundaryLine = lastCloadLine = lastDloadLine = "";
@@ -156,7 +170,7 @@ void AbaqusDeckWriter::WriteModelBoundaryConditions()
     const FemModel::LoadStep& step = model.loadSteps[0];
     for (int i = 0; i < step.bcIds.Count(); ++i) {
         const FemModel::BoundCond* condition = model.boundConds.Find(step.bcIds[i]);
-        if (condition && condition->type == 2)
+        if (condition && condition->type == 2 && WritesCondition(*condition))
             WriteDisplacement(*condition, false);
     }
 }

@@ -297,6 +297,15 @@ private:
     void WriteTemplateSection();
     /// The node set a condition targets; null for other targets.
     const FemModel::Set* TargetNodeSet(const FemModel::BoundCond& condition) const;
+    /// Whether one of the ids is a node of the model.
+    bool AnyModelNode(const List<int>& ids) const;
+    /// Whether a member of the set is a node of the model: a set without one
+    /// is not written, so nothing may name it.
+    bool HoldsModelNode(const FemModel::Set& set) const;
+    /// Whether the condition is written: not when its node set holds no node
+    /// of the model (said once per condition), which would name a set the
+    /// deck does not define.
+    bool WritesCondition(const FemModel::BoundCond& condition) const;
     /// The data lines of a condition on a node set: one per node of its value
     /// table (ascending ids), else the set's name; the text between the target
     /// and the value is `middle`.

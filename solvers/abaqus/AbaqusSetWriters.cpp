@@ -234,6 +234,24 @@ bool AbaqusDeckWriter::IsSubSetName(const String& name) const
     return false;
 }
 
+bool AbaqusDeckWriter::AnyModelNode(const List<int>& ids) const
+{
+    for (int i = 0; i < ids.Count(); ++i) {
+        if (model.nodes.Contains(ids[i]) || model.nativeNodes.Contains(ids[i]))
+            return true;
+    }
+    return false;
+}
+
+bool AbaqusDeckWriter::HoldsModelNode(const FemModel::Set& set) const
+{
+    if (set.flags & FemModel::Set::WholeModel)
+        return true;   // written as all_nodes, whatever the model holds
+    List<int> members;
+    set.GetData(members, true);
+    return AnyModelNode(members);
+}
+
 void AbaqusDeckWriter::WriteNodeSets()
 {
     for (const int id : AbaqusSupport::SortedKeys(model.nodeSets)) {
@@ -270,10 +288,7 @@ void AbaqusDeckWriter::WriteNodeSets()
         if ((set.flags & FemModel::Set::Nested) || set.Size() == 0 || IsNodeForceSet(model, set))
             continue;
         set.GetData(members, true);
-        bool anyNode = false;
-        for (int i = 0; i < members.Count() && !anyNode; ++i)
-            anyNode = model.nodes.Contains(members[i]) || model.nativeNodes.Contains(members[i]);
-        if (!anyNode)
+        if (!AnyModelNode(members))
             continue;
         if (set.flags & FemModel::Set::Compressed)
             WriteRanges(String("*Nset,Nset=") + set.name + ", GENERATE", set);

@@ -162,7 +162,7 @@ TEST_F(StepDeck, DisplacementsWrittenUnderSharedLines)
 TEST_F(StepDeck, TemperaturesWrittenBack)
 {
     ASSERT_TRUE(Read(std::string(BrickModel) + "*Step\n*Static\n"
-                                               "*Temperature\n15, 310.\n12, 300.,\n"
+                                               "*Temperature\n6, 310.\n3, 300.,\n"
                                                "*Temperature\nHOT, 400.\nnone, 1.\n7\n"
                                                "*Temperature, file=job.odb, bstep=1\n"
                                                "*End Step\n"))
@@ -175,8 +175,8 @@ TEST_F(StepDeck, TemperaturesWrittenBack)
     const Dict<int, double>& table =
         model.nodeSets.Get(conditions[0]->targetId).distributions[conditions[0]->setValueList];
     EXPECT_EQ(table.Count(), 2);
-    EXPECT_EQ(table.Get(12), 300.0);   // the trailing comma does not drop the value
-    EXPECT_EQ(table.Get(15), 310.0);
+    EXPECT_EQ(table.Get(3), 300.0);   // the trailing comma does not drop the value
+    EXPECT_EQ(table.Get(6), 310.0);
     // Node and set lines of one keyword both count; a line with a node only is 0.
     EXPECT_EQ(conditions[1]->type, 16);
     EXPECT_EQ(model.nodeSets.Get(conditions[1]->targetId).distributions[conditions[1]->setValueList].Get(7), 0.0);
@@ -187,7 +187,7 @@ TEST_F(StepDeck, TemperaturesWrittenBack)
 
     const std::string deck = Write();
     EXPECT_EQ(Between(deck, "*Static", "*Output, field"),
-              (TextLines{"*Temperature", "12, 3.00000000000e+02", "15, 3.10000000000e+02", "*Temperature",
+              (TextLines{"*Temperature", "3, 3.00000000000e+02", "6, 3.10000000000e+02", "*Temperature",
                      "7, 0.00000000000e+00", "*Temperature", "HOT, 4.00000000000e+02",
                      "*Temperature, file=job.odb, bstep=1"}));
 }

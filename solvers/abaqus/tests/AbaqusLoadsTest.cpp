@@ -58,15 +58,21 @@ std::string R(double value)
     return AbaqusDeckWriter::Real(value).CStr();
 }
 
+// Reads the deck text, as a file of a folder of its own, into the model.
+bool ReadDeckText(const std::string& text, FemModel& model)
+{
+    TempDirectory dir;
+    WriteTextFile(dir / "deck.inp", text);
+    return TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0);
+}
+
 } // namespace
 
 TEST(AbaqusLoads, ConcentratedElementAndSurfaceLoadsReadAndWritten)
 {
-    TempDirectory dir;
-    WriteTextFile(dir / "loads.inp", kLoadDeck);
     LogCapture log;
     FemModel model;
-    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "loads.inp").c_str(), 0, 0)) << AllLogged(log);
+    ASSERT_TRUE(ReadDeckText(kLoadDeck, model)) << AllLogged(log);
 
     // Forces: crack nodes and sets holding them are left out.
     const auto forces = Conditions(model, 4);
@@ -128,18 +134,18 @@ TEST(AbaqusLoads, ConcentratedElementAndSurfaceLoadsReadAndWritten)
 // element the deck does not define.
 TEST(AbaqusLoads, FacesTheModelCannotNameAreLeftOutAndSaidSo)
 {
-    TempDirectory dir;
-    WriteTextFile(dir / "large.inp",
-                  "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n"
-                  "8, 0, 1, 1\n9, 0, 0, 2\n10, 1, 0, 2\n11, 1, 1, 2\n12, 0, 1, 2\n"
-                  "*Element, type=C3D8, elset=BOTH\n214748363, 1, 2, 3, 4, 5, 6, 7, 8\n"
-                  "300000000, 5, 6, 7, 8, 9, 10, 11, 12\n"
-                  "*Material, name=Steel\n*Elastic\n200000., 0.3\n*Solid Section, elset=BOTH, material=Steel\n"
-                  "*Surface, name=SIDES, type=ELEMENT\nBOTH, S3\n*Surface, name=GHOST, type=ELEMENT\n999, S1\n"
-                  "*Step\n*Static\n*Dload\nBOTH, P2, 5.0\n998, P1, 1.0\n*End Step\n");
     LogCapture log;
     FemModel model;
-    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "large.inp").c_str(), 0, 0)) << AllLogged(log);
+    ASSERT_TRUE(ReadDeckText(
+        "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n"
+        "8, 0, 1, 1\n9, 0, 0, 2\n10, 1, 0, 2\n11, 1, 1, 2\n12, 0, 1, 2\n"
+        "*Element, type=C3D8, elset=BOTH\n214748363, 1, 2, 3, 4, 5, 6, 7, 8\n"
+        "300000000, 5, 6, 7, 8, 9, 10, 11, 12\n"
+        "*Material, name=Steel\n*Elastic\n200000., 0.3\n*Solid Section, elset=BOTH, material=Steel\n"
+        "*Surface, name=SIDES, type=ELEMENT\nBOTH, S3\n*Surface, name=GHOST, type=ELEMENT\n999, S1\n"
+        "*Step\n*Static\n*Dload\nBOTH, P2, 5.0\n998, P1, 1.0\n*End Step\n",
+        model))
+        << AllLogged(log);
     const auto pressures = Conditions(model, 10);
     ASSERT_EQ(pressures.size(), 2u);
     List<int> codes;
@@ -160,21 +166,53 @@ TEST(AbaqusLoads, FacesTheModelCannotNameAreLeftOutAndSaidSo)
     }
 }
 
+// A condition on nodes the deck does not define named, in the deck written, a
+// node set that was left out for holding no node, or a node the solver does
+// not know: the solver refused the deck. Such a condition is not written, and
+// said so; the nodes of the model keep theirs.
+TEST(AbaqusLoads, ConditionsOnNodesTheModelLacksAreNotWritten)
+{
+    LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(ReadDeckText(
+        "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n"
+        "8, 0, 1, 1\n*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+        "*Material, name=S\n*Elastic\n200000., 0.3\n*Solid Section, elset=E, material=S\n"
+        "*Step\n*Static\n*Boundary\n99, 1, 3\n1, 1, 1\n*Boundary\n2, 2, 2, 0.5\n97, 2, 2, 0.25\n"
+        "*Cload\n98, 2, 10.\n7, 3, 5.\n*End Step\n",
+        model))
+        << AllLogged(log);
+    const std::string deck = AbaqusTest::WrittenDeck(model, 2);
+    const std::vector<std::string> lines = Lines(deck);
+    for (const std::string& line : {std::string("98, 2, "), std::string("97, 2, 2, ")})
+        EXPECT_EQ(deck.find("\n" + line), std::string::npos) << deck;
+    EXPECT_GE(LineIndex(lines, "7, 3, " + R(5.0)), 0) << deck;
+    EXPECT_GE(LineIndex(lines, "2, 2, 2, " + R(0.5)), 0) << deck;
+    // Every node set a *Boundary line names is defined in the deck.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("disp_", 0) != 0)
+            continue;
+        const std::string name = lines[i].substr(0, lines[i].find(','));
+        EXPECT_NE(deck.find("*Nset,Nset=" + name + "\n"), std::string::npos) << name << "\n" << deck;
+    }
+    EXPECT_TRUE(Logged(log, "not written: its node set")) << AllLogged(log);
+}
+
 // A body load on an element number names the element again when written: the
 // set the reader keeps it on is not part of the written deck.
 TEST(AbaqusLoads, BodyLoadsOnElementNumbersAreWrittenOnTheElements)
 {
-    TempDirectory dir;
-    WriteTextFile(dir / "loads.inp",
-                  "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n"
-                  "8, 0, 1, 1\n9, 0, 0, 2\n10, 1, 0, 2\n11, 1, 1, 2\n12, 0, 1, 2\n"
-                  "*Element, type=C3D8, elset=SOLID\n101, 1, 2, 3, 4, 5, 6, 7, 8\n102, 5, 6, 7, 8, 9, 10, 11, 12\n"
-                  "*Material, name=Steel\n*Density\n7850.\n*Elastic\n200000., 0.3\n"
-                  "*Solid Section, elset=SOLID, material=Steel\n"
-                  "*Step\n*Static\n*Dload\n101, GRAV, 9.81, 0, 0, -1\n102, CENTRIF, 4., 0, 0, 0, 0, 0, 1\n*End Step\n");
     LogCapture log;
     FemModel model;
-    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "loads.inp").c_str(), 0, 0)) << AllLogged(log);
+    ASSERT_TRUE(ReadDeckText(
+        "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n"
+        "8, 0, 1, 1\n9, 0, 0, 2\n10, 1, 0, 2\n11, 1, 1, 2\n12, 0, 1, 2\n"
+        "*Element, type=C3D8, elset=SOLID\n101, 1, 2, 3, 4, 5, 6, 7, 8\n102, 5, 6, 7, 8, 9, 10, 11, 12\n"
+        "*Material, name=Steel\n*Density\n7850.\n*Elastic\n200000., 0.3\n"
+        "*Solid Section, elset=SOLID, material=Steel\n"
+        "*Step\n*Static\n*Dload\n101, GRAV, 9.81, 0, 0, -1\n102, CENTRIF, 4., 0, 0, 0, 0, 0, 1\n*End Step\n",
+        model))
+        << AllLogged(log);
     const std::string deck = AbaqusTest::WrittenDeck(model, 2);
     const std::vector<std::string> lines = Lines(deck);
     EXPECT_GE(LineIndex(lines, "101, GRAV, " + R(9.81) + ", " + R(0.0) + ", " + R(0.0) + ", " + R(-1.0)), 0) << deck;
