@@ -203,7 +203,15 @@ void AbaqusDeckTranslator::NeedScannedNames()
 
 void AbaqusDeckTranslator::ScanName(const char* parameter, Dict<String, int>& names)
 {
-    params.Parse(scanInput, true);
+    // A keyword line whose parameters cannot be told apart names nothing
+    // here: the main pass refuses it with its file and line, or passes it
+    // by where it reads the line as part of a block of its own (the crack
+    // face contact). Thrown from the scan, it failed the read without either.
+    try {
+        params.Parse(scanInput, true);
+    } catch (const ReservedMap::Ambiguous&) {
+        return;
+    }
     const String name = params.Value(parameter);
     if (!name.IsEmpty() && !names.Contains(name))
         names.Set(name, 0);

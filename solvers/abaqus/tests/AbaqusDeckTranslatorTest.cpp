@@ -142,6 +142,9 @@ TEST_F(DeckTest, FailuresAreLoggedAndReturnFalse)
         {"*ELEM", "*Heading\nt\n*ELEM, type=C3D8\n", {"Ambiguous Keyword *ELEM for: *ELEM, type=C3D8"}},
         {"*CONT", "*Cont\n", {"Ambiguous Keyword *CONT for: *Cont"}},
         {"ambiguous parameter", "*Assembly, N=a\n", {"Error reading .inp file ", "deck.inp, line 1"}},
+        // The set names' scan passes the line by; the main pass says where it is.
+        {"ambiguous parameter of a set", "*Heading\nt\n*Nset, n=A\n1\n",
+         {"Error reading .inp file ambiguous keyword or parameter: N", "deck.inp, line 3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,6 +157,19 @@ TEST_F(DeckTest, FailuresAreLoggedAndReturnFalse)
     }
     EXPECT_THROW(TranslateAbaqusDeck(model, (dir / "absent.inp").c_str(), 0, 0), AbaqusFileStack::FileOpenError);
     EXPECT_THROW(ReadAbaqusMesh(model, (dir / "absent.inp").c_str()), AbaqusFileStack::FileOpenError);
+}
+
+// The program's own crack face contact block is read as a whole by the main
+// pass; a line in it that the set names' scan could not parse failed the full
+// read, while the load-step read of the same deck read it.
+TEST_F(DeckTest, ALineTheMainPassReadsInABlockDoesNotFailTheScan)
+{
+    WriteTextFile(deck(), "*Node\n1, 0, 0, 0\n** crack face contact\n*Nset, n\n*Surface Behavior\n");
+    FemModel full;
+    EXPECT_TRUE(TranslateAbaqusDeck(full, deck().c_str(), 0, 0)) << AllLogged(log);
+    FemModel steps;
+    EXPECT_TRUE(TranslateAbaqusLoadStepDeck(steps, deck().c_str())) << AllLogged(log);
+    EXPECT_EQ(full.nodes.Count(), 1);
 }
 
 TEST_F(DeckTest, VariantsKeepKeywordsOutsideTheirTablesAsText)
