@@ -176,11 +176,14 @@ List<String> NastranFileIterator::AlignedFields(int minCount)
     if (lines == 0) {
         aligned = fields;
     } else {
+        // A line's first field can lie past the fields the card kept (a
+        // free-field line of more fields than its place, continued): the
+        // places between stand empty.
         for (int line = 0; line < lines; ++line) {
             const int first = lineFirstFields[line];
             const int end = line + 1 < lines ? lineFirstFields[line + 1] : fields.Count();
             for (int i = first; i < end; ++i)
-                aligned.Append(fields[i]);
+                aligned.Append(i < fields.Count() ? fields[i] : String());
             if (line + 1 < lines) {
                 for (int i = end - first; i < lineFieldCounts[line]; ++i)
                     aligned.Append(String());

@@ -379,6 +379,13 @@ TEST(NastranCardReader, AlignedFieldsKeepEachLinesPlaces)
         EXPECT_EQ(Texts(cards.AlignedFields(row.minCount)), row.fields);
         EXPECT_EQ(cards.CardLines().Count(), static_cast<int>(std::count(row.text.begin(), row.text.end(), '\n')));
     }
+    // A free-field line of more fields than its place, continued by a bare
+    // "*": the continuation's first place lay past the fields the card kept,
+    // and the read stopped on a list index out of range.
+    std::istringstream in("BGSET,,,,,,,,,,,,,2\n*\n.");
+    BulkDataIterator cards(in, "deck.bdf");
+    cards.ReadCard();
+    EXPECT_NO_THROW(cards.AlignedFields(-1));
 }
 
 } // namespace
