@@ -18,12 +18,36 @@
 #include <iosfwd>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ZTools {
 
 class ElemClass;
+class FemModel;
 class FileIterator;
 class SurfElemClass;
+
+/// The ids of a model's nodes (main and native tables) and of its elements
+/// in ascending order, for a reader that expands many ranges of ids in one
+/// read: each long range then costs a search and the ids it holds, not a walk
+/// over the tables. The ids of a kind are sorted on first use and again when
+/// its tables' counts (or the model) change, as they do while a reader adds
+/// records; a caller that also removes records keeps none across that.
+class SortedModelIds {
+public:
+    /// The node ids, ascending; a node in both tables comes twice.
+    const std::vector<int>& NodeIds(const FemModel& model);
+    /// The element ids, ascending; an element in both tables comes twice.
+    const std::vector<int>& ElemIds(const FemModel& model);
+
+private:
+    struct Kind {
+        const void* table = nullptr;
+        long long count = -1;
+        std::vector<int> ids;
+    };
+    Kind nodes, elems;
+};
 
 /// The id counters of a FemModel: the highest id handed out or inserted so
 /// far, per kind. Copied, assigned and reset as one group, so that a counter
@@ -323,9 +347,10 @@ public:
     /// Appends, in ascending order, the ids from first to last of the nodes
     /// (main and native tables) or of the elements: what a deck's range of
     /// ids names, at no more cost than the records it holds, however far
-    /// apart their ids.
-    void AppendNodeIdsInRange(List<int>& ids, long long first, long long last) const;
-    void AppendElemIdsInRange(List<int>& ids, long long first, long long last) const;
+    /// apart their ids. A reader expanding many ranges passes the sorted ids
+    /// it keeps, so that a long range costs a search instead of a walk.
+    void AppendNodeIdsInRange(List<int>& ids, long long first, long long last, SortedModelIds* sorted = nullptr) const;
+    void AppendElemIdsInRange(List<int>& ids, long long first, long long last, SortedModelIds* sorted = nullptr) const;
     /// Adds (value 0) every mid-side node of the quadratic elements of `elems`
     /// that out does not hold yet.
     void CollectMidsideNodes(Dict<int, int>& out) const;

@@ -180,11 +180,31 @@ void FemModel::UpdateIdRanges() const
 
 namespace {
 
-// The keys of the two tables from first to last, ascending: by the ids of a
-// short range, by the tables for a long one.
+/// The keys of the two tables, ascending: `ids` as they are when they were
+/// taken from these tables at their present counts, else taken again.
 template <class Record>
+const std::vector<int>& SortedKeys(const Dict<int, Record>& table, const Dict<int, Record>& native,
+                                   const void*& from, long long& count, std::vector<int>& ids)
+{
+    const long long now = static_cast<long long>(table.Count()) + native.Count();
+    if (from == &table && count == now)
+        return ids;
+    ids.clear();
+    ids.reserve(static_cast<std::size_t>(now));
+    for (const Dict<int, Record>* records : {&table, &native})
+        records->WalkAhead([](int, const Record&) {}, [&ids](int key, const Record&) { ids.push_back(key); });
+    std::sort(ids.begin(), ids.end());
+    from = &table;
+    count = now;
+    return ids;
+}
+
+// The keys of the two tables from first to last, ascending: by the ids of a
+// short range, by the tables for a long one (by a search among the sorted
+// keys when `sorted` gives them: it is asked only for a long range).
+template <class Record, class Sorted>
 void AppendKeysInRange(List<int>& ids, long long first, long long last, const Dict<int, Record>& table,
-                       const Dict<int, Record>& native)
+                       const Dict<int, Record>& native, Sorted sorted)
 {
     if (first > last)
         return;
@@ -194,6 +214,15 @@ void AppendKeysInRange(List<int>& ids, long long first, long long last, const Di
             if (table.Contains(key) || native.Contains(key))
                 ids.Append(key);
         }
+        return;
+    }
+    if (const std::vector<int>* keys = sorted()) {
+        const auto from = std::lower_bound(keys->begin(), keys->end(), first,
+                                           [](int key, long long bound) { return key < bound; });
+        const auto to = std::upper_bound(from, keys->end(), last,
+                                         [](long long bound, int key) { return bound < key; });
+        for (auto key = from; key != to; ++key)
+            ids.Append(*key);
         return;
     }
     std::vector<int> inRange;
@@ -210,14 +239,28 @@ void AppendKeysInRange(List<int>& ids, long long first, long long last, const Di
 
 } // namespace
 
-void FemModel::AppendNodeIdsInRange(List<int>& ids, long long first, long long last) const
+const std::vector<int>& SortedModelIds::NodeIds(const FemModel& model)
 {
-    AppendKeysInRange(ids, first, last, nodes, nativeNodes);
+    return SortedKeys(model.nodes, model.nativeNodes, nodes.table, nodes.count, nodes.ids);
 }
 
-void FemModel::AppendElemIdsInRange(List<int>& ids, long long first, long long last) const
+const std::vector<int>& SortedModelIds::ElemIds(const FemModel& model)
 {
-    AppendKeysInRange(ids, first, last, elems, nativeElems);
+    return SortedKeys(model.elems, model.nativeElems, elems.table, elems.count, elems.ids);
+}
+
+void FemModel::AppendNodeIdsInRange(List<int>& ids, long long first, long long last, SortedModelIds* sorted) const
+{
+    AppendKeysInRange(ids, first, last, nodes, nativeNodes, [&]() -> const std::vector<int>* {
+        return sorted ? &sorted->NodeIds(*this) : nullptr;
+    });
+}
+
+void FemModel::AppendElemIdsInRange(List<int>& ids, long long first, long long last, SortedModelIds* sorted) const
+{
+    AppendKeysInRange(ids, first, last, elems, nativeElems, [&]() -> const std::vector<int>* {
+        return sorted ? &sorted->ElemIds(*this) : nullptr;
+    });
 }
 
 void FemModel::CollectMidsideNodes(Dict<int, int>& out) const

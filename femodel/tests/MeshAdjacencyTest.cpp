@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -105,6 +106,90 @@ TEST(MeshAdjacency, IdRanges)
     EXPECT_EQ(model.minElemIdInUse, 7);
     EXPECT_EQ(model.maxElemIdInUse, 7);
     EXPECT_EQ(model.maxCpSetIdInUse, 4);
+}
+
+// A range of ids names the nodes (main and native tables) or the elements
+// that lie in it, ascending, after what the list holds: the same whether the
+// model walks its tables or searches the sorted ids a reader keeps.
+TEST(MeshAdjacency, IdsInRanges)
+{
+    FemModel model;
+    for (int id : {1, 2, 3, 5, 8, 100, 1000000})
+        model.AddNode(id, Trivex(), 0);
+    model.AddNativeNode(4, Trivex());
+    model.AddNativeNode(2000000000, Trivex());
+    model.AddElem(7, 1, FemModel::ElemTet4, List<int>{1, 2, 3, 5});
+    model.AddElem(900, 1, FemModel::ElemTet4, List<int>{1, 2, 3, 8});
+    model.AddNativeElem(50, 0, List<int>{1, 4});
+    struct Case {
+        const char* name;
+        long long first, last;
+        std::vector<int> nodes, elems;
+    };
+    const Case cases[] = {
+        {"short", 2, 5, {2, 3, 4, 5}, {}},
+        {"one id", 7, 7, {}, {7}},
+        {"long, over every id", 1, 2000000000, {1, 2, 3, 4, 5, 8, 100, 1000000, 2000000000}, {7, 50, 900}},
+        {"long, from below the lowest id", -5000000000LL, 150, {1, 2, 3, 4, 5, 8, 100}, {7, 50}},
+        {"long, beyond the highest id", 2000000001, INT_MAX, {}, {}},
+        {"short, beyond the highest id", 2000000001, 2000000003, {}, {}},
+        {"long, between ids", 9, 99, {}, {50}},
+        {"first after last", 5, 3, {}, {}},
+        {"a native id alone", 4, 4, {4}, {}},
+        {"long, to a native id", 1000000, INT_MAX, {1000000, 2000000000}, {}},
+    };
+    SortedModelIds sorted;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (SortedModelIds* kept : {static_cast<SortedModelIds*>(nullptr), &sorted}) {
+            SCOPED_TRACE(kept ? "sorted ids" : "table walk");
+            List<int> nodes{-1}, elems{-1};
+            model.AppendNodeIdsInRange(nodes, c.first, c.last, kept);
+            model.AppendElemIdsInRange(elems, c.first, c.last, kept);
+            std::vector<int> expectNodes{-1}, expectElems{-1};
+            expectNodes.insert(expectNodes.end(), c.nodes.begin(), c.nodes.end());
+            expectElems.insert(expectElems.end(), c.elems.begin(), c.elems.end());
+            EXPECT_EQ(std::vector<int>(nodes.begin(), nodes.end()), expectNodes);
+            EXPECT_EQ(std::vector<int>(elems.begin(), elems.end()), expectElems);
+        }
+    }
+    // A reader adds records between ranges: the kept ids follow the tables.
+    model.AddNode(6, Trivex(), 0);
+    model.AddNativeNode(7, Trivex());
+    model.AddNativeElem(60, 0, List<int>{1, 4});
+    List<int> nodes, elems;
+    model.AppendNodeIdsInRange(nodes, 5, 100, &sorted);
+    model.AppendElemIdsInRange(elems, 5, 100, &sorted);
+    EXPECT_EQ(std::vector<int>(nodes.begin(), nodes.end()), (std::vector<int>{5, 6, 7, 8, 100}));
+    EXPECT_EQ(std::vector<int>(elems.begin(), elems.end()), (std::vector<int>{7, 50, 60}));
+    // Ids kept for one model are not taken for another.
+    FemModel other;
+    other.AddNode(9, Trivex(), 0);
+    nodes.Clear();
+    other.AppendNodeIdsInRange(nodes, 1, 2000000000, &sorted);
+    EXPECT_EQ(std::vector<int>(nodes.begin(), nodes.end()), (std::vector<int>{9}));
+}
+
+// Thirty thousand long ranges over three hundred thousand nodes far apart:
+// with the sorted ids each costs a search and the ids it holds, where a walk
+// of the table per range took over a minute.
+TEST(MeshAdjacency, ManyLongRangesOverManyIds)
+{
+    constexpr int nodeCount = 300000, spacing = 7000, rangeCount = 30000;
+    FemModel model;
+    for (int k = 1; k <= nodeCount; ++k)
+        model.AddNode(k * spacing, Trivex(), 0);
+    SortedModelIds sorted;
+    List<int> ids;
+    long long expected = 0;
+    for (int range = 0; range < rangeCount; ++range) {
+        const long long first = 1 + range * 70000LL, last = first + nodeCount;
+        model.AppendNodeIdsInRange(ids, first, last, &sorted);
+        expected += std::min<long long>(nodeCount, last / spacing) - (first - 1) / spacing;
+    }
+    EXPECT_EQ(ids.Count(), expected);
+    EXPECT_EQ(ids[0], spacing);
+    EXPECT_EQ(ids[-1], nodeCount * spacing);
 }
 
 TEST(MeshAdjacency, MidsideNodesOfQuadraticElements)

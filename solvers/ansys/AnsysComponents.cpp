@@ -5,12 +5,12 @@
 
 #include "base/NumberText.h"
 #include "femodel/FemWarning.h"
-#include "femodel/TableIds.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 namespace ZTools {
 
@@ -48,17 +48,23 @@ List<int> ReadComponentEntries(AnsysFileStack& input, const AnsysBlockFormat& fo
 
 // Expands (a, -b) ranges into the ids of the records that lie in them; a
 // range without a smaller entry before it, or reaching beyond the highest id
-// of its kind, is left out with a warning.
-List<int> ExpandRanges(const FemModel& model, bool elements, const List<int>& entries, const String& name)
+// of its kind, is left out with a warning. `sorted` is kept over the read, so
+// that a deck of many components of many ranges costs no walk over the
+// tables per range.
+List<int> ExpandRanges(const FemModel& model, bool elements, const List<int>& entries, const String& name,
+                       SortedModelIds& sorted)
 {
-    const int highestId = elements ? HighestKey(model.elems, model.nativeElems)
-                                   : HighestKey(model.nodes, model.nativeNodes);
     List<int> ids;
+    int highestId = -1;
     for (int k = 0; k < entries.Count(); ++k) {
         const int entry = entries[k];
         if (entry >= 0) {
             ids.Append(entry);
             continue;
+        }
+        if (highestId < 0) {
+            const std::vector<int>& all = elements ? sorted.ElemIds(model) : sorted.NodeIds(model);
+            highestId = all.empty() ? 0 : std::max(0, all.back());
         }
         const long last = -static_cast<long>(entry);
         const int previous = k > 0 ? entries[k - 1] : -1;
@@ -67,9 +73,9 @@ List<int> ExpandRanges(const FemModel& model, bool elements, const List<int>& en
             continue;
         }
         if (elements)
-            model.AppendElemIdsInRange(ids, previous + 1LL, last);
+            model.AppendElemIdsInRange(ids, previous + 1LL, last, &sorted);
         else
-            model.AppendNodeIdsInRange(ids, previous + 1LL, last);
+            model.AppendNodeIdsInRange(ids, previous + 1LL, last, &sorted);
     }
     return ids;
 }
@@ -127,7 +133,7 @@ void OnComponentBlock(AnsysDeckTranslator& translator)
     const List<int> entries = ReadComponentEntries(input, format, count);
     if (elemComponent && name.Lower().StartsWith("template_ring_"))
         return;
-    const List<int> ids = ExpandRanges(model, elemComponent, entries, name);
+    const List<int> ids = ExpandRanges(model, elemComponent, entries, name, translator.modelIds);
 
     const String upper = name.Upper();
     if (StartsWithAny(upper, {"FRONT_NODES_", "FRONT_TEMP_NODES_"}) || upper == "ALL_TEMPLATE_NODES") {

@@ -257,6 +257,8 @@ public:
     /// While an element block is read: the node positions the orientation
     /// test looks up (the node table does not change in a block); else null.
     const NodePositions* blockNodePositions = nullptr;
+    /// The model's node and element ids in order, for the components' ranges.
+    SortedModelIds modelIds;
     /// (material, element coordinate system) to (section id, element set id).
     Dict<Pair<int, int>, Pair<int, int>> sectionElsets;
     Dict<int, String> pilotNames;

@@ -155,6 +155,9 @@ public:
         int last;
     };
     List<ElementRange> elementRanges;
+    /// The model's grid and element ids in order, for the THRU ranges of
+    /// the set and SPC1 cards.
+    SortedModelIds modelIds;
 
     // Handlers of the executive and case control.
 

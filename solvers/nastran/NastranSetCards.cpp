@@ -23,7 +23,7 @@ void NastranDeckTranslator::AddIdRange(List<int>& ids, long long first, int last
 {
     // The pre-scan has read every grid by the first card that names a range;
     // the ids between them name nothing.
-    model.AppendNodeIdsInRange(ids, first, last);
+    model.AppendNodeIdsInRange(ids, first, last, &modelIds);
 }
 
 void NastranDeckTranslator::AddElementRanges()
@@ -31,7 +31,7 @@ void NastranDeckTranslator::AddElementRanges()
     List<int> ids;
     for (const ElementRange& range : elementRanges) {
         ids.Clear();
-        model.AppendElemIdsInRange(ids, range.first, range.last);
+        model.AppendElemIdsInRange(ids, range.first, range.last, &modelIds);
         model.ElemSet(range.set).AddMembers(ids, false);
     }
     elementRanges.Clear();
