@@ -37,6 +37,27 @@ int SlotOfDof(int dof)
 
 } // namespace
 
+void MissingNodes::Note(const FemModel& model, int node, const AbaqusFileStack& input)
+{
+    if (model.nodes.Contains(node) || model.nativeNodes.Contains(node) || nodes.Contains(node))
+        return;
+    if (nodes.Count() == 0) {
+        first = node;
+        file = input.FileName();
+        line = input.LineNumber();
+    }
+    nodes.Set(node, 0);
+}
+
+void MissingNodes::Warn(const char* keyword) const
+{
+    if (nodes.Count() == 0)
+        return;
+    Logger::Instance().Warning(
+        Translated("%s (%s, line %d): %d nodes the model lacks (the first node %d); not written to a deck"), keyword,
+        file.CStr(), line, nodes.Count(), first);
+}
+
 // ---------------------------------------------------------------------------
 // Conditions on node sets
 
@@ -226,6 +247,7 @@ void AbaqusDeckTranslator::ReadBoundary()
     }
 
     DofTable tables[DofSlots];
+    MissingNodes missing;
     bool nonzeroSeen = false;
     for (; AtDataLine(); input->Advance()) {
         int key = -1;
@@ -246,9 +268,12 @@ void AbaqusDeckTranslator::ReadBoundary()
             if (slot < 0)
                 continue;
             tables[slot].Add(key, isNode, magnitude);
+            if (isNode)
+                missing.Note(*currentModel, key, *input);
         }
     }
     input->PushBack();
+    missing.Warn("*BOUNDARY");
 
     const bool global = mode == 4;
     for (int slot = 0; slot < DofSlots; ++slot) {
@@ -362,6 +387,7 @@ void AbaqusDeckTranslator::ReadTemperature()
     }
 
     Dict<int, double> nodeTable;
+    MissingNodes missing;
     List<int> setIds;
     List<double> setValues;
     for (input->Advance(); AtDataLine();
@@ -388,10 +414,13 @@ void AbaqusDeckTranslator::ReadTemperature()
                 continue;
             }
         }
-        if (node >= 1)
+        if (node >= 1) {
             nodeTable.Set(node, temperature);
+            missing.Note(*currentModel, node, *input);
+        }
     }
     input->PushBack();
+    missing.Warn("*TEMPERATURE");
 
     if (nodeTable.Count() > 0) {
         FemModel::Set& set = currentModel->nodeSets.Get(wholeModelId);

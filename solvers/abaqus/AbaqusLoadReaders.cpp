@@ -99,6 +99,7 @@ void AbaqusDeckTranslator::ReadCload()
     }
 
     DofTable tables[6];
+    MissingNodes missing;
     bool nonzeroSeen = false;
     for (; AtDataLine(); input->Advance()) {
         int key = -1;
@@ -129,8 +130,11 @@ void AbaqusDeckTranslator::ReadCload()
         if (dof < 1 || dof > 6)
             continue;
         tables[dof - 1].Add(key, isNode, magnitude);
+        if (isNode)
+            missing.Note(*currentModel, key, *input);
     }
     input->PushBack();
+    missing.Warn("*CLOAD");
 
     const String stem = mode == 4 ? "global_force_" : "force_";
     for (int dof = 0; dof < 6; ++dof) {

@@ -198,6 +198,55 @@ TEST(AbaqusLoads, ConditionsOnNodesTheModelLacksAreNotWritten)
     EXPECT_TRUE(Logged(log, "not written: its node set")) << AllLogged(log);
 }
 
+// A condition line on a node the deck does not define is said at read time,
+// once per keyword block, with the count, the first node and its line: the
+// writer leaves such nodes out, and the user heard of it only then. Node sets
+// that list missing nodes, and conditions on such sets, are not warned of here.
+TEST(AbaqusLoads, ConditionLinesOnNodesTheModelLacksAreSaidWhenRead)
+{
+    const std::string mesh =
+        "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n"
+        "8, 0, 1, 1\n*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*Nset, nset=GHOSTS\n50, 51\n"
+        "*Material, name=S\n*Elastic\n200000., 0.3\n*Solid Section, elset=E, material=S\n*Step\n*Static\n";
+    struct Case {
+        const char* name;
+        const char* step;
+        const char* firstLine;   // the line of the first missing node; null when none is
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"boundary", "*Boundary\n1, 1, 1\n99, 1, 3\n98, 2\n99, 4\n", "99, 1, 3",
+         "*BOUNDARY (%s): 2 nodes the model lacks (the first node 99); not written to a deck"},
+        {"concentrated load", "*Cload\n7, 3, 5.\n98, 2, 10.\n", "98, 2, 10.",
+         "*CLOAD (%s): 1 nodes the model lacks (the first node 98); not written to a deck"},
+        {"temperature", "*Temperature\n1, 20.\n96, 30.\n95, 30.\n96, 40.\n", "96, 30.",
+         "*TEMPERATURE (%s): 2 nodes the model lacks (the first node 96); not written to a deck"},
+        {"nodes of the model", "*Boundary\n1, ENCASTRE\n*Cload\n2, 1, 5.\n*Temperature\n3, 20.\n", nullptr, ""},
+        {"a set of missing nodes", "*Boundary\nGHOSTS, 1, 3\n*Cload\nGHOSTS, 1, 5.\n*Temperature\nGHOSTS, 9.\n",
+         nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string deck = mesh + c.step + "*End Step\n";
+        LogCapture log;
+        FemModel model;
+        ASSERT_TRUE(ReadDeckText(deck, model)) << AllLogged(log);
+        EXPECT_EQ(Occurrences(AllLogged(log), "the model lacks"), c.firstLine ? 1 : 0) << AllLogged(log);
+        if (!c.firstLine)
+            continue;
+        const std::string before = deck.substr(0, deck.find(std::string("\n") + c.firstLine + "\n") + 1);
+        // The file is named by its path: the message holds the text before
+        // it and, after it, its name, the line and the rest.
+        const std::string warning = c.warning;
+        const std::string opening = warning.substr(0, warning.find("%s"));
+        const long long line = std::count(before.begin(), before.end(), '\n') + 1;
+        const std::string rest = "/deck.inp, line " + std::to_string(line) + warning.substr(warning.find("%s") + 2);
+        EXPECT_TRUE(std::any_of(log.messages.begin(), log.messages.end(), [&](const std::string& message) {
+            return message.rfind(opening, 0) == 0 && message.find(rest) != std::string::npos;
+        })) << opening << "..." << rest << "\n" << AllLogged(log);
+    }
+}
+
 // A body load on an element number names the element again when written: the
 // set the reader keeps it on is not part of the written deck.
 TEST(AbaqusLoads, BodyLoadsOnElementNumbersAreWrittenOnTheElements)
