@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ZTools {
 
@@ -37,25 +38,50 @@ int SlotOfDof(int dof)
 
 } // namespace
 
-void MissingNodes::Note(const FemModel& model, int node, const AbaqusFileStack& input)
+AbaqusDeckTranslator::ConditionNodes::ConditionNodes(const char* keyword, const FemModel& target)
+    : keyword(keyword), target(&target)
 {
-    if (model.nodes.Contains(node) || model.nativeNodes.Contains(node) || nodes.Contains(node))
-        return;
-    if (nodes.Count() == 0) {
-        first = node;
-        file = input.FileName();
-        line = input.LineNumber();
-    }
-    nodes.Set(node, 0);
 }
 
-void MissingNodes::Warn(const char* keyword) const
+void AbaqusDeckTranslator::ConditionNodes::Note(int node, const AbaqusFileStack& input)
 {
-    if (nodes.Count() == 0)
+    const int line = input.LineNumber();
+    const String file = input.FileName();
+    if (files.Count() == 0 || files[-1] != file)
+        files.Append(file);
+    // A line that names its node again (one degree of freedom after
+    // another) adds nothing; a node of an earlier line is told apart when
+    // the nodes are looked for.
+    if (!named.empty() && named.back().node == node && named.back().line == line &&
+        named.back().file == files.Count() - 1)
+        return;
+    named.push_back({node, files.Count() - 1, line});
+}
+
+void AbaqusDeckTranslator::ConditionNodes::WarnOfMissing() const
+{
+    // The first line that names a missing node is that node's first line.
+    const Named* first = nullptr;
+    Dict<int, int> missing;
+    for (const Named& entry : named) {
+        if (target->nodes.Contains(entry.node) || target->nativeNodes.Contains(entry.node))
+            continue;
+        missing.Set(entry.node, 0);
+        if (!first)
+            first = &entry;
+    }
+    if (!first)
         return;
     Logger::Instance().Warning(
         Translated("%s (%s, line %d): %d nodes the model lacks (the first node %d); not written to a deck"), keyword,
-        file.CStr(), line, nodes.Count(), first);
+        files[first->file].CStr(), first->line, missing.Count(), first->node);
+}
+
+void AbaqusDeckTranslator::KeepConditionNodes(ConditionNodes&& block)
+{
+    if (block.Empty() || (instanceModel && currentModel == instanceModel.get()))
+        return;
+    conditionNodes.push_back(std::move(block));
 }
 
 // ---------------------------------------------------------------------------
@@ -247,7 +273,7 @@ void AbaqusDeckTranslator::ReadBoundary()
     }
 
     DofTable tables[DofSlots];
-    MissingNodes missing;
+    ConditionNodes named("*BOUNDARY", *currentModel);
     bool nonzeroSeen = false;
     for (; AtDataLine(); input->Advance()) {
         int key = -1;
@@ -269,11 +295,11 @@ void AbaqusDeckTranslator::ReadBoundary()
                 continue;
             tables[slot].Add(key, isNode, magnitude);
             if (isNode)
-                missing.Note(*currentModel, key, *input);
+                named.Note(key, *input);
         }
     }
     input->PushBack();
-    missing.Warn("*BOUNDARY");
+    KeepConditionNodes(std::move(named));
 
     const bool global = mode == 4;
     for (int slot = 0; slot < DofSlots; ++slot) {
@@ -387,7 +413,7 @@ void AbaqusDeckTranslator::ReadTemperature()
     }
 
     Dict<int, double> nodeTable;
-    MissingNodes missing;
+    ConditionNodes named("*TEMPERATURE", *currentModel);
     List<int> setIds;
     List<double> setValues;
     for (input->Advance(); AtDataLine();
@@ -416,11 +442,11 @@ void AbaqusDeckTranslator::ReadTemperature()
         }
         if (node >= 1) {
             nodeTable.Set(node, temperature);
-            missing.Note(*currentModel, node, *input);
+            named.Note(node, *input);
         }
     }
     input->PushBack();
-    missing.Warn("*TEMPERATURE");
+    KeepConditionNodes(std::move(named));
 
     if (nodeTable.Count() > 0) {
         FemModel::Set& set = currentModel->nodeSets.Get(wholeModelId);

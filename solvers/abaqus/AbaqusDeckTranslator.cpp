@@ -106,6 +106,7 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
     stepIndex = 0;
     nesting = 0;
     mode = readMode;
+    conditionNodes.clear();
     for (; !input->AtEnd(); input->Advance()) {
         if (input->FieldCount() == 0)
             continue;
@@ -162,6 +163,11 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
     if (currentModel->nodes.Count() > 0 && currentModel->elems.Count() > 0)
         FinishModel(mode);
     FinishCentLoads();
+    // Only now are the nodes of the whole deck in: a condition may come
+    // before the *NODE block or the *INCLUDE that defines its nodes.
+    for (const ConditionNodes& block : conditionNodes)
+        block.WarnOfMissing();
+    conditionNodes.clear();
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ZTools {
 
@@ -272,6 +273,41 @@ public:
     /// before it) when missing.
     FemModel::LoadStep& CurrentLoadStep();
 
+    /// The nodes that the data lines of one *BOUNDARY, *CLOAD or *TEMPERATURE
+    /// block name, in line order with the file and line of each. They are
+    /// looked for once the whole deck is read: a deck may define its nodes
+    /// after the conditions on them, further on or in an *INCLUDE.
+    class ConditionNodes {
+    public:
+        /// The nodes of a block of the keyword read into the target model.
+        ConditionNodes(const char* keyword, const FemModel& target);
+        /// Notes the node of the input's current line (once for the line).
+        void Note(int node, const AbaqusFileStack& input);
+        /// Whether the block named no node.
+        bool Empty() const { return named.empty(); }
+        /// Warns once for the block when the target lacks some of its nodes:
+        /// how many distinct ones, and the first of them in line order with
+        /// its file and line. The conditions stay as read; a deck written
+        /// from the model leaves those nodes out.
+        void WarnOfMissing() const;
+
+    private:
+        struct Named {
+            int node;
+            int file;   // index into files
+            int line;
+        };
+        const char* keyword;
+        const FemModel* target;
+        std::vector<Named> named;
+        List<String> files;
+    };
+    /// Keeps the nodes of a condition block for the check at the end of the
+    /// read; not those of a block read into an instance's own model, which
+    /// the next *INSTANCE replaces and whose conditions the model does not
+    /// take over.
+    void KeepConditionNodes(ConditionNodes&& block);
+
     /// *TEMPERATURE: per-node and per-set temperatures, or a results file.
     void ReadTemperature();
     /// *INITIAL CONDITIONS: temperatures, stresses, field variables, velocities.
@@ -467,6 +503,8 @@ public:
         double magnitude = 0.0;
     };
     Dict<int, CentLoad> centLoads;
+    /// The condition blocks whose nodes are looked for once the deck is read.
+    std::vector<ConditionNodes> conditionNodes;
 
     /// Set by a reader to have its keyword block kept as pass-through text too.
     bool keepBlock = false;

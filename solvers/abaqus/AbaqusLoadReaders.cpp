@@ -6,6 +6,7 @@
 #include "femodel/CrackSetNames.h"
 
 #include <cmath>
+#include <utility>
 
 namespace ZTools {
 
@@ -99,7 +100,7 @@ void AbaqusDeckTranslator::ReadCload()
     }
 
     DofTable tables[6];
-    MissingNodes missing;
+    ConditionNodes named("*CLOAD", *currentModel);
     bool nonzeroSeen = false;
     for (; AtDataLine(); input->Advance()) {
         int key = -1;
@@ -131,10 +132,10 @@ void AbaqusDeckTranslator::ReadCload()
             continue;
         tables[dof - 1].Add(key, isNode, magnitude);
         if (isNode)
-            missing.Note(*currentModel, key, *input);
+            named.Note(key, *input);
     }
     input->PushBack();
-    missing.Warn("*CLOAD");
+    KeepConditionNodes(std::move(named));
 
     const String stem = mode == 4 ? "global_force_" : "force_";
     for (int dof = 0; dof < 6; ++dof) {

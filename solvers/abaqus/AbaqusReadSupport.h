@@ -8,9 +8,6 @@
 #include "solvers/abaqus/AbaqusFileStack.h"
 
 namespace ZTools {
-
-class FemModel;
-
 namespace AbaqusSupport {
 
 /// A message text through the UI-text catalogue.
@@ -57,25 +54,6 @@ inline Trivex FieldPoint(AbaqusFileStack& input, int first)
     return Trivex(LeadingDouble(input.Field(first)), LeadingDouble(input.Field(first + 1)),
                   LeadingDouble(input.Field(first + 2)));
 }
-
-/// The nodes that the lines of one condition keyword name and the model
-/// lacks, each counted once, the first with its file and line: a block of
-/// many such lines ends in one warning, not one a line. The conditions stay
-/// as read; a deck written from the model leaves those nodes out.
-class MissingNodes {
-public:
-    /// Notes the node of the input's current line when the model lacks it.
-    void Note(const FemModel& model, int node, const AbaqusFileStack& input);
-    /// Warns, naming the keyword, the count and the first node with its file
-    /// and line, when a node was noted.
-    void Warn(const char* keyword) const;
-
-private:
-    Dict<int, int> nodes;
-    int first = 0;
-    String file;
-    int line = 0;
-};
 
 } // namespace AbaqusSupport
 } // namespace ZTools

@@ -198,49 +198,96 @@ TEST(AbaqusLoads, ConditionsOnNodesTheModelLacksAreNotWritten)
     EXPECT_TRUE(Logged(log, "not written: its node set")) << AllLogged(log);
 }
 
-// A condition line on a node the deck does not define is said at read time,
-// once per keyword block, with the count, the first node and its line: the
-// writer leaves such nodes out, and the user heard of it only then. Node sets
-// that list missing nodes, and conditions on such sets, are not warned of here.
+// A condition line on a node the deck does not define is said once the deck
+// is read, once per keyword block, with the count, the first missing node and
+// its own file and line: the writer leaves such nodes out, and the user heard
+// of it only then. The nodes are looked for in the whole deck, whatever comes
+// first: a condition before the *NODE block, or before the *INCLUDE holding
+// its nodes, names nodes the model has. Node sets that list missing nodes, and
+// conditions on such sets, are not warned of here.
 TEST(AbaqusLoads, ConditionLinesOnNodesTheModelLacksAreSaidWhenRead)
 {
     const std::string mesh =
         "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n"
         "8, 0, 1, 1\n*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*Nset, nset=GHOSTS\n50, 51\n"
         "*Material, name=S\n*Elastic\n200000., 0.3\n*Solid Section, elset=E, material=S\n*Step\n*Static\n";
+    // The entry points that read condition blocks, each with the deck's own
+    // nodes, and the mesh-only read, which reads no condition.
+    enum class Reader { Model, Global, LoadStep, MeshOnly };
     struct Case {
         const char* name;
+        const char* ahead;   // model data before the mesh
         const char* step;
+        const char* included;   // more.inp, which the deck may include; null for none
+        Reader reader;
         const char* firstLine;   // the line of the first missing node; null when none is
+        const char* file;        // the file holding it
         const char* warning;
     };
     const Case cases[] = {
-        {"boundary", "*Boundary\n1, 1, 1\n99, 1, 3\n98, 2\n99, 4\n", "99, 1, 3",
-         "*BOUNDARY (%s): 2 nodes the model lacks (the first node 99); not written to a deck"},
-        {"concentrated load", "*Cload\n7, 3, 5.\n98, 2, 10.\n", "98, 2, 10.",
-         "*CLOAD (%s): 1 nodes the model lacks (the first node 98); not written to a deck"},
-        {"temperature", "*Temperature\n1, 20.\n96, 30.\n95, 30.\n96, 40.\n", "96, 30.",
+        {"boundary", "", "*Boundary\n1, 1, 1\n99, 1, 3\n98, 2\n99, 4\n", nullptr, Reader::Model, "99, 1, 3",
+         "deck.inp", "*BOUNDARY (%s): 2 nodes the model lacks (the first node 99); not written to a deck"},
+        {"concentrated load", "", "*Cload\n7, 3, 5.\n98, 2, 10.\n", nullptr, Reader::Model, "98, 2, 10.",
+         "deck.inp", "*CLOAD (%s): 1 nodes the model lacks (the first node 98); not written to a deck"},
+        {"temperature", "", "*Temperature\n1, 20.\n96, 30.\n95, 30.\n96, 40.\n", nullptr, Reader::Model,
+         "96, 30.", "deck.inp",
          "*TEMPERATURE (%s): 2 nodes the model lacks (the first node 96); not written to a deck"},
-        {"nodes of the model", "*Boundary\n1, ENCASTRE\n*Cload\n2, 1, 5.\n*Temperature\n3, 20.\n", nullptr, ""},
-        {"a set of missing nodes", "*Boundary\nGHOSTS, 1, 3\n*Cload\nGHOSTS, 1, 5.\n*Temperature\nGHOSTS, 9.\n",
-         nullptr, ""},
+        {"nodes of the model", "", "*Boundary\n1, ENCASTRE\n*Cload\n2, 1, 5.\n*Temperature\n3, 20.\n", nullptr,
+         Reader::Model, nullptr, "", ""},
+        {"a set of missing nodes", "", "*Boundary\nGHOSTS, 1, 3\n*Cload\nGHOSTS, 1, 5.\n*Temperature\nGHOSTS, 9.\n",
+         nullptr, Reader::Model, nullptr, "", ""},
+        {"before the node block", "*Boundary\n3, 1, 3\n8, 2\n*Temperature\n5, 20.\n", "*Cload\n7, 3, 5.\n",
+         nullptr, Reader::Model, nullptr, "", ""},
+        {"before the node block, a node nobody defines", "*Boundary\n3, 1, 3\n94, 2\n3, 4\n", "", nullptr,
+         Reader::Model, "94, 2", "deck.inp",
+         "*BOUNDARY (%s): 1 nodes the model lacks (the first node 94); not written to a deck"},
+        {"before the include holding the node", "*Boundary\n60, 1, 3\n*Include, input=more.inp\n",
+         "*Cload\n60, 1, 5.\n", "*Node\n60, 2, 2, 2\n", Reader::Model, nullptr, "", ""},
+        {"lines of an include", "", "*Boundary\n*Include, input=more.inp\n", "2, 1, 3\n93, 2\n", Reader::Model,
+         "93, 2", "more.inp",
+         "*BOUNDARY (%s): 1 nodes the model lacks (the first node 93); not written to a deck"},
+        {"global model, before the node block", "*Boundary\n3, 1, 3\n", "*Cload\n4, 2, 1.\n92, 2, 1.\n", nullptr,
+         Reader::Global, "92, 2, 1.", "deck.inp",
+         "*CLOAD (%s): 1 nodes the model lacks (the first node 92); not written to a deck"},
+        {"load-step read, before the node block", "*Boundary\n3, 1, 3\n91, 2\n", "*Cload\n4, 2, 1.\n", nullptr,
+         Reader::LoadStep, "91, 2", "deck.inp",
+         "*BOUNDARY (%s): 1 nodes the model lacks (the first node 91); not written to a deck"},
+        {"mesh-only read", "*Boundary\n90, 2\n", "*Cload\n90, 2, 1.\n", nullptr, Reader::MeshOnly, nullptr, "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string deck = mesh + c.step + "*End Step\n";
+        const std::string deck = std::string(c.ahead) + mesh + c.step + "*End Step\n";
+        TempDirectory dir;
+        WriteTextFile(dir / "deck.inp", deck);
+        if (c.included)
+            WriteTextFile(dir / "more.inp", c.included);
+        const String path((dir / "deck.inp").c_str());
         LogCapture log;
         FemModel model;
-        ASSERT_TRUE(ReadDeckText(deck, model)) << AllLogged(log);
+        bool read = false;
+        switch (c.reader) {
+        case Reader::Model: read = TranslateAbaqusDeck(model, path, 0, 0); break;
+        case Reader::Global: read = TranslateAbaqusDeck(model, path, 4, 0); break;
+        case Reader::LoadStep: read = TranslateAbaqusLoadStepDeck(model, path); break;
+        case Reader::MeshOnly: read = ReadAbaqusMesh(model, path); break;
+        }
+        ASSERT_TRUE(read) << AllLogged(log);
         EXPECT_EQ(Occurrences(AllLogged(log), "the model lacks"), c.firstLine ? 1 : 0) << AllLogged(log);
         if (!c.firstLine)
             continue;
-        const std::string before = deck.substr(0, deck.find(std::string("\n") + c.firstLine + "\n") + 1);
+        // Said once the deck is read, after every other message of the read.
+        EXPECT_NE(log.messages.back().find("the model lacks"), std::string::npos) << AllLogged(log);
+        const std::string text = c.included && std::string(c.file) == "more.inp" ? c.included : deck;
+        const std::size_t at = ("\n" + text).find(std::string("\n") + c.firstLine + "\n");
+        ASSERT_NE(at, std::string::npos);
         // The file is named by its path: the message holds the text before
         // it and, after it, its name, the line and the rest.
         const std::string warning = c.warning;
         const std::string opening = warning.substr(0, warning.find("%s"));
-        const long long line = std::count(before.begin(), before.end(), '\n') + 1;
-        const std::string rest = "/deck.inp, line " + std::to_string(line) + warning.substr(warning.find("%s") + 2);
+        const long long line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+        const std::string rest = std::string("/") + c.file + ", line " + std::to_string(line) +
+                                 warning.substr(warning.find("%s") + 2);
         EXPECT_TRUE(std::any_of(log.messages.begin(), log.messages.end(), [&](const std::string& message) {
             return message.rfind(opening, 0) == 0 && message.find(rest) != std::string::npos;
         })) << opening << "..." << rest << "\n" << AllLogged(log);
