@@ -88,6 +88,10 @@ void NastranDeckTranslator::OnSpcCard()
     if (name == "SPC1") {
         const int components = IntField(stack, fields, 1, 0);
         const int first = IntField(stack, fields, 2, 0);
+        // The ends of a range may name ids the model lacks, as the ids
+        // between them may; a list names each grid it means.
+        if (fields[3].Upper() != "THRU")
+            WarnIfNoGrid(stack, name, fields, 2);
         entries.Append({first, components, 0.0});
         if (fields.Count() > 3 && !fields[3].IsEmpty()) {
             if (fields[3].Upper() == "THRU") {
@@ -98,16 +102,21 @@ void NastranDeckTranslator::OnSpcCard()
                 for (int id : ids)
                     entries.Append({id, components, 0.0});
             } else {
-                for (int i = 3; i < fields.Count(); ++i)
+                for (int i = 3; i < fields.Count(); ++i) {
+                    WarnIfNoGrid(stack, name, fields, i);
                     entries.Append({IntField(stack, fields, i, 0), components, 0.0});
+                }
             }
         }
         return;
     }
+    WarnIfNoGrid(stack, name, fields, 1);
     entries.Append({IntField(stack, fields, 1, 0), IntField(stack, fields, 2, 0), RealField(stack, fields, 3, 0.0)});
-    if (fields.Count() == 7)
+    if (fields.Count() == 7) {
+        WarnIfNoGrid(stack, name, fields, 4);
         entries.Append(
             {IntField(stack, fields, 4, 0), IntField(stack, fields, 5, 0), RealField(stack, fields, 6, 0.0)});
+    }
 }
 
 void NastranDeckTranslator::OnSpcaddCard()

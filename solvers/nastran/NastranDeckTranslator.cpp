@@ -224,6 +224,20 @@ int NastranDeckTranslator::CardId(NastranFileStack& stack, const List<String>& f
     return id;
 }
 
+void NastranDeckTranslator::WarnIfNoGrid(NastranFileStack& stack, const String& cardName, const List<String>& fields,
+                                         int index) const
+{
+    if (index >= fields.Count() || fields[index].IsEmpty())
+        return;
+    // The pre-scan has read every grid of the deck by now.
+    const int grid = IntField(stack, fields, index, 0);
+    if (model.nodes.Contains(grid) || model.nativeNodes.Contains(grid))
+        return;
+    Logger::Instance().Warning(
+        TextCatalog::Instance().TranslateC("%s, line %d: %s on grid %d: the model has no such grid"),
+        stack.TopName().CStr(), stack.Top().CardLineNumber(), cardName.CStr(), grid);
+}
+
 int NastranDeckTranslator::IntField(NastranFileStack& stack, const List<String>& fields, int index,
                                     int defaultValue) const
 {

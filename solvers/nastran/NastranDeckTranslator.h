@@ -126,6 +126,9 @@ public:
     /// says); ends the read as CardError does when it is missing or below 1,
     /// which no id of the deck's may be.
     int CardId(NastranFileStack& stack, const List<String>& fields, const char* what) const;
+    /// Warns, naming the deck, line and card, when field index holds a grid
+    /// the model lacks; a blank field names none.
+    void WarnIfNoGrid(NastranFileStack& stack, const String& cardName, const List<String>& fields, int index) const;
 
     // Handlers and readers of the mesh cards.
 

@@ -95,11 +95,13 @@ public:
     void WriteLoadCombinations();
     /// Every boundary condition once, by type.
     void WriteLoads();
-    /// A displacement condition as SPC* (or SPCD* when read from SPCD) lines.
+    /// A displacement condition as SPC* (or SPCD* when read from SPCD) lines,
+    /// one per grid of the model.
     void WriteSpcCondition(const FemModel::BoundCond& bc);
-    /// Forces (or moments) of a set as FORCE* (MOMENT*) pairs of lines: the
-    /// x condition writes its set's y and z partners with it; a component
-    /// without partners is written with 0 for the others.
+    /// Forces (or moments) of a set as FORCE* (MOMENT*) pairs of lines, one
+    /// pair per grid of the model: the x condition writes its set's y and z
+    /// partners with it; a component without partners is written with 0 for
+    /// the others.
     void WriteForceCondition(const FemModel::BoundCond& bc, bool moment);
     /// TEMP* lines by node id from a table, else one TEMPD card.
     void WriteTemperatureCondition(const FemModel::BoundCond& bc);
@@ -116,6 +118,11 @@ public:
     int WrittenNodeId(int node) const;
     /// The node ids a condition targets: its node, or its node set's members.
     List<int> TargetNodes(const FemModel::BoundCond& bc) const;
+    /// Whether the id is a node or a point of the model.
+    bool IsModelGrid(int id) const;
+    /// Whether the condition is written: not a constraint, force or moment
+    /// none of whose grids is in the model (said once per condition).
+    bool WritesCondition(const FemModel::BoundCond& bc) const;
 
     // Materials.
 

@@ -696,11 +696,11 @@ void BulkDataIterator::ParseFreeLine()
     }
 }
 
-bool BulkDataIterator::IsFreeContinuation(char lastChar, int markerIndex)
+bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int markerIndex)
 {
     if (length == 0)
         return false;
-    if (lastChar == ',' && !RepeatsMarkerField(markerIndex)) {
+    if (lastChar == ',' && !RepeatsMarkerField(lineStart, markerIndex)) {
         // After a full line ("CTETRA,9,1,1,2,3,4,5,6,") the comma that
         // starts the next line stands for its blank marker field.
         if (fieldCount == markerIndex && text[0] == ',')
@@ -714,8 +714,8 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int markerIndex)
     // A line that does not repeat the marker continues the card only when its
     // first character that counts starts with '*'; the common next card is
     // told apart on that one character.
-    const bool markerPossible = fieldCount == markerIndex + 1;
-    if (!markerPossible) {
+    const bool markerField = EndsInMarkerField(lineStart, markerIndex);
+    if (!markerField) {
         int first = 0;
         while (first < length && text[first] != ',' && (text[first] == ' ' || text[first] == '\0'))
             ++first;
@@ -724,15 +724,26 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int markerIndex)
     }
     int p = 0;
     const String word = FirstFreeWord(p);
-    const bool hasMarker = fieldCount == markerIndex + 1 && SameMarker(cardFields[markerIndex], word);
+    const bool hasMarker = markerField && SameMarker(cardFields[markerIndex], word);
     if (word.CStr()[0] != '*' && !hasMarker)
         return false;
     position = p < length ? p + 1 : p;
-    // The parent line's marker field is no data; a "*" line without one
-    // keeps every field.
-    if (fieldCount == markerIndex + 1)
+    // The parent line's marker is no data; the fields of a line without one
+    // are all kept.
+    if (markerField)
         --fieldCount;
     return true;
+}
+
+bool BulkDataIterator::EndsInMarkerField(int lineStart, int markerIndex) const
+{
+    // Only the line's own last field, in its marker place, can be a marker:
+    // the fields of a line that runs past its place are data, and so is a
+    // field that no marker form starts, however short.
+    if (fieldCount != markerIndex + 1 || lineStart > markerIndex)
+        return false;
+    const char first = cardFields[markerIndex].CStr()[0];
+    return first == '\0' || first == '+' || first == '*';
 }
 
 String BulkDataIterator::FirstFreeWord(int& end)
@@ -750,22 +761,23 @@ String BulkDataIterator::FirstFreeWord(int& end)
 
 bool BulkDataIterator::SameMarker(const String& parent, const String& word)
 {
-    // The first character of either marker takes no part in the match.
-    return parent.Length() > 0 && parent.Length() == word.Length() &&
+    // A marker is '+' or '*' and a name; that first character takes no part
+    // in the match, so "*C1" repeats "+C1".
+    const auto isMarker = [](const String& text) {
+        return text.Length() > 0 && (text.CStr()[0] == '+' || text.CStr()[0] == '*');
+    };
+    return isMarker(parent) && isMarker(word) && parent.Length() == word.Length() &&
            std::strcmp(parent.CStr() + 1, word.CStr() + 1) == 0;
 }
 
-bool BulkDataIterator::RepeatsMarkerField(int markerIndex)
+bool BulkDataIterator::RepeatsMarkerField(int lineStart, int markerIndex)
 {
     // A line that ends in a comma after its own marker ("..., 1.0, +C1,") is
     // continued by the line that repeats the marker, not by a line of data.
-    if (fieldCount != markerIndex + 1 || (text[0] != '+' && text[0] != '*'))
-        return false;
-    const String& parent = cardFields[markerIndex];
-    if (parent.IsEmpty() || (parent.CStr()[0] != '+' && parent.CStr()[0] != '*'))
+    if (!EndsInMarkerField(lineStart, markerIndex) || (text[0] != '+' && text[0] != '*'))
         return false;
     int end = 0;
-    return SameMarker(parent, FirstFreeWord(end));
+    return SameMarker(cardFields[markerIndex], FirstFreeWord(end));
 }
 
 void BulkDataIterator::ReadFreeFormat()
@@ -778,12 +790,13 @@ void BulkDataIterator::ReadFreeFormat()
     lineFirstFields.Append(0);
     lineFieldCounts.Append(IsLargeField() ? 4 : 8);
     for (;;) {
+        const int lineStart = fieldCount;
         ParseFreeLine();
         const char lastChar = length > 0 ? text[length - 1] : '\0';
         ReadNextLine();
         ReadLineAfterComments();
         const bool fullLine = fieldCount == markerIndex;
-        if (!IsFreeContinuation(lastChar, markerIndex))
+        if (!IsFreeContinuation(lastChar, lineStart, markerIndex))
             break;
         TakeCardComments();
         KeepCardLine();

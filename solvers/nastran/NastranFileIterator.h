@@ -169,12 +169,19 @@ private:
     bool IsFixedContinuation() const;
     void ReadFreeFormat();
     void ParseFreeLine();
-    bool IsFreeContinuation(char lastChar, int markerIndex);
+    /// Whether the line just read continues the free-field card whose last
+    /// line began at field lineStart; leaves the position where its parse starts.
+    bool IsFreeContinuation(char lastChar, int lineStart, int markerIndex);
+    /// Whether the last line's final field can be its continuation marker: it
+    /// stands in the line's own marker place and is empty or starts with '+'
+    /// or '*'.
+    bool EndsInMarkerField(int lineStart, int markerIndex) const;
     /// The first word of the current line up to its first comma, blanks
     /// dropped; end is left on that comma or the line's end.
     String FirstFreeWord(int& end);
+    /// Whether two markers, each '+' or '*' and a name, have the same name.
     static bool SameMarker(const String& parent, const String& word);
-    bool RepeatsMarkerField(int markerIndex);
+    bool RepeatsMarkerField(int lineStart, int markerIndex);
     /// Appends a field to the card's fields (the first fieldCount of cardFields).
     void AddField(const char* fieldText, int size);
     /// The same for a field of the current line, which Line()'s padding lets

@@ -52,6 +52,7 @@ void NastranDeckTranslator::OnForceCard()
     const int setId = IntField(stack, fields, 0, 0);
     ForceEntry entry;
     entry.grid = IntField(stack, fields, 1, 0);
+    WarnIfNoGrid(stack, name, fields, 1);
     const int cid = IntField(stack, fields, 2, 0);
     const double scale = RealField(stack, fields, 3, 0.0);
     Trivex n(RealField(stack, fields, 4, 0.0), RealField(stack, fields, 5, 0.0), RealField(stack, fields, 6, 0.0));

@@ -89,6 +89,8 @@ void NastranDeckWriter::WriteLoads()
         if (writtenBcNames.Contains(bc.name))
             continue;
         writtenBcNames.Set(bc.name, 0);
+        if (!WritesCondition(bc))
+            continue;
         switch (bc.type) {
         case 1:
         case 2: WriteSpcCondition(bc); break;
@@ -105,6 +107,36 @@ void NastranDeckWriter::WriteLoads()
         default: break;
         }
     }
+}
+
+bool NastranDeckWriter::IsModelGrid(int id) const
+{
+    return model.nodes.Contains(id) || model.nativeNodes.Contains(id);
+}
+
+bool NastranDeckWriter::WritesCondition(const FemModel::BoundCond& bc) const
+{
+    // Constraints, forces and moments are cards of their grids; the others
+    // load elements or the whole model.
+    const bool onGrids = bc.type == 1 || bc.type == 2 || bc.type == 4 || bc.type == 5 || bc.type == 7 || bc.type == 8;
+    if (!onGrids)
+        return true;
+    TextCatalog& texts = TextCatalog::Instance();
+    if (bc.targetKind == FemModel::BoundCond::NodeTarget) {
+        if (IsModelGrid(bc.targetId))
+            return true;
+        Logger::Instance().Warning(texts.TranslateC("Condition %s not written: the model has no node %d"),
+                                   bc.name.CStr(), bc.targetId);
+        return false;
+    }
+    if (bc.targetKind != FemModel::BoundCond::NodeSetTarget)
+        return true;
+    const FemModel::Set* set = model.nodeSets.Find(bc.targetId);
+    if (!set || (set->flags & FemModel::Set::WholeModel) || SetHasModelNodes(*set))
+        return true;
+    Logger::Instance().Warning(texts.TranslateC("Condition %s not written: its node set %s holds no node of the model"),
+                               bc.name.CStr(), set->name.CStr());
+    return false;
 }
 
 double NastranDeckWriter::ConditionValueAt(const FemModel::BoundCond& bc, int node) const
@@ -152,6 +184,9 @@ void NastranDeckWriter::WriteForceCondition(const FemModel::BoundCond& bc, bool 
     const bool alone = own != 0 || !partners[1] || !partners[2];
     const char* name = moment ? "MOMENT* " : "FORCE*  ";
     for (int node : TargetNodes(bc)) {
+        // A card on a grid the deck lacks would make the solver refuse it.
+        if (!IsModelGrid(node))
+            continue;
         double values[3] = {0.0, 0.0, 0.0};
         for (int c = 0; c < 3; ++c) {
             // A component without a condition of its own is 0.
@@ -188,7 +223,7 @@ void NastranDeckWriter::WriteTemperatureCondition(const FemModel::BoundCond& bc)
         return;
     const Dict<int, double>& table = set->distributions[bc.setValueList];
     for (int node : SortedIds(table)) {
-        if (!model.nodes.Contains(node) && !model.nativeNodes.Contains(node))
+        if (!IsModelGrid(node))
             continue;
         out << "TEMP*   " << String::Format("%16d%16d", setId, WrittenNodeId(node)).CStr()
             << ScientificText(table.Get(node), 7, 16).CStr() << '\n';
@@ -201,10 +236,14 @@ void NastranDeckWriter::WriteRforceCondition(const FemModel::BoundCond& bc)
     const int cid = bc.attrs && bc.attrs->Has("csys_id") ? bc.attrs->GetInt("csys_id") : 0;
     const int grid = bc.attrs && bc.attrs->Has("grid_id") ? bc.attrs->GetInt("grid_id") : 1;
     int written = grid;
-    if (const int* mapped = pointIdMap.Find(grid))
+    if (const int* mapped = pointIdMap.Find(grid)) {
         written = *mapped;
-    else if (!model.nodes.Contains(grid))
+    } else if (!model.nodes.Contains(grid)) {
+        Logger::Instance().Warning(
+            TextCatalog::Instance().TranslateC("Condition %s not written: the model has no node %d"), bc.name.CStr(),
+            grid);
         return;
+    }
     out << "RFORCE* " << String::Format("        %8d        %8d        %8d", setId, written, cid).CStr()
         << ScientificText(bc.value / 6.283185307179586, 7, 16).CStr() << '\n';
     out << "*       " << ScientificText(bc.direction.x, 7, 16).CStr() << ScientificText(bc.direction.y, 7, 16).CStr()
@@ -239,7 +278,10 @@ void NastranDeckWriter::WriteSpcCondition(const FemModel::BoundCond& bc)
     const bool displaced = bc.attrs && bc.attrs->Has("nas_sid") && bc.name.Find(String("SPCD")) >= 0;
     const char* name = displaced ? "SPCD*   " : "SPC*    ";
     const int dof = DofOfBits(bc.components);
+    // A grid the deck lacks gets no line: the solver would refuse the deck.
     const auto line = [&](int grid, double value) {
+        if (!IsModelGrid(grid))
+            return;
         out << name << String::Format("%16d%16d%16d", setId, grid, dof).CStr()
             << ScientificText(value, 7, 16).CStr() << '\n';
     };

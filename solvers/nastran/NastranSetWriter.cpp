@@ -40,7 +40,7 @@ bool NastranDeckWriter::SetHasModelNodes(const FemModel::Set& set) const
     List<int> members;
     set.GetData(members, true);
     for (int id : members) {
-        if (model.nodes.Contains(id) || model.nativeNodes.Contains(id))
+        if (IsModelGrid(id))
             return true;
     }
     return false;

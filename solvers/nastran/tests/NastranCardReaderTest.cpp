@@ -179,6 +179,21 @@ TEST(NastranBulkCards, ContinuationLines)
         {"free line starting with a comma", "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n", {{"CHEXA", hexa}}},
         {"free, wrong marker", "CHEXA,1,1,1,2,3,4,5,6,+C\n+D,7,8\n",
          {{"CHEXA", {"1", "1", "1", "2", "3", "4", "5", "6", "+C"}}, {"+D", {"7", "8"}}}},
+        {"free marker of the other kind", "CHEXA,1,1,1,2,3,4,5,6,*C\n+C,7,8\n", {{"CHEXA", hexa}}},
+        {"free, plus alone as the marker", "CHEXA,1,1,1,2,3,4,5,6,+\n+,7,8\n", {{"CHEXA", hexa}}},
+        // A datum in the marker place is no marker, however short the word
+        // that starts the next line: the two were matched without their first
+        // characters, so the datum and that word were dropped.
+        {"free, a one-character datum in the marker place", "SPC1,1,123,1,2,3,4,5,6,7\nX,8\n",
+         {{"SPC1", {"1", "123", "1", "2", "3", "4", "5", "6", "7"}}, {"X", {"8"}}}},
+        {"free, a word in the marker place", "CHEXA,1,1,1,2,3,4,5,6,A1\nB1,7,8\n",
+         {{"CHEXA", {"1", "1", "1", "2", "3", "4", "5", "6", "A1"}}, {"B1", {"7", "8"}}}},
+        {"free, a datum in the marker place before a star line", "CHEXA,1,1,1,2,3,4,5,6,7\n*,8\n",
+         {{"CHEXA", hexa}}},
+        // A line past its place and a bare "*" line: the datum that the marker
+        // place of the "*" line fell on was its first line's.
+        {"free, a datum of a line past its place", "BGSET,,,,,,,,,,,,,2\n*\n.\n",
+         {{"BGSET", {"", "", "", "", "", "", "", "", "", "", "", "", "2"}}, {".", {}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

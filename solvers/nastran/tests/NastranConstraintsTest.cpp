@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace ZTools {
 namespace {
@@ -176,6 +178,139 @@ TEST(NastranConstraints, WrittenDeckReadsBackTheSame)
     EXPECT_EQ(Conditions(back), Conditions(model));
     EXPECT_EQ(back.loadSteps[1].loadCombination.Count(), 4);
     EXPECT_EQ(back.loadSteps[1].spcSets.Count(), 9);
+}
+
+// The grids of the written deck's cards of a kind: the second large field.
+std::vector<int> CardGrids(const std::string& deck, const std::string& card)
+{
+    std::vector<int> grids;
+    std::istringstream lines(deck);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, 8, card) == 0 && line.size() >= 40)
+            grids.push_back(std::stoi(line.substr(24, 16)));
+    }
+    return grids;
+}
+
+// A constraint, force or moment on a grid the deck does not define is said
+// to be such, with the deck's line and card; a range may run over ids the
+// model lacks, and a blank field names no grid. The written deck has no card
+// on such a grid (the solver refused it) and reads back without a word.
+TEST(NastranConstraints, GridsTheDeckLacks)
+{
+    DeckFiles files;
+    WarningCapture warnings;
+    FemModel model = Read(files, "SPC = 1\nLOAD = 3\n",
+                          "SPC,1,99,123,0.\nSPC,1,2,1,0.,98,1,0.\nSPC1,1,3,4,97,5\nSPC1,1,2,8,THRU,20\n"
+                          "SPC1,1,1,6,,7\nSPCD,3,95,1,0.1\nFORCE,3,94,0,1.,1.,0.,0.\nFORCE,3,6,0,2.,1.,0.,0.\n"
+                          "MOMENT,3,93,0,1.,0.,0.,1.\n");
+    const char* const expected[] = {
+        "deck.bdf, line 16: SPC on grid 99: the model has no such grid",
+        "deck.bdf, line 17: SPC on grid 98: the model has no such grid",
+        "deck.bdf, line 18: SPC1 on grid 97: the model has no such grid",
+        "deck.bdf, line 21: SPCD on grid 95: the model has no such grid",
+        "deck.bdf, line 22: FORCE on grid 94: the model has no such grid",
+        "deck.bdf, line 24: MOMENT on grid 93: the model has no such grid",
+    };
+    for (const char* text : expected) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(Warned(warnings, text));
+    }
+    int said = 0;
+    for (const std::string& message : warnings.Messages())
+        said += message.find("the model has no such grid") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(said, 6);
+
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    const std::string deck = out.str();
+    const std::map<std::string, std::vector<int>> written = {
+        {"SPC*    ", CardGrids(deck, "SPC*    ")}, {"FORCE*  ", CardGrids(deck, "FORCE*  ")},
+        {"MOMENT* ", CardGrids(deck, "MOMENT* ")}, {"SPCD*   ", CardGrids(deck, "SPCD*   ")}};
+    for (const auto& [card, grids] : written) {
+        SCOPED_TRACE(card);
+        for (int grid : grids)
+            EXPECT_LE(grid, 10);
+    }
+    EXPECT_FALSE(written.at("SPC*    ").empty());
+    EXPECT_EQ(written.at("FORCE*  "), std::vector<int>{6});
+    WarningCapture again;
+    FemModel back;
+    ASSERT_TRUE(TranslateNastranDeck(back, files.Write("back.bdf", deck), 0, 0));
+    EXPECT_FALSE(Warned(again, "the model has no such grid"));
+}
+
+// Conditions of a model whose grids are partly gone (as after a remesh): the
+// cards of the grids still there are written, a condition without any is
+// not and is said to be left out.
+TEST(NastranConstraints, ConditionsOnGridsTheModelLacksAreLeftOut)
+{
+    struct Row {
+        const char* title;
+        int type;               // 2 constraint, 1 constraint table, 5 force, 8 moment
+        std::vector<int> set;   // the target set; none: a node target
+        int node;
+        const char* card;
+        std::vector<int> written;
+        const char* warning;    // after the condition's name; empty: none
+    };
+    const Row rows[] = {
+        {"constraint, one grid gone", 2, {2, 7}, 0, "SPC*    ", {2}, ""},
+        {"constraint table, one grid gone", 1, {1, 7}, 0, "SPC*    ", {1}, ""},
+        {"constraint, every grid gone", 2, {7, 8}, 0, "SPC*    ", {}, " not written: its node set gone holds no node of "
+                                                                     "the model"},
+        {"force, one grid gone", 5, {3, 9}, 0, "FORCE*  ", {3}, ""},
+        {"force on a node", 5, {}, 2, "FORCE*  ", {2}, ""},
+        {"moment on a node gone", 8, {}, 9, "MOMENT* ", {}, " not written: the model has no node 9"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        FemModel model;
+        for (int id = 1; id <= 3; ++id)
+            model.AddNode(id, Trivex(id, 0.0, 0.0), 0);
+        int target = row.node;
+        int kind = FemModel::BoundCond::NodeTarget;
+        if (!row.set.empty()) {
+            FemModel::Set& set = model.NodeSet("gone");
+            Dict<int, double> table;
+            for (int id : row.set) {
+                set.AddMember(id);
+                table.Set(id, 0.25 * id);
+            }
+            set.distributions.Append(table);
+            target = set.id;
+            kind = FemModel::BoundCond::NodeSetTarget;
+        }
+        const std::uint32_t components = row.type == 8 ? 16u : 1u;
+        FemModel::BoundCond& bc = model.MakeBcName(row.type, kind, target, components, String());
+        bc.components = components;
+        bc.value = 1.0;
+        if (row.type == 1) {
+            bc.fromSetValues = 1;
+            bc.setValueList = 0;
+        }
+        const std::string name = bc.name.CStr();
+        WarningCapture warnings;
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+        EXPECT_EQ(CardGrids(out.str(), row.card), row.written) << out.str();
+        if (*row.warning) {
+            EXPECT_TRUE(Warned(warnings, "Condition " + name + row.warning));
+        } else {
+            EXPECT_FALSE(Warned(warnings, " not written"));
+        }
+    }
+    // A rotation about a grid the model lacks: left out, no longer without a word.
+    FemModel model;
+    model.AddNode(1, Trivex(0.0, 0.0, 0.0), 0);
+    FemModel::BoundCond& spin = model.MakeBcName(24, FemModel::BoundCond::ElemSetTarget, 0);
+    spin.attrs.Ensure().SetInt("grid_id", 9);
+    const std::string name = spin.name.CStr();
+    WarningCapture warnings;
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    EXPECT_EQ(out.str().find("RFORCE"), std::string::npos);
+    EXPECT_TRUE(Warned(warnings, "Condition " + name + " not written: the model has no node 9"));
 }
 
 } // namespace
