@@ -272,7 +272,15 @@ public:
     /// those of what `ahead` asks for, overlap instead of following one
     /// another. Neither call may add or remove entries of this table.
     template <class Ahead, class Visit>
-    void WalkAhead(Ahead&& ahead, Visit&& visit) const;
+    void WalkAhead(Ahead&& ahead, Visit&& visit) const
+    {
+        WalkAheadIn(0, bucketCount, ahead, visit);
+    }
+    /// WalkAhead over the buckets first .. end - 1 alone: walks of disjoint
+    /// bucket ranges may run side by side, and in range order they visit
+    /// what one walk would.
+    template <class Ahead, class Visit>
+    void WalkAheadIn(int first, int end, Ahead&& ahead, Visit&& visit) const;
     /// WalkAhead where visit(key, value) may change the value in place.
     template <class Ahead, class Visit>
     void WalkAhead(Ahead&& ahead, Visit&& visit)
@@ -792,21 +800,23 @@ void Dict<K, V>::AddEntryBy(const K& key, Fill&& fill)
 
 template <class K, class V>
 template <class Ahead, class Visit>
-void Dict<K, V>::WalkAhead(Ahead&& ahead, Visit&& visit) const
+void Dict<K, V>::WalkAheadIn(int first, int end, Ahead&& ahead, Visit&& visit) const
 {
+    first = std::max(first, 0);
+    end = std::min(end, bucketCount);
     const auto aheadOfBucket = [&](int bucket) {
         for (const Node* node = buckets[bucket]; node; node = node->next)
             ahead(node->key, node->value);
     };
-    for (int bucket = 0; bucket < 3 * WalkStep; ++bucket)
-        PrefetchChains(buckets, bucketCount, bucket, bucketCount);
-    for (int bucket = 0; bucket < 2 * WalkStep; ++bucket)
-        PrefetchChains(buckets, bucketCount, bucketCount, bucket);
-    for (int bucket = 0; bucket < WalkStep && bucket < bucketCount; ++bucket)
+    for (int bucket = first; bucket < first + 3 * WalkStep; ++bucket)
+        PrefetchChains(buckets, end, bucket, end);
+    for (int bucket = first; bucket < first + 2 * WalkStep; ++bucket)
+        PrefetchChains(buckets, end, end, bucket);
+    for (int bucket = first; bucket < first + WalkStep && bucket < end; ++bucket)
         aheadOfBucket(bucket);
-    for (int bucket = 0; bucket < bucketCount; ++bucket) {
-        PrefetchChains(buckets, bucketCount, bucket + 3 * WalkStep, bucket + 2 * WalkStep);
-        if (bucket + WalkStep < bucketCount)
+    for (int bucket = first; bucket < end; ++bucket) {
+        PrefetchChains(buckets, end, bucket + 3 * WalkStep, bucket + 2 * WalkStep);
+        if (bucket + WalkStep < end)
             aheadOfBucket(bucket + WalkStep);
         for (const Node* node = buckets[bucket]; node; node = node->next)
             visit(node->key, node->value);

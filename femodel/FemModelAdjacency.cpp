@@ -1,3 +1,4 @@
+#include "base/ParallelParts.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FemModel.h"
 #include "femodel/NodePositions.h"
@@ -87,13 +88,17 @@ void FillNodeElemMap(const Dict<int, FemModel::Elem>& table, FemModel::IdListMap
 template <class Record>
 void WidenRange(const Dict<int, Record>& table, int& low, int& high)
 {
-    table.WalkAhead([](int, const Record&) {},
-                    [&](int key, const Record&) {
-                        if (key < low)
-                            low = key;
-                        if (key > high)
-                            high = key;
-                    });
+    // A large table is walked in parts side by side.
+    const std::size_t parts = PartsFor(static_cast<std::size_t>(table.Count()), 8192);
+    std::vector<Pair<int, int>> ranges(parts, {low, high});
+    WalkInParts(table, parts, [](int, const Record&) {}, [&ranges](std::size_t part, int key, const Record&) {
+        ranges[part].first = std::min(ranges[part].first, key);
+        ranges[part].second = std::max(ranges[part].second, key);
+    });
+    for (const Pair<int, int>& range : ranges) {
+        low = std::min(low, range.first);
+        high = std::max(high, range.second);
+    }
 }
 
 /// First and last position of the mid-side nodes of a type code; false for

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Dict.h"
 #include "base/IdBits.h"
+#include "base/ParallelParts.h"
 #include "base/Prefetch.h"
 #include "base/Trivex.h"
 #include "femodel/MeshRecords.h"
@@ -99,11 +100,12 @@ public:
     template <class Test>
     NodesWhere(const Dict<int, Fem::Node>& nodes, Test test)
     {
-        std::vector<int> ids;
-        nodes.WalkAhead([](int, const Fem::Node&) {}, [&](int id, const Fem::Node& node) {
-            if (test(node.position))
-                ids.push_back(id);
-        });
+        // The test of each position is on its own: a large table is walked
+        // in parts side by side, the ids kept in the walk's order.
+        const std::vector<int> ids = CollectInParts<int>(
+            nodes, PartsFor(static_cast<std::size_t>(nodes.Count()), kNodesPerPart), [](int, const Fem::Node&) {},
+            [&test](int, const Fem::Node& node) { return test(node.position); },
+            [](int id, const Fem::Node&) { return id; });
         if (bits.Cover(ids.begin(), ids.end(), [](int id) { return id; })) {
             for (int id : ids)
                 bits.TestAndSet(id);
@@ -112,6 +114,9 @@ public:
         for (int id : ids)
             sparse.Set(id, 0);
     }
+    /// Nodes a part of the walk takes at the least.
+    static constexpr std::size_t kNodesPerPart = 8192;
+
     /// Whether no node passed.
     bool Empty() const { return !bits.Covered() && sparse.Count() == 0; }
     bool Contains(int id) const

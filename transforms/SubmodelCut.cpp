@@ -4,12 +4,14 @@
 // cut surface go to both models.
 #include "transforms/SubmodelMerger.h"
 
+#include "base/ParallelParts.h"
 #include "base/Prefetch.h"
 #include "femodel/NodePositions.h"
 #include "transforms/SubmodelDetail.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -42,7 +44,9 @@ public:
         // Only value tables need the members looked up.
         if (source.distributions.Count() > 0)
             members.Set(entry.first, 0);
-        if ((source.flags & CutSet::WithValues) && entry.second != -1)
+        if (plain)
+            pending.Append(entry.first);
+        else if ((source.flags & CutSet::WithValues) && entry.second != -1)
             target->AddMember(entry.first, entry.second);
         else
             target->AddMember(entry.first);
@@ -55,6 +59,9 @@ public:
         if (!target) {
             target = &make(toLocal);
             target->flags = CopiedSetFlags(source);
+            // Members without values of an unordered set go in at once: a
+            // large set is then not grown step by step.
+            plain = !(source.flags & CutSet::WithValues) && !(target->flags & CutSet::Ordered);
         }
     }
     /// Gives a made set the source's attributes and its part of the value tables.
@@ -62,6 +69,10 @@ public:
     {
         if (!target)
             return;
+        if (pending.Count() > 0) {
+            target->AddMembers(pending, false);
+            pending.Clear();
+        }
         target->attrs = source.attrs;
         for (const Dict<int, double>& table : source.distributions) {
             Dict<int, double> kept;
@@ -78,6 +89,8 @@ private:
     Maker& make;
     bool toLocal;
     CutSet* target = nullptr;
+    bool plain = false;
+    List<int> pending;
     Dict<int, int> members;
 };
 
@@ -155,22 +168,28 @@ public:
     {
         if (nodes.Count() == 0)
             return;
-        int low = 0, high = 0;
-        bool first = true;
-        // Every walk of a large table asks for its chains ahead.
-        nodes.WalkAhead([](int, const FemModel::Node&) {}, [&](int id, const FemModel::Node&) {
-            low = first ? id : std::min(low, id);
-            high = first ? id : std::max(high, id);
-            first = false;
+        // Every walk of a large table asks for its chains ahead, and goes
+        // in parts side by side: each id is on its own.
+        const std::size_t parts = PartsFor(static_cast<std::size_t>(nodes.Count()), 8192);
+        std::vector<Pair<int, int>> spans(parts, {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
+        const auto noAhead = [](int, const FemModel::Node&) {};
+        WalkInParts(nodes, parts, noAhead, [&spans](std::size_t part, int id, const FemModel::Node&) {
+            spans[part].first = std::min(spans[part].first, id);
+            spans[part].second = std::max(spans[part].second, id);
         });
+        int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+        for (const Pair<int, int>& span : spans) {
+            low = std::min(low, span.first);
+            high = std::max(high, span.second);
+        }
         const std::int64_t span = static_cast<std::int64_t>(high) - low + 1;
         if (span > 2 * static_cast<std::int64_t>(nodes.Count()) + 64)
             return;
         firstId = low;
         records.assign(static_cast<std::size_t>(span), nullptr);
         codes.assign(static_cast<std::size_t>(span), -1);
-        nodes.WalkAhead([](int, const FemModel::Node&) {},
-                        [&](int id, const FemModel::Node& node) { records[Place(id)] = &node; });
+        WalkInParts(nodes, parts, noAhead,
+                    [this](std::size_t, int id, const FemModel::Node& node) { records[Place(id)] = &node; });
     }
 
     /// The side code of the id, -1 when it has none.
@@ -315,10 +334,14 @@ void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemMod
                                      found.SetSide(node, BothSides);
                              }
                          });
-    full.nodes.WalkAhead([](int, const FemModel::Node&) {}, [&found](int id, const FemModel::Node&) {
-        if (found.Side(id) < 0)
-            found.SetSide(id, GlobalSide);
-    });
+    // The nodes no element holds are found in parts side by side and join
+    // the order in the table's order.
+    const std::vector<int> loose = CollectInParts<int>(
+        full.nodes, PartsFor(static_cast<std::size_t>(full.nodes.Count()), 8192), [](int, const FemModel::Node&) {},
+        [&found](int id, const FemModel::Node&) { return found.Side(id) < 0; },
+        [](int id, const FemModel::Node&) { return id; });
+    for (const int id : loose)
+        found.SetSide(id, GlobalSide);
     for (const auto entry : full.nativeNodes)
         found.SetSide(entry.key, ReferenceSide);
     std::size_t localCount = 0, globalCount = 0;
@@ -343,16 +366,21 @@ void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemMod
             for (auto entry : holder->elems)
                 lent.push_back({nullptr, &entry.value});
         // Each owner is looked up with its bucket and then its chain asked
-        // for ahead, so that the look-ups' misses overlap.
-        constexpr std::size_t kBucketAhead = 16;
-        constexpr std::size_t kChainAhead = 8;
-        for (std::size_t i = 0; i < lent.size(); ++i) {
-            if (i + kBucketAhead < lent.size())
-                lender->elems.Prefetch(lent[i + kBucketAhead].second->id);
-            if (i + kChainAhead < lent.size())
-                lender->elems.PrefetchFirst(lent[i + kChainAhead].second->id);
-            lent[i].first = lender->elems.Find(lent[i].second->id);
-        }
+        // for ahead, so that the look-ups' misses overlap; the look-ups go
+        // in parts side by side.
+        const std::size_t lentParts = PartsFor(lent.size(), 8192);
+        RunParts(lentParts, [&lent, lender, lentParts](std::size_t part) noexcept {
+            constexpr std::size_t kBucketAhead = 16;
+            constexpr std::size_t kChainAhead = 8;
+            const std::size_t end = lent.size() * (part + 1) / lentParts;
+            for (std::size_t i = lent.size() * part / lentParts; i < end; ++i) {
+                if (i + kBucketAhead < end)
+                    lender->elems.Prefetch(lent[i + kBucketAhead].second->id);
+                if (i + kChainAhead < end)
+                    lender->elems.PrefetchFirst(lent[i + kChainAhead].second->id);
+                lent[i].first = lender->elems.Find(lent[i].second->id);
+            }
+        });
         std::erase_if(lent, [](const auto& pair) { return pair.first == nullptr; });
         loan->Exchange();
     }
@@ -371,43 +399,67 @@ void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemMod
         globalNodes.reserve(globalCount);
     {
         // Only the walk order of such a side table is needed, not the table.
+        // Each id is sorted to its model on its own: the walk goes in parts
+        // side by side, and the parts' lists are joined in the walk's order.
         const std::vector<int>& ids = found.Order();
         const std::vector<int> walk =
             IdMap::FreshOrder(static_cast<int>(ids.size()), [&ids](int t) { return ids[static_cast<std::size_t>(t)]; });
-        constexpr std::size_t kAhead = 16;
-        for (std::size_t i = 0; i < walk.size(); ++i) {
-            if (i + kAhead < walk.size()) {
-                // A lent cut reads no record of a node that only the global model holds.
-                const int soon = ids[static_cast<std::size_t>(walk[i + kAhead])];
-                if (!lendNodes || found.Side(soon) != GlobalSide)
-                    found.Prefetch(soon);
+        struct Sorted {
+            std::vector<Pair<int, const FemModel::Node*>> local;
+            std::vector<Pair<int, const FemModel::Node*>> global;
+            std::vector<int> notGlobal;
+            std::vector<int> reference;
+            int highestGlobal = 0;
+        };
+        const std::size_t partCount = PartsFor(walk.size(), 8192);
+        std::vector<Sorted> sorted(partCount);
+        RunPartsOrThrow(partCount, [&](std::size_t part) {
+            Sorted& out = sorted[part];
+            constexpr std::size_t kAhead = 16;
+            const std::size_t end = walk.size() * (part + 1) / partCount;
+            for (std::size_t i = walk.size() * part / partCount; i < end; ++i) {
+                if (i + kAhead < end) {
+                    // A lent cut reads no record of a node that only the global model holds.
+                    const int soon = ids[static_cast<std::size_t>(walk[i + kAhead])];
+                    if (!lendNodes || found.Side(soon) != GlobalSide)
+                        found.Prefetch(soon);
+                }
+                const int id = ids[static_cast<std::size_t>(walk[i])];
+                if (id <= 0) {
+                    if (lendNodes)
+                        out.notGlobal.push_back(id);
+                    continue;
+                }
+                const int side = found.Side(id);
+                if (side == ReferenceSide) {
+                    out.reference.push_back(id);
+                    if (lendNodes)
+                        out.notGlobal.push_back(id);
+                    continue;
+                }
+                const FemModel::Node* node = found.Node(id);
+                if (!node)
+                    continue;
+                if (side == LocalSide || side == BothSides)
+                    out.local.push_back({id, node});
+                if (side == GlobalSide || side == BothSides) {
+                    if (lendNodes)
+                        out.highestGlobal = std::max(out.highestGlobal, id);
+                    else
+                        out.global.push_back({id, node});
+                } else if (lendNodes) {
+                    out.notGlobal.push_back(id);
+                }
             }
-            const int id = ids[static_cast<std::size_t>(walk[i])];
-            if (id <= 0) {
-                if (lendNodes)
-                    notGlobal.push_back(id);
-                continue;
-            }
-            const int side = found.Side(id);
-            if (side == ReferenceSide) {
+        });
+        for (Sorted& part : sorted) {
+            for (const int id : part.reference)
                 global.AddNativeNode(id, full.nativeNodes.Get(id));
-                if (lendNodes)
-                    notGlobal.push_back(id);
-                continue;
-            }
-            const FemModel::Node* node = found.Node(id);
-            if (!node)
-                continue;
-            if (side == LocalSide || side == BothSides)
-                localNodes.push_back({id, node});
-            if (side == GlobalSide || side == BothSides) {
-                if (lendNodes)
-                    highestGlobal = std::max(highestGlobal, id);
-                else
-                    globalNodes.push_back({id, node});
-            } else if (lendNodes) {
-                notGlobal.push_back(id);
-            }
+            localNodes.insert(localNodes.end(), part.local.begin(), part.local.end());
+            globalNodes.insert(globalNodes.end(), part.global.begin(), part.global.end());
+            notGlobal.insert(notGlobal.end(), part.notGlobal.begin(), part.notGlobal.end());
+            highestGlobal = std::max(highestGlobal, part.highestGlobal);
+            part = {};
         }
     }
     // The later steps look sides up by id in the array, and in the table

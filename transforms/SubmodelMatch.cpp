@@ -311,21 +311,26 @@ void SubmodelMerger::ScanGlobalNear(List<int>& missing)
     // of every element then reads only its node ids.
     const NodesWhere inside(globalModel->nodes, inBox);
     if (!inside.Empty()) {
-        // The near elements enter their faces in the table's order, on which
-        // the face table's order rests.
-        globalModel->elems.WalkAhead([](int, const FemModel::Elem& soon) { PrefetchNodeList(soon); },
-                                     [&](int, const FemModel::Elem& elem) {
-                                         const int count = elem.nodes.Count();
-                                         // The corners lead the node list; the first half of a
-                                         // quadratic element's list holds them.
-                                         const int tested = count <= 8 ? count : count / 2;
-                                         for (int i = 0; i < tested; ++i) {
-                                             if (inside.Contains(elem.nodes[i])) {
-                                                 AddElementFaces(elem, globalFaces, globalEdges);
-                                                 return;
-                                             }
-                                         }
-                                     });
+        // The near elements are found in parts side by side and then enter
+        // their faces in the table's order, on which the face table's order
+        // rests.
+        const std::vector<const FemModel::Elem*> near = CollectInParts<const FemModel::Elem*>(
+            globalModel->elems, PartsFor(static_cast<std::size_t>(globalModel->elems.Count()), 8192),
+            [](int, const FemModel::Elem& soon) { PrefetchNodeList(soon); },
+            [&inside](int, const FemModel::Elem& elem) {
+                const int count = elem.nodes.Count();
+                // The corners lead the node list; the first half of a
+                // quadratic element's list holds them.
+                const int tested = count <= 8 ? count : count / 2;
+                for (int i = 0; i < tested; ++i) {
+                    if (inside.Contains(elem.nodes[i]))
+                        return true;
+                }
+                return false;
+            },
+            [](int, const FemModel::Elem& elem) { return &elem; });
+        for (const FemModel::Elem* elem : near)
+            AddElementFaces(*elem, globalFaces, globalEdges);
     }
     AddFaceCorners(globalFaces, globalBoundary);
     if (globalBoundary.Count() == 0)
@@ -505,9 +510,8 @@ void SubmodelMerger::FindCutSurfaceNodes(const FemModel& local, const FemModel& 
                                          List<int>& cutNodes)
 {
     SetModels(local, global);
-    ComputeTolerance();
-    ScanLocalModel();
-    ScanGlobalNearRegion();
+    // The local model's tolerance is measured beside the local faces' scan.
+    ScanInParts([this] { ComputeTolerance(); });
     MatchNodesById(retainedNodes);
     if (globalEdges.Count() > 0)
         MatchMidsideNodes(false);

@@ -1,6 +1,7 @@
 #include "base/Dict.h"
 #include "base/ExceptBase.h"
 #include "base/List.h"
+#include "base/ParallelParts.h"
 #include "base/Set.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using ZTools::Dict;
@@ -573,22 +575,32 @@ TEST(Dict, AssignInOrderKeepsTheOrderOfWhatIsLeftInFewerBuckets)
     }
 }
 
+namespace {
+
+// From the inline buckets to several growths, with removals leaving gaps,
+// and a multi-key table whose repeated keys share chains.
+Dict<int, int> WalkedTable(bool multi, int size)
+{
+    Dict<int, int> dict(multi);
+    for (int k = 0; k < size; ++k) {
+        const int key = (k * 7919) % 10007 - 300;
+        dict.Set(key, k);
+        if (multi && k % 5 == 0)
+            dict.Set(key, -k);
+        if (k % 9 == 4)
+            dict.Remove(key);
+    }
+    return dict;
+}
+
+} // namespace
+
 TEST(Dict, WalkAheadVisitsInIterationOrderEachAskedBeforeItsTurn)
 {
-    // From the inline buckets to several growths, with removals leaving gaps,
-    // and a multi-key table whose repeated keys share chains.
     for (const bool multi : {false, true}) {
         for (const int size : {0, 3, 40, 5000}) {
             SCOPED_TRACE(testing::Message() << (multi ? "multi-key, " : "") << size << " keys");
-            Dict<int, int> dict(multi);
-            for (int k = 0; k < size; ++k) {
-                const int key = (k * 7919) % 10007 - 300;
-                dict.Set(key, k);
-                if (multi && k % 5 == 0)
-                    dict.Set(key, -k);
-                if (k % 9 == 4)
-                    dict.Remove(key);
-            }
+            const Dict<int, int> dict = WalkedTable(multi, size);
             std::vector<std::pair<int, int>> iterated;
             for (const auto& entry : dict)
                 iterated.push_back({entry.key, entry.value});
@@ -612,6 +624,57 @@ TEST(Dict, WalkAheadVisitsInIterationOrderEachAskedBeforeItsTurn)
             }
         }
     }
+}
+
+// A walk cut into parts side by side sees what one walk sees, in the same
+// order once the parts are joined, for any number of parts (more than the
+// table has buckets too); the first part in part order to throw is heard.
+TEST(Dict, WalksInPartsJoinToTheOneWalk)
+{
+    for (const bool multi : {false, true}) {
+        for (const int size : {0, 3, 40, 5000}) {
+            const Dict<int, int> dict = WalkedTable(multi, size);
+            std::vector<std::pair<int, int>> iterated;
+            for (const auto& entry : dict)
+                iterated.push_back({entry.key, entry.value});
+            for (const std::size_t parts : {1, 2, 3, 7, 100}) {
+                SCOPED_TRACE(testing::Message() << (multi ? "multi-key, " : "") << size << " keys, " << parts
+                                                << " parts");
+                std::vector<std::vector<std::pair<int, int>>> seen(parts);
+                ZTools::WalkInParts(dict, parts, [](int, int) {}, [&seen](std::size_t part, int key, int value) {
+                    seen[part].push_back({key, value});
+                });
+                std::vector<std::pair<int, int>> joined;
+                for (const auto& part : seen)
+                    joined.insert(joined.end(), part.begin(), part.end());
+                EXPECT_EQ(joined, iterated);
+                // Every other entry, by CollectInParts.
+                std::vector<std::pair<int, int>> odd;
+                for (const auto& entry : iterated)
+                    if (entry.second % 2 != 0)
+                        odd.push_back(entry);
+                EXPECT_EQ((ZTools::CollectInParts<std::pair<int, int>>(
+                              dict, parts, [](int, int) {}, [](int, int value) { return value % 2 != 0; },
+                              [](int key, int value) { return std::pair<int, int> {key, value}; })),
+                          odd);
+            }
+        }
+    }
+    Dict<int, int> dict;
+    for (int k = 0; k < 1000; ++k)
+        dict.Set(k, k);
+    try {
+        ZTools::WalkInParts(dict, 5, [](int, int) {}, [](std::size_t part, int, int) {
+            if (part == 2 || part == 4)
+                throw std::runtime_error("part " + std::to_string(part));
+        });
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "part 2");
+    }
+    EXPECT_EQ(ZTools::PartsFor(0, 100), 1u);
+    EXPECT_EQ(ZTools::PartsFor(150, 100), 1u);
+    EXPECT_LE(ZTools::PartsFor(1u << 30, 1), 8u);
 }
 
 TEST(Dict, MultiKeyReachesNewestFirst)

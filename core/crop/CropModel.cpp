@@ -1,6 +1,7 @@
 #include "core/crop/CropModel.h"
 
 #include "base/Logger.h"
+#include "base/ParallelParts.h"
 #include "base/TextCatalog.h"
 #include "core/crop/Cropper.h"
 #include "core/crop/ElementSetCroppers.h"
@@ -10,6 +11,8 @@
 #include "femodel/NodePositions.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace ZCore {
@@ -61,6 +64,74 @@ int CornerCount(const FemModel::Elem& elem)
 /// left over from a cut.
 bool CanDangle(FemModel::ElemType type) { return type >= FemModel::ElemPyramid5 && type <= FemModel::ElemBrick20; }
 
+/// The least and the greatest coordinates of the nodes along each axis, as
+/// one walk taking the first node's and then each smaller or larger one finds
+/// them: a first coordinate that is not a number stays, any other is passed
+/// over.
+struct NodeBox {
+    Trivex low;
+    Trivex high;
+};
+
+NodeBox BoxOf(const Dict<int, FemModel::Node>& nodes)
+{
+    struct Part {
+        bool any = false;
+        Trivex first;
+        Trivex low;
+        Trivex high;
+    };
+    // A large table is walked in parts side by side (the walks ask for the
+    // records ahead of their visits: a whole part's records lie scattered in
+    // memory); each part's box leaves out what is not a number.
+    const std::size_t partCount = ZTools::PartsFor(static_cast<std::size_t>(nodes.Count()), 8192);
+    std::vector<Part> parts(partCount);
+    ZTools::WalkInParts(nodes, partCount, [](int, const FemModel::Node&) {},
+                        [&parts](std::size_t at, int, const FemModel::Node& node) {
+                            Part& part = parts[at];
+                            const Trivex& p = node.position;
+                            if (!part.any) {
+                                part.any = true;
+                                part.first = p;
+                                for (int axis = 0; axis < 3; ++axis)
+                                    part.low[axis] = part.high[axis] = std::numeric_limits<double>::quiet_NaN();
+                            }
+                            for (int axis = 0; axis < 3; ++axis) {
+                                if (std::isnan(p[axis]))
+                                    continue;
+                                if (std::isnan(part.low[axis]) || p[axis] < part.low[axis])
+                                    part.low[axis] = p[axis];
+                                if (std::isnan(part.high[axis]) || p[axis] > part.high[axis])
+                                    part.high[axis] = p[axis];
+                            }
+                        });
+    NodeBox box;
+    const Part* first = nullptr;
+    for (const Part& part : parts) {
+        if (!part.any)
+            continue;
+        if (!first) {
+            first = &part;
+            box.low = part.low;
+            box.high = part.high;
+            continue;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::isnan(box.low[axis]) || part.low[axis] < box.low[axis])
+                box.low[axis] = part.low[axis];
+            if (std::isnan(box.high[axis]) || part.high[axis] > box.high[axis])
+                box.high[axis] = part.high[axis];
+        }
+    }
+    if (!first)
+        return box;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::isnan(first->first[axis]))
+            box.low[axis] = box.high[axis] = first->first[axis];
+    }
+    return box;
+}
+
 } // namespace
 
 CropModel::CropModel(const FemModel* source)
@@ -98,22 +169,13 @@ void CropModel::Reset()
         return;
     // A viewed model has its positions itself: a table of a whole part's
     // positions would cost a node table again.
-    const bool keepPositions = copy != nullptr;
-    bool first = true;
-    // The walks ask for the records ahead of their visits: a whole part's
-    // records lie scattered in memory.
-    model->nodes.WalkAhead([](int, const FemModel::Node&) {}, [&](int id, const FemModel::Node& node) {
-        const Trivex& p = node.position;
-        if (keepPositions)
-            nodePositions.Set(id, p);
-        for (int axis = 0; axis < 3; ++axis) {
-            if (first || p[axis] < minCorner[axis])
-                minCorner[axis] = p[axis];
-            if (first || p[axis] > maxCorner[axis])
-                maxCorner[axis] = p[axis];
-        }
-        first = false;
-    });
+    if (copy) {
+        model->nodes.WalkAhead([](int, const FemModel::Node&) {},
+                               [&](int id, const FemModel::Node& node) { nodePositions.Set(id, node.position); });
+    }
+    const NodeBox box = BoxOf(model->nodes);
+    minCorner = box.low;
+    maxCorner = box.high;
     centre = (minCorner + maxCorner) * 0.5;
     const Trivex sides = maxCorner - minCorner;
     halfSize = 0.5 * std::max({sides.x, sides.y, sides.z});
@@ -163,26 +225,33 @@ void CropModel::CropByNodes(const Cropper& cropper, List<int>& record)
         return cropper.Classify(position, tolerance) == Cropper::DroppedSide;
     });
     const bool requireAll = cropper.RequireAllNodes();
-    model->elems.WalkAhead([](int, const FemModel::Elem& soon) { ZTools::PrefetchNodeList(soon); },
-                           [&](int id, const FemModel::Elem& elem) {
-                               bool* kept = retained.Find(id);
-                               if (!kept || !*kept)
-                                   return;
-                               const int corners = CornerCount(elem);
-                               if (corners == 0)
-                                   return;
-                               int outside = 0;
-                               for (int i = 0; i < corners; ++i) {
-                                   // A node the model lacks has no position to judge: it counts as kept.
-                                   if (dropped.Contains(elem.nodes[i]))
-                                       ++outside;
-                               }
-                               const bool drop = requireAll ? outside > 0 : outside == corners;
-                               if (!drop)
-                                   return;
-                               *kept = false;
-                               record.Append(id);
-                           });
+    // Each element is judged on its own: a large table is walked in parts
+    // side by side, and the dropped ones are taken in the walk's order.
+    const std::size_t partCount = ZTools::PartsFor(static_cast<std::size_t>(model->elems.Count()), 8192);
+    std::vector<std::vector<ZTools::Pair<int, bool*>>> drops(partCount);
+    const auto ahead = [](int, const FemModel::Elem& soon) { ZTools::PrefetchNodeList(soon); };
+    ZTools::WalkInParts(model->elems, partCount, ahead, [&](std::size_t part, int id, const FemModel::Elem& elem) {
+        bool* kept = retained.Find(id);
+        if (!kept || !*kept)
+            return;
+        const int corners = CornerCount(elem);
+        if (corners == 0)
+            return;
+        int outside = 0;
+        for (int i = 0; i < corners; ++i) {
+            // A node the model lacks has no position to judge: it counts as kept.
+            if (dropped.Contains(elem.nodes[i]))
+                ++outside;
+        }
+        if (requireAll ? outside > 0 : outside == corners)
+            drops[part].push_back({id, kept});
+    });
+    for (const std::vector<ZTools::Pair<int, bool*>>& part : drops) {
+        for (const auto& [id, kept] : part) {
+            *kept = false;
+            record.Append(id);
+        }
+    }
 }
 
 void CropModel::RetainSets(const List<ZTools::String>& names)
@@ -241,10 +310,15 @@ void CropModel::RemoveDangling()
     // materials do not cancel, so an inclusion of another material whose
     // neighbours are all of the first one counts as exposed.
     ZTools::Fem::FaceParity parity;
-    for (const auto entry : model->elems) {
-        const FemModel::Elem& elem = entry.value;
-        if (!IsRetained(entry.key))
-            continue;
+    // The retained elements are found in parts side by side and then walked
+    // in the table's order.
+    const std::vector<ZTools::Pair<int, const FemModel::Elem*>> kept =
+        ZTools::CollectInParts<ZTools::Pair<int, const FemModel::Elem*>>(
+            model->elems, ZTools::PartsFor(static_cast<std::size_t>(model->elems.Count()), 8192),
+            [](int, const FemModel::Elem&) {}, [this](int id, const FemModel::Elem&) { return IsRetained(id); },
+            [](int id, const FemModel::Elem& elem) { return ZTools::Pair<int, const FemModel::Elem*> {id, &elem}; });
+    for (const auto& [id, pointer] : kept) {
+        const FemModel::Elem& elem = *pointer;
         const ZTools::ElemClass* elemClass = ZTools::Fem::SolidElemClassOf(elem.type);
         // Surface and other kinds have no solid class; an element with too
         // few nodes for its class has no faces to walk.
@@ -257,7 +331,7 @@ void CropModel::RemoveDangling()
             for (int c = 0; c < met.cornerCount; ++c)
                 met.corners[c] = elem.nodes[corners[c]];
             met.tag = elem.propId;
-            met.elemId = entry.key;
+            met.elemId = id;
             met.localFace = face;
             parity.Toggle(met);
         }

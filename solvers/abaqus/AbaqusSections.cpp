@@ -4,6 +4,7 @@
 #include "solvers/abaqus/AbaqusWriteSupport.h"
 
 #include "base/Logger.h"
+#include "base/ParallelParts.h"
 #include "base/Prefetch.h"
 #include "base/NumberText.h"
 #include "base/TextCatalog.h"
@@ -233,25 +234,69 @@ void PrefetchFirstAttribute(const FemModel::Elem* elem, bool entryAtHand)
     PrefetchLine(first.value.get());
 }
 
-// Notes the element's written type name, when it has one, as the section's
-// name for the element's type. The elements of a section mostly share one
-// name: the name is looked up once and the table written only when it
-// changes.
-void NoteNativeTypeName(FemModel::Section& section, const FemModel::Elem& elem, const String& nativeEset)
+// Members of a section a part takes at the least.
+constexpr std::size_t kSectionMembersPerPart = 8192;
+
+// The element types of a run of a section's elements, each with the type
+// name its last element of the type was written with, in the order the types
+// first came.
+using TypeNames = std::vector<Pair<int, const String*>>;
+
+// Notes the element's written type name, when it has one, as the name for
+// the element's type. The elements of a section mostly share one name: the
+// name is looked up once and the list changed only when it changes.
+void NoteNativeTypeName(TypeNames& names, const FemModel::Elem& elem, const String& nativeEset)
 {
     const std::unique_ptr<Fem::Value>* value = FindAttribute(*elem.attrs, nativeEset);
     if (!value)
         return;
     if ((*value)->type != Fem::ValueString::TypeCode)
         elem.attrs->GetString(nativeEset);   // throws the attribute's type error
-    const String& name = static_cast<const Fem::ValueString&>(**value).value;
+    const String* name = &static_cast<const Fem::ValueString&>(**value).value;
     const int type = static_cast<int>(elem.type);
-    if (String* noted = section.textTable.Find(type)) {
-        if (*noted != name)
-            *noted = name;
-        return;
+    for (Pair<int, const String*>& noted : names) {
+        if (noted.first == type) {
+            noted.second = name;
+            return;
+        }
     }
-    section.textTable.Set(type, name);
+    names.push_back({type, name});
+}
+
+// Gives the section's elements among the members its id, and notes the
+// names of their types, members first .. end - 1.
+void AssignMembers(FemModel& target, FemModel::Section& section, const std::vector<int>& members,
+                   std::size_t first, std::size_t end, TypeNames& names, const String& nativeEset)
+{
+    // The members' elements are found first, then their attribute tables,
+    // entries, names and values are asked for some members ahead: in a large
+    // model each is a cache miss of its own, which would otherwise follow one
+    // another. Only propId changes, so the elements found stay where they
+    // are.
+    std::vector<FemModel::Elem*> elems(end - first, nullptr);
+    for (std::size_t i = first; i < end; ++i) {
+        if (i + 24 < end)
+            target.elems.Prefetch(members[i + 24]);
+        if (i + 16 < end)
+            target.elems.PrefetchFirst(members[i + 16]);
+        elems[i - first] = target.elems.Find(members[i]);
+    }
+    const std::size_t count = elems.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 12 < count && elems[i + 12] && elems[i + 12]->attrs)
+            PrefetchLine(elems[i + 12]->attrs.get());
+        if (i + 8 < count)
+            PrefetchFirstAttribute(elems[i + 8], false);
+        if (i + 4 < count)
+            PrefetchFirstAttribute(elems[i + 4], true);
+        if (FemModel::Elem* elem = elems[i]) {
+            elem->propId = section.id;
+            if (elem->attrs)
+                NoteNativeTypeName(names, *elem, nativeEset);
+        } else if (FemModel::Elem* native = target.nativeElems.Find(members[first + i])) {
+            native->propId = section.id;
+        }
+    }
 }
 
 } // namespace
@@ -312,33 +357,27 @@ void AbaqusDeckTranslator::FinishSections(int readMode)
             FemModel::SetIter it = set->Begin();
             for (it.First(); it.More(); it.Advance())
                 members.push_back(it.Current());
-            // The members' elements are found first, then their attribute
-            // tables, entries, names and values are asked for some members
-            // ahead: in a large model each is a cache miss of its own, which
-            // would otherwise follow one another. Only propId changes, so the
-            // elements found stay where they are.
+            // Each member is given the section on its own: a long set is
+            // taken in parts side by side, and the type names the parts
+            // noted are then written in the members' order, as one pass
+            // would have left them.
             const std::size_t count = members.size();
-            std::vector<FemModel::Elem*> elems(count, nullptr);
-            for (std::size_t i = 0; i < count; ++i) {
-                if (i + 24 < count)
-                    target.elems.Prefetch(members[i + 24]);
-                if (i + 16 < count)
-                    target.elems.PrefetchFirst(members[i + 16]);
-                elems[i] = target.elems.Find(members[i]);
+            std::size_t partCount = 1;
+            if (count >= static_cast<std::size_t>(std::max(partLimits.minLines, 1))) {
+                partCount = partLimits.parts > 0 ? static_cast<std::size_t>(partLimits.parts)
+                                                 : PartsFor(count, kSectionMembersPerPart);
             }
-            for (std::size_t i = 0; i < count; ++i) {
-                if (i + 12 < count && elems[i + 12] && elems[i + 12]->attrs)
-                    PrefetchLine(elems[i + 12]->attrs.get());
-                if (i + 8 < count)
-                    PrefetchFirstAttribute(elems[i + 8], false);
-                if (i + 4 < count)
-                    PrefetchFirstAttribute(elems[i + 4], true);
-                if (FemModel::Elem* elem = elems[i]) {
-                    elem->propId = section.id;
-                    if (elem->attrs)
-                        NoteNativeTypeName(section, *elem, nativeEset);
-                } else if (FemModel::Elem* native = target.nativeElems.Find(members[i])) {
-                    native->propId = section.id;
+            std::vector<TypeNames> names(partCount);
+            RunPartsOrThrow(partCount, [&](std::size_t part) {
+                AssignMembers(target, section, members, count * part / partCount, count * (part + 1) / partCount,
+                              names[part], nativeEset);
+            });
+            for (const TypeNames& part : names) {
+                for (const auto& [type, name] : part) {
+                    if (String* noted = section.textTable.Find(type))
+                        *noted = *name;
+                    else
+                        section.textTable.Set(type, *name);
                 }
             }
         }

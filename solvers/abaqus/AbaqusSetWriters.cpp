@@ -3,6 +3,7 @@
 
 #include "base/IdSort.h"
 #include "base/Logger.h"
+#include "base/ParallelParts.h"
 #include "base/NumberText.h"
 #include "base/TextCatalog.h"
 
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 #include <utility>
 
 namespace ZTools {
@@ -303,9 +305,14 @@ void AbaqusDeckWriter::WriteNodeSets()
         Line("*Nset,Nset=all_nodes,generate");
         Line(String::Format("    1, %d", model.maxNodeIdInUse));
     } else {
+        // The ids of a large table are gathered in parts side by side.
+        const std::size_t parts = PartsFor(static_cast<std::size_t>(model.nodes.Count()), 8192);
+        const std::vector<int> ids = CollectInParts<int>(
+            model.nodes, parts, [](int, const FemModel::Node&) {}, [](int, const FemModel::Node&) { return true; },
+            [](int id, const FemModel::Node&) { return id; });
         List<int> all(model.nodes.Count());
-        for (auto entry : model.nodes)
-            all.Append(entry.key);
+        for (const int id : ids)
+            all.Append(id);
         WriteNodeSet("all_nodes", std::move(all), false);
     }
     WriteNestedNodeSets();

@@ -130,6 +130,90 @@ TEST(SubmodelCut, CutSurfaceNodeSetsHoldTheSharedNodes)
     }
 }
 
+// A block large enough that the cut walks its tables in parts side by side:
+// the models hold the nodes each side's elements use, the cut surface the
+// nodes both use, and each model's nodes go in in the order the nodes first
+// came in a walk of the elements and then of the nodes, as one walk would
+// put them.
+TEST(SubmodelCut, ALargeCutSplitsAsOneWalkWould)
+{
+    for (const bool dense : {false, true}) {
+        SCOPED_TRACE(dense ? "dense ids" : "ids with gaps");
+        Block b;
+        b.nx = b.ny = b.nz = 28;
+        FemModel full;
+        AddBricks(full, b);
+        full.AddNode(9999999, Trivex(-9, -9, -9), 0); // used by no element
+        full.AddLoadStep();
+        std::map<int, int> to;
+        if (dense)
+            RenumberNodesDensely(full, to);
+        List<int> selected;
+        std::set<int> inside;
+        for (int z = 9; z < 19; ++z)
+            for (int y = 5; y < 19; ++y)
+                for (int x = 9; x < 23; ++x) {
+                    selected.Append(1 + x + 28 * (y + 28 * z));
+                    inside.insert(selected[-1]);
+                }
+        FemModel local;
+        FemModel global;
+        SubmodelMerger merger;
+        merger.CutSubmodel(full, selected, local, global);
+
+        // The sides as one walk finds them, in the order the nodes first come.
+        std::vector<int> order;
+        std::map<int, int> sides; // bit 1 local, bit 2 global
+        for (const auto entry : full.elems) {
+            for (const int node : entry.value.nodes) {
+                int& side = sides[node];
+                if (side == 0)
+                    order.push_back(node);
+                side |= inside.contains(entry.key) ? 1 : 2;
+            }
+        }
+        for (const auto entry : full.nodes) {
+            if (!sides.contains(entry.key)) {
+                sides[entry.key] = 2;
+                order.push_back(entry.key);
+            }
+        }
+        // Each model's table as adding its nodes in the walk order of a
+        // table of all the nodes in that order would fill it.
+        ZTools::Dict<int, int> all;
+        for (const int node : order)
+            all.Set(node, 0);
+        ZTools::Dict<int, int> expectLocal;
+        std::set<int> shared;
+        for (const auto entry : all) {
+            const int side = sides.at(entry.key);
+            if (side & 1)
+                expectLocal.Set(entry.key, 0);
+            if (side == 3)
+                shared.insert(entry.key);
+        }
+        const auto keys = [](const auto& table) {
+            std::vector<int> ids;
+            for (const auto entry : table)
+                ids.push_back(entry.key);
+            return ids;
+        };
+        EXPECT_EQ(keys(local.nodes), keys(expectLocal));
+        std::set<int> globalIds;
+        for (const auto& [node, side] : sides)
+            if (side & 2)
+                globalIds.insert(node);
+        const std::vector<int> globalKeys = keys(global.nodes);
+        EXPECT_EQ(std::set<int>(globalKeys.begin(), globalKeys.end()), globalIds);
+        EXPECT_EQ(Members(local, "AUTO_CUT_SURF"), shared);
+        EXPECT_EQ(Members(global, "GLOBAL_CONNECT_SURF"), shared);
+        EXPECT_EQ(local.elems.Count(), selected.Count());
+        EXPECT_EQ(global.elems.Count(), 28 * 28 * 28 - selected.Count());
+        EXPECT_EQ(local.CheckConsistency(), "");
+        EXPECT_EQ(global.CheckConsistency(), "");
+    }
+}
+
 TEST(SubmodelCut, MixedSetsSplitUnderTheirIdAndName)
 {
     BlockCut c;

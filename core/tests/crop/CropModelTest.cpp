@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <vector>
 
 using namespace ZCore;
 using CropFixtures::GridModel;
@@ -72,67 +73,76 @@ TEST(CropModel, NewModelRetainsEverythingAndMeasuresTheBox)
 }
 
 // Each case's kept bricks are worked out from the corners and the box widened
-// by the tolerance; bounds sit just inside and just outside the tolerance.
+// by the tolerance; bounds sit just inside and just outside the tolerance. On
+// the larger grid the tables are walked in parts side by side: the dropped
+// bricks are still recorded in the table's order.
 TEST(CropModel, RangeCropKeepsTheBricksTheRuleAllows)
 {
-    const int n = 6;
-    GridModel grid(n);
-    grid.FillBricks();
-    const double t = 1e-5 * 0.5 * n;
-    const BoxCase cases[] = {
-        {"all nodes in, bounds on grid lines", {1, 0, 2}, {4, 6, 5}, true},
-        {"bounds within the tolerance", {1 + 0.5 * t, 0, 0}, {4 - 0.9 * t, 6, 6}, true},
-        {"bound beyond the tolerance", {1 + 2 * t, 0, 0}, {4, 6, 6}, true},
-        {"one node in keeps touching bricks", {2, 2, 2}, {3, 3, 3}, false},
-        {"one node in, bound within the tolerance", {2 + 0.5 * t, 0, 0}, {2.5, 6, 6}, false},
-        {"one node in, bound beyond the tolerance", {2 + 2 * t, 0, 0}, {2.5, 6, 6}, false},
-        {"everything", {-1, -1, -1}, {7, 7, 7}, true},
-    };
-    // The same grid with its node ids far apart, so that the node rule
-    // cannot keep its classes in an array by id.
-    FemModel spread;
-    constexpr int kSpread = 1000;
-    for (const auto entry : grid.model.nodes)
-        spread.AddNode(kSpread * entry.key, entry.value.position, 0);
-    for (const auto entry : grid.model.elems) {
-        List<int> nodes;
-        for (int node : entry.value.nodes)
-            nodes.Append(kSpread * node);
-        spread.AddElem(entry.key, entry.value.propId, entry.value.type, nodes);
-    }
-    // A crop model on the model itself crops as one on its copy.
-    enum Variant { OnCopy, Viewing, ViewingSpreadIds };
-    for (const Variant variant : {OnCopy, Viewing, ViewingSpreadIds}) {
-        const FemModel& model = variant == ViewingSpreadIds ? spread : grid.model;
-        for (const BoxCase& c : cases) {
-            SCOPED_TRACE(c.label);
-            SCOPED_TRACE(variant == OnCopy ? "on a copy" : variant == Viewing ? "viewing the model" : "spread ids");
-            std::unique_ptr<CropModel> held = variant == OnCopy
-                                                  ? std::make_unique<CropModel>(&model)
-                                                  : std::make_unique<CropModel>(model, CropModel::Viewing());
-            CropModel& crop = *held;
-            EXPECT_EQ(crop.Model() == &model, variant != OnCopy);
-            const double xr[2] = {c.lo[0], c.hi[0]}, yr[2] = {c.lo[1], c.hi[1]}, zr[2] = {c.lo[2], c.hi[2]};
-            RangeCropper cropper(true, xr, true, yr, true, zr);
-            cropper.requireAllNodes = c.requireAllNodes;
-            crop.Crop(cropper);
+    for (const int n : {6, 28}) {
+        SCOPED_TRACE(n);
+        GridModel grid(n);
+        grid.FillBricks();
+        const double t = 1e-5 * 0.5 * n;
+        const BoxCase cases[] = {
+            {"all nodes in, bounds on grid lines", {1, 0, 2}, {4, 6, 5}, true},
+            {"bounds within the tolerance", {1 + 0.5 * t, 0, 0}, {4 - 0.9 * t, 6, 6}, true},
+            {"bound beyond the tolerance", {1 + 2 * t, 0, 0}, {4, 6, 6}, true},
+            {"one node in keeps touching bricks", {2, 2, 2}, {3, 3, 3}, false},
+            {"one node in, bound within the tolerance", {2 + 0.5 * t, 0, 0}, {2.5, 6, 6}, false},
+            {"one node in, bound beyond the tolerance", {2 + 2 * t, 0, 0}, {2.5, 6, 6}, false},
+            {"everything", {-1, -1, -1}, {7, 7, 7}, true},
+        };
+        // The same grid with its node ids far apart, so that the node rule
+        // cannot keep its classes in an array by id.
+        FemModel spread;
+        constexpr int kSpread = 1000;
+        for (const auto entry : grid.model.nodes)
+            spread.AddNode(kSpread * entry.key, entry.value.position, 0);
+        for (const auto entry : grid.model.elems) {
+            List<int> nodes;
+            for (int node : entry.value.nodes)
+                nodes.Append(kSpread * node);
+            spread.AddElem(entry.key, entry.value.propId, entry.value.type, nodes);
+        }
+        // A crop model on the model itself crops as one on its copy.
+        enum Variant { OnCopy, Viewing, ViewingSpreadIds };
+        for (const Variant variant : {OnCopy, Viewing, ViewingSpreadIds}) {
+            const FemModel& model = variant == ViewingSpreadIds ? spread : grid.model;
+            for (const BoxCase& c : cases) {
+                SCOPED_TRACE(c.label);
+                SCOPED_TRACE(variant == OnCopy ? "on a copy" : variant == Viewing ? "viewing the model" : "spread ids");
+                std::unique_ptr<CropModel> held = variant == OnCopy
+                                                      ? std::make_unique<CropModel>(&model)
+                                                      : std::make_unique<CropModel>(model, CropModel::Viewing());
+                CropModel& crop = *held;
+                EXPECT_EQ(crop.Model() == &model, variant != OnCopy);
+                const double xr[2] = {c.lo[0], c.hi[0]}, yr[2] = {c.lo[1], c.hi[1]}, zr[2] = {c.lo[2], c.hi[2]};
+                RangeCropper cropper(true, xr, true, yr, true, zr);
+                cropper.requireAllNodes = c.requireAllNodes;
+                crop.Crop(cropper);
 
-            std::set<int> expected;
-            for (const auto entry : grid.model.elems) {
-                int inside = 0;
-                for (int node : entry.value.nodes) {
-                    const Trivex p = grid.model.nodes.Get(node).position;
-                    bool in = true;
-                    for (int axis = 0; axis < 3; ++axis)
-                        in = in && p[axis] >= c.lo[axis] - t && p[axis] <= c.hi[axis] + t;
-                    inside += in ? 1 : 0;
+                std::set<int> expected;
+                for (const auto entry : grid.model.elems) {
+                    int inside = 0;
+                    for (int node : entry.value.nodes) {
+                        const Trivex p = grid.model.nodes.Get(node).position;
+                        bool in = true;
+                        for (int axis = 0; axis < 3; ++axis)
+                            in = in && p[axis] >= c.lo[axis] - t && p[axis] <= c.hi[axis] + t;
+                        inside += in ? 1 : 0;
+                    }
+                    if (c.requireAllNodes ? inside == 8 : inside > 0)
+                        expected.insert(entry.key);
                 }
-                if (c.requireAllNodes ? inside == 8 : inside > 0)
-                    expected.insert(entry.key);
+                EXPECT_EQ(Retained(crop), expected);
+                EXPECT_EQ(crop.MaxCorner(), Trivex(n, n, n));
+                std::vector<int> dropped;
+                for (const auto entry : model.elems)
+                    if (!expected.contains(entry.key))
+                        dropped.push_back(entry.key);
+                ASSERT_EQ(crop.History().Count(), 1);
+                EXPECT_EQ(std::vector<int>(crop.History()[0].begin(), crop.History()[0].end()), dropped);
             }
-            EXPECT_EQ(Retained(crop), expected);
-            ASSERT_EQ(crop.History().Count(), 1);
-            EXPECT_EQ(crop.History()[0].Count(), n * n * n - static_cast<int>(expected.size()));
         }
     }
 }

@@ -15,8 +15,7 @@ using namespace ZTools;
 
 namespace {
 
-// A block of nodes and one of 20-node bricks written on two lines each (15
-// nodes and a comma, then 5), with the changes of a case applied.
+// A deck of nodes and 20-node bricks, with the changes of a case applied.
 struct DeckCase {
     const char* name;
     std::string (*change)(std::string deck);
@@ -30,19 +29,35 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
+// A block of 20-node bricks, ids first + 1 .. first + count, each written on
+// two lines (15 nodes and a comma, then 5), the nodes picked by the two steps.
+std::string Bricks(const char* type, int first, int count, int step, int nodeStep)
+{
+    std::string block = std::string("*ELEMENT, TYPE=") + type + ", ELSET=BRICKS\n";
+    for (int id = 1; id <= count; ++id) {
+        std::string line = std::to_string(first + id);
+        for (int n = 0; n < 20; ++n) {
+            const int node = 1 + (id * step + n * nodeStep) % 300;
+            line += (n == 15 ? "" : ", ") + std::to_string(node) + (n == 14 ? ",\n" : "");
+        }
+        block += line + "\n";
+    }
+    return block;
+}
+
 std::string BaseDeck()
 {
     std::string deck = "*HEADING\nparts\n*NODE, NSET=NALL\n";
     for (int id = 1; id <= 300; ++id)
         deck += std::to_string(id) + ", " + std::to_string(id * 0.25) + ", " + std::to_string(-id) + ", 1.5e-3\n";
-    deck += "*ELEMENT, TYPE=C3D20R, ELSET=BRICKS\n";
-    for (int id = 1; id <= 120; ++id) {
-        std::string line = std::to_string(1000 + id);
-        for (int n = 0; n < 20; ++n)
-            line += (n == 15 ? "" : ", ") + std::to_string(1 + (id * 7 + n * 13) % 300) + (n == 14 ? ",\n" : "");
-        deck += line + "\n";
-    }
+    deck += Bricks("C3D20R", 1000, 120, 7, 13);
     deck += "*NSET, NSET=B\n1, 2, 3\n";
+    // Two sections, one over both kinds of brick: each element takes its
+    // section, and each section the name of its elements' kind.
+    deck += Bricks("C3D20", 3000, 30, 11, 17);
+    deck += "*ELSET, ELSET=FEW\n1001, 1002, 3005\n*MATERIAL, NAME=M1\n*ELASTIC\n1., 0.3\n"
+            "*MATERIAL, NAME=M2\n*ELASTIC\n2., 0.3\n*SOLID SECTION, ELSET=BRICKS, MATERIAL=M1\n"
+            "*SOLID SECTION, ELSET=FEW, MATERIAL=M2\n";
     return deck;
 }
 
@@ -138,6 +153,12 @@ std::string Snapshot(const FemModel& model, const LogCapture& log)
             text += " " + std::to_string(node);
         if (entry.value.attrs)
             text += std::string(" ") + entry.value.attrs->GetString("abaqus_native_element_eset").CStr();
+        text += " p" + std::to_string(entry.value.propId) + "\n";
+    }
+    for (const auto entry : model.sections) {
+        text += "s " + std::to_string(entry.key) + " " + std::to_string(entry.value.matId);
+        for (const auto name : entry.value.textTable)
+            text += " " + std::to_string(name.key) + "=" + name.value.CStr();
         text += "\n";
     }
     const auto sets = [&text](const char* kind, const auto& table) {
