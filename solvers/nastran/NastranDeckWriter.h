@@ -63,6 +63,8 @@ public:
     void WriteCrackPairsSet();
     /// Whether a member of the set is a node or a point of the model.
     bool SetHasModelNodes(const FemModel::Set& set) const;
+    /// Whether a member of the set has a card in the deck (IsWrittenGrid).
+    bool SetHasWrittenGrids(const FemModel::Set& set) const;
     /// The ids of a case-control SET line, comma separated, wrapped before
     /// column 62; ends the line.
     void WriteCaseControlIdList(const List<int>& ids);
@@ -120,8 +122,14 @@ public:
     List<int> TargetNodes(const FemModel::BoundCond& bc) const;
     /// Whether the id is a node or a point of the model.
     bool IsModelGrid(int id) const;
-    /// Whether the condition is written: not a constraint, force or moment
-    /// none of whose grids is in the model (said once per condition).
+    /// Whether the deck has a GRID or POINT card of the id: a grid of the
+    /// model, but not a mid-side node when linear elements are written.
+    bool IsWrittenGrid(int id) const;
+    /// Whether a constraint, force or moment has a grid with a card in the
+    /// deck, and a rotation its grid; true for the other conditions.
+    bool HasWrittenGrid(const FemModel::BoundCond& bc) const;
+    /// Whether the condition is written: HasWrittenGrid, else said once per
+    /// condition.
     bool WritesCondition(const FemModel::BoundCond& bc) const;
 
     // Materials.

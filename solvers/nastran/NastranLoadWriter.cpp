@@ -17,6 +17,19 @@ int SetIdOf(const FemModel::BoundCond& bc)
     return bc.attrs && bc.attrs->Has("nas_sid") ? bc.attrs->GetInt("nas_sid") : 1;
 }
 
+// Constraints, forces and moments are cards of their grids; the others load
+// elements or the whole model, or turn about one grid (a rotation).
+bool IsOnGrids(const FemModel::BoundCond& bc)
+{
+    return bc.type == 1 || bc.type == 2 || bc.type == 4 || bc.type == 5 || bc.type == 7 || bc.type == 8;
+}
+
+// The grid a rotation turns about.
+int RotationGrid(const FemModel::BoundCond& bc)
+{
+    return bc.attrs && bc.attrs->Has("grid_id") ? bc.attrs->GetInt("grid_id") : 1;
+}
+
 int DofOfBits(std::uint32_t bits)
 {
     switch (bits) {
@@ -114,28 +127,56 @@ bool NastranDeckWriter::IsModelGrid(int id) const
     return model.nodes.Contains(id) || model.nativeNodes.Contains(id);
 }
 
-bool NastranDeckWriter::WritesCondition(const FemModel::BoundCond& bc) const
+bool NastranDeckWriter::IsWrittenGrid(int id) const
 {
-    // Constraints, forces and moments are cards of their grids; the others
-    // load elements or the whole model.
-    const bool onGrids = bc.type == 1 || bc.type == 2 || bc.type == 4 || bc.type == 5 || bc.type == 7 || bc.type == 8;
-    if (!onGrids)
-        return true;
-    TextCatalog& texts = TextCatalog::Instance();
-    if (bc.targetKind == FemModel::BoundCond::NodeTarget) {
-        if (IsModelGrid(bc.targetId))
-            return true;
-        Logger::Instance().Warning(texts.TranslateC("Condition %s not written: the model has no node %d"),
-                                   bc.name.CStr(), bc.targetId);
-        return false;
+    // A node and a point of one id: the card of the id is the node's.
+    if (model.nodes.Contains(id))
+        return !LinearElements() || !midsideNodes.Contains(id);
+    return model.nativeNodes.Contains(id);
+}
+
+bool NastranDeckWriter::HasWrittenGrid(const FemModel::BoundCond& bc) const
+{
+    if (bc.type == 24) {
+        // A point of the id is written, under its own id or a new one.
+        const int grid = RotationGrid(bc);
+        return model.nativeNodes.Contains(grid) || IsWrittenGrid(grid);
     }
+    if (!IsOnGrids(bc))
+        return true;
+    if (bc.targetKind == FemModel::BoundCond::NodeTarget)
+        return IsWrittenGrid(bc.targetId);
     if (bc.targetKind != FemModel::BoundCond::NodeSetTarget)
         return true;
     const FemModel::Set* set = model.nodeSets.Find(bc.targetId);
-    if (!set || (set->flags & FemModel::Set::WholeModel) || SetHasModelNodes(*set))
+    return !set || (set->flags & FemModel::Set::WholeModel) || SetHasWrittenGrids(*set);
+}
+
+bool NastranDeckWriter::WritesCondition(const FemModel::BoundCond& bc) const
+{
+    if (HasWrittenGrid(bc))
         return true;
-    Logger::Instance().Warning(texts.TranslateC("Condition %s not written: its node set %s holds no node of the model"),
-                               bc.name.CStr(), set->name.CStr());
+    TextCatalog& texts = TextCatalog::Instance();
+    Logger& logger = Logger::Instance();
+    if (bc.type == 24 || bc.targetKind == FemModel::BoundCond::NodeTarget) {
+        const int node = bc.type == 24 ? RotationGrid(bc) : bc.targetId;
+        if (IsModelGrid(node))
+            logger.Warning(texts.TranslateC("Condition %s not written: its node %d is a mid-side node, which the "
+                                            "linear elements written leave out"),
+                           bc.name.CStr(), node);
+        else
+            logger.Warning(texts.TranslateC("Condition %s not written: the model has no node %d"), bc.name.CStr(),
+                           node);
+        return false;
+    }
+    const FemModel::Set& set = model.nodeSets.Get(bc.targetId);
+    if (SetHasModelNodes(set))
+        logger.Warning(texts.TranslateC("Condition %s not written: its node set %s holds no node of the deck, "
+                                        "the linear elements written leave out the mid-side nodes"),
+                       bc.name.CStr(), set.name.CStr());
+    else
+        logger.Warning(texts.TranslateC("Condition %s not written: its node set %s holds no node of the model"),
+                       bc.name.CStr(), set.name.CStr());
     return false;
 }
 
@@ -185,7 +226,7 @@ void NastranDeckWriter::WriteForceCondition(const FemModel::BoundCond& bc, bool 
     const char* name = moment ? "MOMENT* " : "FORCE*  ";
     for (int node : TargetNodes(bc)) {
         // A card on a grid the deck lacks would make the solver refuse it.
-        if (!IsModelGrid(node))
+        if (!IsWrittenGrid(node))
             continue;
         double values[3] = {0.0, 0.0, 0.0};
         for (int c = 0; c < 3; ++c) {
@@ -223,7 +264,7 @@ void NastranDeckWriter::WriteTemperatureCondition(const FemModel::BoundCond& bc)
         return;
     const Dict<int, double>& table = set->distributions[bc.setValueList];
     for (int node : SortedIds(table)) {
-        if (!IsModelGrid(node))
+        if (!IsWrittenGrid(node))
             continue;
         out << "TEMP*   " << String::Format("%16d%16d", setId, WrittenNodeId(node)).CStr()
             << ScientificText(table.Get(node), 7, 16).CStr() << '\n';
@@ -234,16 +275,10 @@ void NastranDeckWriter::WriteRforceCondition(const FemModel::BoundCond& bc)
 {
     const int setId = SetIdOf(bc);
     const int cid = bc.attrs && bc.attrs->Has("csys_id") ? bc.attrs->GetInt("csys_id") : 0;
-    const int grid = bc.attrs && bc.attrs->Has("grid_id") ? bc.attrs->GetInt("grid_id") : 1;
-    int written = grid;
-    if (const int* mapped = pointIdMap.Find(grid)) {
-        written = *mapped;
-    } else if (!model.nodes.Contains(grid)) {
-        Logger::Instance().Warning(
-            TextCatalog::Instance().TranslateC("Condition %s not written: the model has no node %d"), bc.name.CStr(),
-            grid);
-        return;
-    }
+    const int grid = RotationGrid(bc);
+    // WritesCondition has left out a rotation about a grid the deck lacks.
+    const int* mapped = pointIdMap.Find(grid);
+    const int written = mapped ? *mapped : grid;
     out << "RFORCE* " << String::Format("        %8d        %8d        %8d", setId, written, cid).CStr()
         << ScientificText(bc.value / 6.283185307179586, 7, 16).CStr() << '\n';
     out << "*       " << ScientificText(bc.direction.x, 7, 16).CStr() << ScientificText(bc.direction.y, 7, 16).CStr()
@@ -280,7 +315,7 @@ void NastranDeckWriter::WriteSpcCondition(const FemModel::BoundCond& bc)
     const int dof = DofOfBits(bc.components);
     // A grid the deck lacks gets no line: the solver would refuse the deck.
     const auto line = [&](int grid, double value) {
-        if (!IsModelGrid(grid))
+        if (!IsWrittenGrid(grid))
             return;
         out << name << String::Format("%16d%16d%16d", setId, grid, dof).CStr()
             << ScientificText(value, 7, 16).CStr() << '\n';

@@ -33,17 +33,28 @@ int HighestNodeSetId(const FemModel& model)
     return highest;
 }
 
-} // namespace
-
-bool NastranDeckWriter::SetHasModelNodes(const FemModel::Set& set) const
+template <typename Test>
+bool AnyMember(const FemModel::Set& set, Test test)
 {
     List<int> members;
     set.GetData(members, true);
     for (int id : members) {
-        if (IsModelGrid(id))
+        if (test(id))
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool NastranDeckWriter::SetHasModelNodes(const FemModel::Set& set) const
+{
+    return AnyMember(set, [this](int id) { return IsModelGrid(id); });
+}
+
+bool NastranDeckWriter::SetHasWrittenGrids(const FemModel::Set& set) const
+{
+    return AnyMember(set, [this](int id) { return IsWrittenGrid(id); });
 }
 
 void NastranDeckWriter::WriteNodeSets()

@@ -240,9 +240,10 @@ TEST(NastranConstraints, GridsTheDeckLacks)
     EXPECT_FALSE(Warned(again, "the model has no such grid"));
 }
 
-// Conditions of a model whose grids are partly gone (as after a remesh): the
-// cards of the grids still there are written, a condition without any is
-// not and is said to be left out.
+// Conditions of a model whose grids are partly gone (as after a remesh), or
+// are mid-side nodes the linear elements written leave out: the cards of the
+// grids the deck has are written, a condition without any is not and is said
+// to be left out.
 TEST(NastranConstraints, ConditionsOnGridsTheModelLacksAreLeftOut)
 {
     struct Row {
@@ -253,6 +254,8 @@ TEST(NastranConstraints, ConditionsOnGridsTheModelLacksAreLeftOut)
         const char* card;
         std::vector<int> written;
         const char* warning;    // after the condition's name; empty: none
+        int order = 0;          // of the elements written of a tetrahedron on
+                                // corners 1, 2, 3, 11 and mid-sides 12-17; 0: none
     };
     const Row rows[] = {
         {"constraint, one grid gone", 2, {2, 7}, 0, "SPC*    ", {2}, ""},
@@ -262,12 +265,25 @@ TEST(NastranConstraints, ConditionsOnGridsTheModelLacksAreLeftOut)
         {"force, one grid gone", 5, {3, 9}, 0, "FORCE*  ", {3}, ""},
         {"force on a node", 5, {}, 2, "FORCE*  ", {2}, ""},
         {"moment on a node gone", 8, {}, 9, "MOMENT* ", {}, " not written: the model has no node 9"},
+        {"constraint on a corner and a mid-side, linear", 2, {2, 12}, 0, "SPC*    ", {2}, "", 1},
+        {"constraint table on mid-sides, linear", 1, {12, 13}, 0, "SPC*    ", {}, " not written: its node set gone "
+         "holds no node of the deck, the linear elements written leave out the mid-side nodes", 1},
+        {"force on mid-sides and a grid gone, linear", 5, {14, 9}, 0, "FORCE*  ", {}, " not written: its node set "
+         "gone holds no node of the deck, the linear elements written leave out the mid-side nodes", 1},
+        {"moment on a mid-side, linear", 8, {}, 12, "MOMENT* ", {}, " not written: its node 12 is a mid-side node, "
+         "which the linear elements written leave out", 1},
+        {"force on a mid-side, quadratic", 5, {12}, 0, "FORCE*  ", {12}, "", 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);
         FemModel model;
         for (int id = 1; id <= 3; ++id)
             model.AddNode(id, Trivex(id, 0.0, 0.0), 0);
+        if (row.order != 0) {
+            for (int id = 11; id <= 17; ++id)
+                model.AddNode(id, Trivex(id, 1.0, 0.0), 0);
+            model.AddElem(1, 1, FemModel::ElemTet10, List<int>{1, 2, 3, 11, 12, 13, 14, 15, 16, 17});
+        }
         int target = row.node;
         int kind = FemModel::BoundCond::NodeTarget;
         if (!row.set.empty()) {
@@ -292,7 +308,10 @@ TEST(NastranConstraints, ConditionsOnGridsTheModelLacksAreLeftOut)
         const std::string name = bc.name.CStr();
         WarningCapture warnings;
         std::ostringstream out;
-        ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+        NastranOutOptions options;
+        if (row.order != 0)
+            options.elem_order = row.order;
+        ASSERT_TRUE(WriteNastranDeck(out, model, options, 1));
         EXPECT_EQ(CardGrids(out.str(), row.card), row.written) << out.str();
         if (*row.warning) {
             EXPECT_TRUE(Warned(warnings, "Condition " + name + row.warning));
