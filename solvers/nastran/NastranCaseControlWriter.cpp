@@ -157,9 +157,9 @@ void NastranDeckWriter::WriteCaseControl()
     PrepareSubcaseText("SUBCASE", 0);
     if (model.loadSteps.Count() > 0) {
         const FemModel::LoadStep& global = model.loadSteps[0];
-        if (global.spcSetId > 0)
+        if (global.spcSetId > 0 && !emptiedSpcSets.Contains(global.spcSetId))
             out << "  SPC = " << global.spcSetId << '\n';
-        if (global.loadSetId > 0)
+        if (global.loadSetId > 0 && !emptiedLoadSets.Contains(global.loadSetId))
             out << "  LOAD = " << global.loadSetId << '\n';
         if (global.dynLoadSetId > 0)
             out << "  DLOAD = " << global.dynLoadSetId << '\n';
@@ -198,14 +198,19 @@ void NastranDeckWriter::WriteSubcase(int index)
     if (attrs && attrs->Has("nastran_subcase_id") && attrs->GetInt("nastran_subcase_id") < index)
         out << "$Original Subcase id: " << attrs->GetInt("nastran_subcase_id") << '\n';
     const bool needsDefaults = !step.hasCaseData && step.bcIds.Count() > 0;
-    if (step.spcSetId > 0)
-        out << "  SPC = " << step.spcSetId << '\n';
-    else if (needsDefaults)
+    // A selected set none of whose cards is written is selected no more.
+    if (step.spcSetId > 0) {
+        if (!emptiedSpcSets.Contains(step.spcSetId))
+            out << "  SPC = " << step.spcSetId << '\n';
+    } else if (needsDefaults) {
         out << "  $fix as needed\n  SPC = 1\n";
-    if (step.loadSetId > 0)
-        out << "  LOAD = " << step.loadSetId << '\n';
-    else if (needsDefaults)
+    }
+    if (step.loadSetId > 0) {
+        if (!emptiedLoadSets.Contains(step.loadSetId))
+            out << "  LOAD = " << step.loadSetId << '\n';
+    } else if (needsDefaults) {
         out << "  $fix as needed\n  LOAD = 1\n";
+    }
     if (step.dynLoadSetId > 0)
         out << "  DLOAD = " << step.dynLoadSetId << '\n';
     if (step.tempSetId > 0) {

@@ -130,6 +130,7 @@ void NastranDeckWriter::Write()
         lastSurfSetId = entry.key > lastSurfSetId ? entry.key : lastSurfSetId;
     lastBsurfsId = 1;
     mat9Order = NastranMat9Order();
+    CollectEmptiedSets();
     if (nx && deckKind == AnalysisDeck)
         out << "NASTRAN PCHLN=1\n";
     WriteExecutiveControl();

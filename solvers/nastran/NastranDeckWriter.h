@@ -93,8 +93,16 @@ public:
 
     // Boundary conditions.
 
-    /// SPCADD, LOAD and DLOAD of the load steps' combinations, each set once.
+    /// SPCADD, LOAD and DLOAD of the load steps' combinations, each set once,
+    /// without the parts in emptiedSpcSets and emptiedLoadSets; a combination
+    /// left with none is not written.
     void WriteLoadCombinations();
+    /// The parts of a load combination that are not emptied sets.
+    List<FemModel::IFPair> WrittenParts(const List<FemModel::IFPair>& parts) const;
+    /// Fills emptiedSpcSets and emptiedLoadSets before anything is written.
+    void CollectEmptiedSets();
+    /// The conditions WriteLoads goes through: each name once, by id from 1.
+    List<const FemModel::BoundCond*> ConditionsToWrite() const;
     /// Every boundary condition once, by type.
     void WriteLoads();
     /// A displacement condition as SPC* (or SPCD* when read from SPCD) lines,
@@ -224,6 +232,10 @@ public:
     int crackPairsSetId = -1;
     /// Names of the conditions written to this deck.
     Dict<String, int> writtenBcNames;
+    /// Constraint and load set ids none of whose cards is written, as the
+    /// combinations of only those: nothing may name them.
+    Dict<int, int> emptiedSpcSets;
+    Dict<int, int> emptiedLoadSets;
     bool punchRequestSeen = false;
     int bgaddId = -1;
     List<int> bgaddIds;

@@ -17,11 +17,24 @@ int SetIdOf(const FemModel::BoundCond& bc)
     return bc.attrs && bc.attrs->Has("nas_sid") ? bc.attrs->GetInt("nas_sid") : 1;
 }
 
+// An SPCD condition: its displacements are loads, selected with the loads.
+bool IsDisplacement(const FemModel::BoundCond& bc)
+{
+    return bc.attrs && bc.attrs->Has("nas_sid") && bc.name.Find(String("SPCD")) >= 0;
+}
+
 // Constraints, forces and moments are cards of their grids; the others load
 // elements or the whole model, or turn about one grid (a rotation).
 bool IsOnGrids(const FemModel::BoundCond& bc)
 {
     return bc.type == 1 || bc.type == 2 || bc.type == 4 || bc.type == 5 || bc.type == 7 || bc.type == 8;
+}
+
+// The conditions of the sets that SPC and LOAD select and SPCADD and LOAD
+// combine; temperatures have a selection of their own.
+bool IsConstraintOrLoad(const FemModel::BoundCond& bc)
+{
+    return IsOnGrids(bc) || bc.type == 10 || bc.type == 11 || bc.type == 24 || bc.type == 26;
 }
 
 // The grid a rotation turns about.
@@ -65,15 +78,19 @@ void NastranDeckWriter::WriteLoadCombinations()
     Dict<int, int> spcaddIds;
     Dict<int, int> loadIds;
     Dict<int, int> dloadIds;
+    // A LOAD names only load sets with cards; DLOAD combines other sets.
     const auto writeCombination = [&](const char* name, int setId, double scale, const List<FemModel::IFPair>& parts,
-                                      Dict<int, int>& written) {
+                                      Dict<int, int>& written, bool loads) {
         if (setId <= 0 || parts.Count() == 0 || written.Contains(setId))
             return;
         written.Set(setId, 0);
+        const List<FemModel::IFPair> kept = loads ? WrittenParts(parts) : parts;
+        if (kept.Count() == 0)
+            return;
         List<String> fields;
         fields.Append(Column8(setId));
         fields.Append(Field8(FormatSmallFieldReal(scale)));
-        for (const FemModel::IFPair& pair : parts) {
+        for (const FemModel::IFPair& pair : kept) {
             fields.Append(Field8(FormatSmallFieldReal(pair.second)));
             fields.Append(Column8(pair.first));
         }
@@ -84,23 +101,96 @@ void NastranDeckWriter::WriteLoadCombinations()
             spcaddIds.Set(step.spcSetId, 0);
             List<String> fields;
             fields.Append(Column8(step.spcSetId));
-            for (const auto entry : step.spcSets)
-                fields.Append(Column8(entry.key));
-            WriteSmallFieldCard(out, "SPCADD", fields);
+            for (const auto entry : step.spcSets) {
+                if (!emptiedSpcSets.Contains(entry.key))
+                    fields.Append(Column8(entry.key));
+            }
+            if (fields.Count() > 1)
+                WriteSmallFieldCard(out, "SPCADD", fields);
         }
-        writeCombination("LOAD", step.loadSetId, step.loadScale, step.loadCombination, loadIds);
-        writeCombination("DLOAD", step.dynLoadSetId, step.dynLoadScale, step.dynLoadCombination, dloadIds);
+        writeCombination("LOAD", step.loadSetId, step.loadScale, step.loadCombination, loadIds, true);
+        writeCombination("DLOAD", step.dynLoadSetId, step.dynLoadScale, step.dynLoadCombination, dloadIds, false);
     }
 }
 
-void NastranDeckWriter::WriteLoads()
+List<FemModel::IFPair> NastranDeckWriter::WrittenParts(const List<FemModel::IFPair>& parts) const
 {
+    List<FemModel::IFPair> written;
+    for (const FemModel::IFPair& pair : parts) {
+        if (!emptiedLoadSets.Contains(pair.first))
+            written.Append(pair);
+    }
+    return written;
+}
+
+void NastranDeckWriter::CollectEmptiedSets()
+{
+    emptiedSpcSets.Clear();
+    emptiedLoadSets.Clear();
+    // Set id to 1 when a card of the set is written, 0 when only conditions
+    // left out have it.
+    Dict<int, int> spcSets;
+    Dict<int, int> loadSets;
+    for (const FemModel::BoundCond* bc : ConditionsToWrite()) {
+        if (!IsConstraintOrLoad(*bc))
+            continue;
+        const bool constraint = (bc->type == 1 || bc->type == 2) && !IsDisplacement(*bc);
+        Dict<int, int>& sets = constraint ? spcSets : loadSets;
+        const int setId = SetIdOf(*bc);
+        if (HasWrittenGrid(*bc))
+            sets.Set(setId, 1);
+        else if (!sets.Contains(setId))
+            sets.Set(setId, 0);
+    }
+    for (const auto entry : spcSets) {
+        if (entry.value == 0)
+            emptiedSpcSets.Set(entry.key, 0);
+    }
+    for (const auto entry : loadSets) {
+        if (entry.value == 0)
+            emptiedLoadSets.Set(entry.key, 0);
+    }
+    // A combination none of whose parts is written is not written either;
+    // the first load step with its id writes it.
+    Dict<int, int> spcaddIds;
+    Dict<int, int> loadIds;
+    for (const FemModel::LoadStep& step : model.loadSteps) {
+        if (step.spcSetId > 0 && step.spcSets.Count() > 0 && !spcaddIds.Contains(step.spcSetId)) {
+            spcaddIds.Set(step.spcSetId, 0);
+            bool anyWritten = false;
+            for (const auto entry : step.spcSets)
+                anyWritten = anyWritten || !emptiedSpcSets.Contains(entry.key);
+            if (!anyWritten)
+                emptiedSpcSets.Set(step.spcSetId, 0);
+        }
+        if (step.loadSetId > 0 && step.loadCombination.Count() > 0 && !loadIds.Contains(step.loadSetId)) {
+            loadIds.Set(step.loadSetId, 0);
+            if (WrittenParts(step.loadCombination).Count() == 0)
+                emptiedLoadSets.Set(step.loadSetId, 0);
+        }
+    }
+}
+
+List<const FemModel::BoundCond*> NastranDeckWriter::ConditionsToWrite() const
+{
+    List<const FemModel::BoundCond*> conditions;
+    Dict<String, int> names;
     for (int id : SortedIds(model.boundConds)) {
         if (id < 1)
             continue;
         const FemModel::BoundCond& bc = model.boundConds.Get(id);
-        if (writtenBcNames.Contains(bc.name))
+        if (names.Contains(bc.name))
             continue;
+        names.Set(bc.name, 0);
+        conditions.Append(&bc);
+    }
+    return conditions;
+}
+
+void NastranDeckWriter::WriteLoads()
+{
+    for (const FemModel::BoundCond* condition : ConditionsToWrite()) {
+        const FemModel::BoundCond& bc = *condition;
         writtenBcNames.Set(bc.name, 0);
         if (!WritesCondition(bc))
             continue;
@@ -148,8 +238,10 @@ bool NastranDeckWriter::HasWrittenGrid(const FemModel::BoundCond& bc) const
         return IsWrittenGrid(bc.targetId);
     if (bc.targetKind != FemModel::BoundCond::NodeSetTarget)
         return true;
+    // A read condition none of whose grids the model has lost its node set
+    // with them.
     const FemModel::Set* set = model.nodeSets.Find(bc.targetId);
-    return !set || (set->flags & FemModel::Set::WholeModel) || SetHasWrittenGrids(*set);
+    return set && ((set->flags & FemModel::Set::WholeModel) || SetHasWrittenGrids(*set));
 }
 
 bool NastranDeckWriter::WritesCondition(const FemModel::BoundCond& bc) const
@@ -169,14 +261,17 @@ bool NastranDeckWriter::WritesCondition(const FemModel::BoundCond& bc) const
                            node);
         return false;
     }
-    const FemModel::Set& set = model.nodeSets.Get(bc.targetId);
-    if (SetHasModelNodes(set))
+    const FemModel::Set* set = model.nodeSets.Find(bc.targetId);
+    if (!set)
+        logger.Warning(texts.TranslateC("Condition %s not written: its node set held no node of the model"),
+                       bc.name.CStr());
+    else if (SetHasModelNodes(*set))
         logger.Warning(texts.TranslateC("Condition %s not written: its node set %s holds no node of the deck, "
                                         "the linear elements written leave out the mid-side nodes"),
-                       bc.name.CStr(), set.name.CStr());
+                       bc.name.CStr(), set->name.CStr());
     else
         logger.Warning(texts.TranslateC("Condition %s not written: its node set %s holds no node of the model"),
-                       bc.name.CStr(), set.name.CStr());
+                       bc.name.CStr(), set->name.CStr());
     return false;
 }
 
@@ -310,8 +405,7 @@ List<int> NastranDeckWriter::TargetNodes(const FemModel::BoundCond& bc) const
 void NastranDeckWriter::WriteSpcCondition(const FemModel::BoundCond& bc)
 {
     const int setId = SetIdOf(bc);
-    const bool displaced = bc.attrs && bc.attrs->Has("nas_sid") && bc.name.Find(String("SPCD")) >= 0;
-    const char* name = displaced ? "SPCD*   " : "SPC*    ";
+    const char* name = IsDisplacement(bc) ? "SPCD*   " : "SPC*    ";
     const int dof = DofOfBits(bc.components);
     // A grid the deck lacks gets no line: the solver would refuse the deck.
     const auto line = [&](int grid, double value) {

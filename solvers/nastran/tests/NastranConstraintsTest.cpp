@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -330,6 +331,138 @@ TEST(NastranConstraints, ConditionsOnGridsTheModelLacksAreLeftOut)
     ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
     EXPECT_EQ(out.str().find("RFORCE"), std::string::npos);
     EXPECT_TRUE(Warned(warnings, "Condition " + name + " not written: the model has no node 9"));
+}
+
+// The small fields 2 to 9 of a written card's first line, without their blanks.
+std::vector<std::string> SmallFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    for (size_t at = 8; at + 8 <= line.size() && at < 72; at += 8) {
+        std::string field = line.substr(at, 8);
+        field.erase(0, field.find_first_not_of(' '));
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+// What a written deck defines and names: the grids, the constraint and load
+// set ids of its cards, and the set ids its combinations and case control select.
+struct DeckSets {
+    std::set<int> grids;
+    std::set<int> spcDefined, loadDefined, spcNamed, loadNamed;
+    std::vector<int> conditionGrids; // of the SPC*, SPCD*, FORCE*, MOMENT* and TEMP* cards
+
+    explicit DeckSets(const std::string& deck)
+    {
+        std::istringstream lines(deck);
+        for (std::string line; std::getline(lines, line);) {
+            const std::string card = line.substr(0, 8);
+            if (card == "GRID*   ")
+                grids.insert(std::stoi(line.substr(8, 16)));
+            const bool spc = card == "SPC*    ";
+            const bool load = card == "SPCD*   " || card == "FORCE*  " || card == "MOMENT* ";
+            if (spc || load || card == "TEMP*   ") {
+                (spc ? spcDefined : loadDefined).insert(std::stoi(line.substr(8, 16)));
+                conditionGrids.push_back(std::stoi(line.substr(24, 16)));
+            }
+            if (card == "SPCADD  " || card == "LOAD    ") {
+                const std::vector<std::string> fields = SmallFields(line);
+                (card == "LOAD    " ? loadDefined : spcDefined).insert(std::stoi(fields[0]));
+                for (size_t i = card == "LOAD    " ? 3 : 1; i < fields.size(); i += card == "LOAD    " ? 2 : 1)
+                    (card == "LOAD    " ? loadNamed : spcNamed).insert(std::stoi(fields[i]));
+            }
+            if (line.rfind("  SPC = ", 0) == 0)
+                spcNamed.insert(std::stoi(line.substr(8)));
+            if (line.rfind("  LOAD = ", 0) == 0)
+                loadNamed.insert(std::stoi(line.substr(9)));
+        }
+    }
+};
+
+// A written deck names only what it defines: no condition card on a grid it
+// has no GRID card for (a mid-side node of the linear elements written, a
+// grid the model lacks), and no SPCADD, LOAD or case-control selection of a
+// set none of whose cards is written. Sets with cards left keep theirs, and
+// a combination keeps its parts that are written.
+TEST(NastranConstraints, WrittenDeckNamesOnlyWhatItHolds)
+{
+    // Corners 1-4, mid-side nodes 5-10.
+    const std::string tetra = "CTETRA,1,2,1,2,3,4,5,6,+T\n+T,7,8,9,10\n";
+    struct Row {
+        const char* title;
+        std::string caseControl;
+        std::string bulk;
+        bool linear;
+        std::vector<int> spcGrids;   // of the SPC* and SPCD* cards, in order
+        std::vector<int> forceGrids; // of the FORCE* and MOMENT* cards
+        std::vector<const char*> present;
+        std::vector<const char*> absent;
+        std::vector<const char*> warnings; // each after "Condition "
+    };
+    const Row rows[] = {
+        {"linear elements: conditions on mid-side nodes", "SPC = 1\nLOAD = 3\n",
+         tetra + "SPC1,1,1,2,5\nSPC1,1,2,6,7\nSPC,1,8,3,0.\nFORCE,3,9,0,1.,1.,0.,0.\nFORCE,3,1,0,2.,0.,1.,0.\n"
+                 "MOMENT,3,10,0,1.,0.,0.,1.\nSPCD,3,5,1,0.1,2,1,0.2\n",
+         true, {2, 2}, {1}, {"  SPC = 1\n", "  LOAD = 3\n"}, {},
+         {"DISP_SPC1_1_y_Y not written: its node set SPC1_1_y holds no node of the deck",
+          "DISP_SPC_1_z_Z not written", "MOMENT_moment_2_RZ not written"}},
+        {"quadratic elements keep them", "SPC = 1\nLOAD = 3\n",
+         tetra + "SPC1,1,1,2,5\nFORCE,3,9,0,1.,1.,0.,0.\nSPCD,3,5,1,0.1\n", false, {5, 2, 5}, {9}, {}, {},
+         {}},
+        {"selections of emptied sets", "SPC = 2\nLOAD = 4\n", "SPC,2,99,123,0.\nFORCE,4,98,0,1.,1.,0.,0.\n", false,
+         {}, {}, {}, {"SPC =", "LOAD ="},
+         {"DISP_SPC_2_x_X not written: its node set held no node of the model", "FORCE_force_1_X not written"}},
+        {"a constraint set emptied, the load set of its id kept", "SPC = 3\nLOAD = 3\n",
+         "SPC1,3,1,99\nFORCE,3,2,0,1.,1.,0.,0.\n", false, {}, {2}, {"  LOAD = 3\n"}, {"SPC ="}, {}},
+        {"a combination keeps its written parts", "SPC = 5\nLOAD = 7\n",
+         "SPCADD,5,1,2\nSPC,1,1,123,0.\nSPC,2,99,123,0.\nLOAD,7,1.,1.,3,2.,4\nFORCE,3,97,0,1.,1.,0.,0.\n"
+         "FORCE,4,2,0,1.,1.,0.,0.\n",
+         false, {1, 1, 1}, {2},
+         {"SPCADD         5       1\n", "LOAD           7      1.      2.       4\n", "  SPC = 5\n",
+          "  LOAD = 7\n"},
+         {}, {}},
+        {"a combination with nothing left", "SPC = 5\nLOAD = 7\n",
+         "SPCADD,5,2\nSPC,2,99,123,0.\nLOAD,7,1.,1.,3\nFORCE,3,97,0,1.,1.,0.,0.\nSPC,1,1,1,0.\n", false, {1}, {},
+         {}, {"SPCADD", "LOAD ", "SPC =", "LOAD ="}, {}},
+        {"a subcase's selections", "SUBCASE 1\nSPC = 2\nLOAD = 4\nSUBCASE 2\nSPC = 1\n",
+         "SPC,2,99,123,0.\nFORCE,4,98,0,1.,1.,0.,0.\nSPC,1,1,1,0.\n", false, {1}, {}, {"  SPC = 1\n"},
+         {"  SPC = 2", "LOAD =", "fix as needed"}, {}},
+        {"a range from a grid the model lacks", "SPC = 1\n", "GRID,12,,12.,0.,0.\nSPC1,1,3,11,THRU,12\n", false,
+         {12}, {}, {"  SPC = 1\n"}, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        DeckFiles files;
+        FemModel model = Read(files, row.caseControl, row.bulk);
+        NastranOutOptions options;
+        options.elem_order = row.linear ? 1 : 2;
+        WarningCapture warnings;
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, model, options, 1));
+        const std::string deck = out.str();
+        SCOPED_TRACE(deck);
+        const DeckSets sets(deck);
+        for (int grid : sets.conditionGrids)
+            EXPECT_TRUE(sets.grids.count(grid)) << "a card on grid " << grid;
+        for (int id : sets.spcNamed)
+            EXPECT_TRUE(sets.spcDefined.count(id)) << "constraint set " << id;
+        for (int id : sets.loadNamed)
+            EXPECT_TRUE(sets.loadDefined.count(id)) << "load set " << id;
+        std::vector<int> spcGrids = CardGrids(deck, "SPC*    ");
+        for (int grid : CardGrids(deck, "SPCD*   "))
+            spcGrids.push_back(grid);
+        std::vector<int> forceGrids = CardGrids(deck, "FORCE*  ");
+        for (int grid : CardGrids(deck, "MOMENT* "))
+            forceGrids.push_back(grid);
+        EXPECT_EQ(spcGrids, row.spcGrids);
+        EXPECT_EQ(forceGrids, row.forceGrids);
+        for (const char* text : row.present)
+            EXPECT_NE(deck.find(text), std::string::npos) << text;
+        for (const char* text : row.absent)
+            EXPECT_EQ(deck.find(text), std::string::npos) << text;
+        for (const char* text : row.warnings)
+            EXPECT_TRUE(Warned(warnings, std::string("Condition ") + text)) << text;
+    }
 }
 
 } // namespace
