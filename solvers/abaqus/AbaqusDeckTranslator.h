@@ -615,6 +615,10 @@ private:
     /// The node ids of a native element's data line; at assembly level node
     /// numbers are mapped, "instance.node" through the instance's map.
     void NativeNodes(int firstField, List<int>& nodes);
+    /// The model id of a node number as the deck writes it: at assembly level
+    /// the number of an assembly node names that node, stored under a new id;
+    /// any other number is taken as written.
+    int WrittenNodeId(int written) const;
 };
 
 } // namespace ZTools

@@ -124,3 +124,131 @@ TEST(AbaqusInstances, AnInstanceWhoseRaisedIdsPassTheLargestIdIsLeftOut)
     ASSERT_EQ(model.nodes.Count(), 2);  // the assembly's node and Q-1's
     ExpectNear(model.nodes.Get(2).position, Trivex(0, 0, 1));
 }
+
+namespace {
+
+// A part of one brick placed once, then a reference point at assembly level.
+// The instance takes ids 1 to 8, so the point, written as node 1, is stored
+// under 9: a line that names node 1 at assembly level means the point, and
+// one that names I.2 the instance's node 2.
+const char* const ReferencePointAssembly = "*Part, name=P\n*Node\n"
+                                           "1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n"
+                                           "5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, 1\n"
+                                           "*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                                           "*End Part\n"
+                                           "*Assembly, name=A\n"
+                                           "*Instance, name=I, part=P\n*End Instance\n"
+                                           "*Node\n1, 5, 5, 5\n";
+
+std::vector<int> SetMembers(const FemModel& model, const char* name)
+{
+    List<int> ids;
+    if (const int* id = model.nodeSetIds.Find(name))
+        model.nodeSets.Get(*id).GetData(ids, true);
+    return std::vector<int>(ids.begin(), ids.begin() + ids.Count());
+}
+
+// The nodes of the node sets that the conditions of the type name.
+std::vector<int> ConditionNodes(const FemModel& model, int type)
+{
+    std::vector<int> nodes;
+    for (auto entry : model.boundConds) {
+        if (entry.value.type != type)
+            continue;
+        List<int> ids;
+        model.nodeSets.Get(entry.value.targetId).GetData(ids, true);
+        nodes.insert(nodes.end(), ids.begin(), ids.begin() + ids.Count());
+    }
+    return nodes;
+}
+
+Trivex PositionOf(const FemModel& model, int id)
+{
+    if (const FemModel::Node* node = model.nodes.Find(id))
+        return node->position;
+    if (const FemModel::Node* node = model.nativeNodes.Find(id))
+        return node->position;
+    return Trivex(-1, -1, -1);
+}
+
+} // namespace
+
+// Each assembly-level keyword that names a node by number names the
+// assembly's own node of that number, and I.n the instance's node n.
+TEST(AbaqusInstances, AssemblyLevelNodeNumbersNameTheAssemblyNodes)
+{
+    using Nodes = std::vector<int> (*)(const FemModel&);
+    struct Case {
+        const char* keyword;
+        const char* lines;
+        Nodes named;
+        std::vector<Trivex> positions;
+    };
+    const Trivex point(5, 5, 5);
+    const Trivex corner(1, 0, 0);   // the instance's node 2
+    const Case cases[] = {
+        {"*Nset", "*Nset, nset=RP\n1\n", [](const FemModel& m) { return SetMembers(m, "RP"); }, {point}},
+        {"*Boundary by number", "*Boundary\n1, 1\n", [](const FemModel& m) { return ConditionNodes(m, 2); },
+         {point}},
+        {"*Boundary by set", "*Nset, nset=RP\n1\n*Boundary\nRP, 1\n",
+         [](const FemModel& m) { return ConditionNodes(m, 2); }, {point}},
+        {"*Boundary by instance node", "*Boundary\nI.2, 1\n",
+         [](const FemModel& m) { return ConditionNodes(m, 2); }, {corner}},
+        {"*Cload", "*Cload\n1, 2, 10.\n", [](const FemModel& m) { return ConditionNodes(m, 4); }, {point}},
+        {"*Temperature", "*Temperature\n1, 300.\n",
+         [](const FemModel& m) {
+             std::vector<int> nodes;
+             for (auto entry : m.nodeSets) {
+                 for (int d = 0; d < entry.value.distributions.Count(); ++d) {
+                     for (auto value : entry.value.distributions[d])
+                         nodes.push_back(value.key);
+                 }
+             }
+             return nodes;
+         },
+         {point}},
+        {"*Equation", "*Equation\n2\n1, 1, 1.0, 2, 1, -1.0\n",
+         [](const FemModel& m) {
+             const List<int>& ids = m.equations.Get(1).nodes;
+             return std::vector<int>(ids.begin(), ids.begin() + ids.Count());
+         },
+         {point, corner}},
+        {"*MPC", "*MPC\nLINEAR, 1, 2, 3\n",
+         [](const FemModel& m) {
+             const FemModel::Mpc& mpc = m.mpcs.Get(1);
+             std::vector<int> ids(mpc.nodes.begin(), mpc.nodes.begin() + mpc.nodes.Count());
+             ids.insert(ids.end(), mpc.refNodes.begin(), mpc.refNodes.begin() + mpc.refNodes.Count());
+             return ids;
+         },
+         {point, corner, Trivex(1, 1, 0)}},
+        {"*Element", "*Element, type=MASS, elset=M\n1, 1\n",
+         [](const FemModel& m) {
+             std::vector<int> nodes;
+             for (auto entry : m.nativeElems)
+                 nodes.insert(nodes.end(), entry.value.nodes.begin(),
+                              entry.value.nodes.begin() + entry.value.nodes.Count());
+             return nodes;
+         },
+         {point}},
+        {"*Coupling", "*Surface, name=S, type=ELEMENT\nI_E, S1\n*Coupling, constraint name=C, ref node=1, surface=S\n"
+                      "*Kinematic\n1, 3\n",
+         [](const FemModel& m) { return SetMembers(m, "cp_1_ref_node"); }, {point}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        TempDirectory dir;
+        LogCapture log;
+        FemModel model;
+        WriteTextFile(dir / "deck.inp", std::string(ReferencePointAssembly) + c.lines + "*End Assembly\n");
+        ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+        const std::vector<int> named = c.named(model);
+        std::vector<Trivex> positions;
+        for (int id : named)
+            positions.push_back(PositionOf(model, id));
+        EXPECT_EQ(positions.size(), c.positions.size()) << AllLogged(log);
+        if (positions.size() != c.positions.size())
+            continue;
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            ExpectNear(positions[i], c.positions[i]);
+    }
+}
