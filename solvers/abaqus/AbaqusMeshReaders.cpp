@@ -36,11 +36,20 @@ bool AbaqusDeckTranslator::NextFreeId(int lastId, int& id)
     return false;
 }
 
+bool AbaqusDeckTranslator::AtAssemblyLevel() const
+{
+    return nesting == 3 || (nesting == 0 && assemblyEnded);
+}
+
 int AbaqusDeckTranslator::WrittenNodeId(int written) const
 {
-    if (nesting != 3)
-        return written;
-    const int* mapped = assemblyNodeMap.Find(written);
+    const int* mapped = AtAssemblyLevel() ? assemblyNodeMap.Find(written) : nullptr;
+    return mapped ? *mapped : written;
+}
+
+int AbaqusDeckTranslator::WrittenElemId(int written) const
+{
+    const int* mapped = AtAssemblyLevel() ? assemblyElemMap.Find(written) : nullptr;
     return mapped ? *mapped : written;
 }
 

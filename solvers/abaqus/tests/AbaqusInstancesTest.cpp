@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -171,17 +172,35 @@ Trivex PositionOf(const FemModel& model, int id)
     return Trivex(-1, -1, -1);
 }
 
+using NamedNodes = std::vector<int> (*)(const FemModel&);
+
+// Reads the deck and expects the nodes that `named` picks out of the model to
+// stand at the positions given, in order.
+void ExpectNamedPositions(const std::string& deck, NamedNodes named, const std::vector<Trivex>& expected)
+{
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", deck);
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+    std::vector<Trivex> positions;
+    for (int id : named(model))
+        positions.push_back(PositionOf(model, id));
+    ASSERT_EQ(positions.size(), expected.size()) << AllLogged(log);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        ExpectNear(positions[i], expected[i]);
+}
+
 } // namespace
 
 // Each assembly-level keyword that names a node by number names the
 // assembly's own node of that number, and I.n the instance's node n.
 TEST(AbaqusInstances, AssemblyLevelNodeNumbersNameTheAssemblyNodes)
 {
-    using Nodes = std::vector<int> (*)(const FemModel&);
     struct Case {
         const char* keyword;
         const char* lines;
-        Nodes named;
+        NamedNodes named;
         std::vector<Trivex> positions;
     };
     const Trivex point(5, 5, 5);
@@ -236,19 +255,96 @@ TEST(AbaqusInstances, AssemblyLevelNodeNumbersNameTheAssemblyNodes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword);
-        TempDirectory dir;
-        LogCapture log;
-        FemModel model;
-        WriteTextFile(dir / "deck.inp", std::string(ReferencePointAssembly) + c.lines + "*End Assembly\n");
-        ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
-        const std::vector<int> named = c.named(model);
-        std::vector<Trivex> positions;
-        for (int id : named)
-            positions.push_back(PositionOf(model, id));
-        EXPECT_EQ(positions.size(), c.positions.size()) << AllLogged(log);
-        if (positions.size() != c.positions.size())
+        ExpectNamedPositions(std::string(ReferencePointAssembly) + c.lines + "*End Assembly\n", c.named, c.positions);
+    }
+}
+
+namespace {
+
+// The reference-point assembly grown into a second brick at assembly level:
+// its nodes are written 1 to 8 from (5, 5, 5) and stored under 9 to 16, its
+// element is written 1 and stored under 2.
+const std::string AssemblyBrick = std::string(ReferencePointAssembly) +
+                                  "2, 6, 5, 5\n3, 6, 6, 5\n4, 5, 6, 5\n"
+                                  "5, 5, 5, 6\n6, 6, 5, 6\n7, 6, 6, 6\n8, 5, 6, 6\n"
+                                  "*Element, type=C3D8, elset=AE\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                                  "*End Assembly\n";
+
+// The lowest node id of each element of the element sets whose name starts
+// with the prefix: the assembly's brick has (5, 5, 5) there, the instance's
+// the origin.
+std::vector<int> LowestNodesOfSets(const FemModel& model, const char* prefix)
+{
+    std::vector<int> nodes;
+    for (auto entry : model.elemSetIds) {
+        if (!entry.key.StartsWith(prefix))
             continue;
-        for (std::size_t i = 0; i < positions.size(); ++i)
-            ExpectNear(positions[i], c.positions[i]);
+        List<int> ids;
+        model.elemSets.Get(entry.value).GetData(ids, true);
+        for (int id : ids) {
+            const List<int>& elementNodes = model.elems.Get(id).nodes;
+            nodes.push_back(*std::min_element(elementNodes.begin(), elementNodes.begin() + elementNodes.Count()));
+        }
+    }
+    return nodes;
+}
+
+// The distinct nodes the boundary conditions hold: a line for several degrees
+// of freedom may become a condition for each.
+std::vector<int> HeldNodes(const FemModel& model)
+{
+    std::vector<int> nodes = ConditionNodes(model, 2);
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    return nodes;
+}
+
+} // namespace
+
+// After *End Assembly, in the steps and in model data outside any part, a plain
+// number still names the assembly's own node or element of that number, and
+// I.n the instance's node n; a deck without an assembly takes numbers as
+// written.
+TEST(AbaqusInstances, NumbersAfterTheAssemblyNameTheAssemblyNodes)
+{
+    struct Case {
+        const char* name;
+        std::string deck;
+        NamedNodes named;
+        std::vector<Trivex> positions;
+    };
+    const Trivex point(5, 5, 5);
+    const Trivex corner(1, 0, 0);   // the instance's node 2
+    const std::string assembly = std::string(ReferencePointAssembly) + "*End Assembly\n";
+    const std::string step = "*Step\n*Static\n";
+    const Case cases[] = {
+        {"*Nset", assembly + "*Nset, nset=RP\n1\n", [](const FemModel& m) { return SetMembers(m, "RP"); },
+         {point}},
+        {"*Nset of the instance", assembly + "*Nset, nset=C, instance=I\n2\n",
+         [](const FemModel& m) { return SetMembers(m, "C"); }, {corner}},
+        {"*Boundary in a step", assembly + step + "*Boundary\n1, 1, 3\n*End Step\n", HeldNodes, {point}},
+        {"*Boundary on an instance node", assembly + step + "*Boundary\nI.2, 1, 3\n*End Step\n", HeldNodes,
+         {corner}},
+        {"*Cload in a step", assembly + step + "*Cload\n1, 2, 10.\n*End Step\n",
+         [](const FemModel& m) { return ConditionNodes(m, 4); }, {point}},
+        {"*Elset", AssemblyBrick + "*Elset, elset=X\n1\n",
+         [](const FemModel& m) { return LowestNodesOfSets(m, "X"); }, {point}},
+        {"*Dload in a step", AssemblyBrick + step + "*Dload\n1, P1, 10.\n*End Step\n",
+         [](const FemModel& m) { return LowestNodesOfSets(m, "fes_"); }, {point}},
+        {"no assembly",
+         "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, 1\n"
+         "9, 5, 5, 5\n*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*Nset, nset=N\n2\n" +
+             step + "*Boundary\n1, 1, 3\n*End Step\n",
+         [](const FemModel& m) {
+             std::vector<int> nodes = SetMembers(m, "N");
+             const std::vector<int> held = HeldNodes(m);
+             nodes.insert(nodes.end(), held.begin(), held.end());
+             return nodes;
+         },
+         {corner, Trivex(0, 0, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectNamedPositions(c.deck, c.named, c.positions);
     }
 }
