@@ -301,6 +301,35 @@ std::vector<int> HeldNodes(const FemModel& model)
 
 } // namespace
 
+// A surface given by numbers names the assembly's nodes or element faces,
+// which take ids of their own: in the assembly and after it, it is left out
+// with a warning rather than put on whatever nodes have those ids.
+TEST(AbaqusInstances, ASurfaceByNumbersAtAssemblyLevelIsLeftOutAndSaidSo)
+{
+    const struct {
+        const char* name;
+        const char* lines;
+        const char* warning;
+    } cases[] = {
+        {"nodes in the assembly", "*Surface, type=NODE, name=S\n1, 1.\n*End Assembly\n",
+         "Surface node assembly mapping not done"},
+        {"nodes after it", "*End Assembly\n*Surface, type=NODE, name=S\n1, 1.\n",
+         "Surface node assembly mapping not done"},
+        {"faces after it", "*End Assembly\n*Surface, type=ELEMENT, name=S\n1, S1\n",
+         "Surface element assembly mapping not done"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        LogCapture log;
+        FemModel model;
+        WriteTextFile(dir / "deck.inp", std::string(ReferencePointAssembly) + c.lines);
+        ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+        EXPECT_TRUE(Logged(log, c.warning)) << AllLogged(log);
+        EXPECT_FALSE(model.surfaceIds.Contains("S"));
+    }
+}
+
 // After *End Assembly, in the steps and in model data outside any part, a plain
 // number still names the assembly's own node or element of that number, and
 // I.n the instance's node n; a deck without an assembly takes numbers as
