@@ -180,7 +180,7 @@ bool AbaqusDeckTranslator::NodeTarget(const char* undefinedMessage, int& key, bo
     const String target = input->Field(0);
     isNode = true;
     if (StartsWithDigit(target)) {
-        key = LeadingInt(target);
+        key = WrittenNodeId(LeadingInt(target));
         return true;
     }
     key = InstanceNodeId(target);
@@ -423,7 +423,7 @@ void AbaqusDeckTranslator::ReadTemperature()
         const double temperature = input->FieldCount() > 1 ? LeadingDouble(input->Field(1)) : 0.0;
         int node = -1;
         if (StartsWithDigit(target)) {
-            node = LeadingInt(target);
+            node = WrittenNodeId(LeadingInt(target));
         } else {
             node = InstanceNodeId(target);
             if (node < 0) {

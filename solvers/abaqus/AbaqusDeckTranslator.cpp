@@ -105,6 +105,7 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
     currentModel = &model;
     stepIndex = 0;
     nesting = 0;
+    assemblyEnded = false;
     mode = readMode;
     conditionNodes.clear();
     for (; !input->AtEnd(); input->Advance()) {

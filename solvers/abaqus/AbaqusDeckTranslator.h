@@ -444,6 +444,10 @@ public:
     Dict<String, Handler> scanHandlers;
     /// 0 top level, 1 inside *PART, 2 inside *INSTANCE, 3 inside *ASSEMBLY.
     int nesting = 0;
+    /// Set at *END ASSEMBLY: the rest of the deck is outside any part or
+    /// instance, so its plain numbers still name the assembly's own nodes and
+    /// elements.
+    bool assemblyEnded = false;
     FemModel* currentModel;
     /// One model per *PART, in the order read (owned; their addresses stay).
     List<std::unique_ptr<FemModel>> parts;
@@ -615,6 +619,15 @@ private:
     /// The node ids of a native element's data line; at assembly level node
     /// numbers are mapped, "instance.node" through the instance's map.
     void NativeNodes(int firstField, List<int>& nodes);
+    /// Whether plain numbers name assembly-level nodes and elements: inside
+    /// the assembly, and after it outside any part.
+    bool AtAssemblyLevel() const;
+    /// The model id of a node number as the deck writes it: at assembly level
+    /// the number of an assembly node names that node, stored under a new id;
+    /// any other number is taken as written.
+    int WrittenNodeId(int written) const;
+    /// The same for an element number and the assembly's elements.
+    int WrittenElemId(int written) const;
 };
 
 } // namespace ZTools

@@ -155,6 +155,7 @@ void AbaqusDeckTranslator::ReadAssembly()
 void AbaqusDeckTranslator::EndAssembly()
 {
     nesting = 0;
+    assemblyEnded = true;
 }
 
 void AbaqusDeckTranslator::ReadInclude()

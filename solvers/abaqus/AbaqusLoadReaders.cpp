@@ -189,7 +189,7 @@ void AbaqusDeckTranslator::ReadDload()
         int elemId = 0;
         String setName;
         if (StartsWithDigit(first)) {
-            elemId = LeadingInt(first);
+            elemId = WrittenElemId(LeadingInt(first));
         } else if (first.IsEmpty() && label.StartsWith("GRAV")) {
             setName = GravitySet;
             if (!currentModel->elemSetIds.Contains(setName))

@@ -36,6 +36,23 @@ bool AbaqusDeckTranslator::NextFreeId(int lastId, int& id)
     return false;
 }
 
+bool AbaqusDeckTranslator::AtAssemblyLevel() const
+{
+    return nesting == 3 || (nesting == 0 && assemblyEnded);
+}
+
+int AbaqusDeckTranslator::WrittenNodeId(int written) const
+{
+    const int* mapped = AtAssemblyLevel() ? assemblyNodeMap.Find(written) : nullptr;
+    return mapped ? *mapped : written;
+}
+
+int AbaqusDeckTranslator::WrittenElemId(int written) const
+{
+    const int* mapped = AtAssemblyLevel() ? assemblyElemMap.Find(written) : nullptr;
+    return mapped ? *mapped : written;
+}
+
 bool AbaqusDeckTranslator::UsableId(const char* what, int id, const char* text, int line)
 {
     if (id >= 1)
@@ -310,9 +327,7 @@ void AbaqusDeckTranslator::NativeNodes(int firstField, List<int>& nodes)
             continue;
         }
         if (field.CStr()[0] >= '0' && field.CStr()[0] <= '9') {
-            const int node = LeadingInt(field);
-            const int* mapped = assemblyNodeMap.Find(node);
-            nodes.Append(mapped ? *mapped : node);
+            nodes.Append(WrittenNodeId(LeadingInt(field)));
             continue;
         }
         const int dot = field.Find('.');
@@ -443,10 +458,8 @@ void AbaqusDeckTranslator::ReadElement()
                 List<int>& elementNodes = OrderSolidNodes(nodes, typeCode, order, orderedNodes);
                 int id = writtenId;
                 if (nesting == 3) {
-                    for (int i = 0; i < elementNodes.Count(); ++i) {
-                        if (const int* mapped = assemblyNodeMap.Find(elementNodes[i]))
-                            elementNodes[i] = *mapped;
-                    }
+                    for (int i = 0; i < elementNodes.Count(); ++i)
+                        elementNodes[i] = WrittenNodeId(elementNodes[i]);
                     if (!NextFreeId(currentModel->lastElemId, id))
                         continue;
                     assemblyElemMap.Set(writtenId, id);

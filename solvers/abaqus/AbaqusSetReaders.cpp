@@ -169,7 +169,7 @@ void AbaqusDeckTranslator::AddSetMembers(FemModel::Set& set, bool generate, bool
     }
     const Dict<String, Dict<int, int>>& maps = elements ? elemMaps : nodeMaps;
     const Dict<int, int>* instanceMap = instance.IsEmpty() ? nullptr : maps.Find(instance);
-    if (instanceMap || nesting == 3) {
+    if (instanceMap || AtAssemblyLevel()) {
         ExpandTriples(triples, members);
         MapIds(members, instanceMap ? *instanceMap : (elements ? assemblyElemMap : assemblyNodeMap));
         set.AddMembers(members, false);

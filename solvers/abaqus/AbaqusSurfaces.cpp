@@ -203,7 +203,9 @@ void AbaqusDeckTranslator::ReadSurface()
 void AbaqusDeckTranslator::MapNodeSurface(const String& name, bool byNames, const List<Pair<String, double>>& entries)
 {
     if (!byNames) {
-        if (nesting == 2 || nesting == 3) {
+        // Numbers in an assembly, and after it, name its nodes and elements
+        // under ids of their own: such a surface is not mapped.
+        if (nesting == 2 || AtAssemblyLevel()) {
             Logger::Instance().Warning("%s", Translated(nesting == 2 ? "Surface node instance mapping not done"
                                                                      : "Surface node assembly mapping not done"));
             return;
@@ -236,7 +238,9 @@ void AbaqusDeckTranslator::MapElementSurface(const String& name, bool byNames,
 {
     const char* const mixed = "Mixed shell & solid surfaces are not supported";
     if (!byNames) {
-        if (nesting == 2 || nesting == 3) {
+        // Numbers in an assembly, and after it, name its nodes and elements
+        // under ids of their own: such a surface is not mapped.
+        if (nesting == 2 || AtAssemblyLevel()) {
             Logger::Instance().Warning("%s", Translated(nesting == 2 ? "Surface element instance mapping not done"
                                                                      : "Surface element assembly mapping not done"));
             return;

@@ -22,7 +22,7 @@ String AbaqusDeckTranslator::ReferenceNodeSet(const String& value, const String&
 {
     if (!StartsWithDigit(value))
         return FlatName(value);
-    currentModel->NodeSet(numberSetName).AddMember(LeadingInt(value));
+    currentModel->NodeSet(numberSetName).AddMember(WrittenNodeId(LeadingInt(value)));
     return numberSetName;
 }
 
@@ -258,9 +258,9 @@ void AbaqusDeckTranslator::ReadMpcLines()
             if (input->FieldCount() != kind->fields)
                 return;
             FemModel::Mpc& mpc = currentModel->AddMpc(currentModel->mpcs.Count() + 1, kind->type);
-            mpc.nodes.Append(LeadingInt(input->Field(1)));
+            mpc.nodes.Append(WrittenNodeId(LeadingInt(input->Field(1))));
             for (int f = 2; f < kind->fields; ++f)
-                mpc.refNodes.Append(LeadingInt(input->Field(f)));
+                mpc.refNodes.Append(WrittenNodeId(LeadingInt(input->Field(f))));
             mpc.attrs.Ensure();
         }
         input->Advance();
@@ -297,7 +297,7 @@ void AbaqusDeckTranslator::ReadEquationLine(EquationTerms& terms)
         int nodeId = -1;
         String group;
         if (isNode) {
-            nodeId = LeadingInt(first);
+            nodeId = WrittenNodeId(LeadingInt(first));
             if (!model.nodes.Contains(nodeId) && !model.nativeNodes.Contains(nodeId))
                 Logger::Instance().Warning(Translated("*EQUATION uses node %d, but node does not exist"), nodeId);
             terms.nodes.Append(nodeId);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -123,4 +124,256 @@ TEST(AbaqusInstances, AnInstanceWhoseRaisedIdsPassTheLargestIdIsLeftOut)
     EXPECT_FALSE(model.elemSetIds.Contains("P-1_E"));
     ASSERT_EQ(model.nodes.Count(), 2);  // the assembly's node and Q-1's
     ExpectNear(model.nodes.Get(2).position, Trivex(0, 0, 1));
+}
+
+namespace {
+
+// A part of one brick placed once, then a reference point at assembly level.
+// The instance takes ids 1 to 8, so the point, written as node 1, is stored
+// under 9: a line that names node 1 at assembly level means the point, and
+// one that names I.2 the instance's node 2.
+const char* const ReferencePointAssembly = "*Part, name=P\n*Node\n"
+                                           "1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n"
+                                           "5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, 1\n"
+                                           "*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                                           "*End Part\n"
+                                           "*Assembly, name=A\n"
+                                           "*Instance, name=I, part=P\n*End Instance\n"
+                                           "*Node\n1, 5, 5, 5\n";
+
+std::vector<int> SetMembers(const FemModel& model, const char* name)
+{
+    List<int> ids;
+    if (const int* id = model.nodeSetIds.Find(name))
+        model.nodeSets.Get(*id).GetData(ids, true);
+    return std::vector<int>(ids.begin(), ids.begin() + ids.Count());
+}
+
+// The nodes of the node sets that the conditions of the type name.
+std::vector<int> ConditionNodes(const FemModel& model, int type)
+{
+    std::vector<int> nodes;
+    for (auto entry : model.boundConds) {
+        if (entry.value.type != type)
+            continue;
+        List<int> ids;
+        model.nodeSets.Get(entry.value.targetId).GetData(ids, true);
+        nodes.insert(nodes.end(), ids.begin(), ids.begin() + ids.Count());
+    }
+    return nodes;
+}
+
+Trivex PositionOf(const FemModel& model, int id)
+{
+    if (const FemModel::Node* node = model.nodes.Find(id))
+        return node->position;
+    if (const FemModel::Node* node = model.nativeNodes.Find(id))
+        return node->position;
+    return Trivex(-1, -1, -1);
+}
+
+using NamedNodes = std::vector<int> (*)(const FemModel&);
+
+// Reads the deck and expects the nodes that `named` picks out of the model to
+// stand at the positions given, in order.
+void ExpectNamedPositions(const std::string& deck, NamedNodes named, const std::vector<Trivex>& expected)
+{
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", deck);
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+    std::vector<Trivex> positions;
+    for (int id : named(model))
+        positions.push_back(PositionOf(model, id));
+    ASSERT_EQ(positions.size(), expected.size()) << AllLogged(log);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        ExpectNear(positions[i], expected[i]);
+}
+
+} // namespace
+
+// Each assembly-level keyword that names a node by number names the
+// assembly's own node of that number, and I.n the instance's node n.
+TEST(AbaqusInstances, AssemblyLevelNodeNumbersNameTheAssemblyNodes)
+{
+    struct Case {
+        const char* keyword;
+        const char* lines;
+        NamedNodes named;
+        std::vector<Trivex> positions;
+    };
+    const Trivex point(5, 5, 5);
+    const Trivex corner(1, 0, 0);   // the instance's node 2
+    const Case cases[] = {
+        {"*Nset", "*Nset, nset=RP\n1\n", [](const FemModel& m) { return SetMembers(m, "RP"); }, {point}},
+        {"*Boundary by number", "*Boundary\n1, 1\n", [](const FemModel& m) { return ConditionNodes(m, 2); },
+         {point}},
+        {"*Boundary by set", "*Nset, nset=RP\n1\n*Boundary\nRP, 1\n",
+         [](const FemModel& m) { return ConditionNodes(m, 2); }, {point}},
+        {"*Boundary by instance node", "*Boundary\nI.2, 1\n",
+         [](const FemModel& m) { return ConditionNodes(m, 2); }, {corner}},
+        {"*Cload", "*Cload\n1, 2, 10.\n", [](const FemModel& m) { return ConditionNodes(m, 4); }, {point}},
+        {"*Temperature", "*Temperature\n1, 300.\n",
+         [](const FemModel& m) {
+             std::vector<int> nodes;
+             for (auto entry : m.nodeSets) {
+                 for (int d = 0; d < entry.value.distributions.Count(); ++d) {
+                     for (auto value : entry.value.distributions[d])
+                         nodes.push_back(value.key);
+                 }
+             }
+             return nodes;
+         },
+         {point}},
+        {"*Equation", "*Equation\n2\n1, 1, 1.0, 2, 1, -1.0\n",
+         [](const FemModel& m) {
+             const List<int>& ids = m.equations.Get(1).nodes;
+             return std::vector<int>(ids.begin(), ids.begin() + ids.Count());
+         },
+         {point, corner}},
+        {"*MPC", "*MPC\nLINEAR, 1, 2, 3\n",
+         [](const FemModel& m) {
+             const FemModel::Mpc& mpc = m.mpcs.Get(1);
+             std::vector<int> ids(mpc.nodes.begin(), mpc.nodes.begin() + mpc.nodes.Count());
+             ids.insert(ids.end(), mpc.refNodes.begin(), mpc.refNodes.begin() + mpc.refNodes.Count());
+             return ids;
+         },
+         {point, corner, Trivex(1, 1, 0)}},
+        {"*Element", "*Element, type=MASS, elset=M\n1, 1\n",
+         [](const FemModel& m) {
+             std::vector<int> nodes;
+             for (auto entry : m.nativeElems)
+                 nodes.insert(nodes.end(), entry.value.nodes.begin(),
+                              entry.value.nodes.begin() + entry.value.nodes.Count());
+             return nodes;
+         },
+         {point}},
+        {"*Coupling", "*Surface, name=S, type=ELEMENT\nI_E, S1\n*Coupling, constraint name=C, ref node=1, surface=S\n"
+                      "*Kinematic\n1, 3\n",
+         [](const FemModel& m) { return SetMembers(m, "cp_1_ref_node"); }, {point}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        ExpectNamedPositions(std::string(ReferencePointAssembly) + c.lines + "*End Assembly\n", c.named, c.positions);
+    }
+}
+
+namespace {
+
+// The reference-point assembly grown into a second brick at assembly level:
+// its nodes are written 1 to 8 from (5, 5, 5) and stored under 9 to 16, its
+// element is written 1 and stored under 2.
+const std::string AssemblyBrick = std::string(ReferencePointAssembly) +
+                                  "2, 6, 5, 5\n3, 6, 6, 5\n4, 5, 6, 5\n"
+                                  "5, 5, 5, 6\n6, 6, 5, 6\n7, 6, 6, 6\n8, 5, 6, 6\n"
+                                  "*Element, type=C3D8, elset=AE\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                                  "*End Assembly\n";
+
+// The lowest node id of each element of the element sets whose name starts
+// with the prefix: the assembly's brick has (5, 5, 5) there, the instance's
+// the origin.
+std::vector<int> LowestNodesOfSets(const FemModel& model, const char* prefix)
+{
+    std::vector<int> nodes;
+    for (auto entry : model.elemSetIds) {
+        if (!entry.key.StartsWith(prefix))
+            continue;
+        List<int> ids;
+        model.elemSets.Get(entry.value).GetData(ids, true);
+        for (int id : ids) {
+            const List<int>& elementNodes = model.elems.Get(id).nodes;
+            nodes.push_back(*std::min_element(elementNodes.begin(), elementNodes.begin() + elementNodes.Count()));
+        }
+    }
+    return nodes;
+}
+
+// The distinct nodes the boundary conditions hold: a line for several degrees
+// of freedom may become a condition for each.
+std::vector<int> HeldNodes(const FemModel& model)
+{
+    std::vector<int> nodes = ConditionNodes(model, 2);
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    return nodes;
+}
+
+} // namespace
+
+// A surface given by numbers names the assembly's nodes or element faces,
+// which take ids of their own: in the assembly and after it, it is left out
+// with a warning rather than put on whatever nodes have those ids.
+TEST(AbaqusInstances, ASurfaceByNumbersAtAssemblyLevelIsLeftOutAndSaidSo)
+{
+    const struct {
+        const char* name;
+        const char* lines;
+        const char* warning;
+    } cases[] = {
+        {"nodes in the assembly", "*Surface, type=NODE, name=S\n1, 1.\n*End Assembly\n",
+         "Surface node assembly mapping not done"},
+        {"nodes after it", "*End Assembly\n*Surface, type=NODE, name=S\n1, 1.\n",
+         "Surface node assembly mapping not done"},
+        {"faces after it", "*End Assembly\n*Surface, type=ELEMENT, name=S\n1, S1\n",
+         "Surface element assembly mapping not done"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        LogCapture log;
+        FemModel model;
+        WriteTextFile(dir / "deck.inp", std::string(ReferencePointAssembly) + c.lines);
+        ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+        EXPECT_TRUE(Logged(log, c.warning)) << AllLogged(log);
+        EXPECT_FALSE(model.surfaceIds.Contains("S"));
+    }
+}
+
+// After *End Assembly, in the steps and in model data outside any part, a plain
+// number still names the assembly's own node or element of that number, and
+// I.n the instance's node n; a deck without an assembly takes numbers as
+// written.
+TEST(AbaqusInstances, NumbersAfterTheAssemblyNameTheAssemblyNodes)
+{
+    struct Case {
+        const char* name;
+        std::string deck;
+        NamedNodes named;
+        std::vector<Trivex> positions;
+    };
+    const Trivex point(5, 5, 5);
+    const Trivex corner(1, 0, 0);   // the instance's node 2
+    const std::string assembly = std::string(ReferencePointAssembly) + "*End Assembly\n";
+    const std::string step = "*Step\n*Static\n";
+    const Case cases[] = {
+        {"*Nset", assembly + "*Nset, nset=RP\n1\n", [](const FemModel& m) { return SetMembers(m, "RP"); },
+         {point}},
+        {"*Nset of the instance", assembly + "*Nset, nset=C, instance=I\n2\n",
+         [](const FemModel& m) { return SetMembers(m, "C"); }, {corner}},
+        {"*Boundary in a step", assembly + step + "*Boundary\n1, 1, 3\n*End Step\n", HeldNodes, {point}},
+        {"*Boundary on an instance node", assembly + step + "*Boundary\nI.2, 1, 3\n*End Step\n", HeldNodes,
+         {corner}},
+        {"*Cload in a step", assembly + step + "*Cload\n1, 2, 10.\n*End Step\n",
+         [](const FemModel& m) { return ConditionNodes(m, 4); }, {point}},
+        {"*Elset", AssemblyBrick + "*Elset, elset=X\n1\n",
+         [](const FemModel& m) { return LowestNodesOfSets(m, "X"); }, {point}},
+        {"*Dload in a step", AssemblyBrick + step + "*Dload\n1, P1, 10.\n*End Step\n",
+         [](const FemModel& m) { return LowestNodesOfSets(m, "fes_"); }, {point}},
+        {"no assembly",
+         "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, 1\n"
+         "9, 5, 5, 5\n*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*Nset, nset=N\n2\n" +
+             step + "*Boundary\n1, 1, 3\n*End Step\n",
+         [](const FemModel& m) {
+             std::vector<int> nodes = SetMembers(m, "N");
+             const std::vector<int> held = HeldNodes(m);
+             nodes.insert(nodes.end(), held.begin(), held.end());
+             return nodes;
+         },
+         {corner, Trivex(0, 0, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectNamedPositions(c.deck, c.named, c.positions);
+    }
 }
