@@ -82,8 +82,10 @@ void NastranDeckWriter::WriteNodeSets()
                 continue;
         }
         const bool crack = IsCrackSet(lower);
+        // A set none of whose grids the deck writes (a set of mid-side nodes
+        // beside linear elements) would be a SET1 card without ids.
         if (!crack && (set.name.StartsWith("contact_surface_") || set.name.StartsWith("remesh_contact") ||
-                       !SetHasModelNodes(set)))
+                       !SetHasWrittenGrids(set)))
             continue;
         cards.push_back({&set, crack ? lower : set.name, crack, 0});
     }

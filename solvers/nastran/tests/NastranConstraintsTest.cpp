@@ -314,6 +314,14 @@ TEST(NastranConstraints, ConditionsOnGridsTheModelLacksAreLeftOut)
             options.elem_order = row.order;
         ASSERT_TRUE(WriteNastranDeck(out, model, options, 1));
         EXPECT_EQ(CardGrids(out.str(), row.card), row.written) << out.str();
+        // No set card without ids: a set of only mid-side nodes beside the
+        // linear elements written is left out.
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("SET1    ", 0) == 0) {
+                EXPECT_NE(line.find_first_not_of(' ', 16), std::string::npos) << out.str();
+            }
+        }
         if (*row.warning) {
             EXPECT_TRUE(Warned(warnings, "Condition " + name + row.warning));
         } else {
