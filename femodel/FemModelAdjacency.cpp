@@ -205,8 +205,8 @@ const std::vector<int>& SortedKeys(const Dict<int, Record>& table, const Dict<in
 }
 
 // The keys of the two tables from first to last, ascending: by the ids of a
-// short range, by the tables for a long one (by a search among the sorted
-// keys when `sorted` gives them: it is asked only for a long range).
+// short range, by a search among the sorted keys (`sorted()`, asked only
+// for a long range) for a long one.
 template <class Record, class Sorted>
 void AppendKeysInRange(List<int>& ids, long long first, long long last, const Dict<int, Record>& table,
                        const Dict<int, Record>& native, Sorted sorted)
@@ -221,25 +221,12 @@ void AppendKeysInRange(List<int>& ids, long long first, long long last, const Di
         }
         return;
     }
-    if (const std::vector<int>* keys = sorted()) {
-        const auto from = std::lower_bound(keys->begin(), keys->end(), first,
-                                           [](int key, long long bound) { return key < bound; });
-        const auto to = std::upper_bound(from, keys->end(), last,
-                                         [](long long bound, int key) { return bound < key; });
-        for (auto key = from; key != to; ++key)
-            ids.Append(*key);
-        return;
-    }
-    std::vector<int> inRange;
-    for (const Dict<int, Record>* records : {&table, &native}) {
-        for (auto entry : *records) {
-            if (entry.key >= first && entry.key <= last)
-                inRange.push_back(entry.key);
-        }
-    }
-    std::sort(inRange.begin(), inRange.end());
-    for (int id : inRange)
-        ids.Append(id);
+    const std::vector<int>& keys = sorted();
+    const auto from =
+        std::lower_bound(keys.begin(), keys.end(), first, [](int key, long long bound) { return key < bound; });
+    const auto to = std::upper_bound(from, keys.end(), last, [](long long bound, int key) { return bound < key; });
+    for (auto key = from; key != to; ++key)
+        ids.Append(*key);
 }
 
 } // namespace
@@ -256,16 +243,20 @@ const std::vector<int>& SortedModelIds::ElemIds(const FemModel& model)
 
 void FemModel::AppendNodeIdsInRange(List<int>& ids, long long first, long long last, SortedModelIds* sorted) const
 {
-    AppendKeysInRange(ids, first, last, nodes, nativeNodes, [&]() -> const std::vector<int>* {
-        return sorted ? &sorted->NodeIds(*this) : nullptr;
-    });
+    // Without the reader's sorted ids, a long range sorts them once for itself.
+    SortedModelIds own;
+    SortedModelIds& keys = sorted ? *sorted : own;
+    AppendKeysInRange(ids, first, last, nodes, nativeNodes,
+                      [&]() -> const std::vector<int>& { return keys.NodeIds(*this); });
 }
 
 void FemModel::AppendElemIdsInRange(List<int>& ids, long long first, long long last, SortedModelIds* sorted) const
 {
-    AppendKeysInRange(ids, first, last, elems, nativeElems, [&]() -> const std::vector<int>* {
-        return sorted ? &sorted->ElemIds(*this) : nullptr;
-    });
+    // Without the reader's sorted ids, a long range sorts them once for itself.
+    SortedModelIds own;
+    SortedModelIds& keys = sorted ? *sorted : own;
+    AppendKeysInRange(ids, first, last, elems, nativeElems,
+                      [&]() -> const std::vector<int>& { return keys.ElemIds(*this); });
 }
 
 void FemModel::CollectMidsideNodes(Dict<int, int>& out) const
