@@ -43,10 +43,14 @@ void RunPartsOrThrow(std::size_t parts, const Run& run)
             std::rethrow_exception(failure);
 }
 
+/// Entries of a table a part of a pass takes at the least: below that, a
+/// thread of its own costs more than it saves.
+inline constexpr std::size_t kEntriesPerPart = 8192;
+
 /// How many parts a pass over `items` things is cut into: one for each
 /// `perPart` of them, at most one for each core and at most 8. A pass over a
 /// large table waits mostly on memory, which several cores wait on at once.
-inline std::size_t PartsFor(std::size_t items, std::size_t perPart)
+inline std::size_t PartsFor(std::size_t items, std::size_t perPart = kEntriesPerPart)
 {
     const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
     return std::clamp<std::size_t>(items / std::max<std::size_t>(perPart, 1), 1, cores);

@@ -89,7 +89,7 @@ template <class Record>
 void WidenRange(const Dict<int, Record>& table, int& low, int& high)
 {
     // A large table is walked in parts side by side.
-    const std::size_t parts = PartsFor(static_cast<std::size_t>(table.Count()), 8192);
+    const std::size_t parts = PartsFor(static_cast<std::size_t>(table.Count()));
     std::vector<Pair<int, int>> ranges(parts, {low, high});
     WalkInParts(table, parts, [](int, const Record&) {}, [&ranges](std::size_t part, int key, const Record&) {
         ranges[part].first = std::min(ranges[part].first, key);

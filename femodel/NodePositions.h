@@ -103,7 +103,7 @@ public:
         // The test of each position is on its own: a large table is walked
         // in parts side by side, the ids kept in the walk's order.
         const std::vector<int> ids = CollectInParts<int>(
-            nodes, PartsFor(static_cast<std::size_t>(nodes.Count()), kNodesPerPart), [](int, const Fem::Node&) {},
+            nodes, PartsFor(static_cast<std::size_t>(nodes.Count())), [](int, const Fem::Node&) {},
             [&test](int, const Fem::Node& node) { return test(node.position); },
             [](int id, const Fem::Node&) { return id; });
         if (bits.Cover(ids.begin(), ids.end(), [](int id) { return id; })) {
@@ -114,9 +114,6 @@ public:
         for (int id : ids)
             sparse.Set(id, 0);
     }
-    /// Nodes a part of the walk takes at the least.
-    static constexpr std::size_t kNodesPerPart = 8192;
-
     /// Whether no node passed.
     bool Empty() const { return !bits.Covered() && sparse.Count() == 0; }
     bool Contains(int id) const

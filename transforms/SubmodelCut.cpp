@@ -170,7 +170,7 @@ public:
             return;
         // Every walk of a large table asks for its chains ahead, and goes
         // in parts side by side: each id is on its own.
-        const std::size_t parts = PartsFor(static_cast<std::size_t>(nodes.Count()), 8192);
+        const std::size_t parts = PartsFor(static_cast<std::size_t>(nodes.Count()));
         std::vector<Pair<int, int>> spans(parts, {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()});
         const auto noAhead = [](int, const FemModel::Node&) {};
         WalkInParts(nodes, parts, noAhead, [&spans](std::size_t part, int id, const FemModel::Node&) {
@@ -337,7 +337,7 @@ void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemMod
     // The nodes no element holds are found in parts side by side and join
     // the order in the table's order.
     const std::vector<int> loose = CollectInParts<int>(
-        full.nodes, PartsFor(static_cast<std::size_t>(full.nodes.Count()), 8192), [](int, const FemModel::Node&) {},
+        full.nodes, PartsFor(static_cast<std::size_t>(full.nodes.Count())), [](int, const FemModel::Node&) {},
         [&found](int id, const FemModel::Node&) { return found.Side(id) < 0; },
         [](int id, const FemModel::Node&) { return id; });
     for (const int id : loose)
@@ -368,7 +368,7 @@ void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemMod
         // Each owner is looked up with its bucket and then its chain asked
         // for ahead, so that the look-ups' misses overlap; the look-ups go
         // in parts side by side.
-        const std::size_t lentParts = PartsFor(lent.size(), 8192);
+        const std::size_t lentParts = PartsFor(lent.size());
         RunParts(lentParts, [&lent, lender, lentParts](std::size_t part) noexcept {
             constexpr std::size_t kBucketAhead = 16;
             constexpr std::size_t kChainAhead = 8;
@@ -411,7 +411,7 @@ void SubmodelMerger::Cut(const FemModel& full, const List<int>& selected, FemMod
             std::vector<int> reference;
             int highestGlobal = 0;
         };
-        const std::size_t partCount = PartsFor(walk.size(), 8192);
+        const std::size_t partCount = PartsFor(walk.size());
         std::vector<Sorted> sorted(partCount);
         RunPartsOrThrow(partCount, [&](std::size_t part) {
             Sorted& out = sorted[part];

@@ -315,7 +315,7 @@ void SubmodelMerger::ScanGlobalNear(List<int>& missing)
         // their faces in the table's order, on which the face table's order
         // rests.
         const std::vector<const FemModel::Elem*> near = CollectInParts<const FemModel::Elem*>(
-            globalModel->elems, PartsFor(static_cast<std::size_t>(globalModel->elems.Count()), 8192),
+            globalModel->elems, PartsFor(static_cast<std::size_t>(globalModel->elems.Count())),
             [](int, const FemModel::Elem& soon) { PrefetchNodeList(soon); },
             [&inside](int, const FemModel::Elem& elem) {
                 const int count = elem.nodes.Count();

@@ -84,7 +84,7 @@ NodeBox BoxOf(const Dict<int, FemModel::Node>& nodes)
     // A large table is walked in parts side by side (the walks ask for the
     // records ahead of their visits: a whole part's records lie scattered in
     // memory); each part's box leaves out what is not a number.
-    const std::size_t partCount = ZTools::PartsFor(static_cast<std::size_t>(nodes.Count()), 8192);
+    const std::size_t partCount = ZTools::PartsFor(static_cast<std::size_t>(nodes.Count()));
     std::vector<Part> parts(partCount);
     ZTools::WalkInParts(nodes, partCount, [](int, const FemModel::Node&) {},
                         [&parts](std::size_t at, int, const FemModel::Node& node) {
@@ -227,7 +227,7 @@ void CropModel::CropByNodes(const Cropper& cropper, List<int>& record)
     const bool requireAll = cropper.RequireAllNodes();
     // Each element is judged on its own: a large table is walked in parts
     // side by side, and the dropped ones are taken in the walk's order.
-    const std::size_t partCount = ZTools::PartsFor(static_cast<std::size_t>(model->elems.Count()), 8192);
+    const std::size_t partCount = ZTools::PartsFor(static_cast<std::size_t>(model->elems.Count()));
     std::vector<std::vector<ZTools::Pair<int, bool*>>> drops(partCount);
     const auto ahead = [](int, const FemModel::Elem& soon) { ZTools::PrefetchNodeList(soon); };
     ZTools::WalkInParts(model->elems, partCount, ahead, [&](std::size_t part, int id, const FemModel::Elem& elem) {
@@ -314,7 +314,7 @@ void CropModel::RemoveDangling()
     // in the table's order.
     const std::vector<ZTools::Pair<int, const FemModel::Elem*>> kept =
         ZTools::CollectInParts<ZTools::Pair<int, const FemModel::Elem*>>(
-            model->elems, ZTools::PartsFor(static_cast<std::size_t>(model->elems.Count()), 8192),
+            model->elems, ZTools::PartsFor(static_cast<std::size_t>(model->elems.Count())),
             [](int, const FemModel::Elem&) {}, [this](int id, const FemModel::Elem&) { return IsRetained(id); },
             [](int id, const FemModel::Elem& elem) { return ZTools::Pair<int, const FemModel::Elem*> {id, &elem}; });
     for (const auto& [id, pointer] : kept) {

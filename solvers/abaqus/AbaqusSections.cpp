@@ -234,9 +234,6 @@ void PrefetchFirstAttribute(const FemModel::Elem* elem, bool entryAtHand)
     PrefetchLine(first.value.get());
 }
 
-// Members of a section a part takes at the least.
-constexpr std::size_t kSectionMembersPerPart = 8192;
-
 // The element types of a run of a section's elements, each with the type
 // name its last element of the type was written with, in the order the types
 // first came.
@@ -365,7 +362,7 @@ void AbaqusDeckTranslator::FinishSections(int readMode)
             std::size_t partCount = 1;
             if (count >= static_cast<std::size_t>(std::max(partLimits.minLines, 1))) {
                 partCount = partLimits.parts > 0 ? static_cast<std::size_t>(partLimits.parts)
-                                                 : PartsFor(count, kSectionMembersPerPart);
+                                                 : PartsFor(count);
             }
             std::vector<TypeNames> names(partCount);
             RunPartsOrThrow(partCount, [&](std::size_t part) {

@@ -306,7 +306,7 @@ void AbaqusDeckWriter::WriteNodeSets()
         Line(String::Format("    1, %d", model.maxNodeIdInUse));
     } else {
         // The ids of a large table are gathered in parts side by side.
-        const std::size_t parts = PartsFor(static_cast<std::size_t>(model.nodes.Count()), 8192);
+        const std::size_t parts = PartsFor(static_cast<std::size_t>(model.nodes.Count()));
         const std::vector<int> ids = CollectInParts<int>(
             model.nodes, parts, [](int, const FemModel::Node&) {}, [](int, const FemModel::Node&) { return true; },
             [](int id, const FemModel::Node&) { return id; });
