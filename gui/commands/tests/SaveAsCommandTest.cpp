@@ -5,6 +5,7 @@
 #include "core/tests/CoreTestFixtures.h"
 #include "gui/commands/ModelDatabaseHeader.h"
 #include "gui/commands/tests/CommandWindowFixture.h"
+#include "gui/dialogs/tests/growth/GrowthTesting.h"
 #include "gui/framework/Zorva3DObjectBase.h"
 #include "records/AbaqusOutOptions.h"
 #include "records/AnalysisMeta.h"
@@ -160,4 +161,40 @@ TEST_F(SaveAs, ResultsThatCannotBeCopiedStopTheSaveBeforeAnythingIsWritten)
             written.push_back(entry.path().filename().string());
     EXPECT_EQ(written, std::vector<std::string>());
     EXPECT_EQ(application.titles, 0);
+}
+
+// The deck and the results a saved database takes beside it are files of the
+// user's too (a database named after the uncracked model would write over
+// its deck): Save As names those that exist and replaces them only on Yes.
+TEST_F(SaveAs, ExistingFilesBesideTheDatabaseAreReplacedOnlyOnYes)
+{
+    std::ofstream(At("run/model.dtp")) << kBlockResults;
+    core.ReadResponse(At("run/model.dtp").c_str(), false);
+    const std::string kept = "*HEADING\nthe user's own deck\n";
+    std::ofstream(At("saved.inp")) << kept;
+    std::ofstream(At("saved.dtp")) << "old results\n";
+
+    struct Answer {
+        FXSelector button;
+        bool replaced;
+    };
+    for (const Answer answer :
+         {Answer{FXMessageBox::ID_CLICKED_NO, false}, Answer{FXMessageBox::ID_CLICKED_YES, true}}) {
+        SCOPED_TRACE(answer.replaced ? "Yes" : "No");
+        std::string caption, text;
+        GuiTest::AnswerModal([&, answer](FXWindow* modal) {
+            caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+            text = growth_testing::MessageText(modal);
+            modal->handle(modal, FXSEL(SEL_COMMAND, answer.button), nullptr);
+        });
+        CmdSaveAsFile command(&application);
+        command.SaveModelDatabaseAs(At("saved.zdb").c_str());
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(caption, "File Exists");
+        EXPECT_EQ(text, "These files exist:\n" + At("saved.inp") + "\n" + At("saved.dtp") + "\nReplace them?");
+        std::ifstream deck(At("saved.inp"));
+        const std::string now(std::istreambuf_iterator<char>(deck), {});
+        EXPECT_EQ(now != kept, answer.replaced);
+        EXPECT_EQ(fs::exists(At("saved.zdb")), answer.replaced);
+    }
 }
