@@ -6,6 +6,8 @@
 #include "gui/commands/ModelDatabaseHeader.h"
 #include "gui/commands/tests/CommandWindowFixture.h"
 #include "gui/dialogs/tests/growth/GrowthTesting.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/FilePanel.h"
 #include "gui/framework/Zorva3DObjectBase.h"
 #include "records/AbaqusOutOptions.h"
 #include "records/AnalysisMeta.h"
@@ -197,4 +199,36 @@ TEST_F(SaveAs, ExistingFilesBesideTheDatabaseAreReplacedOnlyOnYes)
         EXPECT_EQ(now != kept, answer.replaced);
         EXPECT_EQ(fs::exists(At("saved.zdb")), answer.replaced);
     }
+}
+
+// Save As chosen on an existing database asks before replacing it (the
+// file dialog's question); Cancel keeps the database and writes nothing.
+TEST_F(SaveAs, AnExistingDatabaseIsKeptWhenTheUserDoesNotAgree)
+{
+    const std::string old = "the database of an earlier run\n";
+    std::ofstream(At("saved.zdb")) << old;
+    std::string caption, text;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* box = dynamic_cast<Z3DDialogBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        auto* browser = dynamic_cast<Z3DFilePanel*>(box->Panel());
+        ASSERT_NE(browser, nullptr);
+        browser->path.Set(String(GuiTest::HomeDirectory().c_str()));
+        browser->fileName.Set(String("saved.zdb"));
+        GuiTest::AnswerModal([&](FXWindow* question) {
+            caption = static_cast<FXTopWindow*>(question)->getTitle().text();
+            text = growth_testing::MessageText(question);
+            question->handle(question, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_CANCEL), nullptr);
+        });
+        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    CmdSaveAsFile command(&application);
+    command.Execute();
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "File Exists");
+    EXPECT_EQ(text, "File (" + At("saved.zdb") + ") exists. Overwrite?");
+    std::ifstream database(At("saved.zdb"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(database), {}), old);
+    EXPECT_FALSE(fs::exists(At("saved.inp")));
+    EXPECT_EQ(application.titles, 0);
 }
