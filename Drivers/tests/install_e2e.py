@@ -4,8 +4,8 @@ prefix, then the installed P/bin/zorva3d started through PATH from a working
 directory of its own, away from the build and source trees:
 
 - the installed files are there: the program, the Trivex module in
-  P/share/zorva3d, the desktop entry and its icon, the guide with the
-  example deck;
+  P/share/zorva3d, the desktop entry (starting the installed program) and
+  its icon, the guide with the example deck;
 - the README's batch example plays as printed (the installed example deck,
   CalculiX through the test-only ABAQUS stand-in) and its status file says
   SUCCESS;
@@ -66,6 +66,10 @@ def main(args):
                      "share/icons/hicolor/scalable/apps/zorva3d.svg", "share/doc/zorva3d/guide.md",
                      "share/doc/zorva3d/examples/block.inp"):
             check(os.path.isfile(os.path.join(prefix, path)), "installed %s" % path)
+        entry = os.path.join(share, "applications", "zorva3d.desktop")
+        lines = open(entry).read().splitlines() if os.path.isfile(entry) else []
+        program = os.path.join(prefix, "bin", "zorva3d")
+        check('Exec="%s"' % program in lines, "the desktop entry starts %s" % program)
         modules = glob.glob(os.path.join(share, "zorva3d", "Trivex*.so"))
         check(len(modules) == 1, "installed the Trivex module in share/zorva3d")
 
