@@ -170,8 +170,12 @@ private:
     void ReadFreeFormat();
     void ParseFreeLine();
     /// Whether the line just read continues the free-field card whose last
-    /// line began at field lineStart; leaves the position where its parse starts.
-    bool IsFreeContinuation(char lastChar, int lineStart, int markerIndex);
+    /// line began at field lineStart; leaves the position where its parse
+    /// starts. lastChar is the last line's last character, or NUL when
+    /// comment lines stood between. goesOn tells whether the new line goes
+    /// on with the last one (after a comma that ended a line short of its
+    /// marker place) rather than starting a line of the card of its own.
+    bool IsFreeContinuation(char lastChar, int lineStart, int markerIndex, bool& goesOn);
     /// Whether the last line's final field can be its continuation marker: it
     /// stands in the line's own marker place and is empty or starts with '+'
     /// or '*'.

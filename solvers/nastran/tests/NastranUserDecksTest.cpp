@@ -14,20 +14,6 @@
 namespace ZTools {
 namespace {
 
-// A small-field line: the name and fields each in 8 columns, the marker (if
-// any) in columns 73-80.
-std::string SmallLine(const std::vector<std::string>& fields, const std::string& marker = "")
-{
-    std::string line;
-    for (const std::string& field : fields)
-        line += String::Format("%-8s", field.c_str()).CStr();
-    if (!marker.empty()) {
-        line.resize(72, ' ');
-        line += marker;
-    }
-    return line + "\n";
-}
-
 std::vector<int> Ids(const List<int>& list)
 {
     return std::vector<int>(list.begin(), list.end());
@@ -153,6 +139,39 @@ std::vector<DeckCase> Cases()
         DeckCase c{"free-field line ending in its own marker", "", {}, {}};
         c.text = "GRID,1,5,1.,2.,3.\nCORD2R, 5, , 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, +C1,\n+C1, 1.0, 0.0, 0.0\n";
         c.nodes = {{1, {1, 2, 3}}};
+        cases.push_back(c);
+    }
+    // A free-field line ending in a comma: after a full line the next line's
+    // blank marker, however indented, is no datum; after a short one the
+    // next line goes on with it and the marker place stays the card's.
+    // System 755 has its z axis along basic -z and its x axis along basic y.
+    {
+        DeckCase c{"free-field line ending in a comma, then an indented blank marker", "", {}, {}};
+        c.text = "GRID,1,755,1.,2.,3.\ncord2r, 755, , 0., 0., 0., 0., 0., -1.,\n      , 0., 1., 0.\n";
+        c.nodes = {{1, {2, 1, -3}}};
+        cases.push_back(c);
+    }
+    {
+        DeckCase c{"free-field short line ending in a comma, then its marker", "", {}, {}};
+        c.text = "GRID,1,5,1.,2.,3.\nCORD2R,5,,0.,0.,0.,\n0.,0.,-1.,+C1\n+C1,0.,1.,0.\n";
+        c.nodes = {{1, {2, 1, -3}}};
+        cases.push_back(c);
+    }
+    {
+        DeckCase c{"free-field card ending in a comma before comment lines", "", {}, {}};
+        c.text = kUnitCubeGrids + "CHEXA,1,1,1,2,3,4,5,6,+\n+,7,8,\n$CHEXA,2,1,1,2,3,4,5,6,+\n$+,7,8\n"
+                                  "GRID,9,,2.,0.,0.\n";
+        c.nodes = {{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {1, 1, 0}}, {4, {0, 1, 0}}, {5, {0, 0, 1}},
+                   {6, {1, 0, 1}}, {7, {1, 1, 1}}, {8, {0, 1, 1}}, {9, {2, 0, 0}}};
+        c.elements = {{1, {4, 1, 8, 5, 3, 2, 7, 6}}};
+        cases.push_back(c);
+    }
+    {
+        DeckCase c{"continuation markers of another case", "", {}, {}};
+        c.text = SmallLine({"GRID", "1", "8", "2.", "90.", "5."}) +
+                 SmallLine({"CORD2C", "8", "", "0.", "0.", "0.", "0.", "0.", "1."}, "+c8") +
+                 SmallLine({"+C8", "1.", "0.", "0."});
+        c.nodes = {{1, {0, 2, 5}}};
         cases.push_back(c);
     }
     {
