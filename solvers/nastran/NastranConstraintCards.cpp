@@ -76,7 +76,7 @@ void NastranDeckTranslator::OnSpcCard()
     NastranFileStack& stack = *deck;
     String name;
     stack.Top().BaseCardName(name);
-    const List<String> fields = stack.Top().Fields(4);
+    const List<String> fields = stack.Top().AlignedFields(4);
     passThroughKey = "BULKDATA";
     if (fields[0] == "=")
         return;

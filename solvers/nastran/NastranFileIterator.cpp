@@ -184,17 +184,20 @@ String& NastranFileIterator::LastComment(String& out) const
     return out;
 }
 
-List<String> NastranFileIterator::AlignedFields(int minCount)
+List<String>& NastranFileIterator::AlignedFields(int minCount)
 {
-    const List<String>& fields = Fields(-1);
-    List<String> aligned;
+    List<String>& fields = Fields(-1);
     const int lines = lineFirstFields.Count();
-    if (lines == 0) {
-        aligned = fields;
-    } else {
+    // Nearly every card has one line, or full lines only: its fields stand
+    // in their places already.
+    bool placed = true;
+    for (int line = 0; line + 1 < lines && placed; ++line)
+        placed = lineFirstFields[line + 1] - lineFirstFields[line] == lineFieldCounts[line];
+    if (!placed) {
         // A line's first field can lie past the fields the card kept (a
         // free-field line of more fields than its place, continued): the
         // places between stand empty.
+        List<String> aligned;
         for (int line = 0; line < lines; ++line) {
             const int first = lineFirstFields[line];
             const int end = line + 1 < lines ? lineFirstFields[line + 1] : fields.Count();
@@ -205,10 +208,11 @@ List<String> NastranFileIterator::AlignedFields(int minCount)
                     aligned.Append(String());
             }
         }
+        fields = aligned;
     }
-    while (aligned.Count() < minCount)
-        aligned.Append(String());
-    return aligned;
+    while (fields.Count() < minCount)
+        fields.Append(String());
+    return fields;
 }
 
 void NastranFileIterator::PushBack(const String& line)

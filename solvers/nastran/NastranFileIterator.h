@@ -59,8 +59,9 @@ public:
     /// on the card even when a line stops short of column 72 or has fewer
     /// commas; then padded up to minCount. A free-field line ending in a
     /// comma and the line that goes on from it count as one line. Control
-    /// data is not padded line by line. Read instead of Fields, not after it.
-    List<String> AlignedFields(int minCount);
+    /// data is not padded line by line. Read instead of Fields, not after it;
+    /// the list is the one Fields returns, valid until the next read.
+    List<String>& AlignedFields(int minCount);
     /// Control data: the words of the current line and of the lines that
     /// continue it after a trailing comma; bulk data: an empty list.
     virtual List<String>& FieldList() = 0;
