@@ -428,6 +428,27 @@ TEST(NastranDeck, PointsAndNativeIdsThatClash)
     EXPECT_NE(deck.find(String::Format("%-8s%16d", "POINT*", 7).CStr()), std::string::npos);
     // The spring clashes with the tetrahedron: every native id moves above the highest element id.
     EXPECT_NE(deck.find("CELAS2         3    1.E5       1       1       2       1\n"), std::string::npos) << deck;
+
+    // Conditions on the id the grid and the moved point share stay on the
+    // grid, in one numbering for constraints, forces and temperatures.
+    FemModel loaded = Translate(files.Write("loaded.bdf", "SOL 101\nCEND\nSPC = 1\nLOAD = 2\nTEMP(LOAD) = 3\n"
+                                                          "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n"
+                                                          "GRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\nPOINT,4,,5.,5.,5.\n"
+                                                          "CTETRA,1,1,1,2,3,4\nSPC1,1,123,4\nFORCE,2,4,,1.,1.,0.,0.\n"
+                                                          "TEMP,3,4,20.\nENDDATA\n"));
+    const std::string loadedDeck = Written(loaded);
+    for (const char* card : {"SPC*    ", "FORCE*  ", "TEMP*   "}) {
+        SCOPED_TRACE(card);
+        std::istringstream lines(loadedDeck);
+        int onGrid = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.compare(0, 8, card) == 0) {
+                EXPECT_EQ(std::stoi(line.substr(24, 16)), 4) << line;
+                onGrid += std::stoi(line.substr(24, 16)) == 4 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(onGrid, 0) << loadedDeck;
+    }
 }
 
 TEST(NastranDeck, MovedIdsThatWouldNotFitAreRefusedBeforeWriting)
