@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ZTools {
@@ -411,8 +413,89 @@ TEST(NastranUserDecks, SolidSectionOfADeckWithoutPsolid)
     }
 }
 
-// The decks of the test data, read, written and read again: the same mesh,
-// sections and kept text.
+// A condition on nodes as the deck gives it, whatever card it came from:
+// type, set id, components, the nodes it holds and its values by node (one
+// value for all of them at node 0).
+using NodeCondition = std::tuple<int, int, std::uint32_t, std::vector<int>, std::map<int, double>>;
+
+std::vector<NodeCondition> NodeConditions(const FemModel& model)
+{
+    std::vector<NodeCondition> out;
+    for (const auto entry : model.boundConds) {
+        const FemModel::BoundCond& bc = entry.value;
+        std::vector<int> nodes;
+        std::map<int, double> values;
+        if (bc.targetKind == FemModel::BoundCond::NodeTarget) {
+            nodes.push_back(bc.targetId);
+        } else if (bc.targetKind == FemModel::BoundCond::NodeSetTarget) {
+            const FemModel::Set* set = model.nodeSets.Find(bc.targetId);
+            if (!set)
+                continue;
+            List<int> members;
+            set->GetData(members, true);
+            nodes.assign(members.begin(), members.end());
+            if (bc.setValueList >= 0 && bc.setValueList < set->distributions.Count()) {
+                for (const auto value : set->distributions[bc.setValueList])
+                    values[value.key] = value.value;
+            }
+        } else {
+            continue;
+        }
+        // A pressure is a load of faces: its values at the nodes are the
+        // faces' on writing.
+        if (bc.type == 10 || bc.type == 11)
+            continue;
+        if (values.empty())
+            values[0] = bc.value;
+        std::sort(nodes.begin(), nodes.end());
+        const int setId = bc.attrs && bc.attrs->Has("nas_sid") ? bc.attrs->GetInt("nas_sid") : 0;
+        out.emplace_back(bc.type, setId, bc.components, nodes, values);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The kept fields of every native element, blank fields at the end left out.
+std::map<int, std::vector<std::string>> NativeFields(const FemModel& model)
+{
+    std::map<int, std::vector<std::string>> out;
+    for (const auto entry : model.nativeElems) {
+        if (!entry.value.attrs || !entry.value.attrs->Has("native_element_fields"))
+            continue;
+        std::vector<std::string> fields = Lines(entry.value.attrs->GetStringList("native_element_fields"));
+        while (!fields.empty() && fields.back().empty())
+            fields.pop_back();
+        // The element id may move on writing; its fields may not.
+        if (!fields.empty())
+            fields.erase(fields.begin());
+        out[entry.key] = fields;
+    }
+    return out;
+}
+
+// Every pair's name, surfaces and surface ids.
+std::map<std::string, std::vector<std::string>> Pairs(const FemModel& model)
+{
+    std::map<std::string, std::vector<std::string>> out;
+    for (const auto* table : {&model.contactPairs, &model.ties}) {
+        for (const auto entry : *table) {
+            std::vector<std::string>& pair = out[entry.key.CStr()];
+            for (const String& name : entry.value.firstSurfaces)
+                pair.push_back(name.CStr());
+            pair.push_back("|");
+            for (const String& name : entry.value.secondSurfaces)
+                pair.push_back(name.CStr());
+        }
+    }
+    return out;
+}
+
+// The decks of the test data (the box decks, the decks of the tests above
+// and those of the deck reader's fuzz corpus that read and write), read,
+// written and read again: the same mesh, kept text and native fields, every
+// condition on the same nodes, the same contact pairs; for all but the
+// corpus decks (some made to show how sections and output requests are
+// written anew) the same sections and subcase text.
 TEST(NastranUserDecks, RoundTripOfTheTestDecks)
 {
     DeckFiles files;
@@ -424,7 +507,28 @@ TEST(NastranUserDecks, RoundTripOfTheTestDecks)
             decks.emplace_back(c.title, files.Write(std::string("case") + std::to_string(decks.size()) + ".bdf",
                                                     c.text));
     }
-    for (const auto& [title, path] : decks) {
+    const std::filesystem::path corpus = std::filesystem::path(ZORVA3D_TEST_DATA) / "../../../../fuzz/corpus/NastranDeck";
+    std::vector<std::filesystem::path> corpusDecks;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus))
+        corpusDecks.push_back(entry.path());
+    std::sort(corpusDecks.begin(), corpusDecks.end());
+    ASSERT_FALSE(corpusDecks.empty()) << corpus;
+    const std::size_t firstCorpusDeck = decks.size();
+    for (const std::filesystem::path& path : corpusDecks) {
+        // A corpus deck the reader or the writer refuses has no round trip.
+        FemModel model;
+        std::ostringstream out;
+        try {
+            TranslateNastranDeck(model, String(path.string().c_str()), 0, 0);
+            WriteNastranDeck(out, model, NastranOutOptions(), 2);
+        } catch (const std::exception&) {
+            continue;
+        }
+        decks.emplace_back(path.filename().string(), String(path.string().c_str()));
+    }
+    for (std::size_t deck = 0; deck < decks.size(); ++deck) {
+        const auto& [title, path] = decks[deck];
+        const bool fromCorpus = deck >= firstCorpusDeck;
         SCOPED_TRACE(title);
         FemModel first;
         ASSERT_NO_THROW(TranslateNastranDeck(first, path, 0, 0));
@@ -446,14 +550,18 @@ TEST(NastranUserDecks, RoundTripOfTheTestDecks)
             const FemModel::Elem* elem = second.elems.Find(entry.key);
             ASSERT_NE(elem, nullptr) << entry.key;
             EXPECT_EQ(elem->type, entry.value.type);
-            EXPECT_EQ(elem->propId, entry.value.propId);
+            if (!fromCorpus) {
+                EXPECT_EQ(elem->propId, entry.value.propId);
+            }
             EXPECT_EQ(Ids(elem->nodes), Ids(entry.value.nodes)) << entry.key;
         }
-        ASSERT_EQ(original.sections.Count(), second.sections.Count());
-        for (const auto entry : original.sections) {
-            const FemModel::Section* section = second.sections.Find(entry.key);
-            ASSERT_NE(section, nullptr) << entry.key;
-            EXPECT_EQ(section->matId, entry.value.matId);
+        if (!fromCorpus) {
+            ASSERT_EQ(original.sections.Count(), second.sections.Count());
+            for (const auto entry : original.sections) {
+                const FemModel::Section* section = second.sections.Find(entry.key);
+                ASSERT_NE(section, nullptr) << entry.key;
+                EXPECT_EQ(section->matId, entry.value.matId);
+            }
         }
         // Every line kept in a section of the model comes back in it.
         for (const char* key : {"BEGINBULK", "GRID", "ELEMENT", "PSOLID", "PNATIVE", "MNATIVE", "CORD", "BULKDATA"}) {
@@ -462,7 +570,11 @@ TEST(NastranUserDecks, RoundTripOfTheTestDecks)
             ASSERT_TRUE(second.attrs.Has(key)) << key;
             EXPECT_EQ(Lines(original.attrs.GetStringList(key)), Lines(second.attrs.GetStringList(key))) << key;
         }
-        for (int step = 1; step < original.loadSteps.Count() && step < second.loadSteps.Count(); ++step) {
+        EXPECT_EQ(NativeFields(original), NativeFields(second)) << out.str();
+        EXPECT_EQ(NodeConditions(original), NodeConditions(second)) << out.str();
+        EXPECT_EQ(Pairs(original), Pairs(second)) << out.str();
+        for (int step = 1; !fromCorpus && step < original.loadSteps.Count() && step < second.loadSteps.Count();
+             ++step) {
             const FemModel::LoadStep& before = original.loadSteps[step];
             if (!before.attrs || !before.attrs->Has("SUBCASE"))
                 continue;
