@@ -88,6 +88,7 @@ TEST(NastranBulkCards, SmallLargeAndFreeFieldGrids)
          "GRID*"},
         {"large free field", "GRID*,1,0,1.0,2.0,+G\n*G,3.0\n", "GRID*"},
         {"large free field, an indented bare star line", "GRID*,1,0,1.0,2.0\n  *,3.0\n", "GRID*"},
+        {"large free field, a full line ending in a comma", "GRID*,1,0,1.0,2.0,\n*,3.0\n", "GRID*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
