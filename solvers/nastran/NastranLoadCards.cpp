@@ -340,6 +340,9 @@ void NastranDeckTranslator::OnPressureCard()
     stack.Top().BaseCardName(name);
     if (name == "PLOAD1" || name == "PLOAD2") {
         Logger::Instance().Warning(TextCatalog::Instance().TranslateC("%s not supported yet"), name.CStr());
+        // Its continuation lines go with it: kept alone they would be
+        // lines of no card in the written deck.
+        stack.Top().SkipCard();
         passThroughKey = "BULKDATA";
         return;
     }

@@ -209,6 +209,10 @@ std::vector<DeckCase> Cases()
                      "coordinate system 3 is defined by grid 12", 5});
     cases.push_back({"replication line", kTetGrids + "GRID,5,,1.,1.,1.\n=,*1,,=,=,*1.\n", {}, {},
                      "replication lines", 6});
+    cases.push_back({"continuation line of no card",
+                     kTetGrids + SmallLine({"SPC1", "1", "123", "1", "2", "3", "4", "5", "6"}, "+SP1A") +
+                         SmallLine({"+SP1B", "7"}) + "CTETRA,1,1,1,2,3,4\n",
+                     {}, {}, "a continuation line that continues no card", 6});
     cases.push_back({"superelement bulk data",
                      "SOL 101\nCEND\nBEGIN BULK\n" + kTetGrids + "BEGIN SUPER=2\nGRID,11,,0.,0.,0.\nENDDATA\n", {}, {},
                      "superelement bulk data (BEGIN SUPER) is not read", 8});
