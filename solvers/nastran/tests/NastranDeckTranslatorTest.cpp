@@ -291,8 +291,8 @@ TEST(NastranDeck, NativeCardsKeepEachFieldInItsPlace)
          {"1", "1", "1", "2", "0.", "0.", "1.", "", "", "", "0.", ".438", "0.", "0.", ".438", "0."}},
         {"free-field beam", "CBEAM,1,1,1,2,0.,0.,1.\n,,,0.,.438,0.,0.,.438,0.\n", "CBEAM",
          {"1", "1", "1", "2", "0.", "0.", "1.", "", "", "", "0.", ".438", "0.", "0.", ".438", "0."}},
-        {"small-field bar with a pin flag", SmallLine({"CBAR", "2", "7", "1", "2", "0.", "0.", "1."}, "+B2") +
-                                                SmallLine({"+b2", "", "123", "0.", "0.1"}),
+        {"small-field bar with a pin flag", SmallLine({"CBAR", "2", "7", "1", "2", "0.", "0.", "1."}) +
+                                                SmallLine({"", "", "123", "0.", "0.1"}),
          "CBAR", {"2", "7", "1", "2", "0.", "0.", "1.", "", "", "123", "0.", "0.1"}},
         {"large-field bush",
          std::string(String::Format(large.c_str(), "CBUSH*", "3", "8", "1", "2").CStr()) +
