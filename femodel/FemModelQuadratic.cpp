@@ -199,7 +199,7 @@ int MidsideCoordSys(FemModel& model, int a, int b)
         return a;
     const Fem::CoordSys first = *foundA;
     const Fem::CoordSys second = *foundB;
-    const int newId = model.lastCoordSysId + 1;
+    const int newId = model.NextCoordSysId();
     Fem::CoordSys* made = nullptr;
     if (first.HasAngles() && second.HasAngles()) {
         const Trivex angles = first.Angles(), otherAngles = second.Angles();
