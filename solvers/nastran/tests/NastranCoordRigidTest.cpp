@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,8 +95,8 @@ TEST(NastranCoordSystems, Cord2PointsGiveAxesAndReadBack)
 
 // A deck may number a coordinate system with the largest int. The deck reads;
 // the quadratic conversion that opens it needs a new system for the mid-side
-// node between grids of two systems, and refuses, naming the table and the
-// id, instead of numbering it past the ints.
+// node between grids of two systems, and refuses before it changes anything,
+// naming the table and the id, instead of numbering it past the ints.
 TEST(NastranCoordSystems, SystemAtTheLargestIdRefusesANewOne)
 {
     DeckFiles files;
@@ -115,7 +114,9 @@ TEST(NastranCoordSystems, SystemAtTheLargestIdRefusesANewOne)
                   std::string::npos)
             << error.what();
     }
-    EXPECT_FALSE(model.coordSystems.Contains(std::numeric_limits<int>::min()));
+    EXPECT_EQ(model.coordSystems.Count(), 3);
+    EXPECT_EQ(model.nodes.Count(), 4);
+    EXPECT_EQ(model.elems.Get(1).type, FemModel::ElemTet4);
 }
 
 TEST(NastranCoordSystems, ForcesInLocalSystems)
