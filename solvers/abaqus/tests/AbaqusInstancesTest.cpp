@@ -377,3 +377,32 @@ TEST(AbaqusInstances, NumbersAfterTheAssemblyNameTheAssemblyNodes)
         ExpectNamedPositions(c.deck, c.named, c.positions);
     }
 }
+
+// An orientation whose coordinates start with a sign is computed in the part
+// and turned with each instance as a digit-led one is; the flat deck written
+// (coordinates such as -7.07e-01) reads back to the same axes.
+TEST_F(StepDeck, ASignedOrientationOfAPartTurnsWithItsInstances)
+{
+    std::string deck = BoltPart;
+    deck.replace(deck.find("1., 0., 0., 0., 1., 0.\n"), 23, "-1., 1., 0., -1., -1., 0.\n");
+    ASSERT_TRUE(Read(deck)) << AllLogged(log);
+    const double h = std::sqrt(0.5);
+    // The flat deck names the first copy as the part did.
+    const auto expectAxes = [h](const FemModel& read, const char* firstName) {
+        const FemModel::CoordSys& first = read.coordSystems.Get(read.coordSysIds.Get(firstName));
+        ExpectNear(first.firstVector, Trivex(-h, h, 0));
+        ExpectNear(first.secondVector, Trivex(-h, -h, 0));
+        // Bolt-2 is turned 90 degrees about z.
+        const FemModel::CoordSys& second = read.coordSystems.Get(read.coordSysIds.Get("Bolt-2_OR1"));
+        ExpectNear(second.firstVector, Trivex(-h, -h, 0));
+        ExpectNear(second.secondVector, Trivex(h, -h, 0));
+        EXPECT_FALSE(second.attrs && second.attrs->Has("orient_first_line"));
+    };
+    expectAxes(model, "Bolt-1_OR1");
+    const std::string written = Write();
+    EXPECT_EQ(written.find("-1., 1., 0."), std::string::npos) << written;
+    FemModel again;
+    WriteTextFile(dir / "again.inp", written);
+    ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+    expectAxes(again, "OR1");
+}
