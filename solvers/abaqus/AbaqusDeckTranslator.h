@@ -158,6 +158,12 @@ public:
     static bool SplitInstanceRef(const String& text, String& instance, String& item);
     /// The model's id of "instance.number"; -1 when it cannot be resolved.
     int InstanceNodeId(const String& text) const;
+    /// The model's id of a node a data field names: a number as the deck
+    /// writes it (WrittenNodeId) or "instance.number"; -1 when the field is
+    /// neither or names no node of a known instance.
+    int NodeReference(const String& field) const;
+    /// Whether the field has the form "instance.number", resolved or not.
+    static bool IsInstanceNodeRef(const String& field);
     int InstanceElemId(const String& text) const;
     /// Brings the node ids of a solid element, as read, into the model's node
     /// order (`order` 1-based, null for none); a brick with a face collapsed to
@@ -360,6 +366,8 @@ public:
         String kinds;
         /// A set term without a name was read.
         bool unnamedSet = false;
+        /// A node term named an instance's node that cannot be found.
+        bool unresolved = false;
     };
     /// *EQUATION: one or more equations of node and node-set terms.
     void ReadEquation();

@@ -240,6 +240,20 @@ TEST(AbaqusInstances, AssemblyLevelNodeNumbersNameTheAssemblyNodes)
              return ids;
          },
          {point, corner, Trivex(1, 1, 0)}},
+        {"*Equation by instance nodes", "*Equation\n3\nI.2, 1, 1.0, I.3, 1, 1.0, 1, 1, -1.0\n",
+         [](const FemModel& m) {
+             const List<int>& ids = m.equations.Get(1).nodes;
+             return std::vector<int>(ids.begin(), ids.begin() + ids.Count());
+         },
+         {corner, Trivex(1, 1, 0), point}},
+        {"*MPC by instance nodes", "*MPC\nLINEAR, I.2, 1, I.3\n",
+         [](const FemModel& m) {
+             const FemModel::Mpc& mpc = m.mpcs.Get(1);
+             std::vector<int> ids(mpc.nodes.begin(), mpc.nodes.begin() + mpc.nodes.Count());
+             ids.insert(ids.end(), mpc.refNodes.begin(), mpc.refNodes.begin() + mpc.refNodes.Count());
+             return ids;
+         },
+         {corner, point, Trivex(1, 1, 0)}},
         {"*Element", "*Element, type=MASS, elset=M\n1, 1\n",
          [](const FemModel& m) {
              std::vector<int> nodes;
@@ -405,4 +419,41 @@ TEST_F(StepDeck, ASignedOrientationOfAPartTurnsWithItsInstances)
     WriteTextFile(dir / "again.inp", written);
     ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
     expectAxes(again, "OR1");
+}
+
+// "I.2" in *Equation and *MPC is node 2 of instance I (it was read as a node
+// set and as node 0); the flat deck written holds the same nodes. A reference
+// to a node no instance has is said, with its line, and not read.
+TEST(AbaqusInstances, EquationAndMpcTermsNameInstanceNodes)
+{
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", std::string(ReferencePointAssembly) +
+                                        "*Equation\n2\nI.2, 1, 1.0, I.3, 1, -1.0\n"
+                                        "*Equation\n2\nJ.2, 2, 1.0, I.3, 2, -1.0\n"
+                                        "*MPC\nLINEAR, I.4, 1, I.5\nLINEAR, I.99, 1, I.5\n*End Assembly\n"
+                                        "*Step\n*Static\n*End Step\n");
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "deck.inp, line 24) names J.2, a node no instance has")) << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "deck.inp, line 27) names I.99, a node no instance has")) << AllLogged(log);
+    const auto expectRead = [](const FemModel& read) {
+        ASSERT_EQ(read.equations.Count(), 1);
+        const FemModel::Equation& equation = read.equations.Get(1);
+        ASSERT_EQ(equation.nodes.Count(), 2);
+        ExpectNear(PositionOf(read, equation.nodes[0]), Trivex(1, 0, 0));
+        ExpectNear(PositionOf(read, equation.nodes[1]), Trivex(1, 1, 0));
+        EXPECT_FALSE(equation.attrs && equation.attrs->Has("group_list"));
+        ASSERT_EQ(read.mpcs.Count(), 1);
+        const FemModel::Mpc& mpc = read.mpcs.Get(1);
+        ASSERT_EQ(mpc.refNodes.Count(), 2);
+        ExpectNear(PositionOf(read, mpc.nodes[0]), Trivex(0, 1, 0));
+        ExpectNear(PositionOf(read, mpc.refNodes[0]), Trivex(5, 5, 5));
+        ExpectNear(PositionOf(read, mpc.refNodes[1]), Trivex(0, 0, 1));
+    };
+    expectRead(model);
+    FemModel again;
+    WriteTextFile(dir / "again.inp", WrittenDeck(model, 2));
+    ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+    expectRead(again);
 }
