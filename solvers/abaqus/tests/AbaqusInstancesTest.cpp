@@ -174,6 +174,22 @@ Trivex PositionOf(const FemModel& model, int id)
 
 using NamedNodes = std::vector<int> (*)(const FemModel&);
 
+// The nodes of the first equation, in term order.
+std::vector<int> EquationNodes(const FemModel& model)
+{
+    const List<int>& ids = model.equations.Get(1).nodes;
+    return std::vector<int>(ids.begin(), ids.begin() + ids.Count());
+}
+
+// The node of the first MPC, then its reference nodes.
+std::vector<int> MpcNodes(const FemModel& model)
+{
+    const FemModel::Mpc& mpc = model.mpcs.Get(1);
+    std::vector<int> ids(mpc.nodes.begin(), mpc.nodes.begin() + mpc.nodes.Count());
+    ids.insert(ids.end(), mpc.refNodes.begin(), mpc.refNodes.begin() + mpc.refNodes.Count());
+    return ids;
+}
+
 // Reads the deck and expects the nodes that `named` picks out of the model to
 // stand at the positions given, in order.
 void ExpectNamedPositions(const std::string& deck, NamedNodes named, const std::vector<Trivex>& expected)
@@ -226,33 +242,13 @@ TEST(AbaqusInstances, AssemblyLevelNodeNumbersNameTheAssemblyNodes)
              return nodes;
          },
          {point}},
-        {"*Equation", "*Equation\n2\n1, 1, 1.0, 2, 1, -1.0\n",
-         [](const FemModel& m) {
-             const List<int>& ids = m.equations.Get(1).nodes;
-             return std::vector<int>(ids.begin(), ids.begin() + ids.Count());
-         },
+        {"*Equation", "*Equation\n2\n1, 1, 1.0, 2, 1, -1.0\n", EquationNodes,
          {point, corner}},
-        {"*MPC", "*MPC\nLINEAR, 1, 2, 3\n",
-         [](const FemModel& m) {
-             const FemModel::Mpc& mpc = m.mpcs.Get(1);
-             std::vector<int> ids(mpc.nodes.begin(), mpc.nodes.begin() + mpc.nodes.Count());
-             ids.insert(ids.end(), mpc.refNodes.begin(), mpc.refNodes.begin() + mpc.refNodes.Count());
-             return ids;
-         },
+        {"*MPC", "*MPC\nLINEAR, 1, 2, 3\n", MpcNodes,
          {point, corner, Trivex(1, 1, 0)}},
-        {"*Equation by instance nodes", "*Equation\n3\nI.2, 1, 1.0, I.3, 1, 1.0, 1, 1, -1.0\n",
-         [](const FemModel& m) {
-             const List<int>& ids = m.equations.Get(1).nodes;
-             return std::vector<int>(ids.begin(), ids.begin() + ids.Count());
-         },
+        {"*Equation by instance nodes", "*Equation\n3\nI.2, 1, 1.0, I.3, 1, 1.0, 1, 1, -1.0\n", EquationNodes,
          {corner, Trivex(1, 1, 0), point}},
-        {"*MPC by instance nodes", "*MPC\nLINEAR, I.2, 1, I.3\n",
-         [](const FemModel& m) {
-             const FemModel::Mpc& mpc = m.mpcs.Get(1);
-             std::vector<int> ids(mpc.nodes.begin(), mpc.nodes.begin() + mpc.nodes.Count());
-             ids.insert(ids.end(), mpc.refNodes.begin(), mpc.refNodes.begin() + mpc.refNodes.Count());
-             return ids;
-         },
+        {"*MPC by instance nodes", "*MPC\nLINEAR, I.2, 1, I.3\n", MpcNodes,
          {corner, point, Trivex(1, 1, 0)}},
         {"*Element", "*Element, type=MASS, elset=M\n1, 1\n",
          [](const FemModel& m) {
