@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/String.h"
@@ -229,10 +230,20 @@ public:
     /// Copies the part and the instance's own model into the target.
     void FlattenInstance(const String& instance, FemModel& instanceOwn, const String& part,
                          const InstanceTransform& transform, FemModel& target);
-    /// Copies a model's mesh, sets, surfaces, systems, sections and rigid
-    /// bodies into the target with fresh ids, placed and with scoped names.
+    /// Copies a model's mesh, sets, surfaces, systems, sections, rigid
+    /// bodies and conditions into the target with fresh ids, placed and with
+    /// scoped names.
     void MergeInstanceModel(FemModel& source, const InstanceTransform& transform, const String& instance,
                             FemModel& target);
+    /// A deck the translator cannot read right: what() says why.
+    class Refusal : public ExceptBase {
+    public:
+        explicit Refusal(const String& why) : ExceptBase(0, why) {}
+    };
+    /// Throws Refusal when a load read as text (named after the keyword)
+    /// stands inside a part or an instance: its numbers and names are the
+    /// part's, and no instance of it could be given them.
+    void RefuseTextLoadInPart(const char* keyword);
 
     // Steps and their contents.
 
@@ -476,6 +487,10 @@ public:
     String instancePart;
     std::unique_ptr<FemModel> instanceModel;
     InstanceTransform instanceTransform;
+    /// Whether the open instance's model began as a copy of its part, so
+    /// that its own keywords name the part's nodes, elements and sets; it is
+    /// then the one model copied at *END INSTANCE.
+    bool instanceHoldsPart = false;
     /// Coordinate-system id of a *TRANSFORM to its node set name.
     Dict<int, String> transformSets;
     /// The open *MATERIAL and its id; empty when none.
@@ -506,15 +521,20 @@ public:
     /// the first *CLOAD.
     Dict<int, int> crackNodes;
     bool crackNodesMade = false;
-    /// Face sets made by *DLOAD, by element set and face label.
+    /// Face sets made by *DLOAD in `currentModel`, by element set and face
+    /// label; emptied when another model becomes current.
     Dict<String, int> dloadFaceSets;
-    /// CENT loads waiting for their density: condition id to the loaded
+    /// CENT loads waiting for their density: the condition, the loaded
     /// element and the deck's magnitude.
     struct CentLoad {
+        int conditionId = -1;
         int elemId = -1;
         double magnitude = 0.0;
+        /// The model of the condition and the element (a part's or an
+        /// instance's until copied into the model).
+        const FemModel* owner = nullptr;
     };
-    Dict<int, CentLoad> centLoads;
+    std::vector<CentLoad> centLoads;
     /// The condition blocks whose nodes are looked for once the deck is read.
     std::vector<ConditionNodes> conditionNodes;
 

@@ -453,3 +453,154 @@ TEST(AbaqusInstances, EquationAndMpcTermsNameInstanceNodes)
     ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
     expectRead(again);
 }
+
+namespace {
+
+// A part with conditions of its own: a clamped base, a displacement, a force,
+// a pressure, gravity, a rotation load and temperatures, on its nodes, sets
+// and elements.
+const char* const LoadedPart = "*Part, name=P\n*Node\n"
+                               "1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n"
+                               "5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, 1\n"
+                               "*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                               "*Nset, nset=Base\n1, 2, 3, 4\n"
+                               "*Solid Section, elset=E, material=Steel\n,\n";
+const char* const PartConditions = "*Boundary\nBase, ENCASTRE\n5, 1, 1, 0.25\n*Cload\n7, 2, 10.\n"
+                                   "*Dload\nE, P2, 5.\nE, GRAV, 9.81, 0, 0, -1\nE, CENT, 7850., 0, 0, 0, 0, 0, 1\n"
+                                   "*Temperature\n8, 300.\nBase, 20.\n";
+const char* const SteelMaterial = "*Material, name=Steel\n*Elastic\n200000., 0.3\n*Density\n7850.\n";
+
+// The same conditions as the assembly names them on instance I.
+std::string AssemblyConditions(const std::string& i)
+{
+    return "*Boundary\n" + i + ".Base, ENCASTRE\n" + i + ".5, 1, 1, 0.25\n*Cload\n" + i + ".7, 2, 10.\n*Dload\n" +
+           i + ".E, P2, 5.\n" + i + ".E, GRAV, 9.81, 0, 0, -1\n" + i + ".E, CENT, 7850., 0, 0, 0, 0, 0, 1\n" +
+           "*Temperature\n" + i + ".8, 300.\n" + i + ".Base, 20.\n";
+}
+
+std::string Place(const Trivex& p)
+{
+    return String::Format("(%.6f %.6f %.6f)", p.x + 0.0, p.y + 0.0, p.z + 0.0).CStr();
+}
+
+Trivex Centroid(const FemModel& model, int elemId)
+{
+    const FemModel::Elem& elem = model.elems.Get(elemId);
+    Trivex sum;
+    for (int i = 0; i < elem.nodes.Count(); ++i)
+        sum = sum + model.nodes.Get(elem.nodes[i]).position;
+    return sum * (1.0 / elem.nodes.Count());
+}
+
+// Every condition of the load step, one line per node, element or face it
+// holds, by place (the ids and set names differ between the decks compared).
+std::vector<std::string> ConditionsByPlace(const FemModel& model, int step)
+{
+    std::vector<std::string> lines;
+    const FemModel::LoadStep& loadStep = model.loadSteps[step];
+    for (int i = 0; i < loadStep.bcIds.Count(); ++i) {
+        const FemModel::BoundCond& c = model.boundConds.Get(loadStep.bcIds[i]);
+        const std::string head = std::to_string(c.type) + " " + std::to_string(c.components) + " ";
+        const std::string tail = String::Format(" %.6g %s", c.value, Place(c.direction).c_str()).CStr();
+        List<int> ids;
+        if (c.targetKind == FemModel::BoundCond::NodeSetTarget) {
+            const FemModel::Set& set = model.nodeSets.Get(c.targetId);
+            if (c.fromSetValues) {
+                for (auto entry : set.distributions[c.setValueList])
+                    lines.push_back(head + Place(model.nodes.Get(entry.key).position) +
+                                    String::Format(" %.6g", entry.value).CStr());
+                continue;
+            }
+            set.GetData(ids, true);
+            for (const int node : ids)
+                lines.push_back(head + Place(model.nodes.Get(node).position) + tail);
+        } else if (c.targetKind == FemModel::BoundCond::SurfSetTarget) {
+            model.surfSets.Get(c.targetId).GetData(ids, true);
+            for (const int code : ids)
+                lines.push_back(head + Place(Centroid(model, code / 10)) + " face " + std::to_string(code % 10) + tail);
+        } else if (c.targetKind == FemModel::BoundCond::ElemSetTarget) {
+            model.elemSets.Get(c.targetId).GetData(ids, true);
+            for (const int elem : ids)
+                lines.push_back(head + Place(Centroid(model, elem)) + tail);
+        } else {
+            lines.push_back(head + "target kind " + std::to_string(c.targetKind));
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<std::string> DisplacementsOnly(std::vector<std::string> lines)
+{
+    std::erase_if(lines, [](const std::string& line) { return line.rfind("1 ", 0) != 0 && line.rfind("2 ", 0) != 0; });
+    return lines;
+}
+
+} // namespace
+
+// The conditions a part (or an instance) gives itself reach the model on
+// every instance of it, placed, as the same conditions written at assembly
+// level do; they were lost without a word. The deck written flat keeps them
+// (of the model data, the solver takes the displacements).
+TEST(AbaqusInstances, APartsOwnConditionsReachEveryInstance)
+{
+    const std::string rotated = "*Instance, name=I2, part=P\n10., 0., 0.\n0, 0, 0, 0, 0, 1, 90\n";
+    const struct {
+        const char* name;
+        std::string instances;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"one instance", "*Instance, name=I1, part=P\n*End Instance\n", {"I1"}},
+        {"two, translated and rotated",
+         "*Instance, name=I1, part=P\n5., 0., 0.\n*End Instance\n" + rotated + "*End Instance\n", {"I1", "I2"}},
+        {"own conditions of a rotated instance", rotated + PartConditions + "*End Instance\n", {"I2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        LogCapture log;
+        const bool ownConditions = c.instances.find("*Boundary") != std::string::npos;
+        // The conditions inside the part (or the instance), and the same at assembly level.
+        std::string inside = std::string(LoadedPart) + (ownConditions ? "" : PartConditions) + "*End Part\n" +
+                             "*Assembly, name=A\n" + c.instances + "*End Assembly\n" + SteelMaterial;
+        std::string outside = std::string(LoadedPart) + "*End Part\n*Assembly, name=A\n" + c.instances;
+        if (ownConditions)
+            outside.replace(outside.find(PartConditions), std::string(PartConditions).size(), "");
+        for (const std::string& name : c.names)
+            outside += AssemblyConditions(name);
+        outside += std::string("*End Assembly\n") + SteelMaterial;
+        FemModel model;
+        FemModel flat;
+        WriteTextFile(dir / "inside.inp", inside);
+        WriteTextFile(dir / "outside.inp", outside);
+        ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "inside.inp").c_str(), 0, 0)) << AllLogged(log);
+        ASSERT_TRUE(TranslateAbaqusDeck(flat, (dir / "outside.inp").c_str(), 0, 0)) << AllLogged(log);
+        const std::vector<std::string> expected = ConditionsByPlace(flat, 0);
+        EXPECT_EQ(expected.size(), c.names.size() * 34) << AllLogged(log);
+        EXPECT_EQ(ConditionsByPlace(model, 0), expected);
+
+        FemModel again;
+        WriteTextFile(dir / "again.inp", WrittenDeck(model, 2));
+        ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+        EXPECT_EQ(DisplacementsOnly(ConditionsByPlace(again, 0)), DisplacementsOnly(expected));
+    }
+}
+
+// A load the reader keeps as text names the part's own elements or surfaces:
+// inside a part it is refused with its line, not written on whatever the
+// model has under those numbers and names.
+TEST(AbaqusInstances, ALoadKeptAsTextInsideAPartRefusesTheDeck)
+{
+    for (const char* load : {"*Dload\nE, BX, 3.\n", "*Surface, name=S, type=ELEMENT\nE, S1\n*Dsload\nS, PNU, 1.\n"}) {
+        SCOPED_TRACE(load);
+        TempDirectory dir;
+        LogCapture log;
+        FemModel model;
+        WriteTextFile(dir / "deck.inp", std::string(LoadedPart) + load + "*End Part\n*Assembly, name=A\n"
+                                            "*Instance, name=I1, part=P\n*End Instance\n*End Assembly\n" +
+                                            SteelMaterial);
+        EXPECT_FALSE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0));
+        EXPECT_TRUE(Logged(log, "inside a part or an instance")) << AllLogged(log);
+        EXPECT_TRUE(Logged(log, "deck.inp, line ")) << AllLogged(log);
+    }
+}
