@@ -457,17 +457,17 @@ TEST(AbaqusInstances, EquationAndMpcTermsNameInstanceNodes)
 namespace {
 
 // A part with conditions of its own: a clamped base, a displacement, a force,
-// a pressure, gravity, a rotation load and temperatures, on its nodes, sets
+// pressures, gravity, a rotation load and temperatures, on its nodes, sets
 // and elements.
 const char* const LoadedPart = "*Part, name=P\n*Node\n"
                                "1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n"
                                "5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, 1\n"
                                "*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
-                               "*Nset, nset=Base\n1, 2, 3, 4\n"
+                               "*Nset, nset=Base\n1, 2, 3, 4\n*Surface, name=Top, type=ELEMENT\nE, S2\n"
                                "*Solid Section, elset=E, material=Steel\n,\n";
 const char* const PartConditions = "*Boundary\nBase, ENCASTRE\n5, 1, 1, 0.25\n*Cload\n7, 2, 10.\n"
                                    "*Dload\nE, P2, 5.\nE, GRAV, 9.81, 0, 0, -1\nE, CENT, 7850., 0, 0, 0, 0, 0, 1\n"
-                                   "*Temperature\n8, 300.\nBase, 20.\n";
+                                   "*Dsload\nTop, P, 2.\n*Temperature\n8, 300.\nBase, 20.\n";
 const char* const SteelMaterial = "*Material, name=Steel\n*Elastic\n200000., 0.3\n*Density\n7850.\n";
 
 // The same conditions as the assembly names them on instance I.
@@ -475,7 +475,7 @@ std::string AssemblyConditions(const std::string& i)
 {
     return "*Boundary\n" + i + ".Base, ENCASTRE\n" + i + ".5, 1, 1, 0.25\n*Cload\n" + i + ".7, 2, 10.\n*Dload\n" +
            i + ".E, P2, 5.\n" + i + ".E, GRAV, 9.81, 0, 0, -1\n" + i + ".E, CENT, 7850., 0, 0, 0, 0, 0, 1\n" +
-           "*Temperature\n" + i + ".8, 300.\n" + i + ".Base, 20.\n";
+           "*Dsload\n" + i + ".Top, P, 2.\n*Temperature\n" + i + ".8, 300.\n" + i + ".Base, 20.\n";
 }
 
 std::string Place(const Trivex& p)
@@ -514,8 +514,15 @@ std::vector<std::string> ConditionsByPlace(const FemModel& model, int step)
             set.GetData(ids, true);
             for (const int node : ids)
                 lines.push_back(head + Place(model.nodes.Get(node).position) + tail);
-        } else if (c.targetKind == FemModel::BoundCond::SurfSetTarget) {
-            model.surfSets.Get(c.targetId).GetData(ids, true);
+        } else if (c.targetKind == FemModel::BoundCond::SurfSetTarget ||
+                   c.targetKind == FemModel::BoundCond::SurfaceTarget) {
+            if (c.targetKind == FemModel::BoundCond::SurfSetTarget) {
+                model.surfSets.Get(c.targetId).GetData(ids, true);
+            } else {
+                const FemModel::Surface& surface = model.surfaces.Get(c.targetId);
+                for (int s = 0; s < surface.setIds.Count(); ++s)
+                    model.surfSets.Get(surface.setIds[s]).GetData(ids, false);
+            }
             for (const int code : ids)
                 lines.push_back(head + Place(Centroid(model, code / 10)) + " face " + std::to_string(code % 10) + tail);
         } else if (c.targetKind == FemModel::BoundCond::ElemSetTarget) {
@@ -576,7 +583,7 @@ TEST(AbaqusInstances, APartsOwnConditionsReachEveryInstance)
         ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "inside.inp").c_str(), 0, 0)) << AllLogged(log);
         ASSERT_TRUE(TranslateAbaqusDeck(flat, (dir / "outside.inp").c_str(), 0, 0)) << AllLogged(log);
         const std::vector<std::string> expected = ConditionsByPlace(flat, 0);
-        EXPECT_EQ(expected.size(), c.names.size() * 34) << AllLogged(log);
+        EXPECT_EQ(expected.size(), c.names.size() * 35) << AllLogged(log);
         EXPECT_EQ(ConditionsByPlace(model, 0), expected);
 
         FemModel again;
