@@ -231,7 +231,7 @@ public:
     void FlattenInstance(const String& instance, FemModel& instanceOwn, const String& part,
                          const InstanceTransform& transform, FemModel& target);
     /// Copies a model's mesh, sets, surfaces, systems, sections, rigid
-    /// bodies and conditions into the target with fresh ids, placed and with
+    /// bodies, equations, multi-point constraints and conditions into the target with fresh ids, placed and with
     /// scoped names.
     void MergeInstanceModel(FemModel& source, const InstanceTransform& transform, const String& instance,
                             FemModel& target);

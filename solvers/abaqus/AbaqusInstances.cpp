@@ -542,6 +542,23 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
             }
         }
         TransformOrientation(transform, target.coordSystems.Get(id));
+        // An orientation kept as text is written as the deck wrote it: a turn
+        // of the instance, or node numbers it names that the copy raised, do
+        // not reach it.
+        if (system.attrs && system.attrs->Has("orient_first_line")) {
+            const bool turned = !(transform.Turn(Trivex(1, 0, 0)) == Trivex(1, 0, 0)) ||
+                                !(transform.Turn(Trivex(0, 1, 0)) == Trivex(0, 1, 0));
+            const bool byNodes = system.attrs->GetString("orient_first_line").Upper().Find(String("NODES")) >= 0;
+            if (turned)
+                Logger::Instance().Warning(Translated("Orientation %s of instance %s is kept as the deck wrote it; "
+                                                        "the instance's rotation does not reach it"),
+                                           system.name.CStr(), instance.CStr());
+            else if (byNodes && nodeOffset != 0)
+                Logger::Instance().Warning(Translated("Orientation %s of instance %s is kept as the deck wrote it; "
+                                                        "the nodes it names are the part's, numbered otherwise in "
+                                                        "the model"),
+                                           system.name.CStr(), instance.CStr());
+        }
     }
 
     for (auto entry : source.sections) {
@@ -578,6 +595,43 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
             if (!name->IsEmpty())
                 *name = ScopedName(*name, instance);
         }
+    }
+
+    // Equations and multi-point constraints on the copied nodes and sets.
+    for (auto entry : source.equations) {
+        FemModel::Equation copy = entry.value;
+        copy.id = target.equations.Count() + 1;
+        for (int i = 0; i < copy.nodes.Count(); ++i)
+            copy.nodes[i] += nodeOffset;
+        if (copy.attrs && copy.attrs->Has("group_list")) {
+            List<String> groups = copy.attrs->GetStringList("group_list");
+            for (int i = 0; i < groups.Count(); ++i)
+                groups[i] = ScopedName(groups[i], instance);
+            copy.attrs->SetStringList("group_list", groups);
+        }
+        if (copy.attrs && copy.attrs->Has("ref_group"))
+            copy.attrs->SetString("ref_group", ScopedName(copy.attrs->GetString("ref_group"), instance));
+        target.AddEquation(copy);
+    }
+    for (auto entry : source.mpcs) {
+        FemModel::Mpc copy = entry.value;
+        for (List<int>* ids : {&copy.nodes, &copy.refNodes, &copy.extraNodes}) {
+            for (int i = 0; i < ids->Count(); ++i) {
+                if ((*ids)[i] > 0)
+                    (*ids)[i] += nodeOffset;
+            }
+        }
+        for (Dict<int, Trivex>* places : {&copy.positions, &copy.refPositions}) {
+            Dict<int, Trivex> moved;
+            for (auto place : *places)
+                moved.Set(place.key + nodeOffset, transform.Apply(place.value));
+            *places = moved;
+        }
+        for (const char* key : {"RefNode", "CouplingSurface"}) {
+            if (copy.attrs && copy.attrs->Has(key))
+                copy.attrs->SetString(key, ScopedName(copy.attrs->GetString(key), instance));
+        }
+        target.AddMpc(target.mpcs.Count() + 1, copy);
     }
 
     // Conditions of the part (or the instance) go to the same load steps of

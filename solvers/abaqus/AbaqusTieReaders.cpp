@@ -319,7 +319,7 @@ void AbaqusDeckTranslator::ReadEquationLine(EquationTerms& terms)
                     Translated("*EQUATION (%s, line %d) names %s, a node no instance has; the equation is not stored"),
                     input->FileName().CStr(), input->LineNumber(), first.CStr());
                 terms.unresolved = true;
-            } else if (!model.nodes.Contains(nodeId) && !model.nativeNodes.Contains(nodeId)) {
+            } else if (!currentModel->nodes.Contains(nodeId) && !currentModel->nativeNodes.Contains(nodeId)) {
                 Logger::Instance().Warning(Translated("*EQUATION uses node %d, but node does not exist"), nodeId);
             }
             terms.nodes.Append(nodeId);

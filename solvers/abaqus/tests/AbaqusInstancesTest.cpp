@@ -390,12 +390,19 @@ TEST(AbaqusInstances, NumbersAfterTheAssemblyNameTheAssemblyNodes)
 
 // An orientation whose coordinates start with a sign is computed in the part
 // and turned with each instance as a digit-led one is; the flat deck written
-// (coordinates such as -7.07e-01) reads back to the same axes.
+// (coordinates such as -7.07e-01) reads back to the same axes. One kept as
+// text is written as read, and the rotation that misses it is said.
 TEST_F(StepDeck, ASignedOrientationOfAPartTurnsWithItsInstances)
 {
     std::string deck = BoltPart;
-    deck.replace(deck.find("1., 0., 0., 0., 1., 0.\n"), 23, "-1., 1., 0., -1., -1., 0.\n");
+    deck.replace(deck.find("1., 0., 0., 0., 1., 0.\n"), 23,
+                 "-1., 1., 0., -1., -1., 0.\n*Orientation, name=ByNodes, definition=NODES\n1, 2, 4\n");
     ASSERT_TRUE(Read(deck)) << AllLogged(log);
+    // One kept as text cannot follow the turn: said for the turned instance only.
+    EXPECT_TRUE(Logged(log, "Orientation ByNodes of instance Bolt-2 is kept as the deck wrote it; the instance's "
+                            "rotation does not reach it"))
+        << AllLogged(log);
+    EXPECT_FALSE(Logged(log, "of instance Bolt-1")) << AllLogged(log);
     const double h = std::sqrt(0.5);
     // The flat deck names the first copy as the part did.
     const auto expectAxes = [h](const FemModel& read, const char* firstName) {
@@ -610,4 +617,56 @@ TEST(AbaqusInstances, ALoadKeptAsTextInsideAPartRefusesTheDeck)
         EXPECT_TRUE(Logged(log, "inside a part or an instance")) << AllLogged(log);
         EXPECT_TRUE(Logged(log, "deck.inp, line ")) << AllLogged(log);
     }
+}
+
+// Equations and multi-point constraints of a part reach every instance on its
+// nodes and sets, as the conditions do; they were lost with a warning that
+// their nodes did not exist.
+TEST(AbaqusInstances, APartsEquationsAndMpcsReachEveryInstance)
+{
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", std::string(LoadedPart) +
+                                        "*Equation\n2\n5, 1, 1.0, 6, 1, -1.0\n*Equation\n2\nBase, 3, 1.0, 7, 3, -1.0\n"
+                                        "*MPC\nLINEAR, 8, 5, 6\n*End Part\n*Assembly, name=A\n"
+                                        "*Instance, name=I1, part=P\n*End Instance\n"
+                                        "*Instance, name=I2, part=P\n10., 0., 0.\n0, 0, 0, 0, 0, 1, 90\n"
+                                        "*End Instance\n*End Assembly\n" + SteelMaterial +
+                                        "*Step\n*Static\n*End Step\n");
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+    EXPECT_FALSE(Logged(log, "but node does not exist")) << AllLogged(log);
+    const auto expectRead = [](const FemModel& read) {
+        ASSERT_EQ(read.equations.Count(), 4);
+        ASSERT_EQ(read.mpcs.Count(), 2);
+        // I2 places the part's (0, 0, 1) at (0, 10, 1); each line: the
+        // equation's nodes and its set, or the MPC's node and last node.
+        std::vector<std::string> places;
+        for (auto entry : read.equations) {
+            std::string text;
+            for (int i = 0; i < entry.value.nodes.Count(); ++i)
+                text += Place(PositionOf(read, entry.value.nodes[i]));
+            if (entry.value.attrs && entry.value.attrs->Has("group_list"))
+                text += Strings(entry.value.attrs->GetStringList("group_list"))[0];
+            places.push_back(text);
+        }
+        for (auto entry : read.mpcs)
+            places.push_back(Place(PositionOf(read, entry.value.nodes[0])) +
+                             Place(PositionOf(read, entry.value.refNodes[1])));
+        std::sort(places.begin(), places.end());
+        const std::vector<std::string> expected = {
+            "(-1.000000 10.000000 1.000000)(0.000000 11.000000 1.000000)",   // I2's MPC
+            "(-1.000000 11.000000 1.000000)I2_Base",
+            "(0.000000 0.000000 1.000000)(1.000000 0.000000 1.000000)",      // I1's equation of nodes
+            "(0.000000 1.000000 1.000000)(1.000000 0.000000 1.000000)",      // I1's MPC
+            "(0.000000 10.000000 1.000000)(0.000000 11.000000 1.000000)",
+            "(1.000000 1.000000 1.000000)I1_Base",
+        };
+        EXPECT_EQ(places, expected);
+    };
+    expectRead(model);
+    FemModel again;
+    WriteTextFile(dir / "again.inp", WrittenDeck(model, 2));
+    ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+    expectRead(again);
 }
