@@ -366,7 +366,7 @@ void Zorva3DObject::ReportError(const ZTools::String& message)
 
 void Zorva3DObject::ReportCoreError(const ZTools::ExceptBase& error)
 {
-    ReportError(ZCore::ErrorMessageTable::Instance().Format(error.code, error.detail));
+    ReportError(ZCore::ErrorMessageTable::Instance().Describe(error.code, error.detail));
 }
 
 bool Zorva3DObject::AnalysisFileError(const ZTools::String& name)
