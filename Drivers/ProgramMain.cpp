@@ -326,8 +326,7 @@ int RunGuarded(const std::function<int()>& body, const bool& scriptStarted)
     try {
         return body();
     } catch (const ZTools::ExceptBase& error) {
-        const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
-        text = table.Contains(error.code) ? table.Format(error.code, error.detail) : String(error.what());
+        text = ZCore::ErrorMessageTable::Instance().Describe(error);
     } catch (const std::exception& error) {
         text = String(error.what());
     } catch (...) {

@@ -240,6 +240,8 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& given, const ZTools::TemplatePa
         Solid->SetFaceRegions(face, data.region1, data.region0);
     }
 
+    RefuseCrackInSurfaceFace(given);
+
     // The sides of the crack that lie in the surface and end at a front are
     // carried a little past it, so that the intersection cuts the surface
     // across the crack rather than along it.
