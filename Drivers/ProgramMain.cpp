@@ -8,7 +8,10 @@
 #include "base/TextCatalog.h"
 #include "command/BatchRegistration.h"
 #include "command/ZclCommandTable.h"
+#include "command/RunControlCommands.h"
+#include "command/ZclParser.h"
 #include "command/ZclPlayback.h"
+#include "core/RunLock.h"
 #include "core/Z3DCore.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/rates/GrowthCatalogue.h"
@@ -170,9 +173,63 @@ struct CurrentEngineRelease {
     ~CurrentEngineRelease() { ZclPlayback::Current().reset(); }
 };
 
+/// The status file the script names before its first other statement, set
+/// in the core; nothing when it names none there or cannot be read.
+void SetStatusFileOfScript(ZCore::Z3DCore& core, const String& script)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(script.CStr(), error))
+        return;
+    std::ifstream in(script.CStr());
+    if (!in)
+        return;
+    ZclParser parser(in);
+    PCmdSetStatusFile command(&core, nullptr);
+    try {
+        for (;;) {
+            const ZclStatementKind kind = parser.ParseStatement();
+            if (kind == ZclCommentStatement)
+                continue;
+            if (kind != ZclCommandCall || parser.commandName != "SetStatusFile")
+                return;
+            ZTools::List<ZclValueType> types = parser.valueTypes;
+            ZTools::List<String> texts = parser.values;
+            ZclPlayback::BindParams(parser.commandName, parser.parameterNames, types, texts, command);
+            ZclPlayback::ApplyDefaults(parser.parameterNames, texts, command);
+            command.Execute();
+        }
+    } catch (const std::exception&) {
+        // A statement the run would refuse: the status file stays as named so far.
+    }
+}
+
+/// Takes the lock of the working directory's run files for the whole run;
+/// false, after saying why on standard error and in the status file the
+/// script names, when another run holds it.
+bool LockRunFiles(ZCore::Z3DCore& core, const String& script)
+{
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    const String directory = error ? String(".") : String(current.string().c_str());
+    int holder = 0;
+    if (ZCore::ProcessRunLock().Take(directory, holder))
+        return true;
+    const String refusal = ZCore::RunLockRefusal(directory, holder);
+    Logger::Instance().Error("%s", refusal.CStr());
+    SetStatusFileOfScript(core, script);
+    ZTools::List<String> lines;
+    lines.Append(refusal);
+    core.WriteStatusFile(ZCore::Z3DCore::StatusWord(2), lines);
+    return false;
+}
+
 int RunBatch(ZCore::Z3DCore& core, const String& script, int argc, char** argv, bool& scriptStarted)
 {
     Logger& logger = Logger::Instance();
+    // Before anything of the run is written: the run files of a directory
+    // are shared by every run there.
+    if (!LockRunFiles(core, script))
+        return 1;
     ZclCommandTable table;
     std::ofstream log(kPlaybackLog, std::ios::out | std::ios::trunc);
     if (!log) {
@@ -269,8 +326,7 @@ int RunGuarded(const std::function<int()>& body, const bool& scriptStarted)
     try {
         return body();
     } catch (const ZTools::ExceptBase& error) {
-        const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
-        text = table.Contains(error.code) ? table.Format(error.code, error.detail) : String(error.what());
+        text = ZCore::ErrorMessageTable::Instance().Describe(error);
     } catch (const std::exception& error) {
         text = String(error.what());
     } catch (...) {
