@@ -587,9 +587,10 @@ private:
     void EnterDataLines(const String& inputFile);
     /// Whether the current line is a data line of the open block.
     bool AtDataLine();
-    /// The id after lastId, for renumbered assembly-level records; false (logged)
-    /// when the ids are used up.
-    bool NextFreeId(int lastId, int& id);
+    /// The id after lastId, the highest id of the table ("node", "element"),
+    /// for renumbered assembly-level records; false (logged with the table
+    /// and its highest id) when the ids are used up.
+    bool NextFreeId(int lastId, const char* table, int& id);
     /// Whether a node's or element's id as written is 1 or more; false (logged
     /// with the line, which is not read) otherwise: a solver numbers them from
     /// 1, and an element's node list holds 0 for a place left empty.

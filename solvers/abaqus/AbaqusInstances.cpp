@@ -590,7 +590,7 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
     }
 
     for (auto entry : source.rigidBodies) {
-        FemModel::RigidBody& copy = target.AddRigidBody(target.lastRigidBodyId + 1, entry.value);
+        FemModel::RigidBody& copy = target.AddRigidBody(target.NextRigidBodyId(), entry.value);
         for (String* name : {&copy.refNode, &copy.pinNodeSet, &copy.tieNodeSet, &copy.elemSet, &copy.analyticalSurface}) {
             if (!name->IsEmpty())
                 *name = ScopedName(*name, instance);

@@ -142,7 +142,7 @@ void AbaqusDeckTranslator::ReadCload()
         const DofTable& table = tables[dof];
         if (table.nodes.Count() > 0) {
             currentModel->AllNodesSet();
-            int number = currentModel->lastNodeSetId + 1;
+            int number = currentModel->NextNodeSetId();
             while (currentModel->nodeSetIds.Contains(stem + String(number)))
                 ++number;
             bool allEqual = false;

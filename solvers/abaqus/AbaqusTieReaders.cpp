@@ -87,7 +87,7 @@ void AbaqusDeckTranslator::ReadCoupling()
     String surface = FlatName(params.Value("SURFACE"));
     ResolveSurfaceName(surface);
     const String orientation = params.Value("ORIENTATION");
-    const int id = currentModel->lastCouplingId + 1;
+    const int id = currentModel->NextCouplingId();
     const String refNode = ReferenceNodeSet(params.Value("REF NODE"), String::Format("cp_%d_ref_node", id));
     SeparateReferenceNodes(refNode);
 
@@ -134,7 +134,7 @@ void AbaqusDeckTranslator::ReadRigidBody()
     }
     if (!surface.IsEmpty())
         surface = FlatName(surface);
-    const int id = currentModel->lastRigidBodyId + 1;
+    const int id = currentModel->NextRigidBodyId();
     const String value = params.Value("REF NODE");
     String refNode = ReferenceNodeSet(value, String::Format("rigid_body_%d_ref_node", id));
     if (!StartsWithDigit(value))

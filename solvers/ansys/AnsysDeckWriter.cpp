@@ -134,7 +134,7 @@ void AnsysDeckWriter::WriteElementTypes()
     for (int number = 185; number <= 187 && model->elems.Count() > 0; ++number) {
         if (present[number - 185])
             continue;
-        ++lastTypeId;
+        lastTypeId = NextFreeId(lastTypeId, "element type");
         WriteElementTypeLine(lastTypeId, number);
         typeIdByElement.Set(number, lastTypeId);
     }
@@ -320,7 +320,7 @@ void AnsysDeckWriter::WriteElementBlock()
 {
     std::ostream& out = *deck;
     // Native elements whose ids collide with typed ones move above every id.
-    const int idOffset = NativeElemsMove() ? model->lastElemId + 1 : 0;
+    const int idOffset = NativeElemsMove() ? model->NextElemId() : 0;
     long long highestId = std::max(model->lastElemId, model->lastNodeId);
     for (const auto entry : model->nativeElems)
         highestId = std::max<long long>(highestId, static_cast<long long>(entry.key) + idOffset);
