@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace ZTools {
 
@@ -83,6 +84,20 @@ bool RaisedIdsFit(const FemModel& source, long long nodeOffset, long long elemOf
     }
     const long long limit = std::numeric_limits<int>::max();
     return node + nodeOffset <= limit && elem + elemOffset <= limit && (faceElem + elemOffset) * 10 + 9 <= limit;
+}
+
+// Appends a copy owned by `to` of every entry owned by `from`.
+template <class Entry>
+void CopyOwned(std::vector<Entry>& entries, const FemModel* from, const FemModel* to)
+{
+    const std::size_t count = entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (entries[i].owner != from)
+            continue;
+        Entry copy = entries[i];
+        copy.owner = to;
+        entries.push_back(copy);
+    }
 }
 
 // The ids of every node (elements false) or element of the model, raised.
@@ -276,15 +291,9 @@ void AbaqusDeckTranslator::ReadInstance()
     instanceHoldsPart = part != nullptr;
     instanceModel = part ? std::make_unique<FemModel>(*parts[*part]) : std::make_unique<FemModel>();
     if (part) {
-        // The copy's CENT loads wait for their density as the part's do.
-        const std::size_t count = centLoads.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (centLoads[i].owner != parts[*part].get())
-                continue;
-            CentLoad copy = centLoads[i];
-            copy.owner = instanceModel.get();
-            centLoads.push_back(copy);
-        }
+        // The copy's CENT loads and nodal systems wait as the part's do.
+        CopyOwned(centLoads, parts[*part].get(), instanceModel.get());
+        CopyOwned(partTransforms, parts[*part].get(), instanceModel.get());
     }
     currentModel = instanceModel.get();
     dloadFaceSets.Clear();
@@ -318,6 +327,7 @@ void AbaqusDeckTranslator::EndInstance()
         // The instance's model is dropped with the next instance: its loads have their copies now.
         const FemModel* own = instanceModel.get();
         std::erase_if(centLoads, [own](const CentLoad& load) { return load.owner == own; });
+        std::erase_if(partTransforms, [own](const PartTransform& transform) { return transform.owner == own; });
     }
     currentModel = &model;
     dloadFaceSets.Clear();
@@ -542,6 +552,18 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
             }
         }
         TransformOrientation(transform, target.coordSystems.Get(id));
+        // A nodal system of the part goes to the nodes of the copied set.
+        const std::size_t transforms = partTransforms.size();
+        for (std::size_t i = 0; i < transforms; ++i) {
+            const PartTransform& nodal = partTransforms[i];
+            if (nodal.owner != &source || nodal.coordSysId != entry.key)
+                continue;
+            const String setName = ScopedName(nodal.setName, instance);
+            if (&target == &model)
+                transformSets.Set(id, setName);
+            else
+                partTransforms.push_back(PartTransform{id, setName, &target});
+        }
         // An orientation kept as text is written as the deck wrote it: a turn
         // of the instance, or node numbers it names that the copy raised, do
         // not reach it.

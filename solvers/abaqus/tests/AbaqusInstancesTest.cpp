@@ -670,3 +670,44 @@ TEST(AbaqusInstances, APartsEquationsAndMpcsReachEveryInstance)
     ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
     expectRead(again);
 }
+
+// A *Transform of a part gives the nodes of its set in every instance the
+// instance's copy of the system, placed with it; it was lost, or given to an
+// assembly set of the same name.
+TEST(AbaqusInstances, APartsNodalSystemReachesEveryInstance)
+{
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", std::string(LoadedPart) +
+                                        "*Nset, nset=Rim\n7, 8\n*Transform, nset=Rim, type=C\n0., 0., 0., 0., 0., 1.\n"
+                                        "*End Part\n*Assembly, name=A\n*Instance, name=I1, part=P\n*End Instance\n"
+                                        "*Instance, name=I2, part=P\n10., 0., 0.\n0, 0, 0, 0, 0, 1, 90\n"
+                                        "*End Instance\n*Nset, nset=Rim\nI1.1\n*End Assembly\n" +
+                                        SteelMaterial);
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+    // Each node with a system: its place, then the system's axis points.
+    const auto systems = [](const FemModel& read) {
+        std::vector<std::string> lines;
+        for (auto entry : read.nodes) {
+            if (entry.value.coordSys == 0)
+                continue;
+            const FemModel::CoordSys& cs = read.coordSystems.Get(entry.value.coordSys);
+            lines.push_back(Place(entry.value.position) + Place(cs.firstVector) + Place(cs.secondVector) +
+                            std::to_string(cs.flags));
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const std::vector<std::string> expected = {
+        "(-1.000000 10.000000 1.000000)(0.000000 10.000000 0.000000)(0.000000 10.000000 1.000000)9",
+        "(-1.000000 11.000000 1.000000)(0.000000 10.000000 0.000000)(0.000000 10.000000 1.000000)9",
+        "(0.000000 1.000000 1.000000)(0.000000 0.000000 0.000000)(0.000000 0.000000 1.000000)9",
+        "(1.000000 1.000000 1.000000)(0.000000 0.000000 0.000000)(0.000000 0.000000 1.000000)9",
+    };
+    EXPECT_EQ(systems(model), expected);
+    FemModel again;
+    WriteTextFile(dir / "again.inp", WrittenDeck(model, 2));
+    ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+    EXPECT_EQ(systems(again), expected);
+}
