@@ -118,8 +118,12 @@ public:
     void WriteRforceCondition(const FemModel::BoundCond& bc);
     void WriteGravCondition(const FemModel::BoundCond& bc);
     /// PLOAD4* cards of a pressure: one per face code of a surface set or
-    /// face target, one per exterior face lying wholly in a node set.
+    /// face target; for a node set, one per face and pressure the condition
+    /// records, else one per exterior face lying wholly in the set.
     void WritePressureCondition(const FemModel::BoundCond& bc);
+    /// True when the condition records pressures of faces and each is a face
+    /// of a solid element of the model whose nodes all lie in the set.
+    bool HoldsRecordedFaces(const FemModel::BoundCond& bc, const FemModel::Set& set) const;
     /// Face codes of the exterior faces whose corners all lie in the set, ascending.
     List<int> ExteriorFacesIn(const FemModel::Set& set);
     /// The condition's value at a node: its table entry, else its value.

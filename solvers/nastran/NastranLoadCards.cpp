@@ -1,5 +1,7 @@
+#include "base/FaceCode.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
+#include "femodel/ElemClass.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranFields.h"
 
@@ -357,14 +359,39 @@ void NastranDeckTranslator::OnPressureCard()
         if (!ploadSets.Contains(setId))
             ploadSets.Set(setId, PressureSet());
         PressureSet& set = ploadSets.Get(setId);
+        List<int> grids;
         for (int i = 2; i < 6 && i < fields.Count(); ++i) {
             const int grid = IntField(stack, fields, i, 0);
             if (grid <= 0)
                 continue;
             set.grids.Append(grid);
             set.pressures.Append(pressure);
+            grids.Append(grid);
         }
         passThroughKey = "BULKDATA";
+        // The grids name the loaded face by its corners, all of them.
+        int elem = -1;
+        int faceIndex = -1;
+        List<int> faceNodes;
+        Trivex normal;
+        FindElementFace(elem, grids, faceIndex, faceNodes, normal);
+        const FemModel::Elem* solidElem = faceNodes.Count() > 0 ? model.elems.Find(elem) : nullptr;
+        const ElemClass* solid = nullptr;
+        const SurfElemClass* surface = nullptr;
+        if (solidElem)
+            FemModel::ElemClassOf(solidElem->type, solid, surface);
+        Dict<int, int> distinct;
+        for (int grid : grids)
+            distinct.Set(grid, 0);
+        if (solid && solid->FaceCornerCount(faceIndex) == distinct.Count()) {
+            AddFacePressure(set, elem, faceIndex, pressure);
+        } else if (!ploadFaceWarned) {
+            ploadFaceWarned = true;
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("%s, line %d: PLOAD on grids that are no face of a solid element: "
+                                                   "the grids keep its pressure, a deck written has no card of it"),
+                stack.TopName().CStr(), stack.Top().CardLineNumber());
+        }
         return;
     }
     const int elemId = IntField(stack, fields, 1, 0);
@@ -425,6 +452,7 @@ void NastranDeckTranslator::OnPressureCard()
         pload4Sets.Set(setId, PressureSet());
     PressureSet& set = pload4Sets.Get(setId);
     set.cardPressures.Append(pressure);
+    AddFacePressure(set, elem, faceIndex, pressure);
     for (int node : faceNodes) {
         if (!set.faceNodes.Contains(node)) {
             set.faceNodes.Set(node, List<double>());
@@ -432,6 +460,16 @@ void NastranDeckTranslator::OnPressureCard()
         }
         set.faceNodes.Get(node).Append(pressure);
     }
+}
+
+void NastranDeckTranslator::AddFacePressure(PressureSet& set, int elemId, int faceIndex, double pressure)
+{
+    int code = 0;
+    if (!Fem::TryFaceCode(elemId, faceIndex, code))
+        return;
+    if (!set.faces.Contains(code))
+        set.faces.Set(code, List<double>());
+    set.faces.Get(code).Append(pressure);
 }
 
 void NastranDeckTranslator::ConvertPressureSets()
@@ -476,6 +514,7 @@ void NastranDeckTranslator::ConvertPressureSets()
                 bc.fromSetValues = 1;
                 bc.setValueList = tableIndex;
             }
+            bc.memberValues = pressures.faces;
             bc.attrs.Ensure().SetInt("nas_sid", entry.key);
             AttachBcToLoadSteps(bc.id, entry.key, 1);
         }

@@ -448,11 +448,33 @@ List<int> NastranDeckWriter::ExteriorFacesIn(const FemModel::Set& set)
     return codes;
 }
 
+bool NastranDeckWriter::HoldsRecordedFaces(const FemModel::BoundCond& bc, const FemModel::Set& set) const
+{
+    if (bc.memberValues.Count() == 0)
+        return false;
+    for (const auto entry : bc.memberValues) {
+        const FemModel::Elem* elem = model.elems.Find(entry.key / 10);
+        const ElemClass* solid = nullptr;
+        const SurfElemClass* surface = nullptr;
+        const int face = entry.key % 10;
+        if (!elem || !FemModel::ElemClassOf(elem->type, solid, surface) || !solid || face < 0 ||
+            face >= solid->FaceCount())
+            return false;
+        const int* nodes = solid->FaceNodes(face);
+        for (int n = 0; n < solid->FaceNodeCount(face); ++n) {
+            if (!set.Contains(elem->nodes[nodes[n]]))
+                return false;
+        }
+    }
+    return true;
+}
+
 void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
 {
     const int setId = SetIdOf(bc);
     List<int> codes;
     const FemModel::Set* nodeSet = nullptr;
+    bool useRecorded = false;
     switch (bc.targetKind) {
     case FemModel::BoundCond::SurfSetTarget:
         if (const FemModel::Set* surfaces = model.surfSets.Find(bc.targetId))
@@ -462,8 +484,20 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
     case FemModel::BoundCond::NodeSetTarget:
         // Pressure sets hold the nodes of the loaded faces, never face codes.
         nodeSet = model.nodeSets.Find(bc.targetId);
-        if (nodeSet)
+        if (!nodeSet)
+            break;
+        // The faces read keep their own pressures: faces of other pressures
+        // meet at nodes whose table value is their mean, and the exterior
+        // faces lying in the set can be more than the faces loaded. A
+        // condition mapped onto another mesh no longer holds its faces.
+        useRecorded = HoldsRecordedFaces(bc, *nodeSet);
+        if (useRecorded) {
+            for (const auto entry : bc.memberValues)
+                codes.Append(entry.key);
+            codes.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
+        } else {
             codes = ExteriorFacesIn(*nodeSet);
+        }
         break;
     case FemModel::BoundCond::SurfaceTarget:
         Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC(
@@ -479,15 +513,27 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
         int first = 0;
         const int second = NastranDeckTranslator::Pload4CornerPair(*elem, code % 10, first);
         const int firstNode = elem->nodes[first];
-        double value = bc.value;
-        if (nodeSet && bc.fromSetValues)
-            value = ConditionValueAt(bc, firstNode);
-        out << "PLOAD4* " << String::Format("%16d%16d", setId, elem->id).CStr() << PressureText(-value).CStr()
-            << String::Format("%24s", "").CStr() << '\n';
-        out << "*       " << String::Format("%32s%16d", "", firstNode).CStr();
-        if (second >= 0)
-            out << String::Format("%16d", elem->nodes[second]).CStr();
-        out << '\n';
+        // A face recorded with the pressures of several cards gets a card
+        // for each, as it was read.
+        List<double> values;
+        const List<double>* recorded = useRecorded ? bc.memberValues.Find(code) : nullptr;
+        if (recorded && bc.fromSetValues) {
+            values = *recorded;
+        } else if (recorded) {
+            // A single-value condition gives each card its value.
+            for (int i = 0; i < recorded->Count(); ++i)
+                values.Append(bc.value);
+        } else {
+            values.Append(nodeSet && bc.fromSetValues ? ConditionValueAt(bc, firstNode) : bc.value);
+        }
+        for (double value : values) {
+            out << "PLOAD4* " << String::Format("%16d%16d", setId, elem->id).CStr() << PressureText(-value).CStr()
+                << String::Format("%24s", "").CStr() << '\n';
+            out << "*       " << String::Format("%32s%16d", "", firstNode).CStr();
+            if (second >= 0)
+                out << String::Format("%16d", elem->nodes[second]).CStr();
+            out << '\n';
+        }
     }
 }
 

@@ -344,5 +344,93 @@ TEST(NastranLoads, PressureCardsByTarget)
     EXPECT_TRUE(surface);
 }
 
+// The node values of a model's pressure conditions by set id (a PLOAD set
+// comes back as faces of one pressure, a single-value condition).
+std::map<int, std::map<int, double>> PressureTables(const FemModel& model)
+{
+    std::map<int, std::map<int, double>> out;
+    for (const FemModel::BoundCond* bc : OfType(model, {10, 11})) {
+        std::map<int, double> values;
+        List<int> members;
+        model.nodeSets.Get(bc->targetId).GetData(members, true);
+        for (int node : members)
+            values[node] = ValueAt(model, *bc, node);
+        out[bc->attrs->GetInt("nas_sid")] = values;
+    }
+    return out;
+}
+
+// Faces of other pressures meet at nodes, faces of one set can lie wholly
+// in the nodes of others, a face can have several cards: read, written and
+// read again, every face keeps its pressures.
+TEST(NastranLoads, FacePressuresSurviveTheRoundTrip)
+{
+    using Card = std::vector<std::string>;
+    const std::vector<Card> cards = {
+        {"GRID", "1", "", "0.", "0.", "0."}, {"GRID", "2", "", "1.", "0.", "0."},
+        {"GRID", "3", "", "1.", "1.", "0."}, {"GRID", "4", "", "0.", "1.", "0."},
+        {"GRID", "5", "", "0.", "0.", "1."}, {"GRID", "6", "", "1.", "0.", "1."},
+        {"GRID", "7", "", "1.", "1.", "1."}, {"GRID", "8", "", "0.", "1.", "1."},
+        {"GRID", "9", "", "2.", "0.", "0."}, {"GRID", "10", "", "3.", "0.", "0."},
+        {"GRID", "11", "", "2.", "1.", "0."}, {"GRID", "12", "", "2.", "0.", "1."},
+        {"CTETRA", "2", "1", "9", "10", "11", "12"},
+        // Set 7: a bottom, a top of corner pressures and a side between them,
+        // a second card on the bottom, two faces of the tetrahedron.
+        {"PLOAD4", "7", "1", "100.", "", "", "", "1", "3"},
+        {"PLOAD4", "7", "1", "100.", "", "200.", "", "5", "7"},
+        {"PLOAD4", "7", "1", "50.", "", "", "", "1", "6"},
+        {"PLOAD4", "7", "1", "20.", "", "", "", "3", "1"},
+        {"PLOAD4", "7", "2", "30.", "", "", "", "9", "12"},
+        {"PLOAD4", "7", "2", "30.", "", "", "", "9", "11"},
+        // Set 8: one pressure on two faces whose nodes hold all four faces.
+        {"PLOAD4", "8", "2", "40.", "", "", "", "9", "10"},
+        {"PLOAD4", "8", "2", "40.", "", "", "", "10", "9"},
+        // Set 9: a face by its grids.
+        {"PLOAD", "9", "25.", "5", "6", "7", "8"},
+    };
+    const std::map<std::pair<int, std::vector<int>>, std::vector<double>> expected = {
+        {{7, {1, 2, 3, 4}}, {-100.0, -20.0}}, {{7, {5, 6, 7, 8}}, {-150.0}},   {{7, {1, 2, 5, 6}}, {-50.0}},
+        {{7, {9, 10, 11}}, {-30.0}},          {{7, {9, 10, 12}}, {-30.0}},     {{8, {9, 11, 12}}, {-40.0}},
+        {{8, {10, 11, 12}}, {-40.0}},         {{9, {5, 6, 7, 8}}, {25.0}},
+    };
+    for (const bool free : {false, true}) {
+        SCOPED_TRACE(free ? "free field" : "small field");
+        std::string bulk = free ? "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n"
+                                : SmallLine({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}, "+H") +
+                                      SmallLine({"+H", "7", "8"});
+        for (const Card& card : cards) {
+            if (!free) {
+                bulk += SmallLine(card);
+                continue;
+            }
+            for (std::size_t i = 0; i < card.size(); ++i)
+                bulk += (i > 0 ? "," : "") + card[i];
+            bulk += "\n";
+        }
+        DeckFiles files;
+        FemModel first;
+        ASSERT_TRUE(TranslateNastranDeck(
+            first, files.Write("deck.bdf", "SOL 101\nCEND\nLOAD = 7\nBEGIN BULK\n" + bulk + "ENDDATA\n"), 0, 0));
+        EXPECT_EQ(FacePressures(first), expected);
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, first, NastranOutOptions(), 2));
+        FemModel second;
+        ASSERT_TRUE(TranslateNastranDeck(second, files.Write("written.bdf", out.str()), 0, 0));
+        EXPECT_EQ(FacePressures(second), expected) << out.str();
+        EXPECT_EQ(PressureTables(second), PressureTables(first)) << out.str();
+    }
+
+    // Three grids of a four-cornered face name no face: the deck written
+    // cannot load it, and the reader says so.
+    DeckFiles files;
+    WarningCapture warnings;
+    FemModel model;
+    ASSERT_TRUE(TranslateNastranDeck(
+        model, files.Write("deck.bdf", "BEGIN BULK\n" + kUnitCubeGrids + "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n"
+                                                                          "PLOAD,9,25.,1,2,3\nENDDATA\n"),
+        0, 0));
+    EXPECT_TRUE(Warned(warnings, "deck.bdf, line 12: PLOAD on grids that are no face of a solid element"));
+}
+
 } // namespace
 } // namespace ZTools

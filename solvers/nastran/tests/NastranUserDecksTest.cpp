@@ -445,8 +445,8 @@ std::vector<NodeCondition> NodeConditions(const FemModel& model)
         } else {
             continue;
         }
-        // A pressure is a load of faces: its values at the nodes are the
-        // faces' on writing.
+        // A pressure is a load of faces, compared face by face: a PLOAD set
+        // comes back as faces of PLOAD4 cards.
         if (bc.type == 10 || bc.type == 11)
             continue;
         if (values.empty())
@@ -576,6 +576,7 @@ TEST(NastranUserDecks, RoundTripOfTheTestDecks)
         }
         EXPECT_EQ(NativeFields(original), NativeFields(second)) << out.str();
         EXPECT_EQ(NodeConditions(original), NodeConditions(second)) << out.str();
+        EXPECT_EQ(FacePressures(original), FacePressures(second)) << out.str();
         EXPECT_EQ(Pairs(original), Pairs(second)) << out.str();
         for (int step = 1; !fromCorpus && step < original.loadSteps.Count() && step < second.loadSteps.Count();
              ++step) {
