@@ -213,6 +213,12 @@ std::vector<DeckCase> Cases()
                      kTetGrids + SmallLine({"SPC1", "1", "123", "1", "2", "3", "4", "5", "6"}, "+SP1A") +
                          SmallLine({"+SP1B", "7"}) + "CTETRA,1,1,1,2,3,4\n",
                      {}, {}, "a continuation line that continues no card", 6});
+    // A padded first line keeps its blank fields: the continuation's grids
+    // are the seventh and eighth, the third to sixth are missing.
+    cases.push_back({"small-field CTETRA whose grids go on after blank fields",
+                     kTetGrids + SmallLine({"CTETRA", "1", "1", "1", "2"}, "+C1") + "$ one\n" +
+                         SmallLine({"+C1", "3", "4"}),
+                     {}, {}, "2 grids where CTETRA needs 4", 5});
     cases.push_back({"superelement bulk data",
                      "SOL 101\nCEND\nBEGIN BULK\n" + kTetGrids + "BEGIN SUPER=2\nGRID,11,,0.,0.,0.\nENDDATA\n", {}, {},
                      "superelement bulk data (BEGIN SUPER) is not read", 8});
