@@ -122,7 +122,7 @@ public:
     /// records, else one per exterior face lying wholly in the set.
     void WritePressureCondition(const FemModel::BoundCond& bc);
     /// True when the condition records pressures of faces and each is a face
-    /// of a solid element of the model whose nodes all lie in the set.
+    /// of a solid element of the model whose corners all lie in the set.
     bool HoldsRecordedFaces(const FemModel::BoundCond& bc, const FemModel::Set& set) const;
     /// Face codes of the exterior faces whose corners all lie in the set, ascending.
     List<int> ExteriorFacesIn(const FemModel::Set& set);

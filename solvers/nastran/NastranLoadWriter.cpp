@@ -460,9 +460,10 @@ bool NastranDeckWriter::HoldsRecordedFaces(const FemModel::BoundCond& bc, const 
         if (!elem || !FemModel::ElemClassOf(elem->type, solid, surface) || !solid || face < 0 ||
             face >= solid->FaceCount())
             return false;
-        const int* nodes = solid->FaceNodes(face);
-        for (int n = 0; n < solid->FaceNodeCount(face); ++n) {
-            if (!set.Contains(elem->nodes[nodes[n]]))
+        // Corners only: a PLOAD names its face by them, without its mid-side nodes.
+        const int* corners = solid->FaceCorners(face);
+        for (int c = 0; c < solid->FaceCornerCount(face); ++c) {
+            if (!set.Contains(elem->nodes[corners[c]]))
                 return false;
         }
     }

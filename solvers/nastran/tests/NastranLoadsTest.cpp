@@ -374,6 +374,11 @@ TEST(NastranLoads, FacePressuresSurviveTheRoundTrip)
         {"GRID", "9", "", "2.", "0.", "0."}, {"GRID", "10", "", "3.", "0.", "0."},
         {"GRID", "11", "", "2.", "1.", "0."}, {"GRID", "12", "", "2.", "0.", "1."},
         {"CTETRA", "2", "1", "9", "10", "11", "12"},
+        {"GRID", "13", "", "5.", "0.", "0."},   {"GRID", "14", "", "6.", "0.", "0."},
+        {"GRID", "15", "", "5.", "1.", "0."},   {"GRID", "16", "", "5.", "0.", "1."},
+        {"GRID", "17", "", "5.5", "0.", "0."},  {"GRID", "18", "", "5.5", ".5", "0."},
+        {"GRID", "19", "", "5.", ".5", "0."},   {"GRID", "20", "", "5.", "0.", ".5"},
+        {"GRID", "21", "", "5.5", "0.", ".5"},  {"GRID", "22", "", "5.", ".5", ".5"},
         // Set 7: a bottom, a top of corner pressures and a side between them,
         // a second card on the bottom, two faces of the tetrahedron.
         {"PLOAD4", "7", "1", "100.", "", "", "", "1", "3"},
@@ -387,17 +392,23 @@ TEST(NastranLoads, FacePressuresSurviveTheRoundTrip)
         {"PLOAD4", "8", "2", "40.", "", "", "", "10", "9"},
         // Set 9: a face by its grids.
         {"PLOAD", "9", "25.", "5", "6", "7", "8"},
+        // Set 10: two faces of a quadratic tetrahedron by their corners.
+        {"PLOAD", "10", "10.", "13", "14", "15"},
+        {"PLOAD", "10", "20.", "13", "14", "16"},
     };
     const std::map<std::pair<int, std::vector<int>>, std::vector<double>> expected = {
         {{7, {1, 2, 3, 4}}, {-100.0, -20.0}}, {{7, {5, 6, 7, 8}}, {-150.0}},   {{7, {1, 2, 5, 6}}, {-50.0}},
         {{7, {9, 10, 11}}, {-30.0}},          {{7, {9, 10, 12}}, {-30.0}},     {{8, {9, 11, 12}}, {-40.0}},
-        {{8, {10, 11, 12}}, {-40.0}},         {{9, {5, 6, 7, 8}}, {25.0}},
+        {{8, {10, 11, 12}}, {-40.0}},         {{9, {5, 6, 7, 8}}, {25.0}},     {{10, {13, 14, 15}}, {10.0}},
+        {{10, {13, 14, 16}}, {20.0}},
     };
     for (const bool free : {false, true}) {
         SCOPED_TRACE(free ? "free field" : "small field");
-        std::string bulk = free ? "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n"
+        std::string bulk = free ? "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nCTETRA,3,1,13,14,15,16,17,18\n,19,20,21,22\n"
                                 : SmallLine({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}, "+H") +
-                                      SmallLine({"+H", "7", "8"});
+                                      SmallLine({"+H", "7", "8"}) +
+                                      SmallLine({"CTETRA", "3", "1", "13", "14", "15", "16", "17", "18"}, "+T") +
+                                      SmallLine({"+T", "19", "20", "21", "22"});
         for (const Card& card : cards) {
             if (!free) {
                 bulk += SmallLine(card);
@@ -417,7 +428,13 @@ TEST(NastranLoads, FacePressuresSurviveTheRoundTrip)
         FemModel second;
         ASSERT_TRUE(TranslateNastranDeck(second, files.Write("written.bdf", out.str()), 0, 0));
         EXPECT_EQ(FacePressures(second), expected) << out.str();
-        EXPECT_EQ(PressureTables(second), PressureTables(first)) << out.str();
+        // The nodes of PLOAD4 faces hold the mean of the faces' pressures,
+        // those of PLOAD grids the last card's.
+        auto before = PressureTables(first);
+        auto after = PressureTables(second);
+        before.erase(10);
+        after.erase(10);
+        EXPECT_EQ(after, before) << out.str();
     }
 
     // Three grids of a four-cornered face name no face: the deck written
