@@ -8,7 +8,10 @@
 #include "base/TextCatalog.h"
 #include "command/BatchRegistration.h"
 #include "command/ZclCommandTable.h"
+#include "command/RunControlCommands.h"
+#include "command/ZclParser.h"
 #include "command/ZclPlayback.h"
+#include "core/RunLock.h"
 #include "core/Z3DCore.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/rates/GrowthCatalogue.h"
@@ -108,11 +111,26 @@ bool ScanOptions(int argc, char** argv, CommandLine& line)
     return true;
 }
 
-/// The installation directory when ZORVA3D_PATH is not set: the program
-/// path's directory, or, for a program started through PATH (a bare name),
-/// the running executable's, so that the installation's files are never
-/// looked for in the working directory. A relative directory is made
-/// absolute now: the script may change the working directory later.
+/// The directory of the run-time files of a program in `directory`: for an
+/// installed program (`cmake --install`: P/bin/zorva3d beside
+/// P/share/zorva3d) the share directory, else (the build tree) the
+/// program's own directory.
+String RunTimeFilesDirectory(const String& directory)
+{
+    const std::filesystem::path program(directory.CStr());
+    if (program.filename() != "bin")
+        return directory;
+    const std::filesystem::path installed = program.parent_path() / "share" / "zorva3d";
+    std::error_code error;
+    return std::filesystem::is_directory(installed, error) ? String(installed.string().c_str()) : directory;
+}
+
+/// The installation directory when ZORVA3D_PATH is not set: the run-time
+/// files' directory of the program path's directory, or, for a program
+/// started through PATH (a bare name), of the running executable's, so that
+/// the installation's files are never looked for in the working directory.
+/// A relative directory is made absolute now: the script may change the
+/// working directory later.
 void SetInstallationDirectory(const char* programPath)
 {
     String directory = programPath != nullptr ? String(programPath).PathDirectory() : String();
@@ -127,6 +145,8 @@ void SetInstallationDirectory(const char* programPath)
         if (!error)
             directory = String(executable.parent_path().string().c_str());
     }
+    if (!directory.IsEmpty())
+        directory = RunTimeFilesDirectory(directory);
     if (directory.IsEmpty() || setenv("ZORVA3D_PATH", directory.CStr(), 1) != 0)
         Logger::Instance().Warning("%s", Translated("Failed to get/set ZORVA3D_PATH env"));
 }
@@ -153,9 +173,63 @@ struct CurrentEngineRelease {
     ~CurrentEngineRelease() { ZclPlayback::Current().reset(); }
 };
 
+/// The status file the script names before its first other statement, set
+/// in the core; nothing when it names none there or cannot be read.
+void SetStatusFileOfScript(ZCore::Z3DCore& core, const String& script)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(script.CStr(), error))
+        return;
+    std::ifstream in(script.CStr());
+    if (!in)
+        return;
+    ZclParser parser(in);
+    PCmdSetStatusFile command(&core, nullptr);
+    try {
+        for (;;) {
+            const ZclStatementKind kind = parser.ParseStatement();
+            if (kind == ZclCommentStatement)
+                continue;
+            if (kind != ZclCommandCall || parser.commandName != "SetStatusFile")
+                return;
+            ZTools::List<ZclValueType> types = parser.valueTypes;
+            ZTools::List<String> texts = parser.values;
+            ZclPlayback::BindParams(parser.commandName, parser.parameterNames, types, texts, command);
+            ZclPlayback::ApplyDefaults(parser.parameterNames, texts, command);
+            command.Execute();
+        }
+    } catch (const std::exception&) {
+        // A statement the run would refuse: the status file stays as named so far.
+    }
+}
+
+/// Takes the lock of the working directory's run files for the whole run;
+/// false, after saying why on standard error and in the status file the
+/// script names, when another run holds it.
+bool LockRunFiles(ZCore::Z3DCore& core, const String& script)
+{
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    const String directory = error ? String(".") : String(current.string().c_str());
+    int holder = 0;
+    if (ZCore::ProcessRunLock().Take(directory, holder))
+        return true;
+    const String refusal = ZCore::RunLockRefusal(directory, holder);
+    Logger::Instance().Error("%s", refusal.CStr());
+    SetStatusFileOfScript(core, script);
+    ZTools::List<String> lines;
+    lines.Append(refusal);
+    core.WriteStatusFile(ZCore::Z3DCore::StatusWord(2), lines);
+    return false;
+}
+
 int RunBatch(ZCore::Z3DCore& core, const String& script, int argc, char** argv, bool& scriptStarted)
 {
     Logger& logger = Logger::Instance();
+    // Before anything of the run is written: the run files of a directory
+    // are shared by every run there.
+    if (!LockRunFiles(core, script))
+        return 1;
     ZclCommandTable table;
     std::ofstream log(kPlaybackLog, std::ios::out | std::ios::trunc);
     if (!log) {
@@ -252,8 +326,7 @@ int RunGuarded(const std::function<int()>& body, const bool& scriptStarted)
     try {
         return body();
     } catch (const ZTools::ExceptBase& error) {
-        const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
-        text = table.Contains(error.code) ? table.Format(error.code, error.detail) : String(error.what());
+        text = ZCore::ErrorMessageTable::Instance().Describe(error);
     } catch (const std::exception& error) {
         text = String(error.what());
     } catch (...) {

@@ -27,8 +27,6 @@ const StopWord kStopWords[] = {
     {0x100, "MAX_TIME"}, {0x200, "MAX_DEPTH"}, {0x400, "HCF_THRESH"},
 };
 
-const char* const kTemporaryStatus = "ZORVA3D_TEMP_STATUS";
-
 } // namespace
 
 const char* Z3DCore::StatusWord(int exitCode)
@@ -63,23 +61,12 @@ void Z3DCore::WriteStatusFile(const ZTools::String& statusWord, const ZTools::Li
     std::string text = std::string(statusWord.CStr()) + "\n";
     for (const ZTools::String& line : messageLines)
         text += std::string(line.CStr()) + "\n";
-    // The temporary file sits beside the status file, so that the move is
-    // one rename and a reader never sees half a file.
-    const ZTools::String directory = statusFileName.PathDirectory();
-    const ZTools::String temporary =
-        directory.IsEmpty() ? ZTools::String(kTemporaryStatus) : directory + "/" + kTemporaryStatus;
-    ZTools::Logger& log = ZTools::Logger::Instance();
-    if (!ZTools::Platform::WriteFileSynced(temporary.CStr(), text.data(), text.size())) {
-        log.Error(ZTools::TextCatalog::Instance().TranslateC("Cannot write status file %s"), statusFileName.CStr());
-        return;
-    }
-    try {
-        MoveFileReplacing(temporary, statusFileName);
-    } catch (const BadFilename&) {
-        std::error_code ignored;
-        fs::remove(temporary.CStr(), ignored);
-        log.Error(ZTools::TextCatalog::Instance().TranslateC("Cannot write status file %s"), statusFileName.CStr());
-    }
+    // Written whole beside the status file under a name of this process's own
+    // and renamed over it: a reader never sees half a file, and the runs
+    // whose status files share a directory never share a temporary file.
+    if (!ZTools::Platform::SaveFileWhole(statusFileName, text.data(), text.size()))
+        ZTools::Logger::Instance().Error(ZTools::TextCatalog::Instance().TranslateC("Cannot write status file %s"),
+                                         statusFileName.CStr());
 }
 
 void Z3DCore::MoveFileReplacing(const ZTools::String& source, const ZTools::String& target)

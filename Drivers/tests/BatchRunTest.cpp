@@ -2,6 +2,7 @@
 
 #include "Drivers/BuildInfo.h"
 #include "base/Timers.h"
+#include "core/RunLock.h"
 #include "core/tests/CoreTestFixtures.h"
 #include "records/AbaqusOutOptions.h"
 #include "solvers/abaqus/AbaqusDeckWriter.h"
@@ -10,6 +11,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cctype>
 #include <cmath>
@@ -236,6 +241,124 @@ TEST(BatchRunDeathTest, AUserMeshCrackReadFromAnStlSurfaceInserts)
     for (char& c : deck)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_THAT(deck, HasSubstr("nset=front_nodes_0"));
+}
+
+/// A batch run in a process of its own whose script is a named pipe: once
+/// the test has opened the pipe the run is past its start (it opens its
+/// script after its lock and its playback log), and it plays what the test
+/// then writes into the pipe. Lets a test start a second run while the first
+/// runs, without waiting on the clock.
+class RunningBatch {
+public:
+    RunningBatch(ProgramSandbox& box, const std::string& script) : pipePath(box.work + "/" + script)
+    {
+        if (mkfifo(pipePath.c_str(), 0600) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            box.errors = box.dir / "first-stderr.txt";
+            box.Run({"-batch", script});
+        }
+        // Bounded, so that a run that never opens its script fails the test
+        // instead of hanging it.
+        struct sigaction wake {};
+        wake.sa_handler = [](int) {};
+        struct sigaction saved {};
+        sigaction(SIGALRM, &wake, &saved);
+        alarm(120);
+        pipe = open(pipePath.c_str(), O_WRONLY);
+        alarm(0);
+        sigaction(SIGALRM, &saved, nullptr);
+    }
+    RunningBatch(const RunningBatch&) = delete;
+    RunningBatch& operator=(const RunningBatch&) = delete;
+    ~RunningBatch() { Kill(); }
+
+    /// Whether the run opened its script.
+    bool Started() const { return pipe >= 0; }
+    /// Plays the text as the rest of the script; the run's exit code.
+    int Finish(const std::string& text)
+    {
+        if (pipe < 0 || write(pipe, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            return -1;
+        close(pipe);
+        pipe = -1;
+        int status = 0;
+        const bool ended = waitpid(pid, &status, 0) == pid;
+        pid = -1;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    /// Ends the run as a kill does, with no chance to clean up.
+    void Kill()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        pid = -1;
+        if (pipe >= 0)
+            close(pipe);
+        pipe = -1;
+    }
+
+    pid_t pid = -1;
+
+private:
+    std::string pipePath;
+    int pipe = -1;
+};
+
+// Runs started together in one directory would write the same playback log,
+// extraction script and mesher journal. The second is refused at once,
+// before it writes anything of its own there, naming the running one and
+// saying what to do, in its status file too; the first is not disturbed.
+TEST(BatchRunDeathTest, ASecondRunInTheDirectoryOfARunningOneIsRefusedBeforeItWrites)
+{
+    ProgramSandbox box;
+    WriteTextFile(box.work + "/second.txt", "SetStatusFile(file_name='second.status')\nGetBuildInfo()\n");
+    RunningBatch first(box, "first.fifo");
+    ASSERT_TRUE(first.Started());
+    const std::vector<std::string> before = ProgramSandbox::Names(box.work);
+    const std::string playback = ReadTextFile(box.work + "/playback.log");
+
+    EXPECT_EXIT(box.Run({"-batch", "second.txt"}), testing::ExitedWithCode(1), "");
+    const std::string reason = "Another run (process " + std::to_string(first.pid) +
+                               ") is using the run files of the directory " +
+                               std::filesystem::canonical(box.work).string() +
+                               " (playback.log, writeDtpFile.py, debug.tst); run each case in a directory of its own";
+    EXPECT_THAT(box.Errors(), HasSubstr(reason));
+    EXPECT_EQ(ReadTextFile(box.work + "/second.status"), "ERROR_FILE_NAME\n" + reason + "\n");
+    std::vector<std::string> after = ProgramSandbox::Names(box.work);
+    after.erase(std::remove(after.begin(), after.end(), "second.status"), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(ReadTextFile(box.work + "/playback.log"), playback);
+
+    EXPECT_EQ(first.Finish("SetStatusFile(file_name='first.status')\nGetBuildInfo()\n"), 0);
+    EXPECT_EQ(ReadTextFile(box.work + "/first.status"), "SUCCESS\n");
+    const std::string log = ReadTextFile(box.work + "/playback.log");
+    EXPECT_THAT(log, HasSubstr("executing a SetStatusFile command"));
+    EXPECT_THAT(log, testing::Not(HasSubstr("second.status")));
+    EXPECT_FALSE(std::filesystem::exists(box.work + "/" + ZCore::RunLock::FileName));
+}
+
+// A run killed in the middle leaves its lock file; the system has freed its
+// lock, and the next run takes it over.
+TEST(BatchRunDeathTest, TheLockOfAKilledRunDoesNotBlockTheNext)
+{
+    ProgramSandbox box;
+    const std::string lockFile = box.work + "/" + ZCore::RunLock::FileName;
+    {
+        RunningBatch killed(box, "first.fifo");
+        ASSERT_TRUE(killed.Started());
+        const int killedPid = killed.pid;
+        killed.Kill();
+        ASSERT_TRUE(std::filesystem::exists(lockFile));
+        EXPECT_EQ(ReadTextFile(lockFile), std::to_string(killedPid) + "\n");
+    }
+    WriteTextFile(box.work + "/s.txt", "SetStatusFile(file_name='next.status')\nGetBuildInfo()\n");
+    EXPECT_EXIT(box.Run({"-batch", "s.txt"}), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadTextFile(box.work + "/next.status"), "SUCCESS\n");
+    EXPECT_FALSE(std::filesystem::exists(lockFile));
 }
 
 } // namespace

@@ -336,6 +336,9 @@ def fresh_start_and_ctrl_q(program, root):
     if window is None:
         return
     check(geometry(window) == (900, 675), "fresh HOME: the window is 900x675, got %s" % (geometry(window),))
+    # A fresh HOME's start directory is "." (prog_defs/def_dir): the working directory.
+    check(os.path.isfile(os.path.join(work, "z3d_warn_err.txt")),
+          "fresh HOME: the warning and error log is made in the working directory")
     press_ctrl_q(window)
     code = run.wait()
     check(code == 0, "Ctl-Q ends the program with exit code 0, got %s" % code)

@@ -1,5 +1,6 @@
 #include "core/tests/CoreTestFixtures.h"
 
+#include "base/tests/FileSizeLimit.h"
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
 #include "femodel/FemResults.h"
@@ -11,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -47,6 +52,27 @@ protected:
         }
     }
     std::string Calls() const { return fs::exists(dir / "calls.log") ? ReadTextFile(dir / "calls.log") : ""; }
+    /// Sets the run to merge the block into a global model: a brick standing
+    /// on the block's top face z = 10, tied to it.
+    void MergeWithGlobalBrick()
+    {
+        const std::string global = dir / "run/global.inp";
+        WriteTextFile(global,
+                      "*NODE\n1001, -5., -5., 10.\n1002, 5., -5., 10.\n1003, 5., 5., 10.\n1004, -5., 5., 10.\n"
+                      "1005, -5., -5., 15.\n1006, 5., -5., 15.\n1007, 5., 5., 15.\n1008, -5., 5., 15.\n"
+                      "*ELEMENT, TYPE=C3D8, ELSET=CAP\n1001, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008\n"
+                      "*NSET, NSET=GLOBAL_FACE\n1001, 1002, 1003, 1004\n");
+        ZTools::FemModel::Set& top = core.femModel->AddNodeSet(core.femModel->lastNodeSetId + 1, "TOP");
+        for (const auto entry : core.femModel->nodes)
+            if (entry.value.position.z > 9.999)
+                top.AddMember(entry.key);
+        options.global_model = global.c_str();
+        options.connection_type = 1;
+        options.global_surf_labels = {"GLOBAL_FACE"};
+        options.global_surf_selected = {true};
+        options.merge_surf_labels = {"TOP"};
+        options.merge_surf_selected = {true};
+    }
 
     TempDirectory dir;
     WrapperTest::AbaqusStandIn standIn;
@@ -191,23 +217,7 @@ TEST_F(AbaqusAnalysisRun, UserScriptGetsTheDeckAsOneArgument)
 
 TEST_F(AbaqusAnalysisRun, MergedRunTiesTheBlockToTheGlobalDeckAndReadsItBack)
 {
-    // A brick of the global model standing on the block's top face z = 10.
-    const std::string global = dir / "run/global.inp";
-    WriteTextFile(global, "*NODE\n1001, -5., -5., 10.\n1002, 5., -5., 10.\n1003, 5., 5., 10.\n1004, -5., 5., 10.\n"
-                          "1005, -5., -5., 15.\n1006, 5., -5., 15.\n1007, 5., 5., 15.\n1008, -5., 5., 15.\n"
-                          "*ELEMENT, TYPE=C3D8, ELSET=CAP\n1001, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008\n"
-                          "*NSET, NSET=GLOBAL_FACE\n1001, 1002, 1003, 1004\n");
-    ZTools::FemModel::Set& top = core.femModel->AddNodeSet(core.femModel->lastNodeSetId + 1, "TOP");
-    for (const auto entry : core.femModel->nodes)
-        if (entry.value.position.z > 9.999)
-            top.AddMember(entry.key);
-    options.global_model = global.c_str();
-    options.connection_type = 1;
-    options.global_surf_labels = {"GLOBAL_FACE"};
-    options.global_surf_selected = {true};
-    options.merge_surf_labels = {"TOP"};
-    options.merge_surf_selected = {true};
-
+    MergeWithGlobalBrick();
     const std::string base = dir / "run/model";
     core.RunAnalysis(4, (base + ".inp").c_str(), options);
 
@@ -224,6 +234,60 @@ TEST_F(AbaqusAnalysisRun, MergedRunTiesTheBlockToTheGlobalDeckAndReadsItBack)
     ASSERT_TRUE(core.submodelNodeMap);
     EXPECT_EQ(core.submodelNodeMap->Count(), core.femModel->nodes.Count());
     EXPECT_STREQ(core.analysisMeta->resultFile.CStr(), (base + "_full.dtp").c_str());
+}
+
+using AbaqusMergedDeckDeathTest = AbaqusAnalysisRun;
+
+// The merged deck the solver reads goes into a temporary file beside it and
+// takes its place only once whole: a write that fails half-way (a full disk)
+// or a kill in the middle of it leaves the merged deck of the run before
+// whole, never a truncated one; the next run writes it anew.
+TEST_F(AbaqusMergedDeckDeathTest, AWriteCutShortLeavesTheOldMergedDeckWhole)
+{
+    MergeWithGlobalBrick();
+    options.only_write_files = true;
+    const std::string base = dir / "run/model";
+    const String deck = (base + ".inp").c_str();
+    core.RunAnalysis(4, deck, options);
+    const std::string merged = ReadTextFile(base + "_full.inp");
+    // Below the merged deck's size, above the local deck's, which the run
+    // writes first.
+    const auto local = fs::file_size(base + ".inp");
+    ASSERT_GT(merged.size(), local + 200);
+    const rlim_t limit = static_cast<rlim_t>(local + (merged.size() - local) / 2);
+    const std::string old = "*HEADING\nthe merged deck of the run before\n";
+
+    WriteTextFile(base + "_full.inp", old);
+    {
+        SCOPED_TRACE("a write that fails");
+        const ZTools::FileSizeLimit full(limit);
+        EXPECT_THROW(core.RunAnalysis(4, deck, options), ZCore::BadFilename);
+    }
+    EXPECT_EQ(ReadTextFile(base + "_full.inp"), old);
+
+    {
+        SCOPED_TRACE("a kill in the middle of the write");
+        // The system's own kill of a process writing past its file size limit.
+        const auto killedMidWrite = [&] {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            rlimit current{};
+            getrlimit(RLIMIT_FSIZE, &current);
+            const rlimit small{limit, current.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &small);
+            signal(SIGXFSZ, SIG_DFL);
+            core.RunAnalysis(4, deck, options);
+            std::exit(0);
+        };
+        EXPECT_EXIT(killedMidWrite(), testing::KilledBySignal(SIGXFSZ), "");
+    }
+    EXPECT_EQ(ReadTextFile(base + "_full.inp"), old);
+
+    // The killed run's temporary file is gone with the next save of the deck.
+    core.RunAnalysis(4, deck, options);
+    EXPECT_EQ(ReadTextFile(base + "_full.inp"), merged);
+    for (const auto& entry : fs::directory_iterator(dir / "run"))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 TEST_F(AbaqusAnalysisRun, DeckCarriesTractionStepConstraintsTemperaturesAndCrackTipNodes)

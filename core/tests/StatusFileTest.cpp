@@ -64,6 +64,21 @@ TEST(StatusFile, ErrorExitsWriteTheirWordAndLines)
     }
 }
 
+// Runs whose status files share a directory each write their own temporary
+// file: one left there by another run (here under the fixed name the
+// status files once shared) is not in the way.
+TEST(StatusFile, RunsSharingADirectoryShareNoTemporaryFile)
+{
+    TempDirectory dir;
+    fs::create_directory(dir / "ZORVA3D_TEMP_STATUS");
+    ZTools::WarningCapture errors;
+    Z3DCore core;
+    core.statusFileName = (dir / "status.txt").c_str();
+    core.Exit();
+    EXPECT_EQ(ReadTextFile(dir / "status.txt"), "SUCCESS\n");
+    EXPECT_TRUE(errors.Messages().empty());
+}
+
 TEST(StatusFile, AStatusFileThatCannotBeWrittenIsLoggedNotThrown)
 {
     TempDirectory dir;

@@ -45,6 +45,14 @@ String CurrentDirectory()
     return error ? String(".") : String(current.string().c_str());
 }
 
+/// Whether two names stand for one directory: the same text, or the same
+/// directory reached another way (a relative name, a link).
+bool SameDirectory(const String& a, const String& b)
+{
+    std::error_code error;
+    return a == b || std::filesystem::equivalent(a.CStr(), b.CStr(), error);
+}
+
 /// "~" and "~/..." name the home directory.
 String ExpandHome(const String& path)
 {
@@ -185,13 +193,16 @@ String DesktopStartDirectory()
     return CurrentDirectory();
 }
 
-void SetUpWarnErrLog(const String& directory)
+void SetUpWarnErrLog(const String& start)
 {
     Logger& logger = Logger::Instance();
     const bool wanted = SettingsRegistry::Instance().ReadBool("prog_defs", "log_warn_err_messages", true);
     const char* installation = std::getenv("ZORVA3D_PATH");
+    // "." is the working directory, where a desktop start in a fresh HOME
+    // begins: its user needs a log file to send as much as any other.
+    const String directory = start == "." ? CurrentDirectory() : start;
     logger.RemoveAllHandlers();
-    if (directory.IsEmpty() || (installation && directory == installation) || directory == "." ||
+    if (directory.IsEmpty() || (installation && SameDirectory(directory, String(installation))) ||
         directory == "\\" || directory == "/") {
         logger.AddStdErrHandler(ZTools::LogWarning);
         return;

@@ -24,9 +24,9 @@ void StartGui(int argc, char** argv, ZCore::Z3DCore* core, FX::FXApp* app,
               std::unique_ptr<Zorva3DObject>& application, const char* version);
 
 /// Sends the logger's warnings and errors to "z3d_warn_err.txt" in the
-/// directory (made empty now), or to standard error when the directory is
-/// empty, ".", "/" or the installation directory, when the settings turn the
-/// log off, or when the file cannot be made.
+/// directory (made empty now; "." is the working directory), or to standard
+/// error when the directory is empty, "/" or the installation directory, when
+/// the settings turn the log off, or when the file cannot be made.
 void SetUpWarnErrLog(const ZTools::String& directory);
 
 /// Whether the X display of DISPLAY accepts a connection now.

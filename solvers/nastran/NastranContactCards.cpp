@@ -265,7 +265,7 @@ void EnsureBsurfsSurface(FemModel& model, const String& name)
     int highest = 0;
     for (const auto entry : model.surfSets)
         highest = entry.key > highest ? entry.key : highest;
-    FemModel::Set& surfSet = model.AddSurfSet(highest + 1, name);
+    FemModel::Set& surfSet = model.AddSurfSet(NextFreeId(highest, "surface set"), name);
     for (int node : nodes)
         surfSet.AddMember(node);
     model.AddSurface(name, 2).AddSetId(surfSet.id);

@@ -189,8 +189,8 @@ void NastranDeckWriter::WriteBsurfs(int id, const FemModel::Set* surfSet)
 
 void NastranDeckWriter::ChooseBsurfsIds(int mainSetId, int mateSetId, int& mainId, int& mateId)
 {
-    mainId = mainSetId != 0 && mainSetId > lastBsurfsId ? mainSetId : lastBsurfsId + 1;
-    mateId = mateSetId != 0 && mateSetId > mainId ? mateSetId : mainId + 1;
+    mainId = mainSetId != 0 && mainSetId > lastBsurfsId ? mainSetId : NextFreeId(lastBsurfsId, "contact surface");
+    mateId = mateSetId != 0 && mateSetId > mainId ? mateSetId : NextFreeId(mainId, "contact surface");
     lastBsurfsId = mateId;
 }
 
@@ -211,9 +211,10 @@ FemModel::Set* NastranDeckWriter::ConnectionSurfSet(const String& name)
     if (nodes.Count() == 0)
         return nullptr;
     // Sets the model made meanwhile (the crack faces) keep their ids.
-    while (model.surfSets.Contains(lastSurfSetId + 1))
+    while (model.surfSets.Contains(NextFreeId(lastSurfSetId, "surface set")))
         ++lastSurfSetId;
-    FemModel::Set& surfSet = model.AddSurfSet(++lastSurfSetId, name);
+    lastSurfSetId = NextFreeId(lastSurfSetId, "surface set");
+    FemModel::Set& surfSet = model.AddSurfSet(lastSurfSetId, name);
     for (int node : nodes)
         surfSet.AddMember(node);
     return &surfSet;

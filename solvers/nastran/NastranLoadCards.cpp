@@ -119,7 +119,7 @@ int NastranDeckTranslator::NextNodeSetNumber() const
     int highest = 0;
     for (const auto entry : model.nodeSets)
         highest = entry.key > highest ? entry.key : highest;
-    return highest + 1;
+    return NextFreeId(highest, "node set");
 }
 
 String NastranDeckTranslator::LoadSetName(const char* kind) const

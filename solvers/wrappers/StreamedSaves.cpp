@@ -1,10 +1,14 @@
 #include "solvers/wrappers/StreamedSaves.h"
 
 #include "base/FileOutput.h"
+#include "base/Logger.h"
 #include "base/Platform.h"
+#include "base/TextCatalog.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -60,23 +64,33 @@ void StreamedSaves::Commit()
     for (const std::unique_ptr<File>& file : files)
         if (!file->out.Close(!file->temporary.IsEmpty()))
             throw BadFilename(file->name);
-    // With more than one file, each old file is kept under a second name
-    // until every new one is in place, so that a replacement failing half-way
-    // (a target that is a folder, say) puts back the ones replaced before it
-    // and the files of one save never mix old and new. The kept names are
-    // temporaries: they go when the save ends.
-    std::vector<Placed> placed;
+    // With more than one file, every old file is kept under a second name
+    // before the first new one goes in place, and stays so until every new
+    // one is in place: a replacement failing half-way (a target that is a
+    // folder, say) puts back the ones replaced before it, and the files of
+    // one save never mix old and new. The kept names are temporaries: they
+    // go when the save ends.
+    std::vector<Placed> placing;
     for (const std::unique_ptr<File>& file : files) {
         if (file->temporary.IsEmpty())
             continue;
         Placed entry{file.get(), String(), false};
-        if (files.size() > 1)
+        if (files.size() > 1) {
             entry.kept = KeepOld(file->target, entry.hadOld);
-        if (!ZTools::Platform::ReplaceByTemporary(file->temporary, file->target)) {
-            PutBack(placed);
-            throw BadFilename(file->name);
+            // Nothing is replaced yet: refused now, every old file stays.
+            if (entry.hadOld && entry.kept.IsEmpty())
+                throw BadFilename(file->name);
         }
-        temporaries.Release(file->temporary);
+        placing.push_back(entry);
+    }
+    std::vector<Placed> placed;
+    for (const Placed& entry : placing) {
+        if (!ZTools::Platform::ReplaceByTemporary(entry.file->temporary, entry.file->target)) {
+            const int reason = errno;
+            PutBack(placed, *entry.file, reason);
+            throw BadFilename(entry.file->name);
+        }
+        temporaries.Release(entry.file->temporary);
         placed.push_back(entry);
     }
 }
@@ -97,16 +111,44 @@ String StreamedSaves::KeepOld(const String& target, bool& hadOld)
     return kept;
 }
 
-void StreamedSaves::PutBack(const std::vector<Placed>& placed)
+void StreamedSaves::PutBack(const std::vector<Placed>& placed, const File& failed, int reason)
 {
+    ZTools::Logger& log = ZTools::Logger::Instance();
+    ZTools::TextCatalog& catalog = ZTools::TextCatalog::Instance();
+    // The user learns which file is which: the one that failed, the ones
+    // back as they were, and any that could not be put back.
+    String asBefore;
+    for (const std::unique_ptr<File>& file : files)
+        if (file.get() != &failed)
+            asBefore += (asBefore.IsEmpty() ? "" : ", ") + file->name;
     std::error_code error;
     for (const Placed& entry : placed) {
+        const String& name = entry.file->name;
         if (!entry.hadOld) {
             std::filesystem::remove(entry.file->target.CStr(), error);
-        } else if (!entry.kept.IsEmpty() && ZTools::Platform::ReplaceFile(entry.kept.CStr(), entry.file->target.CStr())) {
-            temporaries.Release(entry.kept);
+            if (error)
+                log.Error(catalog.TranslateC("%s is new and could not be removed again"), name.CStr());
+            continue;
         }
+        if (!entry.kept.IsEmpty() && ZTools::Platform::ReplaceFile(entry.kept.CStr(), entry.file->target.CStr())) {
+            temporaries.Release(entry.kept);
+            continue;
+        }
+        // The old file must outlive the save under a name no later save
+        // takes for a temporary of its own.
+        const String lasting = entry.file->target + ".old";
+        const bool moved = !entry.kept.IsEmpty() && ZTools::Platform::ReplaceFile(entry.kept.CStr(), lasting.CStr());
+        temporaries.Release(entry.kept);
+        log.Error(catalog.TranslateC("%s holds the new text and could not be put back; the old one is kept as %s"),
+                  name.CStr(), moved ? lasting.CStr() : entry.kept.CStr());
     }
+    if (asBefore.IsEmpty())
+        log.Error(catalog.TranslateC("%s could not be put in place (%s); it is as it was"), failed.name.CStr(),
+                  std::strerror(reason));
+    else
+        log.Error(catalog.TranslateC("%s could not be put in place (%s); it and the files saved with it (%s) are as "
+                                     "they were"),
+                  failed.name.CStr(), std::strerror(reason), asBefore.CStr());
 }
 
 void RequireWritable(const String& fileName)

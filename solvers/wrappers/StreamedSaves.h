@@ -43,7 +43,8 @@ public:
     std::ostream& Open(const ZTools::String& fileName);
     /// Closes and syncs every file, then puts each in its place in the order
     /// they were opened; BadFilename with the name of the first that fails,
-    /// the files put in place before it back as they were.
+    /// the files put in place before it back as they were (an error logged
+    /// says which file failed and which are as before).
     void Commit();
 
 private:
@@ -56,8 +57,9 @@ private:
     };
     /// A second name for the old file at the target, kept until the save ends.
     ZTools::String KeepOld(const ZTools::String& target, bool& hadOld);
-    /// The old files back in place of the new ones, new files that had none removed.
-    void PutBack(const std::vector<Placed>& placed);
+    /// The old files back in place of the new ones, new files that had none
+    /// removed, after `failed` could not be put in place (errno `reason`).
+    void PutBack(const std::vector<Placed>& placed, const File& failed, int reason);
     std::vector<std::unique_ptr<File>> files;
     SaveTemporaries temporaries;
 };

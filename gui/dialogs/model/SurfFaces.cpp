@@ -1,5 +1,8 @@
 #include "gui/dialogs/model/SurfFaces.h"
 
+#include "base/FaceCode.h"
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
 #include "femodel/FemModel.h"
 #include "femodel/ElemFaces.h"
 #include "geometry/ExteriorFaces.h"
@@ -389,9 +392,22 @@ void SurfFaces::SelectFaceCodes(const List<int>& codes)
 void SurfFaces::SelectedFaceCodes(List<int>& out) const
 {
     out.Clear();
-    for (const Face& face : faces)
-        if (face.count > 0 && face.faceCode >= 0)
+    int uncoded = 0;
+    for (const Face& face : faces) {
+        if (face.count <= 0)
+            continue;
+        if (face.faceCode >= 0)
             out.Append(face.faceCode);
+        else
+            ++uncoded;
+    }
+    // Such faces are shown and picked like any other; what the caller gets
+    // back must not be less without a word.
+    if (uncoded > 0)
+        Logger::Instance().Warning(TextCatalog::Instance().TranslateC("%d selected faces belong to elements with ids "
+                                                                      "above %d, which no face code can name: they "
+                                                                      "are left out"),
+                                   uncoded, Fem::kLargestFaceCodeElem);
 }
 
 void SurfFaces::SelectedNodes(List<int>& out) const

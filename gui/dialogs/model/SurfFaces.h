@@ -67,6 +67,9 @@ public:
     /// Appends one selected surface of the faces with these codes (a code
     /// listed twice counts twice; unknown codes are skipped).
     void SelectFaceCodes(const List<int>& codes);
+    /// The codes of the selected faces, in face order. Selected faces of
+    /// elements too large for a face code are left out, with one warning
+    /// saying how many.
     void SelectedFaceCodes(List<int>& out) const;
     void SelectedNodes(List<int>& out) const;
     /// The lowest surface holding the nearest face hit, or -1.

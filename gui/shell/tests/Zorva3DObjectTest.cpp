@@ -427,24 +427,32 @@ TEST(ShellServices, HelpDirectoryLosesOneDoubledSeparator)
     ClearAllSettings();
 }
 
+// "." is the working directory: a desktop start in a fresh HOME starts
+// there, and its user gets a log file there, unless the program was started
+// in its installation directory.
 TEST(ShellServices, TheWarningLogGoesToTheStartDirectoryOnlyWhenItIsARealOne)
 {
     const std::string home = GuiTest::HomeDirectory();
     const std::string install = home + "/install";
     const std::string start = home + "/start";
-    std::filesystem::create_directories(install);
-    std::filesystem::create_directories(start);
+    const std::string here = home + "/here";
+    for (const std::string& directory : {install, start, here})
+        std::filesystem::create_directories(directory);
     setenv("ZORVA3D_PATH", install.c_str(), 1);
     const struct {
         std::string directory;
-        bool fileMade;
-    } cases[] = {{".", false}, {"/", false}, {"", false}, {install, false}, {start, true}};
+        std::string current;    // the working directory of the start
+        std::string file;       // where the log file is made; empty: none
+    } cases[] = {{".", here, here},   {".", install, ""},  {"/", here, ""},
+                 {"", here, ""},      {install, here, ""}, {start, here, start}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.directory);
+        SCOPED_TRACE(c.directory + " started in " + c.current);
+        for (const std::string& directory : {install, start, here})
+            std::filesystem::remove(directory + "/z3d_warn_err.txt");
+        const WorkingDirectory inside{c.current};
         SetUpWarnErrLog(String(c.directory.c_str()));
-        if (!c.directory.empty() && c.directory != "/") {
-            EXPECT_EQ(std::filesystem::exists(c.directory + "/z3d_warn_err.txt"), c.fileMade);
-        }
+        for (const std::string& directory : {install, start, here})
+            EXPECT_EQ(std::filesystem::exists(directory + "/z3d_warn_err.txt"), directory == c.file) << directory;
     }
     ZTools::Logger::Instance().Warning("to the log file");
     ZTools::Logger::Instance().RemoveAllHandlers();

@@ -1,14 +1,16 @@
 #include "solvers/wrappers/StreamedSaves.h"
 
 #include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
-
 
 bool TemporariesLeft()
 {
@@ -53,6 +55,45 @@ TEST(StreamedSaves, AReplacementFailingHalfWayPutsBackTheFilesBeforeIt)
         EXPECT_TRUE(std::filesystem::is_directory("global.inp"));
         EXPECT_FALSE(TemporariesLeft());
     }
+}
+
+/// The temporary file a save has open for `target` in the working directory.
+std::string TemporaryOf(const std::string& target)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().rfind(target + ".", 0) == 0 && entry.path().extension() == ".tmp")
+            return entry.path().filename().string();
+    return std::string();
+}
+
+// Both decks of a cut stood before; the first new one is put in place, the
+// second cannot be (its temporary file is gone, as a rename that fails for
+// any reason): the old pair stands whole, and the error says which file
+// failed and which are as they were.
+TEST(StreamedSaves, ASecondReplacementThatFailsLeavesTheOldPair)
+{
+    TempDirectory dir;
+    const WorkingDirectory inside{dir.path};
+    WriteTextFile("local.inp", "old local\n");
+    WriteTextFile("global.inp", "old global\n");
+    ZTools::WarningCapture warnings;
+    {
+        ZCore::StreamedSaves saves;
+        saves.Open("local.inp") << "new local\n";
+        saves.Open("global.inp") << "new global\n";
+        const std::string second = TemporaryOf("global.inp");
+        ASSERT_FALSE(second.empty());
+        std::filesystem::remove(second);
+        ExpectCommitRefused(saves, "global.inp");
+    }
+    EXPECT_EQ(ReadTextFile("local.inp"), "old local\n");
+    EXPECT_EQ(ReadTextFile("global.inp"), "old global\n");
+    EXPECT_EQ(std::filesystem::hard_link_count("local.inp"), 1u);
+    EXPECT_FALSE(TemporariesLeft());
+    const std::vector<std::string> expected = {
+        "ERROR global.inp could not be put in place (No such file or directory); it and the files saved with it "
+        "(local.inp) are as they were"};
+    EXPECT_EQ(warnings.Messages(), expected);
 }
 
 TEST(StreamedSaves, ASaveOfSeveralFilesReplacesEachAndLeavesNoSecondName)

@@ -3,6 +3,8 @@
 #include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
 #include "gui/dialogs/tests/model/BrickModels.h"
 
+#include "base/FaceCode.h"
+#include "base/tests/WarningCapture.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/Set.h"
@@ -241,6 +243,38 @@ TEST_F(SelectSurfaceView, ShiftClickTogglesTheFaceUnderThePointer)
     SendKey(view, SEL_KEYRELEASE, KEY_Shift_L);
     ClickCentre();
     EXPECT_TRUE(Bluish(CentrePixel()));
+}
+
+// The second brick's id is one above the largest that face codes reach: its
+// faces are shown and picked, and when the selection is read back as face
+// codes the window says how many it leaves out, once.
+TEST_F(SelectSurfaceView, SelectedFacesNoCodeNamesAreSaidWhenReadAsFaceCodes)
+{
+    BrickModels::TwoBricks(model, 0.0, Fem::kLargestFaceCodeElem);
+    Build(&model);
+    Dict<int, int> all;
+    for (const auto& entry : model.nodes)
+        all.Set(entry.key, 0);
+    view->Faces().GroupFaces(all, true);
+    adt::Press(view->Button(SelectSurface::ID_SELECT_ALL));
+
+    ZTools::WarningCapture warnings;
+    List<int> codes;
+    view->Faces().SelectedFaceCodes(codes);
+    // The first brick's five outer faces; the face between the two is inside.
+    EXPECT_EQ(codes.Count(), 5);
+    for (int code : codes)
+        EXPECT_EQ(Fem::FaceCodeElem(code), Fem::kLargestFaceCodeElem);
+    const std::vector<std::string> expected = {"WARNING 5 selected faces belong to elements with ids above 214748363, "
+                                               "which no face code can name: they are left out"};
+    EXPECT_EQ(warnings.Messages(), expected);
+
+    // Nothing is said when every selected face has a code.
+    adt::Press(view->Button(SelectSurface::ID_UNSELECT_ALL));
+    view->Faces().SelectFaceCodes(codes);
+    view->Faces().SelectedFaceCodes(codes);
+    EXPECT_EQ(codes.Count(), 5);
+    EXPECT_EQ(warnings.Messages(), expected);
 }
 
 // The small models' elements have a positive volume in their own corner
