@@ -310,6 +310,9 @@ public:
         /// written deck loads the faces read, each with its own pressure.
         Dict<int, List<double>> faces;
     };
+    /// Whether a PLOAD on the grids (a face of the solid element) loads the
+    /// face toward the element's inside.
+    bool PloadPointsIntoElement(const List<int>& grids, const FemModel::Elem& elem, const ElemClass& solid) const;
     /// Adds a card's pressure to the faces of its set.
     static void AddFacePressure(PressureSet& set, int elemId, int faceIndex, double pressure);
     Dict<int, PressureSet> ploadSets;

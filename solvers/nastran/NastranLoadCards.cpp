@@ -355,18 +355,15 @@ void NastranDeckTranslator::OnPressureCard()
         return;
     const int setId = IntField(stack, fields, 0, 0);
     if (name == "PLOAD") {
-        const double pressure = RealField(stack, fields, 1, 0.0);
+        double pressure = RealField(stack, fields, 1, 0.0);
         if (!ploadSets.Contains(setId))
             ploadSets.Set(setId, PressureSet());
         PressureSet& set = ploadSets.Get(setId);
         List<int> grids;
         for (int i = 2; i < 6 && i < fields.Count(); ++i) {
             const int grid = IntField(stack, fields, i, 0);
-            if (grid <= 0)
-                continue;
-            set.grids.Append(grid);
-            set.pressures.Append(pressure);
-            grids.Append(grid);
+            if (grid > 0)
+                grids.Append(grid);
         }
         passThroughKey = "BULKDATA";
         // The grids name the loaded face by its corners, all of them.
@@ -383,7 +380,17 @@ void NastranDeckTranslator::OnPressureCard()
         Dict<int, int> distinct;
         for (int grid : grids)
             distinct.Set(grid, 0);
-        if (solid && solid->FaceCornerCount(faceIndex) == distinct.Count()) {
+        const bool onFace = solid && solid->FaceCornerCount(faceIndex) == distinct.Count();
+        // A model pressure loads its face along the outward normal (a PLOAD4,
+        // positive inward, is read with its sign changed); a PLOAD loads
+        // along its grids' normal, so the grids decide the sign.
+        if (onFace && PloadPointsIntoElement(grids, *solidElem, *solid))
+            pressure = -pressure;
+        for (int grid : grids) {
+            set.grids.Append(grid);
+            set.pressures.Append(pressure);
+        }
+        if (onFace) {
             AddFacePressure(set, elem, faceIndex, pressure);
         } else if (!ploadFaceWarned) {
             ploadFaceWarned = true;
@@ -460,6 +467,32 @@ void NastranDeckTranslator::OnPressureCard()
         }
         set.faceNodes.Get(node).Append(pressure);
     }
+}
+
+bool NastranDeckTranslator::PloadPointsIntoElement(const List<int>& grids, const FemModel::Elem& elem,
+                                                   const ElemClass& solid) const
+{
+    // The load acts along the right-hand normal of the grid order; the
+    // diagonals give it for a four-cornered face and, with the third grid
+    // taken again, for a triangle.
+    const Trivex& g1 = model.nodes.Get(grids[0]).position;
+    const Trivex& g2 = model.nodes.Get(grids[1]).position;
+    const Trivex& g3 = model.nodes.Get(grids[2]).position;
+    const Trivex& g4 = grids.Count() > 3 ? model.nodes.Get(grids[3]).position : g3;
+    const Trivex normal = Cross(g3 - g1, g4 - g2);
+    Trivex faceCentre;
+    for (int grid : grids)
+        faceCentre += model.nodes.Get(grid).position;
+    faceCentre = faceCentre / static_cast<double>(grids.Count());
+    Trivex elemCentre;
+    int corners = 0;
+    for (int face = 0; face < solid.FaceCount(); ++face) {
+        const int* positions = solid.FaceCorners(face);
+        for (int c = 0; c < solid.FaceCornerCount(face); ++c, ++corners)
+            elemCentre += model.nodes.Get(elem.nodes[positions[c]]).position;
+    }
+    elemCentre = elemCentre / static_cast<double>(corners);
+    return Dot(normal, faceCentre - elemCentre) < 0.0;
 }
 
 void NastranDeckTranslator::AddFacePressure(PressureSet& set, int elemId, int faceIndex, double pressure)

@@ -399,7 +399,8 @@ TEST(NastranLoads, FacePressuresSurviveTheRoundTrip)
     const std::map<std::pair<int, std::vector<int>>, std::vector<double>> expected = {
         {{7, {1, 2, 3, 4}}, {-100.0, -20.0}}, {{7, {5, 6, 7, 8}}, {-150.0}},   {{7, {1, 2, 5, 6}}, {-50.0}},
         {{7, {9, 10, 11}}, {-30.0}},          {{7, {9, 10, 12}}, {-30.0}},     {{8, {9, 11, 12}}, {-40.0}},
-        {{8, {10, 11, 12}}, {-40.0}},         {{9, {5, 6, 7, 8}}, {25.0}},     {{10, {13, 14, 15}}, {10.0}},
+        // The grids 13, 14, 15 turn toward the tetrahedron's inside.
+        {{8, {10, 11, 12}}, {-40.0}},         {{9, {5, 6, 7, 8}}, {25.0}},     {{10, {13, 14, 15}}, {-10.0}},
         {{10, {13, 14, 16}}, {20.0}},
     };
     for (const bool free : {false, true}) {
@@ -447,6 +448,53 @@ TEST(NastranLoads, FacePressuresSurviveTheRoundTrip)
                                                                           "PLOAD,9,25.,1,2,3\nENDDATA\n"),
         0, 0));
     EXPECT_TRUE(Warned(warnings, "deck.bdf, line 12: PLOAD on grids that are no face of a solid element"));
+}
+
+// A PLOAD loads along the normal of its grid order, a PLOAD4 toward the
+// solid's inside: the model holds the pressure pulling the face outward, and
+// the deck written loads the face as the PLOAD did, whichever way its grids
+// turn.
+TEST(NastranLoads, PloadGridOrderGivesTheLoadDirection)
+{
+    struct Row {
+        const char* grids;
+        std::vector<int> corners;
+        double pressure;   // of the model: positive pulls the face outward
+    };
+    const Row rows[] = {
+        {"5,6,7,8", {5, 6, 7, 8}, 25.0},   {"8,7,6,5", {5, 6, 7, 8}, -25.0}, {"1,2,3,4", {1, 2, 3, 4}, -25.0},
+        {"4,3,2,1", {1, 2, 3, 4}, 25.0},   {"11,12,13", {11, 12, 13}, -25.0}, {"11,13,12", {11, 12, 13}, 25.0},
+        {"12,14,13", {12, 13, 14}, -25.0}, {"13,14,12", {12, 13, 14}, 25.0},
+    };
+    const std::string bulk = kUnitCubeGrids + "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n"
+                             "GRID,11,,3.,0.,0.\nGRID,12,,4.,0.,0.\nGRID,13,,3.,1.,0.\nGRID,14,,3.,0.,1.\n"
+                             "CTETRA,2,1,11,12,13,14\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.grids);
+        DeckFiles files;
+        FemModel first;
+        ASSERT_TRUE(TranslateNastranDeck(first,
+                                         files.Write("deck.bdf", "SOL 101\nCEND\nLOAD = 9\nBEGIN BULK\n" + bulk +
+                                                                     "PLOAD,9,25.," + row.grids + "\nENDDATA\n"),
+                                         0, 0));
+        const std::map<std::pair<int, std::vector<int>>, std::vector<double>> expected = {
+            {{9, row.corners}, {row.pressure}}};
+        EXPECT_EQ(FacePressures(first), expected);
+        const List<const FemModel::BoundCond*> pressures = OfType(first, {10, 11});
+        ASSERT_EQ(pressures.Count(), 1);
+        for (int grid : row.corners)
+            EXPECT_EQ(ValueAt(first, *pressures[0], grid), row.pressure) << grid;
+
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, first, NastranOutOptions(), 2));
+        const std::string deck = out.str();
+        const std::size_t card = deck.find("PLOAD4* ");
+        ASSERT_NE(card, std::string::npos) << deck;
+        EXPECT_EQ(std::stod(deck.substr(card + 40, 16)), -row.pressure) << deck;
+        FemModel second;
+        ASSERT_TRUE(TranslateNastranDeck(second, files.Write("written.bdf", deck), 0, 0));
+        EXPECT_EQ(FacePressures(second), expected) << deck;
+    }
 }
 
 } // namespace
