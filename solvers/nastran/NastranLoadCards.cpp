@@ -549,6 +549,9 @@ void NastranDeckTranslator::ConvertPressureSets()
             }
             bc.memberValues = pressures.faces;
             bc.attrs.Ensure().SetInt("nas_sid", entry.key);
+            // The writer compares the node table with the faces by the rule
+            // of the cards that made it.
+            bc.attrs->SetString("nas_card", pload4 ? "PLOAD4" : "PLOAD");
             AttachBcToLoadSteps(bc.id, entry.key, 1);
         }
     }

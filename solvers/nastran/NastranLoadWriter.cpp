@@ -6,6 +6,7 @@
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranFields.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ZTools {
@@ -467,6 +468,56 @@ bool NastranDeckWriter::HoldsRecordedFaces(const FemModel::BoundCond& bc, const 
                 return false;
         }
     }
+    return !bc.fromSetValues || TableHoldsRecordedFaces(bc, set);
+}
+
+bool NastranDeckWriter::TableHoldsRecordedFaces(const FemModel::BoundCond& bc, const FemModel::Set& set) const
+{
+    if (bc.setValueList < 0 || bc.setValueList >= set.distributions.Count())
+        return false;
+    const Dict<int, double>& table = set.distributions[bc.setValueList];
+    const bool pload = bc.attrs && bc.attrs->Has("nas_card") && bc.attrs->GetString("nas_card") == "PLOAD";
+    Dict<int, List<double>> atCorners;
+    Dict<int, int> faceNodes;
+    for (const auto entry : bc.memberValues) {
+        const FemModel::Elem& elem = model.elems.Get(entry.key / 10);
+        const ElemClass* solid = nullptr;
+        const SurfElemClass* surface = nullptr;
+        FemModel::ElemClassOf(elem.type, solid, surface);
+        const int face = entry.key % 10;
+        for (int c = 0; c < solid->FaceCornerCount(face); ++c) {
+            const int node = elem.nodes[solid->FaceCorners(face)[c]];
+            if (!atCorners.Contains(node))
+                atCorners.Set(node, List<double>());
+            atCorners.Get(node).AppendAll(entry.value);
+        }
+        for (int n = 0; n < solid->FaceNodeCount(face); ++n)
+            faceNodes.Set(elem.nodes[solid->FaceNodes(face)[n]], 0);
+    }
+    // A PLOAD grid holds the pressure of the last card on it, a PLOAD4 node
+    // the mean of the cards on its faces.
+    for (const auto entry : atCorners) {
+        const double* value = table.Find(entry.key);
+        if (!value)
+            return false;
+        double sum = 0.0;
+        bool oneOfThem = false;
+        for (double pressure : entry.value) {
+            sum += pressure;
+            oneOfThem = oneOfThem || pressure == *value;
+        }
+        const double mean = sum / entry.value.Count();
+        if (pload ? !oneOfThem : std::abs(*value - mean) > 1e-12 * std::max(std::abs(mean), std::abs(*value)))
+            return false;
+    }
+    // A node the faces do not hold widens the load beyond them; PLOAD grids
+    // that name no face are kept in the table from the deck.
+    if (!pload) {
+        for (const auto entry : table) {
+            if (!faceNodes.Contains(entry.key))
+                return false;
+        }
+    }
     return true;
 }
 
@@ -490,7 +541,9 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
         // The faces read keep their own pressures: faces of other pressures
         // meet at nodes whose table value is their mean, and the exterior
         // faces lying in the set can be more than the faces loaded. A
-        // condition mapped onto another mesh no longer holds its faces.
+        // condition mapped onto another mesh no longer holds its faces, and
+        // a table changed after reading no longer agrees with them: the
+        // table is then what the deck gets.
         useRecorded = HoldsRecordedFaces(bc, *nodeSet);
         if (useRecorded) {
             for (const auto entry : bc.memberValues)

@@ -497,5 +497,81 @@ TEST(NastranLoads, PloadGridOrderGivesTheLoadDirection)
     }
 }
 
+// The faces a pressure records are written with their cards' pressures only
+// while its node table still holds what those faces give: a table scaled,
+// edited or widened after reading is what the deck gets.
+TEST(NastranLoads, ChangedPressureTableReachesTheDeck)
+{
+    using Faces = std::map<std::pair<int, std::vector<int>>, std::vector<double>>;
+    using Edit = void (*)(FemModel&, Dict<int, double>&);
+    struct Row {
+        const char* name;
+        const char* cards;
+        Edit edit;
+        Faces expected;
+    };
+    const char* pload4 = "PLOAD4,7,1,100.,,,,5,7\nPLOAD4,7,2,200.,,,,15,17\n";
+    const char* pload = "PLOAD,7,100.,5,6,7,8\nPLOAD,7,200.,15,16,17,18\n";
+    const Edit none = [](FemModel&, Dict<int, double>&) {};
+    const Edit scale = [](FemModel&, Dict<int, double>& table) {
+        for (const auto entry : Dict<int, double>(table))
+            table.Set(entry.key, 2.0 * entry.value);
+    };
+    const Edit second = [](FemModel&, Dict<int, double>& table) {
+        for (int node : {15, 16, 17, 18})
+            table.Set(node, -table.Get(node) * 1.5);
+    };
+    const Edit widen = [](FemModel& model, Dict<int, double>& table) {
+        FemModel::Set& set = model.nodeSets.Get(OfType(model, {10})[0]->targetId);
+        for (int node : {25, 26, 27, 28}) {
+            set.AddMember(node);
+            table.Set(node, -70.0);
+        }
+    };
+    const std::vector<int> top1 = {5, 6, 7, 8};
+    const std::vector<int> top2 = {15, 16, 17, 18};
+    const std::vector<int> top3 = {25, 26, 27, 28};
+    const Row rows[] = {
+        {"PLOAD4 as read", pload4, none, {{{7, top1}, {-100.0}}, {{7, top2}, {-200.0}}}},
+        {"PLOAD4 scaled", pload4, scale, {{{7, top1}, {-200.0}}, {{7, top2}, {-400.0}}}},
+        {"PLOAD4 edited", pload4, second, {{{7, top1}, {-100.0}}, {{7, top2}, {300.0}}}},
+        {"PLOAD4 widened", pload4, widen, {{{7, top1}, {-100.0}}, {{7, top2}, {-200.0}}, {{7, top3}, {-70.0}}}},
+        {"PLOAD as read", pload, none, {{{7, top1}, {100.0}}, {{7, top2}, {200.0}}}},
+        {"PLOAD scaled", pload, scale, {{{7, top1}, {200.0}}, {{7, top2}, {400.0}}}},
+        {"PLOAD edited", pload, second, {{{7, top1}, {100.0}}, {{7, top2}, {-300.0}}}},
+    };
+    std::string bulk;
+    for (int block = 0; block < 3; ++block) {
+        const int base = 10 * block;
+        const double x = 3.0 * block;
+        const double corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                      {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+        for (int c = 0; c < 8; ++c)
+            bulk += "GRID," + std::to_string(base + c + 1) + ",," + std::to_string(x + corners[c][0]) + "," +
+                    std::to_string(corners[c][1]) + "," + std::to_string(corners[c][2]) + "\n";
+        bulk += "CHEXA," + std::to_string(block + 1) + ",1";
+        for (int c = 1; c <= 6; ++c)
+            bulk += "," + std::to_string(base + c);
+        bulk += "\n," + std::to_string(base + 7) + "," + std::to_string(base + 8) + "\n";
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DeckFiles files;
+        FemModel first;
+        ASSERT_TRUE(TranslateNastranDeck(
+            first, files.Write("deck.bdf", "SOL 101\nCEND\nLOAD = 7\nBEGIN BULK\n" + bulk + row.cards + "ENDDATA\n"),
+            0, 0));
+        const List<const FemModel::BoundCond*> pressures = OfType(first, {10});
+        ASSERT_EQ(pressures.Count(), 1);
+        FemModel::Set& set = first.nodeSets.Get(pressures[0]->targetId);
+        row.edit(first, set.distributions[pressures[0]->setValueList]);
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, first, NastranOutOptions(), 2));
+        FemModel second;
+        ASSERT_TRUE(TranslateNastranDeck(second, files.Write("written.bdf", out.str()), 0, 0));
+        EXPECT_EQ(FacePressures(second), row.expected) << out.str();
+    }
+}
+
 } // namespace
 } // namespace ZTools
