@@ -111,11 +111,26 @@ bool ScanOptions(int argc, char** argv, CommandLine& line)
     return true;
 }
 
-/// The installation directory when ZORVA3D_PATH is not set: the program
-/// path's directory, or, for a program started through PATH (a bare name),
-/// the running executable's, so that the installation's files are never
-/// looked for in the working directory. A relative directory is made
-/// absolute now: the script may change the working directory later.
+/// The directory of the run-time files of a program in `directory`: for an
+/// installed program (`cmake --install`: P/bin/zorva3d beside
+/// P/share/zorva3d) the share directory, else (the build tree) the
+/// program's own directory.
+String RunTimeFilesDirectory(const String& directory)
+{
+    const std::filesystem::path program(directory.CStr());
+    if (program.filename() != "bin")
+        return directory;
+    const std::filesystem::path installed = program.parent_path() / "share" / "zorva3d";
+    std::error_code error;
+    return std::filesystem::is_directory(installed, error) ? String(installed.string().c_str()) : directory;
+}
+
+/// The installation directory when ZORVA3D_PATH is not set: the run-time
+/// files' directory of the program path's directory, or, for a program
+/// started through PATH (a bare name), of the running executable's, so that
+/// the installation's files are never looked for in the working directory.
+/// A relative directory is made absolute now: the script may change the
+/// working directory later.
 void SetInstallationDirectory(const char* programPath)
 {
     String directory = programPath != nullptr ? String(programPath).PathDirectory() : String();
@@ -130,6 +145,8 @@ void SetInstallationDirectory(const char* programPath)
         if (!error)
             directory = String(executable.parent_path().string().c_str());
     }
+    if (!directory.IsEmpty())
+        directory = RunTimeFilesDirectory(directory);
     if (directory.IsEmpty() || setenv("ZORVA3D_PATH", directory.CStr(), 1) != 0)
         Logger::Instance().Warning("%s", Translated("Failed to get/set ZORVA3D_PATH env"));
 }
@@ -309,8 +326,7 @@ int RunGuarded(const std::function<int()>& body, const bool& scriptStarted)
     try {
         return body();
     } catch (const ZTools::ExceptBase& error) {
-        const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
-        text = table.Contains(error.code) ? table.Format(error.code, error.detail) : String(error.what());
+        text = ZCore::ErrorMessageTable::Instance().Describe(error);
     } catch (const std::exception& error) {
         text = String(error.what());
     } catch (...) {

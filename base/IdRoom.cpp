@@ -14,7 +14,11 @@ namespace {
     // A flaw's vertices are its own, numbered apart from the model's nodes.
     const bool vertex = std::strcmp(kind, "vertex") == 0;
     const char* owner = vertex ? "flaw" : "model";
-    const String kinds = vertex ? String("vertices") : String(kind) + "s";
+    const std::size_t length = std::strlen(kind);
+    const bool endsInY = length > 0 && kind[length - 1] == 'y';   // "rigid body"
+    const String kinds = vertex    ? String("vertices")
+                         : endsInY ? String(kind).Substring(0, static_cast<int>(length) - 1) + "ies"
+                                   : String(kind) + "s";
     const String wanted = count > 1    ? String::Format("the %lld new %s", count, kinds.CStr())
                           : count == 1 ? String::Format("a new %s", kind)
                                        : String::Format("new %s", kinds.CStr());

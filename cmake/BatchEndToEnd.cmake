@@ -52,7 +52,10 @@ foreach(group layers through surface growth)
 endforeach()
 
 # The README's and the user's guide's blocks marked runnable, run as printed
-# with the program and the solver stand-in on PATH: three small CalculiX runs.
+# with the program and the solver stand-in on PATH: five small CalculiX runs;
+# then the guide's Python user models are checked against the built-in Paris
+# law, the grown front and the failure messages it gives (short runs on the
+# analysed crack, no solver).
 add_test(NAME docs.runnable_blocks
          COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/docs_blocks.py $<TARGET_FILE:zorva3d>
                  ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/guide.md)
@@ -65,3 +68,12 @@ set_tests_properties(docs.runnable_blocks PROPERTIES TIMEOUT 1200 LABELS heavy R
 add_test(NAME cut_region_e2e.run
          COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/cut_region_e2e.py $<TARGET_FILE:zorva3d>)
 set_tests_properties(cut_region_e2e.run PROPERTIES TIMEOUT 900 LABELS heavy RESOURCE_LOCK zorva_heavy)
+
+# The installed program: cmake --install into a temporary prefix, then the
+# installed zorva3d plays the README's example (two small CalculiX runs) from
+# a directory of its own and loads a user extension with the installed
+# Trivex module.
+add_test(NAME install_e2e.readme_example
+         COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/install_e2e.py ${CMAKE_COMMAND}
+                 ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/README.md)
+set_tests_properties(install_e2e.readme_example PROPERTIES TIMEOUT 1200 LABELS heavy RESOURCE_LOCK zorva_heavy)

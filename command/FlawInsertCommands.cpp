@@ -221,8 +221,20 @@ void PCmdInsertParamFlaw::Execute()
         templateRecord.Radii.Clear();
         templateRecord.Radii.Append(templateRecord.NotchRadius);
         templateRecord.UseTemplates = true;
-    } else if (kind == 0 && templateRecord.Radii.Count() > 0) {
-        while (templateRecord.Radii.Count() < flaw->fronts.Count())
+    } else if (kind == 0) {
+        // A crack given no radius takes the one its shape suggests (a tenth
+        // of its size), as the flaw wizard's template page does; a shape
+        // without a suggestion is refused by the core's radius check.
+        const double suggested = flaw->DefaultTemplateRadius();
+        if (templateRecord.UseTemplates && (templateRecord.Radii.Count() == 0 || !(templateRecord.Radii[0] > 0.0)) &&
+            suggested > 0.0) {
+            templateRecord.Radii.Clear();
+            templateRecord.Radii.Append(suggested);
+            ZTools::Logger::Instance().Info(
+                ZTools::TextCatalog::Instance().TranslateC("No template radius given; the crack's suggested radius %g is used"),
+                suggested);
+        }
+        while (templateRecord.Radii.Count() > 0 && templateRecord.Radii.Count() < flaw->fronts.Count())
             templateRecord.Radii.Append(templateRecord.Radii[0]);
     }
     flaw->templateParams = templateRecord;

@@ -120,6 +120,11 @@ void PCmdSetStatusFile::Print(std::ostream& out)
     out.flush();
 }
 
+const ZclKeyword* UserExtensionFlagWords()
+{
+    return kUserExtFlags;
+}
+
 PCmdSetUserExtensionsFile::PCmdSetUserExtensionsFile(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("SetUserExtensionsFile", logStream), core(coreObject)
 {

@@ -62,6 +62,12 @@ public:
     ZTools::String fileName;
 };
 
+struct ZclKeyword;
+
+/// The flag words of "SetUserExtensionsFile", one per user hook in the order
+/// of the hooks' bits (on_initialize first), ended by an entry without a name.
+const ZclKeyword* UserExtensionFlagWords();
+
 /// "SetUserExtensionsFile": loads the Python user-extension module and
 /// chooses its active hooks.
 class PCmdSetUserExtensionsFile : public ZclCommand {

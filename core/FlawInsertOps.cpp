@@ -116,8 +116,13 @@ void CheckParamTemplates(const FlawGeometry& flaw)
     }
     if (notch && params.NotchParamType == ZTools::TemplateParams::NringAndNarc)
         return;
-    if (FirstRadiusMissing(params))
+    if (FirstRadiusMissing(params)) {
+        // The shape suggests no radius of its own, so the user must give one.
+        ZTools::Logger::Instance().Warning(
+            "%s", ZTools::TextCatalog::Instance().TranslateC(
+                      "Give the crack a template radius greater than 0 (the parameter radius of the command)"));
         Refuse(kNoRadius, 188);
+    }
 }
 
 /// The check of a flaw read from a file or combined from files.

@@ -306,7 +306,7 @@ int Z3DCore::NextLoadSetId() const
         for (const auto& pair : step.dynLoadCombination)
             largest = std::max(largest, pair.first);
     }
-    return largest + 1;
+    return ZTools::NextFreeId(largest, "load set");
 }
 
 int Z3DCore::LoadSetId(int loadStep)

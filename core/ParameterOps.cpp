@@ -302,7 +302,11 @@ void Z3DCore::SetUserExtensionsFile(const ZTools::String& fileName, const ZTools
     ZTools::UserAPI& bridge = ZTools::UserAPI::Instance();
     if (!bridge.LoadUserFile(fileName)) {
         log.Error(catalog.TranslateC("Python Import Error: %s"), fileName.CStr());
-        throw ExceptionBase(209, "Python Import Error");
+        // The interpreter's reason goes with the error to the status file.
+        ZTools::String detail = "Python Import Error: " + fileName;
+        if (!bridge.LastError().IsEmpty())
+            detail += ": " + bridge.LastError();
+        throw ExceptionBase(209, detail);
     }
     int hooks = 0;
     for (const UserExtFlags flag : flags)
@@ -310,7 +314,7 @@ void Z3DCore::SetUserExtensionsFile(const ZTools::String& fileName, const ZTools
     bridge.SetEnabledHooks(hooks);
     if ((hooks & 1) && growthData && !bridge.OnInitialize(growthData.get())) {
         log.Error("%s", catalog.TranslateC("Python on_initialize Error: "));
-        throw ExceptionBase(209, "Python on_initialize Error");
+        throw ExceptionBase(209, "Python on_initialize Error: " + bridge.HookFailure(ZTools::UserAPI::ON_INITIALIZE));
     }
 }
 

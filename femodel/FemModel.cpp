@@ -1,5 +1,7 @@
 #include "femodel/FemModel.h"
 
+#include "base/IdRoom.h"
+
 #include <type_traits>
 #include <utility>
 
@@ -21,6 +23,13 @@ FemModel::Elem FemModel::MakeElem(int propId, int type, const List<int>& nodeIds
     // Exactly sized, and moved into the table: a model holds millions of elements.
     elem.nodes = List<int>(nodeIds.begin(), nodeIds.Count());
     return elem;
+}
+
+int NextFreeId(int last, const char* table)
+{
+    if (last >= INT_MAX) [[unlikely]]
+        ThrowNoIdRoom(last, table);
+    return last + 1;
 }
 
 void FemModel::RaiseCounter(int& counter, int id)

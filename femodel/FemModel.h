@@ -49,10 +49,32 @@ private:
     Kind nodes, elems;
 };
 
+/// The id after `last`, the highest id of a table ("node set", "coordinate
+/// system"): a deck may number a record with the largest int, and the next id
+/// must then be refused rather than wrap round to a negative one. Throws
+/// ArgumentError naming the table and that id.
+int NextFreeId(int last, const char* table);
+
 /// The id counters of a FemModel: the highest id handed out or inserted so
 /// far, per kind. Copied, assigned and reset as one group, so that a counter
 /// added here cannot be missed by the model's copy, assignment or Clear.
 struct FemModelCounters {
+    // The next free id of each table, its counter plus one; each throws the
+    // ArgumentError of NextFreeId when the counter is the largest int.
+    int NextNodeId() const { return NextFreeId(lastNodeId, "node"); }
+    int NextElemId() const { return NextFreeId(lastElemId, "element"); }
+    int NextNodeSetId() const { return NextFreeId(lastNodeSetId, "node set"); }
+    int NextElemSetId() const { return NextFreeId(lastElemSetId, "element set"); }
+    int NextSurfSetId() const { return NextFreeId(lastSurfSetId, "surface set"); }
+    int NextSurfaceId() const { return NextFreeId(lastSurfaceId, "surface"); }
+    int NextCoordSysId() const { return NextFreeId(lastCoordSysId, "coordinate system"); }
+    int NextAmplitudeId() const { return NextFreeId(lastAmplitudeId, "amplitude"); }
+    int NextBcId() const { return NextFreeId(lastBcId, "boundary condition"); }
+    int NextMatId() const { return NextFreeId(lastMatId, "material"); }
+    int NextSectionId() const { return NextFreeId(lastSectionId, "section"); }
+    int NextRigidBodyId() const { return NextFreeId(lastRigidBodyId, "rigid body"); }
+    int NextCouplingId() const { return NextFreeId(lastCouplingId, "coupling"); }
+
     int lastNodeId = 0;
     int lastElemId = 0;
     /// Negative while the whole-model set "all_nodes" has not been made.

@@ -34,8 +34,7 @@ FemModel::SurfPairDef& FemModel::AddContactPair(const String& name, const List<S
 FemModel::Coupling& FemModel::AddCoupling(const String& name)
 {
     const EditCheck<FemModel> editCheck(*this);
-    ++lastCouplingId;
-    return AddCoupling(lastCouplingId, name);
+    return AddCoupling(NextCouplingId(), name);
 }
 
 FemModel::Coupling& FemModel::AddCoupling(int id, const String& name, int kind)

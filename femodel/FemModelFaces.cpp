@@ -354,7 +354,7 @@ int FemModel::ElementWithFaceNodes(const List<int>& nodeIds) const
 FemModel::Surface& FemModel::AddSurface(const String& name, int type)
 {
     const EditCheck<FemModel> editCheck(*this);
-    return AddSurface(lastSurfaceId + 1, name, type);
+    return AddSurface(NextSurfaceId(), name, type);
 }
 
 FemModel::Surface& FemModel::AddSurface(int id)

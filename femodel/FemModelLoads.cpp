@@ -124,7 +124,7 @@ FemModel::BoundCond& FemModel::MakeBcName(int type, int targetKind, int targetId
     condition.targetId = targetId;
     condition.components = components;
     condition.owner = this;
-    const int id = lastBcId + 1;
+    const int id = NextBcId();
     BoundCond& stored = StoreRecord(boundConds, &lastBcId, id, std::move(condition));
     bcIds.Set(stored.name, id);
     return stored;
@@ -175,7 +175,7 @@ FemModel::Amplitude& FemModel::AddAmplitude(const String& name)
         if (Amplitude* amplitude = amplitudes.Find(*id))
             return *amplitude;
     }
-    return StoreNamedRecord(amplitudes, amplitudeIds, lastAmplitudeId, lastAmplitudeId + 1, name);
+    return StoreNamedRecord(amplitudes, amplitudeIds, lastAmplitudeId, NextAmplitudeId(), name);
 }
 
 FemModel::Amplitude& FemModel::AddAmplitude(int id)

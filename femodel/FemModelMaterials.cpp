@@ -62,7 +62,7 @@ MergeGroups EqualMaterialGroups(const Dict<int, FemModel::MatProps>& materials)
 FemModel::MatProps& FemModel::AddMatProps(const String& name)
 {
     const EditCheck<FemModel> editCheck(*this);
-    return StoreNamedRecord(materials, matIds, lastMatId, lastMatId + 1, name);
+    return StoreNamedRecord(materials, matIds, lastMatId, NextMatId(), name);
 }
 
 FemModel::MatProps& FemModel::AddMatProps(int id)
@@ -80,7 +80,7 @@ FemModel::MatProps& FemModel::AddMatProps(int id, const String& name)
 FemModel::MatProps& FemModel::AddMatProps(const String& name, const MatProps& other)
 {
     const EditCheck<FemModel> editCheck(*this);
-    const int id = lastMatId + 1;
+    const int id = NextMatId();
     MatProps& stored = StoreNamedRecord(materials, matIds, lastMatId, id, name);
     stored = other;
     // The record names its own key, so that later lookups by its id or name
@@ -105,7 +105,7 @@ void FemModel::DeleteMatProps(int id)
 FemModel::Section& FemModel::AddSection(int matId, int coordSysId)
 {
     const EditCheck<FemModel> editCheck(*this);
-    Section& section = AddSection(lastSectionId + 1);
+    Section& section = AddSection(NextSectionId());
     section.matId = matId;
     section.coordSysId = coordSysId;
     return section;
@@ -231,7 +231,7 @@ FemModel::CoordSys& FemModel::AddCoordSys(const String& name)
         if (CoordSys* system = coordSystems.Find(*id))
             return *system;
     }
-    return StoreNamedRecord(coordSystems, coordSysIds, lastCoordSysId, lastCoordSysId + 1, name);
+    return StoreNamedRecord(coordSystems, coordSysIds, lastCoordSysId, NextCoordSysId(), name);
 }
 
 FemModel::CoordSys& FemModel::AddCoordSys(const String& name, const Trivex& firstVector, const Trivex& secondVector)

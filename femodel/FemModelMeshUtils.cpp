@@ -449,7 +449,7 @@ int Fem::BoundCond::MakeFaceSurfSet(const String& name) const
 {
     ZASSERT(owner);
     const Dict<int, int> faceCodes = owner->nodeSets.Get(targetId).FacesOnNodes();
-    const int id = owner->lastSurfSetId + 1;
+    const int id = owner->NextSurfSetId();
     Set& set = owner->AddSurfSet(id, name.Length() > 0 ? name : String::Format("surf_set_%d", id));
     for (auto entry : faceCodes)
         set.AddMember(entry.key);

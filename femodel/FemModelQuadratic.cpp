@@ -59,6 +59,23 @@ struct NewEdge {
     int midside;
 };
 
+/// Whether a node between nodes in systems a and b needs a system of its own:
+/// two different local systems, both in the model, not of equal angles.
+bool NeedsMidsideSystem(const FemModel& model, int a, int b)
+{
+    if (a == b || a == 0 || b == 0)
+        return false;
+    const Fem::CoordSys* first = model.coordSystems.Find(a);
+    const Fem::CoordSys* second = model.coordSystems.Find(b);
+    if (!first || !second)
+        return false;
+    if (!first->HasAngles() || !second->HasAngles())
+        return true;
+    const Trivex angles = first->Angles(), otherAngles = second->Angles();
+    return std::fabs(angles.x - otherAngles.x) > 0.1 || std::fabs(angles.y - otherAngles.y) > 0.1
+           || std::fabs(angles.z - otherAngles.z) > 0.1;
+}
+
 /// The working state of one quadratic conversion.
 class QuadraticPass {
 public:
@@ -141,11 +158,15 @@ public:
 
     /// Throws ArgumentError, before the model is changed, when too few node
     /// ids are left above its largest for the mid-side nodes the conversion
-    /// makes. Those are counted on copies of the elements only when the model's
-    /// ids are so high that a bound of twelve per element does not fit.
+    /// makes, or too few coordinate system ids for the systems of mid-side
+    /// nodes between two systems. Those are counted on copies of the elements
+    /// only when the model's ids are so high that a bound of twelve per
+    /// element does not fit.
     void RequireMidsideIds() const
     {
-        if (12LL * model.elems.Count() <= static_cast<long long>(INT_MAX) - 1 - model.lastNodeId)
+        const long long bound = 12LL * model.elems.Count();
+        if (bound <= static_cast<long long>(INT_MAX) - 1 - model.lastNodeId
+            && bound <= static_cast<long long>(INT_MAX) - 1 - model.lastCoordSysId)
             return;
         QuadraticPass count(model);
         count.quiet = true;
@@ -158,6 +179,14 @@ public:
                 count.FillMissing(elem);
         }
         RequireIdRoom(LargestNodeId(), count.edgeMidNodes.Count(), "node");
+        long long systems = 0;
+        for (auto entry : count.edgeMidNodes) {
+            const Fem::Node* a = model.nodes.Find(entry.key.first);
+            const Fem::Node* b = model.nodes.Find(entry.key.second);
+            if (a && b && NeedsMidsideSystem(model, a->coordSys, b->coordSys))
+                ++systems;
+        }
+        RequireIdRoom(model.lastCoordSysId, systems, "coordinate system");
     }
 
     /// The quadratic solid types whose empty mid-side places are filled in.
@@ -189,24 +218,14 @@ Trivex MeanDirection(const Trivex& a, const Trivex& b)
 /// The coordinate system of a node between nodes in systems a and b.
 int MidsideCoordSys(FemModel& model, int a, int b)
 {
-    if (a == b)
-        return a;
-    if (a == 0 || b == 0)
-        return 0;
-    const Fem::CoordSys* foundA = model.coordSystems.Find(a);
-    const Fem::CoordSys* foundB = model.coordSystems.Find(b);
-    if (!foundA || !foundB)
-        return a;
-    const Fem::CoordSys first = *foundA;
-    const Fem::CoordSys second = *foundB;
-    const int newId = model.lastCoordSysId + 1;
+    if (!NeedsMidsideSystem(model, a, b))
+        return a == 0 || b == 0 ? 0 : a;
+    const Fem::CoordSys first = model.coordSystems.Get(a);
+    const Fem::CoordSys second = model.coordSystems.Get(b);
+    const int newId = model.NextCoordSysId();
     Fem::CoordSys* made = nullptr;
     if (first.HasAngles() && second.HasAngles()) {
-        const Trivex angles = first.Angles(), otherAngles = second.Angles();
-        if (std::fabs(angles.x - otherAngles.x) <= 0.1 && std::fabs(angles.y - otherAngles.y) <= 0.1
-            && std::fabs(angles.z - otherAngles.z) <= 0.1)
-            return a;
-        made = &model.AddCoordSys(newId, (angles + otherAngles) * 0.5);
+        made = &model.AddCoordSys(newId, (first.Angles() + second.Angles()) * 0.5);
     } else {
         made = &model.AddCoordSys(newId);
         made->firstVector = MeanDirection(first.firstVector, second.firstVector);

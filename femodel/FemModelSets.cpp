@@ -10,6 +10,14 @@ namespace {
 constexpr const char* AllNodesName = "all_nodes";
 constexpr const char* AllElemsName = "all_elements";
 
+// The table a set of these flags lives in, for a refused next id.
+const char* SetTableName(std::uint32_t flags)
+{
+    if (flags & Fem::Set::NodeSetKind)
+        return "node set";
+    return (flags & Fem::Set::ElemSetKind) ? "element set" : "surface set";
+}
+
 } // namespace
 
 FemModel::Set& FemModel::StoreSet(Dict<int, Set>& table, Dict<String, int>& names, int& lastId, int id,
@@ -37,7 +45,7 @@ FemModel::Set& FemModel::WholeModelSet(Dict<int, Set>& table, Dict<String, int>&
     }
     // First use (or the whole-model set was deleted since): it takes the next id,
     // which is 0 on a new model.
-    ++lastId;
+    lastId = NextFreeId(lastId, SetTableName(kind));
     return StoreSet(table, names, lastId, lastId, name, kind | Set::WholeModel);
 }
 
@@ -63,7 +71,7 @@ FemModel::Set& FemModel::NodeSet(const String& name)
         if (Set* set = nodeSets.Find(*id))
             return *set;
     }
-    return StoreSet(nodeSets, nodeSetIds, lastNodeSetId, lastNodeSetId + 1, name, Set::NodeSetKind);
+    return StoreSet(nodeSets, nodeSetIds, lastNodeSetId, NextNodeSetId(), name, Set::NodeSetKind);
 }
 
 FemModel::Set& FemModel::ElemSet(const String& name)
@@ -72,13 +80,13 @@ FemModel::Set& FemModel::ElemSet(const String& name)
     Set& all = AllElemsSet();
     if (name == AllElemsName)
         return all;
-    return StoreSet(elemSets, elemSetIds, lastElemSetId, lastElemSetId + 1, name, Set::ElemSetKind);
+    return StoreSet(elemSets, elemSetIds, lastElemSetId, NextElemSetId(), name, Set::ElemSetKind);
 }
 
 FemModel::Set& FemModel::AddSurfSet(const String& name)
 {
     const EditCheck<FemModel> editCheck(*this);
-    return StoreSet(surfSets, surfSetIds, lastSurfSetId, lastSurfSetId + 1, name, Set::SurfSetKind);
+    return StoreSet(surfSets, surfSetIds, lastSurfSetId, NextSurfSetId(), name, Set::SurfSetKind);
 }
 
 FemModel::Set& FemModel::AddNodeSet(int id, const String& name)
@@ -127,20 +135,20 @@ FemModel::Set& FemModel::AddNodeSet()
 {
     const EditCheck<FemModel> editCheck(*this);
     AllNodesSet();
-    return AddNodeSet(lastNodeSetId + 1);
+    return AddNodeSet(NextNodeSetId());
 }
 
 FemModel::Set& FemModel::AddElemSet()
 {
     const EditCheck<FemModel> editCheck(*this);
     AllElemsSet();
-    return AddElemSet(lastElemSetId + 1);
+    return AddElemSet(NextElemSetId());
 }
 
 FemModel::Set& FemModel::AddSurfSet()
 {
     const EditCheck<FemModel> editCheck(*this);
-    return AddSurfSet(lastSurfSetId + 1);
+    return AddSurfSet(NextSurfSetId());
 }
 
 // Copies the source into the target set, keeping the target's id and owner,
@@ -211,7 +219,7 @@ void FemModel::MoveSetAside(Dict<int, Set>& table, Dict<String, int>& names, int
     Set* old = table.Find(id);
     if (!old)
         return;
-    const int newId = lastId + 1;
+    const int newId = NextFreeId(lastId, SetTableName(old->flags));
     Set moved = *old;
     moved.id = newId;
     moved.owner = this;

@@ -231,7 +231,7 @@ void FemModel::BuildInterfaceElems()
         int highest = lastSectionId;
         for (auto entry : sections)
             highest = std::max(highest, entry.key);
-        sectionId = highest + 1;
+        sectionId = NextFreeId(highest, "section");
         Section& section = AddSection(sectionId);
         section.kind = kInterfaceSectionKind;
         section.matId = -1;

@@ -114,6 +114,11 @@ String UserAPI::HookFailure(int hook) const
     const char* name = HookName(hook);
     if (name == nullptr)
         name = "?";
+    if (!loaded_)
+        return String::Format("user hook %s cannot run: no user extensions file is loaded", name);
+    // A hook waits for on_initialize: its failure is the reason.
+    if (hook != ON_INITIALIZE && (enabledHooks_ & ON_INITIALIZE) != 0 && !initialized_)
+        return String::Format("user hook %s did not run: %s", name, HookFailure(ON_INITIALIZE).CStr());
     if ((definedHooks_ & hook) == 0)
         return String::Format("user hook %s is not defined in %s", name, userFile_.CStr());
     if (lastError_.IsEmpty())

@@ -90,7 +90,8 @@ public:
     /// Text of the last Python error, for the error panel and the error log.
     const ZTools::String& LastError() const { return lastError_; }
     /// What a failed run of a hook tells the user: the hook's name and the
-    /// last line of its Python error, or that the user file has no such hook.
+    /// last line of its Python error, or that the user file has no such hook,
+    /// that no file is loaded, or that on_initialize failed before it.
     ZTools::String HookFailure(int hook) const;
 
 private:

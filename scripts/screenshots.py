@@ -2,8 +2,9 @@
 """Takes the user's guide's pictures from the real window: zorva3d without
 -batch on the X display of DISPLAY, driven from outside as the end-to-end GUI
 test drives it (Drivers/tests/gui_e2e.py): import of a C3D20R block, the flaw
-wizard, the static analysis with the ABAQUS stand-in (CalculiX), the SIF
-viewer, Grow Crack with the growth wizards, Save As. Each wizard page or
+wizard (and its crack-type page), the static analysis with the ABAQUS
+stand-in (CalculiX), the SIF viewer, Grow Crack with the growth wizards,
+Save As. Each wizard page or
 window named in PICTURES is captured the first time it shows, cropped to it;
 the main window with the SIF viewer over it is the README's picture.
 
@@ -81,6 +82,21 @@ class PictureDialog(gui_e2e.Dialog):
         capture_windows(name, shown)
 
 
+def crack_type_page(run, window):
+    """The flaw wizard's crack-type page (its nine pictures), the wizard then
+    closed with Escape before the session's own insertion."""
+    gui_e2e.menu_item(window, 2, 0)
+    wizard = PictureDialog("^Flaw insertion$")
+    wizard.at(843, 557)               # Next: a crack
+    gui_e2e.settle(run)
+    time.sleep(1.0)
+    capture_windows("crack-type.png", [(wizard.x, wizard.y, wizard.width, wizard.height)])
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    if not wizard.gone():
+        raise gui_e2e.SessionError("the flaw wizard did not close with Escape")
+    gui_e2e.settle(run)
+
+
 def main(args):
     global output, main_window
     if len(args) != 2:
@@ -101,6 +117,7 @@ def main(args):
             gui_e2e.wait_title(run, r"^ZORVA3D: block$", 120, titles)
             gui_e2e.settle(run)
             capture_windows("imported.png", [window_rectangle(window)])
+            crack_type_page(run, window)
             gui_e2e.flaw_wizard(run, window)
             gui_e2e.wait_idle(run, gui_e2e.INSERT_TIMEOUT)
             gui_e2e.show_crack_view(window)

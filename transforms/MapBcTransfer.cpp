@@ -84,7 +84,7 @@ int MapBc::NextNodeSetId()
 {
     // The whole-model set keeps id 0; a new set never takes it.
     targetModel->AllNodesSet();
-    return targetModel->lastNodeSetId + 1;
+    return targetModel->NextNodeSetId();
 }
 
 int MapBc::FirstFreeElemSetId(int id) const
@@ -181,7 +181,7 @@ int MapBc::MapSurfSet(const String& name, int bc, int forced)
         FemWarning("MapBc: surface set %s not in model", name.CStr());
         return -1;
     }
-    const int id = forced >= 0 ? forced : targetModel->lastSurfSetId + 1;
+    const int id = forced >= 0 ? forced : targetModel->NextSurfSetId();
     targetModel->ReplaceSurfSet(id, name, *source).Clear();
     MappedSet entry;
     entry.newId = id;

@@ -295,7 +295,7 @@ void SubmodelMerger::MergeNativeElems(FemModel& merged)
     for (const auto entry : local.nativeElems) {
         // Its nodes are merged nodes now, and its own id may name a global element.
         const bool taken = merged.elems.Contains(entry.key) || merged.nativeElems.Contains(entry.key);
-        const int id = taken ? std::max(merged.lastElemId, largestGlobalElem) + 1 : entry.key;
+        const int id = taken ? NextFreeId(std::max(merged.lastElemId, largestGlobalElem), "element") : entry.key;
         FemModel::Elem elem = entry.value;
         for (int& node : elem.nodes) {
             if (const int* translated = nodeMap.Find(node))
@@ -319,7 +319,7 @@ void SubmodelMerger::MergeNodeSets(FemModel& merged)
 {
     const auto create = [&merged](const String& name) -> ModelSet& {
         merged.AllNodesSet();
-        return merged.AddNodeSet(merged.lastNodeSetId + 1, name);
+        return merged.AddNodeSet(merged.NextNodeSetId(), name);
     };
     MergeSetTable(localModel->nodeSets, merged.nodeSets, merged.nodeSetIds, create,
                   [this](int id) { return TranslateNode(id); });
@@ -329,7 +329,7 @@ void SubmodelMerger::MergeElemSets(FemModel& merged)
 {
     const auto create = [&merged](const String& name) -> ModelSet& {
         merged.AllElemsSet();
-        return merged.AddElemSet(merged.lastElemSetId + 1, name);
+        return merged.AddElemSet(merged.NextElemSetId(), name);
     };
     MergeSetTable(localModel->elemSets, merged.elemSets, merged.elemSetIds, create,
                   [this](int id) { return TranslateElem(id); });
@@ -414,7 +414,7 @@ void SubmodelMerger::MergeSections(FemModel& merged)
         const int systemId = system ? NamedId(merged.coordSysIds, systemName) : 0;
         if (matId < 0 || systemId < 0)
             continue;
-        const int id = merged.sections.Contains(entry.key) ? merged.lastSectionId + 1 : entry.key;
+        const int id = merged.sections.Contains(entry.key) ? merged.NextSectionId() : entry.key;
         FemModel::Section section = source;
         section.matId = matId;
         section.coordSysId = systemId;

@@ -138,4 +138,26 @@ TEST(ProgramEnvironmentDeathTest, InstallationDirectoryComesFromTheProgramPathWh
     }
 }
 
+// An installed program (P/bin/zorva3d) keeps its run-time files in
+// P/share/zorva3d; a program in a bin folder without it (a build tree, a
+// copy) keeps looking beside itself.
+TEST(ProgramEnvironmentDeathTest, AnInstalledProgramFindsItsFilesInTheShareDirectory)
+{
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "installed" : "a bin folder alone");
+        ProgramSandbox box;
+        const std::string prefix = std::filesystem::path(box.work).lexically_normal().string() + "/prefix";
+        std::filesystem::create_directories(prefix + "/bin");
+        if (installed)
+            std::filesystem::create_directories(prefix + "/share/zorva3d");
+        const std::string program = prefix + "/bin/zorva3d";
+        box.programPath = program;
+        WriteTextFile(box.work + "/s.txt", "");
+        EXPECT_EXIT(box.Run({"-batch", "s.txt"}, [] { PresetInstallationDirectory(nullptr); },
+                            PrintInstallationDirectory),
+                    testing::ExitedWithCode(0), "");
+        EXPECT_EQ(box.Errors(), "ZORVA3D_PATH=[" + prefix + (installed ? "/share/zorva3d" : "/bin") + "]\n");
+    }
+}
+
 } // namespace

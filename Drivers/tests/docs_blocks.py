@@ -10,8 +10,12 @@ bin/ folder first on PATH with `zorva3d` (the executable given) and the
 test-only `abaqus` stand-in, which solves with CalculiX. Its blocks run in the
 order they stand:
 - a block whose info string is `LANGUAGE runnable NAME` is written to the file
-  NAME in the working directory (a script, a data file);
+  NAME in the working directory (a script, a data file); when NAME is a file
+  of the repository (docs/examples/...), the block must be that file as it
+  ships;
 - a block whose info string is `sh runnable` runs with `bash -e`; it must exit 0.
+After the blocks of the user's guide, user_models_check.py checks the results
+of its Python user models in the same directory.
 Fails (never skips) when ccx is missing."""
 import os
 import re
@@ -20,10 +24,13 @@ import subprocess
 import sys
 import tempfile
 
+import user_models_check
 from e2e_common import STANDIN, solver_env
 
 FENCE = re.compile(r"^```(\S*)[ \t]*(.*)$")
 BLOCK_TIMEOUT = 1200
+# Checks of a document's results after its blocks, by the document's name.
+CHECKS = {"guide.md": user_models_check.check}
 
 
 def runnable_blocks(path):
@@ -61,6 +68,12 @@ def play(exe, root, document):
     os.symlink(os.path.abspath(exe), os.path.join(bin_dir, "zorva3d"))
     env = solver_env()
     env["PATH"] = bin_dir + os.pathsep + env["PATH"]
+    # The embedded interpreter of the Python user models is never finalised:
+    # what it holds at exit is not a leak of the program's own code.
+    suppressions = os.path.join(bin_dir, "lsan.supp")
+    with open(suppressions, "w") as out:
+        out.write("leak:libpython3\n")
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
     failures = []
     blocks = runnable_blocks(document)
     if not blocks:
@@ -68,7 +81,14 @@ def play(exe, root, document):
     for language, name, text, line in blocks:
         where = "%s:%d" % (os.path.relpath(document, root), line)
         if name is not None:
-            with open(os.path.join(work, name), "w") as out:
+            shipped = os.path.join(root, name)
+            if os.path.isfile(shipped):
+                with open(shipped) as f:
+                    if f.read() != text:
+                        failures.append("%s: the block is not %s as it ships" % (where, name))
+            target = os.path.join(work, name)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            with open(target, "w") as out:
                 out.write(text)
             print("%s: wrote %s" % (where, name), flush=True)
             continue
@@ -82,6 +102,10 @@ def play(exe, root, document):
         if code != 0:
             sys.stdout.write(output[-4000:] if isinstance(output, str) else "")
             failures.append("%s: exit %s" % (where, code))
+    check = CHECKS.get(os.path.basename(document))
+    if check is not None and not failures:
+        print("%s: checking its results" % os.path.relpath(document, root), flush=True)
+        failures += check(os.path.join(bin_dir, "zorva3d"), work, env, document)
     if failures:
         print("files kept in %s" % work)
     else:

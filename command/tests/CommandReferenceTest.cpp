@@ -1,7 +1,10 @@
 #include "command/BatchRegistration.h"
 #include "command/CommandReference.h"
+#include "command/KeywordTables.h"
+#include "command/RunControlCommands.h"
 #include "command/ZclParser.h"
 #include "core/Z3DCore.h"
+#include "records/UserAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +13,13 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 const std::string kPage = std::string(ZORVA3D_SOURCE_ROOT) + "/docs/commands.md";
+const std::string kGuide = std::string(ZORVA3D_SOURCE_ROOT) + "/docs/guide.md";
+const std::string kUserModelSection = "## Your own growth law and kink criterion in Python";
 
 struct RegisteredCommands {
     ZCore::Z3DCore core;
@@ -22,10 +28,31 @@ struct RegisteredCommands {
     RegisteredCommands() { RegisterBatchCommands(&core, &log, table); }
 };
 
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string ReadPage()
 {
-    std::ifstream in(kPage);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFile(kPage);
+}
+
+/// The table rows of the guide's user-model section.
+std::vector<std::string> UserModelTableRows()
+{
+    const std::string guide = ReadFile(kGuide);
+    const std::size_t start = guide.find("\n" + kUserModelSection + "\n");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = guide.find("\n## ", start + kUserModelSection.size());
+    std::istringstream section(guide.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(section, line);)
+        if (line.rfind("| `", 0) == 0)
+            rows.push_back(line);
+    return rows;
 }
 
 // The page users read is the table's own: a command or parameter added,
@@ -43,6 +70,29 @@ TEST(CommandReference, PageIsTheCommandTable)
     EXPECT_EQ(ReadPage(), generated.str())
         << "docs/commands.md differs from the command table; write it anew with "
            "ZORVA3D_WRITE_DOCS=1 command_tests --gtest_filter=CommandReference.PageIsTheCommandTable";
+}
+
+// The guide's table of the user hooks is the program's: every hook name and
+// the flag word that enables it stand in one row, so a hook or word added or
+// renamed without the guide fails here.
+TEST(CommandReference, GuideTablesEveryUserHookWithItsFlagWord)
+{
+    const std::vector<std::string> rows = UserModelTableRows();
+    ASSERT_FALSE(rows.empty()) << "docs/guide.md has no table under '" << kUserModelSection << "'";
+    const ZclKeyword* words = UserExtensionFlagWords();
+    int count = 0;
+    for (; words[count].name != nullptr; ++count) {
+        const char* hook = ZTools::UserAPI::HookName(1 << count);
+        ASSERT_NE(hook, nullptr) << words[count].name << " enables no hook of the program";
+        SCOPED_TRACE(hook);
+        const std::string name = std::string("`") + hook + "`";
+        const std::string word = std::string("`") + words[count].name + "`";
+        bool found = false;
+        for (const std::string& row : rows)
+            found = found || (row.find(name) != std::string::npos && row.find(word) != std::string::npos);
+        EXPECT_TRUE(found) << "no row of the guide's hook table names " << name << " with " << word;
+    }
+    EXPECT_EQ(ZTools::UserAPI::HookName(1 << count), nullptr) << "a hook without a flag word";
 }
 
 // Every command has its text, and each example is a statement of its own

@@ -70,6 +70,30 @@ TEST(InsertParamFlaw, WordsBecomeTheFlawsTheFactoriesBuild)
         << engine.core.calls[0];
 }
 
+// A crack given no template radius takes the one its shape suggests, a
+// tenth of its size: of the ellipse's smaller semi-axis, of the through
+// crack's smallest depth; a radius given wins.
+TEST(InsertParamFlaw, ACrackWithoutRadiusTakesTheOneItsShapeSuggests)
+{
+    struct Case {
+        const char* arguments;
+        const char* flaw;
+    };
+    const Case cases[] = {
+        {"crack_type=ELLIPSE, flaw_params=[2, 1]", "0:3 [2,1] radii[0.1] tt0"},
+        {"crack_type=THRU, flaw_params=[3.5, 4, 5, 3]", "0:1 [3.5,4,5,3] radii[0.35] tt0"},
+        {"crack_type=ELLIPSE, flaw_params=[2, 1], radius=0.3", "0:3 [2,1] radii[0.3] tt0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        TempDirectory dir;
+        SifCommandEngine engine(dir / "playback.log");
+        engine.Play(std::string("InsertParamFlaw(") + c.arguments + ")\n");
+        ASSERT_EQ(engine.core.calls.size(), 1u);
+        EXPECT_EQ(FlawOf(engine.core.calls[0]).rfind(c.flaw, 0), 0u) << engine.core.calls[0];
+    }
+}
+
 TEST(InsertParamFlaw, PlacementSymmetryAndAZeroAxis)
 {
     TempDirectory dir;

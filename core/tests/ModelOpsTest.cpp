@@ -1,4 +1,5 @@
 #include "core/Z3DCore.h"
+#include "base/ExceptBase.h"
 
 #include "base/tests/WarningCapture.h"
 #include "femodel/FemModel.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -175,6 +178,15 @@ TEST(LoadSteps, LoadSetIdsAreGivenOutOnceAndFollowTheScale)
     ASSERT_EQ(core.femModel->loadSteps[2].loadCombination.Count(), 1);
     EXPECT_EQ(core.femModel->loadSteps[2].loadCombination[0].second, 1.0);
     EXPECT_EQ(core.NextLoadSetId(), 10);
+    // A deck's load set numbered with the largest int leaves no id after it.
+    core.femModel->loadSteps[1].tempSetId = std::numeric_limits<int>::max();
+    try {
+        core.NextLoadSetId();
+        ADD_FAILURE() << "no refusal";
+    } catch (const ZTools::ArgumentError& error) {
+        EXPECT_NE(std::string(error.what()).find("the model's load set ids reach 2147483647"), std::string::npos)
+            << error.what();
+    }
 }
 
 struct StageRecorder : ZCore::Z3DCoreStatusHandler {

@@ -75,6 +75,24 @@ TEST(CoreErrorMessages, AFormatTellsWhetherItTakesTheDetail)
     EXPECT_FALSE(table.TakesDetail(4));
 }
 
+// The message a user reads keeps the thrower's cause: under a text with no
+// place for it, on a line of its own; a caught exception of a code the
+// table does not hold is told by its own text.
+TEST(CoreErrorMessages, TheDescriptionOfAnErrorKeepsItsDetail)
+{
+    ErrorMessageTable table;
+    table.Add(101, "Cannot open file (%s)");
+    table.Add(165, "An error occurred while inserting or growing a flaw");
+    EXPECT_STREQ(table.Describe(101, "m.inp"), "Cannot open file (m.inp)");
+    EXPECT_STREQ(table.Describe(165, "model intersection: face 114"),
+                 "An error occurred while inserting or growing a flaw\nmodel intersection: face 114");
+    EXPECT_STREQ(table.Describe(165, ""), "An error occurred while inserting or growing a flaw");
+    EXPECT_STREQ(table.Describe(7, "x"), "Unknown exception code (7) with detail (x)");
+    EXPECT_STREQ(table.Describe(ZTools::ExceptBase(165, "why")),
+                 "An error occurred while inserting or growing a flaw\nwhy");
+    EXPECT_STREQ(table.Describe(ZTools::ArgumentError("no such front")), "no such front");
+}
+
 TEST(CoreErrorMessages, ALaterRegistrationReplacesTheFormat)
 {
     ErrorMessageTable table;

@@ -1,9 +1,13 @@
+#include "base/ExceptBase.h"
 #include "base/tests/WarningCapture.h"
 #include "femodel/FemModel.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -687,4 +691,77 @@ TEST(FemModelRecords, CopyRules)
     EXPECT_EQ(materialCopy.anisotropicStiffness->at(3).Count(), 1);
     EXPECT_EQ(materialCopy.density.Count(), 1);
     EXPECT_EQ(materialCopy.extraTable.Count(), 0);
+}
+
+namespace {
+
+constexpr int kTopId = std::numeric_limits<int>::max();
+
+struct TopIdCase {
+    const char* table;
+    /// Gives the model a record of the table under the largest id, as a deck may.
+    std::function<void(FemModel&)> insert;
+    /// Makes a record of the table without an id.
+    std::function<void(FemModel&)> create;
+};
+
+// The records of every table, to see that a refusal left the model as it was.
+std::vector<int> RecordCounts(const FemModel& model)
+{
+    return {model.nodeSets.Count(),     model.elemSets.Count(),  model.surfSets.Count(), model.surfaces.Count(),
+            model.coordSystems.Count(), model.amplitudes.Count(), model.boundConds.Count(),
+            model.materials.Count(),    model.sections.Count(),   model.couplings.Count(), model.rigidBodies.Count()};
+}
+
+} // namespace
+
+// A deck may number a record with the largest int. The next record made
+// without an id is then refused, naming the table and the id, and the model
+// stays as it was: the id never wraps round to a negative one.
+TEST(FemModelIds, NextFreeIdStopsAtTheLargestId)
+{
+    const TopIdCase cases[] = {
+        {"node set", [](FemModel& m) { m.AddNodeSet(kTopId, "deck"); }, [](FemModel& m) { m.NodeSet("new"); }},
+        {"node set", [](FemModel& m) { m.AddNodeSet(kTopId, "deck"); }, [](FemModel& m) { m.AddNodeSet(); }},
+        {"node set",
+         [](FemModel& m) {
+             m.AddNodeSet(5, "five");
+             m.AddNodeSet(kTopId, "deck");
+         },
+         [](FemModel& m) { m.ReplaceNodeSet(5, "new"); }},
+        {"element set", [](FemModel& m) { m.AddElemSet(kTopId, "deck"); }, [](FemModel& m) { m.ElemSet("new"); }},
+        {"surface set", [](FemModel& m) { m.AddSurfSet(kTopId, "deck"); }, [](FemModel& m) { m.AddSurfSet("new"); }},
+        {"surface", [](FemModel& m) { m.AddSurface(kTopId, "deck", 1); }, [](FemModel& m) { m.AddSurface("new", 1); }},
+        {"coordinate system", [](FemModel& m) { m.AddCoordSys(kTopId, Trivex(10, 0, 0)); },
+         [](FemModel& m) { m.AddCoordSys("new"); }},
+        {"amplitude", [](FemModel& m) { m.AddAmplitude(kTopId); }, [](FemModel& m) { m.AddAmplitude("new"); }},
+        {"boundary condition", [](FemModel& m) { m.lastBcId = kTopId; },
+         [](FemModel& m) { m.MakeBcName(1, FemModel::BoundCond::NodeTarget, 1); }},
+        {"material", [](FemModel& m) { m.AddMatProps(kTopId); }, [](FemModel& m) { m.AddMatProps("new"); }},
+        {"section", [](FemModel& m) { m.AddSection(kTopId); }, [](FemModel& m) { m.AddSection(1, 0); }},
+        {"coupling", [](FemModel& m) { m.AddCoupling(kTopId, "deck"); }, [](FemModel& m) { m.AddCoupling("new"); }},
+        {"rigid body", [](FemModel& m) { m.AddRigidBody(kTopId); }, [](FemModel& m) { m.NextRigidBodyId(); }},
+    };
+    for (const TopIdCase& c : cases) {
+        SCOPED_TRACE(c.table);
+        FemModel model;
+        c.insert(model);
+        const std::vector<int> before = RecordCounts(model);
+        try {
+            c.create(model);
+            ADD_FAILURE() << "no refusal";
+        } catch (const ArgumentError& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find(std::string("model's ") + c.table + " ids reach 2147483647"), std::string::npos)
+                << text;
+        }
+        EXPECT_EQ(RecordCounts(model), before);
+        EXPECT_EQ(model.CheckConsistency(), "");
+    }
+    // One below the top, the largest id is still handed out.
+    FemModel model;
+    model.AddNodeSet(kTopId - 1, "deck");
+    EXPECT_EQ(model.NodeSet("new").id, kTopId);
+    EXPECT_EQ(model.AddCoupling(kTopId - 1, "deck").id, kTopId - 1);
+    EXPECT_EQ(model.AddCoupling("new").id, kTopId);
 }

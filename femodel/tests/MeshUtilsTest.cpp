@@ -454,25 +454,44 @@ TEST(TemplateSets, InterfaceElementsOnQuadraticFacePairs)
 
 TEST(TemplateSets, InterfaceElementsNeedingIdsPastTheIntsChangeNothing)
 {
-    FemModel model;
-    model.AddElem(1, 1, FemModel::ElemTet10, List<int>{1, 2, 3, 7, 4, 5, 6, 8, 9, 10});
-    model.AddElem(INT_MAX - 1, 1, FemModel::ElemTet4, List<int>{1, 2, 3, 7});
-    FemModel::Set& pairs = model.NodeSet("all_crack_node_pairs");
-    for (int id = 2; id <= 6; ++id)
-        pairs.AddMember(id, id + 10);
-    model.AddSurfSet("all_crack_face_pairs").AddMember(10);
-    std::ostringstream before;
-    model.Write(before);
-    try {
-        model.BuildInterfaceElems();
-        ADD_FAILURE() << "no refusal";
-    } catch (const ArgumentError& error) {
-        EXPECT_STREQ(error.what(), "the model's element ids reach 2147483646: too few ids are left above it for "
-                                   "a new element; renumber the model's elements");
+    struct Case {
+        int elemId;
+        int sectionId;
+        const char* refusal;
+    };
+    // The elements' ids, or the interface section's id above a section the
+    // deck numbered with the largest int.
+    const Case cases[] = {
+        {INT_MAX - 1, 1,
+         "the model's element ids reach 2147483646: too few ids are left above it for a new element; "
+         "renumber the model's elements"},
+        {2, INT_MAX,
+         "the model's section ids reach 2147483647: too few ids are left above it for new sections; "
+         "renumber the model's sections"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        FemModel model;
+        model.AddElem(1, 1, FemModel::ElemTet10, List<int>{1, 2, 3, 7, 4, 5, 6, 8, 9, 10});
+        model.AddElem(c.elemId, 1, FemModel::ElemTet4, List<int>{1, 2, 3, 7});
+        model.AddSection(c.sectionId);
+        FemModel::Set& pairs = model.NodeSet("all_crack_node_pairs");
+        for (int id = 2; id <= 6; ++id)
+            pairs.AddMember(id, id + 10);
+        model.AddSurfSet("all_crack_face_pairs").AddMember(10);
+        std::ostringstream before;
+        model.Write(before);
+        try {
+            model.BuildInterfaceElems();
+            ADD_FAILURE() << "no refusal";
+        } catch (const ArgumentError& error) {
+            EXPECT_STREQ(error.what(), c.refusal);
+        }
+        std::ostringstream after;
+        model.Write(after);
+        EXPECT_EQ(after.str(), before.str());
+        EXPECT_EQ(model.sections.Count(), 1);
     }
-    std::ostringstream after;
-    model.Write(after);
-    EXPECT_EQ(after.str(), before.str());
 }
 
 TEST(Transfer, RetainedAndCutSurfaceNodesFoundInTheNewMesh)

@@ -166,7 +166,7 @@ double UserKinkAngleComputer::Compute(const Trivex&) const
         return 0.0;
     }
     if (!delivered)
-        throw GrowthModel::UserModelError("the user kink-angle hook on_kink_angle gave no angle");
+        throw GrowthModel::UserModelError(UserAPI::Instance().HookFailure(UserAPI::ON_KINK_ANGLE));
     return angle;
 }
 

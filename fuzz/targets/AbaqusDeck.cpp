@@ -38,6 +38,7 @@ bool ReadWithoutFault(Read read, FemModel& model)
     } catch (const AbaqusFileStack::FileOpenError&) {
     } catch (const FileIterator::NumValuesExc&) {
     } catch (const ReservedMap::Ambiguous&) {
+    } catch (const AbaqusDeckTranslator::Refusal&) {
     }
     return false;
 }

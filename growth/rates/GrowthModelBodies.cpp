@@ -10,6 +10,8 @@
 #include "records/GrowthModelErrors.h"
 #include "records/UserAPI.h"
 
+#include <filesystem>
+
 namespace ZTools {
 
 namespace {
@@ -510,10 +512,29 @@ void GrowthTableNoneNoTemp::WriteBodyLines(List<String>& lines) const
     WriteShapedBody(sink, *this, ShapeOf(*this, ByTemperature()));
 }
 
+namespace {
+
+// A file's path as two names of one file compare equal: the real path of a
+// file that exists, else the lexically normal absolute path (a file not
+// written yet).
+std::filesystem::path ComparablePath(const String& name)
+{
+    const std::filesystem::path path(name.CStr());
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(path, error);
+    if (!error)
+        return real;
+    real = std::filesystem::absolute(path, error);
+    return (error ? path : real).lexically_normal();
+}
+
+} // namespace
+
 void GrowthUserModel::LoadUserFile() const
 {
     UserAPI& bridge = UserAPI::Instance();
-    if (bridge.IsLoaded() && bridge.UserFile() == userFile)
+    // "./model.py" and "model.py" name the file that is loaded already.
+    if (bridge.IsLoaded() && ComparablePath(bridge.UserFile()) == ComparablePath(userFile))
         return;
     // The model's own file wins: its hooks replace those of the file loaded
     // before, which the user should hear about.

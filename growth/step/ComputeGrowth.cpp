@@ -69,6 +69,20 @@ bool HookEnabled(int hook)
     return bridge.IsLoaded() && (bridge.EnabledHooks() & hook) != 0;
 }
 
+/// Runs an enabled step hook; a hook that fails ends the step with its
+/// reason instead of letting the growth go on as if it had run.
+void RunStepHook(GrowthParams& params, int hook, CrackGrowthData& growth, int step)
+{
+    if (!HookEnabled(hook))
+        return;
+    UserAPI& bridge = UserAPI::Instance();
+    const bool ran = hook == UserAPI::ON_START_STEP ? bridge.OnStartStep(&growth, step) : bridge.OnEndStep(&growth, step);
+    if (ran)
+        return;
+    params.KinkComputerCache().Clear();
+    throw GrowthModel::UserModelError(bridge.HookFailure(hook));
+}
+
 /// Sets the named fraction in the list, appending it when the name is new.
 void SetFraction(List<FractionalPart>& parts, const String& name, double value)
 {
@@ -254,8 +268,7 @@ int ComputeGrowth(GrowthParams& params, GrowthVariables& variables, const FemMod
     step.extType = params.extendType >= 1 && params.extendType <= 4 ? params.extendType : CrackStep::DIST;
     step.presence |= CrackStep::HAS_EXT_TYPE;
     params.UpdateCrystallographicFlag();
-    if (HookEnabled(UserAPI::ON_START_STEP))
-        UserAPI::Instance().OnStartStep(&growth, s);
+    RunStepHook(params, UserAPI::ON_START_STEP, growth, s);
     params.loadStepMap = std::make_unique<LoadStepMap>(growth.EnsureLoadStepMap(-1));
 
     StepResults results;
@@ -279,8 +292,7 @@ int ComputeGrowth(GrowthParams& params, GrowthVariables& variables, const FemMod
         throw;
     }
 
-    if (HookEnabled(UserAPI::ON_END_STEP))
-        UserAPI::Instance().OnEndStep(&growth, s);
+    RunStepHook(params, UserAPI::ON_END_STEP, growth, s);
     WriteResults(params, variables, growth, results);
     params.KinkComputerCache().Clear();
     return result;

@@ -6,7 +6,7 @@
 
 void ShowCoreError(Zorva3DObjectBase& application, int code, const ZTools::String& detail)
 {
-    application.ReportError(ZCore::ErrorMessageTable::Instance().Format(code, detail));
+    application.ReportError(ZCore::ErrorMessageTable::Instance().Describe(code, detail));
 }
 
 void PushStatus(Zorva3DObjectBase& application, const char* text)

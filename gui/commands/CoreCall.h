@@ -7,7 +7,8 @@
 #include "core/Z3DCore.h"
 #include "gui/framework/Zorva3DObjectBase.h"
 
-/// Shows the core's error-message table entry for the code, filled with the detail.
+/// Shows the core's error-message table entry for the code, filled with the
+/// detail, or with the detail under it when the entry has no place for it.
 void ShowCoreError(Zorva3DObjectBase& application, int code, const ZTools::String& detail);
 
 /// Runs a core call; false after a core error, which is shown. The progress

@@ -38,9 +38,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdEditCrackGeomDialog::Execute()
     try {
         surface = ZCore::Z3DCore::MakeEdgeSearchTree(core.GetGeomRecon());
     } catch (const ZTools::ExceptBase& error) {
-        const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
-        application->ReportError(table.Contains(error.code) ? table.Format(error.code, error.detail)
-                                                            : String(error.what()));
+        application->ReportError(ZCore::ErrorMessageTable::Instance().Describe(error));
         return nullptr;
     }
     const Z3DView::ViewState viewState =

@@ -46,8 +46,7 @@ void ShowInsertionWarning(Zorva3DObjectBase& app, const char* text)
 
 void ShowFlawCoreError(Zorva3DObjectBase& app, const ZTools::ExceptBase& error)
 {
-    const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
-    app.ReportError(table.Contains(error.code) ? table.Format(error.code, error.detail) : String(error.what()));
+    app.ReportError(ZCore::ErrorMessageTable::Instance().Describe(error));
 }
 
 /// Runs a core call; a core error is shown and gives false.

@@ -44,8 +44,7 @@ namespace {
 /// The message of a core error as the error box shows it.
 String CoreErrorText(const ZTools::ExceptBase& error)
 {
-    const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
-    return table.Contains(error.code) ? table.Format(error.code, error.detail) : String(error.what());
+    return ZCore::ErrorMessageTable::Instance().Describe(error);
 }
 
 /// Pops the status text it pushed on every way out of its scope.

@@ -400,6 +400,14 @@ struct ResultsCopy {
     bool failed = false;
 };
 
+// Whether both names are one existing file.
+bool SameFile(const String& first, const String& second)
+{
+    std::error_code error;
+    return std::filesystem::exists(second.CStr(), error) &&
+           std::filesystem::equivalent(first.CStr(), second.CStr(), error);
+}
+
 // Nothing to copy without results, or when both names are the same file.
 ResultsCopy CopyResultsAside(const String& from, const String& to)
 {
@@ -408,7 +416,7 @@ ResultsCopy CopyResultsAside(const String& from, const String& to)
     ResultsCopy copy;
     if (from.IsEmpty() || to.IsEmpty() || !fs::is_regular_file(from.CStr(), error))
         return copy;
-    if (fs::exists(to.CStr(), error) && fs::equivalent(from.CStr(), to.CStr(), error))
+    if (SameFile(from, to))
         return copy;
     copy.temporary = ZTools::Platform::CopyToTemporaryBeside(from, to);
     copy.failed = copy.temporary.IsEmpty();
@@ -477,6 +485,16 @@ void CmdSaveAsFile::SaveModelDatabaseAs(const String& path)
     std::error_code error;
     if (results.IsEmpty() || !std::filesystem::is_regular_file(results.CStr(), error))
         resultsName = String();
+    // The file dialog asked about the database; the deck and the results take
+    // its name beside it and would be replaced unasked (a database named
+    // after the uncracked deck would write over that deck).
+    List<String> replaced{meshName};
+    if (!resultsName.IsEmpty() && !SameFile(results, resultsName))
+        replaced.Append(resultsName);
+    if (!AskReplaceFiles(app.mainWindow, replaced)) {
+        PopStatus(app);
+        return;
+    }
     const ResultsCopy copy = CopyResultsAside(results, resultsName);
     if (copy.failed) {
         ShowWriteError(app.mainWindow, resultsName);

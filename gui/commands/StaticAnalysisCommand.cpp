@@ -141,6 +141,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdStaticAnalysis::Execute()
     RunOutcome outcome = RunOutcome::NotStarted;
     const std::unique_ptr<ZTools::AnalysisOptions> options =
         records.TakeRunRecord(app, wizard, code, baseName, true);
+    const JobFilesBeforeRun jobFiles(baseName);
     if (options) {
         onlyWriteFiles = options->only_write_files;
         outcome = RunWithStatusBox(app, code, baseName, *options);
@@ -152,9 +153,19 @@ std::unique_ptr<Zui::ZuiStateToken> CmdStaticAnalysis::Execute()
     if (outcome == RunOutcome::Cancelled) {
         before.Restore(core);
         app.UpdateTitle();
-        FX::FXMessageBox::information(app.mainWindow, FX::MBOX_OK, UiText("Analysis Cancelled"), "%s",
-                                      UiText("The solver was stopped and the analysis cancelled.\n"
-                                             "No results were read: the model is as it was before the run."));
+        const JobFilesBeforeRun::TakenBack taken = jobFiles.TakeBack();
+        String text(UiText("The solver was stopped and the analysis cancelled.\n"
+                           "No results were read: the model is as it was before the run."));
+        if (taken.removed.Count() > 0)
+            text += String("\n") + UiText("The files the run made were removed.");
+        if (taken.kept.Count() > 0) {
+            // Files that stood before the run and that it wrote again.
+            String names;
+            for (const String& name : taken.kept)
+                names += (names.IsEmpty() ? String() : String(", ")) + name;
+            text += "\n" + String::FormatUnbounded(UiText("These files the run wrote stay: %s."), names.CStr());
+        }
+        FX::FXMessageBox::information(app.mainWindow, FX::MBOX_OK, UiText("Analysis Cancelled"), "%s", text.CStr());
         return nullptr;
     }
     if (outcome == RunOutcome::Failed) {

@@ -71,7 +71,6 @@ void CmdUserExtension::LoadFile(const String& fileName)
     try {
         app.core->SetUserExtensionsFile(user.UserFile(), flags, false);
     } catch (const ZTools::ExceptBase& error) {
-        const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
-        app.ReportError(table.Contains(error.code) ? table.Format(error.code, error.detail) : String(error.what()));
+        app.ReportError(ZCore::ErrorMessageTable::Instance().Describe(error));
     }
 }

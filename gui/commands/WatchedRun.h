@@ -8,7 +8,12 @@
 #include "records/HistorySummary.h"
 #include "solvers/wrappers/RunWatcher.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace ZTools {
 class AnalysisMeta;
@@ -76,4 +81,34 @@ private:
     int stateFlags = 0;
     int crackStep = 0;
     bool hadGrowthData = false;
+};
+
+/// The files of a run's job in its directory (those whose names begin with
+/// the job's name, its extension left off), as they stood before the run, so
+/// that a cancelled run can take back what it made: a half-written deck,
+/// database or results file must not pass for a finished run's.
+class JobFilesBeforeRun {
+public:
+    explicit JobFilesBeforeRun(const ZTools::String& jobPath);
+
+    /// What TakeBack did.
+    struct TakenBack {
+        /// The files the run made, removed.
+        ZTools::List<ZTools::String> removed;
+        /// The files that stood before the run and that it wrote again, or
+        /// that could not be removed: they stay, and the user is told.
+        ZTools::List<ZTools::String> kept;
+    };
+    /// Removes the job's files that the run made. A file that stood before
+    /// is never removed; one the run moved aside to "<name>.old" gets its
+    /// name back when the run left none in its place.
+    TakenBack TakeBack() const;
+
+private:
+    using Stamp = std::pair<std::uintmax_t, std::filesystem::file_time_type>;
+    std::map<std::string, Stamp> JobFiles() const;
+
+    std::filesystem::path directory;
+    std::string job;
+    std::map<std::string, Stamp> before;
 };

@@ -256,6 +256,25 @@ bool AskSaveFile(FXWindow* owner, const List<String>& extensions, const List<Str
     return true;
 }
 
+bool AskReplaceFiles(FXWindow* owner, const List<String>& paths)
+{
+    std::string names;
+    int existing = 0;
+    for (const String& path : paths) {
+        std::error_code error;
+        if (path.IsEmpty() || !std::filesystem::exists(path.CStr(), error))
+            continue;
+        names += std::string(existing > 0 ? "\n" : "") + path.CStr();
+        ++existing;
+    }
+    if (existing == 0)
+        return true;
+    const char* format = existing == 1 ? UiText("The file\n%s\nexists. Replace it?")
+                                       : UiText("These files exist:\n%s\nReplace them?");
+    return FXMessageBox::question(owner, MBOX_YES_NO, UiText("File Exists"), "%s",
+                                  String::FormatUnbounded(format, names.c_str()).CStr()) == MBOX_CLICKED_YES;
+}
+
 bool AskSaveFile(FXWindow* owner, const String& extension, const String& typeName, String& fileName,
                  const String* suggestedName, const String& title)
 {

@@ -211,12 +211,30 @@ int PlotManager::AddPlot(Z3DMXYPlot* plot, const List<String>& names)
 
 void PlotManager::SetCurrentPlot(int index)
 {
-    if (index < 0) {
-        DisableAllMenus();
-        return;
+    EnablePlotCommands(index >= 0);
+    if (index >= 0)
+        currentPlot = index;
+}
+
+void PlotManager::EnablePlotCommands(bool enabled)
+{
+    // Close acts on the viewer, not on a plot: it, and the title of its
+    // menu, stay usable on every page.
+    for (FXMenuCommand* command : menuCommands) {
+        if (enabled || command->getSelector() == ID_CLOSE)
+            command->enable();
+        else
+            command->disable();
     }
-    EnableAllMenus();
-    currentPlot = index;
+    for (int k = 0; k < titles.Count(); ++k) {
+        bool holdsClose = false;
+        for (FXMenuCommand* command : menuCommands)
+            holdsClose = holdsClose || (command->getParent() == panes[k] && command->getSelector() == ID_CLOSE);
+        if (enabled || holdsClose)
+            titles[k]->enable();
+        else
+            titles[k]->disable();
+    }
 }
 
 PlotManager::PlotParams& PlotManager::Current()

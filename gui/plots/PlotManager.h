@@ -62,7 +62,8 @@ public:
     /// Registers a plot (owned by the dialog); its index.
     int AddPlot(Z3DMXYPlot* plot);
     int AddPlot(Z3DMXYPlot* plot, const ZTools::List<ZTools::String>& names);
-    /// A negative index greys the menus and keeps the current plot.
+    /// A negative index greys the plot commands (all but "Close", and every
+    /// menu without it) and keeps the current plot.
     void SetCurrentPlot(int index);
     /// New curves for the current plot. Curves whose first point has the
     /// largest double as y carry no values and are left out. Empty titles
@@ -103,6 +104,7 @@ public:
 
 private:
     PlotParams& Current();
+    void EnablePlotCommands(bool enabled);
     void Export(bool png);
     void EditAxis(bool xAxis);
 };

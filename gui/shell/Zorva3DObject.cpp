@@ -37,6 +37,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -250,10 +251,13 @@ void Zorva3DObject::ReplaceModelDisplay()
     const bool byRegion = core->HasFretModelData() && core->frettingParams->colorRegions;
     std::unique_ptr<DisplayObject> display =
         MakeRegionModelDisplay(recon, core->growthData.get(), patchTree, polygonTree, byRegion);
-    // The window lets go of the old display before it is destroyed.
+    // The new display is the model's before the window takes it: the view
+    // hands it the mesh and front switches through this object, so that the
+    // overlays that are on are drawn on the new model. The window lets go of
+    // the old display before that is destroyed.
+    const std::unique_ptr<DisplayObject> old = std::exchange(modelDisplay, std::move(display));
     if (mainWindow)
-        mainWindow->SetDisplay(display.get());
-    modelDisplay = std::move(display);
+        mainWindow->SetDisplay(modelDisplay.get());
     if (mainWindow && mainWindow->viewPanel)
         mainWindow->viewPanel->SetViewState(mainWindow->viewPanel->GetViewState());
 }
@@ -366,7 +370,7 @@ void Zorva3DObject::ReportError(const ZTools::String& message)
 
 void Zorva3DObject::ReportCoreError(const ZTools::ExceptBase& error)
 {
-    ReportError(ZCore::ErrorMessageTable::Instance().Format(error.code, error.detail));
+    ReportError(ZCore::ErrorMessageTable::Instance().Describe(error.code, error.detail));
 }
 
 bool Zorva3DObject::AnalysisFileError(const ZTools::String& name)

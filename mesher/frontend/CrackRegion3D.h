@@ -104,6 +104,16 @@ public:
         explicit PyramidError(const ZTools::String& cause = ZTools::String()) : Refusal("", cause) {}
     };
 
+    /// The first of the listed quadratic elements (node lists in the FE
+    /// model's order, 10, 13, 15 or 20 nodes) that folds: det J below zero
+    /// somewhere on the lattice of quarter steps of its natural domain, its
+    /// corners and integration points among them. A quarter-point element's
+    /// det J that vanishes along the front is no fold. -1 when none folds;
+    /// worst gets the folded element's smallest det J over its largest.
+    static int FirstFoldedElement(const ZTools::Dict<int, ZTools::Pair<ZTools::List<int>, int>>& elements,
+                                  const ZTools::Dict<int, ZTools::Trivex>& nodes, const ZTools::List<int>& ids,
+                                  double& worst);
+
     /// A boundary vertex of the solid model set-up: its position and tag.
     struct VertexEntry {
         ZTools::Trivex position;
@@ -405,6 +415,11 @@ public:
     /// body faces, the pairing across the crack, the fronts' mid-side nodes,
     /// and the template elements dropped when the output goes without them.
     void CompleteOutput();
+    /// Refuses the region (TemplateSurfaceError naming the front, the
+    /// element and where it lies) when an element of a crack-front template,
+    /// or one of the free mesh sharing a node with it, folds: no such element
+    /// may reach the solver. offset moves the reported point into the model.
+    void CheckTemplateJacobians(const ZTools::Trivex& offset) const;
     /// The template data of the front; NumRings 0 when the front has no
     /// template or its template is not part of the output.
     FrontTemplateInfo GetFrontTemplateInfo(int frontId);

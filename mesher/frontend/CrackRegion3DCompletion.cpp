@@ -1102,4 +1102,98 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
     }
 }
 
+int CrackRegion3D::FirstFoldedElement(const Dict<int, ZTools::Pair<List<int>, int>>& elements,
+                                      const Dict<int, Trivex>& nodes, const List<int>& ids, double& worst)
+{
+    std::vector<std::unique_ptr<JacobianSamples>> samples(21);
+    std::vector<Trivex> positions;
+    std::vector<double> values;
+    for (int id : ids) {
+        const ZTools::Pair<List<int>, int>* element = elements.Find(id);
+        if (!element)
+            continue;
+        const List<int>& list = element->first;
+        const int count = list.Count();
+        if (count != 10 && count != 13 && count != 15 && count != 20)
+            continue;
+        positions.clear();
+        for (int node : list) {
+            const Trivex* at = nodes.Find(node);
+            if (!at)
+                break;
+            positions.push_back(*at);
+        }
+        if (positions.size() != static_cast<std::size_t>(count))
+            continue;
+        auto& shape = samples[static_cast<std::size_t>(count)];
+        if (!shape)
+            shape = std::make_unique<JacobianSamples>(*QuadraticClassOfNodes(count));
+        shape->Jacobians(positions, values);
+        double largest = 0.0;
+        double smallest = 0.0;
+        for (double value : values) {
+            largest = std::max(largest, value);
+            smallest = std::min(smallest, value);
+        }
+        // Rounding leaves a vanishing det J a little either side of zero.
+        if (smallest < -1e-9 * largest || !(largest > 0.0)) {
+            worst = largest > 0.0 ? smallest / largest : -1.0;
+            return id;
+        }
+    }
+    return -1;
+}
+
+void CrackRegion3D::CheckTemplateJacobians(const Trivex& offset) const
+{
+    if (Output.TemplateElemFirst < 0 || Output.TemplateElemEnd <= Output.TemplateElemFirst)
+        return;
+    ZTools::Set<int> templateNodes;
+    List<int> ids;
+    for (int id = Output.TemplateElemFirst; id < Output.TemplateElemEnd; ++id) {
+        const ZTools::Pair<List<int>, int>* element = QuadraticElems.Find(id);
+        if (!element)
+            continue;
+        ids.Append(id);
+        for (int node : element->first)
+            templateNodes.Add(node);
+    }
+    // The free mesh's elements against the tube are the transition.
+    for (const auto& entry : QuadraticElems) {
+        if (entry.key >= Output.TemplateElemFirst && entry.key < Output.TemplateElemEnd)
+            continue;
+        for (int node : entry.value.first) {
+            if (templateNodes.Contains(node)) {
+                ids.Append(entry.key);
+                break;
+            }
+        }
+    }
+    double worst = 0.0;
+    const int folded = FirstFoldedElement(QuadraticElems, Output.Nodes, ids, worst);
+    if (folded < 0)
+        return;
+    // The front is that of the template whose elements hold the id; a
+    // transition element goes by the template nearest in ids before it.
+    int front = -1;
+    int base = -1;
+    for (const auto& templ : FrontTemplates) {
+        if (templ->elementIdBase <= folded && templ->elementIdBase > base) {
+            base = templ->elementIdBase;
+            front = templ->frontId;
+        }
+    }
+    Trivex centre;
+    const List<int>& list = QuadraticElems.Get(folded).first;
+    for (int node : list)
+        centre += Output.Nodes.Get(node);
+    centre = centre / list.Count() + offset;
+    const bool inTemplate = folded >= Output.TemplateElemFirst && folded < Output.TemplateElemEnd;
+    throw TemplateSurfaceError(ZTools::String::Format(
+        "mesh completion: %s element %d of front %d turns inside out (its det J falls to %.3g of its largest); "
+        "a smaller template radius may fit, at (%.6g, %.6g, %.6g)",
+        inTemplate ? "the crack-front template's" : "the free mesh's", folded, front, worst, centre.x, centre.y,
+        centre.z));
+}
+
 } // namespace Msh3D

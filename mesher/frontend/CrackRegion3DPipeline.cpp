@@ -343,6 +343,7 @@ void CrackRegion3D::HandBack(RmshRegion3D& driver, Flaw& flaw)
     NextMidsideId = Output.NextNodeId + 1;
     FlawFrontCurves = flaw.FrontCurves;
     CompleteOutput();
+    CheckTemplateJacobians(Center);
     InsertedFlaw = driver.Flaw;
     driver.ExportCrackSurfaces(CrackSurface);
     RestoreRegion(Center);

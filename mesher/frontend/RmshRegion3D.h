@@ -163,6 +163,13 @@ public:
     /// only but so close to the surface there that it grazes it. None when
     /// every front crosses the surface cleanly or stays off it.
     std::optional<FrontSurfaceFault> FrontTouchingSurface(const Msh3D::Flaw& flaw) const;
+    /// Refuses with FlawNotInsideError a crack surface that lies in the
+    /// body's surface: a facet of it in the plane of a flat face of the
+    /// surface, within the intersection's merge tolerance, overlapping the
+    /// face by more than a sliver. The refusal names the first such face and its
+    /// plane. A closed flaw, and a symmetry crack (whose plane is the
+    /// model's symmetry face by design), are not asked.
+    void RefuseCrackInSurfaceFace(const Msh3D::Flaw& flaw) const;
     /// The middle of a side of the open crack surface's outline that is not
     /// on a front yet lies inside the body, off its surface (a through crack
     /// that starts inside the plate): the crack would end there without a

@@ -240,6 +240,8 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& given, const ZTools::TemplatePa
         Solid->SetFaceRegions(face, data.region1, data.region0);
     }
 
+    RefuseCrackInSurfaceFace(given);
+
     // The sides of the crack that lie in the surface and end at a front are
     // carried a little past it, so that the intersection cuts the surface
     // across the crack rather than along it.
@@ -377,6 +379,13 @@ void RmshRegion3D::InsertTemplates(const Msh3D::Flaw& flaw, const ZTools::Templa
     } catch (const TrimmedFace::WatertightMeshError& error) {
         throw WatertightLeakError("template insertion: " + UntriangulatedFaceText(error, ReportOffset));
     } catch (const TemplateInsert::TemplateInsertError& error) {
+        // A template that does not fit where it lies says so at that point:
+        // a smaller template radius is the cure.
+        if (error.placed) {
+            const Trivex at = error.at + ReportOffset;
+            throw TemplateSurfaceError(ZTools::String("template insertion: ") + error.what()
+                                       + ZTools::String::Format(" (%.6g, %.6g, %.6g)", at.x, at.y, at.z));
+        }
         // The front's own extent says where.
         Dict<int, Trivex> points;
         if (const List<int>* front = error.front >= 0 ? flaw.Fronts.Find(error.front) : nullptr)

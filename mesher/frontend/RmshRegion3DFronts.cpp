@@ -501,6 +501,147 @@ double RmshRegion3D::SurfaceTriangleTree::Distance(const Trivex& point, Trivex* 
     return nearest;
 }
 
+namespace {
+
+// A point of a plane along two directions in it.
+using PlanePoint = std::array<double, 2>;
+
+// Whether two convex polygons of a plane overlap by more than the tolerance
+// across: on no normal of a side of either do their extents overlap less.
+bool ConvexPolygonsOverlap(const std::vector<PlanePoint>& a, const std::vector<PlanePoint>& b, double tolerance)
+{
+    const auto extent = [](const std::vector<PlanePoint>& polygon, double nx, double ny) {
+        double low = polygon[0][0] * nx + polygon[0][1] * ny;
+        double high = low;
+        for (const PlanePoint& p : polygon) {
+            low = std::min(low, p[0] * nx + p[1] * ny);
+            high = std::max(high, p[0] * nx + p[1] * ny);
+        }
+        return std::array<double, 2>{low, high};
+    };
+    for (const std::vector<PlanePoint>* sides : {&a, &b}) {
+        const std::size_t n = sides->size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const PlanePoint& p = (*sides)[i];
+            const PlanePoint& q = (*sides)[(i + 1) % n];
+            const double length = std::hypot(q[0] - p[0], q[1] - p[1]);
+            if (length == 0.0)
+                continue;
+            const double nx = (p[1] - q[1]) / length;
+            const double ny = (q[0] - p[0]) / length;
+            const std::array<double, 2> onA = extent(a, nx, ny);
+            const std::array<double, 2> onB = extent(b, nx, ny);
+            if (std::min(onA[1], onB[1]) - std::max(onA[0], onB[0]) <= tolerance)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The plane of a face as a user reads it: "the plane z = 10" for a face
+// normal to an axis, else a point of it and its normal.
+ZTools::String PlaneText(const Trivex& point, const Trivex& normal)
+{
+    static const char kAxes[3] = {'x', 'y', 'z'};
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::fabs(normal[axis]) > 1.0 - 1e-9)
+            return ZTools::String::Format("the plane %c = %.6g", kAxes[axis], point[axis]);
+    return ZTools::String::Format("the plane through (%.6g, %.6g, %.6g) normal to (%.6g, %.6g, %.6g)", point.x,
+                                  point.y, point.z, normal.x, normal.y, normal.z);
+}
+
+} // namespace
+
+void RmshRegion3D::RefuseCrackInSurfaceFace(const Msh3D::Flaw& flaw) const
+{
+    if (flaw.IsClosedBody || InsertState.symmetricCrack)
+        return;
+    // The intersection merges points this share of the crack's facet sides,
+    // or of the face's sides, apart.
+    constexpr double kFacetShare = 0.0025;
+    constexpr double kFaceShare = 0.0075;
+    struct Facet {
+        Trivex corners[3];
+        double meanSide = 0.0;
+    };
+    std::vector<Facet> facets;
+    for (const auto entry : flaw.Facets) {
+        Facet facet;
+        bool placed = true;
+        for (int k = 0; k < 3 && placed; ++k) {
+            const Trivex* p = flaw.Vertices.Find(entry.value.corners[k]);
+            placed = p != nullptr;
+            if (placed)
+                facet.corners[k] = *p;
+        }
+        if (!placed)
+            continue;
+        const Trivex* c = facet.corners;
+        facet.meanSide = (c[0].Distance(c[1]) + c[1].Distance(c[2]) + c[2].Distance(c[0])) / 3.0;
+        facets.push_back(facet);
+    }
+    const auto positionOf = [this](int vertex) {
+        const CrackRegion3D::VertexEntry* entry = VertexTable.Find(vertex);
+        return entry ? entry->position : Solid->vertices.Get(vertex).position;
+    };
+    for (const int face : Solid->FaceIds()) {
+        const SolidModel::FaceData& data = Solid->faces.Get(face);
+        const bool surface = (data.region0 == SolidModel::NoRegion) != (data.region1 == SolidModel::NoRegion);
+        if (!surface)
+            continue;
+        std::vector<Trivex> corners;
+        for (const int vertex : Solid->FaceVertices(face))
+            corners.push_back(positionOf(vertex));
+        const std::size_t n = corners.size();
+        if (n < 3)
+            continue;
+        Trivex normal;
+        double meanSide = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            normal += (corners[i] - corners[0]).Cross(corners[(i + 1) % n] - corners[0]);
+            meanSide += corners[i].Distance(corners[(i + 1) % n]);
+        }
+        meanSide /= double(n);
+        if (normal.Length() == 0.0)
+            continue;
+        normal = normal.Normalized();
+        const Trivex& origin = corners[0];
+        // How far the face leaves its plane: its corners and, once fitted, its patch.
+        double bend = 0.0;
+        for (const Trivex& p : corners)
+            bend = std::max(bend, std::fabs((p - origin).Dot(normal)));
+        if (const TrimmedFace* geometry = Solid->faceGeometry.Find(face))
+            for (const Trivex& p : geometry->surface.controlPoints)
+                bend = std::max(bend, std::fabs((p - origin).Dot(normal)));
+        const Trivex along = (corners[1] - origin).Normalized();
+        const Trivex across = normal.Cross(along);
+        const auto inPlane = [&](const Trivex& p) {
+            return PlanePoint{(p - origin).Dot(along), (p - origin).Dot(across)};
+        };
+        std::vector<PlanePoint> facePolygon;
+        for (const Trivex& p : corners)
+            facePolygon.push_back(inPlane(p));
+        for (const Facet& facet : facets) {
+            const double tolerance = std::min(kFacetShare * facet.meanSide, kFaceShare * meanSide);
+            if (bend > tolerance)
+                continue;
+            bool lies = true;
+            for (const Trivex& p : facet.corners)
+                lies = lies && std::fabs((p - origin).Dot(normal)) <= tolerance;
+            if (!lies)
+                continue;
+            const std::vector<PlanePoint> facetPolygon{inPlane(facet.corners[0]), inPlane(facet.corners[1]),
+                                                       inPlane(facet.corners[2])};
+            if (!ConvexPolygonsOverlap(facePolygon, facetPolygon, tolerance))
+                continue;
+            throw FlawNotInsideError("model intersection: the crack surface lies in the model's surface: in face "
+                                     + ZTools::String::Format("%d", face) + ", in "
+                                     + PlaneText(origin + ReportOffset, normal)
+                                     + "; the crack must cross the body");
+        }
+    }
+}
+
 std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) const
 {
     // A flaw without fronts is a cut that may end anywhere (the surface-only

@@ -162,14 +162,15 @@ bool Template3D::BuildSections(SectionSequence& sequence, int count, double radi
     const auto endSection = [&](const SegmentEnd& e, int side, TempXSection::Tilt tilt) {
         return e.inSurface ? SurfaceEndSection(e, tilt) : FullSection(e.param, side, radius, tilt);
     };
-    // The radius of the front's entry in the parameters; a front without a
-    // positive entry keeps the template radius of its description.
+    // The radius of the front's entry in the parameters, where the front
+    // carries it; a front without a positive entry keeps the template
+    // radius of its description.
     const double given = GivenRadius();
 
     sequence.sections.Append(endSection(start, startSide, sequence.startTilt));
     for (int i = 1; i < count; ++i) {
         const double u = start.param + (end.param - start.param) * i / count;
-        const double r = given > 0.0 ? given : front->Radius(u);
+        const double r = given > 0.0 ? std::min(given, front->Radius(u)) : front->Radius(u);
         sequence.sections.Append(FullSection(u, 0, r, TempXSection::Tilt{}));
     }
     sequence.sections.Append(endSection(end, endSide, sequence.endTilt));

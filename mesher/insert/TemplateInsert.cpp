@@ -4,7 +4,11 @@
 #include "mesher/generate/FrontDesc.h"
 #include "mesher/generate/NotchDesc.h"
 #include "mesher/insert/NotchTemplate3D.h"
+#include "mesher/insert/TemplateRadiusFit.h"
 #include "mesher/solid/SolidModel.h"
+
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
 
 #include <string>
 
@@ -27,7 +31,47 @@ double FrontRadius(const ZTools::TemplateParams& params, int frontId)
     return params.Radii[frontId];
 }
 
+/// After the build of a template whose front was fitted to its radius: a
+/// warning when the cross-sections carry less than the asked radius
+/// somewhere, a refusal when less than a tenth of it. Only the built part of
+/// the front counts; the front may run on outside the body.
+void CheckFittedRadius(Template3D& templ, double asked)
+{
+    if (!(asked > 0.0) || templ.positionParam.Count() == 0)
+        return;
+    double smallest = asked;
+    double where = 0.0;
+    for (const auto entry : templ.positionParam) {
+        const double radius = templ.front->Radius(entry.value);
+        if (radius < smallest) {
+            smallest = radius;
+            where = entry.value;
+        }
+    }
+    if (smallest < kLeastRadiusShare * asked) {
+        const ZTools::String reason = ZTools::String::Format(
+            "cannot carry its template radius %g: the front curves so tightly that the largest radius that fits "
+            "there is %g, less than a tenth of it; give the crack a template radius of %g or less, at the front point",
+            asked, smallest, smallest);
+        throw TemplateInsert::TemplateInsertError(templ.frontId, reason.CStr(), templ.front->Point(where));
+    }
+    if (smallest < asked) {
+        ZTools::Logger::Instance().Warning(
+            ZTools::TextCatalog::Instance().TranslateC(
+                "Crack front %d curves too tightly for the template radius %g: the radius is shrunk along the "
+                "front where it curves, to %g at the smallest"),
+            templ.frontId, asked, smallest);
+    }
+}
+
 } // namespace
+
+TemplateInsert::TemplateInsertError::TemplateInsertError(int frontId, const char* reason, const ZTools::Trivex& point)
+    : TemplateInsertError(frontId, reason)
+{
+    placed = true;
+    at = point;
+}
 
 TemplateInsert::TemplateInsertError::TemplateInsertError(int frontId, const char* reason)
     : TemplateInsertError()
@@ -64,12 +108,15 @@ int TemplateInsert::InsertTemplates(const FrontChains& frontChains, const FrontG
         } else {
             auto front = std::make_unique<FrontDesc>(FrontRadius(params, frontId), closed, segments, surface, *body,
                                                      symmetricCrack);
+            FitTemplateRadius(*front, FrontRadius(params, frontId));
             templ = std::make_unique<Template3D>(frontId, std::move(front), params, closed, symmetricCrack, body);
         }
         templates->Append(std::move(templ));
         Template3D& built = *(*templates)[-1];
         built.simpleIntersection = params.SimpleIntersect;
         BuildTemplate(built, faceTree, edgeTree);
+        if (!built.IsNotch())
+            CheckFittedRadius(built, FrontRadius(params, frontId));
         built.AssignModelVertices(*registry);
         RegisterVertices(built);
         if (symmetricCrack) {

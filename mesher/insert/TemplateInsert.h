@@ -41,8 +41,13 @@ public:
         TemplateInsertError() : PlainError("a crack-front template could not be inserted") {}
         /// The message names the front and says why.
         TemplateInsertError(int front, const char* reason);
+        /// The same at a point of the front, which the caller adds to the message.
+        TemplateInsertError(int front, const char* reason, const ZTools::Trivex& point);
         /// The front whose template failed, -1 when not known.
         int front = -1;
+        /// Whether the failure lies at `at`, a point of the front.
+        bool placed = false;
+        ZTools::Trivex at;
     };
 
     /// Location kinds of a trace point (`PointInfo::kind`).

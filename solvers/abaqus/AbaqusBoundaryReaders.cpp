@@ -312,7 +312,7 @@ void AbaqusDeckTranslator::ReadBoundary()
             // Named after the id the new set gets; a deck's own set of that
             // name is not added to.
             const String stem = String(global ? "global_" : "") + prefix;
-            int number = currentModel->lastNodeSetId + 1;
+            int number = currentModel->NextNodeSetId();
             while (currentModel->nodeSetIds.Contains(stem + String(number)))
                 ++number;
             const String name = stem + String(number);

@@ -228,6 +228,16 @@ void AbaqusDeckTranslator::FinishModel(int readMode)
 
 namespace {
 
+// Why the read stopped, and where: an *INCLUDE or INPUT file that did not
+// open, an ambiguous word, a deck the reader refuses.
+void LogRefusal(const std::exception& error, const AbaqusFileStack& stack)
+{
+    Logger::Instance().Warning("%s%s", Translate("Error reading .inp file "), error.what());
+    if (stack.Depth() > 0)
+        Logger::Instance().Warning("%s%s, line %d", Translate("Error reading .inp file "), stack.FileName().CStr(),
+                                   stack.LineNumber());
+}
+
 // Runs the main pass of a full translation, turning the reader's exceptions
 // into the logged texts the user sees.
 bool ReadFullDeck(AbaqusDeckTranslator& translator, AbaqusFileStack& stack, int mode)
@@ -239,11 +249,7 @@ bool ReadFullDeck(AbaqusDeckTranslator& translator, AbaqusFileStack& stack, int 
                                    stack.FileName().CStr(), error.lineNumber);
         Logger::Instance().Warning("\" %s \"", error.line.CStr());
     } catch (const std::exception& error) {
-        Logger::Instance().Warning("%s%s", Translate("Error reading .inp file "), error.what());
-        // Where: an *INCLUDE or INPUT file that did not open, an ambiguous word.
-        if (stack.Depth() > 0)
-            Logger::Instance().Warning("%s%s, line %d", Translate("Error reading .inp file "), stack.FileName().CStr(),
-                                       stack.LineNumber());
+        LogRefusal(error, stack);
     }
     return false;
 }
@@ -271,7 +277,13 @@ bool TranslateAbaqusLoadStepDeck(FemModel& model, const String& deckFile, ToWhol
     AbaqusDeckTranslator translator(model, stack, 0, AbaqusDeckTranslator::Variant::LoadStepDeck);
     if (toWholeDeck)
         *toWholeDeck = nullptr;   // also when the read throws
-    const bool read = translator.ReadDeck(4);
+    bool read = false;
+    try {
+        read = translator.ReadDeck(4);
+    } catch (const AbaqusDeckTranslator::Refusal& refusal) {
+        LogRefusal(refusal, stack);
+        return false;
+    }
     if (toWholeDeck && read && translator.ReadAsWholeDeck())
         *toWholeDeck = [requests = translator.PassedRequests()](FemModel& whole) {
             AbaqusDeckTranslator::MakeWholeDeck(whole, requests);

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/ExceptBase.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/String.h"
@@ -158,6 +159,12 @@ public:
     static bool SplitInstanceRef(const String& text, String& instance, String& item);
     /// The model's id of "instance.number"; -1 when it cannot be resolved.
     int InstanceNodeId(const String& text) const;
+    /// The model's id of a node a data field names: a number as the deck
+    /// writes it (WrittenNodeId) or "instance.number"; -1 when the field is
+    /// neither or names no node of a known instance.
+    int NodeReference(const String& field) const;
+    /// Whether the field has the form "instance.number", resolved or not.
+    static bool IsInstanceNodeRef(const String& field);
     int InstanceElemId(const String& text) const;
     /// Brings the node ids of a solid element, as read, into the model's node
     /// order (`order` 1-based, null for none); a brick with a face collapsed to
@@ -223,10 +230,20 @@ public:
     /// Copies the part and the instance's own model into the target.
     void FlattenInstance(const String& instance, FemModel& instanceOwn, const String& part,
                          const InstanceTransform& transform, FemModel& target);
-    /// Copies a model's mesh, sets, surfaces, systems, sections and rigid
-    /// bodies into the target with fresh ids, placed and with scoped names.
+    /// Copies a model's mesh, sets, surfaces, systems, sections, rigid
+    /// bodies, equations, multi-point constraints and conditions into the target with fresh ids, placed and with
+    /// scoped names.
     void MergeInstanceModel(FemModel& source, const InstanceTransform& transform, const String& instance,
                             FemModel& target);
+    /// A deck the translator cannot read right: what() says why.
+    class Refusal : public ExceptBase {
+    public:
+        explicit Refusal(const String& why) : ExceptBase(0, why) {}
+    };
+    /// Throws Refusal when a load read as text (named after the keyword)
+    /// stands inside a part or an instance: its numbers and names are the
+    /// part's, and no instance of it could be given them.
+    void RefuseTextLoadInPart(const char* keyword);
 
     // Steps and their contents.
 
@@ -360,6 +377,8 @@ public:
         String kinds;
         /// A set term without a name was read.
         bool unnamedSet = false;
+        /// A node term named an instance's node that cannot be found.
+        bool unresolved = false;
     };
     /// *EQUATION: one or more equations of node and node-set terms.
     void ReadEquation();
@@ -468,6 +487,10 @@ public:
     String instancePart;
     std::unique_ptr<FemModel> instanceModel;
     InstanceTransform instanceTransform;
+    /// Whether the open instance's model began as a copy of its part, so
+    /// that its own keywords name the part's nodes, elements and sets; it is
+    /// then the one model copied at *END INSTANCE.
+    bool instanceHoldsPart = false;
     /// Coordinate-system id of a *TRANSFORM to its node set name.
     Dict<int, String> transformSets;
     /// The open *MATERIAL and its id; empty when none.
@@ -498,15 +521,20 @@ public:
     /// the first *CLOAD.
     Dict<int, int> crackNodes;
     bool crackNodesMade = false;
-    /// Face sets made by *DLOAD, by element set and face label.
+    /// Face sets made by *DLOAD in `currentModel`, by element set and face
+    /// label; emptied when another model becomes current.
     Dict<String, int> dloadFaceSets;
-    /// CENT loads waiting for their density: condition id to the loaded
+    /// CENT loads waiting for their density: the condition, the loaded
     /// element and the deck's magnitude.
     struct CentLoad {
+        int conditionId = -1;
         int elemId = -1;
         double magnitude = 0.0;
+        /// The model of the condition and the element (a part's or an
+        /// instance's until copied into the model).
+        const FemModel* owner = nullptr;
     };
-    Dict<int, CentLoad> centLoads;
+    std::vector<CentLoad> centLoads;
     /// The condition blocks whose nodes are looked for once the deck is read.
     std::vector<ConditionNodes> conditionNodes;
 
@@ -559,9 +587,10 @@ private:
     void EnterDataLines(const String& inputFile);
     /// Whether the current line is a data line of the open block.
     bool AtDataLine();
-    /// The id after lastId, for renumbered assembly-level records; false (logged)
-    /// when the ids are used up.
-    bool NextFreeId(int lastId, int& id);
+    /// The id after lastId, the highest id of the table ("node", "element"),
+    /// for renumbered assembly-level records; false (logged with the table
+    /// and its highest id) when the ids are used up.
+    bool NextFreeId(int lastId, const char* table, int& id);
     /// Whether a node's or element's id as written is 1 or more; false (logged
     /// with the line, which is not read) otherwise: a solver numbers them from
     /// 1, and an element's node list holds 0 for a place left empty.

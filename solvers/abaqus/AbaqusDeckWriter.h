@@ -297,6 +297,13 @@ private:
     void WriteTemplateSection();
     /// The node set a condition targets; null for other targets.
     const FemModel::Set* TargetNodeSet(const FemModel::BoundCond& condition) const;
+    /// Node id to the component bits that a force or moment other than 0
+    /// loads in the load steps from 1 to before `stepNumber`: a 0 there must
+    /// be written, or the solver keeps the earlier load. Made when a step
+    /// first asks.
+    const Dict<int, std::uint32_t>& ForcesBefore();
+    Dict<int, std::uint32_t> forcesBefore;
+    int forcesBeforeStep = -1;
     /// Whether one of the ids is a node of the model.
     bool AnyModelNode(const List<int>& ids) const;
     /// Whether a member of the set is a node of the model: a set without one

@@ -139,6 +139,7 @@ void AbaqusDeckTranslator::ReadPart()
     partIndex.Set(name, parts.Count());
     parts.Append(std::make_unique<FemModel>());
     currentModel = parts[-1].get();
+    dloadFaceSets.Clear();
     nesting = 1;
 }
 

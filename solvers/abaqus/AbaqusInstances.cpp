@@ -85,6 +85,130 @@ bool RaisedIdsFit(const FemModel& source, long long nodeOffset, long long elemOf
     return node + nodeOffset <= limit && elem + elemOffset <= limit && (faceElem + elemOffset) * 10 + 9 <= limit;
 }
 
+// The ids of every node (elements false) or element of the model, raised.
+List<int> AllIdsRaised(const FemModel& source, bool elements, int offset)
+{
+    List<int> ids;
+    if (elements) {
+        for (const bool native : {false, true}) {
+            for (auto entry : native ? source.nativeElems : source.elems)
+                ids.Append(entry.key + offset);
+        }
+    } else {
+        for (auto entry : source.nodes)
+            ids.Append(entry.key + offset);
+    }
+    return ids;
+}
+
+// Where the conditions of one model go in the target, with the ids raised.
+struct ConditionCopy {
+    const FemModel& source;
+    FemModel& target;
+    const String& instance;
+    int nodeOffset;
+    int elemOffset;
+
+    // The target's set of the scoped name of a node (elements false) or
+    // element set of the source. A set that stands for the whole part
+    // becomes the set of the part's own nodes or elements under that name:
+    // in the model it is no longer the whole.
+    int SetId(int sourceId, bool elements) const
+    {
+        const FemModel::Set* set = (elements ? source.elemSets : source.nodeSets).Find(sourceId);
+        if (!set)
+            return -1;
+        const String name = AbaqusDeckTranslator::ScopedName(set->name, instance);
+        const bool whole = (set->flags & FemModel::Set::WholeModel) || set->name == "_Whole_Model_Gravity_Elset";
+        const int* known = (elements ? target.elemSetIds : target.nodeSetIds).Find(name);
+        FemModel::Set& copy = known ? (elements ? target.elemSets : target.nodeSets).Get(*known)
+                                    : elements ? target.ElemSet(name) : target.NodeSet(name);
+        if (whole && copy.Size() == 0)
+            copy.AddMembers(AllIdsRaised(source, elements, elements ? elemOffset : nodeOffset), false);
+        return copy.id;
+    }
+
+    // The target id of the condition's target; -1 when it has none there.
+    int TargetId(FemModel::BoundCond& condition) const
+    {
+        const int id = condition.targetId;
+        switch (condition.targetKind) {
+        case FemModel::BoundCond::NodeSetTarget:
+            return SetId(id, false);
+        case FemModel::BoundCond::ElemSetTarget: {
+            // A load the reader moved to the whole-model set keeps the set it was given on.
+            const FemModel::Set* set = source.elemSets.Find(id);
+            if (set && (set->flags & FemModel::Set::WholeModel) && condition.attrs &&
+                condition.attrs->Has("orig_set_name")) {
+                const String name =
+                    AbaqusDeckTranslator::ScopedName(condition.attrs->GetString("orig_set_name"), instance);
+                condition.attrs->SetString("orig_set_name", name);
+                if (const int* known = target.elemSetIds.Find(name))
+                    return *known;
+            }
+            return SetId(id, true);
+        }
+        case FemModel::BoundCond::SurfSetTarget: {
+            const FemModel::Set* set = source.surfSets.Find(id);
+            if (!set)
+                return -1;
+            const String name = AbaqusDeckTranslator::ScopedName(set->name, instance);
+            const int* known = target.surfSetIds.Find(name);
+            return known ? *known : target.AddSurfSet(name).id;
+        }
+        case FemModel::BoundCond::SurfaceTarget: {
+            const FemModel::Surface* surface = source.surfaces.Find(id);
+            const int* known =
+                surface ? target.surfaceIds.Find(AbaqusDeckTranslator::ScopedName(surface->name, instance)) : nullptr;
+            return known ? *known : -1;
+        }
+        case FemModel::BoundCond::NodeTarget:
+            return id + nodeOffset;
+        case FemModel::BoundCond::ElemTarget:
+            return id + elemOffset;
+        case FemModel::BoundCond::FaceTarget:
+            return (elemOffset + id / 10) * 10 + id % 10;
+        default:
+            return id;
+        }
+    }
+
+    // Copies the condition into the target; its id there, or -1 when its
+    // target is not there (said).
+    int Copy(const FemModel::BoundCond& condition) const
+    {
+        FemModel::BoundCond copy = condition;
+        const int targetId = TargetId(copy);
+        if (targetId < 0) {
+            Logger::Instance().Warning(Translated("Condition %s of instance %s not copied: its target is not in the "
+                                                    "model"),
+                                       condition.name.CStr(), instance.CStr());
+            return -1;
+        }
+        copy.targetId = targetId;
+        if (copy.targetKind == FemModel::BoundCond::NodeSetTarget && copy.fromSetValues) {
+            const FemModel::Set& sourceSet = source.nodeSets.Get(condition.targetId);
+            FemModel::Set& set = target.nodeSets.Get(targetId);
+            Dict<int, double> values;
+            if (condition.setValueList >= 0 && condition.setValueList < sourceSet.distributions.Count()) {
+                for (auto entry : sourceSet.distributions[condition.setValueList])
+                    values.Set(entry.key + nodeOffset, entry.value);
+            }
+            set.distributions.Append(values);
+            copy.setValueList = set.distributions.Count() - 1;
+        }
+        FemModel::BoundCond& stored =
+            target.MakeBcName(copy.type, copy.targetKind, copy.targetId, copy.components, String());
+        const int id = stored.id;
+        const String name = stored.name;
+        stored = copy;
+        stored.id = id;
+        stored.name = name;
+        stored.owner = &target;
+        return id;
+    }
+};
+
 String PointsText(const Trivex& a, const Trivex& b)
 {
     return String::Format("%.8g, %.8g, %.8g, %.8g, %.8g, %.8g", a.x, a.y, a.z, b.x, b.y, b.z);
@@ -146,8 +270,24 @@ void AbaqusDeckTranslator::ReadInstance()
     instanceName = CleanName(params.Value("NAME"));
     instancePart = CleanName(params.Value("PART"));
     instanceNames.Append(instanceName);
-    instanceModel = std::make_unique<FemModel>();
+    // The instance's own keywords name the part's nodes, elements and sets
+    // by the part's numbers and names: they are read into a copy of the part.
+    const int* part = partIndex.Find(instancePart);
+    instanceHoldsPart = part != nullptr;
+    instanceModel = part ? std::make_unique<FemModel>(*parts[*part]) : std::make_unique<FemModel>();
+    if (part) {
+        // The copy's CENT loads wait for their density as the part's do.
+        const std::size_t count = centLoads.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (centLoads[i].owner != parts[*part].get())
+                continue;
+            CentLoad copy = centLoads[i];
+            copy.owner = instanceModel.get();
+            centLoads.push_back(copy);
+        }
+    }
     currentModel = instanceModel.get();
+    dloadFaceSets.Clear();
     nesting = 2;
 
     Trivex translation;
@@ -173,15 +313,21 @@ void AbaqusDeckTranslator::ReadInstance()
 
 void AbaqusDeckTranslator::EndInstance()
 {
-    if (instanceModel)
+    if (instanceModel) {
         FlattenInstance(instanceName, *instanceModel, instancePart, instanceTransform, model);
+        // The instance's model is dropped with the next instance: its loads have their copies now.
+        const FemModel* own = instanceModel.get();
+        std::erase_if(centLoads, [own](const CentLoad& load) { return load.owner == own; });
+    }
     currentModel = &model;
+    dloadFaceSets.Clear();
     nesting = 3;
 }
 
 void AbaqusDeckTranslator::EndPart()
 {
     currentModel = &model;
+    dloadFaceSets.Clear();
     nesting = 0;
 }
 
@@ -245,6 +391,10 @@ void AbaqusDeckTranslator::TransformOrientation(const InstanceTransform& transfo
 void AbaqusDeckTranslator::FlattenInstance(const String& instance, FemModel& instanceOwn, const String& part,
                                            const InstanceTransform& transform, FemModel& target)
 {
+    if (instanceHoldsPart && &instanceOwn == instanceModel.get()) {
+        MergeInstanceModel(instanceOwn, transform, instance, target);
+        return;
+    }
     if (const int* index = partIndex.Find(part)) {
         MergeInstanceModel(*parts[*index], transform, instance, target);
     } else {
@@ -392,6 +542,23 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
             }
         }
         TransformOrientation(transform, target.coordSystems.Get(id));
+        // An orientation kept as text is written as the deck wrote it: a turn
+        // of the instance, or node numbers it names that the copy raised, do
+        // not reach it.
+        if (system.attrs && system.attrs->Has("orient_first_line")) {
+            const bool turned = !(transform.Turn(Trivex(1, 0, 0)) == Trivex(1, 0, 0)) ||
+                                !(transform.Turn(Trivex(0, 1, 0)) == Trivex(0, 1, 0));
+            const bool byNodes = system.attrs->GetString("orient_first_line").Upper().Find(String("NODES")) >= 0;
+            if (turned)
+                Logger::Instance().Warning(Translated("Orientation %s of instance %s is kept as the deck wrote it; "
+                                                        "the instance's rotation does not reach it"),
+                                           system.name.CStr(), instance.CStr());
+            else if (byNodes && nodeOffset != 0)
+                Logger::Instance().Warning(Translated("Orientation %s of instance %s is kept as the deck wrote it; "
+                                                        "the nodes it names are the part's, numbered otherwise in "
+                                                        "the model"),
+                                           system.name.CStr(), instance.CStr());
+        }
     }
 
     for (auto entry : source.sections) {
@@ -423,10 +590,83 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
     }
 
     for (auto entry : source.rigidBodies) {
-        FemModel::RigidBody& copy = target.AddRigidBody(target.lastRigidBodyId + 1, entry.value);
+        FemModel::RigidBody& copy = target.AddRigidBody(target.NextRigidBodyId(), entry.value);
         for (String* name : {&copy.refNode, &copy.pinNodeSet, &copy.tieNodeSet, &copy.elemSet, &copy.analyticalSurface}) {
             if (!name->IsEmpty())
                 *name = ScopedName(*name, instance);
+        }
+    }
+
+    // Equations and multi-point constraints on the copied nodes and sets.
+    for (auto entry : source.equations) {
+        FemModel::Equation copy = entry.value;
+        copy.id = target.equations.Count() + 1;
+        for (int i = 0; i < copy.nodes.Count(); ++i)
+            copy.nodes[i] += nodeOffset;
+        if (copy.attrs && copy.attrs->Has("group_list")) {
+            List<String> groups = copy.attrs->GetStringList("group_list");
+            for (int i = 0; i < groups.Count(); ++i)
+                groups[i] = ScopedName(groups[i], instance);
+            copy.attrs->SetStringList("group_list", groups);
+        }
+        if (copy.attrs && copy.attrs->Has("ref_group"))
+            copy.attrs->SetString("ref_group", ScopedName(copy.attrs->GetString("ref_group"), instance));
+        target.AddEquation(copy);
+    }
+    for (auto entry : source.mpcs) {
+        FemModel::Mpc copy = entry.value;
+        for (List<int>* ids : {&copy.nodes, &copy.refNodes, &copy.extraNodes}) {
+            for (int i = 0; i < ids->Count(); ++i) {
+                if ((*ids)[i] > 0)
+                    (*ids)[i] += nodeOffset;
+            }
+        }
+        for (Dict<int, Trivex>* places : {&copy.positions, &copy.refPositions}) {
+            Dict<int, Trivex> moved;
+            for (auto place : *places)
+                moved.Set(place.key + nodeOffset, transform.Apply(place.value));
+            *places = moved;
+        }
+        for (const char* key : {"RefNode", "CouplingSurface"}) {
+            if (copy.attrs && copy.attrs->Has(key))
+                copy.attrs->SetString(key, ScopedName(copy.attrs->GetString(key), instance));
+        }
+        target.AddMpc(target.mpcs.Count() + 1, copy);
+    }
+
+    // Conditions of the part (or the instance) go to the same load steps of
+    // the model, on the copies of their sets and surfaces.
+    const ConditionCopy conditions{source, target, instance, nodeOffset, elemOffset};
+    const std::size_t waiting = centLoads.size();
+    for (int stepIndex = 0; stepIndex < source.loadSteps.Count(); ++stepIndex) {
+        const FemModel::LoadStep& step = source.loadSteps[stepIndex];
+        if (step.bcIds.Count() == 0)
+            continue;
+        while (target.loadSteps.Count() <= stepIndex)
+            target.AddLoadStep();
+        for (int i = 0; i < step.bcIds.Count(); ++i) {
+            const FemModel::BoundCond* condition = source.boundConds.Find(step.bcIds[i]);
+            const int id = condition ? conditions.Copy(*condition) : -1;
+            if (id < 0)
+                continue;
+            FemModel::LoadStep& targetStep = target.loadSteps[stepIndex];
+            targetStep.bcIds.Append(id);
+            targetStep.factors.Append(i < step.factors.Count() ? step.factors[i] : 1.0);
+            for (std::size_t c = 0; c < waiting; ++c) {
+                if (centLoads[c].owner == &source && centLoads[c].conditionId == condition->id)
+                    centLoads.push_back(CentLoad{id, centLoads[c].elemId + elemOffset, centLoads[c].magnitude, &target});
+            }
+        }
+        if (!step.attrs)
+            continue;
+        FemModel::AttrTable& attrs = target.loadSteps[stepIndex].attrs.Ensure();
+        for (const char* key : {"has_nonzero_disp", "has_nonzero_temp", "has_nonzero_force"}) {
+            if (step.attrs->Has(key))
+                attrs.SetString(key, step.attrs->GetString(key));
+        }
+        for (const char* key : {"initial_conditions_temperature_value", "ref_temp"}) {
+            if (step.attrs->Has(key) && !attrs.Has(key))
+                attrs.SetFloat(key, step.attrs->GetFloat(key));
         }
     }
 }

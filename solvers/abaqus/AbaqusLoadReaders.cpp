@@ -142,7 +142,7 @@ void AbaqusDeckTranslator::ReadCload()
         const DofTable& table = tables[dof];
         if (table.nodes.Count() > 0) {
             currentModel->AllNodesSet();
-            int number = currentModel->lastNodeSetId + 1;
+            int number = currentModel->NextNodeSetId();
             while (currentModel->nodeSetIds.Contains(stem + String(number)))
                 ++number;
             bool allEqual = false;
@@ -259,6 +259,7 @@ void AbaqusDeckTranslator::ReadDload()
             axis = SixFields(*input, 3);
             axisKey = "ROTA";
         } else {
+            RefuseTextLoadInPart("*DLOAD");
             StoreStepBlock(String::Format("abaqus_*Dload_%d", nameCounter),
                            List<String>({keywordLine, String(input->Line())}));
             ++nameCounter;
@@ -317,7 +318,8 @@ void AbaqusDeckTranslator::ReadDload()
                 condition->value = omega;
                 condition->direction = Trivex(axis[3], axis[4], axis[5]) * omega;
                 if (cent)
-                    centLoads.Set(condition->id, CentLoad{elements.Count() > 0 ? elements[0] : -1, magnitude});
+                    centLoads.push_back(
+                        CentLoad{condition->id, elements.Count() > 0 ? elements[0] : -1, magnitude, currentModel});
             } else {
                 condition->value = magnitude;
                 condition->direction = direction;
@@ -337,16 +339,28 @@ void AbaqusDeckTranslator::ReadDload()
     input->PushBack();
 }
 
+void AbaqusDeckTranslator::RefuseTextLoadInPart(const char* keyword)
+{
+    if (currentModel == &model)
+        return;
+    throw Refusal(String::FormatUnbounded(Translated("%s line %s inside a part or an instance: kept as text, it would name "
+                                            "the part's own elements or surfaces in the model of its instances"),
+                                 keyword, input->Line()));
+}
+
 void AbaqusDeckTranslator::FinishCentLoads()
 {
-    for (auto entry : centLoads) {
-        FemModel::BoundCond* condition = currentModel->boundConds.Find(entry.key);
+    for (const CentLoad& load : centLoads) {
+        // A part's load reaches the model through its instances' copies.
+        if (load.owner != currentModel)
+            continue;
+        FemModel::BoundCond* condition = currentModel->boundConds.Find(load.conditionId);
         if (!condition)
             continue;
         // Without an element, section, material or density the load is taken
         // as given per unit density.
         double density = 1.0;
-        const FemModel::Elem* elem = currentModel->elems.Find(entry.value.elemId);
+        const FemModel::Elem* elem = currentModel->elems.Find(load.elemId);
         const FemModel::Section* section = elem ? currentModel->sections.Find(elem->propId) : nullptr;
         FemModel::MatProps* material = section ? currentModel->materials.Find(section->matId) : nullptr;
         if (material && material->Table(FemModel::MatProps::Density, 0)) {
@@ -354,12 +368,12 @@ void AbaqusDeckTranslator::FinishCentLoads()
             if (value > 0.0)
                 density = value;
         }
-        const double omega = std::sqrt(entry.value.magnitude / density);
+        const double omega = std::sqrt(load.magnitude / density);
         const List<double>& axis = condition->attrs->GetFloatList("CENT");
         condition->value = omega;
         condition->direction = Trivex(axis[3], axis[4], axis[5]) * omega;
     }
-    centLoads.Clear();
+    centLoads.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -429,6 +443,7 @@ void AbaqusDeckTranslator::ReadDsload()
         const String label = input->FieldCount() > 1 ? input->Field(1).Upper() : String();
         if (label != "P" && label != "TRVEC" && label != "TRSHR") {
             // The rest of the block is kept as it is.
+            RefuseTextLoadInPart("*DSLOAD");
             List<String> lines({keywordLine});
             for (; AtDataLine(); input->Advance())
                 lines.Append(String(input->Line()));

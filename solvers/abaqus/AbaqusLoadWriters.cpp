@@ -72,9 +72,19 @@ void AbaqusDeckWriter::WriteCload(const FemModel::BoundCond& condition, bool opN
                          ConditionHas(condition, "FOLLOWER"), ConditionHas(condition, "REAL"),
                          ConditionHas(condition, "IMAGINARY"), ConditionText(condition, "LOAD CASE"));
     };
+    // A 0 is left out only where no earlier step loads the node: there it
+    // ends the earlier load, which the solver would otherwise keep.
+    const auto loadedBefore = [&](int node) {
+        const std::uint32_t* bits = ForcesBefore().Find(node);
+        return bits && (*bits & condition.components);
+    };
     if (!condition.fromSetValues) {
-        if (condition.value == 0.0)
-            return;
+        if (condition.value == 0.0) {
+            List<int> members;
+            set->GetData(members, true);
+            if (std::none_of(members.begin(), members.end(), loadedBefore))
+                return;
+        }
         header();
         Line(set->name + dof + Real(condition.value));
         return;
@@ -82,18 +92,59 @@ void AbaqusDeckWriter::WriteCload(const FemModel::BoundCond& condition, bool opN
     if (condition.setValueList < 0 || condition.setValueList >= set->distributions.Count())
         return;
     const Dict<int, double>& table = set->distributions[condition.setValueList];
-    const List<int> nodes = SortedKeys(table);
-    bool anyLoad = false;
-    for (int i = 0; i < nodes.Count() && !anyLoad; ++i)
-        anyLoad = std::fabs(table.Get(nodes[i])) >= 1e-16;
-    if (!anyLoad)
+    List<int> nodes;
+    for (const int node : SortedKeys(table)) {
+        if (std::fabs(table.Get(node)) >= 1e-16 || loadedBefore(node))
+            nodes.Append(node);
+    }
+    if (nodes.Count() == 0)
         return;
     header();
-    for (int i = 0; i < nodes.Count(); ++i) {
-        const double value = table.Get(nodes[i]);
-        if (std::fabs(value) >= 1e-16)
-            Line(String(nodes[i]) + dof + Real(value));
+    for (int i = 0; i < nodes.Count(); ++i)
+        Line(String(nodes[i]) + dof + Real(table.Get(nodes[i])));
+}
+
+const Dict<int, std::uint32_t>& AbaqusDeckWriter::ForcesBefore()
+{
+    if (forcesBeforeStep == stepNumber)
+        return forcesBefore;
+    forcesBefore.Clear();
+    forcesBeforeStep = stepNumber;
+    for (int step = 1; step < stepNumber && step < model.loadSteps.Count(); ++step) {
+        const FemModel::LoadStep& loadStep = model.loadSteps[step];
+        for (int i = 0; i < loadStep.bcIds.Count(); ++i) {
+            const FemModel::BoundCond* condition = model.boundConds.Find(loadStep.bcIds[i]);
+            if (!condition || !(condition->type == 4 || condition->type == 5 || condition->type == 7 ||
+                                condition->type == 8))
+                continue;
+            const FemModel::Set* set = TargetNodeSet(*condition);
+            if (!set || !CloadDofText(condition->components))
+                continue;
+            const auto loaded = [&](int node) {
+                std::uint32_t* bits = forcesBefore.Find(node);
+                if (bits)
+                    *bits |= condition->components;
+                else
+                    forcesBefore.Set(node, condition->components);
+            };
+            if (!condition->fromSetValues) {
+                if (condition->value == 0.0)
+                    continue;
+                List<int> members;
+                set->GetData(members, true);
+                for (const int node : members)
+                    loaded(node);
+                continue;
+            }
+            if (condition->setValueList < 0 || condition->setValueList >= set->distributions.Count())
+                continue;
+            for (auto entry : set->distributions[condition->setValueList]) {
+                if (std::fabs(entry.value) >= 1e-16)
+                    loaded(entry.key);
+            }
+        }
     }
+    return forcesBefore;
 }
 
 // ---------------------------------------------------------------------------

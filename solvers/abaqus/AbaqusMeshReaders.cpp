@@ -1,5 +1,6 @@
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
 
+#include "base/ExceptBase.h"
 #include "base/Logger.h"
 #include "base/NumberText.h"
 #include "base/TextCatalog.h"
@@ -25,14 +26,15 @@ bool IsWholeModel(const FemModel::Set& set)
 
 } // namespace
 
-bool AbaqusDeckTranslator::NextFreeId(int lastId, int& id)
+bool AbaqusDeckTranslator::NextFreeId(int lastId, const char* table, int& id)
 {
-    if (lastId < std::numeric_limits<int>::max()) {
-        id = lastId + 1;
+    try {
+        id = ZTools::NextFreeId(lastId, table);
         return true;
+    } catch (const ArgumentError& refusal) {
+        Logger::Instance().Warning(TextCatalog::Instance().TranslateC("No free id left for %s, line %d (%s); line skipped"),
+                                   input->FileName().CStr(), input->LineNumber(), refusal.what());
     }
-    Logger::Instance().Warning(TextCatalog::Instance().TranslateC("No free id left for %s, line %d; line skipped"),
-                               input->FileName().CStr(), input->LineNumber());
     return false;
 }
 
@@ -173,7 +175,7 @@ void AbaqusDeckTranslator::ReadNode()
             const Trivex position = NodePosition(fields, cylindrical, spherical);
             if (nesting == 3) {
                 const int writtenId = id;
-                if (!NextFreeId(currentModel->lastNodeId, id))
+                if (!NextFreeId(currentModel->lastNodeId, "node", id))
                     continue;
                 assemblyNodeMap.Set(writtenId, id);
                 currentModel->AddNode(id, position, 0);
@@ -460,7 +462,7 @@ void AbaqusDeckTranslator::ReadElement()
                 if (nesting == 3) {
                     for (int i = 0; i < elementNodes.Count(); ++i)
                         elementNodes[i] = WrittenNodeId(elementNodes[i]);
-                    if (!NextFreeId(currentModel->lastElemId, id))
+                    if (!NextFreeId(currentModel->lastElemId, "element", id))
                         continue;
                     assemblyElemMap.Set(writtenId, id);
                     currentModel->AddElem(id, 0, typeCode, elementNodes).attrs =
@@ -519,7 +521,7 @@ void AbaqusDeckTranslator::ReadElement()
         }
         int id = writtenId;
         if (nesting == 3) {
-            if (!NextFreeId(currentModel->lastElemId, id)) {
+            if (!NextFreeId(currentModel->lastElemId, "element", id)) {
                 if (!AtDataLine())
                     break;
                 continue;

@@ -53,8 +53,10 @@ void AbaqusDeckTranslator::ReadOrientation()
     input->Advance();
     const bool knownSystem =
         system == "RECTANGULAR" || system == "Z RECTANGULAR" || system == "CYLINDRICAL" || system == "SPHERICAL";
+    // A coordinate may start with a sign or a point ("-1.", ".5"): that is a
+    // number as much as a digit-led one.
     const bool computed = definition == "COORDINATES" && knownSystem &&
-                          (input->FieldCount() == 0 || (input->Field(0).CStr()[0] >= '0' && input->Field(0).CStr()[0] <= '9'));
+                          (input->FieldCount() == 0 || StartsWithNumber(input->Field(0)));
     if (!computed) {
         // Kept as the deck gave it (another definition, a system the program
         // does not compute, or a data line it cannot read).

@@ -28,6 +28,18 @@ inline bool StartsWithDigit(const String& text)
     return text.CStr()[0] >= '0' && text.CStr()[0] <= '9';
 }
 
+/// Whether the text begins as a decimal number does: a digit, or a sign or a
+/// point before one ("-1.", "+2", ".5", "-.5").
+inline bool StartsWithNumber(const String& text)
+{
+    const char* c = text.CStr();
+    if (*c == '+' || *c == '-')
+        ++c;
+    if (*c == '.')
+        ++c;
+    return *c >= '0' && *c <= '9';
+}
+
 /// Values of one degree of freedom of a load keyword: node keys and node-set
 /// keys kept apart, sets in the order first met.
 struct DofTable {

@@ -1,4 +1,5 @@
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
+#include "solvers/abaqus/AbaqusReadSupport.h"
 
 #include "base/IdBits.h"
 #include "base/IdSort.h"
@@ -441,6 +442,20 @@ int MappedInstanceId(const String& text, const Dict<String, Dict<int, int>>& map
 int AbaqusDeckTranslator::InstanceNodeId(const String& text) const
 {
     return MappedInstanceId(text, nodeMaps);
+}
+
+int AbaqusDeckTranslator::NodeReference(const String& field) const
+{
+    if (AbaqusSupport::StartsWithDigit(field))
+        return WrittenNodeId(LeadingInt(field));
+    return InstanceNodeId(field);
+}
+
+bool AbaqusDeckTranslator::IsInstanceNodeRef(const String& field)
+{
+    String instance;
+    String item;
+    return SplitInstanceRef(field, instance, item) && AbaqusSupport::StartsWithDigit(item);
 }
 
 int AbaqusDeckTranslator::InstanceElemId(const String& text) const

@@ -8,6 +8,7 @@
 #include "solvers/abaqus/AbaqusDtpScript.h"
 #include "solvers/abaqus/AbaqusFileStack.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -128,11 +129,26 @@ int ElementOrder(const String& type)
     return 0;
 }
 
+// Holds the logger's warnings back while it lives; errors still pass.
+class QuietWarnings {
+public:
+    QuietWarnings() : level(Logger::Instance().Level()) { Logger::Instance().SetLevel(std::max(level, int(LogError))); }
+    ~QuietWarnings() { Logger::Instance().SetLevel(level); }
+    QuietWarnings(const QuietWarnings&) = delete;
+    QuietWarnings& operator=(const QuietWarnings&) = delete;
+
+private:
+    int level;
+};
+
 } // namespace
 
 int ScanAbaqusDeck(List<String>& names, List<String>& interactions, const String& deckPath)
 {
     {
+        // A quick look for the set-up's names: the analysis reads the deck
+        // again and says its warnings then, so they are not said here too.
+        const QuietWarnings quiet;
         FemModel scratch;
         TranslateAbaqusLoadStepDeck(scratch, deckPath);
         for (auto entry : scratch.nodeSets)

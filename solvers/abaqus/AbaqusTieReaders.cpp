@@ -87,7 +87,7 @@ void AbaqusDeckTranslator::ReadCoupling()
     String surface = FlatName(params.Value("SURFACE"));
     ResolveSurfaceName(surface);
     const String orientation = params.Value("ORIENTATION");
-    const int id = currentModel->lastCouplingId + 1;
+    const int id = currentModel->NextCouplingId();
     const String refNode = ReferenceNodeSet(params.Value("REF NODE"), String::Format("cp_%d_ref_node", id));
     SeparateReferenceNodes(refNode);
 
@@ -134,7 +134,7 @@ void AbaqusDeckTranslator::ReadRigidBody()
     }
     if (!surface.IsEmpty())
         surface = FlatName(surface);
-    const int id = currentModel->lastRigidBodyId + 1;
+    const int id = currentModel->NextRigidBodyId();
     const String value = params.Value("REF NODE");
     String refNode = ReferenceNodeSet(value, String::Format("rigid_body_%d_ref_node", id));
     if (!StartsWithDigit(value))
@@ -257,11 +257,26 @@ void AbaqusDeckTranslator::ReadMpcLines()
             // A line of a known kind with another field count ends the block.
             if (input->FieldCount() != kind->fields)
                 return;
-            FemModel::Mpc& mpc = currentModel->AddMpc(currentModel->mpcs.Count() + 1, kind->type);
-            mpc.nodes.Append(WrittenNodeId(LeadingInt(input->Field(1))));
-            for (int f = 2; f < kind->fields; ++f)
-                mpc.refNodes.Append(WrittenNodeId(LeadingInt(input->Field(f))));
-            mpc.attrs.Ensure();
+            // A node is a number or an instance's node ("I.12").
+            List<int> nodes;
+            for (int f = 1; f < kind->fields; ++f) {
+                const int node = NodeReference(input->Field(f));
+                if (node < 0 && IsInstanceNodeRef(input->Field(f))) {
+                    Logger::Instance().Warning(
+                        Translated("*MPC %s (%s, line %d) names %s, a node no instance has; not read"),
+                        kind->word, input->FileName().CStr(), input->LineNumber(), input->Field(f).CStr());
+                    nodes.Clear();
+                    break;
+                }
+                nodes.Append(node < 0 ? 0 : node);
+            }
+            if (nodes.Count() > 0) {
+                FemModel::Mpc& mpc = currentModel->AddMpc(currentModel->mpcs.Count() + 1, kind->type);
+                mpc.nodes.Append(nodes[0]);
+                for (int i = 1; i < nodes.Count(); ++i)
+                    mpc.refNodes.Append(nodes[i]);
+                mpc.attrs.Ensure();
+            }
         }
         input->Advance();
         if (input->AtEnd())
@@ -293,13 +308,20 @@ void AbaqusDeckTranslator::ReadEquationLine(EquationTerms& terms)
     const int lineTerms = input->FieldCount() / 3;
     for (int t = 0; t < lineTerms; ++t) {
         const String first = input->Field(3 * t);
-        bool isNode = StartsWithDigit(first);
+        // A node is a number or an instance's node ("I.12"); any other name is a node set.
+        bool isNode = StartsWithDigit(first) || IsInstanceNodeRef(first);
         int nodeId = -1;
         String group;
         if (isNode) {
-            nodeId = WrittenNodeId(LeadingInt(first));
-            if (!model.nodes.Contains(nodeId) && !model.nativeNodes.Contains(nodeId))
+            nodeId = NodeReference(first);
+            if (nodeId < 0) {
+                Logger::Instance().Warning(
+                    Translated("*EQUATION (%s, line %d) names %s, a node no instance has; the equation is not stored"),
+                    input->FileName().CStr(), input->LineNumber(), first.CStr());
+                terms.unresolved = true;
+            } else if (!currentModel->nodes.Contains(nodeId) && !currentModel->nativeNodes.Contains(nodeId)) {
                 Logger::Instance().Warning(Translated("*EQUATION uses node %d, but node does not exist"), nodeId);
+            }
             terms.nodes.Append(nodeId);
         } else {
             group = FlatName(first);
@@ -327,6 +349,8 @@ void AbaqusDeckTranslator::ReadEquationLine(EquationTerms& terms)
 
 void AbaqusDeckTranslator::StoreEquation(const EquationTerms& terms)
 {
+    if (terms.unresolved)
+        return;
     FemModel::Equation equation;
     equation.id = currentModel->equations.Count() + 1;
     equation.nodes = terms.nodes;

@@ -2,6 +2,7 @@
 #include "solvers/ansys/AnsysDeckTranslator.h"
 #include "solvers/ansys/AnsysDeckWriter.h"
 
+#include "base/IdRoom.h"
 #include "base/NumberText.h"
 #include "femodel/FemWarning.h"
 
@@ -135,6 +136,10 @@ void AnsysDeckWriter::WriteLocalSystems()
                                                                             : 0;
         WriteLocalLine(out, number, kind, system.origin, system.Angles());
     }
+    if (jintFrames.Count() == 0)
+        return;
+    // The frames' systems are numbered from 100 above the deck's highest.
+    RequireIdRoom(running, 99LL + jintFrames.Count(), "coordinate system");
     int number = running + 100;
     for (const auto entry : jintFrames) {
         jintFrameSystems.Set(entry.key, number);

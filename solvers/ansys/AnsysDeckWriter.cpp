@@ -134,7 +134,7 @@ void AnsysDeckWriter::WriteElementTypes()
     for (int number = 185; number <= 187 && model->elems.Count() > 0; ++number) {
         if (present[number - 185])
             continue;
-        ++lastTypeId;
+        lastTypeId = NextFreeId(lastTypeId, "element type");
         WriteElementTypeLine(lastTypeId, number);
         typeIdByElement.Set(number, lastTypeId);
     }
@@ -175,18 +175,24 @@ void AnsysDeckWriter::WriteNodeLine(int id, const FemModel::Node& node, int widt
 void AnsysDeckWriter::WriteNodeBlock()
 {
     std::ostream& out = *deck;
+    // The notation stays for the sections written after the nodes.
+    out << std::scientific << std::setprecision(12);
+    const bool linear = LinearOutput();
+    List<int> written;
+    for (int id : SortedIds(model->nodes)) {
+        if (!(linear && omittedNodes.Contains(id)))
+            written.Append(id);
+    }
+    // An empty block is no block a reader takes: its end line would be read
+    // as a node.
+    if (written.Count() == 0 && model->nativeNodes.Count() == 0)
+        return;
     out << "NBLOCK,6,SOLID\n";
     const bool wide = model->lastNodeId >= 10000000;
     const int width = wide ? 10 : 8;
     out << (wide ? "(3i10,6e22.15)" : "(3i8,6e22.15)") << "\n";
-    // The notation stays for the sections written after the nodes.
-    out << std::scientific << std::setprecision(12);
-    const bool linear = LinearOutput();
-    for (int id : SortedIds(model->nodes)) {
-        if (linear && omittedNodes.Contains(id))
-            continue;
+    for (int id : written)
         WriteNodeLine(id, model->nodes.Get(id), width);
-    }
     for (const auto entry : model->nativeNodes)
         WriteNodeLine(entry.key, entry.value, width);
     out << "N,R5.3,LOC,     -1," << "\n" << std::flush;
@@ -314,7 +320,7 @@ void AnsysDeckWriter::WriteElementBlock()
 {
     std::ostream& out = *deck;
     // Native elements whose ids collide with typed ones move above every id.
-    const int idOffset = NativeElemsMove() ? model->lastElemId + 1 : 0;
+    const int idOffset = NativeElemsMove() ? model->NextElemId() : 0;
     long long highestId = std::max(model->lastElemId, model->lastNodeId);
     for (const auto entry : model->nativeElems)
         highestId = std::max<long long>(highestId, static_cast<long long>(entry.key) + idOffset);

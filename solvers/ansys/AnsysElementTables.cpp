@@ -156,7 +156,7 @@ Pair<int, int> AnsysDeckTranslator::SectionElset(int material, int coordSys)
     if (const Pair<int, int>* known = sectionElsets.Find(key))
         return *known;
     FemModel::Section& section = model->AddSection(material, coordSys);
-    const int setId = model->lastElemSetId + 1;
+    const int setId = model->NextElemSetId();
     section.elemSetId = setId;
     model->AddElemSet(setId, String::Format("section_elset_%d", setId));
     const Pair<int, int> ids{section.id, setId};

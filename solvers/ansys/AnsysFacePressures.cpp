@@ -155,9 +155,12 @@ void FaceCornerValues(int modelType, int ansysFace, const List<int>& nodes, cons
 {
     for (int i = 0; i < 4; ++i)
         corners[i] = 0.0;
-    if (!IsQuadraticSolid(modelType))
-        return;
-    const List<int> cornerNodes = AnsysFaceCorners(modelType, ansysFace, nodes);
+    // The linear solids too: left at 0, a pressure per node on them was lost
+    // from the deck written. Their corners are read the way the SFE reader
+    // reads them: a tetrahedron written as a collapsed brick calls its fourth
+    // face 5.
+    const bool tetrahedron = modelType == FemModel::ElemTet4 || modelType == FemModel::ElemTet10;
+    const List<int> cornerNodes = AnsysFaceCorners(modelType, tetrahedron && ansysFace == 5 ? 4 : ansysFace, nodes);
     for (int i = 0; i < cornerNodes.Count(); ++i) {
         if (const double* value = values.Find(cornerNodes[i]))
             corners[i] = *value;

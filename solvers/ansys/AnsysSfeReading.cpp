@@ -221,7 +221,7 @@ void AnsysDeckTranslator::ConvertPressures(const List<FemModel::NativePress>& pr
 
 void AnsysDeckTranslator::AddNodalPressure(const List<FemModel::NativePress>& entries)
 {
-    FemModel::Set& set = model->NodeSet(String::Format("press_%d", model->lastNodeSetId + 1));
+    FemModel::Set& set = model->NodeSet(String::Format("press_%d", model->NextNodeSetId()));
     Dict<int, List<double>> collected;
     bool transferWarned = false;
     auto collect = [&](int node, double value) {

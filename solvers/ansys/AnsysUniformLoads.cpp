@@ -58,14 +58,14 @@ String AnsysFaceMapKey(const List<int>& cornerNodes)
 
 void AnsysDeckTranslator::DispName(String& name, const String& label, std::uint32_t& bits) const
 {
-    name = String::Format("%s%d", mode == Analysis ? "global_disp_" : "disp_", model->lastNodeSetId + 1);
+    name = String::Format("%s%d", mode == Analysis ? "global_disp_" : "disp_", model->NextNodeSetId());
     if (const std::uint32_t bit = BitOf(label, {{"UX", 1}, {"UY", 2}, {"UZ", 4}, {"ROTX", 16}, {"ROTY", 32}, {"ROTZ", 64}}))
         bits = bit;
 }
 
 void AnsysDeckTranslator::ForceName(String& name, const String& label, std::uint32_t& bits) const
 {
-    name = String::Format("%s%d", mode == Analysis ? "global_force_" : "force_", model->lastNodeSetId + 1);
+    name = String::Format("%s%d", mode == Analysis ? "global_force_" : "force_", model->NextNodeSetId());
     if (const std::uint32_t bit =
             BitOf(label, {{"FX", 1}, {"MX", 1}, {"FY", 2}, {"MY", 2}, {"FZ", 4}, {"MZ", 4}}))
         bits = bit;
@@ -111,7 +111,7 @@ void AnsysDeckTranslator::PressFaces(String& name, const List<FemModel::NativePr
                                      const Dict<String, int>& faceMap, Dict<int, int>& faces,
                                      bool& transferred) const
 {
-    name = String::Format("press_%d", model->lastSurfSetId + 1);
+    name = String::Format("press_%d", model->NextSurfSetId());
     for (const FemModel::NativePress& entry : entries) {
         if (const FemModel::Elem* solid = model->elems.Find(entry.elemId)) {
             const int localFace = AnsysFaceToLocalFace(solid->type, entry.face);

@@ -98,9 +98,17 @@ void NastranDeckWriter::CollectContactSetIds()
     if (options.cface_contact)
         bctaddIds.Append(options.crack_contact.bctset_id);
     int id = 0;
+    // The pairs of one card's definitions share its set id: it is named once.
+    const auto appendOnce = [](List<int>& ids, int setId) {
+        for (int known : ids) {
+            if (known == setId)
+                return;
+        }
+        ids.Append(setId);
+    };
     for (const auto entry : model.contactPairs) {
         if (FirstSetIdOf(entry.value.attrs.get(), "contact_data", id))
-            bctaddIds.Append(id);
+            appendOnce(bctaddIds, id);
     }
     const int connections = options.contact_types.Count();
     if (analysis) {
@@ -114,7 +122,7 @@ void NastranDeckWriter::CollectContactSetIds()
         bgaddIds.Append(options.locglob_constraint.bgset_id);
     for (const auto entry : model.ties) {
         if (FirstSetIdOf(entry.value.attrs.get(), "tie_data", id))
-            bgaddIds.Append(id);
+            appendOnce(bgaddIds, id);
     }
     if (analysis) {
         for (int i = 0; i < connections && i < options.constraint_opts.Count(); ++i) {

@@ -76,7 +76,7 @@ void NastranDeckTranslator::OnSpcCard()
     NastranFileStack& stack = *deck;
     String name;
     stack.Top().BaseCardName(name);
-    const List<String> fields = stack.Top().Fields(4);
+    const List<String> fields = stack.Top().AlignedFields(4);
     passThroughKey = "BULKDATA";
     if (fields[0] == "=")
         return;
@@ -102,7 +102,11 @@ void NastranDeckTranslator::OnSpcCard()
                 for (int id : ids)
                     entries.Append({id, components, 0.0});
             } else {
+                // A blank field of the list names no grid: a line stopping
+                // short of its last field has blank places before the next.
                 for (int i = 3; i < fields.Count(); ++i) {
+                    if (fields[i].IsEmpty())
+                        continue;
                     WarnIfNoGrid(stack, name, fields, i);
                     entries.Append({IntField(stack, fields, i, 0), components, 0.0});
                 }

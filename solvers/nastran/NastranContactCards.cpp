@@ -6,9 +6,12 @@ namespace ZTools {
 
 namespace {
 
-// The field count of one BCTSET or BGSET line: a card longer than that is
-// one definition per line.
-constexpr int RunLength = 8;
+// The field count of one line of a card read by place.
+constexpr int LineFields = 8;
+// The fields of one BCTSET or BGSET definition: the two surfaces and the
+// values after them (friction and search distances; search distance and
+// extension factor).
+constexpr int DefinitionFields = 5;
 
 void MarkNxVersion(FemModel& model)
 {
@@ -30,19 +33,29 @@ int FieldInt(const List<String>& fields, int index)
     return 0;
 }
 
-// The definitions of a BCTSET or BGSET card, one per line. The last line
-// may stop before its eighth field: its blank fields are left out, not its
-// definition.
-List<List<String>> DefinitionRuns(const List<String>& fields)
+// The definitions of a BCTSET or BGSET card, one per line: the card's id,
+// then the definition's fields, from the second field of the first line
+// (the first holds the id) and from the first field of each line after it.
+// A line may stop short: its blank fields are left out, not its definition;
+// a line of blank fields holds none.
+List<List<String>> Definitions(const List<String>& fields)
 {
-    List<List<String>> runs;
-    for (int start = 0; start == 0 || start < fields.Count(); start += RunLength) {
-        List<String> run;
-        for (int i = start; i < start + RunLength && i < fields.Count(); ++i)
-            run.Append(fields[i]);
-        runs.Append(run);
+    List<List<String>> definitions;
+    const String id = fields.Count() > 0 ? fields[0] : String();
+    for (int start = 1; start < fields.Count(); start = start == 1 ? LineFields : start + LineFields) {
+        List<String> definition;
+        definition.Append(id);
+        bool given = false;
+        for (int i = start; i < start + DefinitionFields && i < fields.Count(); ++i) {
+            definition.Append(fields[i]);
+            given = given || !fields[i].IsEmpty();
+        }
+        while (definition.Count() > 1 && definition[-1].IsEmpty())
+            definition.RemoveLast();
+        if (given)
+            definitions.Append(definition);
     }
-    return runs;
+    return definitions;
 }
 
 } // namespace
@@ -100,6 +113,19 @@ void NastranDeckTranslator::OnContactCard()
         table = &bgparmSets;
     else
         table = &cycsetSets;
+    if (name == "BCTSET" || name == "BGSET") {
+        // Each line names its two surfaces: a line of values without them
+        // would be a definition lost without a word.
+        for (const List<String>& definition : Definitions(fields)) {
+            int surface = 0;
+            for (int i = 1; i <= 2; ++i) {
+                const String text = i < definition.Count() ? definition[i] : String();
+                if (!ParseNastranInt(text, surface) || surface <= 0)
+                    CardError(stack, String::FormatUnbounded("a definition whose %s surface (\"%s\") is no BSURFS id",
+                                                             i == 1 ? "source" : "target", text.CStr()));
+            }
+        }
+    }
     table->Set(id, fields);
 }
 
@@ -167,8 +193,10 @@ void NastranDeckTranslator::ConvertContactDefinitions()
 {
     auto convertContact = [this](int setId, const List<String>& params) {
         if (const List<String>* fields = bctsetSets.Find(setId)) {
-            for (const List<String>& run : DefinitionRuns(*fields))
-                AddContactPair(run, params);
+            const int pairs = model.contactPairs.Count();
+            int number = 0;
+            for (const List<String>& definition : Definitions(*fields))
+                AddContactPair(definition, params, ++number, pairs);
         }
     };
     for (int id : bcsetIds) {
@@ -192,8 +220,10 @@ void NastranDeckTranslator::ConvertContactDefinitions()
 
     auto convertGlue = [this](int setId) {
         if (const List<String>* fields = bgsetSets.Find(setId)) {
-            for (const List<String>& run : DefinitionRuns(*fields))
-                AddTiePair(run);
+            const int pairs = model.ties.Count();
+            int number = 0;
+            for (const List<String>& definition : Definitions(*fields))
+                AddTiePair(definition, ++number, pairs);
         }
     };
     for (int id : bgsetIds) {
@@ -235,7 +265,7 @@ void EnsureBsurfsSurface(FemModel& model, const String& name)
     int highest = 0;
     for (const auto entry : model.surfSets)
         highest = entry.key > highest ? entry.key : highest;
-    FemModel::Set& surfSet = model.AddSurfSet(highest + 1, name);
+    FemModel::Set& surfSet = model.AddSurfSet(NextFreeId(highest, "surface set"), name);
     for (int node : nodes)
         surfSet.AddMember(node);
     model.AddSurface(name, 2).AddSetId(surfSet.id);
@@ -257,12 +287,12 @@ List<String> PairData(int id, const List<String>& run)
 } // namespace
 
 FemModel::SurfPairDef* NastranDeckTranslator::MakePair(bool tie, const char* prefix, const List<String>& fields,
-                                                       int mainField)
+                                                       int mainField, int number, int pairsBefore)
 {
     Dict<String, FemModel::SurfPairDef>& table = tie ? model.ties : model.contactPairs;
     int id = FieldInt(fields, 0);
     if (id <= 0)
-        id = table.Count() + 1;
+        id = pairsBefore + 1;
     const int mainId = FieldInt(fields, mainField);
     const int mateId = FieldInt(fields, mainField + 1);
     const String mainName = BsurfsName(mainId);
@@ -271,7 +301,9 @@ FemModel::SurfPairDef* NastranDeckTranslator::MakePair(bool tie, const char* pre
         return nullptr;
     EnsureBsurfsSurface(model, mainName);
     EnsureBsurfsSurface(model, mateName);
-    const String name = String::Format("%s%d", prefix, id);
+    // The definitions after a card's first are pairs of their own, named by
+    // their place on the card.
+    const String name = number > 1 ? String::Format("%s%d_%d", prefix, id, number) : String::Format("%s%d", prefix, id);
     if (!table.Contains(name)) {
         FemModel::SurfPairDef pair;
         pair.name = name;
@@ -291,11 +323,12 @@ FemModel::SurfPairDef* NastranDeckTranslator::MakePair(bool tie, const char* pre
     return &pair;
 }
 
-void NastranDeckTranslator::AddContactPair(const List<String>& run, const List<String>& params)
+void NastranDeckTranslator::AddContactPair(const List<String>& run, const List<String>& params, int number,
+                                           int pairsBefore)
 {
     if (run.Count() <= 2)
         return;
-    FemModel::SurfPairDef* pair = MakePair(false, "bcsid_", run, 1);
+    FemModel::SurfPairDef* pair = MakePair(false, "bcsid_", run, 1, number, pairsBefore);
     if (!pair)
         return;
     pair->attrs->SetStringList("contact_data", PairData(pairId, run));
@@ -303,11 +336,11 @@ void NastranDeckTranslator::AddContactPair(const List<String>& run, const List<S
         pair->attrs->SetStringList("contact_bctparm", params);
 }
 
-void NastranDeckTranslator::AddTiePair(const List<String>& run)
+void NastranDeckTranslator::AddTiePair(const List<String>& run, int number, int pairsBefore)
 {
     if (run.Count() <= 2)
         return;
-    if (FemModel::SurfPairDef* pair = MakePair(true, "bgsid_", run, 1))
+    if (FemModel::SurfPairDef* pair = MakePair(true, "bgsid_", run, 1, number, pairsBefore))
         pair->attrs->SetStringList("tie_data", PairData(pairId, run));
 }
 
@@ -315,7 +348,7 @@ void NastranDeckTranslator::AddCyclicPair(const List<String>& fields)
 {
     if (fields.Count() <= 9)
         return;
-    if (FemModel::SurfPairDef* pair = MakePair(true, "cycsid_", fields, 8))
+    if (FemModel::SurfPairDef* pair = MakePair(true, "cycsid_", fields, 8, 1, model.ties.Count()))
         pair->attrs->SetStringList("cyclic_symmetry", fields);
 }
 

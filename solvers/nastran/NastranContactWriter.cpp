@@ -5,6 +5,8 @@
 #include "solvers/nastran/NastranFields.h"
 #include "solvers/nastran/NastranFileIterator.h"
 
+#include <cstring>
+
 namespace ZTools {
 
 namespace {
@@ -47,11 +49,14 @@ int TextInt(const String& text)
     return ParseNastranInt(text, value) ? value : 0;
 }
 
+// The kept fields under the key; none when the pair has no text list there
+// (a pair the program made may hold its ids as integers).
 const List<String>* TextList(const FemModel::SurfPairDef& pair, const char* key)
 {
-    if (!pair.attrs || !pair.attrs->Has(key))
+    const std::unique_ptr<Fem::Value>* value = pair.attrs ? pair.attrs->Find(String(key)) : nullptr;
+    if (!value || !*value || (*value)->type != Fem::ValueStringList::TypeCode)
         return nullptr;
-    return &pair.attrs->GetStringList(key);
+    return &static_cast<const Fem::ValueStringList&>(**value).value;
 }
 
 // A BCTSET line: set id, the two surface ids, friction, the search
@@ -81,6 +86,38 @@ void WriteKeptCard(std::ostream& out, const char* name, int id, const List<Strin
     for (int i = 1; i < kept.Count(); ++i)
         fields.Append(Text8(kept[i]));
     WriteSmallFieldCard(out, name, fields);
+}
+
+// The start of one line of a BCTSET or BGSET card: the name and the set id
+// on the card's first line, a blank name field on each line after it, whose
+// definition starts in the line's first field.
+void DefinitionLineStart(std::ostream& out, const char* name, int setId, bool firstLine)
+{
+    if (firstLine)
+        out << String::Format("%-8s", name).CStr() << Column8(setId).CStr();
+    else
+        out << '\n' << BlankField;
+}
+
+// The pairs of the table that hold the definitions of the card of the set
+// id in their kept fields under the key, in the card's line order: a card's
+// first definition is the pair of its name alone, the n-th that name and
+// "_n" (so the shorter name comes first).
+List<const FemModel::SurfPairDef*> PairsOfSet(const Dict<String, FemModel::SurfPairDef>& table, const char* key,
+                                              int setId)
+{
+    List<const FemModel::SurfPairDef*> pairs;
+    for (const auto entry : table) {
+        const List<String>* data = TextList(entry.value, key);
+        if (data && data->Count() >= 3 && TextInt((*data)[0]) == setId && !IsGlobalContactPair(entry.value.name) &&
+            !IsGlobalTiePair(entry.value.name))
+            pairs.Append(&entry.value);
+    }
+    pairs.Sort([](const FemModel::SurfPairDef* a, const FemModel::SurfPairDef* b) {
+        const int byLength = a->name.Length() - b->name.Length();
+        return byLength != 0 ? byLength : std::strcmp(a->name.CStr(), b->name.CStr());
+    });
+    return pairs;
 }
 
 void WarnMissingSurface(const String& name)
@@ -152,8 +189,8 @@ void NastranDeckWriter::WriteBsurfs(int id, const FemModel::Set* surfSet)
 
 void NastranDeckWriter::ChooseBsurfsIds(int mainSetId, int mateSetId, int& mainId, int& mateId)
 {
-    mainId = mainSetId != 0 && mainSetId > lastBsurfsId ? mainSetId : lastBsurfsId + 1;
-    mateId = mateSetId != 0 && mateSetId > mainId ? mateSetId : mainId + 1;
+    mainId = mainSetId != 0 && mainSetId > lastBsurfsId ? mainSetId : NextFreeId(lastBsurfsId, "contact surface");
+    mateId = mateSetId != 0 && mateSetId > mainId ? mateSetId : NextFreeId(mainId, "contact surface");
     lastBsurfsId = mateId;
 }
 
@@ -174,9 +211,10 @@ FemModel::Set* NastranDeckWriter::ConnectionSurfSet(const String& name)
     if (nodes.Count() == 0)
         return nullptr;
     // Sets the model made meanwhile (the crack faces) keep their ids.
-    while (model.surfSets.Contains(lastSurfSetId + 1))
+    while (model.surfSets.Contains(NextFreeId(lastSurfSetId, "surface set")))
         ++lastSurfSetId;
-    FemModel::Set& surfSet = model.AddSurfSet(++lastSurfSetId, name);
+    lastSurfSetId = NextFreeId(lastSurfSetId, "surface set");
+    FemModel::Set& surfSet = model.AddSurfSet(lastSurfSetId, name);
     for (int node : nodes)
         surfSet.AddMember(node);
     return &surfSet;
@@ -187,10 +225,21 @@ FemModel::Set* NastranDeckWriter::ConnectionSurfSet(const String& name)
 
 void NastranDeckWriter::WriteContactPairs()
 {
+    // A contact set read from one BCTSET card of several definitions is
+    // written back as one card of a line per definition.
+    Dict<int, int> writtenSets;
     for (const auto entry : model.contactPairs) {
         const FemModel::SurfPairDef& pair = entry.value;
         if (IsGlobalContactPair(pair.name))
             continue;
+        const FemModel::AttrTable* attrs = pair.attrs.get();
+        const List<String>* data = TextList(pair, "contact_data");
+        if (data && data->Count() >= 3) {
+            const int setId = TextInt((*data)[0]);
+            if (writtenSets.Set(setId, 0))
+                WriteContactSet(setId);
+            continue;
+        }
         const String mainName = pair.firstSurfaces.Count() > 0 ? pair.firstSurfaces[0] : String();
         const String mateName = pair.secondSurfaces.Count() > 0 ? pair.secondSurfaces[0] : String();
         const FemModel::Set* mainSet = FindSurfSet(mainName);
@@ -199,20 +248,10 @@ void NastranDeckWriter::WriteContactPairs()
             WarnMissingSurface(mainSet ? mateName : mainName);
             continue;
         }
-        const FemModel::AttrTable* attrs = pair.attrs.get();
-        const List<String>* data = TextList(pair, "contact_data");
         int setId = 0;
         int mainId = 0;
         int mateId = 0;
-        if (data && data->Count() >= 3) {
-            setId = TextInt((*data)[0]);
-            mainId = TextInt((*data)[1]);
-            mateId = TextInt((*data)[2]);
-            out << "BCTSET  " << Column8(setId).CStr() << Column8(mainId).CStr() << Column8(mateId).CStr();
-            for (int i = 3; i < data->Count() && i < 7; ++i)
-                out << Text8((*data)[i]).CStr();
-            out << '\n';
-        } else if (attrs && attrs->Has("bcset_id")) {
+        if (attrs && attrs->Has("bcset_id")) {
             setId = attrs->GetInt("bcset_id");
             if (attrs->Has("main_id") && attrs->Has("mate_id")) {
                 mainId = attrs->GetInt("main_id");
@@ -241,6 +280,42 @@ void NastranDeckWriter::WriteContactPairs()
     }
 }
 
+void NastranDeckWriter::WriteContactSet(int setId)
+{
+    // The definitions whose surfaces the model has; a missing one is said.
+    List<const FemModel::SurfPairDef*> pairs;
+    for (const FemModel::SurfPairDef* pair : PairsOfSet(model.contactPairs, "contact_data", setId)) {
+        const String mainName = pair->firstSurfaces.Count() > 0 ? pair->firstSurfaces[0] : String();
+        const String mateName = pair->secondSurfaces.Count() > 0 ? pair->secondSurfaces[0] : String();
+        const bool hasMain = FindSurfSet(mainName) != nullptr;
+        if (!hasMain || !FindSurfSet(mateName))
+            WarnMissingSurface(hasMain ? mateName : mainName);
+        else
+            pairs.Append(pair);
+    }
+    if (pairs.Count() == 0)
+        return;
+    for (int i = 0; i < pairs.Count(); ++i) {
+        const List<String>& data = *TextList(*pairs[i], "contact_data");
+        DefinitionLineStart(out, "BCTSET", setId, i == 0);
+        out << Column8(TextInt(data[1])).CStr() << Column8(TextInt(data[2])).CStr();
+        for (int k = 3; k < data.Count() && k < 7; ++k)
+            out << Text8(data[k]).CStr();
+    }
+    out << '\n';
+    if (const List<String>* params = TextList(*pairs[0], "contact_bctparm"))
+        WriteKeptCard(out, "BCTPARM", setId, *params);
+    for (const FemModel::SurfPairDef* pair : pairs) {
+        const List<String>& data = *TextList(*pair, "contact_data");
+        const int mainId = TextInt(data[1]);
+        const int mateId = TextInt(data[2]);
+        lastBsurfsId = mainId > lastBsurfsId ? mainId : lastBsurfsId;
+        lastBsurfsId = mateId > lastBsurfsId ? mateId : lastBsurfsId;
+        WritePairSurface(mainId, FindSurfSet(pair->firstSurfaces[0]), TextList(*pair, "contact_main_bcparams"));
+        WritePairSurface(mateId, FindSurfSet(pair->secondSurfaces[0]), TextList(*pair, "contact_mate_bcparams"));
+    }
+}
+
 void NastranDeckWriter::WritePairSurface(int id, const FemModel::Set* surfSet, const List<String>* bcrpara)
 {
     if (!TakeBsurfsId(id))
@@ -257,31 +332,46 @@ const FemModel::Set* NastranDeckWriter::PairSurfSet(const List<String>& names)
 
 void NastranDeckWriter::WriteTiePairs()
 {
+    // A glue set read from one BGSET card of several definitions is written
+    // back as one card of a line per definition.
+    Dict<int, int> writtenSets;
     for (const auto entry : model.ties) {
-        const FemModel::SurfPairDef& pair = entry.value;
-        const List<String>* data = TextList(pair, "tie_data");
-        if (IsGlobalTiePair(pair.name) || !data || data->Count() < 3)
-            continue;
-        const FemModel::Set* mainSet = PairSurfSet(pair.firstSurfaces);
-        const FemModel::Set* mateSet = PairSurfSet(pair.secondSurfaces);
-        if (!mainSet || !mateSet)
+        const List<String>* data = TextList(entry.value, "tie_data");
+        if (IsGlobalTiePair(entry.value.name) || !data || data->Count() < 3)
             continue;
         const int glueId = TextInt((*data)[0]);
-        const int mainId = TextInt((*data)[1]);
-        const int mateId = TextInt((*data)[2]);
-        // A blank or unreadable value takes the solver's default.
-        double searchDistance = 1.0;
-        double extension = 0.01;
-        double value = 0.0;
-        if (data->Count() >= 4 && ParseNastranReal((*data)[3], value))
-            searchDistance = value;
-        if (data->Count() >= 6 && ParseNastranReal((*data)[5], value))
-            extension = value;
-        WriteBgset(out, glueId, mainId, mateId, searchDistance, extension);
-        lastBsurfsId = mainId > lastBsurfsId ? mainId : lastBsurfsId;
-        lastBsurfsId = mateId > lastBsurfsId ? mateId : lastBsurfsId;
-        WritePairSurface(mainId, mainSet, TextList(pair, "tie_main_bcparams"));
-        WritePairSurface(mateId, mateSet, TextList(pair, "tie_mate_bcparams"));
+        if (!writtenSets.Set(glueId, 0))
+            continue;
+        List<const FemModel::SurfPairDef*> pairs;
+        for (const FemModel::SurfPairDef* pair : PairsOfSet(model.ties, "tie_data", glueId)) {
+            if (PairSurfSet(pair->firstSurfaces) && PairSurfSet(pair->secondSurfaces))
+                pairs.Append(pair);
+        }
+        for (int i = 0; i < pairs.Count(); ++i) {
+            const List<String>& tie = *TextList(*pairs[i], "tie_data");
+            // A blank or unreadable value takes the solver's default.
+            double searchDistance = 1.0;
+            double extension = 0.01;
+            double value = 0.0;
+            if (tie.Count() >= 4 && ParseNastranReal(tie[3], value))
+                searchDistance = value;
+            if (tie.Count() >= 6 && ParseNastranReal(tie[5], value))
+                extension = value;
+            DefinitionLineStart(out, "BGSET", glueId, i == 0);
+            out << Column8(TextInt(tie[1])).CStr() << Column8(TextInt(tie[2])).CStr()
+                << Fixed84(searchDistance).CStr() << BlankField << Fixed84(extension).CStr();
+        }
+        if (pairs.Count() > 0)
+            out << '\n';
+        for (const FemModel::SurfPairDef* pair : pairs) {
+            const List<String>& tie = *TextList(*pair, "tie_data");
+            const int mainId = TextInt(tie[1]);
+            const int mateId = TextInt(tie[2]);
+            lastBsurfsId = mainId > lastBsurfsId ? mainId : lastBsurfsId;
+            lastBsurfsId = mateId > lastBsurfsId ? mateId : lastBsurfsId;
+            WritePairSurface(mainId, PairSurfSet(pair->firstSurfaces), TextList(*pair, "tie_main_bcparams"));
+            WritePairSurface(mateId, PairSurfSet(pair->secondSurfaces), TextList(*pair, "tie_mate_bcparams"));
+        }
     }
 }
 

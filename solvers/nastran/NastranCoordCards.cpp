@@ -48,7 +48,7 @@ void NastranDeckTranslator::ReadCoordCard(NastranFileStack& stack)
     } else {
         const String line = top.CardLines().Count() > 0 ? top.CardLines()[0] : String(top.Line());
         const String where = String::FormatUnbounded("%s, line %d", stack.TopName().CStr(), top.CardLineNumber());
-        const List<String> fields = top.Fields(11);
+        const List<String> fields = top.AlignedFields(11);
         const char kind = name.CStr()[name.Length() - 1];
         if (name.Substring(0, 5) == "CORD1") {
             // One or two systems a card, each by three grids.

@@ -84,9 +84,9 @@ int NastranDeckWriter::PrepareRigidElement(const FemModel::Mpc& body, bool withC
         writtenElemIds.Set(body.elemId, 0);
         return body.elemId;
     }
-    int id = ++model.maxElemIdInUse;
+    int id = model.maxElemIdInUse = NextFreeId(model.maxElemIdInUse, "element");
     while (writtenElemIds.Contains(id))
-        id = ++model.maxElemIdInUse;
+        id = model.maxElemIdInUse = NextFreeId(model.maxElemIdInUse, "element");
     writtenElemIds.Set(id, 0);
     return id;
 }

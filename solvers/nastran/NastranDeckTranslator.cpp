@@ -299,6 +299,11 @@ void NastranDeckTranslator::ReadCards(int mode)
         deck->Top().CardName(name);
         if (inBulkData && deck->TopIsBulk() && name.CStr()[0] == '=')
             CardError(*deck, "replication lines (\"=\", \"==\") are not read: write the cards out in full");
+        // Every card reads its own continuation lines: one met here repeats
+        // the marker of no line before it, and kept as text it would be a
+        // line of no card in the written deck.
+        if (inBulkData && deck->TopIsBulk() && (name.CStr()[0] == '+' || name.CStr()[0] == '*'))
+            CardError(*deck, "a continuation line that continues no card: no line before it ends in its marker");
         if (name == "BEGIN" && IsBeginBulk(deck->Top())) {
             inBulkData = true;
             passThroughKey = "BEGINBULK";

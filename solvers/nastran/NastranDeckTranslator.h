@@ -356,17 +356,21 @@ public:
     void OnBcsetCard();
     /// Post-read: the selected contact, glue and cyclic sets become pairs.
     void ConvertContactDefinitions();
-    /// One contact pair from a BCTSET run and the BCTPARM fields that apply.
-    void AddContactPair(const List<String>& run, const List<String>& params);
-    /// One glue tie pair from a BGSET run.
-    void AddTiePair(const List<String>& run);
+    /// One contact pair from a BCTSET definition (the card's id, then the
+    /// definition's fields), the number-th of its card, and the BCTPARM
+    /// fields that apply; pairsBefore is the pair count before the card's.
+    void AddContactPair(const List<String>& run, const List<String>& params, int number, int pairsBefore);
+    /// One glue tie pair from a BGSET definition, as AddContactPair.
+    void AddTiePair(const List<String>& run, int number, int pairsBefore);
     /// One cyclic-symmetry tie pair from a CYCSET card.
     void AddCyclicPair(const List<String>& fields);
     /// The pair of the table (tie or contact) named prefix and the id of
-    /// field 0 (the table's count + 1 when not above 0) between the
-    /// "bsurfs_" surfaces of fields mainField and mainField + 1, with their
-    /// BCRPARA fields; pairId is set to the id. Null when either node set is missing.
-    FemModel::SurfPairDef* MakePair(bool tie, const char* prefix, const List<String>& fields, int mainField);
+    /// field 0 (pairsBefore + 1 when not above 0), and "_" and the number
+    /// for a card's definitions after its first, between the "bsurfs_"
+    /// surfaces of fields mainField and mainField + 1, with their BCRPARA
+    /// fields; pairId is set to the id. Null when either node set is missing.
+    FemModel::SurfPairDef* MakePair(bool tie, const char* prefix, const List<String>& fields, int mainField, int number,
+                                    int pairsBefore);
     int pairId = 0;
     Dict<int, List<String>> bctsetSets;
     Dict<int, List<String>> bctaddSets;

@@ -162,6 +162,9 @@ public:
     /// BCTSET, BCTPARM, BSURFS and BCRPARA cards of the model's contact pairs
     /// (not the global-connection ones).
     void WriteContactPairs();
+    /// The BCTSET card of a contact set, a line per pair of the set, with
+    /// its BCTPARM and the pairs' surfaces.
+    void WriteContactSet(int setId);
     /// BGSET, BSURFS and BCRPARA cards of the glue tie pairs.
     void WriteTiePairs();
     /// CYCSET, BSURFS and BCRPARA cards of the cyclic tie pairs, then the

@@ -75,6 +75,22 @@ bool IsBlank(char c)
     return c == ' ';
 }
 
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether the first count characters of two texts are the same letters:
+// a deck is read without regard to case, its continuation markers too.
+bool SameLetters(const char* a, const char* b, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (UpperAscii(a[i]) != UpperAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
 // Whether String::ToUpper may change the character: a small ASCII letter,
 // or any byte past ASCII, which the run-time library converts.
 bool NeedsUpperCase(char c)
@@ -168,17 +184,20 @@ String& NastranFileIterator::LastComment(String& out) const
     return out;
 }
 
-List<String> NastranFileIterator::AlignedFields(int minCount)
+List<String>& NastranFileIterator::AlignedFields(int minCount)
 {
-    const List<String>& fields = Fields(-1);
-    List<String> aligned;
+    List<String>& fields = Fields(-1);
     const int lines = lineFirstFields.Count();
-    if (lines == 0) {
-        aligned = fields;
-    } else {
+    // Nearly every card has one line, or full lines only: its fields stand
+    // in their places already.
+    bool placed = true;
+    for (int line = 0; line + 1 < lines && placed; ++line)
+        placed = lineFirstFields[line + 1] - lineFirstFields[line] == lineFieldCounts[line];
+    if (!placed) {
         // A line's first field can lie past the fields the card kept (a
         // free-field line of more fields than its place, continued): the
         // places between stand empty.
+        List<String> aligned;
         for (int line = 0; line < lines; ++line) {
             const int first = lineFirstFields[line];
             const int end = line + 1 < lines ? lineFirstFields[line + 1] : fields.Count();
@@ -189,10 +208,11 @@ List<String> NastranFileIterator::AlignedFields(int minCount)
                     aligned.Append(String());
             }
         }
+        fields = aligned;
     }
-    while (aligned.Count() < minCount)
-        aligned.Append(String());
-    return aligned;
+    while (fields.Count() < minCount)
+        fields.Append(String());
+    return fields;
 }
 
 void NastranFileIterator::PushBack(const String& line)
@@ -621,11 +641,10 @@ bool BulkDataIterator::IsFixedContinuation() const
     if (text[0] == '+' && (length == 1 || text[1] == ' '))
         return true;
     // A marker line ("+G1", "*G1") continues the card whose marker it
-    // repeats; the first character of either takes no part, so "+ORD1"
-    // continues a line that ends in "CORD1".
+    // repeats, in any letter case; the first character of either takes no
+    // part, so "+ORD1" continues a line that ends in "CORD1".
     const int size = marker.Length();
-    if (size == 0 || length < size ||
-        std::strncmp(text + 1, marker.CStr() + 1, static_cast<std::size_t>(size - 1)) != 0)
+    if (size == 0 || length < size || !SameLetters(text + 1, marker.CStr() + 1, static_cast<std::size_t>(size - 1)))
         return false;
     return size >= 8 || size == length || text[size] == ' ';
 }
@@ -696,15 +715,25 @@ void BulkDataIterator::ParseFreeLine()
     }
 }
 
-bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int markerIndex)
+bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int markerIndex, bool& goesOn)
 {
+    goesOn = false;
     if (length == 0)
         return false;
     if (lastChar == ',' && !RepeatsMarkerField(lineStart, markerIndex)) {
-        // After a full line ("CTETRA,9,1,1,2,3,4,5,6,") the comma that
-        // starts the next line stands for its blank marker field.
-        if (fieldCount == markerIndex && text[0] == ',')
-            position = 1;
+        if (fieldCount != markerIndex) {
+            goesOn = true;
+            return true;
+        }
+        // After a full line ("CTETRA,9,1,1,2,3,4,5,6,") the next line's
+        // first field is the marker place: blank ("," or "   ,") or a
+        // marker of its own ("+", "*A"), which is no datum.
+        int end = 0;
+        const String word = FirstFreeWord(end);
+        const char first = word.CStr()[0];
+        double number = 0.0;
+        if (first == '\0' || ((first == '+' || first == '*') && !ParseNastranReal(word, number)))
+            position = end < length ? end + 1 : end;
         return true;
     }
     if (text[0] == ',') {
@@ -761,13 +790,13 @@ String BulkDataIterator::FirstFreeWord(int& end)
 
 bool BulkDataIterator::SameMarker(const String& parent, const String& word)
 {
-    // A marker is '+' or '*' and a name; that first character takes no part
-    // in the match, so "*C1" repeats "+C1".
+    // A marker is '+' or '*' and a name, in any letter case; that first
+    // character takes no part in the match, so "*c1" repeats "+C1".
     const auto isMarker = [](const String& text) {
         return text.Length() > 0 && (text.CStr()[0] == '+' || text.CStr()[0] == '*');
     };
     return isMarker(parent) && isMarker(word) && parent.Length() == word.Length() &&
-           std::strcmp(parent.CStr() + 1, word.CStr() + 1) == 0;
+           SameLetters(parent.CStr() + 1, word.CStr() + 1, static_cast<std::size_t>(parent.Length() - 1));
 }
 
 bool BulkDataIterator::RepeatsMarkerField(int lineStart, int markerIndex)
@@ -792,21 +821,26 @@ void BulkDataIterator::ReadFreeFormat()
     for (;;) {
         const int lineStart = fieldCount;
         ParseFreeLine();
-        const char lastChar = length > 0 ? text[length - 1] : '\0';
+        char lastChar = length > 0 ? text[length - 1] : '\0';
         ReadNextLine();
-        ReadLineAfterComments();
-        const bool fullLine = fieldCount == markerIndex;
-        if (!IsFreeContinuation(lastChar, lineStart, markerIndex))
+        // A comma that ends the card's last line joins no line after comment
+        // lines: the card goes on only in a line that is a continuation of
+        // its own (a leading comma, its marker, a '*').
+        if (ReadLineAfterComments())
+            lastChar = '\0';
+        bool goesOn = false;
+        if (!IsFreeContinuation(lastChar, lineStart, markerIndex, goesOn))
             break;
         TakeCardComments();
         KeepCardLine();
-        // A line that ends in a comma goes on in the next, unless it was
-        // full; any other continuation starts a line of the card of its own.
-        if (lastChar != ',' || fullLine) {
+        // A line that ends in a comma short of its marker place goes on in
+        // the next, whose fields follow its own and whose marker place stays
+        // the line's; any other continuation starts a line of the card.
+        if (!goesOn) {
             lineFirstFields.Append(fieldCount);
             lineFieldCounts.Append(text[0] == '*' ? 4 : 8);
+            markerIndex += text[0] == '*' ? 4 : 8;
         }
-        markerIndex += text[0] == '*' ? 4 : 8;
     }
     PushBackAfterComments();
 }

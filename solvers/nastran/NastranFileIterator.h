@@ -59,8 +59,9 @@ public:
     /// on the card even when a line stops short of column 72 or has fewer
     /// commas; then padded up to minCount. A free-field line ending in a
     /// comma and the line that goes on from it count as one line. Control
-    /// data is not padded line by line. Read instead of Fields, not after it.
-    List<String> AlignedFields(int minCount);
+    /// data is not padded line by line. Read instead of Fields, not after it;
+    /// the list is the one Fields returns, valid until the next read.
+    List<String>& AlignedFields(int minCount);
     /// Control data: the words of the current line and of the lines that
     /// continue it after a trailing comma; bulk data: an empty list.
     virtual List<String>& FieldList() = 0;
@@ -170,8 +171,12 @@ private:
     void ReadFreeFormat();
     void ParseFreeLine();
     /// Whether the line just read continues the free-field card whose last
-    /// line began at field lineStart; leaves the position where its parse starts.
-    bool IsFreeContinuation(char lastChar, int lineStart, int markerIndex);
+    /// line began at field lineStart; leaves the position where its parse
+    /// starts. lastChar is the last line's last character, or NUL when
+    /// comment lines stood between. goesOn tells whether the new line goes
+    /// on with the last one (after a comma that ended a line short of its
+    /// marker place) rather than starting a line of the card of its own.
+    bool IsFreeContinuation(char lastChar, int lineStart, int markerIndex, bool& goesOn);
     /// Whether the last line's final field can be its continuation marker: it
     /// stands in the line's own marker place and is empty or starts with '+'
     /// or '*'.

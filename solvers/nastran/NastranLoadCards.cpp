@@ -46,7 +46,7 @@ void NastranDeckTranslator::OnForceCard()
     const bool moment = name == "MOMENT";
     if (!moment)
         GatherCrackNodes();
-    const List<String> fields = stack.Top().Fields(7);
+    const List<String> fields = stack.Top().AlignedFields(7);
     if (fields[0] == "=")
         return;
     const int setId = IntField(stack, fields, 0, 0);
@@ -117,7 +117,7 @@ int NastranDeckTranslator::NextNodeSetNumber() const
     int highest = 0;
     for (const auto entry : model.nodeSets)
         highest = entry.key > highest ? entry.key : highest;
-    return highest + 1;
+    return NextFreeId(highest, "node set");
 }
 
 String NastranDeckTranslator::LoadSetName(const char* kind) const
@@ -179,7 +179,7 @@ void NastranDeckTranslator::EnsureWholeElemSet()
 void NastranDeckTranslator::OnGravCard()
 {
     NastranFileStack& stack = *deck;
-    const List<String> fields = stack.Top().Fields(6);
+    const List<String> fields = stack.Top().AlignedFields(6);
     passThroughKey = "BULKDATA";
     const int setId = IntField(stack, fields, 0, 0);
     const int cid = IntField(stack, fields, 1, 0);
@@ -198,7 +198,7 @@ void NastranDeckTranslator::OnGravCard()
 void NastranDeckTranslator::OnRforceCard()
 {
     NastranFileStack& stack = *deck;
-    const List<String> fields = stack.Top().Fields(7);
+    const List<String> fields = stack.Top().AlignedFields(7);
     passThroughKey = "BULKDATA";
     const int setId = IntField(stack, fields, 0, 0);
     const int grid = IntField(stack, fields, 1, 0);
@@ -340,10 +340,13 @@ void NastranDeckTranslator::OnPressureCard()
     stack.Top().BaseCardName(name);
     if (name == "PLOAD1" || name == "PLOAD2") {
         Logger::Instance().Warning(TextCatalog::Instance().TranslateC("%s not supported yet"), name.CStr());
+        // Its continuation lines go with it: kept alone they would be
+        // lines of no card in the written deck.
+        stack.Top().SkipCard();
         passThroughKey = "BULKDATA";
         return;
     }
-    List<String> fields = stack.Top().Fields(-1);
+    List<String> fields = stack.Top().AlignedFields(-1);
     while (fields.Count() > 0 && fields[-1].IsEmpty())
         fields.RemoveLast();
     if (fields.Count() == 0 || fields[0] == "=")

@@ -411,7 +411,7 @@ void NastranDeckWriter::WriteSpcCondition(const FemModel::BoundCond& bc)
     const auto line = [&](int grid, double value) {
         if (!IsWrittenGrid(grid))
             return;
-        out << name << String::Format("%16d%16d%16d", setId, grid, dof).CStr()
+        out << name << String::Format("%16d%16d%16d", setId, WrittenNodeId(grid), dof).CStr()
             << ScientificText(value, 7, 16).CStr() << '\n';
     };
     if (bc.type == 2) {

@@ -65,7 +65,7 @@ void NastranDeckTranslator::ReadGridCard(NastranFileStack& stack)
     const bool isPoint = top.CardName(name).Substring(0, 5) == "POINT";
     // Blank trailing fields are left out by many writers: a blank coordinate
     // is 0 and a blank CP or CD the basic system.
-    const List<String>& fields = top.Fields(-1);
+    const List<String>& fields = top.AlignedFields(-1);
     const int id = CardId(stack, fields, "grid");
     const int cp = IntField(stack, fields, 1, 0);
     const Trivex local(RealField(stack, fields, 2, 0.0), RealField(stack, fields, 3, 0.0),
@@ -150,7 +150,9 @@ void NastranDeckTranslator::ReadNativeElementCard()
     NastranFileIterator& top = stack.Top();
     String baseName;
     top.BaseCardName(baseName);
-    const List<String> fields = top.Fields(-1);
+    // Kept field by field and written back in the same places: a line that
+    // stops short of its last field has blank fields up to the next line.
+    const List<String> fields = top.AlignedFields(-1);
     const int id = CardId(stack, fields, "element");
     // A spring's second field is its stiffness, not a property.
     const int propId = baseName == "CELAS2" ? 0 : IntField(stack, fields, 1, 0);

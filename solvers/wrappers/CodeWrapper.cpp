@@ -404,7 +404,7 @@ void CodeWrapper::SurfaceFromNodeSet(ZTools::FemModel& model, const ZTools::Stri
             ZTools::TextCatalog::Instance().TranslateC("Could not create surface from node set %s"), label.CStr());
         return;
     }
-    ZTools::FemModel::Set& set = model.AddSurfSet(model.lastSurfSetId + 1, label);
+    ZTools::FemModel::Set& set = model.AddSurfSet(model.NextSurfSetId(), label);
     set.AddMembers(nodes);
     ZTools::Fem::Surface& surface = model.AddSurface(label, 2);
     surface.AddSetId(model.surfSetIds.Get(label));

@@ -164,6 +164,19 @@ ZTools::String ErrorMessageTable::Format(int code, const ZTools::String& detail)
     return message;
 }
 
+ZTools::String ErrorMessageTable::Describe(int code, const ZTools::String& detail) const
+{
+    ZTools::String message = Format(code, detail);
+    if (!detail.IsEmpty() && formats_.Contains(code) && !TakesDetail(code))
+        message += "\n" + detail;
+    return message;
+}
+
+ZTools::String ErrorMessageTable::Describe(const ZTools::ExceptBase& error) const
+{
+    return Contains(error.code) ? Describe(error.code, error.detail) : ZTools::String(error.what());
+}
+
 bool ErrorMessageTable::TakesDetail(int code) const
 {
     const ZTools::String* format = formats_.Find(code);

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/ExceptBase.h"
 #include "base/String.h"
 
 namespace ZCore {
@@ -19,6 +20,14 @@ public:
     /// "Unknown exception code (%d) with detail (%s)" for an unknown code.
     /// The detail is never read as a format.
     ZTools::String Format(int code, const ZTools::String& detail) const;
+    /// The message of a caught error as the user reads it: Format's text,
+    /// and under it, on a line of its own, the detail when the text has no
+    /// place for it, so that the thrower's cause (which face, which file) is
+    /// not lost.
+    ZTools::String Describe(int code, const ZTools::String& detail) const;
+    /// Describe for a caught exception; one whose code the table does not
+    /// hold is told by its own text.
+    ZTools::String Describe(const ZTools::ExceptBase& error) const;
     /// Whether the code's format has a place ("%s") for the detail.
     bool TakesDetail(int code) const;
     /// Whether the code has a format.

@@ -5,6 +5,9 @@
 #include "core/tests/CoreTestFixtures.h"
 #include "gui/commands/ModelDatabaseHeader.h"
 #include "gui/commands/tests/CommandWindowFixture.h"
+#include "gui/dialogs/tests/growth/GrowthTesting.h"
+#include "gui/framework/DialogBox.h"
+#include "gui/framework/FilePanel.h"
 #include "gui/framework/Zorva3DObjectBase.h"
 #include "records/AbaqusOutOptions.h"
 #include "records/AnalysisMeta.h"
@@ -159,5 +162,73 @@ TEST_F(SaveAs, ResultsThatCannotBeCopiedStopTheSaveBeforeAnythingIsWritten)
         if (entry.path().filename().string().rfind("saved", 0) == 0)
             written.push_back(entry.path().filename().string());
     EXPECT_EQ(written, std::vector<std::string>());
+    EXPECT_EQ(application.titles, 0);
+}
+
+// The deck and the results a saved database takes beside it are files of the
+// user's too (a database named after the uncracked model would write over
+// its deck): Save As names those that exist and replaces them only on Yes.
+TEST_F(SaveAs, ExistingFilesBesideTheDatabaseAreReplacedOnlyOnYes)
+{
+    std::ofstream(At("run/model.dtp")) << kBlockResults;
+    core.ReadResponse(At("run/model.dtp").c_str(), false);
+    const std::string kept = "*HEADING\nthe user's own deck\n";
+    std::ofstream(At("saved.inp")) << kept;
+    std::ofstream(At("saved.dtp")) << "old results\n";
+
+    struct Answer {
+        FXSelector button;
+        bool replaced;
+    };
+    for (const Answer answer :
+         {Answer{FXMessageBox::ID_CLICKED_NO, false}, Answer{FXMessageBox::ID_CLICKED_YES, true}}) {
+        SCOPED_TRACE(answer.replaced ? "Yes" : "No");
+        std::string caption, text;
+        GuiTest::AnswerModal([&, answer](FXWindow* modal) {
+            caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+            text = growth_testing::MessageText(modal);
+            modal->handle(modal, FXSEL(SEL_COMMAND, answer.button), nullptr);
+        });
+        CmdSaveAsFile command(&application);
+        command.SaveModelDatabaseAs(At("saved.zdb").c_str());
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(caption, "File Exists");
+        EXPECT_EQ(text, "These files exist:\n" + At("saved.inp") + "\n" + At("saved.dtp") + "\nReplace them?");
+        std::ifstream deck(At("saved.inp"));
+        const std::string now(std::istreambuf_iterator<char>(deck), {});
+        EXPECT_EQ(now != kept, answer.replaced);
+        EXPECT_EQ(fs::exists(At("saved.zdb")), answer.replaced);
+    }
+}
+
+// Save As chosen on an existing database asks before replacing it (the
+// file dialog's question); Cancel keeps the database and writes nothing.
+TEST_F(SaveAs, AnExistingDatabaseIsKeptWhenTheUserDoesNotAgree)
+{
+    const std::string old = "the database of an earlier run\n";
+    std::ofstream(At("saved.zdb")) << old;
+    std::string caption, text;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        auto* box = dynamic_cast<Z3DDialogBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        auto* browser = dynamic_cast<Z3DFilePanel*>(box->Panel());
+        ASSERT_NE(browser, nullptr);
+        browser->path.Set(String(GuiTest::HomeDirectory().c_str()));
+        browser->fileName.Set(String("saved.zdb"));
+        GuiTest::AnswerModal([&](FXWindow* question) {
+            caption = static_cast<FXTopWindow*>(question)->getTitle().text();
+            text = growth_testing::MessageText(question);
+            question->handle(question, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_CANCEL), nullptr);
+        });
+        box->handle(box->acceptButton, FXSEL(SEL_COMMAND, Z3DDialogBox::ID_PANEL_ACCEPT), nullptr);
+    });
+    CmdSaveAsFile command(&application);
+    command.Execute();
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "File Exists");
+    EXPECT_EQ(text, "File (" + At("saved.zdb") + ") exists. Overwrite?");
+    std::ifstream database(At("saved.zdb"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(database), {}), old);
+    EXPECT_FALSE(fs::exists(At("saved.inp")));
     EXPECT_EQ(application.titles, 0);
 }

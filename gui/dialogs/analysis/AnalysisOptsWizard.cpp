@@ -6,7 +6,11 @@
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/FilePanel.h"
+#include "gui/framework/ObsFields.h"
 #include "gui/framework/UiText.h"
+#include "gui/framework/Zorva3DObjectBase.h"
+
+#include <filesystem>
 
 using namespace FX;
 using ZTools::List;
@@ -68,9 +72,51 @@ void StaticAnalFilePanel::OnNext()
     filePanel->OnNext();
 }
 
+List<String> StaticAnalFilePanel::FilesToReplace() const
+{
+    const String path = filePanel->FilePath();
+    const String base = path.PathWithoutExtension();
+    List<String> candidates{base + ".zdb"};
+    if (const char* deck = SolverDeckExtension(wizard->AnalysisCode()))
+        candidates.Append(base + deck);
+    List<String> existing;
+    for (const String& candidate : candidates) {
+        std::error_code error;
+        if (std::filesystem::exists(candidate.CStr(), error))
+            existing.Append(candidate);
+    }
+    return existing;
+}
+
+bool StaticAnalFilePanel::ConfirmReplace()
+{
+    return AskReplaceFiles(this, FilesToReplace());
+}
+
+const char* SolverDeckExtension(int solverCode)
+{
+    switch (solverCode) {
+    case Zorva3DObjectBase::ANSYS:
+        return ".cdb";
+    case Zorva3DObjectBase::ABAQUS:
+        return ".inp";
+    case Zorva3DObjectBase::NASTRAN:
+        return ".bdf";
+    case Zorva3DObjectBase::SIERRA:
+        return ".i";
+    case Zorva3DObjectBase::TARMEK:
+        return ".h5";
+    default:
+        return nullptr;
+    }
+}
+
 // ---------------------------------------------------------------- wizard
 
-FXIMPLEMENT(AnalysisOptsWizard, Z3DWizard, nullptr, 0)
+FXDEFMAP(AnalysisOptsWizard) AnalysisOptsWizardMap[] = {
+    FXMAPFUNC(SEL_COMMAND, Z3DWizard::ID_NEXT, AnalysisOptsWizard::onCmdNext),
+};
+FXIMPLEMENT(AnalysisOptsWizard, Z3DWizard, AnalysisOptsWizardMap, ARRAYNUMBER(AnalysisOptsWizardMap))
 
 AnalysisOptsWizard::AnalysisOptsWizard(FXWindow* owner, const FXString& title, bool staticMode, int availableCodes,
                                        ZTools::FemModel* model)
@@ -162,6 +208,19 @@ void AnalysisOptsWizard::SetCurrentStep(int step)
 {
     if (growthCodePage)
         growthCodePage->current_step.Set(step);
+}
+
+// The run writes the database and the deck under the name of the file page:
+// files of that name are replaced only when the user agrees, and No keeps
+// the page, so that another name can be given.
+long AnalysisOptsWizard::onCmdNext(FXObject* sender, FXSelector selector, void* data)
+{
+    if (filePage && path.Count() > 0 && path[-1].panel == filePage) {
+        CommitPendingEdits(filePage);
+        if (filePage->IsComplete() && !filePage->ConfirmReplace())
+            return 1;
+    }
+    return Z3DWizard::onCmdNext(sender, selector, data);
 }
 
 int AnalysisOptsWizard::AnalysisCode() const

@@ -43,6 +43,11 @@ public:
     void SetModelFile(const ZTools::String& modelFile, const ZTools::String& workingDirectory);
     bool IsComplete() override;
     void OnNext() override;
+    /// The files of the chosen name that the run writes and that exist now:
+    /// the database and the deck of the chosen solver.
+    ZTools::List<ZTools::String> FilesToReplace() const;
+    /// Asks before the run replaces existing files; false (No) keeps the page.
+    bool ConfirmReplace();
 
     AnalysisOptsWizard* wizard = nullptr;
     Z3DFilePanel* filePanel = nullptr;
@@ -51,6 +56,10 @@ public:
     ZTools::String db_path;
     int current_step = -1;
 };
+
+/// The extension (".inp", ...) of the deck a run of the solver writes beside
+/// its model database, or null for a code that is no solver's.
+const char* SolverDeckExtension(int solverCode);
 
 /// The analysis options wizard. Static-analysis mode starts at "StaticFile"
 /// (the database file), growth mode at "Code" (solver, base name, step).
@@ -79,6 +88,9 @@ public:
     void SetCurrentStep(int step);
     /// The chosen solver code.
     int AnalysisCode() const;
+
+    /// Next on the file page asks before existing files are replaced.
+    long onCmdNext(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
     /// Write the solver's record into the core record (a copy of the one
     /// loaded) with its command line: the stored command when there is one,

@@ -223,9 +223,7 @@ void GrowMergeDisplayPanel::ComputeExtensions(const ZTools::CheckList<double>& r
 
 void GrowMergeDisplayPanel::ShowGrowthError(const ZTools::ExceptBase& error)
 {
-    const bool coreCode = error.code >= 101 && error.code <= 209;
-    const String message =
-        coreCode ? ZCore::ErrorMessageTable::Instance().Format(error.code, error.detail) : String(error.what());
+    const String message = ZCore::ErrorMessageTable::Instance().Describe(error);
     ShowErrorBox(this, String(UiText("ZORVA3D Error")), String::FormatUnbounded(UiText("Error: \n%s"), message.CStr()));
 }
 

@@ -608,6 +608,7 @@ void LifePanel::EditRatePart(std::unique_ptr<ZTools::GrowthModelData>& part)
         return;
     Z3DDialogBox box(this, UiLabel("Growth rate model"));
     auto* editor = new GrowthModPanel(box.container);
+    editor->SetReferenceUnits(data.femUnits.value);
     editor->SetModel(*part);
     // The editor commits its pending edits in its CanAccept.
     if (!box.execute(PLACEMENT_CURSOR))
@@ -656,6 +657,7 @@ long LifePanel::onCmdScheduleWizard(FXObject*, FXSelector, void*)
 long LifePanel::onCmdNewModel(FXObject*, FXSelector, void*)
 {
     GrowthModelWizard wizard(this, String(UiText("Crack growth rate model")));
+    wizard.data.femUnits = data.femUnits.value;
     if (!wizard.Execute())
         return 1;
     if (!data.growthRate)

@@ -69,6 +69,36 @@ bool HasAllUnits(const Units& units)
     return units.Length() != 0 && units.Stress() != 0 && units.Temperature() != 0 && units.Time() != 0;
 }
 
+String UnitsConversionText(const Units& from, const Units& to)
+{
+    // The labels come in parentheses: "(mm)".
+    auto bare = [](const String& label) {
+        return label.Length() >= 2 ? std::string(label.Substring(1, label.Length() - 1).CStr()) : std::string();
+    };
+    auto differs = [&](Units::Field field) {
+        return from.IsSet(field) && to.IsSet(field) && from.Get(field) != to.Get(field);
+    };
+    std::string text;
+    auto add = [&text](const std::string& piece) {
+        if (!text.empty())
+            text += ", ";
+        text += piece;
+    };
+    if (differs(Units::LengthField))
+        add(String::Format("1 %s = %g %s", bare(from.LengthLabel()).c_str(), from.ConvertLength(1.0, to),
+                           bare(to.LengthLabel()).c_str()).CStr());
+    if (differs(Units::StressField))
+        add(String::Format("1 %s = %g %s", bare(from.StressLabel()).c_str(), from.ConvertStress(1.0, to),
+                           bare(to.StressLabel()).c_str()).CStr());
+    if (differs(Units::TemperatureField))
+        add(String::Format(UiText("%s to %s"), bare(from.TemperatureLabel()).c_str(),
+                           bare(to.TemperatureLabel()).c_str()).CStr());
+    if (differs(Units::TimeField))
+        add(String::Format("1 %s = %g %s", bare(from.TimeLabel()).c_str(), from.ConvertTime(1.0, to),
+                           bare(to.TimeLabel()).c_str()).CStr());
+    return String(text.c_str());
+}
+
 // ---------------------------------------------------------------- UnitsSelection
 
 void UnitsSelection::BuildGroup(FXComposite* parent, const String& title)
@@ -212,6 +242,54 @@ UnitsPanel::UnitsPanel(FXComposite* parent, Z3DDialogBox* owner, const String& t
 UnitsPanel::~UnitsPanel()
 {
     DeleteChildren(this);
+}
+
+// ---------------------------------------------------------------- UnitsConversionNote
+
+FXIMPLEMENT(UnitsConversionNote, FXLabel, nullptr, 0)
+
+UnitsConversionNote::UnitsConversionNote(ZTools::ObsValue<Units>& value, FXComposite* parent)
+    : FXLabel(parent, "", nullptr, FXuint(LABEL_NORMAL) | JUSTIFY_LEFT | LAYOUT_FILL_X), value(&value)
+{
+    value.AddObserver(this, -1);
+    Refresh();
+}
+
+UnitsConversionNote::~UnitsConversionNote()
+{
+    if (value)
+        value->RemoveObserver(this);
+}
+
+void UnitsConversionNote::SetReference(const Units& femUnits)
+{
+    reference = femUnits;
+    Refresh();
+}
+
+void UnitsConversionNote::OnChange(const Units&, int, const Units&)
+{
+    Refresh();
+}
+
+void UnitsConversionNote::Refresh()
+{
+    const String conversion = UnitsConversionText(reference, value->value);
+    if (conversion.IsEmpty()) {
+        setText("");
+        if (shown()) {
+            hide();
+            if (shownChanged)
+                shownChanged();
+        }
+        return;
+    }
+    setText(String::FormatUnbounded(UiText("Converted from the FE model's units: %s"), conversion.CStr()).CStr());
+    if (!shown()) {
+        show();
+        if (shownChanged)
+            shownChanged();
+    }
 }
 
 // ---------------------------------------------------------------- UnitsDisplay

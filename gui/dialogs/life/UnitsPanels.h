@@ -12,6 +12,7 @@
 
 #include <fx.h>
 
+#include <functional>
 #include <memory>
 
 class Z3DRleIcon;
@@ -166,3 +167,36 @@ public:
 
 /// Whether the length, stress, temperature and time fields of a word are set (non-zero).
 bool HasAllUnits(const ZTools::Units& units);
+
+/// How a value in `from` units reads in `to` units, field by field, for the
+/// fields that both words set to different units ("1 mm = 0.001 m, C to F");
+/// empty when no such field differs.
+ZTools::String UnitsConversionText(const ZTools::Units& from, const ZTools::Units& to);
+
+/// A line under a units display that says how the FE model's values are
+/// converted to the shown units when the two differ, so that a model given
+/// in other units than the FE model is seen to be so; empty while they agree
+/// or either word leaves the fields unset.
+class UnitsConversionNote : public FX::FXLabel, public ZTools::UnitsObserver {
+    FXDECLARE(UnitsConversionNote)
+protected:
+    UnitsConversionNote() = default;
+
+public:
+    /// Registers with the value (id -1), which must outlive the note or see
+    /// it destroyed first; the reference word starts unset.
+    UnitsConversionNote(ZTools::ObsValue<ZTools::Units>& value, FX::FXComposite* parent);
+    /// Leaves the value's observer list.
+    ~UnitsConversionNote() override;
+
+    /// The FE model's units the shown word is compared with.
+    void SetReference(const ZTools::Units& femUnits);
+    void OnChange(const ZTools::Units& newUnits, int id, const ZTools::Units& oldUnits) override;
+    /// The text for the current words; the note hides while it has none.
+    void Refresh();
+
+    ZTools::ObsValue<ZTools::Units>* value = nullptr;
+    ZTools::Units reference;
+    /// Called after the note was shown or hidden, for the owner's layout.
+    std::function<void()> shownChanged;
+};

@@ -866,6 +866,7 @@ void UserHelper::BuildValueWidgets()
 {
     panel->labelGrid->hide();
     panel->unitsRow->hide();
+    panel->conversionNote->hide();
     panel->valueArea->hide();
 }
 

@@ -92,6 +92,12 @@ GrowthModPanel::GrowthModPanel(FXComposite* parent) : Z3DWizardPanel(parent)
 
     unitsRow = GmpRow(column);
     unitsDisplay = new UnitsDisplay(units, String(UiText("Units:")), unitsRow);
+    conversionNote = new UnitsConversionNote(units, column);
+    // The note comes and goes with the units chosen: the dialog fits it.
+    conversionNote->shownChanged = [this] {
+        if (id())
+            RelayoutPanelDialog(this);
+    };
 
     nasgro4Entry = new Nasgro4Entry(*nasgro4Data, column, 0);
     // The compact layout carries the material database button; a chosen
@@ -267,6 +273,11 @@ bool GrowthModPanel::CopyToModel()
     if (helper)
         helper->CopyToModel();
     return true;
+}
+
+void GrowthModPanel::SetReferenceUnits(const ZTools::Units& femUnits)
+{
+    conversionNote->SetReference(femUnits);
 }
 
 bool GrowthModPanel::CanAccept()

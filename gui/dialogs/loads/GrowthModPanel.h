@@ -46,6 +46,9 @@ public:
     std::unique_ptr<ZTools::GrowthModelData>* ModelSlot() { return &model; }
     /// Writes the widgets into the working copy; false without a model.
     bool CopyToModel();
+    /// The FE model's units: a line under the units says how they are
+    /// converted while the model's units differ from them.
+    void SetReferenceUnits(const ZTools::Units& femUnits);
     /// Resizes the dialog holding the panel; the first unforced request only
     /// arms the resizing, so building a layout does not jump the window.
     void Relayout(bool force);

@@ -19,6 +19,7 @@ class Nasgro4EntryData;
 class FloatTable;
 class Nasgro3Entry;
 class Nasgro4Entry;
+class UnitsConversionNote;
 class UnitsDisplay;
 class Z3DEquation;
 class Z3DRleIcon;
@@ -66,6 +67,8 @@ public:
     FX::FXText* descriptionText = nullptr;
     FX::FXHorizontalFrame* unitsRow = nullptr;
     UnitsDisplay* unitsDisplay = nullptr;
+    /// Under the units row; shown only while the units differ from the FE model's.
+    UnitsConversionNote* conversionNote = nullptr;
     Nasgro4Entry* nasgro4Entry = nullptr;
     Nasgro3Entry* nasgro3Entry = nullptr;
     FX::FXHorizontalFrame* valueArea = nullptr;

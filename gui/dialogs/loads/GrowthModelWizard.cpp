@@ -53,9 +53,34 @@ bool HookDefined(int hook)
     return api.IsLoaded() && (api.DefinedHooks() & hook) != 0;
 }
 
-std::unique_ptr<GrowthModelData> NewModel(int rateType, int equation, int ratio, bool tempDependent)
+// A new model's values are taken to be in the FE model's units, with the
+// time in seconds when the FE model gives none: an engineer who types the
+// constants of a model in the units of the analysis then has nothing to
+// change, and one who gives them in other units sees the conversion. Without
+// FE model units the model's stay unset, to be chosen.
+ZTools::Units ModelStartUnits(const ZTools::Units& femUnits)
 {
-    return ZTools::MakeGrowthModelData(rateType, equation, ratio, tempDependent ? 1 : 0, 0, 0);
+    using ZTools::Units;
+    Units units;
+    if (femUnits.Length() == 0 && femUnits.Stress() == 0 && femUnits.Temperature() == 0)
+        return units;
+    units.Set(Units::LengthField, femUnits.Length());
+    units.Set(Units::StressField, femUnits.Stress());
+    units.Set(Units::TemperatureField, femUnits.Temperature());
+    units.Set(Units::TimeField, femUnits.Time() != 0 ? femUnits.Time() : Units::TIME_SEC);
+    return units;
+}
+
+std::unique_ptr<GrowthModelData> NewModel(const GrowthModelWizData& data, int rateType, int equation, int ratio,
+                                          bool tempDependent)
+{
+    auto model = ZTools::MakeGrowthModelData(rateType, equation, ratio, tempDependent ? 1 : 0, 0, 0);
+    if (model) {
+        model->units = ModelStartUnits(data.femUnits);
+        if (model->equation)
+            model->equation->units = model->units;
+    }
+    return model;
 }
 
 } // namespace
@@ -198,7 +223,7 @@ void GrowthModelSelectPanel::OnNext()
         data->rateType.Set(kHartmanSchijve);
         break;
     case 5:
-        data->cyclesModel = NewModel(GrowthModelData::CYCLES, kCyclesUser, 0, false);
+        data->cyclesModel = NewModel(*data, GrowthModelData::CYCLES, kCyclesUser, 0, false);
         break;
     case 6:
         data->rateType.Set(kCrystalParis);
@@ -363,7 +388,7 @@ namespace {
 std::unique_ptr<GrowthModelData> MaterialModel(const GrowthModelWizData& data)
 {
     const auto& sets = data.xmlTempSets;
-    auto model = NewModel(GrowthModelData::CYCLES, kNasgro4, 0, sets.Count() != 1);
+    auto model = NewModel(data, GrowthModelData::CYCLES, kNasgro4, 0, sets.Count() != 1);
     if (sets.Count() != 1) {
         List<double> temperatures;
         for (const auto& set : sets)
@@ -386,7 +411,7 @@ void GrowthModelTempPanel::OnNext()
 {
     const bool dependent = data->tempModel.value == 1;
     if (kind == 1) {
-        data->timeModel = NewModel(GrowthModelData::TIME, data->timeType.value, 0, dependent);
+        data->timeModel = NewModel(*data, GrowthModelData::TIME, data->timeType.value, 0, dependent);
         return;
     }
     if (data->useXmlMaterial) {
@@ -414,7 +439,7 @@ void GrowthModelTempPanel::OnNext()
     default:
         break;
     }
-    data->cyclesModel = NewModel(GrowthModelData::CYCLES, type, ratio, dependent);
+    data->cyclesModel = NewModel(*data, GrowthModelData::CYCLES, type, ratio, dependent);
 }
 
 // ---------------------------------------------------------------- time
@@ -460,13 +485,13 @@ void GrowthModelTimePanel::OnNext()
     // The models whose temperature handling is fixed skip the temperature page.
     switch (data->timeType.value) {
     case kTerachi:
-        data->timeModel = NewModel(GrowthModelData::TIME, kTerachi, 0, false);
+        data->timeModel = NewModel(*data, GrowthModelData::TIME, kTerachi, 0, false);
         break;
     case kComet:
-        data->timeModel = NewModel(GrowthModelData::TIME, kComet, 0, true);
+        data->timeModel = NewModel(*data, GrowthModelData::TIME, kComet, 0, true);
         break;
     case kTimeUserChoice:
-        data->timeModel = NewModel(GrowthModelData::TIME, kTimeUser, 0, false);
+        data->timeModel = NewModel(*data, GrowthModelData::TIME, kTimeUser, 0, false);
         break;
     default:
         break;
@@ -487,6 +512,7 @@ std::unique_ptr<GrowthModelData>& GrowthModelWizPanel::PageModel()
 
 void GrowthModelWizPanel::OnEnter()
 {
+    SetReferenceUnits(data->femUnits);
     if (PageModel())
         SetModel(*PageModel());
     // The page dialog exists before it is entered: the layout's new widgets

@@ -40,6 +40,9 @@ struct GrowthModelWizData {
     ZTools::List<ZTools::Pair<double, ZTools::Nasgro4>> xmlTempSets;
     /// The units of the chosen material's values.
     ZTools::Units xmlUnits;
+    /// The FE model's units, set by the opener: a new model starts in them
+    /// and the editor says how they are converted when the model's differ.
+    ZTools::Units femUnits;
 };
 
 /// "select": which models to create.

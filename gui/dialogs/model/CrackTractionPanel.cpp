@@ -236,9 +236,7 @@ void CrackTractionPanel::Call(const std::function<ZTools::CrackTractionList*()>&
     } catch (const ZTools::ExceptBase& error) {
         // Nothing may leave a toolkit handler: the failure is shown here and
         // the rows follow the list as the core holds it now.
-        const bool coreCode = error.code >= 101 && error.code <= 209;
-        const String message =
-            coreCode ? ZCore::ErrorMessageTable::Instance().Format(error.code, error.detail) : String(error.what());
+        const String message = ZCore::ErrorMessageTable::Instance().Describe(error);
         ShowErrorBox(this, String(UiText("ZORVA3D Error")),
                      String::FormatUnbounded(UiText("Error: \n%s"), message.CStr()));
         tractions = callback->Tractions();

@@ -31,7 +31,7 @@ String InDirectory(const String& directory, const String& name)
 /// The core's message of an error, as the error box of the commands shows it.
 String CoreMessage(const ZTools::ExceptBase& error)
 {
-    return ZCore::ErrorMessageTable::Instance().Format(error.code, error.detail);
+    return ZCore::ErrorMessageTable::Instance().Describe(error.code, error.detail);
 }
 
 } // namespace

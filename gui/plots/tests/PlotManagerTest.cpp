@@ -102,6 +102,20 @@ TEST_F(PlotManagers, MenusFollowTheItemBits)
     owned->SetCurrentPlot(0);
     for (FXMenuTitle* title : owned->titles)
         EXPECT_TRUE(title->isEnabled());
+
+    // Without a plot only Close, and its menu, can still be chosen.
+    closing.AddPlot(plot);
+    closing.SetCurrentPlot(-1);
+    EXPECT_TRUE(closing.titles[0]->isEnabled());
+    EXPECT_FALSE(closing.titles[1]->isEnabled());
+    EXPECT_FALSE(closing.titles[2]->isEnabled());
+    for (FXMenuCommand* item : closing.menuCommands)
+        EXPECT_EQ(item->isEnabled() != 0, item->getText() == "Close") << item->getText().text();
+    closing.SetCurrentPlot(0);
+    for (FXMenuTitle* title : closing.titles)
+        EXPECT_TRUE(title->isEnabled());
+    for (FXMenuCommand* item : closing.menuCommands)
+        EXPECT_TRUE(item->isEnabled()) << item->getText().text();
 }
 
 TEST_F(PlotManagers, CurvesWithoutValuesAreLeftOutAndNamesSwitchTheLegend)

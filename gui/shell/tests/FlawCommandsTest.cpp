@@ -29,7 +29,8 @@ using ZTools::List;
 using ZTools::String;
 
 /// A core that records the insertions asked of it instead of re-meshing; a
-/// set failure code makes every insertion throw that core error.
+/// set failure code makes every insertion throw that core error, with the
+/// set detail.
 class FlawCore : public Z3DCore {
 public:
     struct Insertion {
@@ -91,7 +92,7 @@ public:
         hadBox = box != nullptr;
         insertions.push_back(std::move(insertion));
         if (failWith)
-            throw ZCore::ExceptionBase(failWith, "");
+            throw ZCore::ExceptionBase(failWith, failDetail);
         // As the real insertion leaves it: a flaw in the model.
         if (!flawGeometry)
             SetFlawGeometry(ZTools::GridCrack(2, 2));
@@ -103,6 +104,7 @@ public:
     int meshingSets = 0;
     int combined = 0;
     int failWith = 0;
+    String failDetail;
     bool hadBox = false;
 };
 
@@ -216,14 +218,20 @@ TEST_F(FlawCommands, AFlawWhoseFrontIsOutsideTheModelOrAFailedInsertionLeavesThe
     EXPECT_TRUE(Contains(texts, "Defined crack front not inside the mesh.")) << texts.size();
     EXPECT_TRUE(flawCore.insertions.empty());
 
-    // The core's refusal is shown and the uncracked model comes back.
+    // The core's refusal is shown with its reason under the code's text,
+    // which has no place for it, and the uncracked model comes back.
     flawCore.failWith = 165;
+    flawCore.failDetail = "model intersection: the intersection curves of face 114 cannot all be placed in the face";
     flawCore.femModel->nodes.Clear();
     caption.clear();
-    AnswerInTurn({FinishEllipse(kInside, 0), AnswerBox(FXMessageBox::ID_CLICKED_OK, &caption)});
+    texts.clear();
+    AnswerInTurn({FinishEllipse(kInside, 0), AnswerBox(FXMessageBox::ID_CLICKED_OK, &caption, &texts)});
     ChooseMenuItem(application, "New Flaw Wizard...");
     ASSERT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "ZORVA3D Error");
+    EXPECT_TRUE(Contains(texts, "Error: \nAn error occurred while inserting or growing a flaw\nmodel intersection: "
+                                "the intersection curves of face 114 cannot all be placed in the face"))
+        << (texts.empty() ? "" : texts.front());
     ASSERT_EQ(flawCore.insertions.size(), 1U);
     EXPECT_EQ(flawCore.femModel->nodes.Count(), flawCore.origModel->nodes.Count());
     EXPECT_EQ(flawCore.stateFlags & Z3DCore::InsertedFlaw, 0);

@@ -9,6 +9,9 @@
 #include "gui/dialogs/growth/GrowthDisplayPanel.h"
 #include "gui/dialogs/growth/TemplateDisplayPanel.h"
 #include "gui/shell/tests/ShellFixture.h"
+#include "gui/view/DisplayObject.h"
+#include "gui/view/ViewMakers.h"
+#include "gui/view/ViewOptPanel.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
@@ -127,9 +130,51 @@ std::function<void(FXWindow*)> FinishGrowNow(std::string& title, double& extensi
     };
 }
 
+/// What the grow crack wizard's display page showed.
+struct WizardShown {
+    std::string title;
+    double extension = 0.0;
+    bool nextEnabled = false;
+};
+
+/// "Grow Crack..." chosen from the main window and its wizard finished.
+WizardShown GrowThroughTheMenu(Zorva3DObject& application)
+{
+    WizardShown shown;
+    AnswerInTurn({FinishGrowNow(shown.title, shown.extension, shown.nextEnabled)});
+    ChooseMenuItem(application, "Grow Crack...");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    return shown;
+}
+
+/// The same, in the main window's real view with its side panel.
+class GrowCrackInTheView : public GrowCrack {
+protected:
+    void SetUp() override
+    {
+        GrowCrack::SetUp();
+        RegisterViewMakers();
+    }
+};
+
+/// The current model display's group of the name, or null.
+const DisplayObject::Group* ModelGroup(Zorva3DObject& application, const char* name)
+{
+    const auto* display = dynamic_cast<DisplayObject*>(application.ModelDisplay());
+    return display ? display->FindGroup(String(name)) : nullptr;
+}
+
+/// Whether the current model display draws the group: shown and holding lines.
+bool Drawn(Zorva3DObject& application, const char* name)
+{
+    const DisplayObject::Group* group = ModelGroup(application, name);
+    return group && group->visible && group->vectors && group->vectors->Count() > 0;
+}
+
 } // namespace GrowCrackTest
 
 using GrowCrackTest::GrowCrack;
+using GrowCrackTest::GrowCrackInTheView;
 using ZCore::Z3DCore;
 
 TEST_F(GrowCrack, TheMenuItemRunsTheWizardAndGrowsWithItsSettings)
@@ -140,16 +185,12 @@ TEST_F(GrowCrack, TheMenuItemRunsTheWizardAndGrowsWithItsSettings)
     ASSERT_NE(dynamic_cast<CmdGrowCrackWizard*>(command->get()), nullptr);
     ASSERT_TRUE((*command)->IsEnabled());
 
-    std::string title;
-    double extension = 0.0;
-    bool nextEnabled = false;
-    AnswerInTurn({GrowCrackTest::FinishGrowNow(title, extension, nextEnabled)});
-    ChooseMenuItem(application, "Grow Crack...");
-    EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(title, "Crack growth");
+    const GrowCrackTest::WizardShown shown = GrowCrackTest::GrowThroughTheMenu(application);
+    EXPECT_EQ(shown.title, "Crack growth");
     // No step set: one and a half times the flaw's own first template radius.
+    const double extension = shown.extension;
     EXPECT_DOUBLE_EQ(extension, 1.5 * core.flawGeometry->templateParams.Radii[0]);
-    EXPECT_TRUE(nextEnabled);
+    EXPECT_TRUE(shown.nextEnabled);
 
     ASSERT_EQ(core.growths.size(), 1u);
     const GrowCrackTest::GrowingCore::Growth& grown = core.growths[0];
@@ -161,4 +202,34 @@ TEST_F(GrowCrack, TheMenuItemRunsTheWizardAndGrowsWithItsSettings)
     EXPECT_TRUE(grown.box);
     // The grown model has no results yet.
     EXPECT_FALSE(core.stateFlags & Z3DCore::Results);
+}
+
+// The mesh and fronts ticked in the view's side panel stay drawn on the
+// display of the grown model, which replaces the one they were ticked on.
+TEST_F(GrowCrackInTheView, TheOverlaysSwitchedOnAreDrawnOnTheGrownModel)
+{
+    Zorva3DObject& application = Start();
+    core.RebuildGeomRecon();
+    application.RebuildDisplayResetView();
+    auto* panel = dynamic_cast<Z3DViewOptPanel*>(application.mainWindow->viewPanel);
+    ASSERT_NE(panel, nullptr);
+    panel->mesh.Set(true);
+    panel->fronts.Set(true);
+    GuiTest::Settle();
+    ASSERT_TRUE(GrowCrackTest::Drawn(application, "mesh"));
+    ASSERT_TRUE(GrowCrackTest::Drawn(application, "fronts"));
+    const Z3DView::DisplayManager* before = application.ModelDisplay();
+
+    GrowCrackTest::GrowThroughTheMenu(application);
+    ASSERT_EQ(core.growths.size(), 1u);
+    GuiTest::Settle();
+
+    EXPECT_NE(application.ModelDisplay(), before);
+    EXPECT_TRUE(GrowCrackTest::Drawn(application, "mesh"));
+    EXPECT_TRUE(GrowCrackTest::Drawn(application, "fronts"));
+    const DisplayObject::Group* solid = GrowCrackTest::ModelGroup(application, "solid");
+    ASSERT_NE(solid, nullptr);
+    EXPECT_FALSE(solid->visible);
+    EXPECT_TRUE(panel->GetViewState().mesh);
+    EXPECT_TRUE(panel->GetViewState().crackFronts);
 }

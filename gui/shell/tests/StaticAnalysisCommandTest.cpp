@@ -432,12 +432,20 @@ TEST_F(StaticAnalysis, PreparedSifParametersFollowTheModelAndTheTemplate)
 
 TEST_F(StaticAnalysis, TheSolverRunsUnderAStatusBoxWhoseCancelStopsItAndKeepsTheModel)
 {
-    // A solver that says where it is and then works for a long time, in a
-    // child of its own that the stop must end too.
+    // A solver that writes files of the job (a new one, and an earlier
+    // deck again) and one of another job, moves an earlier results file
+    // aside, says where it is and then works for a long time, in a child of
+    // its own that the stop must end too.
     const std::string solver = scratch.path + "/slow_solver";
+    const std::string job = scratch.path + "/part_crack";
     {
-        std::ofstream(solver) << "#!/bin/sh\necho 'step 1 of 9 solved'\nsleep 60\necho never\n";
+        std::ofstream(solver) << "#!/bin/sh\necho listing > '" << job << ".dat'\necho run deck > '" << job
+                              << ".inp'\nmv '" << job << ".dtp' '" << job
+                              << ".dtp.old'\necho other > '" << job
+                              << "2.dat'\necho 'step 1 of 9 solved'\nsleep 60\necho never\n";
     }
+    std::ofstream(job + ".inp") << "earlier deck\n";
+    std::ofstream(job + ".dtp") << "earlier results\n";
     chmod(solver.c_str(), 0755);
     Zorva3DObject& application = Start(Z3DCore::InsertedFlaw | Z3DCore::FlawFronts | Z3DCore::Results);
     analysisCore.solverProgram = solver;
@@ -473,7 +481,17 @@ TEST_F(StaticAnalysis, TheSolverRunsUnderAStatusBoxWhoseCancelStopsItAndKeepsThe
     // Reported as cancelled, and the core as it was before the run.
     EXPECT_EQ(caption, "Analysis Cancelled");
     EXPECT_TRUE(Contains(texts, "The solver was stopped and the analysis cancelled.\nNo results were read: the "
-                                "model is as it was before the run."));
+                                "model is as it was before the run.\nThe files the run made were removed.\nThese "
+                                "files the run wrote stay: part_crack.inp."))
+        << (texts.empty() ? "" : texts.front());
+    // The database and listing the run made are gone, the earlier results
+    // file has its name back, and what stood before stays.
+    EXPECT_FALSE(std::filesystem::exists(Database()));
+    EXPECT_FALSE(std::filesystem::exists(job + ".dat"));
+    EXPECT_FALSE(std::filesystem::exists(job + ".dtp.old"));
+    EXPECT_EQ(ReadTextFile(job + ".dtp"), "earlier results\n");
+    EXPECT_EQ(ReadTextFile(job + ".inp"), "run deck\n");
+    EXPECT_EQ(ReadTextFile(job + "2.dat"), "other\n");
     EXPECT_EQ(analysisCore.femResults.get(), resultsBefore);
     EXPECT_EQ(analysisCore.stateFlags, flagsBefore);
     ASSERT_TRUE(analysisCore.analysisMeta);

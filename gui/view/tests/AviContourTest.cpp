@@ -123,6 +123,27 @@ TEST_F(AviWriterTest, OneFrameLayout)
     EXPECT_EQ(bytes[last + 2], 3);
 }
 
+// Players show each frame for the main header's microseconds per frame: it
+// follows the chosen rate, as the stream header's rate does, so the movie
+// runs at the rate the user asked for.
+TEST_F(AviWriterTest, FrameTimeFollowsTheRate)
+{
+    struct Case {
+        int rate;
+        std::uint32_t microsPerFrame;
+    };
+    for (const Case& c : {Case{1, 1000000U}, Case{30, 33333U}}) {
+        SCOPED_TRACE(c.rate);
+        AviWriter writer;
+        writer.frames.Append(DevIndBitmap(4, 2));
+        writer.framesPerSecond = c.rate;
+        ASSERT_TRUE(writer.Write(file.string().c_str()));
+        const Movie movie = Parse(ReadFile(file));
+        EXPECT_EQ(movie.microsPerFrame, c.microsPerFrame);
+        EXPECT_EQ(movie.rate, static_cast<std::uint32_t>(c.rate));
+    }
+}
+
 TEST_F(AviWriterTest, OddWidthPadsRows)
 {
     DevIndBitmap bitmap(401, 2);

@@ -1415,6 +1415,44 @@ TEST(CrackInBlockRefusal, ASideInsideTheBodyThatIsNotAFrontIsRefused)
     EXPECT_EQ(region.Output.LinearElems.Count(), 0);
 }
 
+// A crack whose plane is a face of the body's surface does not cross the
+// body: it is refused before the intersection, naming the face and its
+// plane, whether it lies wholly in the face or runs on past its edge.
+TEST(CrackInBlockRefusal, ACrackLyingInAFaceOfTheSurfaceIsRefusedNamingTheFace)
+{
+    struct LyingCase {
+        const char* name;
+        Trivex offset;
+        bool retained;
+    };
+    const LyingCase cases[] = {
+        { "in the top face, its nodes retained", Trivex(0, 0, 32 - kPenny.crackZ), true },
+        { "in the free top face and past its edge", Trivex(0.8, 0, 32 - kPenny.crackZ), false },
+    };
+    for (const LyingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrackRegion3D region;
+        Block block;
+        block.retained = c.retained;
+        AddBlock(region, false, block);
+        try {
+            region.InsertCrack(MovedPenny(c.offset));
+            ADD_FAILURE() << "no refusal";
+        } catch (const std::exception& error) {
+            const std::string text = error.what();
+            const std::string start = "the flaw does not appear to be in the body: model intersection: the crack "
+                                      "surface lies in the model's surface: in face ";
+            const std::string end = ", in the plane z = 32; the crack must cross the body";
+            EXPECT_EQ(text.substr(0, start.size()), start) << text;
+            ASSERT_GT(text.size(), start.size() + end.size()) << text;
+            EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
+            const std::string face = text.substr(start.size(), text.size() - start.size() - end.size());
+            EXPECT_EQ(face.find_first_not_of("0123456789"), std::string::npos) << text;
+        }
+        EXPECT_EQ(region.Output.LinearElems.Count(), 0);
+    }
+}
+
 // An outline with a vertex on the face and the front running on out of the
 // body there crosses the surface: it is a surface crack, not a touching one.
 TEST(CrackInBlockRefusal, AnOutlineCrossingTheSurfaceAtAVertexIsNotRefusedAsTouching)

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -631,3 +633,101 @@ TEST(RegionCompletion, FrontTemplateInfoComesFromTheFirstTemplateOfTheFront)
 }
 
 } // namespace
+
+namespace {
+
+/// The ten nodes of the tetrahedron at its natural coordinates (det J 1),
+/// with the listed nodes moved.
+ZTools::Dict<int, Trivex> Tet10Nodes(std::initializer_list<std::pair<int, Trivex>> moves)
+{
+    const Trivex corners[4] = {Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 1), Trivex(0, 0, 0)};
+    const ZTools::ElemClass& tet = *ZTools::Fem::SolidElemClassOf(ZTools::Fem::ElemTet10);
+    ZTools::Dict<int, Trivex> nodes;
+    for (int node = 0; node < 10; ++node) {
+        int first = node, second = node;
+        if (node >= 4)
+            tet.MidsideEnds(node, first, second);
+        nodes.Set(node + 1, (corners[first] + corners[second]) * 0.5);
+    }
+    for (const auto& move : moves)
+        nodes.Set(move.first, move.second);
+    return nodes;
+}
+
+} // namespace
+
+// The fold check by the element's own shape functions: a sound tetrahedron,
+// one whose quarter-point nodes make det J vanish at a corner (the crack
+// front's elements, no fold), one whose curved mid-side node passes its
+// opposite edge and one turned inside out.
+TEST(RegionCompletion, FoldedElementsAreFoundByTheirShapeFunctions)
+{
+    struct FoldCase {
+        const char* name;
+        std::initializer_list<std::pair<int, Trivex>> moves;
+        bool folds;
+    };
+    const FoldCase cases[] = {
+        {"sound", {}, false},
+        // Mid-sides of the edges 2-3 (node 9), 1-3 (10) and 0-3 (8) at the
+        // quarter points next to corner 3 (node 4).
+        {"quarter points at a corner", {{8, Trivex(0, 0, 0.25)}, {9, Trivex(0, 0.25, 0)}, {10, Trivex(0.25, 0, 0)}},
+         false},
+        {"mid-side node past its opposite edge", {{5, Trivex(-0.3, -0.3, 0.0)}}, true},
+        {"corners swapped", {{1, Trivex(0, 1, 0)}, {2, Trivex(1, 0, 0)}, {5, Trivex(0.5, 0.5, 0)}}, true},
+    };
+    ZTools::Dict<int, ZTools::Pair<List<int>, int>> elements;
+    elements.Set(7, {List<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0});
+    for (const FoldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        double worst = 0.0;
+        const int folded = CrackRegion3D::FirstFoldedElement(elements, Tet10Nodes(c.moves), List<int>{7}, worst);
+        EXPECT_EQ(folded, c.folds ? 7 : -1);
+        if (c.folds) {
+            EXPECT_LT(worst, 0.0);
+        }
+    }
+}
+
+// A crack-front template with one folded element is refused before any deck
+// is written, naming the stage, the front, the element and where it lies;
+// the same template unfolded passes.
+TEST(RegionCompletion, AFoldedTemplateElementIsRefusedNamingFrontElementAndPlace)
+{
+    for (const bool fold : {false, true}) {
+        SCOPED_TRACE(fold ? "folded" : "sound");
+        // Template element 1 at its natural coordinates (det J 1) and a
+        // neighbour of the free mesh across its face (2, 3, 4).
+        CrackRegion3D region;
+        AddNode(region, 1, Trivex(1, 0, 0));
+        AddNode(region, 2, Trivex(0, 1, 0));
+        AddNode(region, 3, Trivex(0, 0, 1));
+        AddNode(region, 4, Trivex(0, 0, 0));
+        AddNode(region, 5, Trivex(-1, -1, -1));
+        AddLinear(region, 1, {1, 2, 3, 4});
+        AddLinear(region, 2, {2, 3, 4, 5});
+        region.NextMidsideId = 200;
+        region.Output.TemplateElemFirst = 1;
+        region.Output.TemplateElemEnd = 2;
+        region.CompleteOutput();
+        if (fold) {
+            // Element 1's mid-side node on the edge (1, 2) pushed past the
+            // opposite edge: the element folds, its neighbour stays sound.
+            region.Output.Nodes.Set(Midside(region, 1, 2), Trivex(-0.3, -0.3, 0.0));
+        }
+        const Trivex offset(10, 20, 30);
+        if (!fold) {
+            EXPECT_NO_THROW(region.CheckTemplateJacobians(offset));
+            continue;
+        }
+        try {
+            region.CheckTemplateJacobians(offset);
+            ADD_FAILURE() << "no refusal";
+        } catch (const CrackRegion3D::TemplateSurfaceError& error) {
+            const std::string text = std::string(error.what()) + " " + error.detail.CStr();
+            EXPECT_NE(text.find("mesh completion"), std::string::npos) << text;
+            EXPECT_NE(text.find("template's element 1 of front"), std::string::npos) << text;
+            EXPECT_NE(text.find("at (10."), std::string::npos) << text;
+        }
+    }
+}

@@ -296,6 +296,17 @@ TEST(UserAPI, FileThatDoesNotImportWarnsAndKeepsTheState)
     ZTools::Logger::Shutdown();
 }
 
+TEST(UserAPI, HookWithoutALoadedFileSaysSo)
+{
+    // A kink criterion or growth model asking for a hook before any file was
+    // loaded: the message says what is missing instead of an empty file name.
+    UserAPI& api = UserAPI::Instance();
+    double value = 0.0;
+    EXPECT_FALSE(api.OnKinkAngle(nullptr, 0, 0, 0, value));
+    EXPECT_STREQ(api.HookFailure(UserAPI::ON_KINK_ANGLE).CStr(),
+                 "user hook on_kink_angle cannot run: no user extensions file is loaded");
+}
+
 TEST(UserAPI, FailingInitializeBlocksOtherHooksUntilItSucceeds)
 {
     TempDir dir;
@@ -313,6 +324,9 @@ TEST(UserAPI, FailingInitializeBlocksOtherHooksUntilItSucceeds)
     EXPECT_FALSE(api.OnKinkAngle(nullptr, 0, 0, 0, value));
     EXPECT_FALSE(api.OnKinkAngle(nullptr, 0, 0, 0, value));
     EXPECT_FALSE(api.IsInitialized());
+    // The run's message names the hook that failed, not the one that waited.
+    EXPECT_STREQ(api.HookFailure(UserAPI::ON_KINK_ANGLE).CStr(),
+                 "user hook on_kink_angle did not run: user hook on_initialize failed: RuntimeError: not yet");
     ASSERT_TRUE(api.OnKinkAngle(nullptr, 0, 0, 0, value));
     EXPECT_EQ(value, 3.0);
     EXPECT_TRUE(api.IsInitialized());

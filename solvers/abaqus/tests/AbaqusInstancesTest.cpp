@@ -174,6 +174,22 @@ Trivex PositionOf(const FemModel& model, int id)
 
 using NamedNodes = std::vector<int> (*)(const FemModel&);
 
+// The nodes of the first equation, in term order.
+std::vector<int> EquationNodes(const FemModel& model)
+{
+    const List<int>& ids = model.equations.Get(1).nodes;
+    return std::vector<int>(ids.begin(), ids.begin() + ids.Count());
+}
+
+// The node of the first MPC, then its reference nodes.
+std::vector<int> MpcNodes(const FemModel& model)
+{
+    const FemModel::Mpc& mpc = model.mpcs.Get(1);
+    std::vector<int> ids(mpc.nodes.begin(), mpc.nodes.begin() + mpc.nodes.Count());
+    ids.insert(ids.end(), mpc.refNodes.begin(), mpc.refNodes.begin() + mpc.refNodes.Count());
+    return ids;
+}
+
 // Reads the deck and expects the nodes that `named` picks out of the model to
 // stand at the positions given, in order.
 void ExpectNamedPositions(const std::string& deck, NamedNodes named, const std::vector<Trivex>& expected)
@@ -226,20 +242,14 @@ TEST(AbaqusInstances, AssemblyLevelNodeNumbersNameTheAssemblyNodes)
              return nodes;
          },
          {point}},
-        {"*Equation", "*Equation\n2\n1, 1, 1.0, 2, 1, -1.0\n",
-         [](const FemModel& m) {
-             const List<int>& ids = m.equations.Get(1).nodes;
-             return std::vector<int>(ids.begin(), ids.begin() + ids.Count());
-         },
+        {"*Equation", "*Equation\n2\n1, 1, 1.0, 2, 1, -1.0\n", EquationNodes,
          {point, corner}},
-        {"*MPC", "*MPC\nLINEAR, 1, 2, 3\n",
-         [](const FemModel& m) {
-             const FemModel::Mpc& mpc = m.mpcs.Get(1);
-             std::vector<int> ids(mpc.nodes.begin(), mpc.nodes.begin() + mpc.nodes.Count());
-             ids.insert(ids.end(), mpc.refNodes.begin(), mpc.refNodes.begin() + mpc.refNodes.Count());
-             return ids;
-         },
+        {"*MPC", "*MPC\nLINEAR, 1, 2, 3\n", MpcNodes,
          {point, corner, Trivex(1, 1, 0)}},
+        {"*Equation by instance nodes", "*Equation\n3\nI.2, 1, 1.0, I.3, 1, 1.0, 1, 1, -1.0\n", EquationNodes,
+         {corner, Trivex(1, 1, 0), point}},
+        {"*MPC by instance nodes", "*MPC\nLINEAR, I.2, 1, I.3\n", MpcNodes,
+         {corner, point, Trivex(1, 1, 0)}},
         {"*Element", "*Element, type=MASS, elset=M\n1, 1\n",
          [](const FemModel& m) {
              std::vector<int> nodes;
@@ -376,4 +386,287 @@ TEST(AbaqusInstances, NumbersAfterTheAssemblyNameTheAssemblyNodes)
         SCOPED_TRACE(c.name);
         ExpectNamedPositions(c.deck, c.named, c.positions);
     }
+}
+
+// An orientation whose coordinates start with a sign is computed in the part
+// and turned with each instance as a digit-led one is; the flat deck written
+// (coordinates such as -7.07e-01) reads back to the same axes. One kept as
+// text is written as read, and the rotation that misses it is said.
+TEST_F(StepDeck, ASignedOrientationOfAPartTurnsWithItsInstances)
+{
+    std::string deck = BoltPart;
+    deck.replace(deck.find("1., 0., 0., 0., 1., 0.\n"), 23,
+                 "-1., 1., 0., -1., -1., 0.\n*Orientation, name=ByNodes, definition=NODES\n1, 2, 4\n");
+    ASSERT_TRUE(Read(deck)) << AllLogged(log);
+    // One kept as text cannot follow the turn: said for the turned instance only.
+    EXPECT_TRUE(Logged(log, "Orientation ByNodes of instance Bolt-2 is kept as the deck wrote it; the instance's "
+                            "rotation does not reach it"))
+        << AllLogged(log);
+    EXPECT_FALSE(Logged(log, "of instance Bolt-1")) << AllLogged(log);
+    const double h = std::sqrt(0.5);
+    // The flat deck names the first copy as the part did.
+    const auto expectAxes = [h](const FemModel& read, const char* firstName) {
+        const FemModel::CoordSys& first = read.coordSystems.Get(read.coordSysIds.Get(firstName));
+        ExpectNear(first.firstVector, Trivex(-h, h, 0));
+        ExpectNear(first.secondVector, Trivex(-h, -h, 0));
+        // Bolt-2 is turned 90 degrees about z.
+        const FemModel::CoordSys& second = read.coordSystems.Get(read.coordSysIds.Get("Bolt-2_OR1"));
+        ExpectNear(second.firstVector, Trivex(-h, -h, 0));
+        ExpectNear(second.secondVector, Trivex(h, -h, 0));
+        EXPECT_FALSE(second.attrs && second.attrs->Has("orient_first_line"));
+    };
+    expectAxes(model, "Bolt-1_OR1");
+    const std::string written = Write();
+    EXPECT_EQ(written.find("-1., 1., 0."), std::string::npos) << written;
+    FemModel again;
+    WriteTextFile(dir / "again.inp", written);
+    ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+    expectAxes(again, "OR1");
+}
+
+// "I.2" in *Equation and *MPC is node 2 of instance I (it was read as a node
+// set and as node 0); the flat deck written holds the same nodes. A reference
+// to a node no instance has is said, with its line, and not read.
+TEST(AbaqusInstances, EquationAndMpcTermsNameInstanceNodes)
+{
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", std::string(ReferencePointAssembly) +
+                                        "*Equation\n2\nI.2, 1, 1.0, I.3, 1, -1.0\n"
+                                        "*Equation\n2\nJ.2, 2, 1.0, I.3, 2, -1.0\n"
+                                        "*MPC\nLINEAR, I.4, 1, I.5\nLINEAR, I.99, 1, I.5\n*End Assembly\n"
+                                        "*Step\n*Static\n*End Step\n");
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "deck.inp, line 24) names J.2, a node no instance has")) << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "deck.inp, line 27) names I.99, a node no instance has")) << AllLogged(log);
+    const auto expectRead = [](const FemModel& read) {
+        ASSERT_EQ(read.equations.Count(), 1);
+        const FemModel::Equation& equation = read.equations.Get(1);
+        ASSERT_EQ(equation.nodes.Count(), 2);
+        ExpectNear(PositionOf(read, equation.nodes[0]), Trivex(1, 0, 0));
+        ExpectNear(PositionOf(read, equation.nodes[1]), Trivex(1, 1, 0));
+        EXPECT_FALSE(equation.attrs && equation.attrs->Has("group_list"));
+        ASSERT_EQ(read.mpcs.Count(), 1);
+        const FemModel::Mpc& mpc = read.mpcs.Get(1);
+        ASSERT_EQ(mpc.refNodes.Count(), 2);
+        ExpectNear(PositionOf(read, mpc.nodes[0]), Trivex(0, 1, 0));
+        ExpectNear(PositionOf(read, mpc.refNodes[0]), Trivex(5, 5, 5));
+        ExpectNear(PositionOf(read, mpc.refNodes[1]), Trivex(0, 0, 1));
+    };
+    expectRead(model);
+    FemModel again;
+    WriteTextFile(dir / "again.inp", WrittenDeck(model, 2));
+    ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+    expectRead(again);
+}
+
+namespace {
+
+// A part with conditions of its own: a clamped base, a displacement, a force,
+// pressures, gravity, a rotation load and temperatures, on its nodes, sets
+// and elements.
+const char* const LoadedPart = "*Part, name=P\n*Node\n"
+                               "1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n"
+                               "5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, 1\n"
+                               "*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+                               "*Nset, nset=Base\n1, 2, 3, 4\n*Surface, name=Top, type=ELEMENT\nE, S2\n"
+                               "*Solid Section, elset=E, material=Steel\n,\n";
+const char* const PartConditions = "*Boundary\nBase, ENCASTRE\n5, 1, 1, 0.25\n*Cload\n7, 2, 10.\n"
+                                   "*Dload\nE, P2, 5.\nE, GRAV, 9.81, 0, 0, -1\nE, CENT, 7850., 0, 0, 0, 0, 0, 1\n"
+                                   "*Dsload\nTop, P, 2.\n*Temperature\n8, 300.\nBase, 20.\n";
+const char* const SteelMaterial = "*Material, name=Steel\n*Elastic\n200000., 0.3\n*Density\n7850.\n";
+
+// The same conditions as the assembly names them on instance I.
+std::string AssemblyConditions(const std::string& i)
+{
+    return "*Boundary\n" + i + ".Base, ENCASTRE\n" + i + ".5, 1, 1, 0.25\n*Cload\n" + i + ".7, 2, 10.\n*Dload\n" +
+           i + ".E, P2, 5.\n" + i + ".E, GRAV, 9.81, 0, 0, -1\n" + i + ".E, CENT, 7850., 0, 0, 0, 0, 0, 1\n" +
+           "*Dsload\n" + i + ".Top, P, 2.\n*Temperature\n" + i + ".8, 300.\n" + i + ".Base, 20.\n";
+}
+
+std::string Place(const Trivex& p)
+{
+    return String::Format("(%.6f %.6f %.6f)", p.x + 0.0, p.y + 0.0, p.z + 0.0).CStr();
+}
+
+Trivex Centroid(const FemModel& model, int elemId)
+{
+    const FemModel::Elem& elem = model.elems.Get(elemId);
+    Trivex sum;
+    for (int i = 0; i < elem.nodes.Count(); ++i)
+        sum = sum + model.nodes.Get(elem.nodes[i]).position;
+    return sum * (1.0 / elem.nodes.Count());
+}
+
+// Every condition of the load step, one line per node, element or face it
+// holds, by place (the ids and set names differ between the decks compared).
+std::vector<std::string> ConditionsByPlace(const FemModel& model, int step)
+{
+    std::vector<std::string> lines;
+    const FemModel::LoadStep& loadStep = model.loadSteps[step];
+    for (int i = 0; i < loadStep.bcIds.Count(); ++i) {
+        const FemModel::BoundCond& c = model.boundConds.Get(loadStep.bcIds[i]);
+        const std::string head = std::to_string(c.type) + " " + std::to_string(c.components) + " ";
+        const std::string tail = String::Format(" %.6g %s", c.value, Place(c.direction).c_str()).CStr();
+        List<int> ids;
+        if (c.targetKind == FemModel::BoundCond::NodeSetTarget) {
+            const FemModel::Set& set = model.nodeSets.Get(c.targetId);
+            if (c.fromSetValues) {
+                for (auto entry : set.distributions[c.setValueList])
+                    lines.push_back(head + Place(model.nodes.Get(entry.key).position) +
+                                    String::Format(" %.6g", entry.value).CStr());
+                continue;
+            }
+            set.GetData(ids, true);
+            for (const int node : ids)
+                lines.push_back(head + Place(model.nodes.Get(node).position) + tail);
+        } else if (c.targetKind == FemModel::BoundCond::SurfSetTarget ||
+                   c.targetKind == FemModel::BoundCond::SurfaceTarget) {
+            if (c.targetKind == FemModel::BoundCond::SurfSetTarget) {
+                model.surfSets.Get(c.targetId).GetData(ids, true);
+            } else {
+                const FemModel::Surface& surface = model.surfaces.Get(c.targetId);
+                for (int s = 0; s < surface.setIds.Count(); ++s)
+                    model.surfSets.Get(surface.setIds[s]).GetData(ids, false);
+            }
+            for (const int code : ids)
+                lines.push_back(head + Place(Centroid(model, code / 10)) + " face " + std::to_string(code % 10) + tail);
+        } else if (c.targetKind == FemModel::BoundCond::ElemSetTarget) {
+            model.elemSets.Get(c.targetId).GetData(ids, true);
+            for (const int elem : ids)
+                lines.push_back(head + Place(Centroid(model, elem)) + tail);
+        } else {
+            lines.push_back(head + "target kind " + std::to_string(c.targetKind));
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<std::string> DisplacementsOnly(std::vector<std::string> lines)
+{
+    std::erase_if(lines, [](const std::string& line) { return line.rfind("1 ", 0) != 0 && line.rfind("2 ", 0) != 0; });
+    return lines;
+}
+
+} // namespace
+
+// The conditions a part (or an instance) gives itself reach the model on
+// every instance of it, placed, as the same conditions written at assembly
+// level do; they were lost without a word. The deck written flat keeps them
+// (of the model data, the solver takes the displacements).
+TEST(AbaqusInstances, APartsOwnConditionsReachEveryInstance)
+{
+    const std::string rotated = "*Instance, name=I2, part=P\n10., 0., 0.\n0, 0, 0, 0, 0, 1, 90\n";
+    const struct {
+        const char* name;
+        std::string instances;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"one instance", "*Instance, name=I1, part=P\n*End Instance\n", {"I1"}},
+        {"two, translated and rotated",
+         "*Instance, name=I1, part=P\n5., 0., 0.\n*End Instance\n" + rotated + "*End Instance\n", {"I1", "I2"}},
+        {"own conditions of a rotated instance", rotated + PartConditions + "*End Instance\n", {"I2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        LogCapture log;
+        const bool ownConditions = c.instances.find("*Boundary") != std::string::npos;
+        // The conditions inside the part (or the instance), and the same at assembly level.
+        std::string inside = std::string(LoadedPart) + (ownConditions ? "" : PartConditions) + "*End Part\n" +
+                             "*Assembly, name=A\n" + c.instances + "*End Assembly\n" + SteelMaterial;
+        std::string outside = std::string(LoadedPart) + "*End Part\n*Assembly, name=A\n" + c.instances;
+        if (ownConditions)
+            outside.replace(outside.find(PartConditions), std::string(PartConditions).size(), "");
+        for (const std::string& name : c.names)
+            outside += AssemblyConditions(name);
+        outside += std::string("*End Assembly\n") + SteelMaterial;
+        FemModel model;
+        FemModel flat;
+        WriteTextFile(dir / "inside.inp", inside);
+        WriteTextFile(dir / "outside.inp", outside);
+        ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "inside.inp").c_str(), 0, 0)) << AllLogged(log);
+        ASSERT_TRUE(TranslateAbaqusDeck(flat, (dir / "outside.inp").c_str(), 0, 0)) << AllLogged(log);
+        const std::vector<std::string> expected = ConditionsByPlace(flat, 0);
+        EXPECT_EQ(expected.size(), c.names.size() * 35) << AllLogged(log);
+        EXPECT_EQ(ConditionsByPlace(model, 0), expected);
+
+        FemModel again;
+        WriteTextFile(dir / "again.inp", WrittenDeck(model, 2));
+        ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+        EXPECT_EQ(DisplacementsOnly(ConditionsByPlace(again, 0)), DisplacementsOnly(expected));
+    }
+}
+
+// A load the reader keeps as text names the part's own elements or surfaces:
+// inside a part it is refused with its line, not written on whatever the
+// model has under those numbers and names.
+TEST(AbaqusInstances, ALoadKeptAsTextInsideAPartRefusesTheDeck)
+{
+    for (const char* load : {"*Dload\nE, BX, 3.\n", "*Surface, name=S, type=ELEMENT\nE, S1\n*Dsload\nS, PNU, 1.\n"}) {
+        SCOPED_TRACE(load);
+        TempDirectory dir;
+        LogCapture log;
+        FemModel model;
+        WriteTextFile(dir / "deck.inp", std::string(LoadedPart) + load + "*End Part\n*Assembly, name=A\n"
+                                            "*Instance, name=I1, part=P\n*End Instance\n*End Assembly\n" +
+                                            SteelMaterial);
+        EXPECT_FALSE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0));
+        EXPECT_TRUE(Logged(log, "inside a part or an instance")) << AllLogged(log);
+        EXPECT_TRUE(Logged(log, "deck.inp, line ")) << AllLogged(log);
+    }
+}
+
+// Equations and multi-point constraints of a part reach every instance on its
+// nodes and sets, as the conditions do; they were lost with a warning that
+// their nodes did not exist.
+TEST(AbaqusInstances, APartsEquationsAndMpcsReachEveryInstance)
+{
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", std::string(LoadedPart) +
+                                        "*Equation\n2\n5, 1, 1.0, 6, 1, -1.0\n*Equation\n2\nBase, 3, 1.0, 7, 3, -1.0\n"
+                                        "*MPC\nLINEAR, 8, 5, 6\n*End Part\n*Assembly, name=A\n"
+                                        "*Instance, name=I1, part=P\n*End Instance\n"
+                                        "*Instance, name=I2, part=P\n10., 0., 0.\n0, 0, 0, 0, 0, 1, 90\n"
+                                        "*End Instance\n*End Assembly\n" + SteelMaterial +
+                                        "*Step\n*Static\n*End Step\n");
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+    EXPECT_FALSE(Logged(log, "but node does not exist")) << AllLogged(log);
+    const auto expectRead = [](const FemModel& read) {
+        ASSERT_EQ(read.equations.Count(), 4);
+        ASSERT_EQ(read.mpcs.Count(), 2);
+        // I2 places the part's (0, 0, 1) at (0, 10, 1); each line: the
+        // equation's nodes and its set, or the MPC's node and last node.
+        std::vector<std::string> places;
+        for (auto entry : read.equations) {
+            std::string text;
+            for (int i = 0; i < entry.value.nodes.Count(); ++i)
+                text += Place(PositionOf(read, entry.value.nodes[i]));
+            if (entry.value.attrs && entry.value.attrs->Has("group_list"))
+                text += Strings(entry.value.attrs->GetStringList("group_list"))[0];
+            places.push_back(text);
+        }
+        for (auto entry : read.mpcs)
+            places.push_back(Place(PositionOf(read, entry.value.nodes[0])) +
+                             Place(PositionOf(read, entry.value.refNodes[1])));
+        std::sort(places.begin(), places.end());
+        const std::vector<std::string> expected = {
+            "(-1.000000 10.000000 1.000000)(0.000000 11.000000 1.000000)",   // I2's MPC
+            "(-1.000000 11.000000 1.000000)I2_Base",
+            "(0.000000 0.000000 1.000000)(1.000000 0.000000 1.000000)",      // I1's equation of nodes
+            "(0.000000 1.000000 1.000000)(1.000000 0.000000 1.000000)",      // I1's MPC
+            "(0.000000 10.000000 1.000000)(0.000000 11.000000 1.000000)",
+            "(1.000000 1.000000 1.000000)I1_Base",
+        };
+        EXPECT_EQ(places, expected);
+    };
+    expectRead(model);
+    FemModel again;
+    WriteTextFile(dir / "again.inp", WrittenDeck(model, 2));
+    ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+    expectRead(again);
 }

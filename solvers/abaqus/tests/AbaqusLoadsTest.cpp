@@ -352,3 +352,72 @@ TEST(AbaqusLoads, NodePressureBecomesFacePressuresWithoutChangingTheModel)
     EXPECT_EQ(lines[at + 2], "1, P6, " + R(-2.5));
     EXPECT_EQ(model.surfSets.Count(), surfSets);
 }
+
+namespace {
+
+// Every force and moment of the step as "node dof value", in node order.
+std::vector<std::string> StepForces(const FemModel& model, int step)
+{
+    std::vector<std::string> forces;
+    const FemModel::LoadStep& loadStep = model.loadSteps[step];
+    for (int i = 0; i < loadStep.bcIds.Count(); ++i) {
+        const FemModel::BoundCond& condition = model.boundConds.Get(loadStep.bcIds[i]);
+        if (condition.type != 4)
+            continue;
+        const FemModel::Set& set = model.nodeSets.Get(condition.targetId);
+        for (const int node : AbaqusSupport::SortedKeys(set.distributions[condition.setValueList]))
+            forces.push_back(std::to_string(node) + " " + std::to_string(condition.components) + " " +
+                             std::to_string(set.distributions[condition.setValueList].Get(node)));
+    }
+    std::sort(forces.begin(), forces.end());
+    return forces;
+}
+
+} // namespace
+
+// A load that a later step sets to 0 is written as 0 in that step: left out,
+// the solver kept the earlier load (a tip displacement of -0.0142 where it
+// must be 0). A load that is 0 in every step from its first may be left out.
+TEST(AbaqusLoads, ALoadSetTo0InALaterStepIsWrittenAs0)
+{
+    const std::string deck =
+        "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, 1\n"
+        "*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*Nset, nset=HOT\n5, 6\n*Nset, nset=LEFT\n1, 2, 3, 4\n"
+        "*Surface, name=S, type=ELEMENT\nE, S2\n"
+        "*Material, name=Steel\n*Elastic\n200000., 0.3\n*Solid Section, elset=E, material=Steel\n"
+        "*Boundary\nLEFT, ENCASTRE\n"
+        "*Step\n*Static\n*Cload\n7, 2, 10.\nHOT, 3, 1.\n8, 1, 0.\n*Cload\n8, 5, 2.\n"
+        "*Dload\nE, P2, 5.\n*Dsload\nS, P, 2.5\n*Boundary\n8, 3, 3, 0.5\n*End Step\n"
+        "*Step\n*Static\n*Cload\n7, 2, 0.\nHOT, 3, 0.\n8, 1, 0.\n8, 5, 0.\n"
+        "*Dload\nE, P2, 0.\n*Dsload\nS, P, 0.\n*Boundary\n8, 3, 3, 0.\n*End Step\n"
+        "*Step\n*Static\n*Cload\n7, 2, 0.\n*End Step\n";
+    LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(ReadDeckText(deck, model)) << AllLogged(log);
+    const std::string written = AbaqusTest::WrittenDeck(model, 2);
+    const std::vector<std::string> lines = Lines(written);
+    const int second = LineIndex(lines, "** for load case 2");
+    const int third = LineIndex(lines, "** for load case 3");
+    ASSERT_GT(second, 0) << written;
+    ASSERT_GT(third, second) << written;
+    const std::vector<std::string> stepTwo(lines.begin() + second, lines.begin() + third);
+    for (const std::string& line : {"7, 2, " + R(0.0), "5, 3, " + R(0.0), "6, 3, " + R(0.0), "8, 5, " + R(0.0),
+                                    "1, P2, " + R(0.0), "S, P, " + R(0.0)}) {
+        SCOPED_TRACE(line);
+        EXPECT_GE(LineIndex(stepTwo, line), 0) << written;
+    }
+    // Node 8 had no force in direction 1 in any step.
+    EXPECT_EQ(written.find("8, 1, "), std::string::npos) << written;
+
+    // Read again, each step holds the same forces (the 0 of node 8 in
+    // direction 1 is no load either way).
+    FemModel again;
+    ASSERT_TRUE(ReadDeckText(written, again)) << AllLogged(log);
+    ASSERT_EQ(again.loadSteps.Count(), model.loadSteps.Count());
+    for (int step = 1; step < model.loadSteps.Count(); ++step) {
+        SCOPED_TRACE(step);
+        std::vector<std::string> expected = StepForces(model, step);
+        expected.erase(std::remove(expected.begin(), expected.end(), "8 1 0.000000"), expected.end());
+        EXPECT_EQ(StepForces(again, step), expected);
+    }
+}

@@ -207,7 +207,9 @@ TEST_F(MeshDeck, HighestIdsNeitherOverflowNorStallTheWriter)
                      "*Element, type=C3D4\n2147483647, 1, 1, 1, 1\n"
                      "*Assembly, name=A\n*Node\n5, 1, 1, 1\n*End Assembly\n"))
         << AllLogged(log);
+    // Refused with the table and its highest id.
     EXPECT_TRUE(Logged(log, "No free id left")) << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "the model's node ids reach 2147483647")) << AllLogged(log);
     EXPECT_EQ(model.nodes.Count(), 2);
     // The mass element shares the tetrahedron's id and has no id left to move
     // up to: the deck is refused before its first line, not written with the

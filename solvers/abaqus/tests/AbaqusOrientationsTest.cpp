@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ using namespace AbaqusTest;
 namespace {
 
 using TextLines = std::vector<std::string>;
+
+const double Half = std::sqrt(0.5);
 
 const FemModel::CoordSys& System(const FemModel& model, const char* name)
 {
@@ -34,12 +37,18 @@ TEST_F(StepDeck, OrientationsComputedKeptAndReadAgain)
         {"*Orientation, name=R4", "0., 0., 1., 0., 0., 1.", {0, 0, 1}, {0, 1, 0}, 0},
         {"*Orientation, name=Z1, system=Z RECTANGULAR", "0., 1., 0., 0., 0., 1.", {0, 0, 1}, {1, 0, 0}, 0},
         {"*Orientation, name=C1, system=CYLINDRICAL", "0., 0., 0., 0., 0., 5.", {0, 0, 0}, {0, 0, 5}, 1},
+        // Coordinates that start with a sign or a point are numbers too.
+        {"*Orientation, name=M1", "-1., 1., 0., -1., -1., 0.", {-Half, Half, 0}, {-Half, -Half, 0}, 0},
+        {"*Orientation, name=M2", "-7.07e-01, -7.07e-01, 0., 7.07e-01, -7.07e-01, 0.", {-Half, -Half, 0},
+         {Half, -Half, 0}, 0},
+        {"*Orientation, name=P1", ".5, 0., 0., 0., +.5, 0.", {1, 0, 0}, {0, 1, 0}, 0},
+        {"*Orientation, name=P2, system=CYLINDRICAL", "-.5, 0., 0., -.5, 0., 1.", {-0.5, 0, 0}, {-0.5, 0, 1}, 1},
     };
     std::string deck = std::string(BrickModel);
     for (const Case& c : cases)
         deck += std::string(c.keyword) + "\n" + c.data + "\n";
     deck += "*Orientation, name=Extra\n1., 0., 0., 0., 1., 0.\n3, 30.\n"
-            "*Orientation, name=Text\n-1., 0., 0., 0., 1., 0.\n"
+            "*Orientation, name=Text\nX, 0., 0., 0., 1., 0.\n"
             "*Orientation, name=Other, definition=NODES\n1, 2, 3\n";
     ASSERT_TRUE(Read(deck)) << AllLogged(log);
     const std::string written = Write();
@@ -51,8 +60,8 @@ TEST_F(StepDeck, OrientationsComputedKeptAndReadAgain)
             SCOPED_TRACE(c.keyword);
             const std::string name = std::string(c.keyword).substr(std::string(c.keyword).find('=') + 1, 2);
             const FemModel::CoordSys& cs = System(*read, name.c_str());
-            EXPECT_EQ(cs.firstVector, c.a);
-            EXPECT_EQ(cs.secondVector, c.b);
+            ExpectNear(cs.firstVector, c.a);
+            ExpectNear(cs.secondVector, c.b);
             EXPECT_EQ(cs.flags, c.flags);
         }
     }
@@ -64,7 +73,7 @@ TEST_F(StepDeck, OrientationsComputedKeptAndReadAgain)
     EXPECT_NE(written.find("system=CYLINDRICAL\n"), std::string::npos);
     EXPECT_NE(written.find("0.00000000000e+00, 1.00000000000e+00, 0.00000000000e+00\n3, 30.\n"), std::string::npos)
         << written;
-    EXPECT_NE(written.find("*Orientation, name=Text\n-1., 0., 0., 0., 1., 0.\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("*Orientation, name=Text\nX, 0., 0., 0., 1., 0.\n"), std::string::npos) << written;
     EXPECT_NE(written.find("*Orientation, name=Other, definition=NODES\n1, 2, 3\n"), std::string::npos) << written;
     EXPECT_EQ(CountLines(written, "*Orientation, name=Text"), 1);
 }

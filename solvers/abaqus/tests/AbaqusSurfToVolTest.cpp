@@ -2,6 +2,9 @@
 #include "solvers/abaqus/tests/AbaqusTestSupport.h"
 
 #include "base/FileIterator.h"
+#include "base/Logger.h"
+#include "femodel/FemModel.h"
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,33 @@ TEST(AbaqusDeckScan, NamesInteractionsAndElementOrder)
     List<String> names;
     List<String> interactions({"kept"});
     EXPECT_THROW(ScanAbaqusDeck(names, interactions, (dir / "bad.inp").c_str()), FileIterator::NumValuesExc);
+}
+
+// The scan looks at the deck for the set-up's names; the analysis reads the
+// deck again and says its warnings then. Each line's warning is said once.
+TEST(AbaqusDeckScan, WarningsOfTheDeckAreSaidOnce)
+{
+    TempDirectory dir;
+    const std::string deck = dir / "deck.inp";
+    WriteTextFile(deck, "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n"
+                        "*Element, type=C3D4, elset=E\n1, 1, 2, 3, 4\n"
+                        "*Step\n*Static\n*Cload\n77, 1, 1.\n*End Step\n"
+                        "*Step\n*Static\n*Boundary\n88, 1, 3\n*End Step\n");
+    LogCapture log;
+    List<String> names;
+    List<String> interactions;
+    EXPECT_EQ(ScanAbaqusDeck(names, interactions, deck.c_str()), 1);
+    FemModel model;
+    ASSERT_TRUE(TranslateAbaqusDeck(model, deck.c_str(), 4, 0));
+    for (const char* line : {"line 11)", "line 16)"}) {
+        SCOPED_TRACE(line);
+        int said = 0;
+        for (const std::string& message : log.messages)
+            said += message.find(line) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(said, 1) << AllLogged(log);
+    }
+    // The logger passes warnings on again after the scan.
+    EXPECT_EQ(Logger::Instance().Level(), LogInfo);
 }
 
 TEST(AbaqusRptScript, ScriptReportsContactPressuresOfTheDatabaseInItsDirectory)

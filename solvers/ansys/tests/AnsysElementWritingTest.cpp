@@ -210,19 +210,25 @@ TEST(AnsysElementWriting, VolumeMeshDeck)
 namespace ZTools {
 namespace {
 
-TEST(AnsysElementWriting, ElementBlockOnlyWhenThereAreElements)
+// A block without records is no block a reader takes: another reader took
+// the end line of an empty node block for a node.
+TEST(AnsysElementWriting, NodeAndElementBlocksOnlyWhenThereAreRecords)
 {
     struct Row {
         const char* title;
+        bool withNodes;
         bool withElement;
     };
-    for (const Row& row : {Row{"nodes only", false}, Row{"one element", true}}) {
+    for (const Row& row : {Row{"nothing", false, false}, Row{"nodes only", true, false},
+                           Row{"one element", true, true}}) {
         SCOPED_TRACE(row.title);
         FemModel model;
-        model.AddNode(1, Trivex(0, 0, 0), 0);
-        model.AddNode(2, Trivex(1, 0, 0), 0);
-        model.AddNode(3, Trivex(0, 1, 0), 0);
-        model.AddNode(4, Trivex(0, 0, 1), 0);
+        if (row.withNodes) {
+            model.AddNode(1, Trivex(0, 0, 0), 0);
+            model.AddNode(2, Trivex(1, 0, 0), 0);
+            model.AddNode(3, Trivex(0, 1, 0), 0);
+            model.AddNode(4, Trivex(0, 0, 1), 0);
+        }
         if (row.withElement) {
             List<int> nodes;
             for (int id : {1, 2, 3, 4})
@@ -233,7 +239,8 @@ TEST(AnsysElementWriting, ElementBlockOnlyWhenThereAreElements)
         std::ostringstream text;
         ASSERT_TRUE(WriteAnsysDeck(text, model, options, AnsysDeckWriter::FurtherProcessing, ""));
         const std::string deck = text.str();
-        EXPECT_NE(deck.find("NBLOCK"), std::string::npos) << deck;
+        EXPECT_EQ(deck.find("NBLOCK") != std::string::npos, row.withNodes) << deck;
+        EXPECT_EQ(deck.find("N,R5.3,LOC") != std::string::npos, row.withNodes) << deck;
         EXPECT_EQ(deck.find("EBLOCK") != std::string::npos, row.withElement) << deck;
         EXPECT_EQ(deck.find("ET, ") != std::string::npos, row.withElement) << deck;
     }

@@ -47,8 +47,20 @@ TEST(AnsysFacePressures, CornerValues)
     EXPECT_EQ(corners[1], 20.0);
     EXPECT_EQ(corners[2], 0.0);
     EXPECT_EQ(corners[3], 0.0);
+    // A linear brick has the corners of the quadratic one (they were all 0,
+    // and a pressure per node on linear solids was lost from the deck).
     FaceCornerValues(FemModel::ElemBrick8, 1, brick, values, corners);
-    EXPECT_EQ(corners[0] + corners[1] + corners[2] + corners[3], 0.0);
+    EXPECT_EQ(corners[0], 60.0);
+    EXPECT_EQ(corners[1], 20.0);
+    EXPECT_EQ(corners[2], 10.0);
+    EXPECT_EQ(corners[3], 50.0);
+    // A 4-node tetrahedron's fourth face is face 5 of the collapsed brick it is written as.
+    const List<int> tet4 = {1, 2, 4, 5};
+    FaceCornerValues(FemModel::ElemTet4, 5, tet4, values, corners);   // K, I, L and L again
+    EXPECT_EQ(corners[0], 50.0);
+    EXPECT_EQ(corners[1], 10.0);
+    EXPECT_EQ(corners[2], 40.0);
+    EXPECT_EQ(corners[3], 40.0);
 }
 
 TEST(AnsysFacePressures, WrittenRecords)

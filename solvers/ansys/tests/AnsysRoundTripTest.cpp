@@ -43,6 +43,54 @@ std::vector<std::pair<std::string, std::string>> Decks()
     return decks;
 }
 
+// The conditions of every load step, one line per node a condition on a
+// node set holds ("step type components node value"), sorted; other targets
+// by kind and name. Set names and condition ids may differ between reads.
+std::vector<std::string> ConditionsByNode(const FemModel& model)
+{
+    std::vector<std::string> lines;
+    for (int step = 0; step < model.loadSteps.Count(); ++step) {
+        const FemModel::LoadStep& loadStep = model.loadSteps[step];
+        for (int i = 0; i < loadStep.bcIds.Count(); ++i) {
+            const FemModel::BoundCond* c = model.boundConds.Find(loadStep.bcIds[i]);
+            if (!c)
+                continue;
+            const std::string head = std::to_string(step) + " " + std::to_string(c->type) + " " +
+                                     std::to_string(c->components) + " ";
+            const FemModel::Set* set =
+                c->targetKind == FemModel::BoundCond::NodeSetTarget ? model.nodeSets.Find(c->targetId) : nullptr;
+            if (!set) {
+                // Faces and elements by their codes and ids; a set of none holds nothing.
+                const FemModel::Set* members = c->targetKind == FemModel::BoundCond::SurfSetTarget
+                                                   ? model.surfSets.Find(c->targetId)
+                                               : c->targetKind == FemModel::BoundCond::ElemSetTarget
+                                                   ? model.elemSets.Find(c->targetId)
+                                                   : nullptr;
+                List<int> ids;
+                if (members)
+                    members->GetData(ids, true);
+                else
+                    ids.Append(c->targetId);
+                for (const int id : ids)
+                    lines.push_back(head + "kind " + std::to_string(c->targetKind) + " " + std::to_string(id) +
+                                    String::Format(" %.9g", c->value).CStr());
+                continue;
+            }
+            if (c->fromSetValues && c->setValueList >= 0 && c->setValueList < set->distributions.Count()) {
+                for (auto entry : set->distributions[c->setValueList])
+                    lines.push_back(head + std::to_string(entry.key) + String::Format(" %.9g", entry.value).CStr());
+                continue;
+            }
+            List<int> members;
+            set->GetData(members, true);
+            for (const int node : members)
+                lines.push_back(head + std::to_string(node) + String::Format(" %.9g", c->value).CStr());
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 void Translate(FemModel& model, const std::string& path)
 {
     std::istringstream unused;
@@ -53,7 +101,8 @@ void Translate(FemModel& model, const std::string& path)
 
 // Every deck read, written and read again: the same nodes where they were,
 // the same elements of the same shape on the same nodes in order, the same
-// sections on the same materials with the same constants.
+// sections on the same materials with the same constants, each condition on
+// the same nodes with the same values.
 TEST(AnsysRoundTrip, DecksOfTheTreeReadBackTheSame)
 {
     for (const auto& [title, text] : Decks()) {
@@ -96,5 +145,6 @@ TEST(AnsysRoundTrip, DecksOfTheTreeReadBackTheSame)
             ASSERT_NE(material, nullptr) << entry.key;
             EXPECT_TRUE(material->SameProperties(entry.value)) << entry.key << "\n" << out.str();
         }
+        EXPECT_EQ(ConditionsByNode(second), ConditionsByNode(original)) << out.str();
     }
 }

@@ -1,10 +1,13 @@
 #include "solvers/ansys/tests/AnsysTestSupport.h"
 
+#include "base/ExceptBase.h"
 #include "solvers/ansys/AnsysDeckWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
+#include <string>
 
 using namespace ZTools;
 using namespace ZTools::AnsysTest;
@@ -260,6 +263,38 @@ TEST(AnsysStepCommands, LocalSystemsMomentsAndMerging)
         << commands;
     EXPECT_NE(commands.find("cmsel,,G1\ncmsel,a,G2\ncmsel,a,local_merge_connection\n"), std::string::npos);
     EXPECT_NE(commands.find("nummrg,node,0.0001,,high\nallsel,all,all\n"), std::string::npos);
+}
+
+// A deck's system numbered near the largest int leaves no room for the
+// J-integral frames' systems, 100 above the highest: the writer refuses,
+// naming the table and the id, instead of numbering them past the ints.
+// Without frames the deck's systems are written as they are.
+TEST(AnsysStepCommands, JIntegralFrameSystemsPastTheIntsAreRefused)
+{
+    for (const bool frames : {true, false}) {
+        SCOPED_TRACE(frames);
+        FemModel model;
+        model.AddCoordSys(std::numeric_limits<int>::max() - 50, "high");
+        if (frames)
+            model.attrs.SetTrivexList("ct_jint", {Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 1)});
+        AnsysOutOptions options;
+        std::ostringstream text;
+        AnsysDeckWriter writer(text, model, options, AnsysDeckWriter::Analysis);
+        writer.CollectJintFrames();
+        if (!frames) {
+            writer.WriteLocalSystems();
+            EXPECT_NE(text.str().find("LOCAL, 2147483597, 0,"), std::string::npos) << text.str();
+            continue;
+        }
+        try {
+            writer.WriteLocalSystems();
+            ADD_FAILURE() << "no refusal";
+        } catch (const ArgumentError& error) {
+            EXPECT_NE(std::string(error.what()).find("the model's coordinate system ids reach 2147483597"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 TEST(AnsysStepCommands, JIntegralMacroRoundTrip)

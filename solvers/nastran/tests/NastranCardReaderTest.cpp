@@ -88,6 +88,7 @@ TEST(NastranBulkCards, SmallLargeAndFreeFieldGrids)
          "GRID*"},
         {"large free field", "GRID*,1,0,1.0,2.0,+G\n*G,3.0\n", "GRID*"},
         {"large free field, an indented bare star line", "GRID*,1,0,1.0,2.0\n  *,3.0\n", "GRID*"},
+        {"large free field, a full line ending in a comma", "GRID*,1,0,1.0,2.0,\n*,3.0\n", "GRID*"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -194,6 +195,32 @@ TEST(NastranBulkCards, ContinuationLines)
         // place of the "*" line fell on was its first line's.
         {"free, a datum of a line past its place", "BGSET,,,,,,,,,,,,,2\n*\n.\n",
          {{"BGSET", {"", "", "", "", "", "", "", "", "", "", "", "", "2"}}, {".", {}}}},
+        // Markers are matched without regard to case, in every format: the
+        // card ended at the line whose marker differed in case, and its
+        // continuations became cards of their own.
+        {"marker of another case", Small({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}, "+sp1d") + "\n" +
+             Small({"+SP1D", "7", "8"}) + "\n", {{"CHEXA", hexa}}},
+        {"large-field marker of another case",
+         Large("CHEXA*", {"1", "1", "1", "2"}) + "+hx1\n" + Large("*HX1", {"3", "4", "5", "6"}) + "\n" +
+             Large("*", {"7", "8"}) + "\n", {{"CHEXA*", hexa}}},
+        {"free marker of another case", "CHEXA,1,1,1,2,3,4,5,6,+c1\n+C1,7,8\n", {{"CHEXA", hexa}}},
+        // A full free-field line ending in a comma: the next line's first
+        // field is the blank marker place, however many blanks it holds, or
+        // a marker of its own.
+        {"free, full line ending in a comma, then blanks and a comma", "CHEXA,1,1,1,2,3,4,5,6,\n      , 7, 8\n",
+         {{"CHEXA", hexa}}},
+        {"free, full line ending in a comma, then a marker", "CHEXA,1,1,1,2,3,4,5,6,\n+,7,8\n", {{"CHEXA", hexa}}},
+        {"free, full line ending in a comma, then a signed datum", "CHEXA,1,1,1,2,3,4,5,6,\n+7,8\n",
+         {{"CHEXA", {"1", "1", "1", "2", "3", "4", "5", "6", "+7", "8"}}}},
+        // A short line ending in a comma goes on in the next: the marker
+        // place stays where the card's first line has it.
+        {"free, short line ending in a comma, then its marker", "CHEXA,1,1,1,2,\n3,4,5,6,+C1\n+C1,7,8\n",
+         {{"CHEXA", hexa}}},
+        // Comment lines after a line ending in a comma: the card ends unless
+        // the next line is a continuation of its own.
+        {"free, comment lines after a last line ending in a comma", "CHEXA,1,1,1,2,3,4,5,6,+\n+,7,8,\n$CHEXA,2\n"
+                                                                     "$+,9\nGMCURV,1\n",
+         {{"CHEXA", hexa}, {"GMCURV", {"1"}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -181,6 +181,40 @@ TEST(NastranConstraints, WrittenDeckReadsBackTheSame)
     EXPECT_EQ(back.loadSteps[1].spcSets.Count(), 9);
 }
 
+// Continued SPC1 cards whose markers differ in case from the lines that
+// repeat them: every grid of the card is constrained, and the written deck
+// reads back to the same conditions. The card ended at the first marker of
+// another case, the grids after it lost their constraint without a word and
+// their lines were written back as cards of their own.
+TEST(NastranConstraints, ContinuedCardsOfEveryFormReachEveryGrid)
+{
+    const struct {
+        const char* title;
+        std::string bulk;
+    } cases[] = {
+        {"small field", SmallLine({"SPC1", "10", "3", "1", "2", "3", "4", "5", "6"}, "+SP1a") +
+                            SmallLine({"+SP1A", "7", "8", "", "", "", "", "", ""}, "+SP1b") + SmallLine({"+sp1B", "9", "10"})},
+        {"large field", std::string(String::Format("%-8s%16s%16s%16s%16s+sp1a\n", "SPC1*", "10", "3", "1", "2").CStr()) +
+                            String::Format("%-8s%16s%16s%16s%16s\n", "*SP1A", "3", "4", "5", "6").CStr() +
+                            String::Format("%-8s%16s%16s%16s%16s\n", "*", "7", "8", "9", "10").CStr()},
+        {"free field", "spc1,10,3,1,2,3,4,5,6,+sp1a\n+SP1A,7,8,9,10\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        DeckFiles files;
+        FemModel model = Read(files, "SPC = 10\n", c.bulk);
+        const FemModel::BoundCond* bc = Named(model, "SPC1_10_z");
+        ASSERT_NE(bc, nullptr);
+        EXPECT_EQ(SortedMembers(model, *bc), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        EXPECT_FALSE(model.attrs.Has("BULKDATA")) << "no line of the card is kept as a card of its own";
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+        FemModel back;
+        ASSERT_TRUE(TranslateNastranDeck(back, files.Write("back.bdf", out.str()), 0, 0));
+        EXPECT_EQ(Conditions(back), Conditions(model)) << out.str();
+    }
+}
+
 // The grids of the written deck's cards of a kind: the second large field.
 std::vector<int> CardGrids(const std::string& deck, const std::string& card)
 {

@@ -114,19 +114,19 @@ TEST(NastranContact, OnlySelectedSetsBecomePairs)
 TEST(NastranContact, PairsCarryTheirCardFields)
 {
     DeckFiles files;
-    // A BCTSET of two lines, the second without its set id and stopping short.
+    // A BCTSET of two lines, the second stopping short.
     FemModel model = ReadDeck(files, "BCSET = 4\n",
-                              kSurfaces + "BCTSET,4,1,2,0.1,0.,0.5,,,+\n+,,3,2,0.2\nBCRPARA,1,,0.5\n");
+                              kSurfaces + "BCTSET,4,1,2,0.1,0.,0.5,,,+\n+,3,2,0.2\nBCRPARA,1,,0.5\n");
     ASSERT_EQ(model.contactPairs.Count(), 2);
     const FemModel::SurfPairDef& first = model.contactPairs.Get("bcsid_4");
     EXPECT_EQ(TextAttr(first, "contact_data"), (Strings{"4", "1", "2", "0.1", "0.", "0.5"}));
     EXPECT_EQ(TextAttr(first, "contact_main_bcparams"), (Strings{"1", "", "0.5"}));
     EXPECT_EQ(Texts(first.firstSurfaces), Strings{"bsurfs_1"});
     EXPECT_EQ(Texts(first.secondSurfaces), Strings{"bsurfs_2"});
-    // The line without an id takes the pair count + 1; stopping after its
-    // friction, it keeps the friction.
-    const FemModel::SurfPairDef& second = model.contactPairs.Get("bcsid_2");
-    EXPECT_EQ(TextAttr(second, "contact_data"), (Strings{"2", "3", "2", "0.2"}));
+    // The second line is a definition of the same set, its surfaces from its
+    // first field on; stopping after its friction, it keeps the friction.
+    const FemModel::SurfPairDef& second = model.contactPairs.Get("bcsid_4_2");
+    EXPECT_EQ(TextAttr(second, "contact_data"), (Strings{"4", "3", "2", "0.2"}));
     EXPECT_TRUE(TextAttr(second, "contact_main_bcparams").empty());
 
     // A surface set of each BSURFS (its node ids) and a surface listing it.
@@ -137,6 +137,84 @@ TEST(NastranContact, PairsCarryTheirCardFields)
     EXPECT_EQ(std::vector<int>(members.begin(), members.end()), (std::vector<int>{5, 6, 7, 8}));
     ASSERT_TRUE(model.surfSetIds.Contains("bsurfs_1"));
     EXPECT_EQ(model.surfaces.Get(model.surfaceIds.Get("bsurfs_1")).type, 2);
+}
+
+// A BCTSET or BGSET holds one definition per line, in every field format
+// and with either kind of marker: each becomes a pair of the card's set,
+// and the written card holds them again, a line each. The definition of
+// the second line was lost: read by runs of 8 fields, its surfaces were
+// taken one field late (the source as the pair id, the friction as the
+// target).
+TEST(NastranContact, EveryDefinitionOfACardBecomesAPair)
+{
+    const std::string large = "%-8s%16s%16s%16s%16s\n";
+    const struct {
+        const char* title;
+        std::string bulk;
+    } cases[] = {
+        {"free field, blank markers", "BCTSET,60,1,2,0.,,,,,\n,2,1,0.3,,,,0.\n"},
+        {"free field, markers", "BCTSET,60,1,2,0.,,,,,+A\n+A,2,1,0.3,,,,0.\n"},
+        {"small field", SmallLine({"BCTSET", "60", "1", "2", "0."}) + SmallLine({"", "2", "1", "0.3"})},
+        {"large field", std::string(String::Format(large.c_str(), "BCTSET*", "60", "1", "2", "0.").CStr()) +
+                            String::Format(large.c_str(), "*", "", "", "", "").CStr() +
+                            String::Format(large.c_str(), "*", "2", "1", "0.3", "").CStr()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        DeckFiles files;
+        FemModel model = ReadDeck(files, "BCSET = 7\n", kSurfaces + "BCTADD,7,3,5,60\n" + c.bulk);
+        ASSERT_EQ(Names(model.contactPairs), (Strings{"bcsid_60", "bcsid_60_2"}));
+        const FemModel::SurfPairDef& first = model.contactPairs.Get("bcsid_60");
+        const FemModel::SurfPairDef& second = model.contactPairs.Get("bcsid_60_2");
+        EXPECT_EQ(TextAttr(first, "contact_data"), (Strings{"60", "1", "2", "0."}));
+        EXPECT_EQ(TextAttr(second, "contact_data"), (Strings{"60", "2", "1", "0.3"}));
+        EXPECT_EQ(Texts(second.firstSurfaces), Strings{"bsurfs_2"});
+        EXPECT_EQ(Texts(second.secondSurfaces), Strings{"bsurfs_1"});
+        const std::string deck = Written(model);
+        EXPECT_NE(deck.find("BCTSET        60       1       2      0.\n"
+                            "               2       1     0.3\n"),
+                  std::string::npos)
+            << deck;
+        EXPECT_EQ(Occurrences(deck, "BCTSET "), 1) << deck;
+        EXPECT_NE(deck.find("  BCSET = 60\n"), std::string::npos) << deck;
+        FemModel back;
+        ASSERT_TRUE(TranslateNastranDeck(back, files.Write("back.bdf", deck), 0, 0));
+        ASSERT_EQ(Names(back.contactPairs), Names(model.contactPairs)) << deck;
+        for (const char* name : {"bcsid_60", "bcsid_60_2"}) {
+            const FemModel::SurfPairDef& pair = model.contactPairs.Get(name);
+            const FemModel::SurfPairDef& again = back.contactPairs.Get(name);
+            EXPECT_EQ(TextAttr(again, "contact_data"), TextAttr(pair, "contact_data")) << name;
+            EXPECT_EQ(Texts(again.firstSurfaces), Texts(pair.firstSurfaces)) << name;
+            EXPECT_EQ(Texts(again.secondSurfaces), Texts(pair.secondSurfaces)) << name;
+        }
+    }
+
+    // A glue set of three lines, the last one in the card's middle blank.
+    DeckFiles files;
+    FemModel glued =
+        ReadDeck(files, "BGSET = 4\n", kSurfaces + "BGSET,4,1,2,0.5,,,,,\n,,,,,,,,\n,3,2,0.2,,0.1\n", "glue.bdf");
+    EXPECT_EQ(Names(glued.ties), (Strings{"bgsid_4", "bgsid_4_2"}));
+    EXPECT_EQ(TextAttr(glued.ties.Get("bgsid_4_2"), "tie_data"), (Strings{"4", "3", "2", "0.2", "", "0.1"}));
+    const std::string glueDeck = Written(glued);
+    FemModel back;
+    ASSERT_TRUE(TranslateNastranDeck(back, files.Write("back.bdf", glueDeck), 0, 0));
+    EXPECT_EQ(Names(back.ties), Names(glued.ties)) << glueDeck;
+    EXPECT_EQ(TextAttr(back.ties.Get("bgsid_4_2"), "tie_data"), (Strings{"4", "3", "2", "0.2000", "", "0.1000"}));
+
+    // A line of values without its surfaces is refused, naming the card.
+    FemModel refused;
+    try {
+        TranslateNastranDeck(refused, files.Write("refused.bdf", "SOL 101\nCEND\nBCSET = 4\nBEGIN BULK\n" +
+                                                                     kBricks + kSurfaces +
+                                                                     "BCTSET,4,1,2,0.1\n,,3,0.2\nENDDATA\n"),
+                             0, 0);
+        ADD_FAILURE() << "read without an error";
+    } catch (const FileIterator::NumValuesExc& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("refused.bdf, line 30: a definition whose source surface (\"\") is no BSURFS id"),
+                  std::string::npos)
+            << message;
+    }
 }
 
 TEST(NastranContact, SurfaceCardsThatGiveNoSet)
@@ -181,12 +259,12 @@ TEST(NastranContact, GlueAndCyclicSelections)
         EXPECT_EQ(Names(model.ties), row.ties);
     }
     DeckFiles files;
-    FemModel glued = ReadDeck(files, "BGSET = 3\n", kSurfaces + "BGSET,3,3,2,0.5,,,,,+\n+,,1,2,,,2.\n", "glue.bdf");
-    EXPECT_EQ(Names(glued.ties), (Strings{"bgsid_2", "bgsid_3"}));
+    FemModel glued = ReadDeck(files, "BGSET = 3\n", kSurfaces + "BGSET,3,3,2,0.5,,,,,+\n+,1,2,,,2.\n", "glue.bdf");
+    EXPECT_EQ(Names(glued.ties), (Strings{"bgsid_3", "bgsid_3_2"}));
     const std::string glueDeck = Written(glued);
-    EXPECT_NE(glueDeck.find("BGSET          3       3       2  0.5000          0.0100\n"), std::string::npos)
-        << glueDeck;
-    EXPECT_NE(glueDeck.find("BGSET          2       1       2  1.0000          2.0000\n"), std::string::npos)
+    EXPECT_NE(glueDeck.find("BGSET          3       3       2  0.5000          0.0100\n"
+                            "               1       2  1.0000          2.0000\n"),
+              std::string::npos)
         << glueDeck;
 
     FemModel model = ReadDeck(files, "CYCSET = 9\n", kSurfaces + "CYCSET,9,ROT,4,,,,,,+\n+,1,2\nCYCAXIS,1,2\n");

@@ -93,6 +93,32 @@ TEST(NastranCoordSystems, Cord2PointsGiveAxesAndReadBack)
     }
 }
 
+// A deck may number a coordinate system with the largest int. The deck reads;
+// the quadratic conversion that opens it needs a new system for the mid-side
+// node between grids of two systems, and refuses before it changes anything,
+// naming the table and the id, instead of numbering it past the ints.
+TEST(NastranCoordSystems, SystemAtTheLargestIdRefusesANewOne)
+{
+    DeckFiles files;
+    FemModel model = ReadBulk(files, "CORD2R,2147483647,,0.,0.,0.,0.,0.,1.,1.,0.,0.\n"
+                                     "CORD2R,5,,0.,0.,0.,1.,0.,0.,0.,1.,0.\n"
+                                     "GRID,1,,0.,0.,0.,2147483647\nGRID,2,,1.,0.,0.,5\n"
+                                     "GRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\nCTETRA,1,1,1,2,3,4\n");
+    ASSERT_EQ(model.nodes.Get(1).coordSys, 2147483647);
+    ASSERT_EQ(model.nodes.Get(2).coordSys, 5);
+    try {
+        model.MakeQuadratic();
+        ADD_FAILURE() << "no refusal";
+    } catch (const ArgumentError& error) {
+        EXPECT_NE(std::string(error.what()).find("the model's coordinate system ids reach 2147483647"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(model.coordSystems.Count(), 3);
+    EXPECT_EQ(model.nodes.Count(), 4);
+    EXPECT_EQ(model.elems.Get(1).type, FemModel::ElemTet4);
+}
+
 TEST(NastranCoordSystems, ForcesInLocalSystems)
 {
     struct Row {

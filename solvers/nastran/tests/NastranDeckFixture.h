@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace ZTools {
 
@@ -28,6 +29,20 @@ GRID,6,,1.,0.,1.
 GRID,7,,1.,1.,1.
 GRID,8,,0.,1.,1.
 )";
+
+/// A small-field line: the name and fields each in 8 columns, the marker (if
+/// any) in columns 73-80.
+inline std::string SmallLine(const std::vector<std::string>& fields, const std::string& marker = "")
+{
+    std::string line;
+    for (const std::string& field : fields)
+        line += String::Format("%-8s", field.c_str()).CStr();
+    if (!marker.empty()) {
+        line.resize(72, ' ');
+        line += marker;
+    }
+    return line + "\n";
+}
 
 /// A directory of deck files for one test, removed with the fixture.
 class DeckFiles {

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace ZTools {
 namespace {
@@ -226,6 +228,98 @@ GRID,6,,1.,1.,1.
     EXPECT_NE(at("ENDDATA -1\n"), std::string::npos);
 }
 
+using CardFields = std::vector<std::string>;
+
+// The kept fields of a native element, blank fields at the end left out.
+CardFields KeptFields(const FemModel::Elem& elem)
+{
+    CardFields out;
+    for (const String& text : elem.attrs->GetStringList("native_element_fields"))
+        out.emplace_back(text.CStr());
+    while (!out.empty() && out.back().empty())
+        out.pop_back();
+    return out;
+}
+
+// The data fields of the written small-field card whose first line starts
+// with the name: columns 9 to 72 of its line and of the continuation lines
+// after it, blanks dropped, blank fields at the end left out.
+CardFields WrittenFields(const std::string& deck, const std::string& name)
+{
+    std::istringstream in(deck);
+    CardFields fields;
+    bool inCard = false;
+    for (std::string line; std::getline(in, line);) {
+        const bool continuation = !line.empty() && (line[0] == ' ' || line[0] == '+');
+        if (inCard && !continuation)
+            break;
+        if (!inCard && line.compare(0, 8, String::Format("%-8s", name.c_str()).CStr()) != 0)
+            continue;
+        inCard = true;
+        line.resize(72, ' ');
+        for (int start = 8; start < 72; start += 8) {
+            std::string field = line.substr(start, 8);
+            field.erase(std::remove(field.begin(), field.end(), ' '), field.end());
+            fields.push_back(field);
+        }
+    }
+    while (!fields.empty() && fields.back().empty())
+        fields.pop_back();
+    return fields;
+}
+
+// Native element cards whose first line stops short of its last field
+// before a continuation, in each field format: the continuation's first
+// field is the card's tenth whatever the first line's length, and the
+// written card puts every kept field back in its column. The fields of the
+// continuation were kept one place early: the written CBEAM had its W1A
+// offset in the PB field and every offset a field early.
+TEST(NastranDeck, NativeCardsKeepEachFieldInItsPlace)
+{
+    const std::string grids = "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n";
+    const std::string large = "%-8s%16s%16s%16s%16s\n";
+    const struct {
+        const char* title;
+        std::string card;
+        const char* name;
+        CardFields fields;
+    } cases[] = {
+        {"small-field beam",
+         "CBEAM    1       1       1       2       0.      0.     1.\n"
+         "                         0.     .438     0.      0.     .438     0.\n",
+         "CBEAM",
+         {"1", "1", "1", "2", "0.", "0.", "1.", "", "", "", "0.", ".438", "0.", "0.", ".438", "0."}},
+        {"free-field beam", "CBEAM,1,1,1,2,0.,0.,1.\n,,,0.,.438,0.,0.,.438,0.\n", "CBEAM",
+         {"1", "1", "1", "2", "0.", "0.", "1.", "", "", "", "0.", ".438", "0.", "0.", ".438", "0."}},
+        {"small-field bar with a pin flag", SmallLine({"CBAR", "2", "7", "1", "2", "0.", "0.", "1."}) +
+                                                SmallLine({"", "", "123", "0.", "0.1"}),
+         "CBAR", {"2", "7", "1", "2", "0.", "0.", "1.", "", "", "123", "0.", "0.1"}},
+        {"large-field bush",
+         std::string(String::Format(large.c_str(), "CBUSH*", "3", "8", "1", "2").CStr()) +
+             String::Format("%-8s%16s%16s%16s\n", "*", "0.", "0.", "1.").CStr() +
+             String::Format("%-8s%16s\n", "*", "0.5").CStr(),
+         "CBUSH", {"3", "8", "1", "2", "0.", "0.", "1.", "", "0.5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        DeckFiles files;
+        // A beam property whose first line stops short is kept as written.
+        const std::string property = SmallLine({"PBEAM", "1", "1", "1.0"}) + SmallLine({"", "0.", "0.5"});
+        FemModel model = Translate(files.Write("deck.bdf", grids + c.card + property));
+        const FemModel::Elem* elem = model.nativeElems.Find(std::stoi(c.fields[0]));
+        ASSERT_NE(elem, nullptr);
+        EXPECT_EQ(KeptFields(*elem), c.fields);
+        EXPECT_EQ(std::vector<int>(elem->nodes.begin(), elem->nodes.end()), (std::vector<int>{1, 2}));
+        const std::string deck = Written(model);
+        EXPECT_EQ(WrittenFields(deck, c.name), c.fields) << deck;
+        EXPECT_NE(deck.find(property), std::string::npos) << deck;
+        FemModel back = Translate(files.Write("back.bdf", deck));
+        const FemModel::Elem* again = back.nativeElems.Find(elem->id);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(KeptFields(*again), c.fields);
+    }
+}
+
 TEST(NastranDeck, IncludedDecks)
 {
     DeckFiles files;
@@ -334,6 +428,27 @@ TEST(NastranDeck, PointsAndNativeIdsThatClash)
     EXPECT_NE(deck.find(String::Format("%-8s%16d", "POINT*", 7).CStr()), std::string::npos);
     // The spring clashes with the tetrahedron: every native id moves above the highest element id.
     EXPECT_NE(deck.find("CELAS2         3    1.E5       1       1       2       1\n"), std::string::npos) << deck;
+
+    // Conditions on the id the grid and the moved point share stay on the
+    // grid, in one numbering for constraints, forces and temperatures.
+    FemModel loaded = Translate(files.Write("loaded.bdf", "SOL 101\nCEND\nSPC = 1\nLOAD = 2\nTEMP(LOAD) = 3\n"
+                                                          "BEGIN BULK\nGRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\n"
+                                                          "GRID,3,,0.,1.,0.\nGRID,4,,0.,0.,1.\nPOINT,4,,5.,5.,5.\n"
+                                                          "CTETRA,1,1,1,2,3,4\nSPC1,1,123,4\nFORCE,2,4,,1.,1.,0.,0.\n"
+                                                          "TEMP,3,4,20.\nENDDATA\n"));
+    const std::string loadedDeck = Written(loaded);
+    for (const char* card : {"SPC*    ", "FORCE*  ", "TEMP*   "}) {
+        SCOPED_TRACE(card);
+        std::istringstream lines(loadedDeck);
+        int onGrid = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.compare(0, 8, card) == 0) {
+                EXPECT_EQ(std::stoi(line.substr(24, 16)), 4) << line;
+                onGrid += std::stoi(line.substr(24, 16)) == 4 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(onGrid, 0) << loadedDeck;
+    }
 }
 
 TEST(NastranDeck, MovedIdsThatWouldNotFitAreRefusedBeforeWriting)

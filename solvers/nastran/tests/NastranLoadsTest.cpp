@@ -262,13 +262,18 @@ TEST(NastranLoads, PressuresKeptAsTextOrRefused)
                                   "CQUAD4,20,2,1,2,3,4\n"
                                   "PLOAD4,7,1,10.,,,,1,3,0,1.,0.,0.\nPLOAD4,7,1,10.,,,,1,8,0,0.,1.,0.\n"
                                   "PLOAD4,7,20,5.\nPLOAD4,7,1,10.,,,,THRU,4\nPLOAD4,7,99,10.,,,,1,3\n"
-                                  "PLOAD1,7,1,FY,FR,0.,1.\n");
+                                  "PLOAD1,7,1,FY,FR,0.,1.\nPLOAD2,7,10.,1,2,3,4,5,6,\n,7,8\n"
+                                  // A first line stopping after P1: its direction is in the continuation's
+                                  // places, not a pressure of 2.5 from P1 and the direction's first three.
+                                  "PLOAD4  7       1       10.\n        0       0.      0.      1.\n");
     EXPECT_EQ(OfType(model, {10, 11}).Count(), 0);
     const List<String>& kept = model.attrs.GetStringList("PLOAD");
-    ASSERT_EQ(kept.Count(), 6);
+    ASSERT_EQ(kept.Count(), 8);
     EXPECT_STREQ(kept[0], "PLOAD4  7       1       10.                             1       3       +");
     EXPECT_STREQ(kept[1], "+       0       1.      0.      0.      ");
     EXPECT_STREQ(kept[4], "PLOAD4,7,20,5.");
+    EXPECT_STREQ(kept[6], "PLOAD4  7       1       10.                                             +");
+    EXPECT_STREQ(kept[7], "+       0       0.      0.      1.      ");
     int directionMessages = 0;
     bool ploadOne = false;
     bool noElement = false;
@@ -287,6 +292,8 @@ TEST(NastranLoads, PressuresKeptAsTextOrRefused)
         return out.str();
     }();
     EXPECT_NE(deck.find("PLOAD4,7,20,5.\n"), std::string::npos) << deck;
+    // A card left out is left out whole: its continuation is no card of its own.
+    EXPECT_EQ(deck.find(",7,8\n"), std::string::npos) << deck;
 
     FemModel refused;
     EXPECT_THROW(TranslateNastranDeck(refused,

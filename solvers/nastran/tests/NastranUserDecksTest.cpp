@@ -6,27 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ZTools {
 namespace {
-
-// A small-field line: the name and fields each in 8 columns, the marker (if
-// any) in columns 73-80.
-std::string SmallLine(const std::vector<std::string>& fields, const std::string& marker = "")
-{
-    std::string line;
-    for (const std::string& field : fields)
-        line += String::Format("%-8s", field.c_str()).CStr();
-    if (!marker.empty()) {
-        line.resize(72, ' ');
-        line += marker;
-    }
-    return line + "\n";
-}
 
 std::vector<int> Ids(const List<int>& list)
 {
@@ -155,6 +143,39 @@ std::vector<DeckCase> Cases()
         c.nodes = {{1, {1, 2, 3}}};
         cases.push_back(c);
     }
+    // A free-field line ending in a comma: after a full line the next line's
+    // blank marker, however indented, is no datum; after a short one the
+    // next line goes on with it and the marker place stays the card's.
+    // System 755 has its z axis along basic -z and its x axis along basic y.
+    {
+        DeckCase c{"free-field line ending in a comma, then an indented blank marker", "", {}, {}};
+        c.text = "GRID,1,755,1.,2.,3.\ncord2r, 755, , 0., 0., 0., 0., 0., -1.,\n      , 0., 1., 0.\n";
+        c.nodes = {{1, {2, 1, -3}}};
+        cases.push_back(c);
+    }
+    {
+        DeckCase c{"free-field short line ending in a comma, then its marker", "", {}, {}};
+        c.text = "GRID,1,5,1.,2.,3.\nCORD2R,5,,0.,0.,0.,\n0.,0.,-1.,+C1\n+C1,0.,1.,0.\n";
+        c.nodes = {{1, {2, 1, -3}}};
+        cases.push_back(c);
+    }
+    {
+        DeckCase c{"free-field card ending in a comma before comment lines", "", {}, {}};
+        c.text = kUnitCubeGrids + "CHEXA,1,1,1,2,3,4,5,6,+\n+,7,8,\n$CHEXA,2,1,1,2,3,4,5,6,+\n$+,7,8\n"
+                                  "GRID,9,,2.,0.,0.\n";
+        c.nodes = {{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {1, 1, 0}}, {4, {0, 1, 0}}, {5, {0, 0, 1}},
+                   {6, {1, 0, 1}}, {7, {1, 1, 1}}, {8, {0, 1, 1}}, {9, {2, 0, 0}}};
+        c.elements = {{1, {4, 1, 8, 5, 3, 2, 7, 6}}};
+        cases.push_back(c);
+    }
+    {
+        DeckCase c{"continuation markers of another case", "", {}, {}};
+        c.text = SmallLine({"GRID", "1", "8", "2.", "90.", "5."}) +
+                 SmallLine({"CORD2C", "8", "", "0.", "0.", "0.", "0.", "0.", "1."}, "+c8") +
+                 SmallLine({"+C8", "1.", "0.", "0."});
+        c.nodes = {{1, {0, 2, 5}}};
+        cases.push_back(c);
+    }
     {
         DeckCase c{"small-field table ending in ENDT", "", {}, {}};
         c.text = kTetGrids + SmallLine({"TABLEM2", "3", "0."}, "+T1") +
@@ -188,6 +209,10 @@ std::vector<DeckCase> Cases()
                      "coordinate system 3 is defined by grid 12", 5});
     cases.push_back({"replication line", kTetGrids + "GRID,5,,1.,1.,1.\n=,*1,,=,=,*1.\n", {}, {},
                      "replication lines", 6});
+    cases.push_back({"continuation line of no card",
+                     kTetGrids + SmallLine({"SPC1", "1", "123", "1", "2", "3", "4", "5", "6"}, "+SP1A") +
+                         SmallLine({"+SP1B", "7"}) + "CTETRA,1,1,1,2,3,4\n",
+                     {}, {}, "a continuation line that continues no card", 6});
     cases.push_back({"superelement bulk data",
                      "SOL 101\nCEND\nBEGIN BULK\n" + kTetGrids + "BEGIN SUPER=2\nGRID,11,,0.,0.,0.\nENDDATA\n", {}, {},
                      "superelement bulk data (BEGIN SUPER) is not read", 8});
@@ -392,8 +417,89 @@ TEST(NastranUserDecks, SolidSectionOfADeckWithoutPsolid)
     }
 }
 
-// The decks of the test data, read, written and read again: the same mesh,
-// sections and kept text.
+// A condition on nodes as the deck gives it, whatever card it came from:
+// type, set id, components, the nodes it holds and its values by node (one
+// value for all of them at node 0).
+using NodeCondition = std::tuple<int, int, std::uint32_t, std::vector<int>, std::map<int, double>>;
+
+std::vector<NodeCondition> NodeConditions(const FemModel& model)
+{
+    std::vector<NodeCondition> out;
+    for (const auto entry : model.boundConds) {
+        const FemModel::BoundCond& bc = entry.value;
+        std::vector<int> nodes;
+        std::map<int, double> values;
+        if (bc.targetKind == FemModel::BoundCond::NodeTarget) {
+            nodes.push_back(bc.targetId);
+        } else if (bc.targetKind == FemModel::BoundCond::NodeSetTarget) {
+            const FemModel::Set* set = model.nodeSets.Find(bc.targetId);
+            if (!set)
+                continue;
+            List<int> members;
+            set->GetData(members, true);
+            nodes.assign(members.begin(), members.end());
+            if (bc.setValueList >= 0 && bc.setValueList < set->distributions.Count()) {
+                for (const auto value : set->distributions[bc.setValueList])
+                    values[value.key] = value.value;
+            }
+        } else {
+            continue;
+        }
+        // A pressure is a load of faces: its values at the nodes are the
+        // faces' on writing.
+        if (bc.type == 10 || bc.type == 11)
+            continue;
+        if (values.empty())
+            values[0] = bc.value;
+        std::sort(nodes.begin(), nodes.end());
+        const int setId = bc.attrs && bc.attrs->Has("nas_sid") ? bc.attrs->GetInt("nas_sid") : 0;
+        out.emplace_back(bc.type, setId, bc.components, nodes, values);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The kept fields of every native element, blank fields at the end left out.
+std::map<int, std::vector<std::string>> NativeFields(const FemModel& model)
+{
+    std::map<int, std::vector<std::string>> out;
+    for (const auto entry : model.nativeElems) {
+        if (!entry.value.attrs || !entry.value.attrs->Has("native_element_fields"))
+            continue;
+        std::vector<std::string> fields = Lines(entry.value.attrs->GetStringList("native_element_fields"));
+        while (!fields.empty() && fields.back().empty())
+            fields.pop_back();
+        // The element id may move on writing; its fields may not.
+        if (!fields.empty())
+            fields.erase(fields.begin());
+        out[entry.key] = fields;
+    }
+    return out;
+}
+
+// Every pair's name, surfaces and surface ids.
+std::map<std::string, std::vector<std::string>> Pairs(const FemModel& model)
+{
+    std::map<std::string, std::vector<std::string>> out;
+    for (const auto* table : {&model.contactPairs, &model.ties}) {
+        for (const auto entry : *table) {
+            std::vector<std::string>& pair = out[entry.key.CStr()];
+            for (const String& name : entry.value.firstSurfaces)
+                pair.push_back(name.CStr());
+            pair.push_back("|");
+            for (const String& name : entry.value.secondSurfaces)
+                pair.push_back(name.CStr());
+        }
+    }
+    return out;
+}
+
+// The decks of the test data (the box decks, the decks of the tests above
+// and those of the deck reader's fuzz corpus that read and write), read,
+// written and read again: the same mesh, kept text and native fields, every
+// condition on the same nodes, the same contact pairs; for all but the
+// corpus decks (some made to show how sections and output requests are
+// written anew) the same sections and subcase text.
 TEST(NastranUserDecks, RoundTripOfTheTestDecks)
 {
     DeckFiles files;
@@ -405,7 +511,28 @@ TEST(NastranUserDecks, RoundTripOfTheTestDecks)
             decks.emplace_back(c.title, files.Write(std::string("case") + std::to_string(decks.size()) + ".bdf",
                                                     c.text));
     }
-    for (const auto& [title, path] : decks) {
+    const std::filesystem::path corpus = std::filesystem::path(ZORVA3D_TEST_DATA) / "../../../../fuzz/corpus/NastranDeck";
+    std::vector<std::filesystem::path> corpusDecks;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus))
+        corpusDecks.push_back(entry.path());
+    std::sort(corpusDecks.begin(), corpusDecks.end());
+    ASSERT_FALSE(corpusDecks.empty()) << corpus;
+    const std::size_t firstCorpusDeck = decks.size();
+    for (const std::filesystem::path& path : corpusDecks) {
+        // A corpus deck the reader or the writer refuses has no round trip.
+        FemModel model;
+        std::ostringstream out;
+        try {
+            TranslateNastranDeck(model, String(path.string().c_str()), 0, 0);
+            WriteNastranDeck(out, model, NastranOutOptions(), 2);
+        } catch (const std::exception&) {
+            continue;
+        }
+        decks.emplace_back(path.filename().string(), String(path.string().c_str()));
+    }
+    for (std::size_t deck = 0; deck < decks.size(); ++deck) {
+        const auto& [title, path] = decks[deck];
+        const bool fromCorpus = deck >= firstCorpusDeck;
         SCOPED_TRACE(title);
         FemModel first;
         ASSERT_NO_THROW(TranslateNastranDeck(first, path, 0, 0));
@@ -427,14 +554,18 @@ TEST(NastranUserDecks, RoundTripOfTheTestDecks)
             const FemModel::Elem* elem = second.elems.Find(entry.key);
             ASSERT_NE(elem, nullptr) << entry.key;
             EXPECT_EQ(elem->type, entry.value.type);
-            EXPECT_EQ(elem->propId, entry.value.propId);
+            if (!fromCorpus) {
+                EXPECT_EQ(elem->propId, entry.value.propId);
+            }
             EXPECT_EQ(Ids(elem->nodes), Ids(entry.value.nodes)) << entry.key;
         }
-        ASSERT_EQ(original.sections.Count(), second.sections.Count());
-        for (const auto entry : original.sections) {
-            const FemModel::Section* section = second.sections.Find(entry.key);
-            ASSERT_NE(section, nullptr) << entry.key;
-            EXPECT_EQ(section->matId, entry.value.matId);
+        if (!fromCorpus) {
+            ASSERT_EQ(original.sections.Count(), second.sections.Count());
+            for (const auto entry : original.sections) {
+                const FemModel::Section* section = second.sections.Find(entry.key);
+                ASSERT_NE(section, nullptr) << entry.key;
+                EXPECT_EQ(section->matId, entry.value.matId);
+            }
         }
         // Every line kept in a section of the model comes back in it.
         for (const char* key : {"BEGINBULK", "GRID", "ELEMENT", "PSOLID", "PNATIVE", "MNATIVE", "CORD", "BULKDATA"}) {
@@ -443,7 +574,11 @@ TEST(NastranUserDecks, RoundTripOfTheTestDecks)
             ASSERT_TRUE(second.attrs.Has(key)) << key;
             EXPECT_EQ(Lines(original.attrs.GetStringList(key)), Lines(second.attrs.GetStringList(key))) << key;
         }
-        for (int step = 1; step < original.loadSteps.Count() && step < second.loadSteps.Count(); ++step) {
+        EXPECT_EQ(NativeFields(original), NativeFields(second)) << out.str();
+        EXPECT_EQ(NodeConditions(original), NodeConditions(second)) << out.str();
+        EXPECT_EQ(Pairs(original), Pairs(second)) << out.str();
+        for (int step = 1; !fromCorpus && step < original.loadSteps.Count() && step < second.loadSteps.Count();
+             ++step) {
             const FemModel::LoadStep& before = original.loadSteps[step];
             if (!before.attrs || !before.attrs->Has("SUBCASE"))
                 continue;

@@ -4,6 +4,7 @@
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
+#include "gui/dialogs/tests/growth/GrowthTesting.h"
 #include "gui/framework/testing/GuiTest.h"
 
 #include <filesystem>
@@ -43,6 +44,10 @@ protected:
     static void Next(AnalysisOptsWizard& wizard)
     {
         wizard.handle(wizard.nextButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_NEXT), nullptr);
+    }
+    static void Back(AnalysisOptsWizard& wizard)
+    {
+        wizard.handle(wizard.backButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_BACK), nullptr);
     }
     static bool NextEnabled(AnalysisOptsWizard& wizard)
     {
@@ -95,6 +100,61 @@ TEST_F(AnalysisWizard, StaticModeAsksForADatabaseNameFirst)
     // A directory with blanks is fine: only the file name may not have one.
     EXPECT_EQ(wizard.GetString("base_name"), String((blanks + "/part_crack.zdb").c_str()));
     EXPECT_EQ(wizard.GetInt("current_step"), -1);
+}
+
+// The run writes the database and the solver's deck under the chosen name:
+// Next asks before either is replaced, naming those that exist, and No keeps
+// the page and the files, so that another name can be given.
+TEST_F(AnalysisWizard, TheFilePageAsksBeforeReplacingTheDatabaseOrTheDeck)
+{
+    const std::string folder = GuiTest::HomeDirectory() + "/runs";
+    std::filesystem::create_directories(folder);
+    const std::string database = folder + "/part_crack.zdb";
+    const std::string deck = folder + "/part_crack.inp";
+    std::ofstream(deck) << "*HEADING\nkept\n";
+    AnalysisOptsWizard wizard(window, "Static analysis", true, kThreeSolvers, nullptr);
+    wizard.SetModelFile("part.inp", folder.c_str());
+    Load(wizard, Solver::ABAQUS, adt::CoreRecords());
+    wizard.create();
+
+    struct Row {
+        bool databaseExists;
+        FXSelector answer;   // 0: no question
+        const char* page;
+        const char* text;
+    };
+    const std::string one = "The file\n" + deck + "\nexists. Replace it?";
+    const std::string both = "These files exist:\n" + database + "\n" + deck + "\nReplace them?";
+    const Row rows[] = {
+        {false, FXMessageBox::ID_CLICKED_NO, "StaticFile", one.c_str()},
+        {true, FXMessageBox::ID_CLICKED_NO, "StaticFile", both.c_str()},
+        {true, FXMessageBox::ID_CLICKED_YES, "Code", both.c_str()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        if (row.databaseExists)
+            std::ofstream(database) << "kept\n";
+        wizard.filePage->filePanel->fileName.Set(String("part_crack.zdb"));
+        std::string caption, text;
+        GuiTest::AnswerModal([&](FXWindow* modal) {
+            caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+            text = growth_testing::MessageText(modal);
+            modal->handle(modal, FXSEL(SEL_COMMAND, row.answer), nullptr);
+        });
+        Next(wizard);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(caption, "File Exists");
+        EXPECT_EQ(text, row.text);
+        EXPECT_TRUE(OnPage(wizard, row.page));
+        EXPECT_TRUE(std::filesystem::exists(deck));
+    }
+
+    // A name of no existing file goes on without a question.
+    Back(wizard);
+    ASSERT_TRUE(OnPage(wizard, "StaticFile"));
+    wizard.filePage->filePanel->fileName.Set(String("part_new.zdb"));
+    Next(wizard);
+    EXPECT_TRUE(OnPage(wizard, "Code"));
 }
 
 TEST_F(AnalysisWizard, GrowthModeStartsAtTheSolverChoice)

@@ -1,6 +1,7 @@
 #include "gui/dialogs/life/LifePanel.h"
 #include "base/FileIterator.h"
 #include "gui/dialogs/life/LoadSequenceOpts.h"
+#include "gui/dialogs/life/UnitsPanels.h"
 #include "gui/dialogs/tests/growth/GrowthTesting.h"
 #include "gui/framework/MessageBox.h"
 #include "growth/rates/GrowthCatalogue.h"
@@ -387,6 +388,91 @@ TEST_F(LifePanels, NewModelTakesTheWizardsPartsAndTheDescriptionNamesPartsAndFil
         EXPECT_STREQ(panel->ModelDescription().CStr(), c.line);
     }
     delete panel;
+}
+
+// The units of a new rate model follow the FE model's: a model imported in
+// mm starts in mm (with seconds), where it used to start unset and open the
+// units chooser on metres, a thousand times off for a user who accepted it.
+TEST_F(LifePanels, ANewRateModelStartsInTheFeModelsUnitsAndShowsAConversionWhenTheyDiffer)
+{
+    Show();
+    ZTools::InstallGrowthModels();
+    GrowthParams params = CompleteSubcritical();
+    // The import's units page sets length, stress and temperature only.
+    params.femUnits = Word(Units::LEN_MM, Units::STR_MPA, Units::TEMP_C, Units::TIME_UNKNOWN);
+    LifePanel* panel = MakePanel(params);
+    panel->create();
+
+    bool edited = false;
+    GuiTest::AnswerModal([&](FXWindow* types) {
+        auto* typesPage = static_cast<Z3DWizardDBox*>(types);
+        auto* wizard = dynamic_cast<GrowthModelWizard*>(typesPage->wizard);
+        ASSERT_NE(wizard, nullptr);
+        wizard->data.makeCycles.Set(true);
+        GuiTest::AnswerModal([&, wizard](FXWindow* select) {
+            GuiTest::AnswerModal([&, wizard](FXWindow* temperature) {
+                GuiTest::AnswerModal([&, wizard](FXWindow* edit) {
+                    GrowthModelWizPanel* editor = wizard->cyclesPanel;
+                    EXPECT_EQ(editor->units.value.word,
+                              Word(Units::LEN_MM, Units::STR_MPA, Units::TEMP_C, Units::TIME_SEC).word);
+                    EXPECT_STREQ(editor->unitsDisplay->textField->getText().text(),
+                                 "stress: MPa   length: mm   temp: C   time: sec");
+                    EXPECT_FALSE(editor->conversionNote->shown());
+                    // The units chooser opens on the model's units.
+                    GuiTest::AnswerModal([](FXWindow* modal) {
+                        auto* box = static_cast<Z3DDialogBox*>(modal);
+                        auto* chooser = dynamic_cast<UnitsPanel*>(box->Panel());
+                        ASSERT_NE(chooser, nullptr);
+                        EXPECT_EQ(chooser->selection->siLength.value, 1);   // mm
+                        growth_records::Press(box->cancelButton);
+                    });
+                    growth_records::Press(editor->unitsDisplay->changeButton);
+                    EXPECT_TRUE(GuiTest::ModalAnswered());
+
+                    // A model in metres and ksi says how the FE model's values read in them.
+                    editor->units.Set(Word(Units::LEN_M, Units::STR_KSI, Units::TEMP_C, Units::TIME_SEC));
+                    EXPECT_TRUE(editor->conversionNote->shown());
+                    EXPECT_STREQ(editor->conversionNote->getText().text(),
+                                 "Converted from the FE model's units: 1 mm = 0.001 m, 1 MPa = 0.145038 ksi");
+                    editor->units.Set(Word(Units::LEN_MM, Units::STR_MPA, Units::TEMP_C, Units::TIME_SEC));
+                    EXPECT_FALSE(editor->conversionNote->shown());
+                    edited = true;
+                    growth_records::Press(static_cast<Z3DWizardDBox*>(edit)->cancelButton);
+                });
+                growth_records::Press(static_cast<Z3DWizardDBox*>(temperature)->nextButton);
+            });
+            growth_records::Press(static_cast<Z3DWizardDBox*>(select)->nextButton);
+        });
+        growth_records::Press(typesPage->nextButton);
+    });
+    growth_records::Press(panel->newModelButton);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_TRUE(edited);
+    delete panel;
+}
+
+TEST(UnitsConversionText, NamesEachFieldThatDiffers)
+{
+    struct Row {
+        Units from;
+        Units to;
+        const char* text;
+    };
+    const Row rows[] = {
+        {Word(Units::LEN_MM, Units::STR_MPA, Units::TEMP_C, Units::TIME_SEC),
+         Word(Units::LEN_MM, Units::STR_MPA, Units::TEMP_C, Units::TIME_SEC), ""},
+        {Word(Units::LEN_MM, Units::STR_MPA, Units::TEMP_C, Units::TIME_SEC),
+         Word(Units::LEN_INCH, Units::STR_PSI, Units::TEMP_F, Units::TIME_HOUR),
+         "1 mm = 0.0393701 in, 1 MPa = 145.038 psi, C to F, 1 sec = 0.000277778 hour"},
+        // An unset field of either word is no conversion.
+        {Word(Units::LEN_MM, Units::STR_UNKNOWN, Units::TEMP_C, Units::TIME_UNKNOWN),
+         Word(Units::LEN_M, Units::STR_MPA, Units::TEMP_C, Units::TIME_SEC), "1 mm = 0.001 m"},
+        {Units(), Word(Units::LEN_M, Units::STR_MPA, Units::TEMP_C, Units::TIME_SEC), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_STREQ(UnitsConversionText(row.from, row.to).CStr(), row.text);
+    }
 }
 
 namespace {

@@ -53,6 +53,22 @@ CrackGrowthData OneFront(std::uint32_t data)
     return growth;
 }
 
+/// The viewer's "Close" menu item, when its menu title and it can be chosen.
+FXMenuCommand* UsableClose(PlotManager& menus)
+{
+    for (int k = 0; k < menus.titles.Count(); ++k)
+        for (FXWindow* child = menus.panes[k]->getFirst(); child; child = child->getNext())
+            if (auto* item = dynamic_cast<FXMenuCommand*>(child); item && item->getText() == "Close")
+                return menus.titles[k]->isEnabled() && item->isEnabled() ? item : nullptr;
+    return nullptr;
+}
+
+/// Chooses the item, as its keyboard accelerator does: only when it is enabled.
+void Choose(FXMenuCommand* item)
+{
+    item->handle(item, FXSEL(SEL_COMMAND, FXWindow::ID_ACCEL), nullptr);
+}
+
 class ViewerWindows : public GuiTest::GuiFixture {
 protected:
     void SetUp() override
@@ -107,6 +123,60 @@ TEST_F(ViewerWindows, TheModalSifViewerHasNoEnergyTabsAndReturnsWhenLeft)
                  std::make_unique<SifKeeper>(gone), 0);
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_TRUE(seen);
+    EXPECT_TRUE(gone);
+}
+
+// On every page of the SIF viewer, the plots' and the table's and export's
+// alike, its File menu's Close can be chosen and closes the viewer; so in
+// the modal viewer, from its table.
+TEST_F(ViewerWindows, TheSifViewersCloseWorksFromEveryTab)
+{
+    const CrackGrowthData data = OneFront(FrontPoint::HAS_KS | FrontPoint::HAS_JS);
+    int tabs = 1;
+    for (int tab = 0; tab < tabs; ++tab) {
+        SCOPED_TRACE(tab);
+        bool gone = false;
+        Z3DTopLevel* window = OpenKsDialog(this->window, "Stress intensity factors", Z3DView::ViewState(), data,
+                                           ZTools::SifCompParams(), Units(), Units(), model,
+                                           std::make_unique<SifKeeper>(gone), 0, false);
+        GuiTest::Settle();
+        auto* viewer = dynamic_cast<KsDialog*>(window->content->getFirst());
+        ASSERT_NE(viewer, nullptr);
+        tabs = viewer->tabKinds.Count();
+        viewer->tabBook->setCurrent(tab, TRUE);
+        GuiTest::Settle();
+        FXMenuCommand* close = UsableClose(viewer->plotManager);
+        ASSERT_NE(close, nullptr) << "kind " << viewer->tabKinds[tab];
+        Choose(close);
+        GuiTest::Settle();
+        EXPECT_TRUE(gone) << "kind " << viewer->tabKinds[tab];
+        if (!gone)
+            window->handle(window, FXSEL(SEL_COMMAND, FXTopWindow::ID_CLOSE), nullptr);
+        GuiTest::Settle();
+    }
+    EXPECT_GT(tabs, 2);
+
+    bool closedFromTable = false;
+    GuiTest::AnswerModal([&closedFromTable](FXWindow* modal) {
+        auto* top = dynamic_cast<Z3DModalTopLevel*>(modal);
+        auto* viewer = top ? dynamic_cast<KsDialog*>(top->content->getFirst()) : nullptr;
+        ASSERT_NE(viewer, nullptr);
+        for (int i = 0; i < viewer->tabKinds.Count(); ++i)
+            if (viewer->tabKinds[i] == KsDialog::KIND_TABLE)
+                viewer->tabBook->setCurrent(i, TRUE);
+        FXMenuCommand* close = UsableClose(viewer->plotManager);
+        if (close) {
+            closedFromTable = true;
+            Choose(close);
+        } else {
+            top->handle(top, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        }
+    });
+    bool gone = false;
+    ShowKsDialog(window, "Stress intensity factors", Z3DView::ViewState(), data, ZTools::SifCompParams(), Units(),
+                 Units(), model, std::make_unique<SifKeeper>(gone), 0);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_TRUE(closedFromTable);
     EXPECT_TRUE(gone);
 }
 

@@ -1,0 +1,95 @@
+#include "mesher/insert/TemplateRadiusFit.h"
+
+#include "mesher/generate/FrontDesc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Msh3D {
+
+using ZTools::Trivex;
+
+namespace {
+
+/// Curvature samples per segment, both ends included.
+constexpr int kSamples = 9;
+/// How fast the radius may change with the arc length along the front.
+constexpr double kRadiusSlope = 0.5;
+
+/// The true curvature |C' x C''| / |C'|^3 of a segment's front curve at u.
+double CurvatureAt(const ZTools::CubicBezCurve& curve, double u)
+{
+    const Trivex f = curve.Tangent(u);
+    const double speed = f.Length();
+    if (!(speed > 0.0))
+        return 0.0;
+    return f.Cross(curve.SecondDerivative(u)).Length() / (speed * speed * speed);
+}
+
+} // namespace
+
+TemplateRadiusFit FitTemplateRadius(FrontDesc& front, double asked)
+{
+    TemplateRadiusFit fit;
+    fit.asked = asked;
+    fit.smallest = asked;
+    const int n = front.segs.Count();
+    if (n == 0 || !(asked > 0.0) || !std::isfinite(asked))
+        return fit;
+    // Each joint takes the least bound of the segments on its two sides: the
+    // radius runs linearly between joints, so it then stays within every
+    // bound of a segment. Segments are short against the front's curvature,
+    // so the bound at the sample nearest the joint rules.
+    std::vector<double> least(static_cast<std::size_t>(n), asked);
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < kSamples; ++k) {
+            const double curvature = CurvatureAt(front.segs[i].geom.curve, static_cast<double>(k) / (kSamples - 1));
+            if (curvature > 0.0)
+                least[static_cast<std::size_t>(i)] =
+                    std::min(least[static_cast<std::size_t>(i)], kCurvatureShare / curvature);
+        }
+    }
+    // r[j]: the radius at joint j, the start of segment j (r[n] the end of the last).
+    std::vector<double> r(static_cast<std::size_t>(n) + 1, asked);
+    for (int j = 0; j <= n; ++j) {
+        double& radius = r[static_cast<std::size_t>(j)];
+        if (j > 0)
+            radius = std::min(radius, least[static_cast<std::size_t>(j) - 1]);
+        if (j < n)
+            radius = std::min(radius, least[static_cast<std::size_t>(j)]);
+    }
+    const auto tieClosure = [&] {
+        if (front.closed)
+            r[0] = r[static_cast<std::size_t>(n)] = std::min(r[0], r[static_cast<std::size_t>(n)]);
+    };
+    tieClosure();
+    for (int sweep = 0; sweep < (front.closed ? 2 : 1); ++sweep) {
+        for (int i = 0; i < n; ++i) {
+            const double step = kRadiusSlope * front.SegmentsLength(i, i);
+            r[static_cast<std::size_t>(i) + 1] =
+                std::min(r[static_cast<std::size_t>(i) + 1], r[static_cast<std::size_t>(i)] + step);
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            const double step = kRadiusSlope * front.SegmentsLength(i, i);
+            r[static_cast<std::size_t>(i)] =
+                std::min(r[static_cast<std::size_t>(i)], r[static_cast<std::size_t>(i) + 1] + step);
+        }
+        tieClosure();
+    }
+    int smallest = 0;
+    for (int j = 0; j <= n; ++j) {
+        if (r[static_cast<std::size_t>(j)] < r[static_cast<std::size_t>(smallest)])
+            smallest = j;
+    }
+    for (int i = 0; i < n; ++i)
+        front.SetRadius(front.segs[i].startParam, r[static_cast<std::size_t>(i)]);
+    front.SetRadius(1.0, r[static_cast<std::size_t>(n)]);
+    fit.smallest = r[static_cast<std::size_t>(smallest)];
+    fit.shrunk = fit.smallest < asked;
+    fit.param = smallest < n ? front.segs[smallest].startParam : 1.0;
+    fit.point = front.Point(fit.param);
+    return fit;
+}
+
+} // namespace Msh3D
