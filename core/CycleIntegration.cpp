@@ -17,10 +17,10 @@
 #include "records/GrowthVariables.h"
 #include "records/Units.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/StreamedSaves.h"
 #include "transforms/ModelMaterials.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 namespace ZCore {
@@ -266,9 +266,8 @@ void Z3DCore::WriteGrowthRateTable(const ZTools::String& fileName, int step)
                                   sequencePlot, pairPlot);
     if (!root || fileName.IsEmpty())
         return;
-    std::ofstream out(fileName.CStr());
-    if (!out)
-        throw BadFilename(fileName);
+    StreamedSaves table;
+    std::ostream& out = table.Open(fileName);
 
     // Columns in depth-first pre-order: a node, then its first child's subtree.
     std::vector<const ZTools::GrowthPerPassNode*> columns;
@@ -290,9 +289,7 @@ void Z3DCore::WriteGrowthRateTable(const ZTools::String& fileName, int step)
         }
         out << '\n';
     }
-    out.flush();
-    if (!out)
-        throw BadFilename(fileName);
+    table.Commit();
 }
 
 bool Z3DCore::StepHasSifs(int step) const

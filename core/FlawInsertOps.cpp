@@ -21,6 +21,7 @@
 #include "mesher/frontend/TemplateParams.h"
 #include "records/GrowthPlan.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/StreamedSaves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,13 +234,10 @@ void Z3DCore::CombineFlawFiles(ZTools::List<ZTools::FileName>& fileNames, ZTools
     for (int i = 1; i < flaws.Count(); ++i)
         merged.Merge(*flaws[i]);
     combinedName = "_combined_.crk";
-    std::ofstream out(combinedName.CStr(), std::ios::out | std::ios::trunc);
-    if (!out.is_open())
-        throw BadFilename(combinedName);
-    merged.Write(out);
-    out.close();
-    if (!out)
-        throw BadFilename(combinedName);
+    // The insertion reads the file next: it is whole or the old one stays,
+    // and another run's copy in the same directory is never written over
+    // half-way.
+    SaveStreamed(combinedName, [&merged](std::ostream& out) { merged.Write(out); });
 }
 
 void Z3DCore::RequireOriginalModel() const

@@ -19,6 +19,7 @@
 #include "solvers/results/NastranPunchReader.h"
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/StreamedSaves.h"
 #include "topology/GeomRecon.h"
 #include "transforms/MeshTools.h"
 
@@ -288,13 +289,9 @@ void Z3DCore::FretNucleationCycles(int& frettingModelType, const ZTools::Frettin
     if (!model.Evaluate())
         throw ExceptionBase(110, ZTools::String());
     if (!saveFile.IsEmpty()) {
-        std::ofstream out(saveFile.CStr());
-        if (!out)
-            throw BadFilename(saveFile);
-        model.PrintResult(out, contact.contactSurface, contact.targetSurface);
-        out.close();
-        if (!out)
-            throw BadFilename(saveFile);
+        SaveStreamed(saveFile, [&](std::ostream& out) {
+            model.PrintResult(out, contact.contactSurface, contact.targetSurface);
+        });
     }
 }
 

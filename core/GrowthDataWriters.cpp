@@ -21,11 +21,11 @@
 #include "records/LoadStepMap.h"
 #include "records/SifPath.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/StreamedSaves.h"
 #include "transforms/ModelMaterials.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <string>
@@ -38,20 +38,6 @@ namespace {
 const char* WriterText(const char* text)
 {
     return ZTools::TextCatalog::Instance().TranslateC(text);
-}
-
-void OpenTable(std::ofstream& out, const ZTools::String& fileName)
-{
-    out.open(fileName.CStr(), std::ios::out | std::ios::trunc);
-    if (!out)
-        throw BadFilename(fileName);
-}
-
-void CloseTable(std::ofstream& out, const ZTools::String& fileName)
-{
-    out.close();
-    if (!out)
-        throw BadFilename(fileName);
 }
 
 /// The crack step an index names (negative: from the end); -1 when none.
@@ -180,13 +166,13 @@ void Z3DCore::WriteCrackData(const ZTools::String& fileName)
     }
     if (!(stateFlags & Results))
         throw ExceptionBase(145, ZTools::String());
-    std::ofstream out;
-    OpenTable(out, fileName);
+    StreamedSaves table;
+    std::ostream& out = table.Open(fileName);
     if (growthData)
         growthData->Write(out);
     if (growthParams)
         growthParams->Write(out, ZTools::String());
-    CloseTable(out, fileName);
+    table.Commit();
 }
 
 bool Z3DCore::GrowthDataHasSifs() const
@@ -264,8 +250,8 @@ void Z3DCore::WriteFatigueData(const ZTools::String& fileName, const ZTools::Lis
             break;
         }
     }
-    std::ofstream out;
-    OpenTable(out, fileName);
+    StreamedSaves table;
+    std::ostream& out = table.Open(fileName);
 
     ZTools::GrowthParams integrated(params);
     if (!integrated.loadStepMap) {
@@ -362,7 +348,7 @@ void Z3DCore::WriteFatigueData(const ZTools::String& fileName, const ZTools::Lis
     } else if (sifs || sequence) {
         ZTools::Logger::Instance().Warning(WriterText("No front %d in step %d"), front, step);
     }
-    CloseTable(out, fileName);
+    table.Commit();
 }
 
 void Z3DCore::WriteGrowthData(const ZTools::String& fileName, int step, int front, int event,
@@ -396,8 +382,8 @@ void Z3DCore::WriteGrowthData(const ZTools::String& fileName, int step, int fron
         else
             columns |= flag;
     }
-    std::ofstream out;
-    OpenTable(out, fileName);
+    StreamedSaves table;
+    std::ostream& out = table.Open(fileName);
 
     // The growth parameters' schedule is generated over a copy: the caller's
     // record stays as given.
@@ -415,7 +401,7 @@ void Z3DCore::WriteGrowthData(const ZTools::String& fileName, int step, int fron
             ZTools::Logger::Instance().Warning(WriterText("No event %d in list"), event);
         else
             ZTools::Logger::Instance().Warning(WriterText("No front %d in step %d"), front, step);
-        CloseTable(out, fileName);
+        table.Commit();
         return;
     }
     const int stepIndex = StepIndex(*growthData, step);
@@ -426,7 +412,7 @@ void Z3DCore::WriteGrowthData(const ZTools::String& fileName, int step, int fron
         ZTools::GrowthTableRows(*found, *schedule, stepIndex, frontIndex, *growthData, working, materials.get(),
                                 displayUnits, static_cast<std::uint32_t>(columns));
     ZTools::WriteGrowthTable(out, ZTools::GrowthTableHeader(static_cast<std::uint32_t>(columns)), rows, sep);
-    CloseTable(out, fileName);
+    table.Commit();
 }
 
 void Z3DCore::WriteGrowthParams(const ZTools::String& fileName, int step, int frontId,
@@ -446,17 +432,17 @@ void Z3DCore::WriteGrowthParams(const ZTools::String& fileName, int step, int fr
         throw ExceptionBase(192, ZTools::String());
     char sep = ' ';
     const int word = TableFlagWord(flags, sep);
-    std::ofstream out;
-    OpenTable(out, fileName);
+    StreamedSaves table;
+    std::ostream& out = table.Open(fileName);
     if (step >= growthData->steps.Count()) {
         ZTools::Logger::Instance().Warning(WriterText("Step %d exceeds number of steps"), step);
-        CloseTable(out, fileName);
+        table.Commit();
         return;
     }
     const ZTools::CrackFront* found = FrontOf(*growthData, step, frontId);
     if (!found) {
         ZTools::Logger::Instance().Warning(WriterText("No front %d in step %d"), frontId, step);
-        CloseTable(out, fileName);
+        table.Commit();
         return;
     }
     ZTools::List<ZTools::FrontPoint> points = found->points;
@@ -511,7 +497,7 @@ void Z3DCore::WriteGrowthParams(const ZTools::String& fileName, int step, int fr
         }
         WriteRow(out, row, sep);
     }
-    CloseTable(out, fileName);
+    table.Commit();
 }
 
 void Z3DCore::WriteGrowthRateFile(const ZTools::String& fileName, int step)

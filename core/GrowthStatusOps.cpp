@@ -16,11 +16,11 @@
 #include "records/SifCompParams.h"
 #include "records/LoadStepList.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/StreamedSaves.h"
 #include "transforms/ModelMaterials.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -82,9 +82,8 @@ void Z3DCore::WriteGrowthStatusTable(const ZTools::String& fileName, int step, b
         ZTools::PredictStepStatus(step, *growthParams, *growthVariables, *growthData, materials.get(), rows, debug);
     if (fileName.IsEmpty())
         return;
-    std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc);
-    if (!out)
-        throw BadFilename(fileName);
+    StreamedSaves table;
+    std::ostream& out = table.Open(fileName);
 
     int entries = 0;
     for (const ZTools::FatigueGrowthData& row : rows)
@@ -109,9 +108,7 @@ void Z3DCore::WriteGrowthStatusTable(const ZTools::String& fileName, int step, b
         }
         out << '\n';
     }
-    out.flush();
-    if (!out)
-        throw BadFilename(fileName);
+    table.Commit();
 }
 
 void Z3DCore::CheckGrowthStatus(const ZTools::String& fileName, int step, bool print, bool sxTransition,
@@ -286,9 +283,8 @@ void Z3DCore::CheckSxGrowthStatus(const ZTools::String& fileName, int step, doub
 
     if (fileName.IsEmpty())
         return;
-    std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc);
-    if (!out)
-        throw BadFilename(fileName);
+    StreamedSaves table;
+    std::ostream& out = table.Open(fileName);
     out << "NPos" << "\tDKI_mI" << "\tR" << "\tdadn_I" << "\tDk_rss" << "\talpha" << "\tdadn_c"
         << "\tlambda*dadN_I" << "\tcos(alpha)*dadN_c" << "\tstatus" << '\n';
     for (int i = 0; i < points; ++i) {
@@ -301,9 +297,7 @@ void Z3DCore::CheckSxGrowthStatus(const ZTools::String& fileName, int step, doub
             << fem.ConvertLength(lambda * v.dadnI, displayUnits) << '\t' << fem.ConvertLength(transition, displayUnits)
             << (transition > lambda * v.dadnI ? "\tTransition" : "\tMode I") << '\n';
     }
-    out.flush();
-    if (!out)
-        throw BadFilename(fileName);
+    table.Commit();
 }
 
 } // namespace ZCore

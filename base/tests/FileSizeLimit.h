@@ -2,6 +2,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
+
 namespace ZTools {
 
 /// While it lives, no file of the process grows past the given size: a write
@@ -30,5 +32,23 @@ private:
     struct sigaction savedAction {};
     rlimit savedLimit{};
 };
+
+/// Runs `write` in a process the system kills (SIGXFSZ, no core file) once a
+/// file of it grows past `bytes`, as a kill in the middle of a write; the
+/// process exits with 0 when the write ends before. For a death test's
+/// EXPECT_EXIT(..., KilledBySignal(SIGXFSZ), "").
+template <class Write>
+[[noreturn]] void WriteUntilKilledPast(rlim_t bytes, Write write)
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    rlimit current{};
+    getrlimit(RLIMIT_FSIZE, &current);
+    const rlimit small{bytes, current.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    signal(SIGXFSZ, SIG_DFL);
+    write();
+    std::exit(0);
+}
 
 } // namespace ZTools

@@ -267,19 +267,8 @@ TEST_F(AbaqusMergedDeckDeathTest, AWriteCutShortLeavesTheOldMergedDeckWhole)
 
     {
         SCOPED_TRACE("a kill in the middle of the write");
-        // The system's own kill of a process writing past its file size limit.
-        const auto killedMidWrite = [&] {
-            const rlimit noCore{0, 0};
-            setrlimit(RLIMIT_CORE, &noCore);
-            rlimit current{};
-            getrlimit(RLIMIT_FSIZE, &current);
-            const rlimit small{limit, current.rlim_max};
-            setrlimit(RLIMIT_FSIZE, &small);
-            signal(SIGXFSZ, SIG_DFL);
-            core.RunAnalysis(4, deck, options);
-            std::exit(0);
-        };
-        EXPECT_EXIT(killedMidWrite(), testing::KilledBySignal(SIGXFSZ), "");
+        EXPECT_EXIT(ZTools::WriteUntilKilledPast(limit, [&] { core.RunAnalysis(4, deck, options); }),
+                    testing::KilledBySignal(SIGXFSZ), "");
     }
     EXPECT_EQ(ReadTextFile(base + "_full.inp"), old);
 

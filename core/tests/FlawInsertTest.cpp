@@ -1,5 +1,6 @@
 #include "core/Z3DCore.h"
 
+#include "base/tests/FileSizeLimit.h"
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
 #include "core/tests/CoreTestFixtures.h"
@@ -145,6 +146,46 @@ TEST(CombineFlawFiles, OneFileIsItselfAndSeveralAreMergedIntoTheCombinedFile)
     ASSERT_TRUE(merged);
     EXPECT_EQ(merged->fronts.Count(), 3);
     EXPECT_EQ(merged->patches.Count(), 3 * Penny(1.0)->patches.Count());
+}
+
+// The combined flaw file the insertion reads next goes into a temporary file
+// of the run's own beside it and takes its place only once whole: a write that
+// fails half-way (a full disk) is refused and a kill in the middle of it leaves
+// the combined file of the run before whole, never a truncated one.
+TEST(CombineFlawFilesDeathTest, AWriteCutShortLeavesTheOldCombinedFileWhole)
+{
+    const ScratchDirectory dir;
+    WriteFlaw(*Penny(1.0), "a.crk");
+    ZTools::FlawTransform up;
+    up.translation = Trivex(0.0, 0.0, 3.0);
+    WriteFlaw(*Penny(0.5)->Transformed(up), "b.crk");
+    List<ZTools::FileName> two{ZTools::FileName("a.crk"), ZTools::FileName("b.crk")};
+    String combined;
+    Z3DCore core;
+    core.CombineFlawFiles(two, combined);
+    const std::string whole = ReadTextFile("_combined_.crk");
+    ASSERT_GT(whole.size(), 200u);
+    const rlim_t limit = whole.size() / 2;
+    const std::string old = "the combined flaw file of the run before\n";
+
+    WriteTextFile("_combined_.crk", old);
+    {
+        SCOPED_TRACE("a write that fails");
+        const ZTools::FileSizeLimit full(limit);
+        EXPECT_THROW(core.CombineFlawFiles(two, combined), ZCore::BadFilename);
+    }
+    EXPECT_TRUE(ReadTextFile("_combined_.crk") == old) << "the old combined file is not whole";
+    {
+        SCOPED_TRACE("a kill in the middle of the write");
+        EXPECT_EXIT(ZTools::WriteUntilKilledPast(limit, [&] { core.CombineFlawFiles(two, combined); }),
+                    testing::KilledBySignal(SIGXFSZ), "");
+    }
+    EXPECT_TRUE(ReadTextFile("_combined_.crk") == old) << "the old combined file is not whole";
+
+    core.CombineFlawFiles(two, combined);
+    EXPECT_TRUE(ReadTextFile("_combined_.crk") == whole) << "the combined file is not written anew";
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 /// The number of the model's "front_nodes_" node sets; the nodes of the last

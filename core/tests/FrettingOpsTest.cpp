@@ -3,6 +3,7 @@
 #include "core/tests/CoreTestFixtures.h"
 
 #include "base/InterpFunc.h"
+#include "base/tests/FileSizeLimit.h"
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
 #include "femodel/FemResults.h"
@@ -214,17 +215,30 @@ TEST(Fretting, LifeDataIsReadAndFitted)
 // evaluated, its result saved; a residual node file or a save file that
 // cannot be opened is refused with its name, and the evaluation before the
 // save has still replaced the model.
+/// The block imported with one file of displacements.
+void ImportWithDisplacements(FrettingCore& f, const TempDirectory& dir)
+{
+    WriteTextFile(dir / "b.dtp", "LOADSTEP 1\nSUBSTEP 1\nDISPLACEMENT\n1 0.5 0.6 0.7\n");
+    f.core.FretModelImport(4, f.deck.c_str(), List<String>{(dir / "b.dtp").c_str()}, List<Pair<int, int>>{{1, 1}},
+                           List<String>(), 0);
+}
+
+/// Nucleation by the criterion of type 7 without residual stress, its result saved to `saveFile`.
+void NucleateAndSave(FrettingCore& f, const std::string& saveFile)
+{
+    int type = 7;
+    f.core.FretNucleationCycles(type, ZTools::FrettingParams(), 0, saveFile.c_str(), false, ZTools::InterpFunc(), "",
+                                {1, -1}, {-1, -1});
+}
+
 TEST(Fretting, NucleationIsEvaluatedAndSaved)
 {
     TempDirectory dir;
     FrettingCore f(dir);
-    WriteTextFile(dir / "b.dtp", "LOADSTEP 1\nSUBSTEP 1\nDISPLACEMENT\n1 0.5 0.6 0.7\n");
-    f.core.FretModelImport(4, f.deck.c_str(), List<String>{(dir / "b.dtp").c_str()}, List<Pair<int, int>>{{1, 1}},
-                           List<String>(), 0);
+    ImportWithDisplacements(f, dir);
     int type = 7;
     const std::string saved = dir / "nucleation.txt";
-    f.core.FretNucleationCycles(type, ZTools::FrettingParams(), 0, saved.c_str(), false, ZTools::InterpFunc(), "",
-                                {1, -1}, {-1, -1});
+    NucleateAndSave(f, saved);
     ASSERT_TRUE(f.core.frettingParams->nucleationLife);
     EXPECT_TRUE(std::filesystem::exists(saved));
     const ZTools::FrettingNucleationLife* first = f.core.frettingParams->nucleationLife.get();
@@ -252,6 +266,27 @@ TEST(Fretting, NucleationIsEvaluatedAndSaved)
         }
     }
     EXPECT_NE(f.core.frettingParams->nucleationLife.get(), first);
+}
+
+// The saved result goes into a temporary file of the run's own beside it and
+// takes its place only once whole: a save that fails half-way (a full disk)
+// is refused and leaves the result saved before whole.
+TEST(Fretting, ASaveCutShortLeavesTheOldResultWhole)
+{
+    TempDirectory dir;
+    FrettingCore f(dir);
+    ImportWithDisplacements(f, dir);
+    const std::string saved = dir / "nucleation.txt";
+    NucleateAndSave(f, saved);
+    const std::string whole = ReadTextFile(saved);
+    const std::string old = "the result saved before\n";
+    ASSERT_GT(whole.size(), 2 * old.size());
+    WriteTextFile(saved, old);
+    {
+        const ZTools::FileSizeLimit full(whole.size() / 2);
+        EXPECT_THROW(NucleateAndSave(f, saved), ZCore::BadFilename);
+    }
+    EXPECT_EQ(ReadTextFile(saved), old);
 }
 
 } // namespace

@@ -3,18 +3,21 @@
 // closed form.
 #include "core/Z3DCore.h"
 
+#include "base/tests/FileSizeLimit.h"
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
 #include "flaws/FlawGeometry.h"
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
 #include "growth/loading/StepIntegrator.h"
+#include "growth/step/SifHistParams.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 #include "records/GrowthPlan.h"
 #include "records/GrowthVariables.h"
 #include "records/LoadStepMap.h"
+#include "solvers/wrappers/CoreExceptions.h"
 
 #include "growth/tests/GrowthTestEquation.h"
 
@@ -23,6 +26,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -430,6 +434,55 @@ TEST(GrowthRateTable, ColumnsOfTheRootAndItsEvents)
 } // namespace
 
 namespace {
+
+// The growth tables and files the user keeps go into a temporary file of the
+// run's own beside them and take their places only once whole: a write that
+// fails half-way (a full disk) is refused and leaves the file before whole.
+TEST(GrowthWriters, AWriteCutShortLeavesTheOldFileWhole)
+{
+    TempDirectory dir;
+    Z3DCore core;
+    PutParisCrack(core, 1, 0.1, 1000);
+    core.stateFlags |= Z3DCore::Results;
+    const std::string path = dir / "table.txt";
+    const ZTools::String name = path.c_str();
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"crack data", [&] { core.WriteCrackData(name); }},
+        {"growth status table", [&] { core.WriteGrowthStatusTable(name, -1, false); }},
+        {"growth status check", [&] { core.CheckGrowthStatus(name, -1, false, false, 0.0, false); }},
+        {"growth rate file", [&] { core.WriteGrowthRateFile(name, -1); }},
+        {"growth parameters",
+         [&] {
+             core.WriteGrowthParams(name, 0, 0, List<Z3DCore::WriteSifFlags>{Z3DCore::SIF_ANGLE, Z3DCore::SIF_EXT});
+         }},
+        {"fatigue data",
+         [&] {
+             core.WriteFatigueData(name, List<Z3DCore::WriteFatigueFlags>{Z3DCore::FAT_CYCLES}, 0, 0, 0,
+                                   *core.growthParams, ZTools::SifPathParams());
+         }},
+    };
+    const std::string old = "before\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write();
+        const std::string whole = ReadTextFile(path);
+        ASSERT_GT(whole.size(), 2 * old.size());
+        WriteTextFile(path, old);
+        {
+            const ZTools::FileSizeLimit full(whole.size() / 2);
+            EXPECT_THROW(c.write(), ZCore::BadFilename);
+        }
+        EXPECT_EQ(ReadTextFile(path), old);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+        c.write();
+        EXPECT_EQ(ReadTextFile(path), whole);
+    }
+}
 
 TEST(GrowthDriver, DefaultStepSizeComesFromTheLargestTemplateRadius)
 {

@@ -81,55 +81,51 @@ private:
     int release = -1;
 };
 
-TEST(RunLock, AnotherRunningProcesssLockIsRefusedWithItsIdUntilItEnds)
+TEST(RunLock, AnotherRunningProcesssLockIsRefusedWithItsId)
 {
     TempDirectory dir;
-    const std::string lockFile = dir / RunLock::FileName;
     LockHolder other(dir.path);
     ASSERT_TRUE(other.held);
-    const int otherPid = other.pid;
-    {
-        RunLock lock;
-        int holder = 0;
-        EXPECT_FALSE(lock.Take(dir.path.c_str(), holder));
-        EXPECT_FALSE(lock.Held());
-        EXPECT_EQ(holder, otherPid);
-        EXPECT_EQ(ReadTextFile(lockFile), std::to_string(otherPid) + "\n");
-        EXPECT_STREQ(ZCore::RunLockRefusal(dir.path.c_str(), holder).CStr(),
-                     ("Another run (process " + std::to_string(otherPid) + ") is using the run files of the directory " +
-                      dir.path + " (playback.log, writeDtpFile.py, debug.tst); run each case in a directory of its "
-                                 "own")
-                         .c_str());
-    }
-
-    // A run that ends removes its lock: the next takes it, and removes it in its turn.
-    other.End();
-    EXPECT_FALSE(fs::exists(lockFile));
     RunLock lock;
-    int holder = -1;
-    EXPECT_TRUE(lock.Take(dir.path.c_str(), holder));
-    EXPECT_TRUE(lock.Held());
-    EXPECT_EQ(holder, 0);
-    EXPECT_EQ(ReadTextFile(lockFile), std::to_string(getpid()) + "\n");
-    lock.Release();
-    EXPECT_FALSE(fs::exists(lockFile));
+    int holder = 0;
+    EXPECT_FALSE(lock.Take(dir.path.c_str(), holder));
+    EXPECT_FALSE(lock.Held());
+    EXPECT_EQ(holder, other.pid);
+    EXPECT_EQ(ReadTextFile(dir / RunLock::FileName), std::to_string(other.pid) + "\n");
+    EXPECT_STREQ(ZCore::RunLockRefusal(dir.path.c_str(), holder).CStr(),
+                 ("Another run (process " + std::to_string(other.pid) + ") is using the run files of the directory " +
+                  dir.path + " (playback.log, writeDtpFile.py, debug.tst); run each case in a directory of its own")
+                     .c_str());
 }
 
-TEST(RunLock, TheLockOfAKilledRunIsTakenOver)
+// A run that ends removes its lock file; a killed one leaves it, but the
+// system has freed its lock. Either way the next run takes the lock, writes
+// its own id and removes the file in its turn.
+TEST(RunLock, TheLockIsTakenOnceItsHolderEndsOrIsKilled)
 {
-    TempDirectory dir;
-    const std::string lockFile = dir / RunLock::FileName;
-    LockHolder killed(dir.path);
-    ASSERT_TRUE(killed.held);
-    const int killedPid = killed.pid;
-    killed.Kill();
-    ASSERT_EQ(ReadTextFile(lockFile), std::to_string(killedPid) + "\n");
-
-    RunLock lock;
-    int holder = -1;
-    EXPECT_TRUE(lock.Take(dir.path.c_str(), holder));
-    EXPECT_TRUE(lock.Held());
-    EXPECT_EQ(ReadTextFile(lockFile), std::to_string(getpid()) + "\n");
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "ended");
+        TempDirectory dir;
+        const std::string lockFile = dir / RunLock::FileName;
+        LockHolder other(dir.path);
+        ASSERT_TRUE(other.held);
+        const int otherPid = other.pid;
+        if (killed) {
+            other.Kill();
+            EXPECT_EQ(ReadTextFile(lockFile), std::to_string(otherPid) + "\n");
+        } else {
+            other.End();
+            EXPECT_FALSE(fs::exists(lockFile));
+        }
+        RunLock lock;
+        int holder = -1;
+        EXPECT_TRUE(lock.Take(dir.path.c_str(), holder));
+        EXPECT_TRUE(lock.Held());
+        EXPECT_EQ(holder, 0);
+        EXPECT_EQ(ReadTextFile(lockFile), std::to_string(getpid()) + "\n");
+        lock.Release();
+        EXPECT_FALSE(fs::exists(lockFile));
+    }
 }
 
 } // namespace

@@ -391,7 +391,7 @@ bool WriteAbaqusDtpScript(const String& jobPath, const AbaqusOutOptions& options
     // when the path it carries is only ".".
     const String scriptDirectory = jobPath.PathDirectory().IsEmpty() ? String(".") : jobPath.PathDirectory();
     const String path = scriptDirectory + "/writeDtpFile.py";
-    if (!Platform::WriteFileSynced(path.CStr(), script.data(), script.size())) {
+    if (!Platform::SaveFileWhole(path, script.data(), script.size())) {
         Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Cannot write the results script %s"), path.CStr());
         return false;
     }

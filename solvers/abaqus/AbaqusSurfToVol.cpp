@@ -36,7 +36,7 @@ public:
     bool Write(const char* warning) const
     {
         const String path = directory + "/" + name;
-        if (Platform::WriteFileSynced(path.CStr(), text.data(), text.size()))
+        if (Platform::SaveFileWhole(path, text.data(), text.size()))
             return true;
         Logger::Instance().Warning(TextCatalog::Instance().TranslateC(warning), path.CStr());
         return false;

@@ -2,6 +2,8 @@
 
 #include "solvers/ansys/AnsysFileIterator.h"
 
+#include "base/FileOutput.h"
+#include "base/Platform.h"
 #include "femodel/FemWarning.h"
 
 #include <cctype>
@@ -83,11 +85,14 @@ void ForEachLine(std::istream& in, const String& name, Visit&& visit)
         visit(lines.Line());
 }
 
-bool Finished(std::ofstream& out, const String& name)
+// The edited file is synced before it takes the place of the one it came
+// from; one that cannot be written whole goes, the original stays.
+bool Finished(Platform::FileOutput& out, const String& name)
 {
-    out.flush();
-    if (out)
+    if (out.Close(true))
         return true;
+    std::error_code error;
+    fs::remove(fs::path(name.CStr()), error);
     FemWarning("Error writing file: %s", name.CStr());
     return false;
 }
@@ -102,18 +107,13 @@ void AnsysDbToCdb(const String& dbFileName, const String& executable, const Stri
         return;
     const String directory = dbFileName.PathFileName() == dbFileName ? String() : dbFileName.PathDirectory();
     const fs::path macro = directory.IsEmpty() ? fs::path("dbconv.mac") : fs::path(directory.CStr()) / "dbconv.mac";
-    {
-        std::ofstream out(macro, std::ios::binary | std::ios::trunc);
-        out << "/BATCH,LIST\n"
-            << "/FILNAME,'" << base.CStr() << "',0\n"
-            << "resum," << base.CStr() << ",db\n"
-            << "/PREP7\n"
-            << "cdwrite,db," << base.CStr() << ",cdb\n"
-            << "FINI\n"
-            << "/EXIT,NOSAVE\n"
-            << "\n";
-        if (!Finished(out, String(macro.string().c_str())))
-            return;
+    const std::string name(base.CStr());
+    const std::string text = "/BATCH,LIST\n/FILNAME,'" + name + "',0\nresum," + name + ",db\n/PREP7\ncdwrite,db," + name +
+                             ",cdb\nFINI\n/EXIT,NOSAVE\n\n";
+    // ANSYS runs the macro: whole, or the one before stays.
+    if (!Platform::SaveFileWhole(String(macro.string().c_str()), text.data(), text.size())) {
+        FemWarning("Error writing file: %s", macro.string().c_str());
+        return;
     }
     command = String::FormatUnbounded("\"%s\" -b", executable.CStr());
     if (!product.IsEmpty())
@@ -136,7 +136,8 @@ void AnsysPrepareWbDat(const String& datFileName, const String& executable, Stri
         return;
     const String edited = TaggedName(datFileName, "_edit_");
     {
-        std::ofstream out(edited.CStr(), std::ios::binary | std::ios::trunc);
+        Platform::FileOutput out;
+        out.Open(edited.CStr());
         int loadStep = 1;
         ForEachLine(in, datFileName, [&](const char* line) {
             if (StartsWithLower(line, "/eof")) {
@@ -184,7 +185,8 @@ void AnsysAppendLoadStepInputs(const String& cdbFileName, List<String>& loadStep
         return;
     const String edited = TaggedName(cdbFileName, "_edit_");
     {
-        std::ofstream out(edited.CStr(), std::ios::binary | std::ios::trunc);
+        Platform::FileOutput out;
+        out.Open(edited.CStr());
         bool finished = false;
         ForEachLine(in, cdbFileName, [&](const char* line) {
             out << line << "\n";

@@ -388,7 +388,7 @@ void AbaqusWrapper::ConvertOdbToDtp(const ZTools::String& odbFile, int flags)
     // Written where the script works, the .odb's directory, and run there.
     const ZTools::String directory = odbFile.PathDirectory().IsEmpty() ? ZTools::String(".") : odbFile.PathDirectory();
     const ZTools::String script = directory + "/stressDtpFile.py";
-    if (!ZTools::Platform::WriteFileSynced(script.CStr(), text.data(), text.size()))
+    if (!ZTools::Platform::SaveFileWhole(script, text.data(), text.size()))
         throw BadFilename(script);
     const ZTools::String executable =
         ZTools::SettingsRegistry::Instance().ReadString("z3d_abaqus", "executable", "abaqus");

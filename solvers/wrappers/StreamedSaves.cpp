@@ -118,9 +118,9 @@ void StreamedSaves::PutBack(const std::vector<Placed>& placed, const File& faile
     // The user learns which file is which: the one that failed, the ones
     // back as they were, and any that could not be put back.
     String asBefore;
-    for (const std::unique_ptr<File>& file : files)
-        if (file.get() != &failed)
-            asBefore += (asBefore.IsEmpty() ? "" : ", ") + file->name;
+    const auto asBeforeToo = [&asBefore](const String& name) {
+        asBefore += (asBefore.IsEmpty() ? "" : ", ") + name;
+    };
     std::error_code error;
     for (const Placed& entry : placed) {
         const String& name = entry.file->name;
@@ -128,10 +128,13 @@ void StreamedSaves::PutBack(const std::vector<Placed>& placed, const File& faile
             std::filesystem::remove(entry.file->target.CStr(), error);
             if (error)
                 log.Error(catalog.TranslateC("%s is new and could not be removed again"), name.CStr());
+            else
+                asBeforeToo(name);
             continue;
         }
         if (!entry.kept.IsEmpty() && ZTools::Platform::ReplaceFile(entry.kept.CStr(), entry.file->target.CStr())) {
             temporaries.Release(entry.kept);
+            asBeforeToo(name);
             continue;
         }
         // The old file must outlive the save under a name no later save
@@ -142,6 +145,17 @@ void StreamedSaves::PutBack(const std::vector<Placed>& placed, const File& faile
         log.Error(catalog.TranslateC("%s holds the new text and could not be put back; the old one is kept as %s"),
                   name.CStr(), moved ? lasting.CStr() : entry.kept.CStr());
     }
+    // The files after the failed one were not touched (those written in
+    // place, a device or a pipe, have their new bytes already).
+    bool after = false;
+    for (const std::unique_ptr<File>& file : files) {
+        if (after && !file->temporary.IsEmpty())
+            asBeforeToo(file->name);
+        after = after || file.get() == &failed;
+    }
+    // A save of one file has nothing to tell apart: its error names it.
+    if (files.size() < 2)
+        return;
     if (asBefore.IsEmpty())
         log.Error(catalog.TranslateC("%s could not be put in place (%s); it is as it was"), failed.name.CStr(),
                   std::strerror(reason));

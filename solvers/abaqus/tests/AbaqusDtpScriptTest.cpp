@@ -1,9 +1,14 @@
 #include "solvers/abaqus/AbaqusDtpScript.h"
 #include "solvers/abaqus/AbaqusOdbScript.h"
+#include "solvers/abaqus/AbaqusSurfToVol.h"
 #include "solvers/abaqus/tests/AbaqusTestSupport.h"
+
+#include "base/tests/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +75,56 @@ TEST(AbaqusDtpScript, CommandLineAndRelease)
         withPath.include_path = true;
         return withPath;
     }(), command, 1));
+}
+
+// The scripts the solver's Python runs go into a temporary file of their own
+// beside them and take their places only once whole: a write that fails
+// half-way (a full disk) is refused and leaves the script before whole, never
+// a truncated one, nor none.
+TEST(AbaqusScripts, AWriteCutShortLeavesTheOldScriptWhole)
+{
+    TempDirectory dir;
+    struct Case {
+        const char* script;
+        std::function<bool()> write;
+    };
+    const Case cases[] = {
+        {"writeDtpFile.py",
+         [&] {
+             AbaqusOutOptions options;
+             options.include_path = true;
+             String command;
+             return WriteAbaqusDtpScript((dir / "job").c_str(), options, command, 1);
+         }},
+        {"surf_to_vol.py",
+         [&] {
+             String command;
+             return RunAbaqusSurfToVol((dir / "surface_mesh.inp").c_str(), "abaqus", command);
+         }},
+        {"writeRptFile.py",
+         [&] {
+             String command;
+             return WriteAbaqusRptScript((dir / "job_full.odb").c_str(), "abaqus", command);
+         }},
+    };
+    const std::string old = "# the script before\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string path = dir / c.script;
+        ASSERT_TRUE(c.write());
+        const std::string whole = ReadTextFile(path);
+        ASSERT_GT(whole.size(), 2 * old.size());
+        WriteTextFile(path, old);
+        {
+            LogCapture log;
+            const FileSizeLimit full(whole.size() / 2);
+            EXPECT_FALSE(c.write());
+            EXPECT_TRUE(Logged(log, c.script)) << AllLogged(log);
+        }
+        EXPECT_EQ(ReadTextFile(path), old);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
 }
 
 TEST(AbaqusDtpScript, ScriptsOfBothReleasesWriteTheResultsFile)

@@ -2,9 +2,12 @@
 
 #include "solvers/ansys/AnsysInputConversion.h"
 
+#include "base/tests/FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 using namespace ZTools;
@@ -33,6 +36,30 @@ TEST(AnsysInputConversion, DatabaseMacro)
     EXPECT_EQ(log.Count("File name not usable"), 3);
 }
 
+// The macro ANSYS runs takes the place of the one before only once whole: a
+// write that fails half-way (a full disk) gives no command and leaves the
+// macro before whole, never a truncated one.
+TEST(AnsysInputConversion, AMacroWriteCutShortLeavesTheOldMacroWhole)
+{
+    DeckDirectory directory;
+    const std::string db = directory.Write("part.db", "binary");
+    const std::filesystem::path macro = directory.path / "dbconv.mac";
+    String command;
+    AnsysDbToCdb(db.c_str(), "ansys192", "", command);
+    const std::string whole = FileText(macro);
+    const std::string old = "! the macro before\n";
+    ASSERT_GT(whole.size(), 2 * old.size());
+    directory.Write("dbconv.mac", old);
+    LogCapture log;
+    {
+        const FileSizeLimit full(whole.size() / 2);
+        AnsysDbToCdb(db.c_str(), "ansys192", "", command);
+    }
+    EXPECT_TRUE(command.IsEmpty());
+    EXPECT_EQ(log.Count("Error writing file"), 1);
+    EXPECT_EQ(FileText(macro), old);
+}
+
 TEST(AnsysInputConversion, WorkbenchInput)
 {
     DeckDirectory directory;
@@ -50,6 +77,54 @@ TEST(AnsysInputConversion, WorkbenchInput)
     command = "old";
     AnsysPrepareWbDat((directory.path / "none.dat").string().c_str(), "ansys192", command);
     EXPECT_TRUE(command.IsEmpty());
+}
+
+// An edit that cannot be written whole (a full disk) gives no command, leaves
+// the input as it was and no half-written edited file beside it.
+TEST(AnsysInputConversion, AnEditCutShortLeavesTheInputAndNoEditedFile)
+{
+    struct Case {
+        const char* input;
+        std::string text;
+        const char* edited;
+        std::function<void(const std::string&, String&)> edit;
+    };
+    std::string solves;
+    for (int i = 0; i < 40; ++i)
+        solves += "solve\n";
+    const Case cases[] = {
+        {"file.dat", solves, "file_edit_.dat",
+         [](const std::string& input, String& command) { AnsysPrepareWbDat(input.c_str(), "ansys192", command); }},
+        {"file.cdb", "ET,1,185\n", "file_edit_.cdb",
+         [](const std::string& input, String& command) {
+             List<String> files;
+             AnsysAppendLoadStepInputs(input.c_str(), files);
+             command = files.Count() > 0 && FileText(input) != "ET,1,185\n" ? "edited" : "";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        DeckDirectory directory;
+        for (int n = 1; n <= 20; ++n)
+            directory.Write("file.s" + std::string(n < 10 ? "0" : "") + std::to_string(n), "D,1,UX,0\n");
+        const std::string input = directory.Write(c.input, c.text);
+        String command;
+        c.edit(input, command);
+        ASSERT_FALSE(command.IsEmpty());
+        const std::string edited = FileText(input);
+        ASSERT_GT(edited.size(), c.text.size() + 40);
+        directory.Write(c.input, c.text);
+        LogCapture log;
+        {
+            // Above the copy of the input, below its edited text.
+            const FileSizeLimit full((c.text.size() + edited.size()) / 2);
+            c.edit(input, command);
+        }
+        EXPECT_TRUE(command.IsEmpty());
+        EXPECT_EQ(log.Count("Error writing file"), 1);
+        EXPECT_EQ(FileText(input), c.text);
+        EXPECT_FALSE(std::filesystem::exists(directory.path / c.edited));
+    }
 }
 
 TEST(AnsysInputConversion, LoadStepFilesAppended)

@@ -1,5 +1,6 @@
 #include "solvers/wrappers/AbaqusWrapper.h"
 
+#include "base/tests/FileSizeLimit.h"
 #include "base/tests/TestFiles.h"
 #include "base/SettingsRegistry.h"
 #include "femodel/FemModel.h"
@@ -256,6 +257,27 @@ protected:
     std::unique_ptr<ZTools::FemModel> model;
     std::unique_ptr<ZTools::FemResults> results;
 };
+
+// The conversion script goes into a temporary file of its own beside it and
+// takes its place only once whole: a write that fails half-way (a full disk)
+// is refused before ABAQUS runs and leaves the script before whole.
+TEST_F(AbaqusOdbReading, AScriptWriteCutShortLeavesTheOldScriptWhole)
+{
+    ASSERT_TRUE(wrapper.ReadModelTemperature((folder + "/part").c_str(), (folder + "/part").c_str(), model, results));
+    const std::string script = folder + "/stressDtpFile.py";
+    const std::string whole = ReadTextFile(script);
+    const std::string old = "# the script before\n";
+    ASSERT_GT(whole.size(), 2 * old.size());
+    WriteTextFile(script, old);
+    fs::remove(folder + "/part.dtp");
+    {
+        const ZTools::FileSizeLimit full(whole.size() / 2);
+        EXPECT_THROW(wrapper.ReadModelTemperature((folder + "/part").c_str(), (folder + "/part").c_str(), model,
+                                                  results),
+                     ZCore::BadFilename);
+    }
+    EXPECT_EQ(ReadTextFile(script), old);
+}
 
 TEST_F(AbaqusOdbReading, ConvertsBesideTheDatabaseOnlyWhenTheDtpIsMissingOrOlder)
 {
