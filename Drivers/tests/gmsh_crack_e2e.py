@@ -26,6 +26,7 @@ import re
 import resource
 import shutil
 import sys
+import threading
 import time
 
 import surface_crack_e2e as cracks
@@ -105,7 +106,51 @@ class GmshSurfaceCase(cracks.Case):
         return gmsh_plate_deck(folder, self.name, self.box(), 2.0 * h, region, SIGMA, deck_heading(self))
 
 
-CASES = {case.name: case for case in [
+class GmshRadiusCase(GmshSurfaceCase):
+    """A case of the template-radius sweep: a surface or corner crack in a
+    coarse Gmsh plate (elements as long as the crack's smaller radius) shared
+    by every radius of its a/c, the template `radius` times the depth across.
+    It either solves within the handbook's bounds or is refused before the
+    solver, naming its stage and place; a radius beyond what the front carries
+    (0.75 a^2/c at a surface crack's ends, 0.75 a at a quarter circle) is
+    shrunk with a warning, one well within it without."""
+    SHRUNK = "the radius is shrunk"
+
+    def __init__(self, kind, a_c, radius):
+        super().__init__("gmsh-radius-%s-ac%g-r%g" % (kind, a_c, radius), kind, a_c, 0.2, 1.0, radius=radius)
+        self.may_refuse = True
+        self.limit = 0.75 * min(a_c, 1.0)
+
+    def gmsh_deck(self, folder):
+        key = (self.kind, self.a_c)
+        with _SHARED_LOCK:
+            lock = _SHARED_DECKS.setdefault(key, [threading.Lock(), None])
+        with lock[0]:
+            if lock[1] is None:
+                lock[1] = super().gmsh_deck(folder)
+            return lock[1]
+
+    def warning_checks(self, checks, stderr):
+        shrunk = self.SHRUNK in stderr
+        if self.radius > 1.1 * self.limit:
+            checks.check(shrunk, "%s: the radius %g a, beyond the %g a the front carries, is shrunk with a warning"
+                         % (self.name, self.radius, self.limit))
+        elif self.radius < 0.9 * self.limit:
+            checks.check(not shrunk, "%s: the radius %g a, within the %g a the front carries, is kept whole"
+                         % (self.name, self.radius, self.limit))
+
+
+# The plates the sweep's radii share, one meshed per kind and a/c.
+_SHARED_DECKS = {}
+_SHARED_LOCK = threading.Lock()
+
+# The template radius swept over 0.05 a to 1.0 a for each a/c; a quarter
+# circular corner crack at the radius its front carries (0.75 a) and past it.
+RADIUS_SWEEP = [GmshRadiusCase("surface", a_c, r) for a_c in (0.25, 0.5, 1.0)
+                for r in (0.05, 0.1, 0.25, 0.5, 0.75, 1.0)] + \
+               [GmshRadiusCase("corner", 1.0, r) for r in (0.75, 1.0)]
+
+CASES = {case.name: case for case in RADIUS_SWEEP + [
     # Edge cracks a/w = 0.1 and 0.3, a centre crack 2a/w = 0.2, through Gmsh
     # plates 2 to 8 elements thick.
     GmshThroughCase("gmsh-thru-aw0.1-2thick", "thru", 2.0, 20.0, 2, 2.0),
@@ -147,7 +192,14 @@ CASES = {case.name: case for case in [
 # into the user's elements), the quarter-elliptical corner crack and the
 # template wider than the elements; the growth. The finer surface meshes give the same K within 0.2 % and run by
 # hand.
-CHECKED = ["hex20-thru-aw0.1-9normal", "hex20-thru-aw0.1-8normal", "hex20-thru-aw0.3-7normal",
+# Of the radius sweep CTest runs 0.05, 0.5 and 1.0 of the depth for each
+# a/c and the corner crack past its limit; --all runs the whole sweep (by
+# hand: every case within 5 %, a/c 0.25 at -4.5 to -4.9 % whatever the
+# radius).
+CHECKED_RADII = ["gmsh-radius-surface-ac%g-r%g" % (a_c, r) for a_c in (0.25, 0.5, 1.0) for r in (0.05, 0.5, 1.0)] + \
+                ["gmsh-radius-corner-ac1-r1"]
+
+CHECKED = CHECKED_RADII + ["hex20-thru-aw0.1-9normal", "hex20-thru-aw0.1-8normal", "hex20-thru-aw0.3-7normal",
            "hex20-center-aw0.2-9normal",
            "gmsh-thru-aw0.1-2thick", "gmsh-thru-aw0.1-8thick", "gmsh-thru-aw0.3-4thick",
            "gmsh-center-aw0.2-3thick", "gmsh-center-aw0.2-6thick",
@@ -226,7 +278,8 @@ def pull_checks(checks, case, path):
 
 # CTest runs CHECKED in these groups, a test each, so that each has its own
 # time limit and a failure names its group.
-GROUPS = {"through": ("gmsh-thru-", "gmsh-center-"),
+GROUPS = {"radius": ("gmsh-radius-",),
+          "through": ("gmsh-thru-", "gmsh-center-"),
           "layers": ("hex20-",),
           "surface": ("gmsh-surface-", "gmsh-corner-"),
           "growth": ("gmsh-autogrow-",)}
@@ -293,11 +346,19 @@ def run_case(exe, root, case):
         out.write(deck)
     code, _, stderr = run_batch(exe, work, "run", cracks.script(case), solver_env(), quiet=True)
     lines.append("%s: %d nodes, exit %s after %.0f s" % (case.name, count, code, time.time() - start))
+    if hasattr(case, "warning_checks"):
+        case.warning_checks(checks, stderr)
     if code != 0:
         errors = cracks.framed_errors(stderr)
         checks.check(refusal_named(errors), "%s: the refusal names its stage and cause: %s"
                      % (case.name, " | ".join(errors) or "no error"))
         lines.append("  --- standard error (end) ---\n" + stderr[-2000:] + "  ---")
+        if getattr(case, "may_refuse", False):
+            # Refused before the solver, never by it.
+            checks.check(not any("ABAQUS" in text for text in errors) and
+                         not os.path.exists(os.path.join(work, "plate_crack.dat")),
+                         "%s: refused before the solver" % case.name)
+            return lines, checks.failed, "%s: refused" % case.name
     cracks.crack_checks(checks, work, case, code)
     deck = os.path.join(work, "plate_crack.inp")
     if os.path.exists(deck):

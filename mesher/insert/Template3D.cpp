@@ -1,4 +1,5 @@
 #include "mesher/insert/Template3D.h"
+#include "mesher/insert/TemplateRadiusFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +128,7 @@ bool Template3D::BuildAttempt(ZTools::GeoSearchTree& surfaceTree, ZTools::GeoSea
     SegmentEndDirections(ends, fullCircle, directions, kinkPoints);
     const ZTools::List<double> fractions = RingFractions();
     ends = RepairSegmentEnds(ends, directions, fullCircle, edgeTree);
+    FitRadiusToSurfaceEnds(ends);
 
     endTypes.Clear();
     int d = 0;
@@ -151,6 +153,28 @@ bool Template3D::BuildAttempt(ZTools::GeoSearchTree& surfaceTree, ZTools::GeoSea
     }
     GenerateElements();
     return true;
+}
+
+void Template3D::FitRadiusToSurfaceEnds(const ZTools::List<SegmentEnd>& ends)
+{
+    const double asked = GivenRadius();
+    if (IsNotch() || !(asked > 0.0))
+        return;
+    for (const SegmentEnd& end : ends) {
+        const bool starts = (end.type & SegmentStartsBit) != 0;
+        const bool finishes = (end.type & SegmentEndsBit) != 0;
+        if (!end.inSurface || end.surfacePoints.Count() < 2 || starts == finishes)
+            continue;
+        // The surface's normal from the fan of its sampled points about the
+        // end, turned to the side the template runs on into the body.
+        Trivex normal;
+        for (int k = 0; k + 1 < end.surfacePoints.Count(); ++k)
+            normal += (end.surfacePoints[k] - end.point).Cross(end.surfacePoints[k + 1] - end.point);
+        const Trivex along = front->Tangent(end.param, 0) * (starts ? 1.0 : -1.0);
+        if (normal.Dot(along) < 0.0)
+            normal = normal * -1.0;
+        FitRadiusToSurfaceEnd(*front, end.point, normal, asked);
+    }
 }
 
 bool Template3D::BuildSegment(const SegmentEnd& start, const SegmentEnd& end, bool closesFront, bool fullCircle,

@@ -501,6 +501,10 @@ private:
     bool BuildSegment(const SegmentEnd& start, const SegmentEnd& end, bool closesFront, bool fullCircle,
                       const ZTools::List<double>& fractions, ZTools::GeoSearchTree& surfaceTree,
                       ZTools::GeoSearchTree& edgeTree, int& d);
+    /// Where the front runs towards the body's surface at an end lying in
+    /// it, keeps the ring of a crack template off the surface by lowering
+    /// the radius there (TemplateRadiusFit).
+    void FitRadiusToSurfaceEnds(const ZTools::List<SegmentEnd>& ends);
     /// One build attempt; false when a segment found no place for its sections.
     bool BuildAttempt(ZTools::GeoSearchTree& surfaceTree, ZTools::GeoSearchTree& edgeTree);
     /// Empties everything an attempt makes and restores the closure flag.

@@ -27,6 +27,40 @@ double CurvatureAt(const ZTools::CubicBezCurve& curve, double u)
     return f.Cross(curve.SecondDerivative(u)).Length() / (speed * speed * speed);
 }
 
+/// Limits how fast the joint radii change along the front (lowering only),
+/// ties a closed front's ends and sets the radii into the front.
+void SetJointRadii(FrontDesc& front, std::vector<double>& r)
+{
+    const int n = front.segs.Count();
+    const auto tieClosure = [&] {
+        if (front.closed)
+            r[0] = r[static_cast<std::size_t>(n)] = std::min(r[0], r[static_cast<std::size_t>(n)]);
+    };
+    tieClosure();
+    for (int sweep = 0; sweep < (front.closed ? 2 : 1); ++sweep) {
+        for (int i = 0; i < n; ++i) {
+            const double step = kRadiusSlope * front.SegmentsLength(i, i);
+            r[static_cast<std::size_t>(i) + 1] =
+                std::min(r[static_cast<std::size_t>(i) + 1], r[static_cast<std::size_t>(i)] + step);
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            const double step = kRadiusSlope * front.SegmentsLength(i, i);
+            r[static_cast<std::size_t>(i)] =
+                std::min(r[static_cast<std::size_t>(i)], r[static_cast<std::size_t>(i) + 1] + step);
+        }
+        tieClosure();
+    }
+    for (int i = 0; i < n; ++i)
+        front.SetRadius(front.segs[i].startParam, r[static_cast<std::size_t>(i)]);
+    front.SetRadius(1.0, r[static_cast<std::size_t>(n)]);
+}
+
+/// Front position of joint j.
+double JointParam(const FrontDesc& front, int j)
+{
+    return j < front.segs.Count() ? front.segs[j].startParam : 1.0;
+}
+
 } // namespace
 
 TemplateRadiusFit FitTemplateRadius(FrontDesc& front, double asked)
@@ -59,37 +93,47 @@ TemplateRadiusFit FitTemplateRadius(FrontDesc& front, double asked)
         if (j < n)
             radius = std::min(radius, least[static_cast<std::size_t>(j)]);
     }
-    const auto tieClosure = [&] {
-        if (front.closed)
-            r[0] = r[static_cast<std::size_t>(n)] = std::min(r[0], r[static_cast<std::size_t>(n)]);
-    };
-    tieClosure();
-    for (int sweep = 0; sweep < (front.closed ? 2 : 1); ++sweep) {
-        for (int i = 0; i < n; ++i) {
-            const double step = kRadiusSlope * front.SegmentsLength(i, i);
-            r[static_cast<std::size_t>(i) + 1] =
-                std::min(r[static_cast<std::size_t>(i) + 1], r[static_cast<std::size_t>(i)] + step);
-        }
-        for (int i = n - 1; i >= 0; --i) {
-            const double step = kRadiusSlope * front.SegmentsLength(i, i);
-            r[static_cast<std::size_t>(i)] =
-                std::min(r[static_cast<std::size_t>(i)], r[static_cast<std::size_t>(i) + 1] + step);
-        }
-        tieClosure();
-    }
+    SetJointRadii(front, r);
     int smallest = 0;
     for (int j = 0; j <= n; ++j) {
         if (r[static_cast<std::size_t>(j)] < r[static_cast<std::size_t>(smallest)])
             smallest = j;
     }
-    for (int i = 0; i < n; ++i)
-        front.SetRadius(front.segs[i].startParam, r[static_cast<std::size_t>(i)]);
-    front.SetRadius(1.0, r[static_cast<std::size_t>(n)]);
     fit.smallest = r[static_cast<std::size_t>(smallest)];
     fit.shrunk = fit.smallest < asked;
     fit.param = smallest < n ? front.segs[smallest].startParam : 1.0;
     fit.point = front.Point(fit.param);
     return fit;
+}
+
+void FitRadiusToSurfaceEnd(FrontDesc& front, const Trivex& point, const Trivex& inward, double asked)
+{
+    const int n = front.segs.Count();
+    const double length = inward.Length();
+    if (n == 0 || !(asked > 0.0) || !(length > 0.0))
+        return;
+    const Trivex normal = inward / length;
+    std::vector<double> r(static_cast<std::size_t>(n) + 1);
+    for (int j = 0; j < n; ++j)
+        r[static_cast<std::size_t>(j)] = front.segs[j].radiusStart;
+    r[static_cast<std::size_t>(n)] = front.segs[n - 1].radiusEnd;
+    for (int j = 0; j <= n; ++j) {
+        const double t = JointParam(front, j);
+        const Trivex at = front.Point(t);
+        // The surface's tangent plane stands for the surface only near the end.
+        if (at.Distance(point) > kSurfaceReach * asked)
+            continue;
+        const double height = (at - point).Dot(normal);
+        const Trivex d = front.Direction(t, 0).Normalized();
+        const Trivex b = front.Binormal(t, 0).Normalized();
+        // The ring's farthest reach towards the plane per unit radius.
+        const double reach = std::hypot(d.Dot(normal), b.Dot(normal));
+        if (!(height > 1e-9 * asked) || !(reach > 1e-9))
+            continue;
+        double& radius = r[static_cast<std::size_t>(j)];
+        radius = std::min(radius, kRoomShare * height / reach);
+    }
+    SetJointRadii(front, r);
 }
 
 } // namespace Msh3D
