@@ -110,7 +110,6 @@ int TemplateInsert::InsertTemplates(const FrontChains& frontChains, const FrontG
         } else {
             auto front = std::make_unique<FrontDesc>(FrontRadius(params, frontId), closed, segments, surface, *body,
                                                      symmetricCrack);
-            FitTemplateRadius(*front, FrontRadius(params, frontId));
             templ = std::make_unique<Template3D>(frontId, std::move(front), params, closed, symmetricCrack, body);
         }
         templates->Append(std::move(templ));
