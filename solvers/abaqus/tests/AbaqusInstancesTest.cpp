@@ -786,8 +786,8 @@ std::string ValueAt(const FemModel& model, const FemModel::BoundCond& c, int nod
     return String::Format(" %.6g", value).CStr();
 }
 
-// The reference nodes of the model's couplings, each coupling with the place
-// of its reference node and of its surface's nodes; then every force on a
+// The reference nodes of the model's couplings and beam constraints, each of
+// these with the place of its reference node and of its coupled nodes; then every force on a
 // reference node, by step, with the place of that node.
 std::vector<std::string> CouplingsAndForces(const FemModel& model)
 {
@@ -810,6 +810,22 @@ std::vector<std::string> CouplingsAndForces(const FemModel& model)
         }
         std::sort(surface.begin(), surface.end());
         for (const std::string& place : surface)
+            line += " " + place;
+        lines.push_back(line);
+    }
+    for (auto entry : model.mpcs) {
+        const FemModel::Mpc& mpc = entry.value;
+        if (mpc.type != 3 || !mpc.attrs)
+            continue;
+        std::string line = "beam at";
+        for (const int node : SetMembers(model, mpc.attrs->GetString("RefNode").CStr()))
+            line += " " + Place(PositionOf(model, node));
+        line += " on";
+        std::vector<std::string> coupled;
+        for (const int node : SetMembers(model, mpc.attrs->GetString("CouplingSurface").CStr()))
+            coupled.push_back(Place(PositionOf(model, node)));
+        std::sort(coupled.begin(), coupled.end());
+        for (const std::string& place : coupled)
             line += " " + place;
         lines.push_back(line);
     }
@@ -841,46 +857,62 @@ std::vector<std::string> CouplingsAndForces(const FemModel& model)
 // the loads on it; the couplings were lost with it.
 TEST(AbaqusInstances, APartsCouplingHasItsOwnReferenceNodeInEveryInstance)
 {
-    TempDirectory dir;
-    LogCapture log;
-    FemModel model;
-    WriteTextFile(dir / "deck.inp", CoupledPart);
-    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
-    // I2 turns the part's (0.5, 0.5, 2) about z to (-0.5, 10.5, 2) after the translation.
-    const std::string i1Surface = " on (0.000000 0.000000 1.000000) (0.000000 1.000000 1.000000) "
-                                  "(1.000000 0.000000 1.000000) (1.000000 1.000000 1.000000)";
-    const std::string i2Surface = " on (-1.000000 10.000000 1.000000) (-1.000000 11.000000 1.000000) "
-                                  "(0.000000 10.000000 1.000000) (0.000000 11.000000 1.000000)";
-    const std::vector<std::string> expected = {
-        "coupling kind 1 at (-0.500000 10.500000 2.000000)" + i2Surface,
-        "coupling kind 1 at (0.500000 0.500000 2.000000)" + i1Surface,
-        "reference node (-0.500000 10.500000 2.000000)",
-        "reference node (0.500000 0.500000 2.000000)",
-        "step 0 type 2 64 (-0.500000 10.500000 2.000000) 0",
-        "step 0 type 2 64 (0.500000 0.500000 2.000000) 0",
-        "step 0 type 4 4 (-0.500000 10.500000 2.000000) -10",
-        "step 0 type 4 4 (0.500000 0.500000 2.000000) -10",
-        "step 1 type 4 1 (-0.500000 10.500000 2.000000) 2",
-        "step 1 type 4 4 (0.500000 0.500000 2.000000) -5",
+    const std::string coupling = "*Coupling, constraint name=C1, ref node=RP, surface=Top\n*Kinematic\n1, 3\n";
+    const struct {
+        const char* name;
+        std::string constraint;
+        const char* found;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"kinematic coupling", coupling, "coupling kind 1 at",
+         {"*Coupling, constraint name=I1_C1, ref node=I1_RP, surface=I1_Top\n*Kinematic\n1, 3\n",
+          "*Coupling, constraint name=I2_C1, ref node=I2_RP, surface=I2_Top\n*Kinematic\n1, 3\n"}},
+        {"distributing coupling", "*Coupling, constraint name=C1, ref node=RP, surface=Top\n*Distributing\n1, 3\n",
+         "coupling kind 2 at",
+         {"*Coupling, constraint name=I1_C1, ref node=I1_RP, surface=I1_Top\n*Distributing\n1, 3\n",
+          "*Coupling, constraint name=I2_C1, ref node=I2_RP, surface=I2_Top\n*Distributing\n1, 3\n"}},
+        {"beam constraint", "*MPC\nBEAM, TopN, RP\n", "beam at", {"BEAM, I1_TopN, I1_RP\n", "BEAM, I2_TopN, I2_RP\n"}},
     };
-    EXPECT_EQ(CouplingsAndForces(model), expected) << AllLogged(log);
-    // The flat deck is written with each instance's coupling on its own
-    // reference node set.
-    const std::string written = WrittenDeck(model, 2);
-    EXPECT_EQ(Occurrences(written, "*Coupling, constraint name=I1_C1, ref node=I1_RP, surface=I1_Top\n"
-                                   "*Kinematic\n1, 3\n"),
-              1)
-        << written;
-    EXPECT_EQ(Occurrences(written, "*Coupling, constraint name=I2_C1, ref node=I2_RP, surface=I2_Top\n"
-                                   "*Kinematic\n1, 3\n"),
-              1)
-        << written;
-    // Read again, the same; the forces outside a step (which the reader
-    // warns of) are not written.
-    std::vector<std::string> kept = expected;
-    std::erase_if(kept, [](const std::string& line) { return line.rfind("step 0 type 4 ", 0) == 0; });
-    FemModel again;
-    WriteTextFile(dir / "again.inp", written);
-    ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
-    EXPECT_EQ(CouplingsAndForces(again), kept) << written;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        LogCapture log;
+        FemModel model;
+        std::string deck = CoupledPart;
+        deck.replace(deck.find(coupling), coupling.size(), c.constraint);
+        WriteTextFile(dir / "deck.inp", deck);
+        ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+        // I2 turns the part's (0.5, 0.5, 2) about z to (-0.5, 10.5, 2) after the translation.
+        const std::string i1 = " (0.500000 0.500000 2.000000) on (0.000000 0.000000 1.000000) "
+                               "(0.000000 1.000000 1.000000) (1.000000 0.000000 1.000000) (1.000000 1.000000 1.000000)";
+        const std::string i2 = " (-0.500000 10.500000 2.000000) on (-1.000000 10.000000 1.000000) "
+                               "(-1.000000 11.000000 1.000000) (0.000000 10.000000 1.000000) "
+                               "(0.000000 11.000000 1.000000)";
+        std::vector<std::string> expected = {
+            c.found + i2,
+            c.found + i1,
+            "reference node (-0.500000 10.500000 2.000000)",
+            "reference node (0.500000 0.500000 2.000000)",
+            "step 0 type 2 64 (-0.500000 10.500000 2.000000) 0",
+            "step 0 type 2 64 (0.500000 0.500000 2.000000) 0",
+            "step 0 type 4 4 (-0.500000 10.500000 2.000000) -10",
+            "step 0 type 4 4 (0.500000 0.500000 2.000000) -10",
+            "step 1 type 4 1 (-0.500000 10.500000 2.000000) 2",
+            "step 1 type 4 4 (0.500000 0.500000 2.000000) -5",
+        };
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(CouplingsAndForces(model), expected) << AllLogged(log);
+        // The flat deck names each instance's own reference node set.
+        const std::string written = WrittenDeck(model, 2);
+        for (const std::string& lines : c.written)
+            EXPECT_EQ(Occurrences(written, lines), 1) << written;
+        // Read again, the same; the forces outside a step (which the reader
+        // warns of) are not written.
+        std::vector<std::string> kept = expected;
+        std::erase_if(kept, [](const std::string& line) { return line.rfind("step 0 type 4 ", 0) == 0; });
+        FemModel again;
+        WriteTextFile(dir / "again.inp", written);
+        ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+        EXPECT_EQ(CouplingsAndForces(again), kept) << written;
+    }
 }
