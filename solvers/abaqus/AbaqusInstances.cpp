@@ -646,6 +646,23 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
         copy.attrs = coupling.attrs;
     }
 
+    // Pre-tension sections on the instance's copies of their node, surface
+    // or element, the normal turned with the instance.
+    for (auto entry : source.pretensionSections) {
+        FemModel::PretensionSection copy = entry.value;
+        copy.id = target.pretensionSections.Count() + 1;
+        for (String* name : {&copy.node, &copy.surface}) {
+            if (!name->IsEmpty())
+                *name = ScopedName(*name, instance);
+        }
+        if (copy.byElement)
+            copy.element = String(LeadingInt(copy.element) + elemOffset);
+        else if (!copy.element.IsEmpty())
+            copy.element = ScopedName(copy.element, instance);
+        copy.normal = transform.Turn(copy.normal);
+        target.AddPretensionSection(copy.id, copy);
+    }
+
     // Equations and multi-point constraints on the copied nodes and sets.
     for (auto entry : source.equations) {
         FemModel::Equation copy = entry.value;

@@ -916,3 +916,39 @@ TEST(AbaqusInstances, APartsCouplingHasItsOwnReferenceNodeInEveryInstance)
         EXPECT_EQ(CouplingsAndForces(again), kept) << written;
     }
 }
+
+// A part's pre-tension section reaches every instance on the instance's own
+// copy of its node and surface, its normal turned with the instance; it was
+// lost.
+TEST(AbaqusInstances, APartsPreTensionSectionReachesEveryInstance)
+{
+    const std::string coupling = "*Coupling, constraint name=C1, ref node=RP, surface=Top\n*Kinematic\n1, 3\n";
+    std::string deck = CoupledPart;
+    deck.replace(deck.find(coupling), coupling.size(), "*Pre-tension Section, node=RP, surface=Top\n1., 0., 0.\n");
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", deck);
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+    const auto sections = [](const FemModel& read) {
+        std::vector<std::string> lines;
+        for (auto entry : read.pretensionSections) {
+            std::string line = entry.value.surface.CStr() + std::string(" normal ") + Place(entry.value.normal) + " at";
+            for (const int node : SetMembers(read, entry.value.node.CStr()))
+                line += " " + Place(PositionOf(read, node)) + (read.nativeNodes.Contains(node) ? " native" : "");
+            lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const std::vector<std::string> expected = {
+        "I1_Top normal (1.000000 0.000000 0.000000) at (0.500000 0.500000 2.000000) native",
+        "I2_Top normal (0.000000 1.000000 0.000000) at (-0.500000 10.500000 2.000000) native",
+    };
+    EXPECT_EQ(sections(model), expected) << AllLogged(log);
+    FemModel again;
+    const std::string written = WrittenDeck(model, 2);
+    WriteTextFile(dir / "again.inp", written);
+    ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+    EXPECT_EQ(sections(again), expected) << written;
+}
