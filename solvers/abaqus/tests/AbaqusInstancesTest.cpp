@@ -952,3 +952,21 @@ TEST(AbaqusInstances, APartsPreTensionSectionReachesEveryInstance)
     ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
     EXPECT_EQ(sections(again), expected) << written;
 }
+
+// A coupling whose sub-block the reader keeps as text names the part's own
+// nodes and sets: inside a part it is refused with its line, not written on
+// whatever the model has under those names.
+TEST(AbaqusInstances, ACouplingKeptAsTextInsideAPartRefusesTheDeck)
+{
+    const std::string coupling = "*Coupling, constraint name=C1, ref node=RP, surface=Top\n*Kinematic\n1, 3\n";
+    std::string deck = CoupledPart;
+    deck.replace(deck.find(coupling), coupling.size(), "*Coupling, constraint name=C1, ref node=RP, surface=Top\n"
+                                                       "*Boundary\nRP, 1, 3\n");
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", deck);
+    EXPECT_FALSE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0));
+    EXPECT_TRUE(Logged(log, "*COUPLING inside a part or an instance followed by *Boundary")) << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "deck.inp, line 27")) << AllLogged(log);
+}
