@@ -50,8 +50,10 @@ bool RaisedIdsFit(const FemModel& source, long long nodeOffset, long long elemOf
 {
     long long node = 0;
     long long elem = 0;
-    for (auto entry : source.nodes)
-        node = std::max<long long>(node, entry.key);
+    for (const bool native : {false, true}) {
+        for (auto entry : native ? source.nativeNodes : source.nodes)
+            node = std::max<long long>(node, entry.key);
+    }
     for (const bool native : {false, true}) {
         for (auto entry : native ? source.nativeElems : source.elems) {
             elem = std::max<long long>(elem, entry.key);
@@ -432,6 +434,15 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
         target.AddNode(nodeOffset + entry.key, copy);
         nodeMap.Set(entry.key, nodeOffset + entry.key);
     }
+    // The reference nodes of the part's couplings and beam constraints are
+    // native nodes: each instance gets its own, placed with it, under the
+    // same raised id that its sets, conditions and constraints name.
+    for (auto entry : source.nativeNodes) {
+        FemModel::Node copy = entry.value;
+        copy.position = transform.Apply(copy.position);
+        target.AddNativeNode(nodeOffset + entry.key, copy);
+        nodeMap.Set(entry.key, nodeOffset + entry.key);
+    }
     MergeIdMap(nodeMaps, instance, nodeMap);
 
     const int elemOffset = target.lastElemId;
@@ -617,6 +628,39 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
             if (!name->IsEmpty())
                 *name = ScopedName(*name, instance);
         }
+    }
+
+    // Couplings on the instance's copies of their reference node set and surface.
+    for (auto entry : source.couplings) {
+        const FemModel::Coupling& coupling = entry.value;
+        FemModel::Coupling& copy =
+            target.AddCoupling(target.NextCouplingId(), ScopedName(coupling.name, instance), coupling.kind);
+        copy.refNode = coupling.refNode.IsEmpty() ? String() : ScopedName(coupling.refNode, instance);
+        copy.surface = coupling.surface.IsEmpty() ? String() : ScopedName(coupling.surface, instance);
+        copy.orientation = coupling.orientation;
+        // The orientation is written under its copy's name.
+        if (!coupling.orientation.IsEmpty()) {
+            if (const int* cs = target.coordSysIds.Find(ScopedName(coupling.orientation, instance)))
+                copy.orientation = target.coordSystems.Get(*cs).name;
+        }
+        copy.attrs = coupling.attrs;
+    }
+
+    // Pre-tension sections on the instance's copies of their node, surface
+    // or element, the normal turned with the instance.
+    for (auto entry : source.pretensionSections) {
+        FemModel::PretensionSection copy = entry.value;
+        copy.id = target.pretensionSections.Count() + 1;
+        for (String* name : {&copy.node, &copy.surface}) {
+            if (!name->IsEmpty())
+                *name = ScopedName(*name, instance);
+        }
+        if (copy.byElement)
+            copy.element = String(LeadingInt(copy.element) + elemOffset);
+        else if (!copy.element.IsEmpty())
+            copy.element = ScopedName(copy.element, instance);
+        copy.normal = transform.Turn(copy.normal);
+        target.AddPretensionSection(copy.id, copy);
     }
 
     // Equations and multi-point constraints on the copied nodes and sets.

@@ -449,7 +449,7 @@ List<int> NastranDeckWriter::ExteriorFacesIn(const FemModel::Set& set)
     return codes;
 }
 
-bool NastranDeckWriter::HoldsRecordedFaces(const FemModel::BoundCond& bc, const FemModel::Set& set) const
+bool NastranDeckWriter::HoldsRecordedFaces(const FemModel::BoundCond& bc, const FemModel::Set& set)
 {
     if (bc.memberValues.Count() == 0)
         return false;
@@ -471,7 +471,7 @@ bool NastranDeckWriter::HoldsRecordedFaces(const FemModel::BoundCond& bc, const 
     return !bc.fromSetValues || TableHoldsRecordedFaces(bc, set);
 }
 
-bool NastranDeckWriter::TableHoldsRecordedFaces(const FemModel::BoundCond& bc, const FemModel::Set& set) const
+bool NastranDeckWriter::TableHoldsRecordedFaces(const FemModel::BoundCond& bc, const FemModel::Set& set)
 {
     if (bc.setValueList < 0 || bc.setValueList >= set.distributions.Count())
         return false;
@@ -510,13 +510,19 @@ bool NastranDeckWriter::TableHoldsRecordedFaces(const FemModel::BoundCond& bc, c
         if (pload ? !oneOfThem : std::abs(*value - mean) > 1e-12 * std::max(std::abs(mean), std::abs(*value)))
             return false;
     }
-    // A node the faces do not hold widens the load beyond them; PLOAD grids
-    // that name no face are kept in the table from the deck.
-    if (!pload) {
-        for (const auto entry : table) {
-            if (!faceNodes.Contains(entry.key))
-                return false;
-        }
+    // A corner node the faces do not hold widens the load beyond them. The
+    // mid-side nodes a model made quadratic adds lie on edges between the
+    // set's nodes, on a face or not; PLOAD grids that name no face are kept
+    // in the table from the deck.
+    if (pload)
+        return true;
+    if (!faceMidsidesBuilt) {
+        model.CollectMidsideNodes(faceMidsides);
+        faceMidsidesBuilt = true;
+    }
+    for (const auto entry : table) {
+        if (!faceNodes.Contains(entry.key) && !faceMidsides.Contains(entry.key))
+            return false;
     }
     return true;
 }

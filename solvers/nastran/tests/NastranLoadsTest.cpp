@@ -528,6 +528,9 @@ TEST(NastranLoads, ChangedPressureTableReachesTheDeck)
             table.Set(node, -70.0);
         }
     };
+    // Mid-side nodes on the edges between the faces are no widening.
+    const Edit quadratic = [](FemModel& model, Dict<int, double>&) { model.MakeQuadratic(); };
+    const char* bothEnds = "PLOAD4,7,1,100.,,,,1,3\nPLOAD4,7,1,200.,,,,5,7\n";
     const std::vector<int> top1 = {5, 6, 7, 8};
     const std::vector<int> top2 = {15, 16, 17, 18};
     const std::vector<int> top3 = {25, 26, 27, 28};
@@ -536,6 +539,7 @@ TEST(NastranLoads, ChangedPressureTableReachesTheDeck)
         {"PLOAD4 scaled", pload4, scale, {{{7, top1}, {-200.0}}, {{7, top2}, {-400.0}}}},
         {"PLOAD4 edited", pload4, second, {{{7, top1}, {-100.0}}, {{7, top2}, {300.0}}}},
         {"PLOAD4 widened", pload4, widen, {{{7, top1}, {-100.0}}, {{7, top2}, {-200.0}}, {{7, top3}, {-70.0}}}},
+        {"PLOAD4 made quadratic", bothEnds, quadratic, {{{7, {1, 2, 3, 4}}, {-100.0}}, {{7, top1}, {-200.0}}}},
         {"PLOAD as read", pload, none, {{{7, top1}, {100.0}}, {{7, top2}, {200.0}}}},
         {"PLOAD scaled", pload, scale, {{{7, top1}, {200.0}}, {{7, top2}, {400.0}}}},
         {"PLOAD edited", pload, second, {{{7, top1}, {100.0}}, {{7, top2}, {-300.0}}}},
