@@ -231,6 +231,28 @@ String PointsText(const Trivex& a, const Trivex& b)
     return String::Format("%.8g, %.8g, %.8g, %.8g, %.8g, %.8g", a.x, a.y, a.z, b.x, b.y, b.z);
 }
 
+// The *TIE keyword line with its NAME parameter giving the name (added when
+// the line has none); the other parameters are kept as written.
+String WithTieName(const String& line, const String& name)
+{
+    List<String> fields = line.Split(',');
+    bool named = false;
+    for (int i = 1; i < fields.Count(); ++i) {
+        String key;
+        for (const char* c = fields[i].CStr(); *c && *c != '='; ++c) {
+            if (*c != ' ' && *c != '\t')
+                key += String(*c);
+        }
+        if (key.Upper() == "NAME") {
+            fields[i] = String(" NAME=") + name;
+            named = true;
+        }
+    }
+    if (!named)
+        fields.Append(String(" NAME=") + name);
+    return String::Join(fields, ',');
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -644,6 +666,20 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
                 copy.orientation = target.coordSystems.Get(*cs).name;
         }
         copy.attrs = coupling.attrs;
+    }
+
+    // Ties on the instance's copies of their surfaces, under the instance's
+    // name; the keyword line kept for the writer names the copy.
+    for (auto entry : source.ties) {
+        FemModel::SurfPairDef copy = entry.value;
+        copy.name = ScopedName(copy.name, instance);
+        for (List<String>* names : {&copy.firstSurfaces, &copy.secondSurfaces}) {
+            for (int i = 0; i < names->Count(); ++i)
+                (*names)[i] = ScopedName((*names)[i], instance);
+        }
+        if (copy.attrs && copy.attrs->Has("tie_data"))
+            copy.attrs->SetString("tie_data", WithTieName(copy.attrs->GetString("tie_data"), copy.name));
+        target.AddTie(copy);
     }
 
     // Pre-tension sections on the instance's copies of their node, surface
