@@ -231,21 +231,28 @@ String PointsText(const Trivex& a, const Trivex& b)
     return String::Format("%.8g, %.8g, %.8g, %.8g, %.8g, %.8g", a.x, a.y, a.z, b.x, b.y, b.z);
 }
 
-// The *TIE keyword line with its NAME parameter giving the name (added when
-// the line has none); the other parameters are kept as written.
-String WithTieName(const String& line, const String& name)
+// The *TIE keyword line of the instance's copy of a tie: its NAME parameter
+// gives the copy's name (added when the line has none) and its TIED NSET the
+// instance's copy of the set; the other parameters are kept as written.
+String InstanceTieLine(const String& line, const String& name, const String& instance)
 {
     List<String> fields = line.Split(',');
     bool named = false;
     for (int i = 1; i < fields.Count(); ++i) {
         String key;
-        for (const char* c = fields[i].CStr(); *c && *c != '='; ++c) {
+        const char* c = fields[i].CStr();
+        for (; *c && *c != '='; ++c) {
             if (*c != ' ' && *c != '\t')
                 key += String(*c);
         }
-        if (key.Upper() == "NAME") {
+        key = key.Upper();
+        if (key == "NAME") {
             fields[i] = String(" NAME=") + name;
             named = true;
+        } else if (key == "TIEDNSET" && *c == '=') {
+            List<String> value = String(c + 1).SplitWhitespace();
+            if (value.Count() == 1)
+                fields[i] = String(" TIED NSET=") + AbaqusDeckTranslator::ScopedName(value[0], instance);
         }
     }
     if (!named)
@@ -669,7 +676,7 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
     }
 
     // Ties on the instance's copies of their surfaces, under the instance's
-    // name; the keyword line kept for the writer names the copy.
+    // name; the keyword line kept for the writer names the copy and its set.
     for (auto entry : source.ties) {
         FemModel::SurfPairDef copy = entry.value;
         copy.name = ScopedName(copy.name, instance);
@@ -678,7 +685,7 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
                 (*names)[i] = ScopedName((*names)[i], instance);
         }
         if (copy.attrs && copy.attrs->Has("tie_data"))
-            copy.attrs->SetString("tie_data", WithTieName(copy.attrs->GetString("tie_data"), copy.name));
+            copy.attrs->SetString("tie_data", InstanceTieLine(copy.attrs->GetString("tie_data"), copy.name, instance));
         target.AddTie(copy);
     }
 

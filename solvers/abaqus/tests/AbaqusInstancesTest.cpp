@@ -979,13 +979,13 @@ TEST(AbaqusInstances, ACouplingKeptAsTextInsideAPartRefusesTheDeck)
 }
 
 // A part's tie reaches every instance, on that instance's copies of its two
-// surfaces and under a name of its own; it was lost.
+// surfaces and its tied node set, under a name of its own; it was lost.
 TEST(AbaqusInstances, APartsTieReachesEveryInstanceOnItsOwnSurfaces)
 {
     const std::string coupling = "*Coupling, constraint name=C1, ref node=RP, surface=Top\n*Kinematic\n1, 3\n";
     std::string deck = CoupledPart;
     deck.replace(deck.find(coupling), coupling.size(),
-                 "*Surface, name=Bottom, type=NODE\nBase\n*Tie, name=T1, adjust=no\nTop, Bottom\n");
+                 "*Surface, name=Bottom, type=NODE\nBase\n*Tie, name=T1, adjust=no, tied nset=TopN\nTop, Bottom\n");
     TempDirectory dir;
     LogCapture log;
     FemModel model;
@@ -1017,8 +1017,8 @@ TEST(AbaqusInstances, APartsTieReachesEveryInstanceOnItsOwnSurfaces)
     };
     EXPECT_EQ(ties(model), expected) << AllLogged(log);
     const std::string written = WrittenDeck(model, 2);
-    EXPECT_EQ(Occurrences(written, "*Tie, NAME=I1_T1, adjust=no\nI1_Top, I1_Bottom\n"), 1) << written;
-    EXPECT_EQ(Occurrences(written, "*Tie, NAME=I2_T1, adjust=no\nI2_Top, I2_Bottom\n"), 1) << written;
+    EXPECT_EQ(Occurrences(written, "*Tie, NAME=I1_T1, adjust=no, TIED NSET=I1_TopN\nI1_Top, I1_Bottom\n"), 1) << written;
+    EXPECT_EQ(Occurrences(written, "*Tie, NAME=I2_T1, adjust=no, TIED NSET=I2_TopN\nI2_Top, I2_Bottom\n"), 1) << written;
     FemModel again;
     WriteTextFile(dir / "again.inp", written);
     ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
