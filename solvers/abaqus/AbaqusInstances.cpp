@@ -231,6 +231,35 @@ String PointsText(const Trivex& a, const Trivex& b)
     return String::Format("%.8g, %.8g, %.8g, %.8g, %.8g, %.8g", a.x, a.y, a.z, b.x, b.y, b.z);
 }
 
+// The *TIE keyword line of the instance's copy of a tie: its NAME parameter
+// gives the copy's name (added when the line has none) and its TIED NSET the
+// instance's copy of the set; the other parameters are kept as written.
+String InstanceTieLine(const String& line, const String& name, const String& instance)
+{
+    List<String> fields = line.Split(',');
+    bool named = false;
+    for (int i = 1; i < fields.Count(); ++i) {
+        String key;
+        const char* c = fields[i].CStr();
+        for (; *c && *c != '='; ++c) {
+            if (*c != ' ' && *c != '\t')
+                key += String(*c);
+        }
+        key = key.Upper();
+        if (key == "NAME") {
+            fields[i] = String(" NAME=") + name;
+            named = true;
+        } else if (key == "TIEDNSET" && *c == '=') {
+            List<String> value = String(c + 1).SplitWhitespace();
+            if (value.Count() == 1)
+                fields[i] = String(" TIED NSET=") + AbaqusDeckTranslator::ScopedName(value[0], instance);
+        }
+    }
+    if (!named)
+        fields.Append(String(" NAME=") + name);
+    return String::Join(fields, ',');
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -644,6 +673,20 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
                 copy.orientation = target.coordSystems.Get(*cs).name;
         }
         copy.attrs = coupling.attrs;
+    }
+
+    // Ties on the instance's copies of their surfaces, under the instance's
+    // name; the keyword line kept for the writer names the copy and its set.
+    for (auto entry : source.ties) {
+        FemModel::SurfPairDef copy = entry.value;
+        copy.name = ScopedName(copy.name, instance);
+        for (List<String>* names : {&copy.firstSurfaces, &copy.secondSurfaces}) {
+            for (int i = 0; i < names->Count(); ++i)
+                (*names)[i] = ScopedName((*names)[i], instance);
+        }
+        if (copy.attrs && copy.attrs->Has("tie_data"))
+            copy.attrs->SetString("tie_data", InstanceTieLine(copy.attrs->GetString("tie_data"), copy.name, instance));
+        target.AddTie(copy);
     }
 
     // Pre-tension sections on the instance's copies of their node, surface

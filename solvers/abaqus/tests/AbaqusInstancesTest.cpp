@@ -786,6 +786,25 @@ std::string ValueAt(const FemModel& model, const FemModel::BoundCond& c, int nod
     return String::Format(" %.6g", value).CStr();
 }
 
+// The places of the nodes of the model's node surface of that name, in
+// order, each after a space; empty when the model has no such surface.
+std::string SurfacePlaces(const FemModel& model, const String& name)
+{
+    std::vector<std::string> places;
+    if (const int* id = model.surfaceIds.Find(name)) {
+        const FemModel::Surface& s = model.surfaces.Get(*id);
+        for (int i = 0; i < s.setIds.Count(); ++i) {
+            for (const int node : SetMembers(model, model.nodeSets.Get(s.setIds[i]).name.CStr()))
+                places.push_back(Place(PositionOf(model, node)));
+        }
+    }
+    std::sort(places.begin(), places.end());
+    std::string line;
+    for (const std::string& place : places)
+        line += " " + place;
+    return line;
+}
+
 // The reference nodes of the model's couplings and beam constraints, each of
 // these with the place of its reference node and of its coupled nodes; then every force on a
 // reference node, by step, with the place of that node.
@@ -799,19 +818,7 @@ std::vector<std::string> CouplingsAndForces(const FemModel& model)
         std::string line = "coupling kind " + std::to_string(coupling.kind) + " at";
         for (const int node : SetMembers(model, coupling.refNode.CStr()))
             line += " " + Place(PositionOf(model, node));
-        line += " on";
-        std::vector<std::string> surface;
-        if (const int* id = model.surfaceIds.Find(coupling.surface)) {
-            const FemModel::Surface& s = model.surfaces.Get(*id);
-            for (int i = 0; i < s.setIds.Count(); ++i) {
-                for (const int node : SetMembers(model, model.nodeSets.Get(s.setIds[i]).name.CStr()))
-                    surface.push_back(Place(PositionOf(model, node)));
-            }
-        }
-        std::sort(surface.begin(), surface.end());
-        for (const std::string& place : surface)
-            line += " " + place;
-        lines.push_back(line);
+        lines.push_back(line + " on" + SurfacePlaces(model, coupling.surface));
     }
     for (auto entry : model.mpcs) {
         const FemModel::Mpc& mpc = entry.value;
@@ -969,4 +976,51 @@ TEST(AbaqusInstances, ACouplingKeptAsTextInsideAPartRefusesTheDeck)
     EXPECT_FALSE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0));
     EXPECT_TRUE(Logged(log, "*COUPLING inside a part or an instance followed by *Boundary")) << AllLogged(log);
     EXPECT_TRUE(Logged(log, "deck.inp, line 27")) << AllLogged(log);
+}
+
+// A part's tie reaches every instance, on that instance's copies of its two
+// surfaces and its tied node set, under a name of its own; it was lost.
+TEST(AbaqusInstances, APartsTieReachesEveryInstanceOnItsOwnSurfaces)
+{
+    const std::string coupling = "*Coupling, constraint name=C1, ref node=RP, surface=Top\n*Kinematic\n1, 3\n";
+    std::string deck = CoupledPart;
+    deck.replace(deck.find(coupling), coupling.size(),
+                 "*Surface, name=Bottom, type=NODE\nBase\n*Tie, name=T1, adjust=no, tied nset=TopN\nTop, Bottom\n");
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", deck);
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+    // Each tie with its surfaces and the places of their nodes.
+    const auto ties = [](const FemModel& read) {
+        std::vector<std::string> lines;
+        for (auto entry : read.ties) {
+            const FemModel::SurfPairDef& tie = entry.value;
+            std::string line = tie.name.CStr();
+            for (int i = 0; i < tie.firstSurfaces.Count() && i < tie.secondSurfaces.Count(); ++i) {
+                for (const String* name : {&tie.firstSurfaces[i], &tie.secondSurfaces[i]}) {
+                    line += std::string(" ") + name->CStr() + ":" + SurfacePlaces(read, *name);
+                }
+            }
+            lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const std::vector<std::string> expected = {
+        "I1_T1 I1_Top: (0.000000 0.000000 1.000000) (0.000000 1.000000 1.000000) (1.000000 0.000000 1.000000) "
+        "(1.000000 1.000000 1.000000) I1_Bottom: (0.000000 0.000000 0.000000) (0.000000 1.000000 0.000000) "
+        "(1.000000 0.000000 0.000000) (1.000000 1.000000 0.000000)",
+        "I2_T1 I2_Top: (-1.000000 10.000000 1.000000) (-1.000000 11.000000 1.000000) (0.000000 10.000000 1.000000) "
+        "(0.000000 11.000000 1.000000) I2_Bottom: (-1.000000 10.000000 0.000000) (-1.000000 11.000000 0.000000) "
+        "(0.000000 10.000000 0.000000) (0.000000 11.000000 0.000000)",
+    };
+    EXPECT_EQ(ties(model), expected) << AllLogged(log);
+    const std::string written = WrittenDeck(model, 2);
+    EXPECT_EQ(Occurrences(written, "*Tie, NAME=I1_T1, adjust=no, TIED NSET=I1_TopN\nI1_Top, I1_Bottom\n"), 1) << written;
+    EXPECT_EQ(Occurrences(written, "*Tie, NAME=I2_T1, adjust=no, TIED NSET=I2_TopN\nI2_Top, I2_Bottom\n"), 1) << written;
+    FemModel again;
+    WriteTextFile(dir / "again.inp", written);
+    ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+    EXPECT_EQ(ties(again), expected) << written;
 }
