@@ -43,8 +43,10 @@ endforeach()
 # whose crack plane lies on a layer of mid-side nodes, each crack inserted,
 # solved with CalculiX and checked against the handbook, its deck by its mesh
 # and its pull: the script's CHECKED list (--all runs every case), one test
-# for each group that has checked cases.
-foreach(group layers through surface growth)
+# for each group that has checked cases; the group radius sweeps the front
+# template's radius (twelve cases on three shared plates and a plate with a
+# hole).
+foreach(group layers through surface growth radius)
     add_test(NAME gmsh_crack_e2e.${group}
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/gmsh_crack_e2e.py
                      $<TARGET_FILE:zorva3d> --group ${group})

@@ -118,11 +118,11 @@ void CheckParamTemplates(const FlawGeometry& flaw)
     if (notch && params.NotchParamType == ZTools::TemplateParams::NringAndNarc)
         return;
     if (FirstRadiusMissing(params)) {
-        // The shape suggests no radius of its own, so the user must give one.
-        ZTools::Logger::Instance().Warning(
-            "%s", ZTools::TextCatalog::Instance().TranslateC(
-                      "Give the crack a template radius greater than 0 (the parameter radius of the command)"));
-        Refuse(kNoRadius, 188);
+        // Which value to set, after the refusal's own words.
+        ZTools::Logger::Instance().Warning("%s", ZTools::TextCatalog::Instance().TranslateC(kNoRadius));
+        Refuse("Give the crack a crack-front template radius greater than 0 (radius in the batch command, the "
+               "radius of the flaw wizard's template page)",
+               188);
     }
 }
 

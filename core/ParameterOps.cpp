@@ -48,16 +48,8 @@ int UserHookBit(int flag)
 
 const char* UserExtWord(int flag)
 {
-    switch (flag) {
-    case 1: return "USER_INITIALIZE";
-    case 2: return "USER_NEW_POINT";
-    case 8: return "USER_KINK_ANG";
-    case 16: return "USER_CYCLES_RATE";
-    case 32: return "USER_TIME_RATE";
-    case 64: return "USER_START_STEP";
-    case 128: return "USER_END_STEP";
-    default: return "";
-    }
+    const char* word = ZTools::UserAPI::FlagWord(UserHookBit(flag));
+    return word != nullptr ? word : "";
 }
 
 /// Records the meshing parameters that differ from the user's preferences.

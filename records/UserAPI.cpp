@@ -38,16 +38,17 @@ private:
 struct HookEntry {
     int bit;
     const char* name;
+    const char* flagWord;   ///< the word of SetUserExtensionsFile's flags that enables it
 };
 
 const HookEntry kHooks[] = {
-    {UserAPI::ON_INITIALIZE, "on_initialize"},
-    {UserAPI::ON_NEW_POINT, "on_new_point"},
-    {UserAPI::ON_KINK_ANGLE, "on_kink_angle"},
-    {UserAPI::ON_CYCLES_GROWTH_RATE, "on_cycles_growth_rate"},
-    {UserAPI::ON_TIME_GROWTH_RATE, "on_time_growth_rate"},
-    {UserAPI::ON_START_STEP, "on_start_step"},
-    {UserAPI::ON_END_STEP, "on_end_step"},
+    {UserAPI::ON_INITIALIZE, "on_initialize", "USER_INITIALIZE"},
+    {UserAPI::ON_NEW_POINT, "on_new_point", "USER_NEW_POINT"},
+    {UserAPI::ON_KINK_ANGLE, "on_kink_angle", "USER_KINK_ANG"},
+    {UserAPI::ON_CYCLES_GROWTH_RATE, "on_cycles_growth_rate", "USER_CYCLES_RATE"},
+    {UserAPI::ON_TIME_GROWTH_RATE, "on_time_growth_rate", "USER_TIME_RATE"},
+    {UserAPI::ON_START_STEP, "on_start_step", "USER_START_STEP"},
+    {UserAPI::ON_END_STEP, "on_end_step", "USER_END_STEP"},
 };
 
 // The directory of the program's own files: ZORVA3D_PATH when set, else the
@@ -107,6 +108,33 @@ const char* UserAPI::HookName(int hook)
         if (entry.bit == hook)
             return entry.name;
     return nullptr;
+}
+
+const char* UserAPI::FlagWord(int hook)
+{
+    for (const HookEntry& entry : kHooks)
+        if (entry.bit == hook)
+            return entry.flagWord;
+    return nullptr;
+}
+
+bool UserAPI::IsEnabled(int hook) const
+{
+    return loaded_ && (enabledHooks_ & hook) != 0;
+}
+
+String UserAPI::NotCalledReason(int hook, const char* chosen) const
+{
+    const char* name = HookName(hook);
+    const char* word = FlagWord(hook);
+    if (name == nullptr || IsEnabled(hook))
+        return String();
+    if (!loaded_)
+        return String::Format("the %s is chosen but no user extensions file is loaded: its %s hook is not called",
+                              chosen, name);
+    return String::Format("the %s is chosen but the user extensions file was loaded without %s: its %s hook is "
+                          "not called",
+                          chosen, word, name);
 }
 
 String UserAPI::HookFailure(int hook) const

@@ -45,6 +45,9 @@ public:
 
     /// The hook function name of a single hook bit ("on_new_point"); null for another value.
     static const char* HookName(int hook);
+    /// The word of SetUserExtensionsFile's flags that enables a single hook bit
+    /// ("USER_NEW_POINT"); null for another value.
+    static const char* FlagWord(int hook);
 
     /// Starts the interpreter when needed and loads the user file as a module
     /// (again from the same path when a module of that name was loaded
@@ -93,6 +96,12 @@ public:
     /// last line of its Python error, or that the user file has no such hook,
     /// that no file is loaded, or that on_initialize failed before it.
     ZTools::String HookFailure(int hook) const;
+    /// A file is loaded and the hook is among the enabled ones.
+    bool IsEnabled(int hook) const;
+    /// Why a caller will not run an enabled-only hook for the model the user
+    /// chose (`chosen`, "user growth model"): no file is loaded, or it was
+    /// loaded without the hook's flag word. Empty when the hook is enabled.
+    ZTools::String NotCalledReason(int hook, const char* chosen) const;
 
 private:
     UserAPI() = default;

@@ -201,7 +201,7 @@ def front_chains(crack, doubled):
 
 
 def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front=True, plane_tolerance=None,
-                       fronts=1, front=None):
+                       fronts=1, front=None, on_surface=None):
     """The mesh checks of a deck of a box (low, high corners) cracked in the
     plane z = plane_z; crack_area is the area the crack covers inside the
     box (the crack faces of one side, their edges curved through their
@@ -211,6 +211,8 @@ def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front
     within plane_tolerance of the plane (by default 1e-6 of the box's size,
     as nodes on one point do). A list given as front receives the positions
     of the first open front's corner nodes, from one end to the other.
+    on_surface(point) says whether a point lies on a free surface of the
+    body besides the box's faces (the bore of a hole).
     Returns the fronts' end points, two a front (empty when not found)."""
     try:
         points, elements = read_deck(path)
@@ -264,7 +266,8 @@ def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front
         label, "" if not shared else " (%d)" % len(shared)))
     open_faces = [v[0] for v in faces.values() if len(v) == 1]
     on_box = lambda ring: any(all(abs(points[n][axis] - box[side][axis]) <= tolerance for n in ring)  # noqa: E731
-                              for axis in range(3) for side in (0, 1))
+                              for axis in range(3) for side in (0, 1)) or \
+        (on_surface is not None and all(on_surface(points[n]) for n in ring))
     inner = [ring for ring in open_faces if not on_box(ring)]
     loose = [ring for ring in inner if not all(on_plane(n) for n in ring)]
     crack = [ring for ring in inner if all(on_plane(n) for n in ring)]
@@ -299,6 +302,8 @@ def check_cracked_deck(checks, path, box, plane_z, crack_area, label, open_front
         front[:] = [points[n] for n in chains[0]]
     for p in ends:
         gap = min(min(abs(p[n] - box[0][n]), abs(p[n] - box[1][n])) for n in range(3))
+        if on_surface is not None and on_surface(p):
+            gap = 0.0
         checks.check(gap <= tolerance, "%s: front end (%.6g, %.6g, %.6g) on the surface (off by %.2g)"
                      % (label, p[0], p[1], p[2], gap))
     return ends

@@ -21,17 +21,19 @@ CASES; --group keeps of those the cases of one of GROUPS.
 reported. Fails (never skips) when gmsh or ccx is missing."""
 import argparse
 import concurrent.futures
+import math
 import os
 import re
 import resource
 import shutil
 import sys
+import threading
 import time
 
 import surface_crack_e2e as cracks
 from e2e_common import Checks, brick_deck, finish, prerequisites, read_table, run_batch, solver_env, \
-    top_pull, work_directory
-from crack_mesh_checks import CORNERS, FACES, polygon_area, read_deck
+    status_word, top_pull, work_directory
+from crack_mesh_checks import CORNERS, FACES, check_cracked_deck, polygon_area, read_deck
 from gmsh_decks import deck_lines, gmsh_plate_deck
 
 SIGMA = cracks.SIGMA
@@ -105,7 +107,141 @@ class GmshSurfaceCase(cracks.Case):
         return gmsh_plate_deck(folder, self.name, self.box(), 2.0 * h, region, SIGMA, deck_heading(self))
 
 
-CASES = {case.name: case for case in [
+class GmshRadiusCase(GmshSurfaceCase):
+    """A case of the template-radius sweep: a surface or corner crack in a
+    coarse Gmsh plate (elements as long as the crack's smaller radius) shared
+    by every radius of its a/c, the template `radius` times the depth across.
+    It either solves within the handbook's bounds or is refused before the
+    solver, naming its stage and place; a radius beyond what the front carries
+    (0.75 a^2/c at a surface crack's ends, 0.75 a at a quarter circle) is
+    shrunk with a warning, one well within it without."""
+    SHRUNK = "the radius is shrunk"
+
+    def __init__(self, kind, a_c, radius):
+        super().__init__("gmsh-radius-%s-ac%g-r%g" % (kind, a_c, radius), kind, a_c, 0.2, 1.0, radius=radius)
+        self.may_refuse = True
+        self.limit = 0.75 * min(a_c, 1.0)
+
+    def gmsh_deck(self, folder):
+        return shared_deck((self.kind, self.a_c), lambda: super(GmshRadiusCase, self).gmsh_deck(folder))
+
+    def warning_checks(self, checks, stderr):
+        shrunk = self.SHRUNK in stderr
+        if self.radius > 1.1 * self.limit:
+            checks.check(shrunk, "%s: the radius %g a, beyond the %g a the front carries, is shrunk with a warning"
+                         % (self.name, self.radius, self.limit))
+        elif self.radius < 0.9 * self.limit:
+            checks.check(not shrunk, "%s: the radius %g a, within the %g a the front carries, is kept whole"
+                         % (self.name, self.radius, self.limit))
+
+
+class GmshBoreCase:
+    """A semicircular surface crack (depth 2) on the bore of a hole of twice
+    its depth in radius through a Gmsh plate pulled across the hole, in the
+    plane through the hole's axis normal to the pull, where the bore is most
+    stressed: the crack's mouth runs along the bore, its front ends on the
+    bore's curve. No handbook value: checked are the deck (its open faces on
+    the box or the bore), the other modes at the deepest point, K_I's
+    symmetry about it and, with radius 0.75, the shrunk radius's warning; the
+    widest template may be refused before the solver, naming its stage and
+    place."""
+    gmsh = True
+    kind = "bore"
+    grow = False
+    WIDTH, THICKNESS = 40.0, 10.0
+
+    def __init__(self, name, radius, may_refuse=False):
+        self.name, self.radius, self.may_refuse = name, radius, may_refuse
+        self.a = self.c = cracks.DEPTH
+        self.hole = 2.0 * self.a
+        self.width = self.length = self.WIDTH
+        self.thickness = self.THICKNESS
+        self.plane_z = 0.5 * self.length
+        self.axis = (0.5 * self.width, self.plane_z)
+        self.centre = (self.axis[0] + self.hole, 0.5 * self.thickness, self.plane_z)
+
+    def box(self):
+        return (0.0, 0.0, 0.0), (self.width, self.thickness, self.length)
+
+    def on_bore(self, p):
+        # The program's nodes on the bore lie on the facets of the user's
+        # mesh of it (chords of 29 degrees of the circle at most).
+        return abs(math.hypot(p[0] - self.axis[0], p[2] - self.axis[1]) - self.hole) <= 0.05 * self.hole
+
+    def gmsh_deck(self, folder):
+        return shared_deck((self.kind,), lambda: self.mesh(folder))
+
+    def mesh(self, folder):
+        x0, y0, z0 = self.centre
+        a, h, margin = self.a, self.a, 2.0 * self.a
+        # The fine elements take in the whole hole, so that its facets follow the bore.
+        xh, zh = self.axis
+        region = ((xh - self.hole - margin, y0 - a - margin, zh - self.hole - margin),
+                  (x0 + a + margin, y0 + a + margin, zh + self.hole + margin), h)
+        return gmsh_plate_deck(folder, self.name, self.box(), 2.0 * h, region, SIGMA, deck_heading(self),
+                               hole=(self.axis, self.hole))
+
+    def insert(self):
+        x0, y0, z0 = self.centre
+        return ("InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[%.12g, %.12g], "
+                "translation=[%.12g, %.12g, %.12g], local_x_axis=[0, 1, 0], local_y_axis=[1, 0, 0], "
+                "radius=%.12g, %s)" % (self.c, self.a, x0, y0, z0, self.radius * self.a, cracks.TEMPLATE))
+
+    def own_checks(self, checks, work, code, stderr):
+        checks.check(code == 0, "%s: exit 0" % self.name)
+        checks.check(status_word(work, "run") == "SUCCESS", "%s: status SUCCESS" % self.name)
+        if self.radius >= 0.75:
+            checks.check(GmshRadiusCase.SHRUNK in stderr, "%s: the radius %g a, beyond the room at the bore, is "
+                         "shrunk with a warning" % (self.name, self.radius))
+        deck = os.path.join(work, "plate_crack.inp")
+        if checks.check(os.path.exists(deck), "%s: cracked deck written" % self.name):
+            # The crack's mouth lies on the facets of the bore, not on its
+            # circle, so the crack's area is not checked.
+            check_cracked_deck(checks, deck, self.box(), self.plane_z, None, self.name, on_surface=self.on_bore)
+        table = os.path.join(work, "crack.sif")
+        if not checks.check(os.path.exists(table), "%s: SIF table written" % self.name):
+            return
+        rows = sorted(read_table(table), key=lambda r: r["Y"])
+        if not checks.check(len(rows) >= 3, "%s: %d front points" % (self.name, len(rows))):
+            return
+        checks.say("  %s: y, depth into the plate, K_I, K_II, K_III:\n    %s" % (self.name, "\n    ".join(
+            "%7.3f %7.3f %9.3f %8.3f %8.3f" % (r["Y"], r["X"] - self.centre[0], r["KI"], r["KII"], r["KIII"])
+            for r in rows)))
+        deep = max(rows, key=lambda r: r["X"])
+        mixed = max(abs(deep["KII"]), abs(deep["KIII"])) / abs(deep["KI"])
+        checks.check(deep["KI"] > 0 and mixed <= cracks.MIXED_TOLERANCE,
+                     "%s: K_I %.3f at the deepest point, |K_II|, |K_III| below %g %% of it (%.2f %%)"
+                     % (self.name, deep["KI"], 100 * cracks.MIXED_TOLERANCE, 100 * mixed))
+        # The plate and the pull are symmetric about the crack's middle y.
+        asym = max(abs(p["KI"] - q["KI"]) / deep["KI"] for p, q in zip(rows, reversed(rows)))
+        checks.check(asym <= cracks.MIXED_TOLERANCE, "%s: K_I symmetric about the deepest point within %g %% (%.2f %%)"
+                     % (self.name, 100 * cracks.MIXED_TOLERANCE, 100 * asym))
+
+
+# The plates the sweep's radii share, one meshed per kind and a/c.
+_SHARED_DECKS = {}
+_SHARED_LOCK = threading.Lock()
+
+
+def shared_deck(key, make):
+    """The deck and node count of the plate of the key, made by the first
+    case that asks for it (in its folder) while the others wait."""
+    with _SHARED_LOCK:
+        entry = _SHARED_DECKS.setdefault(key, [threading.Lock(), None])
+    with entry[0]:
+        if entry[1] is None:
+            entry[1] = make()
+        return entry[1]
+
+# The template radius swept over 0.05 a to 1.0 a for each a/c; a quarter
+# circular corner crack at the radius its front carries (0.75 a) and past it.
+RADIUS_SWEEP = [GmshRadiusCase("surface", a_c, r) for a_c in (0.25, 0.5, 1.0)
+                for r in (0.05, 0.1, 0.25, 0.5, 0.75, 1.0)] + \
+               [GmshRadiusCase("corner", 1.0, r) for r in (0.75, 1.0)] + \
+               [GmshBoreCase("gmsh-radius-bore-r0.1", 0.1), GmshBoreCase("gmsh-radius-bore-r0.5", 0.5),
+                GmshBoreCase("gmsh-radius-bore-r0.75", 0.75, may_refuse=True)]
+
+CASES = {case.name: case for case in RADIUS_SWEEP + [
     # Edge cracks a/w = 0.1 and 0.3, a centre crack 2a/w = 0.2, through Gmsh
     # plates 2 to 8 elements thick.
     GmshThroughCase("gmsh-thru-aw0.1-2thick", "thru", 2.0, 20.0, 2, 2.0),
@@ -147,7 +283,16 @@ CASES = {case.name: case for case in [
 # into the user's elements), the quarter-elliptical corner crack and the
 # template wider than the elements; the growth. The finer surface meshes give the same K within 0.2 % and run by
 # hand.
-CHECKED = ["hex20-thru-aw0.1-9normal", "hex20-thru-aw0.1-8normal", "hex20-thru-aw0.3-7normal",
+# Of the radius sweep CTest runs 0.05, 0.5 and 1.0 of the depth for each
+# a/c, the corner crack past its limit and the crack on the bore with a
+# template within and one beyond its room; --all runs the whole sweep (by
+# hand: every case within 5 %, a/c 0.25 at -4.5 to -4.9 % whatever the
+# radius; on the bore K_I at the deepest point 300.1 and 301.8 with radii
+# 0.1 and 0.5 of the depth).
+CHECKED_RADII = ["gmsh-radius-surface-ac%g-r%g" % (a_c, r) for a_c in (0.25, 0.5, 1.0) for r in (0.05, 0.5, 1.0)] + \
+                ["gmsh-radius-corner-ac1-r1", "gmsh-radius-bore-r0.5", "gmsh-radius-bore-r0.75"]
+
+CHECKED = CHECKED_RADII + ["hex20-thru-aw0.1-9normal", "hex20-thru-aw0.1-8normal", "hex20-thru-aw0.3-7normal",
            "hex20-center-aw0.2-9normal",
            "gmsh-thru-aw0.1-2thick", "gmsh-thru-aw0.1-8thick", "gmsh-thru-aw0.3-4thick",
            "gmsh-center-aw0.2-3thick", "gmsh-center-aw0.2-6thick",
@@ -226,7 +371,8 @@ def pull_checks(checks, case, path):
 
 # CTest runs CHECKED in these groups, a test each, so that each has its own
 # time limit and a failure names its group.
-GROUPS = {"through": ("gmsh-thru-", "gmsh-center-"),
+GROUPS = {"radius": ("gmsh-radius-",),
+          "through": ("gmsh-thru-", "gmsh-center-"),
           "layers": ("hex20-",),
           "surface": ("gmsh-surface-", "gmsh-corner-"),
           "growth": ("gmsh-autogrow-",)}
@@ -293,11 +439,22 @@ def run_case(exe, root, case):
         out.write(deck)
     code, _, stderr = run_batch(exe, work, "run", cracks.script(case), solver_env(), quiet=True)
     lines.append("%s: %d nodes, exit %s after %.0f s" % (case.name, count, code, time.time() - start))
+    if hasattr(case, "warning_checks"):
+        case.warning_checks(checks, stderr)
     if code != 0:
         errors = cracks.framed_errors(stderr)
         checks.check(refusal_named(errors), "%s: the refusal names its stage and cause: %s"
                      % (case.name, " | ".join(errors) or "no error"))
         lines.append("  --- standard error (end) ---\n" + stderr[-2000:] + "  ---")
+        if getattr(case, "may_refuse", False):
+            # Refused before the solver, never by it.
+            checks.check(not any("ABAQUS" in text for text in errors) and
+                         not os.path.exists(os.path.join(work, "plate_crack.dat")),
+                         "%s: refused before the solver" % case.name)
+            return lines, checks.failed, "%s: refused" % case.name
+    if hasattr(case, "own_checks"):
+        case.own_checks(checks, work, code, stderr)
+        return lines, checks.failed, None
     cracks.crack_checks(checks, work, case, code)
     deck = os.path.join(work, "plate_crack.inp")
     if os.path.exists(deck):

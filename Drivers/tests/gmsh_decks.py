@@ -17,16 +17,24 @@ from e2e_common import TET_EDGES, TET_FACES, ids_text, signed_volume, top_set
 GMSH_TIMEOUT = 300     # seconds one mesh may take
 
 
-def plate_geo(width, thickness, length, size, fine=None):
+def plate_geo(width, thickness, length, size, fine=None, hole=None):
     """Gmsh's input for the box [0, width] x [0, thickness] x [0, length]:
     elements `size` long, or with fine = ((x0, y0, z0), (x1, y1, z1), h)
     h long inside that region, growing to `size` over a band of 2 size
-    around it. Quadratic elements with straight sides (the mid-side nodes at
-    the middles of the edges), one thread: the same mesh on every run."""
+    around it. With hole = ((x, z), r) a hole of radius r through the
+    thickness (along y) about (x, z). Quadratic elements with straight sides
+    (the mid-side nodes at the middles of the edges), one thread: the same
+    mesh on every run."""
     lines = ['SetFactory("OpenCASCADE");',
-             "Box(1) = {0, 0, 0, %.12g, %.12g, %.12g};" % (width, thickness, length),
-             'Physical Volume("PLATE") = {1};',
-             "Mesh.MeshSizeExtendFromBoundary = 0;", "Mesh.MeshSizeFromPoints = 0;",
+             "Box(1) = {0, 0, 0, %.12g, %.12g, %.12g};" % (width, thickness, length)]
+    if hole:
+        (x, z), r = hole
+        lines += ["Cylinder(2) = {%.12g, 0, %.12g, 0, %.12g, 0, %.12g};" % (x, z, thickness, r),
+                  "plate() = BooleanDifference{ Volume{1}; Delete; }{ Volume{2}; Delete; };",
+                  'Physical Volume("PLATE") = {plate()};']
+    else:
+        lines += ['Physical Volume("PLATE") = {1};']
+    lines += ["Mesh.MeshSizeExtendFromBoundary = 0;", "Mesh.MeshSizeFromPoints = 0;",
              "Mesh.MeshSizeFromCurvature = 0;", "Mesh.MeshSizeMax = %.12g;" % size]
     if fine:
         (x0, y0, z0), (x1, y1, z1), h = fine
@@ -144,11 +152,12 @@ def tet_deck(nodes, tets, box, sigma, heading):
     return "\n".join(lines) + "\n", len(nodes)
 
 
-def gmsh_plate_deck(folder, name, box, size, fine, sigma, heading):
-    """Meshes the plate with Gmsh in the folder (NAME.geo beside it) and
-    returns the deck's text and its number of nodes."""
+def gmsh_plate_deck(folder, name, box, size, fine, sigma, heading, hole=None):
+    """Meshes the plate (with the hole, as plate_geo takes it) with Gmsh in
+    the folder (NAME.geo beside it) and returns the deck's text and its
+    number of nodes."""
     (_, _, _), (width, thickness, length) = box
-    nodes, tets = run_gmsh(folder, name, plate_geo(width, thickness, length, size, fine))
+    nodes, tets = run_gmsh(folder, name, plate_geo(width, thickness, length, size, fine, hole))
     return tet_deck(nodes, tets, box, sigma, heading)
 
 

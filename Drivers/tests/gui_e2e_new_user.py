@@ -15,7 +15,13 @@ gui_e2e.py does (its helpers, the same X display, a fresh HOME per run):
   on the merged global/local deck, K_I within 3 % of the penny crack's;
 - every window of the menus at 1280 x 1024, with no model, with an
   imported one, and with the cropped division's crack analysed and its SIFs
-  computed: it lies on the screen, has a title and closes by Escape.
+  computed: it lies on the screen, has a title and closes by Escape;
+- the flaw wizard finished at the place its placement page offers (the
+  centre of the block's highest face, the crack's plane in that face): the
+  "ZORVA3D Error" box gives the core's reason under its message;
+- the cropped division's crack grown one step with the view's Mesh and
+  Fronts ticked: the picture of the grown model shows both overlays, as it
+  does when they are ticked anew.
 
 Usage: gui_e2e_new_user.py <zorva3d program>
 """
@@ -157,6 +163,8 @@ def watched_run(run, window, work):
     name = gui_e2e.wait_title(run, r"^ZORVA3D: block$", 20, titles)
     check(name == "ZORVA3D: block", "status box: the title names the open model again")
     check(not os.path.exists(os.path.join(work, "block_run.dtp")), "status box: no results file of the cancelled run")
+    left = sorted(f for f in os.listdir(work) if f.startswith("block_run"))
+    check(left == [], "status box: no file of the cancelled run is left (%s)" % left)
     left = gui_e2e.unexpected_box()
     check(left is None, "status box: no other box is left (%s)" % left)
 
@@ -215,11 +223,115 @@ def cropped_division(run, window, work):
     cropped_analysis(run, window, work)
     # The items that only a crack, results and SIFs enable. Those that need
     # a second crack step (the SIF paths, the growth history, the life) or
-    # growth parameters in the model are still disabled here: a growth step
-    # would add most of a minute of remeshing.
+    # growth parameters in the model are still disabled here: the growth
+    # step comes after the walk.
     seen = set()
     open_every_window(run, window, "analysed", seen, set(WALKED))
     print("windows opened: %s" % sorted(seen))
+    overlays_after_growth(run, window)
+
+
+# ------------------------------------------------------------------ the overlays after a growth step
+
+# The side panel's Mesh and Fronts switches, and the 3-D view, in the main window.
+MESH_SWITCH = (802, 199)
+FRONTS_SWITCH = (802, 222)
+VIEW_AREA = (10, 35, 755, 600)
+
+
+def view_picture(run, window):
+    gui_e2e.settle(run)
+    main = Dialog("^" + re.escape(gui_e2e.window_name(window)) + "$")
+    x, y, w, h = VIEW_AREA
+    return capture(main.x + x, main.y + y, w, h)
+
+
+def tick_overlays(run, window):
+    main = Dialog("^" + re.escape(gui_e2e.window_name(window)) + "$")
+    for switch in (MESH_SWITCH, FRONTS_SWITCH):
+        main.at(*switch)
+        gui_e2e.settle(run)
+
+
+def overlays_after_growth(run, window):
+    """Mesh and Fronts ticked, then one Grow Crack step: the grown model's
+    picture differs from the one with both unticked, and equals the one
+    with both ticked again."""
+    tick_overlays(run, window)
+    gui_e2e.grow_one_step(run, window)
+    grown = view_picture(run, window)
+    tick_overlays(run, window)      # off
+    bare = view_picture(run, window)
+    tick_overlays(run, window)      # on again
+    again = view_picture(run, window)
+    # From above, the block's mesh and its solid differ by the solid's
+    # corner markers; a stale view draws the grown model as if both were off.
+    changed = sum(1 for a, b in zip(grown, bare) for p, q in zip(a, b) if p != q)
+    check(changed > 0, "growth: the grown model is drawn with the mesh and fronts overlays (%d pixels differ from "
+          "the picture without them)" % changed)
+    check(grown == again, "growth: the picture after the step is the one with the overlays ticked anew")
+
+
+# ------------------------------------------------------------------ the flaw wizard's default place
+
+def text_lines(rows, left):
+    """The lines of black text in the picture (rows of (r, g, b)) right of
+    the column left, above the button row: (first row, last row, first
+    column, last column) each."""
+    lines = []
+    for j, row in enumerate(rows[:len(rows) - 50]):
+        dark = [i for i, p in enumerate(row) if i >= left and max(p) < 80]
+        if not dark:
+            continue
+        if lines and lines[-1][1] >= j - 1:
+            first, _, low, high = lines[-1]
+            lines[-1] = (first, j, min(low, dark[0]), max(high, dark[-1]))
+        else:
+            lines.append((j, j, dark[0], dark[-1]))
+    return lines
+
+
+def default_place_insertion(run, window, work):
+    """The flaw wizard with an ellipse 1 x 1 finished at the place it
+    offers, the centre of the block's highest face with the crack's plane in
+    that face: the "ZORVA3D Error" box shows the message, and under it the
+    core's reason (a third line, the widest), which is the refusal the
+    mesher's journal ends with; the model stays uncracked."""
+    titles = [gui_e2e.window_name(window)]
+    gui_e2e.menu_item(window, 2, 0)
+    wizard = Dialog("^Flaw insertion$")
+    wizard.at(843, 557)               # Next: a crack, not saved to a file
+    gui_e2e.settle(run)
+    wizard.at(87, 103)                # the ellipse
+    gui_e2e.settle(run)
+    wizard.at(843, 557)
+    gui_e2e.settle(run)
+    wizard.field(84, 47, "1")         # a
+    gui_e2e.settle(run)
+    wizard.field(84, 75, "1")         # b
+    gui_e2e.settle(run)
+    for _ in range(2):                # the placement page as it comes, the template page
+        wizard.at(843, 557)
+        gui_e2e.settle(run)
+    wizard.at(843, 557)               # Finish
+    box = Dialog("^ZORVA3D Error$", gui_e2e.INSERT_TIMEOUT)
+    gui_e2e.settle(run)
+    _, _, rows = gui_e2e.screen_capture(os.path.join(work, "refused_box.png"), box.x, box.y, box.width, box.height)
+    lines = text_lines(rows, 50)
+    journal = ""
+    if os.path.isfile(os.path.join(work, "debug.tst")):
+        with open(os.path.join(work, "debug.tst")) as f:
+            journal = f.read()
+    reason = "the crack surface lies in the model's surface: in face "
+    check(reason in journal and "in the plane z = 10; the crack must cross the body" in journal,
+          "default place: the insertion is refused as a crack lying in the block's face z = 10 (journal: %s)"
+          % journal.strip().splitlines()[-1:])
+    check(len(lines) == 3 and lines[2][3] - lines[2][2] > lines[1][3] - lines[1][2],
+          "default place: the box's text is \"Error:\", the message and under it the reason, the widest line "
+          "(text lines %s, picture refused_box.png)" % lines)
+    gui_e2e.dismiss("ZORVA3D Error", "default place")
+    name = gui_e2e.wait_title(run, r"^ZORVA3D: block$", 20, titles)
+    check(name == "ZORVA3D: block", "default place: the title names the uncracked model")
 
 
 def cropped_analysis(run, window, work):
@@ -418,6 +530,7 @@ def windows_of_the_menus(run, window, work):
     gui_e2e.wait_title(run, r"^ZORVA3D: block$", 120, titles)
     open_every_window(run, window, "a model", seen)
     print("windows opened: %s" % sorted(seen))
+    default_place_insertion(run, window, work)
 
 
 def main():

@@ -7,9 +7,12 @@ files and scripts of docs/examples/user_models and ran them):
   extension (both to 1e-6);
 - the kink hook's angles are the maximum tangential stress angles of the
   points' K_I and K_II, and the grown front is turned by them (2 %);
+- the rate hook is told that no temperature applies (-10000) on the
+  example's constant-amplitude schedule;
 - each failure the guide describes ends its run with exit 5, ERROR_STATUS and
   the guide's message in the status file; the threshold ends the step with
-  the guide's words.
+  the guide's words, and a rate hook left out of the flags with the guide's
+  warning.
 
 Each failing run reuses the analysed crack: no solver runs here."""
 import math
@@ -69,16 +72,16 @@ def end_cycle(path):
 
 
 def run(exe, directory, script, env):
-    """Runs the script; (exit code, status file lines)."""
-    result = subprocess.run([exe, "-batch", script], cwd=directory, env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+    """Runs the script; (exit code, status file lines, its output)."""
+    result = subprocess.run([exe, "-batch", script], cwd=directory, env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, text=True, errors="replace", timeout=RUN_TIMEOUT)
     status = []
     for line in open(os.path.join(directory, script)):
         found = re.match(r"SetStatusFile\(file_name='([^']+)'\)", line)
         if found and os.path.exists(os.path.join(directory, found.group(1))):
             with open(os.path.join(directory, found.group(1))) as f:
                 status = [entry.strip() for entry in f]
-    return result.returncode, status
+    return result.returncode, status, result.stdout
 
 
 def variant(work, name, files):
@@ -142,7 +145,7 @@ def check_paris(exe, work, env, section, failures):
     built_in = [line for line in paris.splitlines() if not line.startswith("SetUserExtensionsFile")]
     built_in = [BUILT_IN_PARIS if line.startswith("SetGrowthParams") else line for line in built_in]
     directory = variant(work, "built_in", {"paris.txt": "\n".join(built_in) + "\n"})
-    code, status = run(exe, directory, "paris.txt", env)
+    code, status, _ = run(exe, directory, "paris.txt", env)
     if code != 0:
         failures.append("the built-in Paris law's step: exit %s, status %s" % (code, status))
         return
@@ -159,6 +162,27 @@ def check_paris(exe, work, env, section, failures):
     print("  extensions of %d points: largest relative difference %.2g" % (len(law_points), worst))
     if len(hook_points) != len(law_points) or worst > RELATIVE:
         failures.append("the Paris hook's extensions differ from the built-in law's by %.2g" % worst)
+
+
+def check_temperature(exe, work, env, failures):
+    """The example's schedule names no temperature source: the hook must get
+    -10000, and the step the cycles of the guide's example."""
+    paris_rate = read(work, "paris_rate.py")
+    told = paris_rate.replace('    if dk < DK_THRESHOLD:',
+                              '    if t != -10000:\n        raise ValueError("temperature %r" % t)\n'
+                              '    if dk < DK_THRESHOLD:')
+    if told == paris_rate:
+        failures.append("paris_rate.py has no threshold test to put the temperature check before")
+        return
+    directory = variant(work, "temperature", {"paris_rate.py": told})
+    code, status, _ = run(exe, directory, "paris.txt", env)
+    print("  temperature: exit %s, %s" % (code, " / ".join(status)))
+    if code != 0:
+        failures.append("the rate hook was not told that no temperature applies: exit %s, status %s"
+                        % (code, status))
+        return
+    if end_cycle(os.path.join(directory, "paris.zdb")) != end_cycle(os.path.join(work, "paris.zdb")):
+        failures.append("the hook that checks its temperature gives other cycles than the example")
 
 
 def check_kink(work, failures):
@@ -185,7 +209,8 @@ def check_kink(work, failures):
 
 
 def failure_cases(work):
-    """(name, files, script, message in the status file, text the guide shows)."""
+    """(name, files, script, message in the status file, text the guide shows,
+    warning the run writes)."""
     paris_rate, paris = read(work, "paris_rate.py"), read(work, "paris.txt")
     mts_kink, kink = read(work, "mts_kink.py"), read(work, "kink.txt")
     hoop_only = mts_kink.split("\ndef on_kink_angle")[0] + "\n"
@@ -193,7 +218,12 @@ def failure_cases(work):
     initialized = paris.replace("flags=[USER_CYCLES_RATE]", "flags=[USER_INITIALIZE, USER_CYCLES_RATE]")
     without_file = "\n".join(line for line in kink.splitlines() if not line.startswith("SetUserExtensionsFile"))
     raising = "user hook on_cycles_growth_rate failed: ZeroDivisionError: float division by zero"
-    return [
+    kink_unflagged = kink.replace(", flags=[USER_KINK_ANG]", "")
+    paris_unflagged = paris.replace(", flags=[USER_CYCLES_RATE]", "")
+    critical = paris_rate.replace("    return PARIS_C * dk ** PARIS_M", "    raise KCritical()")
+    uncalled = ("the user growth model is chosen but the user extensions file was loaded without USER_CYCLES_RATE: "
+                "its on_cycles_growth_rate hook is not called, and its growth rate is 0")
+    cases = [
         ("raises", {"paris_rate.py": paris_rate.replace("return PARIS_C * dk ** PARIS_M", "return dk / 0.0")},
          "paris.txt", raising, raising),
         ("no_number", {"mts_kink.py": mts_kink.replace("    return theta\n", "    return 'steep'\n")}, "kink.txt",
@@ -215,7 +245,16 @@ def failure_cases(work):
          "user hook on_end_step failed: ValueError: end of step", "user hook on_end_step failed: ValueError: "),
         ("threshold", {"paris_rate.py": paris_rate.replace("DK_THRESHOLD = 30.0", "DK_THRESHOLD = 100.0")},
          "paris.txt", "No crack growth occurred", None),
+        ("kink_flag", {"kink.txt": kink_unflagged}, "kink.txt",
+         "the user kink-angle criterion is chosen but the user extensions file was loaded without USER_KINK_ANG: "
+         "its on_kink_angle hook is not called", None),
+        ("critical", {"paris_rate.py": critical}, "paris.txt", "Crack extension cannot be computed because K >= Kc",
+         None),
     ]
+    cases = [case + (None,) for case in cases]
+    cases.append(("rate_flag", {"paris.txt": paris_unflagged}, "paris.txt", "No crack growth occurred", None,
+                  uncalled))
+    return cases
 
 
 def flat(text):
@@ -224,15 +263,18 @@ def flat(text):
 
 
 def check_failures(exe, work, env, section, failures):
-    for name, files, script, message, shown in failure_cases(work):
+    for name, files, script, message, shown, warning in failure_cases(work):
         shown = shown or message
-        if flat(shown) not in flat(section):
-            failures.append("%s: the guide does not show '%s'" % (name, shown))
-        code, status = run(exe, variant(work, name, files), script, env)
+        for text in (shown, warning):
+            if text and flat(text) not in flat(section):
+                failures.append("%s: the guide does not show '%s'" % (name, text))
+        code, status, output = run(exe, variant(work, name, files), script, env)
         print("  %s: exit %s, %s" % (name, code, " / ".join(status)))
         if code != 5 or status[:1] != ["ERROR_STATUS"] or not any(message in line for line in status):
             failures.append("%s: exit 5, ERROR_STATUS and '%s' expected; exit %s, status %s"
                             % (name, message, code, status))
+        if warning and flat(warning) not in flat(output):
+            failures.append("%s: the run does not warn '%s'" % (name, warning))
 
 
 def check(exe, work, env, guide):
@@ -245,6 +287,7 @@ def check(exe, work, env, guide):
             return ["the guide's user-model examples wrote no %s" % name]
     failures = []
     check_paris(exe, work, env, section, failures)
+    check_temperature(exe, work, env, failures)
     check_kink(work, failures)
     check_failures(exe, work, env, section, failures)
     return ["user models: %s" % failure for failure in failures]

@@ -213,11 +213,15 @@ TEST(InsertParamFlaw, RefusalsLeaveTheModelAsItWas)
         bool templates;
         int code;
         const char* warning;
+        const char* hint;  ///< a second warning, saying what to set
     };
     const Case cases[] = {
-        {"no uncracked model", false, 0.5, true, 165, "Cannot insert a flaw without the original uncracked model."},
-        {"radius 0", true, 0.0, true, 188, "Crack template radius must be > 0"},
-        {"templates off", true, 0.5, false, 188, "Cracks without templates no longer supported."},
+        {"no uncracked model", false, 0.5, true, 165, "Cannot insert a flaw without the original uncracked model.",
+         nullptr},
+        {"radius 0", true, 0.0, true, 188, "Crack template radius must be > 0",
+         "Give the crack a crack-front template radius greater than 0 (radius in the batch command, the radius of "
+         "the flaw wizard's template page)"},
+        {"templates off", true, 0.5, false, 188, "Cracks without templates no longer supported.", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,8 +231,10 @@ TEST(InsertParamFlaw, RefusalsLeaveTheModelAsItWas)
         const FemModel* before = core.femModel.get();
         std::unique_ptr<ZTools::ParametricFlaw> crack = PennyFlaw(c.radius, c.templates);
         ASSERT_TRUE(crack);
-        ExpectRefusal([&] { core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr); }, c.code, "",
-                      {std::string("WARNING ") + c.warning});
+        std::vector<std::string> warnings = {std::string("WARNING ") + c.warning};
+        if (c.hint)
+            warnings.push_back(std::string("WARNING ") + c.hint);
+        ExpectRefusal([&] { core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr); }, c.code, "", warnings);
         EXPECT_EQ(core.femModel.get(), before);
         EXPECT_EQ(core.stateFlags, 0);
         EXPECT_FALSE(core.flawGeometry);

@@ -157,16 +157,21 @@ double UserKinkAngleComputer::Compute(const Trivex&) const
 {
     if (!growth_)
         throw GrowthModel::UserModelError("the user kink-angle criterion was given no crack-front point");
+    UserAPI& bridge = UserAPI::Instance();
+    // As for every hook, the flag word decides; a criterion without its hook
+    // has no angle to give.
+    if (bridge.IsLoaded() && !bridge.IsEnabled(UserAPI::ON_KINK_ANGLE))
+        throw GrowthModel::UserModelError(bridge.NotCalledReason(UserAPI::ON_KINK_ANGLE, "user kink-angle criterion"));
     double angle = 0.0;
     bool delivered = false;
     try {
-        delivered = UserAPI::Instance().OnKinkAngle(growth_, step_, front_, point_, angle);
+        delivered = bridge.OnKinkAngle(growth_, step_, front_, point_, angle);
     } catch (const UserAPI::KCriticalException&) {
         FemWarning("Critical K exception, setting angle to 0.0");
         return 0.0;
     }
     if (!delivered)
-        throw GrowthModel::UserModelError(UserAPI::Instance().HookFailure(UserAPI::ON_KINK_ANGLE));
+        throw GrowthModel::UserModelError(bridge.HookFailure(UserAPI::ON_KINK_ANGLE));
     return angle;
 }
 

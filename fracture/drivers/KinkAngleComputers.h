@@ -91,7 +91,8 @@ public:
 class UserKinkAngleComputer : public FieldKinkAngleComputer {
 public:
     /// Throws GrowthModel::UserModelError when the hook cannot deliver an angle
-    /// (no user file, no hook, a failing hook, or no point named yet); a hook
+    /// (no user file, a file loaded without the hook's flag word, no hook, a
+    /// failing hook, or no point named yet); a hook
     /// raising the critical-K signal gives 0 with a warning.
     double Compute(const Trivex& K) const override;
     void Update(const CrackGrowthData* growth, int step, int front, int point) override;

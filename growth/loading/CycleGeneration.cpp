@@ -125,6 +125,7 @@ void LoadEvent::FinishCycle(EventCycle& cycle, double x, const PointLoadData& po
     }
     cycle.temperature = temperatures.At(tempIndex, x);
     cycle.hasTemperature = cycle.temperature != NO_TEMPERATURE;
+    cycle.temperatureApplies = cycle.hasTemperature && TemperatureApplies();
     if (hasHold && (holdTime > 0.0 || holdTime == FOREVER)) {
         cycle.holdTime = holdTime;
         cycle.kHold = holdCases.SumK(x, point);

@@ -34,6 +34,9 @@ struct EventCycle {
     std::int32_t subStepUsed = -1;   ///< vibration sub-step used by the high-cycle kinds
     bool valid = false;           ///< the record holds a cycle
     bool hasTemperature = false;
+    /// False for the 0 of an event without a temperature source: such a
+    /// temperature reaches the rate queries without their temperature flag.
+    bool temperatureApplies = true;
     bool hasHold = false;
     bool hasStatic = false;
     bool kinkGiven = false;       ///< kinkAngle set by the non-proportional criterion

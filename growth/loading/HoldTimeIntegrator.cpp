@@ -195,8 +195,8 @@ void HoldTimeIntegrator::Crossing(bool toughness, const double ys[2], double xs,
         xout = xe;
         return;
     }
-    ApplyCycleTemperature(v, start.hasTemperature, (start.temperature + end.temperature) / 2.0,
-                          owner.defaultTemperature);
+    ApplyCycleTemperature(v, start.hasTemperature, start.temperatureApplies,
+                          (start.temperature + end.temperature) / 2.0, owner.defaultTemperature);
     const double k = toughness ? owner.rate->TimeToughness(owner.rateUnits, &v)
                                : owner.rate->TimeThreshold(owner.rateUnits, &v);
     double g = end.keqHold != start.keqHold ? (k - start.keqHold) / (end.keqHold - start.keqHold) : 0.0;

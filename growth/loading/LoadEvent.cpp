@@ -482,6 +482,17 @@ double LoadEvent::BaseTemperature(const Trivex& point)
     }
 }
 
+bool LoadEvent::TemperatureApplies() const
+{
+    if (kind == MULTI_SPECTRA)
+        return false;
+    // Inside a dynamic pair the reversal and high-cycle kinds take their
+    // temperature by the pair's source (PairedTemperature).
+    const int pairedKinds = LOW_CYCLE_REVERSAL | CONST_AMP_HIGH_CYCLE | RESONANCE_BLOSSOM;
+    const LoadEvent* source = (kind & pairedKinds) != 0 && parent != nullptr ? parent : this;
+    return source->tempSource != NO_TEMP;
+}
+
 double LoadEvent::PairedTemperature(const Trivex& point, const LoadStepList::LoadStepItem& item,
                                     const List<double>& temperatures, LoadStepMap& map)
 {

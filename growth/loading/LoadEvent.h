@@ -251,6 +251,10 @@ protected:
     void FinishCycle(EventCycle& cycle, double x, const PointLoadData& point, const EventTemperatures& temperatures,
                      const GrowthParams& params);
 
+    /// Whether the event's temperature is one a temperature source gives: false
+    /// for the 0 that stands for "no temperature" (no source, or a
+    /// multi-spectra event, whose temperature is always 0).
+    bool TemperatureApplies() const;
     /// Source 0: 0; CONSTANT: constTemp; FILE: from the temperature files;
     /// every other source: NO_TEMPERATURE.
     double BaseTemperature(const ZTools::Trivex& point);

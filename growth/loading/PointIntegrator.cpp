@@ -231,21 +231,24 @@ const EventCycle& PointIntegrator::SteadyCycle(LoadEvent* event, std::int64_t in
     return steadyCycle;
 }
 
-void ApplyCycleTemperature(RateContext& v, bool hasTemperature, double temperature, double defaultTemperature)
+void ApplyCycleTemperature(RateContext& v, bool hasTemperature, bool applies, double temperature,
+                           double defaultTemperature)
 {
     if (!hasTemperature) {
         if (defaultTemperature == LoadEvent::NO_TEMPERATURE)
             return;
         temperature = defaultTemperature;
+        applies = true;
     }
-    v.flags |= RateContext::HAS_TEMPERATURE;
+    if (applies)
+        v.flags |= RateContext::HAS_TEMPERATURE;
     v.temperature = temperature;
 }
 
 RateContext PointIntegrator::VariablesAt(double s, const EventCycle& cycle) const
 {
     RateContext v = variables ? variables->At(s) : RateContext{};
-    ApplyCycleTemperature(v, cycle.hasTemperature, cycle.temperature, defaultTemperature);
+    ApplyCycleTemperature(v, cycle.hasTemperature, cycle.temperatureApplies, cycle.temperature, defaultTemperature);
     return v;
 }
 
@@ -253,7 +256,8 @@ RateContext PointIntegrator::CycleVariables(double s, const EventCycle& cycle) c
 {
     // Asked at every cycle: fixed variables are copied without the call.
     RateContext v = variables->interpolating ? variables->At(s) : variables->base;
-    ApplyCycleTemperature(v, cycle.hasTemperature, cycle.temperature, LoadEvent::NO_TEMPERATURE);
+    ApplyCycleTemperature(v, cycle.hasTemperature, cycle.temperatureApplies, cycle.temperature,
+                          LoadEvent::NO_TEMPERATURE);
     return v;
 }
 

@@ -62,7 +62,11 @@ struct GrowthLimits {
 /// Gives rate variables the temperature of a cycle (hasTemperature), else the
 /// default temperature; a default of LoadEvent::NO_TEMPERATURE means none is
 /// known, and the variables then carry no temperature rather than a made-up 0.
-void ApplyCycleTemperature(RateContext& v, bool hasTemperature, double temperature, double defaultTemperature);
+/// A cycle temperature that does not apply (the 0 of an event without a
+/// source) is given without the temperature flag: the equations read the 0
+/// as before, and a user hook is told that no temperature applies.
+void ApplyCycleTemperature(RateContext& v, bool hasTemperature, bool applies, double temperature,
+                           double defaultTemperature);
 
 /// The growth-rate variables along a growth step: fixed, or (interpolating)
 /// yield stress, crack depth and position moving linearly with the fraction.

@@ -331,7 +331,7 @@ double PointIntegrator::ToughnessFraction(PointLoadData& point, EventTemperature
     };
     VisitScheduleCycles(*schedule, point, pointTemperatures, *params, [&](const EventCycle& c0, const EventCycle& c1) {
         RateContext v = stepVariables.At(0.0);
-        ApplyCycleTemperature(v, c0.hasTemperature, c0.temperature, defaultTemperature);
+        ApplyCycleTemperature(v, c0.hasTemperature, c0.temperatureApplies, c0.temperature, defaultTemperature);
         if (c0.valid)
             keep((rate->CyclesToughness(0.0, rateUnits, &v) - c0.keqMax) / (c1.keqMax - c0.keqMax));
         if (c0.hasHold)
@@ -352,7 +352,7 @@ double PointIntegrator::ThresholdFraction(PointLoadData& point, EventTemperature
     };
     VisitScheduleCycles(*schedule, point, pointTemperatures, *params, [&](const EventCycle& c0, const EventCycle& c1) {
         RateContext v = stepVariables.At(0.0);
-        ApplyCycleTemperature(v, c0.hasTemperature, c0.temperature, defaultTemperature);
+        ApplyCycleTemperature(v, c0.hasTemperature, c0.temperatureApplies, c0.temperature, defaultTemperature);
         v.flags |= RateContext::HAS_CRACK_LENGTH;
         v.crackLength = 1.0;
         if (c0.valid) {

@@ -226,7 +226,8 @@ void RainflowMngr::EventValues(const EventList& events, List<double>& kmax, List
             kmax.Append(0.0);
             kmin.Append(0.0);
         }
-        rateVariables[i].flags |= RateContext::HAS_TEMPERATURE;
+        if (cycle.temperatureApplies)
+            rateVariables[i].flags |= RateContext::HAS_TEMPERATURE;
         rateVariables[i].temperature = cycle.temperature;
         rateRefs.Append(&rateVariables[i]);
     }

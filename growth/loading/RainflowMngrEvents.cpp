@@ -30,6 +30,16 @@ LoadStepList ListOf(const LoadStepList::LoadStepItem& first, const LoadStepList:
     return list;
 }
 
+// Rate variables with only the cycle's temperature, flagged when it applies.
+RateContext CycleTemperatureContext(const EventCycle& cycle)
+{
+    RateContext context;
+    if (cycle.temperatureApplies)
+        context.flags = RateContext::HAS_TEMPERATURE;
+    context.temperature = cycle.temperature;
+    return context;
+}
+
 // A cycle between the load steps of two events, applied once.
 std::unique_ptr<NonPropCyclic> NewPairedCycle()
 {
@@ -312,9 +322,7 @@ List<std::unique_ptr<LoadEvent>> RainflowMngr::PairSimplified(const EventList& e
         if (metric == 2) {
             if (!(cycle.keqMax > 0.0 && lowest < cycle.keqMax))
                 continue;
-            RateContext context;
-            context.flags = RateContext::HAS_TEMPERATURE;
-            context.temperature = cycle.temperature;
+            const RateContext context = CycleTemperatureContext(cycle);
             value = CycleRate(cycle.keqMax, lowest, &context);
         }
         if (best < 0 || value > strength) {
@@ -342,9 +350,7 @@ void RainflowMngr::PairReversalSequence(const EventList& events, double lowest, 
         if (metric == 2) {
             value = -1.0;
             if (level > 0.0) {
-                RateContext context;
-                context.flags = RateContext::HAS_TEMPERATURE;
-                context.temperature = cycle.temperature;
+                const RateContext context = CycleTemperatureContext(cycle);
                 value = CycleRate(level, lowest, &context);
             }
         }

@@ -78,10 +78,8 @@ void ScheduleRates::SetPoint(PointLoadData& point, EventTemperatures& pointTempe
 RateContext ScheduleRates::FrontVariables(const EventCycle& cycle) const
 {
     RateContext v = variables->At(0.0);
-    if (cycle.hasTemperature) {
-        v.flags |= RateContext::HAS_TEMPERATURE;
-        v.temperature = cycle.temperature;
-    }
+    ApplyCycleTemperature(v, cycle.hasTemperature, cycle.temperatureApplies, cycle.temperature,
+                          LoadEvent::NO_TEMPERATURE);
     return v;
 }
 

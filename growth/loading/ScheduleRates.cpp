@@ -351,7 +351,7 @@ std::uint32_t ScheduleRates::LeafSummary(LoadEvent* event, GrowthTally& summary)
     EventCycle cycle;
     event->GenerateCycles(cycle, 0.0, *pointData, *temperatures, 0, *params);
     RateContext v = start_;
-    ApplyCycleTemperature(v, cycle.hasTemperature, cycle.temperature, defaultTemperature);
+    ApplyCycleTemperature(v, cycle.hasTemperature, cycle.temperatureApplies, cycle.temperature, defaultTemperature);
     LeafGrowth growth;
     const std::uint32_t result = CycleGrowth(event, cycle, v, growth);
     if (result != PointIntegrator::WALK_GREW)

@@ -2,6 +2,7 @@
 
 #include "growth/rates/GrowthCatalogue.h"
 #include "records/GrowthModelErrors.h"
+#include "records/UserAPI.h"
 
 #include <cmath>
 #include <typeinfo>
@@ -444,6 +445,12 @@ RateResult GrowthUserModel::Rate(double dK, double R, const Units& callerUnits, 
         return RateResult{0.0, threshold, RateResult::Huge, thresholdRate, RateResult::Huge,
                           RateResult::BELOW_THRESHOLD};
     const double rate = Equation().Rate(dK, R, none, &callerUnits, context);
+    // A hook that raised KCritical (or gave an endless rate) says that K is
+    // critical here: the crack is unstable, as above a built-in toughness, and
+    // the growth stops with that reason instead of growing by a huge step.
+    if (rate >= RateResult::Huge)
+        return RateResult{RateResult::Huge, threshold, dK, thresholdRate, RateResult::Huge,
+                          RateResult::ABOVE_TOUGHNESS};
     return RateResult{rate, threshold, RateResult::Huge, thresholdRate, RateResult::Huge, RateResult::IN_RANGE};
 }
 
@@ -461,6 +468,24 @@ double GrowthUserModel::Toughness(double R, const Units&, const RateContext* con
     double rate = 0.0;
     Equation().ToughnessPoint(R, List<double>(), context, K, rate);
     return K;
+}
+
+List<String> UncalledUserRateHooks(const CrackGrowthRate& rate)
+{
+    List<String> reasons;
+    const UserAPI& bridge = UserAPI::Instance();
+    for (const GrowthModelData* part : {rate.cyclesPart.get(), rate.timePart.get()}) {
+        if (part == nullptr)
+            continue;
+        const int kind = part->EquationKind();
+        if (kind != 13 && kind != 14)
+            continue;
+        const int hook = kind == 13 ? UserAPI::ON_CYCLES_GROWTH_RATE : UserAPI::ON_TIME_GROWTH_RATE;
+        const String reason = bridge.NotCalledReason(hook, "user growth model");
+        if (!reason.IsEmpty())
+            reasons.Append(reason + ", and its growth rate is 0");
+    }
+    return reasons;
 }
 
 } // namespace ZTools

@@ -305,7 +305,8 @@ public:
 };
 
 /// A user Python model: the user equation alone, in the caller's units, with
-/// no toughness test.
+/// no toughness test of its own: a rate hook that raises KCritical makes the
+/// query unstable (ABOVE_TOUGHNESS at that K).
 class GrowthUserModel : public GrowthModelData {
 public:
     void PlotRange(const Units& callerUnits, const RateContext* context, double R, UPair<double>& lower,
@@ -331,5 +332,10 @@ public:
     /// Path of the user's Python file.
     String userFile;
 };
+
+/// Why the rate hooks of the rate model's user parts will not be called (no
+/// user extensions file, or one loaded without the hook's flag word), one text
+/// per such part; such a part's rate is 0. Empty when every hook runs.
+List<String> UncalledUserRateHooks(const CrackGrowthRate& rate);
 
 } // namespace ZTools

@@ -4,6 +4,7 @@
 #include "femodel/FemWarning.h"
 #include "fracture/drivers/KinkAngleComputers.h"
 #include "fracture/drivers/ResolvedSifs.h"
+#include "growth/rates/GrowthModels.h"
 #include "growth/step/StepPredictor.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthModelErrors.h"
@@ -112,9 +113,25 @@ struct StepResults {
     List<SplitDouble> kinks;
 };
 
+/// Tells the user why a user growth model grows nothing when its rate hook
+/// will not be called (the step itself then ends below threshold).
+void WarnUncalledRateHooks(const GrowthParams& params)
+{
+    List<String> reasons;
+    for (const auto& entry : params.GrowthRates()) {
+        if (!entry.value)
+            continue;
+        for (const String& reason : UncalledUserRateHooks(*entry.value))
+            reasons.AppendUnique(reason);
+    }
+    for (const String& reason : reasons)
+        FemWarning("%s", reason.CStr());
+}
+
 int SubcriticalGrowth(GrowthParams& params, GrowthVariables& variables, CrackGrowthData& growth,
                       ModelMaterials& materials, StepResults& results)
 {
+    WarnUncalledRateHooks(params);
     StepPredictor predictor(growth, params, variables, &materials);
     predictor.hcfThresholdOff = params.hcfThresholdOff;
     const StepPredictor::StepOutcome outcome = predictor.ComputeStepGrowth(

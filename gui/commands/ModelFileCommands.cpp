@@ -485,12 +485,17 @@ void CmdSaveAsFile::SaveModelDatabaseAs(const String& path)
     std::error_code error;
     if (results.IsEmpty() || !std::filesystem::is_regular_file(results.CStr(), error))
         resultsName = String();
-    // The file dialog asked about the database; the deck and the results take
-    // its name beside it and would be replaced unasked (a database named
-    // after the uncracked deck would write over that deck).
-    List<String> replaced{meshName};
-    if (!resultsName.IsEmpty() && !SameFile(results, resultsName))
-        replaced.Append(resultsName);
+    // The file dialog asked about the database. The deck and the results take
+    // its name beside it: beside a database being replaced they are its own
+    // and go with it; without one they may be any file of the user's (a
+    // database named after the uncracked model would write over its deck),
+    // replaced only when the user agrees.
+    List<String> replaced;
+    if (!std::filesystem::exists(path.CStr(), error)) {
+        replaced.Append(meshName);
+        if (!resultsName.IsEmpty() && !SameFile(results, resultsName))
+            replaced.Append(resultsName);
+    }
     if (!AskReplaceFiles(app.mainWindow, replaced)) {
         PopStatus(app);
         return;

@@ -256,21 +256,28 @@ bool AskSaveFile(FXWindow* owner, const List<String>& extensions, const List<Str
     return true;
 }
 
-bool AskReplaceFiles(FXWindow* owner, const List<String>& paths)
+List<String> ExistingFiles(const List<String>& paths)
 {
-    std::string names;
-    int existing = 0;
+    List<String> existing;
     for (const String& path : paths) {
         std::error_code error;
-        if (path.IsEmpty() || !std::filesystem::exists(path.CStr(), error))
-            continue;
-        names += std::string(existing > 0 ? "\n" : "") + path.CStr();
-        ++existing;
+        const std::filesystem::file_status status = std::filesystem::status(path.CStr(), error);
+        if (!path.IsEmpty() && std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+            existing.Append(path);
     }
-    if (existing == 0)
+    return existing;
+}
+
+bool AskReplaceFiles(FXWindow* owner, const List<String>& paths)
+{
+    const List<String> existing = ExistingFiles(paths);
+    if (existing.Count() == 0)
         return true;
-    const char* format = existing == 1 ? UiText("The file\n%s\nexists. Replace it?")
-                                       : UiText("These files exist:\n%s\nReplace them?");
+    std::string names;
+    for (const String& path : existing)
+        names += std::string(names.empty() ? "" : "\n") + path.CStr();
+    const char* format = existing.Count() == 1 ? UiText("The file\n%s\nexists. Replace it?")
+                                               : UiText("These files exist:\n%s\nReplace them?");
     return FXMessageBox::question(owner, MBOX_YES_NO, UiText("File Exists"), "%s",
                                   String::FormatUnbounded(format, names.c_str()).CStr()) == MBOX_CLICKED_YES;
 }

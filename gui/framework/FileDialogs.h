@@ -87,9 +87,12 @@ bool AskSaveFile(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extens
 bool AskSaveFile(FX::FXWindow* owner, const ZTools::String& extension, const ZTools::String& typeName,
                  ZTools::String& fileName, const ZTools::String* suggestedName = nullptr,
                  const ZTools::String& title = ZTools::String());
+/// The paths that name an existing file (not a folder, which a save cannot
+/// replace and reports itself), in their order.
+ZTools::List<ZTools::String> ExistingFiles(const ZTools::List<ZTools::String>& paths);
 /// Asks before files a save or a run would write over: a Yes/No question
-/// ("File Exists") naming those of the paths that exist. True when none
-/// exists or the user answers Yes; on No the caller writes nothing.
+/// ("File Exists") naming the existing files among the paths. True when
+/// there is none or the user answers Yes; on No the caller writes nothing.
 bool AskReplaceFiles(FX::FXWindow* owner, const ZTools::List<ZTools::String>& paths);
 /// Writes to the given name without asking, or asks as AskSaveFile when it is empty.
 bool SaveFile(FX::FXWindow* owner, const ZTools::List<ZTools::String>& extensions,

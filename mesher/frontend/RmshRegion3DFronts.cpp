@@ -580,6 +580,21 @@ void RmshRegion3D::RefuseCrackInSurfaceFace(const Msh3D::Flaw& flaw) const
         facet.meanSide = (c[0].Distance(c[1]) + c[1].Distance(c[2]) + c[2].Distance(c[0])) / 3.0;
         facets.push_back(facet);
     }
+    if (facets.empty())
+        return;
+    // The crack's box, widened by the largest tolerance: a face outside it
+    // holds no facet.
+    Trivex low = facets[0].corners[0];
+    Trivex high = low;
+    double margin = 0.0;
+    for (const Facet& facet : facets) {
+        margin = std::max(margin, kFacetShare * facet.meanSide);
+        for (const Trivex& p : facet.corners)
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], p[axis]);
+                high[axis] = std::max(high[axis], p[axis]);
+            }
+    }
     const auto positionOf = [this](int vertex) {
         const CrackRegion3D::VertexEntry* entry = VertexTable.Find(vertex);
         return entry ? entry->position : Solid->vertices.Get(vertex).position;
@@ -593,7 +608,13 @@ void RmshRegion3D::RefuseCrackInSurfaceFace(const Msh3D::Flaw& flaw) const
         for (const int vertex : Solid->FaceVertices(face))
             corners.push_back(positionOf(vertex));
         const std::size_t n = corners.size();
-        if (n < 3)
+        bool apart = n < 3;
+        for (int axis = 0; axis < 3 && !apart; ++axis) {
+            const auto [least, most] = std::minmax_element(corners.begin(), corners.end(),
+                [axis](const Trivex& a, const Trivex& b) { return a[axis] < b[axis]; });
+            apart = (*least)[axis] > high[axis] + margin || (*most)[axis] < low[axis] - margin;
+        }
+        if (apart)
             continue;
         Trivex normal;
         double meanSide = 0.0;

@@ -1,4 +1,5 @@
 #include "mesher/insert/Template3D.h"
+#include "mesher/insert/TemplateRadiusFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +127,14 @@ bool Template3D::BuildAttempt(ZTools::GeoSearchTree& surfaceTree, ZTools::GeoSea
     ZTools::List<ZTools::List<Trivex>> kinkPoints;
     SegmentEndDirections(ends, fullCircle, directions, kinkPoints);
     const ZTools::List<double> fractions = RingFractions();
-    ends = RepairSegmentEnds(ends, directions, fullCircle, edgeTree);
+    // The radius is fitted to the front before the ends in the body's
+    // surface are sampled with it, and they are sampled again when the room
+    // to the surface there lowered it.
+    const ZTools::List<SegmentEnd> found = ends;
+    FitRadiusToCurvature(found);
+    ends = RepairSegmentEnds(found, directions, fullCircle, edgeTree);
+    if (FitRadiusToSurfaceEnds(ends))
+        ends = RepairSegmentEnds(found, directions, fullCircle, edgeTree);
 
     endTypes.Clear();
     int d = 0;
@@ -151,6 +159,53 @@ bool Template3D::BuildAttempt(ZTools::GeoSearchTree& surfaceTree, ZTools::GeoSea
     }
     GenerateElements();
     return true;
+}
+
+void Template3D::FitRadiusToCurvature(const ZTools::List<SegmentEnd>& ends)
+{
+    const double asked = GivenRadius();
+    if (IsNotch() || !(asked > 0.0))
+        return;
+    // Only the stretches the tube is built along count: the front may run on
+    // outside the body, where its curves meet no ring.
+    ZTools::List<ZTools::UPair<double>> ranges;
+    for (int i = 0; i + 1 < ends.Count(); ++i) {
+        const SegmentEnd& start = ends[i];
+        const SegmentEnd& end = ends[i + 1];
+        if ((start.type & SegmentStartsBit) == 0 || (end.type & SegmentEndsBit) == 0)
+            continue;
+        if (end.param >= start.param) {
+            ranges.Append({start.param, end.param});
+        } else {
+            ranges.Append({start.param, 1.0});
+            ranges.Append({0.0, end.param});
+        }
+    }
+    FitTemplateRadius(*front, asked, ranges);
+}
+
+bool Template3D::FitRadiusToSurfaceEnds(const ZTools::List<SegmentEnd>& ends)
+{
+    const double asked = GivenRadius();
+    if (IsNotch() || !(asked > 0.0))
+        return false;
+    bool lowered = false;
+    for (const SegmentEnd& end : ends) {
+        const bool starts = (end.type & SegmentStartsBit) != 0;
+        const bool finishes = (end.type & SegmentEndsBit) != 0;
+        if (!end.inSurface || end.surfacePoints.Count() < 2 || starts == finishes)
+            continue;
+        // The surface's normal from the fan of its sampled points about the
+        // end, turned to the side the template runs on into the body.
+        Trivex normal;
+        for (int k = 0; k + 1 < end.surfacePoints.Count(); ++k)
+            normal += (end.surfacePoints[k] - end.point).Cross(end.surfacePoints[k + 1] - end.point);
+        const Trivex along = front->Tangent(end.param, 0) * (starts ? 1.0 : -1.0);
+        if (normal.Dot(along) < 0.0)
+            normal = normal * -1.0;
+        lowered = FitRadiusToSurfaceEnd(*front, end.point, normal, asked) || lowered;
+    }
+    return lowered;
 }
 
 bool Template3D::BuildSegment(const SegmentEnd& start, const SegmentEnd& end, bool closesFront, bool fullCircle,

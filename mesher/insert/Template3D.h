@@ -501,6 +501,13 @@ private:
     bool BuildSegment(const SegmentEnd& start, const SegmentEnd& end, bool closesFront, bool fullCircle,
                       const ZTools::List<double>& fractions, ZTools::GeoSearchTree& surfaceTree,
                       ZTools::GeoSearchTree& edgeTree, int& d);
+    /// Lowers a crack template's radius along the stretches of front between
+    /// the ends (as found, before their repair) where the front curves too
+    /// tightly for it (TemplateRadiusFit).
+    void FitRadiusToCurvature(const ZTools::List<SegmentEnd>& ends);
+    /// Near the ends lying in the body's surface, lowers a crack template's
+    /// radius where the ring would reach the surface; true when it lowered any.
+    bool FitRadiusToSurfaceEnds(const ZTools::List<SegmentEnd>& ends);
     /// One build attempt; false when a segment found no place for its sections.
     bool BuildAttempt(ZTools::GeoSearchTree& surfaceTree, ZTools::GeoSearchTree& edgeTree);
     /// Empties everything an attempt makes and restores the closure flag.

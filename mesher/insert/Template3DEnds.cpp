@@ -25,6 +25,12 @@ constexpr double kMildKinkCosine = 0.9;
 constexpr int kSymmetryFaceFlag = 2;
 // A face whose normal is this close to the symmetry normal lies in the symmetry plane.
 constexpr double kSymmetryCosine = 0.98;
+/// The most a curved front may turn between two cross-sections of a crack
+/// template: an element layer that turns further lays the ring integrals of
+/// its front points far out of the front's normal plane.
+constexpr double kMaxSectionTurn = kEndsPi / 8.0;
+/// Tangent samples along a stretch of front for its turn.
+constexpr int kTurnSamples = 64;
 
 Template3D::SegmentEnd MakeEnd(int index, double param, Template3D::SType type, int before, int after)
 {
@@ -279,7 +285,17 @@ int Template3D::SectionCount(double radius, double startParam, double endParam)
 {
     const double size = FirstRingWidth(radius) * params.MaxAspect;
     const int n = SubdivisionCount(front->Length(startParam, endParam), size, size);
-    return n == 0 ? 1 : n;
+    // The angle the front turns through along the stretch: a wide template
+    // on a curved front would otherwise take few sections.
+    double turn = 0.0;
+    Trivex previous = front->Tangent(startParam, 0);
+    for (int k = 1; k <= kTurnSamples && endParam > startParam; ++k) {
+        const Trivex tangent = front->Tangent(startParam + (endParam - startParam) * k / kTurnSamples, 0);
+        turn += std::atan2(previous.Cross(tangent).Length(), previous.Dot(tangent));
+        previous = tangent;
+    }
+    const int byTurn = std::isfinite(turn) ? static_cast<int>(std::ceil(turn / kMaxSectionTurn - 1e-9)) : 0;
+    return std::max({n, byTurn, 1});
 }
 
 int NotchTemplate3D::SectionCount(double /*radius*/, double startParam, double endParam)

@@ -31,7 +31,8 @@ double FrontRadius(const ZTools::TemplateParams& params, int frontId)
     return params.Radii[frontId];
 }
 
-/// After the build of a template whose front was fitted to its radius: a
+/// After the build of a template whose front was fitted to its radius (its
+/// curvature, and its room to the body's surface near its ends): a
 /// warning when the cross-sections carry less than the asked radius
 /// somewhere, a refusal when less than a tenth of it. Only the built part of
 /// the front counts; the front may run on outside the body.
@@ -50,16 +51,17 @@ void CheckFittedRadius(Template3D& templ, double asked)
     }
     if (smallest < kLeastRadiusShare * asked) {
         const ZTools::String reason = ZTools::String::Format(
-            "cannot carry its template radius %g: the front curves so tightly that the largest radius that fits "
-            "there is %g, less than a tenth of it; give the crack a template radius of %g or less, at the front point",
+            "cannot carry its template radius %g: the front curves so tightly, or runs so close to the body's "
+            "surface, that the largest radius that fits there is %g, less than a tenth of it; give the crack a "
+            "template radius of %g or less, at the front point",
             asked, smallest, smallest);
         throw TemplateInsert::TemplateInsertError(templ.frontId, reason.CStr(), templ.front->Point(where));
     }
     if (smallest < asked) {
         ZTools::Logger::Instance().Warning(
             ZTools::TextCatalog::Instance().TranslateC(
-                "Crack front %d curves too tightly for the template radius %g: the radius is shrunk along the "
-                "front where it curves, to %g at the smallest"),
+                "Crack front %d cannot carry the template radius %g everywhere (it curves tightly or runs close "
+                "to the body's surface): the radius is shrunk there along the front, to %g at the smallest"),
             templ.frontId, asked, smallest);
     }
 }
@@ -108,7 +110,6 @@ int TemplateInsert::InsertTemplates(const FrontChains& frontChains, const FrontG
         } else {
             auto front = std::make_unique<FrontDesc>(FrontRadius(params, frontId), closed, segments, surface, *body,
                                                      symmetricCrack);
-            FitTemplateRadius(*front, FrontRadius(params, frontId));
             templ = std::make_unique<Template3D>(frontId, std::move(front), params, closed, symmetricCrack, body);
         }
         templates->Append(std::move(templ));

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/List.h"
+#include "base/Pair.h"
 #include "base/Trivex.h"
 
 namespace Msh3D {
@@ -15,6 +17,15 @@ inline constexpr double kCurvatureShare = 0.9;
 /// template is refused: a template shrunk further would be a different
 /// template from the one asked for, and the user should choose its radius.
 inline constexpr double kLeastRadiusShare = 0.1;
+/// Share of the room between the front and the body's surface that a
+/// template ring may take where the front runs towards the surface: a ring
+/// that reaches the surface leaves the template's elements outside the body,
+/// and one that nearly reaches it puts the crack mouth into the ring
+/// integrals of the front points next to the surface.
+inline constexpr double kRoomShare = 0.75;
+/// How far from a front's end on the body's surface (in asked radii) the
+/// surface's tangent plane stands for the surface.
+inline constexpr double kSurfaceReach = 5.0;
 
 /// How the template radius of one front was fitted to the front.
 struct TemplateRadiusFit {
@@ -25,13 +36,22 @@ struct TemplateRadiusFit {
     bool shrunk = false;    ///< some part of the front carries less than asked
 };
 
-/// The largest template radius the front carries at each segment joint: at
-/// most the asked radius, and nowhere along a segment more than
-/// kCurvatureShare of the front's radius of curvature (the radius runs
-/// linearly between joints, as the front description holds it). The radius
-/// changes along the front at most half as fast as the front runs, so that
-/// the cross-sections do not tilt against each other. Sets the front's radii
-/// and reports the smallest.
-TemplateRadiusFit FitTemplateRadius(FrontDesc& front, double asked);
+/// The largest template radius the front carries at each segment joint
+/// within the ranges of front positions the template is built over (all of
+/// it when none are given): at most the asked radius, and nowhere along a
+/// segment more than kCurvatureShare of the front's radius of curvature (the
+/// radius runs linearly between joints, as the front description holds it). The radius changes along the front at most half as fast as the
+/// front runs, so that the cross-sections do not tilt against each other.
+/// Sets the front's radii and reports the smallest.
+TemplateRadiusFit FitTemplateRadius(FrontDesc& front, double asked,
+                                    const ZTools::List<ZTools::UPair<double>>& ranges = ZTools::List<ZTools::UPair<double>>());
+
+/// Near an end of the front on the body's surface (its point there and the
+/// surface normal pointing into the body), lowers the radius at every joint
+/// inside the body so that the ring stays within kRoomShare of its room to
+/// the surface's tangent plane; the radius changes along the front as
+/// FitTemplateRadius lets it. True when any radius was lowered.
+bool FitRadiusToSurfaceEnd(FrontDesc& front, const ZTools::Trivex& point, const ZTools::Trivex& inward,
+                           double asked);
 
 } // namespace Msh3D

@@ -493,6 +493,14 @@ public:
     bool instanceHoldsPart = false;
     /// Coordinate-system id of a *TRANSFORM to its node set name.
     Dict<int, String> transformSets;
+    /// The same for a *TRANSFORM inside a part or an instance, until the
+    /// instances copy it into the model: system id, node set name, model.
+    struct PartTransform {
+        int coordSysId = 0;
+        String setName;
+        const FemModel* owner = nullptr;
+    };
+    std::vector<PartTransform> partTransforms;
     /// The open *MATERIAL and its id; empty when none.
     String materialName;
     int materialId = -1;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace ZTools {
 
@@ -49,8 +50,10 @@ bool RaisedIdsFit(const FemModel& source, long long nodeOffset, long long elemOf
 {
     long long node = 0;
     long long elem = 0;
-    for (auto entry : source.nodes)
-        node = std::max<long long>(node, entry.key);
+    for (const bool native : {false, true}) {
+        for (auto entry : native ? source.nativeNodes : source.nodes)
+            node = std::max<long long>(node, entry.key);
+    }
     for (const bool native : {false, true}) {
         for (auto entry : native ? source.nativeElems : source.elems) {
             elem = std::max<long long>(elem, entry.key);
@@ -83,6 +86,20 @@ bool RaisedIdsFit(const FemModel& source, long long nodeOffset, long long elemOf
     }
     const long long limit = std::numeric_limits<int>::max();
     return node + nodeOffset <= limit && elem + elemOffset <= limit && (faceElem + elemOffset) * 10 + 9 <= limit;
+}
+
+// Appends a copy owned by `to` of every entry owned by `from`.
+template <class Entry>
+void CopyOwned(std::vector<Entry>& entries, const FemModel* from, const FemModel* to)
+{
+    const std::size_t count = entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (entries[i].owner != from)
+            continue;
+        Entry copy = entries[i];
+        copy.owner = to;
+        entries.push_back(copy);
+    }
 }
 
 // The ids of every node (elements false) or element of the model, raised.
@@ -276,15 +293,9 @@ void AbaqusDeckTranslator::ReadInstance()
     instanceHoldsPart = part != nullptr;
     instanceModel = part ? std::make_unique<FemModel>(*parts[*part]) : std::make_unique<FemModel>();
     if (part) {
-        // The copy's CENT loads wait for their density as the part's do.
-        const std::size_t count = centLoads.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (centLoads[i].owner != parts[*part].get())
-                continue;
-            CentLoad copy = centLoads[i];
-            copy.owner = instanceModel.get();
-            centLoads.push_back(copy);
-        }
+        // The copy's CENT loads and nodal systems wait as the part's do.
+        CopyOwned(centLoads, parts[*part].get(), instanceModel.get());
+        CopyOwned(partTransforms, parts[*part].get(), instanceModel.get());
     }
     currentModel = instanceModel.get();
     dloadFaceSets.Clear();
@@ -318,6 +329,7 @@ void AbaqusDeckTranslator::EndInstance()
         // The instance's model is dropped with the next instance: its loads have their copies now.
         const FemModel* own = instanceModel.get();
         std::erase_if(centLoads, [own](const CentLoad& load) { return load.owner == own; });
+        std::erase_if(partTransforms, [own](const PartTransform& transform) { return transform.owner == own; });
     }
     currentModel = &model;
     dloadFaceSets.Clear();
@@ -420,6 +432,15 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
         FemModel::Node copy = entry.value;
         copy.position = transform.Apply(copy.position);
         target.AddNode(nodeOffset + entry.key, copy);
+        nodeMap.Set(entry.key, nodeOffset + entry.key);
+    }
+    // The reference nodes of the part's couplings and beam constraints are
+    // native nodes: each instance gets its own, placed with it, under the
+    // same raised id that its sets, conditions and constraints name.
+    for (auto entry : source.nativeNodes) {
+        FemModel::Node copy = entry.value;
+        copy.position = transform.Apply(copy.position);
+        target.AddNativeNode(nodeOffset + entry.key, copy);
         nodeMap.Set(entry.key, nodeOffset + entry.key);
     }
     MergeIdMap(nodeMaps, instance, nodeMap);
@@ -542,6 +563,18 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
             }
         }
         TransformOrientation(transform, target.coordSystems.Get(id));
+        // A nodal system of the part goes to the nodes of the copied set.
+        const std::size_t transforms = partTransforms.size();
+        for (std::size_t i = 0; i < transforms; ++i) {
+            const PartTransform& nodal = partTransforms[i];
+            if (nodal.owner != &source || nodal.coordSysId != entry.key)
+                continue;
+            const String setName = ScopedName(nodal.setName, instance);
+            if (&target == &model)
+                transformSets.Set(id, setName);
+            else
+                partTransforms.push_back(PartTransform{id, setName, &target});
+        }
         // An orientation kept as text is written as the deck wrote it: a turn
         // of the instance, or node numbers it names that the copy raised, do
         // not reach it.
@@ -595,6 +628,39 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
             if (!name->IsEmpty())
                 *name = ScopedName(*name, instance);
         }
+    }
+
+    // Couplings on the instance's copies of their reference node set and surface.
+    for (auto entry : source.couplings) {
+        const FemModel::Coupling& coupling = entry.value;
+        FemModel::Coupling& copy =
+            target.AddCoupling(target.NextCouplingId(), ScopedName(coupling.name, instance), coupling.kind);
+        copy.refNode = coupling.refNode.IsEmpty() ? String() : ScopedName(coupling.refNode, instance);
+        copy.surface = coupling.surface.IsEmpty() ? String() : ScopedName(coupling.surface, instance);
+        copy.orientation = coupling.orientation;
+        // The orientation is written under its copy's name.
+        if (!coupling.orientation.IsEmpty()) {
+            if (const int* cs = target.coordSysIds.Find(ScopedName(coupling.orientation, instance)))
+                copy.orientation = target.coordSystems.Get(*cs).name;
+        }
+        copy.attrs = coupling.attrs;
+    }
+
+    // Pre-tension sections on the instance's copies of their node, surface
+    // or element, the normal turned with the instance.
+    for (auto entry : source.pretensionSections) {
+        FemModel::PretensionSection copy = entry.value;
+        copy.id = target.pretensionSections.Count() + 1;
+        for (String* name : {&copy.node, &copy.surface}) {
+            if (!name->IsEmpty())
+                *name = ScopedName(*name, instance);
+        }
+        if (copy.byElement)
+            copy.element = String(LeadingInt(copy.element) + elemOffset);
+        else if (!copy.element.IsEmpty())
+            copy.element = ScopedName(copy.element, instance);
+        copy.normal = transform.Turn(copy.normal);
+        target.AddPretensionSection(copy.id, copy);
     }
 
     // Equations and multi-point constraints on the copied nodes and sets.

@@ -303,13 +303,18 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
         return;
     if (converted)
         Line("** node press converted");
-    WriteDloadHeader(op, amplitude, follower, real, imaginary, loadCase);
+    // The keyword line comes with the first face written (it is written once):
+    // faces on elements the model lacks leave no keyword without data.
+    const auto header = [&] { WriteDloadHeader(op, amplitude, follower, real, imaginary, loadCase); };
     const List<int> sorted = SortedKeys(codes);
     for (int i = 0; i < sorted.Count(); ++i) {
         const int elemId = sorted[i] / 10;
         const int face = sorted[i] % 10;
         if (native && !converted) {
-            Line(String(elemId) + ", " + label + ", " + Real(magnitude) + vector);
+            // A native element's face keeps the deck's number (none for P alone).
+            const String number = face > 0 ? String(face) : String();
+            header();
+            Line(String(elemId) + ", " + label + number + ", " + Real(magnitude) + vector);
             continue;
         }
         const FemModel::Elem* elem = model.elems.Find(elemId);
@@ -335,6 +340,7 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
             }
             value = -(found > 0 ? sum / found : 0.0);
         }
+        header();
         Line(String(elemId) + ", " + label + String(number) + ", " + Real(value) + vector);
     }
 }

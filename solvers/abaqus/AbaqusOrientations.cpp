@@ -122,7 +122,12 @@ void AbaqusDeckTranslator::ReadTransform()
         cs.flags |= FemModel::CoordSys::Cylindrical;
     else if (type == "S")
         cs.flags |= FemModel::CoordSys::Spherical;
-    transformSets.Set(cs.id, setName);
+    // Inside a part the system and the set are the part's: each instance
+    // gives its nodes its own copy.
+    if (currentModel == &model)
+        transformSets.Set(cs.id, setName);
+    else
+        partTransforms.push_back(PartTransform{cs.id, setName, currentModel});
 }
 
 void AbaqusDeckTranslator::ApplyTransforms()

@@ -99,6 +99,14 @@ void AbaqusDeckTranslator::ReadCoupling()
         kind = keyword == "*DISTRIBUTING" ? FemModel::Coupling::Distributing
                : keyword == "*KINEMATIC"  ? FemModel::Coupling::Kinematic
                                           : FemModel::Coupling::Other;
+        // A sub-block of another kind is kept as the deck wrote it; inside a
+        // part it would name the part's own nodes and sets in every instance.
+        if (kind == FemModel::Coupling::Other && currentModel != &model)
+            throw Refusal(String::FormatUnbounded(Translated("*COUPLING inside a part or an instance followed by %s, "
+                                                             "not *KINEMATIC or *DISTRIBUTING: kept as text, it would "
+                                                             "name the part's own nodes and sets in the model of its "
+                                                             "instances"),
+                                                  input->Line()));
         lines.Append(String(input->Line()));
         for (input->Advance(); !input->AtEnd() && !IsKeywordLine(input->Line()); input->Advance())
             lines.Append(String(input->Line()));

@@ -82,6 +82,8 @@ public:
     List<int> bgsetIds;
     List<int> cycsetIds;
     bool pload4Warned = false;
+    /// A PLOAD on grids that are no face of a solid element was reported.
+    bool ploadFaceWarned = false;
     /// The pre-scan met ENDDATA: grids and solids after it are not the model's.
     bool preScanPastEndData = false;
 
@@ -304,7 +306,15 @@ public:
         Dict<int, List<double>> faceNodes;
         List<int> faceNodeOrder;
         List<double> cardPressures;
+        /// Face code to the pressures of the cards on that face, so that the
+        /// written deck loads the faces read, each with its own pressure.
+        Dict<int, List<double>> faces;
     };
+    /// Whether a PLOAD on the grids (a face of the solid element) loads the
+    /// face toward the element's inside.
+    bool PloadPointsIntoElement(const List<int>& grids, const FemModel::Elem& elem, const ElemClass& solid) const;
+    /// Adds a card's pressure to the faces of its set.
+    static void AddFacePressure(PressureSet& set, int elemId, int faceIndex, double pressure);
     Dict<int, PressureSet> ploadSets;
     Dict<int, PressureSet> pload4Sets;
     Dict<String, List<ForceEntry>> forceSets;

@@ -124,6 +124,8 @@ void NastranDeckWriter::Write()
 
     exteriorFacesBuilt = false;
     exteriorFaceCodes.Clear();
+    faceMidsidesBuilt = false;
+    faceMidsides.Clear();
     writtenBsurfsIds.Clear();
     lastSurfSetId = 0;
     for (const auto entry : model.surfSets)

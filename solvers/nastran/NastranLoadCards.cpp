@@ -1,5 +1,7 @@
+#include "base/FaceCode.h"
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
+#include "femodel/ElemClass.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranFields.h"
 
@@ -353,18 +355,50 @@ void NastranDeckTranslator::OnPressureCard()
         return;
     const int setId = IntField(stack, fields, 0, 0);
     if (name == "PLOAD") {
-        const double pressure = RealField(stack, fields, 1, 0.0);
+        double pressure = RealField(stack, fields, 1, 0.0);
         if (!ploadSets.Contains(setId))
             ploadSets.Set(setId, PressureSet());
         PressureSet& set = ploadSets.Get(setId);
+        List<int> grids;
         for (int i = 2; i < 6 && i < fields.Count(); ++i) {
             const int grid = IntField(stack, fields, i, 0);
-            if (grid <= 0)
-                continue;
+            if (grid > 0)
+                grids.Append(grid);
+        }
+        passThroughKey = "BULKDATA";
+        // The grids name the loaded face by its corners, all of them.
+        int elem = -1;
+        int faceIndex = -1;
+        List<int> faceNodes;
+        Trivex normal;
+        FindElementFace(elem, grids, faceIndex, faceNodes, normal);
+        const FemModel::Elem* solidElem = faceNodes.Count() > 0 ? model.elems.Find(elem) : nullptr;
+        const ElemClass* solid = nullptr;
+        const SurfElemClass* surface = nullptr;
+        if (solidElem)
+            FemModel::ElemClassOf(solidElem->type, solid, surface);
+        Dict<int, int> distinct;
+        for (int grid : grids)
+            distinct.Set(grid, 0);
+        const bool onFace = solid && solid->FaceCornerCount(faceIndex) == distinct.Count();
+        // A model pressure loads its face along the outward normal (a PLOAD4,
+        // positive inward, is read with its sign changed); a PLOAD loads
+        // along its grids' normal, so the grids decide the sign.
+        if (onFace && PloadPointsIntoElement(grids, *solidElem, *solid))
+            pressure = -pressure;
+        for (int grid : grids) {
             set.grids.Append(grid);
             set.pressures.Append(pressure);
         }
-        passThroughKey = "BULKDATA";
+        if (onFace) {
+            AddFacePressure(set, elem, faceIndex, pressure);
+        } else if (!ploadFaceWarned) {
+            ploadFaceWarned = true;
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("%s, line %d: PLOAD on grids that are no face of a solid element: "
+                                                   "the grids keep its pressure, a deck written has no card of it"),
+                stack.TopName().CStr(), stack.Top().CardLineNumber());
+        }
         return;
     }
     const int elemId = IntField(stack, fields, 1, 0);
@@ -425,6 +459,7 @@ void NastranDeckTranslator::OnPressureCard()
         pload4Sets.Set(setId, PressureSet());
     PressureSet& set = pload4Sets.Get(setId);
     set.cardPressures.Append(pressure);
+    AddFacePressure(set, elem, faceIndex, pressure);
     for (int node : faceNodes) {
         if (!set.faceNodes.Contains(node)) {
             set.faceNodes.Set(node, List<double>());
@@ -432,6 +467,42 @@ void NastranDeckTranslator::OnPressureCard()
         }
         set.faceNodes.Get(node).Append(pressure);
     }
+}
+
+bool NastranDeckTranslator::PloadPointsIntoElement(const List<int>& grids, const FemModel::Elem& elem,
+                                                   const ElemClass& solid) const
+{
+    // The load acts along the right-hand normal of the grid order; the
+    // diagonals give it for a four-cornered face and, with the third grid
+    // taken again, for a triangle.
+    const Trivex& g1 = model.nodes.Get(grids[0]).position;
+    const Trivex& g2 = model.nodes.Get(grids[1]).position;
+    const Trivex& g3 = model.nodes.Get(grids[2]).position;
+    const Trivex& g4 = grids.Count() > 3 ? model.nodes.Get(grids[3]).position : g3;
+    const Trivex normal = Cross(g3 - g1, g4 - g2);
+    Trivex faceCentre;
+    for (int grid : grids)
+        faceCentre += model.nodes.Get(grid).position;
+    faceCentre = faceCentre / static_cast<double>(grids.Count());
+    Trivex elemCentre;
+    int corners = 0;
+    for (int face = 0; face < solid.FaceCount(); ++face) {
+        const int* positions = solid.FaceCorners(face);
+        for (int c = 0; c < solid.FaceCornerCount(face); ++c, ++corners)
+            elemCentre += model.nodes.Get(elem.nodes[positions[c]]).position;
+    }
+    elemCentre = elemCentre / static_cast<double>(corners);
+    return Dot(normal, faceCentre - elemCentre) < 0.0;
+}
+
+void NastranDeckTranslator::AddFacePressure(PressureSet& set, int elemId, int faceIndex, double pressure)
+{
+    int code = 0;
+    if (!Fem::TryFaceCode(elemId, faceIndex, code))
+        return;
+    if (!set.faces.Contains(code))
+        set.faces.Set(code, List<double>());
+    set.faces.Get(code).Append(pressure);
 }
 
 void NastranDeckTranslator::ConvertPressureSets()
@@ -476,7 +547,11 @@ void NastranDeckTranslator::ConvertPressureSets()
                 bc.fromSetValues = 1;
                 bc.setValueList = tableIndex;
             }
+            bc.memberValues = pressures.faces;
             bc.attrs.Ensure().SetInt("nas_sid", entry.key);
+            // The writer compares the node table with the faces by the rule
+            // of the cards that made it.
+            bc.attrs->SetString("nas_card", pload4 ? "PLOAD4" : "PLOAD");
             AttachBcToLoadSteps(bc.id, entry.key, 1);
         }
     }

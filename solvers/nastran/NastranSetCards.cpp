@@ -68,15 +68,19 @@ void NastranDeckTranslator::ReadSetCard()
     }
     String name = String::Format("set_%d", IntField(stack, fields, 0, 0));
     List<int> ids;
-    const int start = IntField(stack, fields, first, 0);
-    ids.Append(start);
-    if (fields.Count() > first + 1) {
-        if (fields[first + 1].Upper() == "THRU" && fields.Count() > first + 2) {
-            AddIdRange(ids, static_cast<long long>(start) + 1, IntField(stack, fields, first + 2, 0));
-        } else {
-            for (int i = first + 1; i < fields.Count() && !fields[i].IsEmpty(); ++i)
+    if (fields.Count() > first + 2 && fields[first + 1].Upper() == "THRU") {
+        const int start = IntField(stack, fields, first, 0);
+        ids.Append(start);
+        AddIdRange(ids, static_cast<long long>(start) + 1, IntField(stack, fields, first + 2, 0));
+    } else {
+        // A blank field of the list is skipped, as the solver reads it: a
+        // line padded with blanks goes on in its continuation.
+        for (int i = first; i < fields.Count(); ++i) {
+            if (!fields[i].IsEmpty())
                 ids.Append(IntField(stack, fields, i, 0));
         }
+        if (ids.Count() == 0)
+            CardError(stack, "no members given");
     }
 
     const String commentName = SetNameOfComment(comment);

@@ -299,6 +299,48 @@ TEST(PointIntegrator, HoldVariablesCarryATemperatureOnlyWhenOneIsKnown)
     }
 }
 
+TEST(PointIntegrator, CycleVariablesFlagOnlyATemperatureTheEventGives)
+{
+    // An event without a temperature source gives its cycles the temperature
+    // 0, which the growth equations read as before, but not the temperature
+    // flag: a user rate hook is then told that no temperature applies. A
+    // source's temperature, 0 degrees included, carries the flag.
+    struct SourceCase {
+        const char* name;
+        bool hasTemp;
+        int source;
+        double constant;
+        bool flagged;
+        double temperature;
+    };
+    const SourceCase cases[] = {
+        {"no source", false, LoadEvent::NO_TEMP, 0.0, false, 0.0},
+        {"TEMP_SOURCE: NO_TEMP", true, LoadEvent::NO_TEMP, 0.0, false, 0.0},
+        {"a constant 300", true, LoadEvent::CONSTANT, 300.0, true, 300.0},
+        {"a constant 0", true, LoadEvent::CONSTANT, 0.0, true, 0.0},
+        {"at Kmax of a point without temperatures", true, LoadEvent::T_AT_KMAX, 0.0, false, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WalkFixture fixture(10.0);
+        SimpleCyclic* event = fixture.AddCycle(1);
+        event->hasTemp = c.hasTemp;
+        event->tempSource = c.source;
+        event->constTemp = c.constant;
+        event->tempIndex = 0;
+        fixture.temperatures.current.Clear();
+        fixture.temperatures.current.Append(
+            event->Temperature(Trivex(), fixture.point, List<double>(), fixture.map, fixture.params));
+        EventCycle cycle;
+        event->GenerateCycles(cycle, 0.0, fixture.point, fixture.temperatures, 0, fixture.params);
+        PointIntegrator integrator(&fixture.rate, Units{}, &fixture.schedule, &fixture.params, nullptr);
+        integrator.variables = &fixture.variables;
+        const RateContext v = integrator.VariablesAt(0.0, cycle);
+        EXPECT_EQ((v.flags & RateContext::HAS_TEMPERATURE) != 0, c.flagged);
+        EXPECT_EQ(v.temperature, c.temperature);
+    }
+}
+
 TEST(PointIntegrator, IdleRepeatsBeforeGrowthCountTheirCycles)
 {
     // A leaf below the threshold (K 4) and then one cycle that grows (K 20):

@@ -10,8 +10,6 @@
 #include "gui/framework/UiText.h"
 #include "gui/framework/Zorva3DObjectBase.h"
 
-#include <filesystem>
-
 using namespace FX;
 using ZTools::List;
 using ZTools::String;
@@ -79,13 +77,7 @@ List<String> StaticAnalFilePanel::FilesToReplace() const
     List<String> candidates{base + ".zdb"};
     if (const char* deck = SolverDeckExtension(wizard->AnalysisCode()))
         candidates.Append(base + deck);
-    List<String> existing;
-    for (const String& candidate : candidates) {
-        std::error_code error;
-        if (std::filesystem::exists(candidate.CStr(), error))
-            existing.Append(candidate);
-    }
-    return existing;
+    return ExistingFiles(candidates);
 }
 
 bool StaticAnalFilePanel::ConfirmReplace()

@@ -335,10 +335,11 @@ TEST_F(GrowthAnalysis, AFailedGrowthDisablesBothAnalysisCommands)
                      BoxAnswer(failedCaption, failedTexts, Z3DMessageBox::ID_CLICKED_OK)});
         ASSERT_EQ(growthCore.runs.size(), 1u);
         EXPECT_EQ(errorCaption, "ZORVA3D Error");
+        // The core's reason on a line of its own: the message has no place for it.
         const int code = row.cancelled ? 165 : row.error;
-        const std::string expected =
-            std::string("Error: \n") +
-            ZCore::ErrorMessageTable::Instance().Format(code, String(row.cancelled ? "" : "growth detail")).CStr();
+        const std::string expected = std::string("Error: \n") +
+                                     ZCore::ErrorMessageTable::Instance().Format(code, String()).CStr() +
+                                     (row.cancelled ? "" : "\ngrowth detail");
         EXPECT_TRUE(Contains(errorTexts, expected)) << (errorTexts.empty() ? "" : errorTexts.front());
         EXPECT_EQ(failedCaption, "Crack growth failed!");
         EXPECT_TRUE(Contains(failedTexts, "Reread the .zdb file for last step before attempting to grow again."));

@@ -343,6 +343,8 @@ TEST_F(ModelFiles, SaveAsNamesTheMeshAndResultsBySolverAndSubmodel)
         EXPECT_EQ(fileCore.saved[0], (std::vector<std::string>{database, dir + c.mesh, dir + c.results, c.global,
                                                                c.code, "0"}))
             << c.modelType;
+        // The next case's save finds no results of this one to ask about.
+        std::filesystem::remove(dir + c.results);
     }
     EXPECT_STREQ(fileCore.modelFileName.CStr(), "job.zdb");
     EXPECT_STREQ(application.mainWindow->getTitle().text(), "ZORVA3D: job.zdb/run.out");
@@ -357,9 +359,14 @@ TEST_F(ModelFiles, SaveAsPutsTheAnalysisResultsBesideTheSavedDatabase)
     fileCore.analysisMeta->resultFile = String((dir + "/run.dtp").c_str());
     Write(dir + "/run.dtp", "the run's results\n");
     Write(dir + "/job.dtp", "an older job's results\n");
-    AnswerFileDialog(database);
+    // Results of no database are asked about before they are replaced.
+    std::string question;
+    std::vector<std::string> questionTexts;
+    AnswerInTurn({FileDialogAnswer(database), BoxAnswer(question, questionTexts, FXMessageBox::ID_CLICKED_YES)});
     ChooseMenuItem(application, "Save As...");
     EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(question, "File Exists");
+    EXPECT_TRUE(Contains(questionTexts, "The file\n" + dir + "/job.dtp\nexists. Replace it?"));
     ASSERT_EQ(fileCore.saved.size(), 1u);
     EXPECT_EQ(fileCore.saved[0][2], dir + "/job.dtp");
     EXPECT_EQ(ReadAll(dir + "/job.dtp"), "the run's results\n");
@@ -379,7 +386,8 @@ TEST_F(ModelFiles, SaveAsPutsTheAnalysisResultsBesideTheSavedDatabase)
     fileCore.saveError = 144;
     std::string caption;
     std::vector<std::string> texts;
-    AnswerInTurn({FileDialogAnswer(database), BoxAnswer(caption, texts, Z3DMessageBox::ID_CLICKED_OK)});
+    AnswerInTurn({FileDialogAnswer(database), BoxAnswer(question, questionTexts, FXMessageBox::ID_CLICKED_YES),
+                  BoxAnswer(caption, texts, Z3DMessageBox::ID_CLICKED_OK)});
     ChooseMenuItem(application, "Save As...");
     EXPECT_EQ(caption, "ZORVA3D Error");
     EXPECT_EQ(ReadAll(dir + "/job.dtp"), "the run's results\n");

@@ -98,7 +98,9 @@ public:
 
 /// The wizard's answer: the database name in the directory, then Next
 /// through the solver choice and the run page, which finishes. `before`
-/// edits the wizard's records first.
+/// edits the wizard's records first. The runs of a test go over the earlier
+/// runs' files as a user who lets them be replaced: Next is the wizard's own,
+/// without the file page's question (the wizard's tests ask it).
 std::function<void(FXWindow*)> FinishWizard(const std::string& directory, const char* fileName,
                                             std::function<void(AnalysisOptsWizard&)> before = {})
 {
@@ -114,7 +116,7 @@ std::function<void(FXWindow*)> FinishWizard(const std::string& directory, const 
         wizard->filePage->filePanel->SetDirectory(String(directory.c_str()), false);
         wizard->filePage->filePanel->fileName.Set(String(fileName));
         for (int page = 0; page < 3 && wizard->shown(); ++page)
-            wizard->handle(wizard->nextButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_NEXT), nullptr);
+            wizard->Z3DWizard::onCmdNext(wizard->nextButton, FXSEL(SEL_COMMAND, Z3DWizard::ID_NEXT), nullptr);
         if (wizard->shown()) {
             ADD_FAILURE() << "the wizard did not finish";
             wizard->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);

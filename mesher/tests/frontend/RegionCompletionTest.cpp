@@ -6,6 +6,7 @@
 #include "mesher/insert/Template3D.h"
 
 #include "mesher/tests/generate/FrontDescFixtures.h"
+#include "mesher/tests/insert/TemplateBuildFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -709,6 +710,11 @@ TEST(RegionCompletion, AFoldedTemplateElementIsRefusedNamingFrontElementAndPlace
         region.NextMidsideId = 200;
         region.Output.TemplateElemFirst = 1;
         region.Output.TemplateElemEnd = 2;
+        // The template of front 4 holds the elements from 1 on.
+        Msh3D::Testing::BuildFront front(Msh3D::Testing::Polyline({Trivex(0, 0, 0), Trivex(0, 0, 1)}), false, {});
+        region.FrontTemplates.Append(front.Template(ZTools::TemplateParams(), 0.1));
+        region.FrontTemplates[0]->frontId = 4;
+        region.FrontTemplates[0]->elementIdBase = 1;
         region.CompleteOutput();
         if (fold) {
             // Element 1's mid-side node on the edge (1, 2) pushed past the
@@ -726,7 +732,7 @@ TEST(RegionCompletion, AFoldedTemplateElementIsRefusedNamingFrontElementAndPlace
         } catch (const CrackRegion3D::TemplateSurfaceError& error) {
             const std::string text = std::string(error.what()) + " " + error.detail.CStr();
             EXPECT_NE(text.find("mesh completion"), std::string::npos) << text;
-            EXPECT_NE(text.find("template's element 1 of front"), std::string::npos) << text;
+            EXPECT_NE(text.find("template's element 1 of front 4"), std::string::npos) << text;
             EXPECT_NE(text.find("at (10."), std::string::npos) << text;
         }
     }

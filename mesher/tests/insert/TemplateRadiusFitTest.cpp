@@ -86,3 +86,33 @@ TEST(TemplateRadiusFit, AStraightFrontKeepsItsRadius)
     for (double radius : JointRadii(front))
         EXPECT_EQ(radius, 5.0);
 }
+
+// A semicircular front below the surface y = 0 of a body y < 0, from its end
+// (-1, 0, 0) to (1, 0, 0): behind every front point the crack reaches the
+// surface one radius away, so the rings inside the body keep to 0.75 of
+// that; the ends, in the surface, keep what the curvature lets them.
+TEST(TemplateRadiusFit, RingsKeepOffTheSurfaceTheFrontRunsTowards)
+{
+    struct RoomCase {
+        double asked;
+        double inside;
+        double atEnds;
+    };
+    const RoomCase cases[] = {{0.5, 0.5, 0.5}, {2.0, Msh3D::kRoomShare, Msh3D::kCurvatureShare}};
+    for (const RoomCase& c : cases) {
+        SCOPED_TRACE(c.asked);
+        std::vector<ZTools::FrontGeomSegment> pieces;
+        for (int k = 0; k < 4; ++k)
+            pieces.push_back(Msh3D::Testing::PennyArcGeometry(kPi + k * kPi / 4, kPi + (k + 1) * kPi / 4));
+        BuildFront built(pieces, false, {});
+        FrontDesc front(c.asked, false, built.chains, &built.geometry, built.model, false);
+        Msh3D::FitTemplateRadius(front, c.asked);
+        Msh3D::FitRadiusToSurfaceEnd(front, Trivex(1, 0, 0), Trivex(0, -1, 0), c.asked);
+        const std::vector<double> radii = JointRadii(front);
+        ASSERT_EQ(radii.size(), 5u);
+        for (std::size_t j = 1; j + 1 < radii.size(); ++j)
+            EXPECT_NEAR(radii[j], c.inside, 1e-3) << "joint " << j;
+        EXPECT_NEAR(radii.front(), c.atEnds, 1e-3);
+        EXPECT_NEAR(radii.back(), c.atEnds, 1e-3);
+    }
+}

@@ -670,3 +670,303 @@ TEST(AbaqusInstances, APartsEquationsAndMpcsReachEveryInstance)
     ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
     expectRead(again);
 }
+
+// A *Transform of a part gives the nodes of its set in every instance the
+// instance's copy of the system, placed with it; it was lost, or given to an
+// assembly set of the same name.
+TEST(AbaqusInstances, APartsNodalSystemReachesEveryInstance)
+{
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", std::string(LoadedPart) +
+                                        "*Nset, nset=Rim\n7, 8\n*Transform, nset=Rim, type=C\n0., 0., 0., 0., 0., 1.\n"
+                                        "*End Part\n*Assembly, name=A\n*Instance, name=I1, part=P\n*End Instance\n"
+                                        "*Instance, name=I2, part=P\n10., 0., 0.\n0, 0, 0, 0, 0, 1, 90\n"
+                                        "*End Instance\n*Nset, nset=Rim\nI1.1\n*End Assembly\n" +
+                                        SteelMaterial);
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+    // Each node with a system: its place, then the system's axis points.
+    const auto systems = [](const FemModel& read) {
+        std::vector<std::string> lines;
+        for (auto entry : read.nodes) {
+            if (entry.value.coordSys == 0)
+                continue;
+            const FemModel::CoordSys& cs = read.coordSystems.Get(entry.value.coordSys);
+            lines.push_back(Place(entry.value.position) + Place(cs.firstVector) + Place(cs.secondVector) +
+                            std::to_string(cs.flags));
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const std::vector<std::string> expected = {
+        "(-1.000000 10.000000 1.000000)(0.000000 10.000000 0.000000)(0.000000 10.000000 1.000000)9",
+        "(-1.000000 11.000000 1.000000)(0.000000 10.000000 0.000000)(0.000000 10.000000 1.000000)9",
+        "(0.000000 1.000000 1.000000)(0.000000 0.000000 0.000000)(0.000000 0.000000 1.000000)9",
+        "(1.000000 1.000000 1.000000)(0.000000 0.000000 0.000000)(0.000000 0.000000 1.000000)9",
+    };
+    EXPECT_EQ(systems(model), expected);
+    FemModel again;
+    WriteTextFile(dir / "again.inp", WrittenDeck(model, 2));
+    ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+    EXPECT_EQ(systems(again), expected);
+}
+
+namespace {
+
+// A part with a reference node that a kinematic coupling and a force name,
+// in two instances (the second translated and turned), and a force at
+// assembly level on the second instance's reference node.
+const char* const CoupledPart =
+    "*Heading\n"
+    "t\n"
+    "*Part, name=P\n"
+    "*Node\n"
+    "1, 0, 0, 0\n"
+    "2, 1, 0, 0\n"
+    "3, 1, 1, 0\n"
+    "4, 0, 1, 0\n"
+    "5, 0, 0, 1\n"
+    "6, 1, 0, 1\n"
+    "7, 1, 1, 1\n"
+    "8, 0, 1, 1\n"
+    "20, 0.5, 0.5, 2.\n"
+    "*Element, type=C3D8, elset=E\n"
+    "1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+    "*Nset, nset=Base\n"
+    "1, 2, 3, 4\n"
+    "*Nset, nset=RP\n"
+    "20\n"
+    "*Nset, nset=TopN\n"
+    "5, 6, 7, 8\n"
+    "*Surface, name=Top, type=NODE\n"
+    "TopN\n"
+    "*Solid Section, elset=E, material=Steel\n"
+    ",\n"
+    "*Coupling, constraint name=C1, ref node=RP, surface=Top\n"
+    "*Kinematic\n"
+    "1, 3\n"
+    "*Boundary\n"
+    "Base, ENCASTRE\n"
+    "RP, 6, 6\n"
+    "*Cload\n"
+    "20, 3, -10.\n"
+    "*End Part\n"
+    "*Assembly, name=A\n"
+    "*Instance, name=I1, part=P\n"
+    "*End Instance\n"
+    "*Instance, name=I2, part=P\n"
+    "10., 0., 0.\n"
+    "0, 0, 0, 0, 0, 1, 90\n"
+    "*End Instance\n"
+    "*End Assembly\n"
+    "*Material, name=Steel\n"
+    "*Elastic\n"
+    "200000., 0.3\n"
+    "*Step\n"
+    "*Static\n"
+    "*Cload\n"
+    "I1.20, 3, -5.\n"
+    "I2.20, 1, 2.\n"
+    "*Node Print\n"
+    "U\n"
+    "*End Step\n";
+
+// The value of the condition at the node.
+std::string ValueAt(const FemModel& model, const FemModel::BoundCond& c, int node)
+{
+    double value = c.value;
+    if (c.targetKind == FemModel::BoundCond::NodeSetTarget && c.fromSetValues) {
+        const FemModel::Set& set = model.nodeSets.Get(c.targetId);
+        if (c.setValueList >= 0 && c.setValueList < set.distributions.Count()) {
+            const double* at = set.distributions[c.setValueList].Find(node);
+            value = at ? *at : -999.0;
+        }
+    }
+    return String::Format(" %.6g", value).CStr();
+}
+
+// The reference nodes of the model's couplings and beam constraints, each of
+// these with the place of its reference node and of its coupled nodes; then every force on a
+// reference node, by step, with the place of that node.
+std::vector<std::string> CouplingsAndForces(const FemModel& model)
+{
+    std::vector<std::string> lines;
+    for (auto entry : model.nativeNodes)
+        lines.push_back("reference node " + Place(entry.value.position));
+    for (auto entry : model.couplings) {
+        const FemModel::Coupling& coupling = entry.value;
+        std::string line = "coupling kind " + std::to_string(coupling.kind) + " at";
+        for (const int node : SetMembers(model, coupling.refNode.CStr()))
+            line += " " + Place(PositionOf(model, node));
+        line += " on";
+        std::vector<std::string> surface;
+        if (const int* id = model.surfaceIds.Find(coupling.surface)) {
+            const FemModel::Surface& s = model.surfaces.Get(*id);
+            for (int i = 0; i < s.setIds.Count(); ++i) {
+                for (const int node : SetMembers(model, model.nodeSets.Get(s.setIds[i]).name.CStr()))
+                    surface.push_back(Place(PositionOf(model, node)));
+            }
+        }
+        std::sort(surface.begin(), surface.end());
+        for (const std::string& place : surface)
+            line += " " + place;
+        lines.push_back(line);
+    }
+    for (auto entry : model.mpcs) {
+        const FemModel::Mpc& mpc = entry.value;
+        if (mpc.type != 3 || !mpc.attrs)
+            continue;
+        std::string line = "beam at";
+        for (const int node : SetMembers(model, mpc.attrs->GetString("RefNode").CStr()))
+            line += " " + Place(PositionOf(model, node));
+        line += " on";
+        std::vector<std::string> coupled;
+        for (const int node : SetMembers(model, mpc.attrs->GetString("CouplingSurface").CStr()))
+            coupled.push_back(Place(PositionOf(model, node)));
+        std::sort(coupled.begin(), coupled.end());
+        for (const std::string& place : coupled)
+            line += " " + place;
+        lines.push_back(line);
+    }
+    for (int step = 0; step < model.loadSteps.Count(); ++step) {
+        const FemModel::LoadStep& loadStep = model.loadSteps[step];
+        for (int i = 0; i < loadStep.bcIds.Count(); ++i) {
+            const FemModel::BoundCond& c = model.boundConds.Get(loadStep.bcIds[i]);
+            std::vector<int> nodes;
+            if (c.targetKind == FemModel::BoundCond::NodeTarget)
+                nodes.push_back(c.targetId);
+            else if (c.targetKind == FemModel::BoundCond::NodeSetTarget)
+                nodes = SetMembers(model, model.nodeSets.Get(c.targetId).name.CStr());
+            for (const int node : nodes) {
+                if (model.nativeNodes.Contains(node))
+                    lines.push_back("step " + std::to_string(step) + " type " + std::to_string(c.type) + " " +
+                                    std::to_string(c.components) +
+                                    " " + Place(PositionOf(model, node)) + ValueAt(model, c, node));
+            }
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+} // namespace
+
+// The reference node of a part's coupling is a node of its own in every
+// instance, placed with it, named by that instance's coupling and loaded by
+// the loads on it; the couplings were lost with it.
+TEST(AbaqusInstances, APartsCouplingHasItsOwnReferenceNodeInEveryInstance)
+{
+    const std::string coupling = "*Coupling, constraint name=C1, ref node=RP, surface=Top\n*Kinematic\n1, 3\n";
+    const struct {
+        const char* name;
+        std::string constraint;
+        const char* found;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"kinematic coupling", coupling, "coupling kind 1 at",
+         {"*Coupling, constraint name=I1_C1, ref node=I1_RP, surface=I1_Top\n*Kinematic\n1, 3\n",
+          "*Coupling, constraint name=I2_C1, ref node=I2_RP, surface=I2_Top\n*Kinematic\n1, 3\n"}},
+        {"distributing coupling", "*Coupling, constraint name=C1, ref node=RP, surface=Top\n*Distributing\n1, 3\n",
+         "coupling kind 2 at",
+         {"*Coupling, constraint name=I1_C1, ref node=I1_RP, surface=I1_Top\n*Distributing\n1, 3\n",
+          "*Coupling, constraint name=I2_C1, ref node=I2_RP, surface=I2_Top\n*Distributing\n1, 3\n"}},
+        {"beam constraint", "*MPC\nBEAM, TopN, RP\n", "beam at", {"BEAM, I1_TopN, I1_RP\n", "BEAM, I2_TopN, I2_RP\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDirectory dir;
+        LogCapture log;
+        FemModel model;
+        std::string deck = CoupledPart;
+        deck.replace(deck.find(coupling), coupling.size(), c.constraint);
+        WriteTextFile(dir / "deck.inp", deck);
+        ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+        // I2 turns the part's (0.5, 0.5, 2) about z to (-0.5, 10.5, 2) after the translation.
+        const std::string i1 = " (0.500000 0.500000 2.000000) on (0.000000 0.000000 1.000000) "
+                               "(0.000000 1.000000 1.000000) (1.000000 0.000000 1.000000) (1.000000 1.000000 1.000000)";
+        const std::string i2 = " (-0.500000 10.500000 2.000000) on (-1.000000 10.000000 1.000000) "
+                               "(-1.000000 11.000000 1.000000) (0.000000 10.000000 1.000000) "
+                               "(0.000000 11.000000 1.000000)";
+        std::vector<std::string> expected = {
+            c.found + i2,
+            c.found + i1,
+            "reference node (-0.500000 10.500000 2.000000)",
+            "reference node (0.500000 0.500000 2.000000)",
+            "step 0 type 2 64 (-0.500000 10.500000 2.000000) 0",
+            "step 0 type 2 64 (0.500000 0.500000 2.000000) 0",
+            "step 0 type 4 4 (-0.500000 10.500000 2.000000) -10",
+            "step 0 type 4 4 (0.500000 0.500000 2.000000) -10",
+            "step 1 type 4 1 (-0.500000 10.500000 2.000000) 2",
+            "step 1 type 4 4 (0.500000 0.500000 2.000000) -5",
+        };
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(CouplingsAndForces(model), expected) << AllLogged(log);
+        // The flat deck names each instance's own reference node set.
+        const std::string written = WrittenDeck(model, 2);
+        for (const std::string& lines : c.written)
+            EXPECT_EQ(Occurrences(written, lines), 1) << written;
+        // Read again, the same; the forces outside a step (which the reader
+        // warns of) are not written.
+        std::vector<std::string> kept = expected;
+        std::erase_if(kept, [](const std::string& line) { return line.rfind("step 0 type 4 ", 0) == 0; });
+        FemModel again;
+        WriteTextFile(dir / "again.inp", written);
+        ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+        EXPECT_EQ(CouplingsAndForces(again), kept) << written;
+    }
+}
+
+// A part's pre-tension section reaches every instance on the instance's own
+// copy of its node and surface, its normal turned with the instance; it was
+// lost.
+TEST(AbaqusInstances, APartsPreTensionSectionReachesEveryInstance)
+{
+    const std::string coupling = "*Coupling, constraint name=C1, ref node=RP, surface=Top\n*Kinematic\n1, 3\n";
+    std::string deck = CoupledPart;
+    deck.replace(deck.find(coupling), coupling.size(), "*Pre-tension Section, node=RP, surface=Top\n1., 0., 0.\n");
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", deck);
+    ASSERT_TRUE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0)) << AllLogged(log);
+    const auto sections = [](const FemModel& read) {
+        std::vector<std::string> lines;
+        for (auto entry : read.pretensionSections) {
+            std::string line = entry.value.surface.CStr() + std::string(" normal ") + Place(entry.value.normal) + " at";
+            for (const int node : SetMembers(read, entry.value.node.CStr()))
+                line += " " + Place(PositionOf(read, node)) + (read.nativeNodes.Contains(node) ? " native" : "");
+            lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const std::vector<std::string> expected = {
+        "I1_Top normal (1.000000 0.000000 0.000000) at (0.500000 0.500000 2.000000) native",
+        "I2_Top normal (0.000000 1.000000 0.000000) at (-0.500000 10.500000 2.000000) native",
+    };
+    EXPECT_EQ(sections(model), expected) << AllLogged(log);
+    FemModel again;
+    const std::string written = WrittenDeck(model, 2);
+    WriteTextFile(dir / "again.inp", written);
+    ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+    EXPECT_EQ(sections(again), expected) << written;
+}
+
+// A coupling whose sub-block the reader keeps as text names the part's own
+// nodes and sets: inside a part it is refused with its line, not written on
+// whatever the model has under those names.
+TEST(AbaqusInstances, ACouplingKeptAsTextInsideAPartRefusesTheDeck)
+{
+    const std::string coupling = "*Coupling, constraint name=C1, ref node=RP, surface=Top\n*Kinematic\n1, 3\n";
+    std::string deck = CoupledPart;
+    deck.replace(deck.find(coupling), coupling.size(), "*Coupling, constraint name=C1, ref node=RP, surface=Top\n"
+                                                       "*Boundary\nRP, 1, 3\n");
+    TempDirectory dir;
+    LogCapture log;
+    FemModel model;
+    WriteTextFile(dir / "deck.inp", deck);
+    EXPECT_FALSE(TranslateAbaqusDeck(model, (dir / "deck.inp").c_str(), 0, 0));
+    EXPECT_TRUE(Logged(log, "*COUPLING inside a part or an instance followed by *Boundary")) << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "deck.inp, line 27")) << AllLogged(log);
+}

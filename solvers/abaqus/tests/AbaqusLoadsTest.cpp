@@ -108,7 +108,7 @@ TEST(AbaqusLoads, ConcentratedElementAndSurfaceLoadsReadAndWritten)
     EXPECT_EQ(deck.find("NS, 3, "), std::string::npos);
     EXPECT_EQ(Occurrences(deck, "*Cload, Op=new\n"), 1);
     for (const std::string& line :
-         {"101, P2, " + R(5.0), "101, P4, " + R(1.0), "17, P, " + R(2.0),
+         {"101, P2, " + R(5.0), "101, P4, " + R(1.0), "17, P1, " + R(2.0),
           " , GRAV, " + R(9.81) + ", " + R(0.0) + ", " + R(0.0) + ", " + R(-1.0),
           "ELSET1, CENTRIF, " + R(100.0) + ", " + R(0) + ", " + R(0) + ", " + R(0) + ", " + R(0) + ", " + R(0) +
               ", " + R(1.0),
@@ -196,6 +196,15 @@ TEST(AbaqusLoads, ConditionsOnNodesTheModelLacksAreNotWritten)
         EXPECT_NE(deck.find("*Nset,Nset=" + name + "\n"), std::string::npos) << name << "\n" << deck;
     }
     EXPECT_TRUE(Logged(log, "not written: its node set")) << AllLogged(log);
+
+    // A load on faces of elements the deck lacks (a restart deck of steps
+    // only) leaves no keyword line without data.
+    FemModel steps;
+    ASSERT_TRUE(ReadDeckText("*Node\n1, 0, 0, 0\n*Step\n*Static\n*Dload, amplitude=A1\n96, P2, 1.\n*End Step\n",
+                             steps))
+        << AllLogged(log);
+    const std::string stepsDeck = AbaqusTest::WrittenDeck(steps, 2);
+    EXPECT_EQ(stepsDeck.find("*Dload"), std::string::npos) << stepsDeck;
 }
 
 // A condition line on a node the deck does not define is said once the deck

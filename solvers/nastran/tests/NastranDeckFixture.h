@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -169,6 +170,60 @@ inline bool MidsidesAtMidpoints(const FemModel& model, const FemModel::Elem& ele
             return false;
     }
     return true;
+}
+
+/// The pressures a model's pressure conditions hold face by face: set id and
+/// the face's corner ids (ascending) to the pressures of the face's cards. A
+/// condition on nodes that records no faces loads the exterior faces lying in
+/// its node set, each with the mean of its corners' values.
+inline std::map<std::pair<int, std::vector<int>>, std::vector<double>> FacePressures(const FemModel& model)
+{
+    std::map<std::pair<int, std::vector<int>>, std::vector<double>> out;
+    FemModel::FaceTable exterior;
+    model.CollectExteriorFaces(exterior);
+    for (const auto entry : model.boundConds) {
+        const FemModel::BoundCond& bc = entry.value;
+        if (bc.type != 10 && bc.type != 11)
+            continue;
+        const int setId = bc.attrs && bc.attrs->Has("nas_sid") ? bc.attrs->GetInt("nas_sid") : 0;
+        const FemModel::Set* nodes = bc.targetKind == FemModel::BoundCond::NodeSetTarget
+                                         ? model.nodeSets.Find(bc.targetId)
+                                         : nullptr;
+        if (bc.memberValues.Count() == 0 && nodes) {
+            for (const auto face : exterior) {
+                std::vector<int> corners(face.value.corners, face.value.corners + face.value.cornerCount);
+                double sum = 0.0;
+                bool inSet = true;
+                for (int corner : corners) {
+                    inSet = inSet && nodes->Contains(corner);
+                    const double* value = bc.fromSetValues && bc.setValueList >= 0 &&
+                                                  bc.setValueList < nodes->distributions.Count()
+                                              ? nodes->distributions[bc.setValueList].Find(corner)
+                                              : nullptr;
+                    sum += value ? *value : bc.value;
+                }
+                if (!inSet)
+                    continue;
+                std::sort(corners.begin(), corners.end());
+                out[{setId, corners}].push_back(sum / static_cast<double>(corners.size()));
+            }
+            continue;
+        }
+        for (const auto face : bc.memberValues) {
+            const FemModel::Elem* elem = model.elems.Find(face.key / 10);
+            const ElemClass* solid = nullptr;
+            const SurfElemClass* surface = nullptr;
+            if (!elem || !FemModel::ElemClassOf(elem->type, solid, surface) || !solid)
+                continue;
+            std::vector<int> corners;
+            for (int c = 0; c < solid->FaceCornerCount(face.key % 10); ++c)
+                corners.push_back(elem->nodes[solid->FaceCorners(face.key % 10)[c]]);
+            std::sort(corners.begin(), corners.end());
+            std::vector<double>& values = out[{setId, corners}];
+            values.insert(values.end(), face.value.begin(), face.value.end());
+        }
+    }
+    return out;
 }
 
 } // namespace ZTools

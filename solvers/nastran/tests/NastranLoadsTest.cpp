@@ -344,5 +344,238 @@ TEST(NastranLoads, PressureCardsByTarget)
     EXPECT_TRUE(surface);
 }
 
+// The node values of a model's pressure conditions by set id (a PLOAD set
+// comes back as faces of one pressure, a single-value condition).
+std::map<int, std::map<int, double>> PressureTables(const FemModel& model)
+{
+    std::map<int, std::map<int, double>> out;
+    for (const FemModel::BoundCond* bc : OfType(model, {10, 11})) {
+        std::map<int, double> values;
+        List<int> members;
+        model.nodeSets.Get(bc->targetId).GetData(members, true);
+        for (int node : members)
+            values[node] = ValueAt(model, *bc, node);
+        out[bc->attrs->GetInt("nas_sid")] = values;
+    }
+    return out;
+}
+
+// Faces of other pressures meet at nodes, faces of one set can lie wholly
+// in the nodes of others, a face can have several cards: read, written and
+// read again, every face keeps its pressures.
+TEST(NastranLoads, FacePressuresSurviveTheRoundTrip)
+{
+    using Card = std::vector<std::string>;
+    const std::vector<Card> cards = {
+        {"GRID", "1", "", "0.", "0.", "0."}, {"GRID", "2", "", "1.", "0.", "0."},
+        {"GRID", "3", "", "1.", "1.", "0."}, {"GRID", "4", "", "0.", "1.", "0."},
+        {"GRID", "5", "", "0.", "0.", "1."}, {"GRID", "6", "", "1.", "0.", "1."},
+        {"GRID", "7", "", "1.", "1.", "1."}, {"GRID", "8", "", "0.", "1.", "1."},
+        {"GRID", "9", "", "2.", "0.", "0."}, {"GRID", "10", "", "3.", "0.", "0."},
+        {"GRID", "11", "", "2.", "1.", "0."}, {"GRID", "12", "", "2.", "0.", "1."},
+        {"CTETRA", "2", "1", "9", "10", "11", "12"},
+        {"GRID", "13", "", "5.", "0.", "0."},   {"GRID", "14", "", "6.", "0.", "0."},
+        {"GRID", "15", "", "5.", "1.", "0."},   {"GRID", "16", "", "5.", "0.", "1."},
+        {"GRID", "17", "", "5.5", "0.", "0."},  {"GRID", "18", "", "5.5", ".5", "0."},
+        {"GRID", "19", "", "5.", ".5", "0."},   {"GRID", "20", "", "5.", "0.", ".5"},
+        {"GRID", "21", "", "5.5", "0.", ".5"},  {"GRID", "22", "", "5.", ".5", ".5"},
+        // Set 7: a bottom, a top of corner pressures and a side between them,
+        // a second card on the bottom, two faces of the tetrahedron.
+        {"PLOAD4", "7", "1", "100.", "", "", "", "1", "3"},
+        {"PLOAD4", "7", "1", "100.", "", "200.", "", "5", "7"},
+        {"PLOAD4", "7", "1", "50.", "", "", "", "1", "6"},
+        {"PLOAD4", "7", "1", "20.", "", "", "", "3", "1"},
+        {"PLOAD4", "7", "2", "30.", "", "", "", "9", "12"},
+        {"PLOAD4", "7", "2", "30.", "", "", "", "9", "11"},
+        // Set 8: one pressure on two faces whose nodes hold all four faces.
+        {"PLOAD4", "8", "2", "40.", "", "", "", "9", "10"},
+        {"PLOAD4", "8", "2", "40.", "", "", "", "10", "9"},
+        // Set 9: a face by its grids.
+        {"PLOAD", "9", "25.", "5", "6", "7", "8"},
+        // Set 10: two faces of a quadratic tetrahedron by their corners.
+        {"PLOAD", "10", "10.", "13", "14", "15"},
+        {"PLOAD", "10", "20.", "13", "14", "16"},
+    };
+    const std::map<std::pair<int, std::vector<int>>, std::vector<double>> expected = {
+        {{7, {1, 2, 3, 4}}, {-100.0, -20.0}}, {{7, {5, 6, 7, 8}}, {-150.0}},   {{7, {1, 2, 5, 6}}, {-50.0}},
+        {{7, {9, 10, 11}}, {-30.0}},          {{7, {9, 10, 12}}, {-30.0}},     {{8, {9, 11, 12}}, {-40.0}},
+        // The grids 13, 14, 15 turn toward the tetrahedron's inside.
+        {{8, {10, 11, 12}}, {-40.0}},         {{9, {5, 6, 7, 8}}, {25.0}},     {{10, {13, 14, 15}}, {-10.0}},
+        {{10, {13, 14, 16}}, {20.0}},
+    };
+    for (const bool free : {false, true}) {
+        SCOPED_TRACE(free ? "free field" : "small field");
+        std::string bulk = free ? "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nCTETRA,3,1,13,14,15,16,17,18\n,19,20,21,22\n"
+                                : SmallLine({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}, "+H") +
+                                      SmallLine({"+H", "7", "8"}) +
+                                      SmallLine({"CTETRA", "3", "1", "13", "14", "15", "16", "17", "18"}, "+T") +
+                                      SmallLine({"+T", "19", "20", "21", "22"});
+        for (const Card& card : cards) {
+            if (!free) {
+                bulk += SmallLine(card);
+                continue;
+            }
+            for (std::size_t i = 0; i < card.size(); ++i)
+                bulk += (i > 0 ? "," : "") + card[i];
+            bulk += "\n";
+        }
+        DeckFiles files;
+        FemModel first;
+        ASSERT_TRUE(TranslateNastranDeck(
+            first, files.Write("deck.bdf", "SOL 101\nCEND\nLOAD = 7\nBEGIN BULK\n" + bulk + "ENDDATA\n"), 0, 0));
+        EXPECT_EQ(FacePressures(first), expected);
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, first, NastranOutOptions(), 2));
+        FemModel second;
+        ASSERT_TRUE(TranslateNastranDeck(second, files.Write("written.bdf", out.str()), 0, 0));
+        EXPECT_EQ(FacePressures(second), expected) << out.str();
+        // The nodes of PLOAD4 faces hold the mean of the faces' pressures,
+        // those of PLOAD grids the last card's.
+        auto before = PressureTables(first);
+        auto after = PressureTables(second);
+        before.erase(10);
+        after.erase(10);
+        EXPECT_EQ(after, before) << out.str();
+    }
+
+    // Three grids of a four-cornered face name no face: the deck written
+    // cannot load it, and the reader says so.
+    DeckFiles files;
+    WarningCapture warnings;
+    FemModel model;
+    ASSERT_TRUE(TranslateNastranDeck(
+        model, files.Write("deck.bdf", "BEGIN BULK\n" + kUnitCubeGrids + "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n"
+                                                                          "PLOAD,9,25.,1,2,3\nENDDATA\n"),
+        0, 0));
+    EXPECT_TRUE(Warned(warnings, "deck.bdf, line 12: PLOAD on grids that are no face of a solid element"));
+}
+
+// A PLOAD loads along the normal of its grid order, a PLOAD4 toward the
+// solid's inside: the model holds the pressure pulling the face outward, and
+// the deck written loads the face as the PLOAD did, whichever way its grids
+// turn.
+TEST(NastranLoads, PloadGridOrderGivesTheLoadDirection)
+{
+    struct Row {
+        const char* grids;
+        std::vector<int> corners;
+        double pressure;   // of the model: positive pulls the face outward
+    };
+    const Row rows[] = {
+        {"5,6,7,8", {5, 6, 7, 8}, 25.0},   {"8,7,6,5", {5, 6, 7, 8}, -25.0}, {"1,2,3,4", {1, 2, 3, 4}, -25.0},
+        {"4,3,2,1", {1, 2, 3, 4}, 25.0},   {"11,12,13", {11, 12, 13}, -25.0}, {"11,13,12", {11, 12, 13}, 25.0},
+        {"12,14,13", {12, 13, 14}, -25.0}, {"13,14,12", {12, 13, 14}, 25.0},
+    };
+    const std::string bulk = kUnitCubeGrids + "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n"
+                             "GRID,11,,3.,0.,0.\nGRID,12,,4.,0.,0.\nGRID,13,,3.,1.,0.\nGRID,14,,3.,0.,1.\n"
+                             "CTETRA,2,1,11,12,13,14\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.grids);
+        DeckFiles files;
+        FemModel first;
+        ASSERT_TRUE(TranslateNastranDeck(first,
+                                         files.Write("deck.bdf", "SOL 101\nCEND\nLOAD = 9\nBEGIN BULK\n" + bulk +
+                                                                     "PLOAD,9,25.," + row.grids + "\nENDDATA\n"),
+                                         0, 0));
+        const std::map<std::pair<int, std::vector<int>>, std::vector<double>> expected = {
+            {{9, row.corners}, {row.pressure}}};
+        EXPECT_EQ(FacePressures(first), expected);
+        const List<const FemModel::BoundCond*> pressures = OfType(first, {10, 11});
+        ASSERT_EQ(pressures.Count(), 1);
+        for (int grid : row.corners)
+            EXPECT_EQ(ValueAt(first, *pressures[0], grid), row.pressure) << grid;
+
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, first, NastranOutOptions(), 2));
+        const std::string deck = out.str();
+        const std::size_t card = deck.find("PLOAD4* ");
+        ASSERT_NE(card, std::string::npos) << deck;
+        EXPECT_EQ(std::stod(deck.substr(card + 40, 16)), -row.pressure) << deck;
+        FemModel second;
+        ASSERT_TRUE(TranslateNastranDeck(second, files.Write("written.bdf", deck), 0, 0));
+        EXPECT_EQ(FacePressures(second), expected) << deck;
+    }
+}
+
+// The faces a pressure records are written with their cards' pressures only
+// while its node table still holds what those faces give: a table scaled,
+// edited or widened after reading is what the deck gets.
+TEST(NastranLoads, ChangedPressureTableReachesTheDeck)
+{
+    using Faces = std::map<std::pair<int, std::vector<int>>, std::vector<double>>;
+    using Edit = void (*)(FemModel&, Dict<int, double>&);
+    struct Row {
+        const char* name;
+        const char* cards;
+        Edit edit;
+        Faces expected;
+    };
+    const char* pload4 = "PLOAD4,7,1,100.,,,,5,7\nPLOAD4,7,2,200.,,,,15,17\n";
+    const char* pload = "PLOAD,7,100.,5,6,7,8\nPLOAD,7,200.,15,16,17,18\n";
+    const Edit none = [](FemModel&, Dict<int, double>&) {};
+    const Edit scale = [](FemModel&, Dict<int, double>& table) {
+        for (const auto entry : Dict<int, double>(table))
+            table.Set(entry.key, 2.0 * entry.value);
+    };
+    const Edit second = [](FemModel&, Dict<int, double>& table) {
+        for (int node : {15, 16, 17, 18})
+            table.Set(node, -table.Get(node) * 1.5);
+    };
+    const Edit widen = [](FemModel& model, Dict<int, double>& table) {
+        FemModel::Set& set = model.nodeSets.Get(OfType(model, {10})[0]->targetId);
+        for (int node : {25, 26, 27, 28}) {
+            set.AddMember(node);
+            table.Set(node, -70.0);
+        }
+    };
+    // Mid-side nodes on the edges between the faces are no widening.
+    const Edit quadratic = [](FemModel& model, Dict<int, double>&) { model.MakeQuadratic(); };
+    const char* bothEnds = "PLOAD4,7,1,100.,,,,1,3\nPLOAD4,7,1,200.,,,,5,7\n";
+    const std::vector<int> top1 = {5, 6, 7, 8};
+    const std::vector<int> top2 = {15, 16, 17, 18};
+    const std::vector<int> top3 = {25, 26, 27, 28};
+    const Row rows[] = {
+        {"PLOAD4 as read", pload4, none, {{{7, top1}, {-100.0}}, {{7, top2}, {-200.0}}}},
+        {"PLOAD4 scaled", pload4, scale, {{{7, top1}, {-200.0}}, {{7, top2}, {-400.0}}}},
+        {"PLOAD4 edited", pload4, second, {{{7, top1}, {-100.0}}, {{7, top2}, {300.0}}}},
+        {"PLOAD4 widened", pload4, widen, {{{7, top1}, {-100.0}}, {{7, top2}, {-200.0}}, {{7, top3}, {-70.0}}}},
+        {"PLOAD4 made quadratic", bothEnds, quadratic, {{{7, {1, 2, 3, 4}}, {-100.0}}, {{7, top1}, {-200.0}}}},
+        {"PLOAD as read", pload, none, {{{7, top1}, {100.0}}, {{7, top2}, {200.0}}}},
+        {"PLOAD scaled", pload, scale, {{{7, top1}, {200.0}}, {{7, top2}, {400.0}}}},
+        {"PLOAD edited", pload, second, {{{7, top1}, {100.0}}, {{7, top2}, {-300.0}}}},
+    };
+    std::string bulk;
+    for (int block = 0; block < 3; ++block) {
+        const int base = 10 * block;
+        const double x = 3.0 * block;
+        const double corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                      {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+        for (int c = 0; c < 8; ++c)
+            bulk += "GRID," + std::to_string(base + c + 1) + ",," + std::to_string(x + corners[c][0]) + "," +
+                    std::to_string(corners[c][1]) + "," + std::to_string(corners[c][2]) + "\n";
+        bulk += "CHEXA," + std::to_string(block + 1) + ",1";
+        for (int c = 1; c <= 6; ++c)
+            bulk += "," + std::to_string(base + c);
+        bulk += "\n," + std::to_string(base + 7) + "," + std::to_string(base + 8) + "\n";
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DeckFiles files;
+        FemModel first;
+        ASSERT_TRUE(TranslateNastranDeck(
+            first, files.Write("deck.bdf", "SOL 101\nCEND\nLOAD = 7\nBEGIN BULK\n" + bulk + row.cards + "ENDDATA\n"),
+            0, 0));
+        const List<const FemModel::BoundCond*> pressures = OfType(first, {10});
+        ASSERT_EQ(pressures.Count(), 1);
+        FemModel::Set& set = first.nodeSets.Get(pressures[0]->targetId);
+        row.edit(first, set.distributions[pressures[0]->setValueList]);
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, first, NastranOutOptions(), 2));
+        FemModel second;
+        ASSERT_TRUE(TranslateNastranDeck(second, files.Write("written.bdf", out.str()), 0, 0));
+        EXPECT_EQ(FacePressures(second), row.expected) << out.str();
+    }
+}
+
 } // namespace
 } // namespace ZTools

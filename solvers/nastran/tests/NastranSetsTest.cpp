@@ -66,7 +66,7 @@ const FemModel::Set* ElemSetNamed(const FemModel& model, const String& name)
 TEST(NastranSets, BulkSetCards)
 {
     struct Row {
-        const char* card;
+        std::string card;
         const char* name;
         std::vector<int> members;
         bool ordered;
@@ -89,6 +89,13 @@ TEST(NastranSets, BulkSetCards)
         {"$ Set: Flange\nSET1,8,4,5\nSET1,9,6\n", "set_9", {6}, false},
         {"$ Set: Lug\nSET3,9,GRID,4,THRU,6\n", "Lug", {4, 5, 6}, false},
         {"SET3,9,GRID,7,8\n", "set_9", {7, 8}, false},
+        // Blank fields are skipped: the members go on after them, in the
+        // line or in its continuation.
+        {SmallLine({"SET1", "5", "10", "11"}, "+S") + SmallLine({"+S", "12", "13"}), "set_5", {10, 11, 12, 13}, false},
+        {SmallLine({"SET1", "5", "", "10", "", "11"}), "set_5", {10, 11}, false},
+        {SmallLine({"SET3", "9", "GRID", "7"}, "+T") + SmallLine({"+T", "", "8"}), "set_9", {7, 8}, false},
+        {"SET1,5,10,,11\n", "set_5", {10, 11}, false},
+        {"SET1,5,10,11,,,,,,\n,12,13\n", "set_5", {10, 11, 12, 13}, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.card);
@@ -116,6 +123,10 @@ TEST(NastranSets, ElementSet3AndBadFieldsAreNotNodeSets)
 
     FemModel bad;
     EXPECT_THROW(TranslateNastranDeck(bad, files.Write("bad.bdf", LineGrids() + "SET1,5,10,x\n"), 0, 0),
+                 FileIterator::NumValuesExc);
+    // Blank fields only: no member, not grid 0.
+    FemModel empty;
+    EXPECT_THROW(TranslateNastranDeck(empty, files.Write("empty.bdf", LineGrids() + "SET1,5,,\n"), 0, 0),
                  FileIterator::NumValuesExc);
 }
 

@@ -213,6 +213,12 @@ std::vector<DeckCase> Cases()
                      kTetGrids + SmallLine({"SPC1", "1", "123", "1", "2", "3", "4", "5", "6"}, "+SP1A") +
                          SmallLine({"+SP1B", "7"}) + "CTETRA,1,1,1,2,3,4\n",
                      {}, {}, "a continuation line that continues no card", 6});
+    // A padded first line keeps its blank fields: the continuation's grids
+    // are the seventh and eighth, the third to sixth are missing.
+    cases.push_back({"small-field CTETRA whose grids go on after blank fields",
+                     kTetGrids + SmallLine({"CTETRA", "1", "1", "1", "2"}, "+C1") + "$ one\n" +
+                         SmallLine({"+C1", "3", "4"}),
+                     {}, {}, "2 grids where CTETRA needs 4", 5});
     cases.push_back({"superelement bulk data",
                      "SOL 101\nCEND\nBEGIN BULK\n" + kTetGrids + "BEGIN SUPER=2\nGRID,11,,0.,0.,0.\nENDDATA\n", {}, {},
                      "superelement bulk data (BEGIN SUPER) is not read", 8});
@@ -445,8 +451,8 @@ std::vector<NodeCondition> NodeConditions(const FemModel& model)
         } else {
             continue;
         }
-        // A pressure is a load of faces: its values at the nodes are the
-        // faces' on writing.
+        // A pressure is a load of faces, compared face by face: a PLOAD set
+        // comes back as faces of PLOAD4 cards.
         if (bc.type == 10 || bc.type == 11)
             continue;
         if (values.empty())
@@ -576,6 +582,7 @@ TEST(NastranUserDecks, RoundTripOfTheTestDecks)
         }
         EXPECT_EQ(NativeFields(original), NativeFields(second)) << out.str();
         EXPECT_EQ(NodeConditions(original), NodeConditions(second)) << out.str();
+        EXPECT_EQ(FacePressures(original), FacePressures(second)) << out.str();
         EXPECT_EQ(Pairs(original), Pairs(second)) << out.str();
         for (int step = 1; !fromCorpus && step < original.loadSteps.Count() && step < second.loadSteps.Count();
              ++step) {

@@ -149,7 +149,9 @@ TEST_F(AnalysisWizard, TheFilePageAsksBeforeReplacingTheDatabaseOrTheDeck)
         EXPECT_TRUE(std::filesystem::exists(deck));
     }
 
-    // A name of no existing file goes on without a question.
+    // A name of no existing file goes on without a question; a folder of the
+    // deck's name is no file to replace (the run's own check reports it).
+    std::filesystem::create_directories(folder + "/part_new.inp");
     Back(wizard);
     ASSERT_TRUE(OnPage(wizard, "StaticFile"));
     wizard.filePage->filePanel->fileName.Set(String("part_new.zdb"));

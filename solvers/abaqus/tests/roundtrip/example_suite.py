@@ -8,6 +8,9 @@ written back by the round-trip program, each in its own process:
   refuses is refused with a message naming the deck's file and a line;
 - every name a written deck uses (sets, surfaces, amplitudes, materials,
   orientations, interactions) is defined in that deck;
+- every written deck, read again, holds the conditions of the deck read on
+  the same nodes, faces and elements with the same values (the round-trip
+  program compares them and fails with status 4 when they differ);
 - a written deck with contact pairs or ties, read and written again twice,
   gives the same bytes the second time (the first time the surfaces' face
   sets become sets of the deck);
