@@ -16,6 +16,7 @@
 #include "solvers/ansys/AnsysJobCommand.h"
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/StreamedSaves.h"
 
 #include <filesystem>
 #include <fstream>
@@ -31,30 +32,25 @@ using ZTools::String;
 
 constexpr int kVolumeMeshError = 174;
 
-/// Writes the surface model as the outside mesher's input deck; false, with
-/// nothing left behind, when the file cannot be created or written.
+/// Writes the surface model as the outside mesher's input deck, whole or not
+/// at all; false when it cannot be created or written, the deck before then
+/// as it was.
 bool WriteSurfaceDeck(const String& name, FemModel& surface, bool ansys)
 {
-    bool written = false;
-    {
-        std::ofstream out(name.CStr(), std::ios::out | std::ios::trunc);
-        if (!out)
+    StreamedSaves saves;
+    try {
+        std::ostream& out = saves.Open(name);
+        ZTools::AnsysOutOptions options;
+        const bool written = ansys ? ZTools::WriteAnsysDeck(out, surface, options, ZTools::AnsysDeckWriter::VolumeMesh,
+                                                            name.PathWithoutExtension())
+                                   : ZTools::WriteAbaqusDeck(out, surface, ZTools::AbaqusOutOptions(), 3);
+        if (!written)
             return false;
-        if (ansys) {
-            ZTools::AnsysOutOptions options;
-            written = ZTools::WriteAnsysDeck(out, surface, options, ZTools::AnsysDeckWriter::VolumeMesh,
-                                             name.PathWithoutExtension());
-        } else {
-            written = ZTools::WriteAbaqusDeck(out, surface, ZTools::AbaqusOutOptions(), 3);
-        }
-        out.close();
-        written = written && !out.fail();
+        saves.Commit();
+    } catch (const BadFilename&) {
+        return false;
     }
-    if (!written) {
-        std::error_code ignored;
-        std::filesystem::remove(name.CStr(), ignored);
-    }
-    return written;
+    return true;
 }
 
 /// The volume model of the outside mesher's deck: BadFilename when it does

@@ -9,6 +9,7 @@
 #include "solvers/wrappers/tests/FakeSolvers.h"
 
 #include "base/SettingsRegistry.h"
+#include "base/tests/FileSizeLimit.h"
 #include "femodel/FemModel.h"
 #include "flaws/FlawFactories.h"
 #include "flaws/FlawGeometry.h"
@@ -228,6 +229,36 @@ TEST_F(OutsideMeshing, AFailedRunIsACoreErrorAndChangesNothing)
     std::filesystem::create_directory("surface_mesh.inp");
     core.meshParams.VolumeMesher = MeshParams::AbaqusMesher;
     EXPECT_EQ(FailureOf(*penny), 0);
+}
+
+// The surface deck the outside mesher reads (or the user runs it on by hand)
+// takes the place of the one before only once whole: a write that fails
+// half-way (a full disk) ends the insertion with false and leaves the deck
+// before whole, never a truncated one.
+TEST_F(OutsideMeshing, ASurfaceDeckWriteCutShortLeavesTheOldDeckWhole)
+{
+    core.meshParams.VolumeMesher = MeshParams::AbaqusMesher;
+    const std::unique_ptr<ZTools::FlawGeometry> penny = PennyCrack(2.0);
+    CoreTest::PutBlock(core);
+    core.stateFlags = Z3DCore::Results;
+    ASSERT_TRUE(core.InsertAndMesh(*penny, nullptr));
+    const std::string whole = TextOf("surface_mesh.inp");
+    const std::string old = "** the surface deck before\n";
+    ASSERT_GT(whole.size(), 2 * old.size());
+
+    CoreTest::PutBlock(core);
+    core.stateFlags = Z3DCore::Results;
+    core.flawGeometry.reset();
+    core.templateParams.reset();
+    core.growthData.reset();
+    WriteTextFile("surface_mesh.inp", old);
+    {
+        const ZTools::FileSizeLimit full(whole.size() / 2);
+        EXPECT_EQ(FailureOf(*penny), 0);
+    }
+    EXPECT_EQ(TextOf("surface_mesh.inp"), old);
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 // With PROMPT_FOR_FILE the command is printed for the user to run, and the
