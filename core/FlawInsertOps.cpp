@@ -95,6 +95,10 @@ void TypeWord(const FlawGeometry& flaw, const char*& name, const char*& word)
 }
 
 const char* const kNoRadius = "Crack template radius must be > 0";
+const char* const kNoCrackRadius =
+    "Crack template radius must be > 0: give the crack a template radius (the parameter radius of the command)";
+const char* const kNoNotchRadius =
+    "Crack template radius must be > 0: give the notch a radius (the parameter notch_radius of the command)";
 const char* const kNoTemplates = "Cracks without templates no longer supported.";
 
 bool FirstRadiusMissing(const ZTools::TemplateParams& params)
@@ -117,13 +121,10 @@ void CheckParamTemplates(const FlawGeometry& flaw)
     }
     if (notch && params.NotchParamType == ZTools::TemplateParams::NringAndNarc)
         return;
-    if (FirstRadiusMissing(params)) {
-        // The shape suggests no radius of its own, so the user must give one.
-        ZTools::Logger::Instance().Warning(
-            "%s", ZTools::TextCatalog::Instance().TranslateC(
-                      "Give the crack a template radius greater than 0 (the parameter radius of the command)"));
-        Refuse(kNoRadius, 188);
-    }
+    // The shape suggests no radius of its own, so the one refusal says which
+    // parameter the user must give.
+    if (FirstRadiusMissing(params))
+        Refuse(notch ? kNoNotchRadius : kNoCrackRadius, 188);
 }
 
 /// The check of a flaw read from a file or combined from files.

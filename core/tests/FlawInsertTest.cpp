@@ -216,7 +216,8 @@ TEST(InsertParamFlaw, RefusalsLeaveTheModelAsItWas)
     };
     const Case cases[] = {
         {"no uncracked model", false, 0.5, true, 165, "Cannot insert a flaw without the original uncracked model."},
-        {"radius 0", true, 0.0, true, 188, "Crack template radius must be > 0"},
+        {"radius 0", true, 0.0, true, 188,
+         "Crack template radius must be > 0: give the crack a template radius (the parameter radius of the command)"},
         {"templates off", true, 0.5, false, 188, "Cracks without templates no longer supported."},
     };
     for (const Case& c : cases) {
@@ -233,6 +234,21 @@ TEST(InsertParamFlaw, RefusalsLeaveTheModelAsItWas)
         EXPECT_EQ(core.stateFlags, 0);
         EXPECT_FALSE(core.flawGeometry);
     }
+}
+
+TEST(InsertParamFlaw, ANotchOfNoRadiusIsRefusedNamingItsParameter)
+{
+    Z3DCore core;
+    CoreTest::PutBlock(core);
+    std::unique_ptr<FlawGeometry> built = Notch();
+    auto* notch = dynamic_cast<ZTools::ParametricFlaw*>(built.get());
+    ASSERT_TRUE(notch);
+    notch->templateParams.NotchParamType = TemplateParams::RadiusAndNarc;
+    notch->templateParams.Radii = List<double>{0.0};
+    ExpectRefusal([&] { core.InsertParamFlaw(*notch, ZTools::FlawOrient(), 1, nullptr); }, 188, "",
+                  {"WARNING Crack template radius must be > 0: give the notch a radius (the parameter notch_radius of "
+                   "the command)"});
+    EXPECT_FALSE(core.flawGeometry);
 }
 
 TEST(InsertParamFlaw, AShapeOfNoSizeIsRefusedNamingTheSize)
