@@ -95,6 +95,11 @@ void TypeWord(const FlawGeometry& flaw, const char*& name, const char*& word)
 }
 
 const char* const kNoRadius = "Crack template radius must be > 0";
+const char* const kNoCrackRadius =
+    "Crack template radius must be > 0: give the crack a template radius (radius in the batch command, the radius "
+    "of the flaw wizard's template page)";
+const char* const kNoNotchRadius =
+    "Crack template radius must be > 0: give the notch a radius (the parameter notch_radius of the command)";
 const char* const kNoTemplates = "Cracks without templates no longer supported.";
 
 bool FirstRadiusMissing(const ZTools::TemplateParams& params)
@@ -117,13 +122,10 @@ void CheckParamTemplates(const FlawGeometry& flaw)
     }
     if (notch && params.NotchParamType == ZTools::TemplateParams::NringAndNarc)
         return;
-    if (FirstRadiusMissing(params)) {
-        // Which value to set, after the refusal's own words.
-        ZTools::Logger::Instance().Warning("%s", ZTools::TextCatalog::Instance().TranslateC(kNoRadius));
-        Refuse("Give the crack a crack-front template radius greater than 0 (radius in the batch command, the "
-               "radius of the flaw wizard's template page)",
-               188);
-    }
+    // The shape suggests no radius of its own, so the one refusal says which
+    // parameter the user must give.
+    if (FirstRadiusMissing(params))
+        Refuse(notch ? kNoNotchRadius : kNoCrackRadius, 188);
 }
 
 /// The check of a flaw read from a file or combined from files.

@@ -213,15 +213,13 @@ TEST(InsertParamFlaw, RefusalsLeaveTheModelAsItWas)
         bool templates;
         int code;
         const char* warning;
-        const char* hint;  ///< a second warning, saying what to set
     };
     const Case cases[] = {
-        {"no uncracked model", false, 0.5, true, 165, "Cannot insert a flaw without the original uncracked model.",
-         nullptr},
-        {"radius 0", true, 0.0, true, 188, "Crack template radius must be > 0",
-         "Give the crack a crack-front template radius greater than 0 (radius in the batch command, the radius of "
-         "the flaw wizard's template page)"},
-        {"templates off", true, 0.5, false, 188, "Cracks without templates no longer supported.", nullptr},
+        {"no uncracked model", false, 0.5, true, 165, "Cannot insert a flaw without the original uncracked model."},
+        {"radius 0", true, 0.0, true, 188,
+         "Crack template radius must be > 0: give the crack a template radius (radius in the batch command, the radius "
+         "of the flaw wizard's template page)"},
+        {"templates off", true, 0.5, false, 188, "Cracks without templates no longer supported."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,14 +229,27 @@ TEST(InsertParamFlaw, RefusalsLeaveTheModelAsItWas)
         const FemModel* before = core.femModel.get();
         std::unique_ptr<ZTools::ParametricFlaw> crack = PennyFlaw(c.radius, c.templates);
         ASSERT_TRUE(crack);
-        std::vector<std::string> warnings = {std::string("WARNING ") + c.warning};
-        if (c.hint)
-            warnings.push_back(std::string("WARNING ") + c.hint);
-        ExpectRefusal([&] { core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr); }, c.code, "", warnings);
+        ExpectRefusal([&] { core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr); }, c.code, "",
+                      {std::string("WARNING ") + c.warning});
         EXPECT_EQ(core.femModel.get(), before);
         EXPECT_EQ(core.stateFlags, 0);
         EXPECT_FALSE(core.flawGeometry);
     }
+}
+
+TEST(InsertParamFlaw, ANotchOfNoRadiusIsRefusedNamingItsParameter)
+{
+    Z3DCore core;
+    CoreTest::PutBlock(core);
+    std::unique_ptr<FlawGeometry> built = Notch();
+    auto* notch = dynamic_cast<ZTools::ParametricFlaw*>(built.get());
+    ASSERT_TRUE(notch);
+    notch->templateParams.NotchParamType = TemplateParams::RadiusAndNarc;
+    notch->templateParams.Radii = List<double>{0.0};
+    ExpectRefusal([&] { core.InsertParamFlaw(*notch, ZTools::FlawOrient(), 1, nullptr); }, 188, "",
+                  {"WARNING Crack template radius must be > 0: give the notch a radius (the parameter notch_radius of "
+                   "the command)"});
+    EXPECT_FALSE(core.flawGeometry);
 }
 
 TEST(InsertParamFlaw, AShapeOfNoSizeIsRefusedNamingTheSize)
