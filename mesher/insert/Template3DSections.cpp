@@ -134,8 +134,22 @@ TempXSection::Tilt Template3D::TiltToward(double param, int side, const Trivex& 
 
 std::unique_ptr<TempXSection> Template3D::FullSection(double param, int side, double radius, TempXSection::Tilt tilt)
 {
-    return std::make_unique<TempXSection>(param, front->Point(param), front->Direction(param, side),
-                                          front->Tangent(param, side), radius, tilt);
+    Trivex direction = front->Direction(param, side);
+    Trivex tangent = front->Tangent(param, side);
+    // The two ends of a closed front are one point of it: their sections
+    // must lie in one plane. Each end alone would take its own segment's
+    // direction, and where the seam sits on a corner of the front the two
+    // sections would lean apart by the whole turn and cross at the outer ring.
+    if (closedFront && side == 0 && (param <= 0.0 || param >= 1.0)) {
+        const double other = param <= 0.0 ? 1.0 : 0.0;
+        const Trivex otherDirection = front->Direction(other, 0);
+        const Trivex otherTangent = front->Tangent(other, 0);
+        if (!(otherDirection == direction) || !(otherTangent == tangent)) {
+            direction = (0.5 * (direction + otherDirection)).Normalized();
+            tangent = (0.5 * (tangent + otherTangent)).Normalized();
+        }
+    }
+    return std::make_unique<TempXSection>(param, front->Point(param), direction, tangent, radius, tilt);
 }
 
 void Template3D::AddSurfacePlanes(TempXSection& section, const Trivex& centre, const SegmentEnd& end, int count)

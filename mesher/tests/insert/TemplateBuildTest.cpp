@@ -100,6 +100,35 @@ TEST(TemplateBuild, PennyFrontTemplate) {
     EXPECT_NEAR(volume, 2.0 * kBuildPi * BuildSectionArea(8, 0.25), 2e-2 * volume);
 }
 
+// A closed polygonal front whose start and end meet on a corner: the two
+// sections at that corner are one section, so the turn there is shared as at
+// every other corner, and no element of the tube turns inside out.
+TEST(TemplateBuild, ClosedPolygonFrontSeamOnACornerFoldsNoElement) {
+    const int sides = 16;
+    std::vector<ZTools::FrontGeomSegment> pieces;
+    std::vector<int> groups;
+    for (int i = 0; i < sides; ++i) {
+        const double a = 2.0 * kBuildPi * i / sides;
+        const double b = 2.0 * kBuildPi * (i + 1) / sides;
+        const double m = 0.5 * (a + b);
+        pieces.push_back(T::StraightGeometry(Trivex(std::cos(a), std::sin(a), 0.0),
+                                             Trivex(std::cos(b), std::sin(b), 0.0),
+                                             Trivex(std::cos(m), std::sin(m), 0.0)));
+        groups.push_back(5);
+    }
+    T::BuildFront polygon(pieces, true, groups);
+    auto t = polygon.Template(BuildParams(TemplateParams::WedgeFront, false), 0.1);
+    BuildTrees trees;
+    t->Build(trees.surfaces, trees.edges);
+
+    ASSERT_TRUE(t->closedFront);
+    ASSERT_GT(t->elements.Count(), 0);
+    for (const auto entry : t->elements) {
+        SCOPED_TRACE(entry.key);
+        EXPECT_TRUE(T::ElementVolume(*t, entry.value).valid);
+    }
+}
+
 // An open front is templated up to its end: both end positions get their
 // vertices, and the elements fill the straight tube exactly.
 TEST(TemplateBuild, OpenFrontClosedAtBothEnds) {
