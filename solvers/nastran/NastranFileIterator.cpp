@@ -720,6 +720,14 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int mark
     goesOn = false;
     if (length == 0)
         return false;
+    int lead = 0;
+    while (lead < length && (text[lead] == ' ' || text[lead] == '\t'))
+        ++lead;
+    // A replication line ("=", "==", "=(3)") makes cards of its own from the
+    // card before it; joined to a card that ended in a comma, its "=" and
+    // "*(1)" would be read as that card's data.
+    if (lead < length && text[lead] == '=')
+        return false;
     if (lastChar == ',' && !RepeatsMarkerField(lineStart, markerIndex)) {
         if (fieldCount != markerIndex) {
             goesOn = true;
@@ -736,8 +744,13 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int mark
             position = end < length ? end + 1 : end;
         return true;
     }
-    if (text[0] == ',') {
-        position = 1;
+    // A leading comma, blanks before it or not, leaves the name field of a
+    // continuation line blank: it continues the card whatever marker the
+    // last line ends in, and that marker is no datum.
+    if (lead < length && text[lead] == ',') {
+        if (EndsInMarkerField(lineStart, markerIndex))
+            --fieldCount;
+        position = lead + 1;
         return true;
     }
     // A line that does not repeat the marker continues the card only when its

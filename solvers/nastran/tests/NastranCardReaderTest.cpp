@@ -178,6 +178,19 @@ TEST(NastranBulkCards, ContinuationLines)
         {"free marker", "CHEXA,1,1,1,2,3,4,5,6,+C\n+C,7,8\n", {{"CHEXA", hexa}}},
         {"free marker with blanks", "CHEXA,1,1,1,2,3,4,5,6,+ C\n + C ,7,8\n", {{"CHEXA", hexa}}},
         {"free line starting with a comma", "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n", {{"CHEXA", hexa}}},
+        // Blanks or a tab before the comma leave the name field as blank:
+        // the line was taken for a card of no name.
+        {"free line starting with blanks and a comma", "CHEXA,1,1,1,2,3,4,5,6\n   , 7, 8\n", {{"CHEXA", hexa}}},
+        {"free line starting with a tab and a comma", "CHEXA,1,1,1,2,3,4,5,6\n\t,7,8\n", {{"CHEXA", hexa}}},
+        {"free, comma-led line after the line's own marker", "CHEXA,1,1,1,2,3,4,5,6,+C\n ,7,8\n", {{"CHEXA", hexa}}},
+        // A replication line makes cards of its own: after a line ending in
+        // a comma its fields were joined to the card.
+        {"free, replication line after a short line ending in a comma", "GRID,1,,0.,0.,0.,\n=,*(1),=,=,*(1.)\n",
+         {{"GRID", {"1", "", "0.", "0.", "0."}}, {"=", {"*(1)", "=", "=", "*(1.)"}}}},
+        {"free, replication line after a full line ending in a comma", "CHEXA,1,1,1,2,3,4,5,6,\n==\n",
+         {{"CHEXA", six}, {"==", {}}}},
+        {"small-field replication line", Small({"GRID", "1", "", "0."}) + "\n=,*(1)\n",
+         {{"GRID", {"1", "", "0."}}, {"=", {"*(1)"}}}},
         {"free, wrong marker", "CHEXA,1,1,1,2,3,4,5,6,+C\n+D,7,8\n",
          {{"CHEXA", {"1", "1", "1", "2", "3", "4", "5", "6", "+C"}}, {"+D", {"7", "8"}}}},
         {"free marker of the other kind", "CHEXA,1,1,1,2,3,4,5,6,*C\n+C,7,8\n", {{"CHEXA", hexa}}},
