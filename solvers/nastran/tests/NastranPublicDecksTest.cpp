@@ -297,14 +297,17 @@ std::vector<std::string> Differences(const Reading& expected, const Reading& fou
 
 // The causes a deck may be refused for: the forms the translator does not
 // read. A field the card needs as a number that is a template ("%name") or an
-// integer past the int range is refused as no integer or no id.
+// integer past the int range is refused as no integer or no id. Two more
+// forms the model cannot hold: a solid with only some of its mid-side grids,
+// and an executive control without CEND, which the case control cannot be
+// told from.
 bool IsKnownRefusal(const std::string& message)
 {
     static const std::regex kinds(
         "superelement bulk data|replication lines|in the spherical coordinate system|"
         "\\(\"%[^\"]*\"\\) is (not an integer|not a number|no [a-z ]+ id)|"
         "\\(\"[-+]?[0-9]{10,}\"\\) is (not an integer|no [a-z ]+ id)|"
-        "an INCLUDE of a logical name");
+        "an INCLUDE of a logical name|mid-side grids left out is not read|ends in no CEND");
     return std::regex_search(message, kinds);
 }
 
