@@ -17,18 +17,6 @@ int LinearGridCount(const String& baseName)
     return 8;
 }
 
-// Grids of the card's quadratic element: its corners and mid-sides.
-int QuadraticGridCount(const String& baseName)
-{
-    if (baseName == "CTETRA")
-        return 10;
-    if (baseName == "CPYRAM")
-        return 13;
-    if (baseName == "CPENTA")
-        return 15;
-    return 20;
-}
-
 int SolidTypeCode(const String& baseName, int gridCount)
 {
     if (baseName == "CTETRA")
@@ -139,7 +127,8 @@ void NastranDeckTranslator::ReadSolidElementCard(NastranFileStack& stack)
     // The model's elements have all their mid-side nodes or none: read with
     // its corners only, an element that leaves out some would lose the
     // mid-side grids it gives (and their loads and constraints).
-    const int midsides = QuadraticGridCount(baseName) - linear;
+    // The quadratic type's code is the linear one's plus one.
+    const int midsides = elemNodeOrder.Get(SolidTypeCode(baseName, linear) + 1).Count() - linear;
     int given = 0;
     for (int i = 2 + linear; i < 2 + linear + midsides && i < fields.Count(); ++i)
         given += fields[i].IsEmpty() ? 0 : 1;
