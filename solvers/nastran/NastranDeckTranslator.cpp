@@ -445,7 +445,11 @@ void NastranDeckTranslator::RemoveUnusedSets()
 // ---------------------------------------------------------------------------
 // Handlers of this class
 
-void NastranDeckTranslator::IgnoreCard() {}
+void NastranDeckTranslator::IgnoreCard()
+{
+    // Its continuation lines go with it.
+    deck->Top().SkipCard();
+}
 
 void NastranDeckTranslator::OnEndData()
 {

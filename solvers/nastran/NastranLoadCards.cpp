@@ -43,8 +43,12 @@ void NastranDeckTranslator::OnForceCard()
     String name;
     stack.Top().BaseCardName(name);
     passThroughKey = "BULKDATA";
-    if (name != "FORCE" && name != "MOMENT")
-        return; // FORCE1 and FORCE2 are not translated.
+    // FORCE1 and FORCE2 are not translated: kept as written, continuation
+    // lines and all, so that a written deck still applies them.
+    if (name != "FORCE" && name != "MOMENT") {
+        keepPassThrough = true;
+        return;
+    }
     const bool moment = name == "MOMENT";
     if (!moment)
         GatherCrackNodes();

@@ -111,6 +111,20 @@ std::vector<ContinuedCase> Cases()
                      "BEGIN BULK\n" + kGrids + "CONM2,7,3,0,10.0\nCBUSH,8,2,9,1,,,,1\nPBARL,1,2,MSCBML0,ROD,,,,,+\n"
                                                "+,10.0,0.0\nENDDATA\n",
                      {{"CONM2,7,3,0,10.0"}, {"PBARL,1,2,MSCBML0,ROD,,,,,+", "+,10.0,0.0"}}, {8}, kGridPoints});
+    // Cards read by the translator but not translated take their
+    // continuation lines with them: a FORCE1 is kept as written.
+    {
+        const std::string force1 = SmallLine({"FORCE1", "3", "2", "5.", "1", "2"}, "+F1");
+        const std::string next = SmallLine({"+F1"});
+        cases.push_back({"small field: continued FORCE1 and ID after a CBAR",
+                         "BEGIN BULK\n" + kGrids + SmallLine({"CBAR", "9", "2", "1", "2", "0.", "0.", "1."}) +
+                             force1 + next + SmallLine({"ID", "A", "B"}, "+I1") + SmallLine({"+I1", "C"}) +
+                             "ENDDATA\n",
+                         {{force1, next}}, {9}, kGridPoints});
+    }
+    cases.push_back({"free field: continued FORCE1 after a CBAR",
+                     "BEGIN BULK\n" + kGrids + "CBAR,9,2,1,2,0.,0.,1.\nFORCE1,3,2,5.,1,2,,,,+F1\n+F1\nENDDATA\n",
+                     {{"FORCE1,3,2,5.,1,2,,,,+F1", "+F1"}}, {9}, kGridPoints});
     // A free-field continuation line may start with blanks or a tab before
     // its comma: point C of the system was lost and its axes degenerate.
     // System 5 has its x axis along basic y; spherical 50 is the basic axes.
