@@ -125,6 +125,17 @@ std::vector<ContinuedCase> Cases()
     cases.push_back({"free field: continued FORCE1 after a CBAR",
                      "BEGIN BULK\n" + kGrids + "CBAR,9,2,1,2,0.,0.,1.\nFORCE1,3,2,5.,1,2,,,,+F1\n+F1\nENDDATA\n",
                      {{"FORCE1,3,2,5.,1,2,,,,+F1", "+F1"}}, {9}, kGridPoints});
+    // A card may go on in another field format: the free GRID* lost its
+    // third coordinate, the small-field PBARL its free-field line.
+    cases.push_back({"free field GRID* with a large-field continuation",
+                     "GRID*,1,,1.,2.\n*       3.\nGRID,2,,0.,0.,0.\n", {}, {}, {{1, {1, 2, 3}}, {2, {0, 0, 0}}}});
+    {
+        const std::string pbarl = SmallLine({"PBARL", "1", "2", "MSCBML0", "ROD"}, "+P");
+        cases.push_back({"small field PBARL with a free-field continuation after a CBAR",
+                         "BEGIN BULK\n" + kGrids + SmallLine({"CBAR", "9", "2", "1", "2", "0.", "0.", "1."}) + pbarl +
+                             "+P,10.0,0.0\nENDDATA\n",
+                         {{pbarl, "+P,10.0,0.0"}}, {9}, kGridPoints});
+    }
     // A free-field continuation line may start with blanks or a tab before
     // its comma: point C of the system was lost and its axes degenerate.
     // System 5 has its x axis along basic y; spherical 50 is the basic axes.
