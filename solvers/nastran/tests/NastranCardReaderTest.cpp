@@ -183,6 +183,8 @@ TEST(NastranBulkCards, ContinuationLines)
         {"free line starting with blanks and a comma", "CHEXA,1,1,1,2,3,4,5,6\n   , 7, 8\n", {{"CHEXA", hexa}}},
         {"free line starting with a tab and a comma", "CHEXA,1,1,1,2,3,4,5,6\n\t,7,8\n", {{"CHEXA", hexa}}},
         {"free, comma-led line after the line's own marker", "CHEXA,1,1,1,2,3,4,5,6,+C\n ,7,8\n", {{"CHEXA", hexa}}},
+        {"free large-field card, blank-led comma line", "GRID*,1,,1.,2.\n  ,3.\n",
+         {{"GRID*", {"1", "", "1.", "2.", "3."}}}},
         // A card goes on in another field format line by line: the lines of
         // another format were cards of their own, or a large-field line's
         // data after a free-field card was dropped.
