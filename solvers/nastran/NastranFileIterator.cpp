@@ -748,10 +748,9 @@ bool BulkDataIterator::FreeLineContinuesFixed()
     const char first = word.CStr()[0];
     // The first character of a marker takes no part in the match, as in a
     // fixed-format line.
-    const bool continues =
-        size == 0 || ((first == '+' || first == '*') &&
-                      (size == 1 || (size == marker.Length() &&
-                                     SameLetters(word.CStr() + 1, marker.CStr() + 1, static_cast<std::size_t>(size - 1)))));
+    const bool sameMarker = size == marker.Length() &&
+                            SameLetters(word.CStr() + 1, marker.CStr() + 1, static_cast<std::size_t>(size - 1));
+    const bool continues = size == 0 || ((first == '+' || first == '*') && (size == 1 || sameMarker));
     if (continues)
         position = end < length ? end + 1 : end;
     return continues;

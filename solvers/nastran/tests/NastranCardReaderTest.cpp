@@ -199,7 +199,8 @@ TEST(NastranBulkCards, ContinuationLines)
         {"small, free and small again",
          Small({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}, "+A") + "\n+A,7,8,9,10,11,12,13,14,+B\n" +
              Small({"+B", "15", "16"}) + "\n",
-         {{"CHEXA", {"1", "1", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"}}}},
+         {{"CHEXA",
+           {"1", "1", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"}}}},
         {"small-field card, free-field line of another card", first + "\nGRID,7,8\n",
          {{"CHEXA", six}, {"GRID", {"7", "8"}}}},
         // A replication line makes cards of its own: after a line ending in
