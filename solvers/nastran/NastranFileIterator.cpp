@@ -748,7 +748,7 @@ bool BulkDataIterator::FreeLineContinuesFixed()
     const char first = word.CStr()[0];
     // The first character of a marker takes no part in the match, as in a
     // fixed-format line.
-    const bool sameMarker = size == marker.Length() &&
+    const bool sameMarker = size > 1 && size == marker.Length() &&
                             SameLetters(word.CStr() + 1, marker.CStr() + 1, static_cast<std::size_t>(size - 1));
     const bool continues = size == 0 || ((first == '+' || first == '*') && (size == 1 || sameMarker));
     if (continues)
