@@ -381,10 +381,15 @@ void NastranDeckTranslator::OnPressureCard()
         const SurfElemClass* surface = nullptr;
         if (solidElem)
             FemModel::ElemClassOf(solidElem->type, solid, surface);
+        // A grid the deck does not define (an element on it names it all the
+        // same) gives the face no normal: such grids are no face.
         Dict<int, int> distinct;
-        for (int grid : grids)
+        bool defined = true;
+        for (int grid : grids) {
             distinct.Set(grid, 0);
-        const bool onFace = solid && solid->FaceCornerCount(faceIndex) == distinct.Count();
+            defined = defined && model.nodes.Contains(grid);
+        }
+        const bool onFace = solid && defined && solid->FaceCornerCount(faceIndex) == distinct.Count();
         // A model pressure loads its face along the outward normal (a PLOAD4,
         // positive inward, is read with its sign changed); a PLOAD loads
         // along its grids' normal, so the grids decide the sign.
