@@ -381,14 +381,16 @@ void NastranDeckTranslator::OnPressureCard()
         const SurfElemClass* surface = nullptr;
         if (solidElem)
             FemModel::ElemClassOf(solidElem->type, solid, surface);
-        // A grid the deck does not define (an element on it names it all the
-        // same) gives the face no normal: such grids are no face.
+        // A grid the deck does not define (an element may name it all the
+        // same) gives the face or its element no place: that is no face.
         Dict<int, int> distinct;
         bool defined = true;
         for (int grid : grids) {
             distinct.Set(grid, 0);
             defined = defined && model.nodes.Contains(grid);
         }
+        for (int i = 0; solidElem && i < solidElem->nodes.Count(); ++i)
+            defined = defined && model.nodes.Contains(solidElem->nodes[i]);
         const bool onFace = solid && defined && solid->FaceCornerCount(faceIndex) == distinct.Count();
         // A model pressure loads its face along the outward normal (a PLOAD4,
         // positive inward, is read with its sign changed); a PLOAD loads
