@@ -173,11 +173,18 @@ bool LocateHelpDocument(Zorva3DObject* application, const String& title, const S
                                                                    ZTools::List<String>{extension.Upper()}),
                                    Z3DFilePanel::OPEN_FILE);
     panel->SetAcceptHookup(box.acceptButton, &box, Z3DDialogBox::ID_PANEL_ACCEPT);
-    // Below the file list: where the program looked, so that the user knows
-    // which folder lacks the document.
+    // Below the file list, so that the user knows which folders lack the
+    // document: where the program looked, the working directory's "." spelled out.
     std::string looked(UiText("Not found in:"));
-    for (const String& folder : searched)
-        looked += std::string("\n    ") + folder.CStr();
+    for (const String& folder : searched) {
+        std::error_code error;
+        std::string whole = std::filesystem::absolute(folder.CStr(), error).lexically_normal().string();
+        if (error)
+            whole = folder.CStr();
+        if (whole.size() > 1 && whole.back() == '/')
+            whole.pop_back();
+        looked += "\n    " + whole;
+    }
     new FX::FXLabel(box.container, looked.c_str(), nullptr, FX::FXuint(FX::LAYOUT_FILL_X) | FX::JUSTIFY_LEFT);
     if (!box.execute(FX::PLACEMENT_OWNER))
         return false;

@@ -302,9 +302,10 @@ TEST_F(ApplicationObject, TheGuideAndTheReferenceOpenThePagesTheProgramShips)
     EXPECT_GT(pictures, 0);
 }
 
-// Not where the program keeps it nor in the help directory: the locate
-// dialog names both folders; the page found there becomes the help
-// directory's, where the other page is then found without a dialog.
+// Not where the program keeps it nor in the help directory (the working
+// directory of a fresh start): the locate dialog names both folders in
+// full; the page found there becomes the help directory's, where the other
+// page is then found without a dialog.
 TEST_F(ApplicationObject, AMissingGuideIsLocatedInADialogThatNamesTheFoldersSearched)
 {
     Zorva3DObject& application = Build();
@@ -313,9 +314,7 @@ TEST_F(ApplicationObject, AMissingGuideIsLocatedInADialogThatNamesTheFoldersSear
     const std::string prefix = GuiTest::HomeDirectory() + "/prefix";
     std::filesystem::create_directories(prefix + "/share/zorva3d");
     InstallationDirectory installation(prefix + "/share/zorva3d");
-    const std::string help = GuiTest::HomeDirectory() + "/help";
-    std::filesystem::create_directories(help);
-    ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "help_dir", help.c_str());
+    const std::string here = std::filesystem::current_path().string();
     const std::string found = GuiTest::HomeDirectory() + "/found";
     WriteText(found + "/guide.html", "<html></html>");
     WriteText(found + "/commands.html", "<html></html>");
@@ -329,7 +328,7 @@ TEST_F(ApplicationObject, AMissingGuideIsLocatedInADialogThatNamesTheFoldersSear
     application.RunCommand("CmdHelpUserGuide");
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(title, "Please locate: guide.html");
-    EXPECT_TRUE(Contains(texts, "Not found in:\n    " + prefix + "/share/doc/zorva3d\n    " + help))
+    EXPECT_TRUE(Contains(texts, "Not found in:\n    " + prefix + "/share/doc/zorva3d\n    " + here))
         << ::testing::PrintToString(texts);
     EXPECT_EQ(browser.Opened(1), Address(found + "/guide.html"));
     EXPECT_EQ(std::string(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "help_dir", "").CStr()), found);
