@@ -55,6 +55,19 @@ bool AskRecordingDirectory(Z3DMainWindow* owner, const char* title, const char* 
     return true;
 }
 
+/// The path made absolute against the working directory and normalised
+/// ("./a/../b" in /w gives /w/b), without a trailing separator.
+std::string WholePath(const String& path)
+{
+    std::error_code error;
+    std::string whole = std::filesystem::absolute(path.CStr(), error).lexically_normal().string();
+    if (error)
+        whole = path.CStr();
+    if (whole.size() > 1 && whole.back() == '/')
+        whole.pop_back();
+    return whole;
+}
+
 } // namespace
 
 void Zorva3DObject::StartSessionLog(const String& path)
@@ -135,12 +148,8 @@ String DocumentAddress(const String& path)
 {
     // The browser knows nothing of the program's working directory: a
     // relative path (the help directory "." of a fresh start) is made whole.
-    std::error_code error;
-    std::filesystem::path whole = std::filesystem::absolute(path.CStr(), error);
-    if (error)
-        whole = path.CStr();
     std::string address("file://");
-    const std::string text = whole.lexically_normal().string();
+    const std::string text = WholePath(path);
     if (text.empty() || text.front() != '/')
         address += '/';
     for (const char c : text) {
@@ -176,15 +185,8 @@ bool LocateHelpDocument(Zorva3DObject* application, const String& title, const S
     // Below the file list, so that the user knows which folders lack the
     // document: where the program looked, the working directory's "." spelled out.
     std::string looked(UiText("Not found in:"));
-    for (const String& folder : searched) {
-        std::error_code error;
-        std::string whole = std::filesystem::absolute(folder.CStr(), error).lexically_normal().string();
-        if (error)
-            whole = folder.CStr();
-        if (whole.size() > 1 && whole.back() == '/')
-            whole.pop_back();
-        looked += "\n    " + whole;
-    }
+    for (const String& folder : searched)
+        looked += "\n    " + WholePath(folder);
     new FX::FXLabel(box.container, looked.c_str(), nullptr, FX::FXuint(FX::LAYOUT_FILL_X) | FX::JUSTIFY_LEFT);
     if (!box.execute(FX::PLACEMENT_OWNER))
         return false;
