@@ -12,7 +12,13 @@
 #include "flaws/ParametricFlaw.h"
 #include "geometry/PlanarMesh.h"
 #include "mesher/frontend/TemplateParams.h"
+#include "records/AbaqusOutOptions.h"
+#include "records/AnsysOutOptions.h"
 #include "records/NastranOutOptions.h"
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/AbaqusFaceLabels.h"
+#include "solvers/ansys/AnsysDeckTranslator.h"
+#include "solvers/ansys/AnsysDeckWriter.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranDeckWriter.h"
 #include "solvers/wrappers/CoreExceptions.h"
@@ -22,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -488,14 +495,24 @@ std::vector<int> FaceCorners(const FemModel& model, int code, Trivex& area)
     return corners;
 }
 
+/// The side of the block a face of that outward vector area lies on ("+x",
+/// "+y", "-y"; "other" for any other face).
+std::string SideOfBlock(const Trivex& area)
+{
+    const Trivex n = area.Normalized();
+    return n.x > 1.0 - 1e-9 ? "+x" : (n.y > 1.0 - 1e-9 ? "+y" : (n.y < 1e-9 - 1.0 ? "-y" : "other"));
+}
+
 /// The force of the pressures that the model's NASTRAN deck loads its faces
 /// with (each card's pressure times the face's outward vector area), summed
 /// by the side of the block the faces lie on ("+x", "+y", "-y"; "other" for
 /// any other face); the pressures of the cards on each side and the corner
-/// counts of the faces loaded go into the tables.
+/// counts of the faces loaded go into the tables, and the faces' codes into
+/// `loaded` when given (the deck keeps the model's element ids and corners).
 std::map<std::string, Trivex> PressureForcesByDeck(FemModel& model, const std::string& path,
                                                    std::map<std::string, std::set<double>>& pressures,
-                                                   std::set<std::size_t>& cornerCounts)
+                                                   std::set<std::size_t>& cornerCounts,
+                                                   std::set<int>* loaded = nullptr)
 {
     std::map<std::string, Trivex> forces;
     FemModel read;
@@ -504,9 +521,9 @@ std::map<std::string, Trivex> PressureForcesByDeck(FemModel& model, const std::s
         for (const auto face : entry.value.memberValues) {
             Trivex area;
             cornerCounts.insert(FaceCorners(read, face.key, area).size());
-            const Trivex n = area.Normalized();
-            const std::string side =
-                n.x > 1.0 - 1e-9 ? "+x" : (n.y > 1.0 - 1e-9 ? "+y" : (n.y < 1e-9 - 1.0 ? "-y" : "other"));
+            const std::string side = SideOfBlock(area);
+            if (loaded)
+                loaded->insert(face.key);
             for (const double pressure : face.value) {
                 pressures[side].insert(pressure);
                 forces[side] += pressure * area;
@@ -553,13 +570,119 @@ std::unique_ptr<FemModel> BlockDeckWithSidePressures(double ySide)
     return model;
 }
 
+/// The force of the face pressures a deck writer writes, by the side of the
+/// block the faces lie on, and the codes of the faces loaded: each written
+/// line read into its face code and the pressure the deck gives it (pushing
+/// into the face).
+using FaceLineReader = std::function<bool(const std::string& line, const FemModel& model, int& code, double& pressure)>;
+std::map<std::string, Trivex> PressureForcesOfLines(const FemModel& model, const std::string& text,
+                                                    const FaceLineReader& read, std::set<int>& loaded)
+{
+    std::map<std::string, Trivex> forces;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int code = 0;
+        double pressure = 0.0;
+        if (!read(line, model, code, pressure))
+            continue;
+        Trivex area;
+        FaceCorners(model, code, area);
+        forces[SideOfBlock(area)] += -pressure * area;
+        loaded.insert(code);
+    }
+    return forces;
+}
+
+// A pressure table changed on the cracked model (one pressure of 300 on both
+// sides; a table scaled or edited before the insertion alike) no longer
+// stands for the faces read, and each deck writer chooses the faces from the
+// set's nodes. The through crack's faces at its mouth, whose corners the
+// mapped set holds, are left out: no crack face is loaded, and each side
+// carries 300 over its area of 200.
+void ExpectEditedTableLoadsNoCrackFace(FemModel& model, const std::string& ySide)
+{
+    const FemModel::BoundCond* pressure = nullptr;
+    for (const auto entry : model.boundConds)
+        if (entry.value.type == 10 && entry.value.targetKind == FemModel::BoundCond::NodeSetTarget)
+            pressure = &model.boundConds.Get(entry.key);
+    ASSERT_TRUE(pressure);
+    FemModel::Set& set = model.nodeSets.Get(pressure->targetId);
+    ASSERT_TRUE(pressure->setValueList >= 0 && pressure->setValueList < set.distributions.Count());
+    ZTools::Dict<int, double>& table = set.distributions[pressure->setValueList];
+    for (const auto entry : table)
+        table.Set(entry.key, -300.0);
+
+    struct Written {
+        std::map<std::string, Trivex> forces;
+        std::set<int> faces;
+    };
+    std::map<std::string, Written> byWriter;
+    std::map<std::string, std::set<double>> pressures;
+    std::set<std::size_t> cornerCounts;
+    Written& nastran = byWriter["NASTRAN"];
+    nastran.forces = PressureForcesByDeck(model, "edited.bdf", pressures, cornerCounts, &nastran.faces);
+
+    std::ostringstream abaqus;
+    ZTools::AbaqusDeckWriter(abaqus, model, ZTools::AbaqusOutOptions(), 2).WriteSurfaceLoad(*pressure, false);
+    // "element, P<face>, pressure"
+    const FaceLineReader abaqusLine = [](const std::string& line, const FemModel& on, int& code, double& p) {
+        int elem = 0, face = 0;
+        const FemModel::Elem* found = nullptr;
+        if (std::sscanf(line.c_str(), "%d, P%d, %lf", &elem, &face, &p) != 3 || !(found = on.elems.Find(elem)))
+            return false;
+        code = elem * 10 + ZTools::AbaqusFaceToLocal(found->type, face);
+        return true;
+    };
+    Written& abaqusFaces = byWriter["ABAQUS"];
+    abaqusFaces.forces = PressureForcesOfLines(model, abaqus.str(), abaqusLine, abaqusFaces.faces);
+
+    std::ostringstream ansys;
+    ZTools::AnsysOutOptions ansysOptions;
+    ZTools::AnsysDeckWriter(ansys, model, ansysOptions, ZTools::AnsysDeckWriter::Analysis).WriteFacePressure(*pressure);
+    // "SFE, element, face, PRES,1,R5.0", the corners' pressures on the next line.
+    std::string ansysFace;
+    const FaceLineReader ansysLine = [&ansysFace](const std::string& line, const FemModel& on, int& code,
+                                                  double& p) {
+        if (line.rfind("SFE", 0) == 0) {
+            ansysFace = line;
+            return false;
+        }
+        int elem = 0, face = 0;
+        const FemModel::Elem* found = nullptr;
+        double corners[4];
+        if (std::sscanf(ansysFace.c_str(), "SFE, %d, %d", &elem, &face) != 2 || !(found = on.elems.Find(elem)) ||
+            std::sscanf(line.c_str(), "%lf %lf %lf %lf", &corners[0], &corners[1], &corners[2], &corners[3]) != 4)
+            return false;
+        code = elem * 10 + ZTools::AnsysFaceToLocalFace(found->type, face);
+        p = corners[0];
+        return true;
+    };
+    Written& ansysFaces = byWriter["ANSYS"];
+    ansysFaces.forces = PressureForcesOfLines(model, ansys.str(), ansysLine, ansysFaces.faces);
+
+    ASSERT_GT(model.crackFaces.Count(), 0);
+    for (const auto& [writer, written] : byWriter) {
+        SCOPED_TRACE(writer);
+        for (const int code : written.faces)
+            EXPECT_FALSE(model.crackFaces.Contains(code)) << "crack face " << code;
+        for (const std::string& side : {std::string("+x"), ySide}) {
+            SCOPED_TRACE(side);
+            ASSERT_TRUE(written.forces.count(side));
+            const Trivex outward = side == "+x" ? Trivex(1.0, 0.0, 0.0) : Trivex(0.0, side == "+y" ? 1.0 : -1.0, 0.0);
+            EXPECT_LT((written.forces.at(side) - -300.0 * 200.0 * outward).Length(), 1e-6 * 300.0 * 200.0);
+        }
+    }
+}
+
 // The block's side x = 5 and a side in y, which meet at an edge, are loaded
 // by PLOAD4 cards of one set, 150 and 100: their nodes on the edge hold the
 // mean of both. A penny crack in the block's middle remeshes the faces of
 // both sides about it; a through crack cuts both sides, its mouth in the one
 // in y. The cracked model's deck loads each face of the new mesh with the
 // pressure of the side it lies on, and each side carries the force it
-// carried before.
+// carried before; so it does when the pressure's table has changed and the
+// faces are chosen from the nodes, without the crack's faces.
 TEST(InsertParamFlaw, NastranPressuresMeetingAtAnEdgeKeepTheirFacesInTheCrackedDeck)
 {
     struct CrackCase {
@@ -612,6 +735,7 @@ TEST(InsertParamFlaw, NastranPressuresMeetingAtAnEdgeKeepTheirFacesInTheCrackedD
             ASSERT_TRUE(forces.count(side));
             EXPECT_LT((forces.at(side) - force).Length(), 1e-6 * force.Length());
         }
+        ExpectEditedTableLoadsNoCrackFace(*core.femModel, ySide);
     }
 }
 

@@ -471,7 +471,8 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
         // faces lying in the set can be more than the faces loaded. A
         // condition mapped onto a remeshed model holds the new faces lying
         // on those read. A table changed after reading no longer agrees
-        // with them: the table is then what the deck gets.
+        // with them: the table is then what the deck gets, on the exterior
+        // faces lying in the set but those of a crack whose mouth cuts it.
         useRecorded = recordedFaces.Hold(bc, *nodeSet);
         if (useRecorded) {
             for (const auto entry : bc.memberValues)
@@ -479,6 +480,7 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
             codes.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
         } else {
             codes = ExteriorFacesIn(*nodeSet);
+            model.DropCrackSurfaceFaces(codes);
         }
         break;
     case FemModel::BoundCond::SurfaceTarget:
