@@ -474,7 +474,7 @@ TEST(GrowthWriters, AWriteCutShortLeavesTheOldFileWhole)
         WriteTextFile(path, old);
         {
             const ZTools::FileSizeLimit full(whole.size() / 2);
-            EXPECT_THROW(c.write(), ZCore::BadFilename);
+            EXPECT_THROW(c.write(), ZCore::FileWriteError);
         }
         EXPECT_EQ(ReadTextFile(path), old);
         for (const auto& entry : std::filesystem::directory_iterator(dir.path))
