@@ -139,9 +139,14 @@ bool FileOutput::Close(bool sync)
     if (buffer == nullptr)
         return false;
     const bool closed = buffer->Close(sync);
-    if (!closed)
+    if (!closed) {
         setstate(std::ios::badbit);
-    return closed && !fail();
+        return false;
+    }
+    // The stream failed without a system error of its own.
+    if (fail())
+        errno = 0;
+    return !fail();
 }
 
 } // namespace ZTools::Platform
