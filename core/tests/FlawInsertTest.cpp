@@ -186,7 +186,7 @@ TEST(CombineFlawFilesDeathTest, AWriteCutShortLeavesTheOldCombinedFileWhole)
     {
         SCOPED_TRACE("a write that fails");
         const ZTools::FileSizeLimit full(limit);
-        EXPECT_THROW(core.CombineFlawFiles(two, combined), ZCore::BadFilename);
+        EXPECT_THROW(core.CombineFlawFiles(two, combined), ZCore::FileWriteError);
     }
     EXPECT_TRUE(ReadTextFile("_combined_.crk") == old) << "the old combined file is not whole";
     {

@@ -257,7 +257,9 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
             return;
         String line = "*Dsload ";
         AppendOption(line, "op", op);
-        AppendOption(line, "amp", amplitude);
+        // In full: a solver that does not take the abbreviation drops it and
+        // applies the whole load at once.
+        AppendOption(line, "amplitude", amplitude);
         AppendOption(line, "follower", follower);
         AppendOption(line, "constant resultant", resultant);
         if (real)
@@ -362,7 +364,7 @@ void AbaqusDeckWriter::WriteCurrentDensity(const FemModel::BoundCond& condition)
             return;
         String line = "*Dsecurrent ";
         AppendOption(line, "op", op);
-        AppendOption(line, "amp", amplitude);
+        AppendOption(line, "amplitude", amplitude);
         Line(line);
         Line(surface->name + ", CS, " + Real(magnitude));
         return;
