@@ -7,12 +7,12 @@ namespace ZTools {
 
 namespace {
 
-void AddUnlessMatched(List<NodeUse>& group, const NodeUse& use)
+void AddUnlessMatched(List<const NodeUse*>& group, const NodeUse& use)
 {
-    for (const NodeUse& present : group)
-        if (NodeUse::Matches(present, use))
+    for (const NodeUse* present : group)
+        if (NodeUse::Matches(*present, use))
             return;
-    group.Append(use);
+    group.Append(&use);
 }
 
 } // namespace
@@ -363,7 +363,7 @@ int NodeUseClusters::Find(const Trivex& p, double x) const
     return FindByGrid(p, x, group) ? group : FindByTree(p, x);
 }
 
-const List<NodeUse>* NodeUseClusters::FindGroup(const Trivex& p, double x) const
+const List<const NodeUse*>* NodeUseClusters::FindGroup(const Trivex& p, double x) const
 {
     const int g = Find(p, x);
     return g < 0 ? nullptr : &groups[g];
