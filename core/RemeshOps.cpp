@@ -143,7 +143,8 @@ bool WriteTemplateSets(const ZTools::TemplateNodes::FrontData& front, FemModel& 
 
 } // namespace
 
-bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandler* statusHandler)
+bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandler* statusHandler,
+                             bool rebuildsGeometry)
 {
     ZTools::Logger& log = ZTools::Logger::Instance();
     ZTools::TextCatalog& catalog = ZTools::TextCatalog::Instance();
@@ -259,6 +260,10 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     if (origModel)
         origModel->AdoptNodeElemMap(*femModel);
     femModel = std::move(newModel);
+    // The reconstruction described the model just replaced; the caller
+    // builds the new model's own.
+    if (rebuildsGeometry)
+        geomRecon.reset();
     TransferBoundaryConditions(flaw.symmetryFlag, std::move(classified));
     femModel->CleanCopiedNodeSets();
 
