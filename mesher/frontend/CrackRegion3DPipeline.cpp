@@ -285,7 +285,7 @@ void CrackRegion3D::InsertAndPlaceEdgeNodes(RmshRegion3D& driver, Flaw& flaw, bo
 void CrackRegion3D::RunPipeline(Flaw& flaw, int inclusionMatId)
 {
     ReportProgress(0);
-    FillMeshTopology();
+    CheckMeshTopology();
     Dict<int, UPair<int>> faceCodes;
     std::unique_ptr<RmshRegion3D> driver = CreateDriver(flaw, inclusionMatId, true, faceCodes);
     // The driver reports through the relay, so that an exception of the
