@@ -217,6 +217,9 @@ std::unique_ptr<RmshRegion3D> CrackRegion3D::CreateDriver(Flaw& flaw, int inclus
     for (const auto& entry : EdgeMidsides)
         NodeFlags.Remove(entry.value);
     BuildRegionSurface(faceCodes, flaw, inclusionMatId);
+    // The boundary finder's face table of every input element is read no
+    // more: an empty finder takes its place for the rest of the run.
+    MeshBound = std::make_unique<FindMeshBound>(NodeFlags);
     if (!fullRun)
         faceCodes.Clear();
     NextFaceId = flaw.RenumberFacets(NextFaceId);
