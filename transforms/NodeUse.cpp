@@ -255,6 +255,14 @@ void NodeUseClusters::ExpectWithin(const Trivex& low, const Trivex& high)
         held.Cover(low, high, tolerance);
 }
 
+void NodeUseClusters::ExpectUses(int count)
+{
+    if (groups.Count() > 0 || count <= 0)
+        return;
+    groups = List<List<const NodeUse*>>(count);
+    places.reserve(static_cast<std::size_t>(count));
+}
+
 void NodeUseClusters::Add(const NodeUse& use)
 {
     // A use at the place of the one before finds the group that one found

@@ -59,6 +59,11 @@ public:
     /// Lets Add pass over the tree search for uses that no group can take, all
     /// uses to come lying in the box low..high; without it every new place searches.
     void ExpectWithin(const Trivex& low, const Trivex& high);
+    /// Room for the groups of as many uses as given, taken at once instead of
+    /// growing by doubling, which copied every group made so far and faulted
+    /// in new memory each time; what the groups do not reach stays untouched.
+    /// Before the first Add.
+    void ExpectUses(int count);
     /// Puts the use into the group at its position (unless a matching use is
     /// there already) or into a new group. The registry keeps the use's
     /// address, not a copy: the use must stay where it is while the registry
