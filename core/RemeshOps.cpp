@@ -4,6 +4,7 @@
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
+#include "core/CoreTiming.h"
 #include "core/MesherTransfer.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
@@ -241,6 +242,11 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
 
     // The new model is complete, with its conditions, before the core takes
     // the flaw as its own: a failure here leaves no flaw without its model.
+    // The timers tell the model's build from the mesher's result, the wait
+    // for the classification made beside the mesher and the conditions'
+    // transfer apart in the run's timer report.
+    ZTools::Timers& timers = ZTools::Timers::Instance();
+    const int resultTimer = timers.Start("Mesher result", 2);
     auto newModel = std::make_unique<FemModel>();
     TakeMesherResult(region, flaw.templateParams.UseTemplates, *newModel, *crackFrontIds, *femModel, ansys, notch);
     const auto kind = crack ? ZTools::DisplayTemplate::CrackFlaw
@@ -251,7 +257,7 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     regionHolder.reset();
     std::vector<ZTools::NodeSetFaceUses> classified;
     if (facesAhead.valid())
-        classified = facesAhead.get();
+        Timed("Face classification wait", 3, [&] { classified = facesAhead.get(); });
     femModel->TransferDefinitionsTo(*newModel);
     newModel->BuildCrackFaces();
     // The uncracked copy, which the conditions are mapped from, mostly has the
@@ -264,7 +270,8 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     // builds the new model's own.
     if (rebuildsGeometry)
         geomRecon.reset();
-    TransferBoundaryConditions(flaw.symmetryFlag, std::move(classified));
+    timers.Stop(resultTimer);
+    Timed("Transfer conditions", 2, [&] { TransferBoundaryConditions(flaw.symmetryFlag, std::move(classified)); });
     femModel->CleanCopiedNodeSets();
 
     stateFlags |= UnsavedChanges | InsertedFlaw;

@@ -1,6 +1,7 @@
 #include "mesher/frontend/CrackRegion3D.h"
 
 #include "base/IdRoom.h"
+#include "base/Timers.h"
 #include "femodel/FemModel.h"
 #include "mesher/frontend/MesherJournal.h"
 #include "mesher/frontend/RmshRegion3D.h"
@@ -345,8 +346,11 @@ void CrackRegion3D::HandBack(RmshRegion3D& driver, Flaw& flaw)
     ZTools::RequireIdRoom(Output.NextNodeId, 1, "node");
     NextMidsideId = Output.NextNodeId + 1;
     FlawFrontCurves = flaw.FrontCurves;
+    ZTools::Timers& timers = ZTools::Timers::Instance();
+    const int token = timers.Start("Complete_output:", 1);
     CompleteOutput();
     CheckTemplateJacobians(Center);
+    timers.Stop(token);
     InsertedFlaw = driver.Flaw;
     driver.ExportCrackSurfaces(CrackSurface);
     RestoreRegion(Center);
