@@ -15,18 +15,28 @@
 # zorva_library(... GUI_TESTS) calls it for the library's <name>_tests.
 set(ZORVA3D_GUI_TEST_STATE ${PROJECT_BINARY_DIR}/gui-test)
 
-function(zorva_gui_display_fixture)
-    get_property(done GLOBAL PROPERTY ZORVA3D_GUI_FIXTURE_DONE)
+# zorva_x_server(<fixture> <state directory> <test prefix>): the CTest fixture
+# <fixture> of one Xvfb of the build, started by the test <test prefix>.start
+# and stopped by <test prefix>.stop; its display number is written to
+# <state directory>/display for the test launcher. Tests that drive windows
+# from outside while others run on another server (the program's own window
+# walks, the GUI tests in one shuffled process) get a server of their own.
+function(zorva_x_server fixture state prefix)
+    get_property(done GLOBAL PROPERTY ZORVA3D_X_SERVER_${fixture})
     if(done)
         return()
     endif()
-    set_property(GLOBAL PROPERTY ZORVA3D_GUI_FIXTURE_DONE TRUE)
-    add_test(NAME gui.xvfb.start
-        COMMAND ${PROJECT_SOURCE_DIR}/cmake/xvfb-fixture.sh start ${ZORVA3D_GUI_TEST_STATE})
-    add_test(NAME gui.xvfb.stop
-        COMMAND ${PROJECT_SOURCE_DIR}/cmake/xvfb-fixture.sh stop ${ZORVA3D_GUI_TEST_STATE})
-    set_tests_properties(gui.xvfb.start PROPERTIES FIXTURES_SETUP zorva_display)
-    set_tests_properties(gui.xvfb.stop PROPERTIES FIXTURES_CLEANUP zorva_display)
+    set_property(GLOBAL PROPERTY ZORVA3D_X_SERVER_${fixture} TRUE)
+    add_test(NAME ${prefix}.start
+        COMMAND ${PROJECT_SOURCE_DIR}/cmake/xvfb-fixture.sh start ${state})
+    add_test(NAME ${prefix}.stop
+        COMMAND ${PROJECT_SOURCE_DIR}/cmake/xvfb-fixture.sh stop ${state})
+    set_tests_properties(${prefix}.start PROPERTIES FIXTURES_SETUP ${fixture})
+    set_tests_properties(${prefix}.stop PROPERTIES FIXTURES_CLEANUP ${fixture})
+endfunction()
+
+function(zorva_gui_display_fixture)
+    zorva_x_server(zorva_display ${ZORVA3D_GUI_TEST_STATE} gui.xvfb)
 endfunction()
 
 function(zorva_gui_tests target)

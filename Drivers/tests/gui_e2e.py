@@ -199,12 +199,11 @@ def wait_for(condition, limit=START_TIMEOUT):
 
 
 def click(x, y):
-    # The toolkit tracks the item under the pointer from its motion events.
-    subprocess.run(["xdotool", "mousemove", str(x - 3), str(y - 3)], check=True)
-    time.sleep(0.15)
-    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
-    time.sleep(0.15)
-    subprocess.run(["xdotool", "click", "1"], check=True)
+    # The toolkit tracks the item under the pointer from its motion events:
+    # two moves onto the place, then the press, sent over one connection so
+    # that the server takes them in that order and the toolkit reads them so.
+    subprocess.run(["xdotool", "mousemove", str(x - 3), str(y - 3), "sleep", "0.05",
+                    "mousemove", str(x), str(y), "sleep", "0.05", "click", "1"], check=True)
 
 
 def window_named(pattern):
@@ -213,10 +212,10 @@ def window_named(pattern):
     return found[0] if found else None
 
 
-def open_menu_pane(window, index):
+def open_menu_pane(window, index, limit=5):
     """Posts the index-th menu of the main window's menu bar and returns its
     pane and its items as screen rectangles (x, y, width, height) from the
-    top; None when no menu showed."""
+    top; None when no menu showed within limit seconds."""
     bar = min(child_windows(window), key=lambda c: c[4])
     titles = sorted(child_windows(bar[0]), key=lambda c: c[3])
     title = titles[index]
@@ -227,16 +226,16 @@ def open_menu_pane(window, index):
             if abs(c[3] - title[3]) < 8 and c[4] >= title[4] + title[2] - 4 and mapped(c[0]):
                 return c[0]
         return None
-    pane = wait_for(shown_pane, 5)
+    pane = wait_for(shown_pane, limit)
     if pane is None:
         return None
     items = [c for c in child_windows(pane) if c[2] > 10]
     return pane, [(c[3], c[4], c[1], c[2]) for c in sorted(items, key=lambda c: c[4])]
 
 
-def open_menu(window, index):
+def open_menu(window, index, limit=5):
     """The items of the posted menu (see open_menu_pane); None when no menu showed."""
-    found = open_menu_pane(window, index)
+    found = open_menu_pane(window, index, limit)
     return found[1] if found else None
 
 
@@ -248,11 +247,11 @@ def close_menu(pane=None):
         time.sleep(0.3)
 
 
-def item_states(window, index):
+def item_states(window, index, limit=5):
     """Whether each item of the menu shows enabled, read from the screen once
     two readings of the posted menu agree (a pane just mapped may not be
     painted yet), and the items; None when no menu showed."""
-    found = open_menu_pane(window, index)
+    found = open_menu_pane(window, index, limit)
     if found is None:
         return None
     pane, items = found

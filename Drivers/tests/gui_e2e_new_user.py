@@ -436,11 +436,17 @@ MENU_ITEMS = [
 ]
 
 
+# A posted pane maps as its title takes the click; a title that took the
+# click as the menu before it was closing shows nothing, and is clicked again
+# after this wait.
+POST_WAIT = 2
+
+
 def menu_states(window, menu):
     """item_states, with the menu posted again when it did not post (its
     title clicked as the menu before it was closing)."""
     for _ in range(3):
-        found = gui_e2e.item_states(window, menu)
+        found = gui_e2e.item_states(window, menu, POST_WAIT)
         if found is not None:
             return found
         gui_e2e.close_menu()
@@ -452,7 +458,7 @@ def choose(window, menu, index):
     """The menu's index-th item clicked; a menu that did not post (a click
     that came as the last one closed) is posted again."""
     for _ in range(3):
-        items = gui_e2e.open_menu(window, menu)
+        items = gui_e2e.open_menu(window, menu, POST_WAIT)
         if items is not None and index < len(items):
             x, y, w, h = items[index]
             click(x + w // 2, y + h // 2)
@@ -490,9 +496,19 @@ def open_every_window(run, window, state, seen, skip=frozenset()):
             WALKED.add(label)
             choose(window, menu, labels.index(label))
             opened = 0
+            settled = False
             for _ in range(4):
-                if not wait_for(lambda: set(top_windows()) - main, 10 if opened == 0 else 2):
-                    break
+                if opened == 0:
+                    if not wait_for(lambda: set(top_windows()) - main, 10):
+                        break
+                else:
+                    # A window that the last one's closing brings is shown by
+                    # the time the program is idle again.
+                    gui_e2e.settle(run, 60)
+                    settled = True
+                    if not set(top_windows()) - main:
+                        break
+                    settled = False
                 # Measured once the program has done its layout: a window is
                 # mapped before its first size is set.
                 gui_e2e.settle(run, 60)
@@ -511,7 +527,8 @@ def open_every_window(run, window, state, seen, skip=frozenset()):
                         wait_for(lambda: shown not in top_windows(), 10)
             if opened == 0:
                 print("note  %s: %s opened no window" % (state, label))
-            gui_e2e.settle(run, 60)
+            if not settled:
+                gui_e2e.settle(run, 60)
             check(run.process.poll() is None and set(top_windows()) == main,
                   "%s: after %s only the main window is left" % (state, label))
             if run.process.poll() is not None:
