@@ -211,8 +211,9 @@ void NastranDeckTranslator::CardError(NastranFileStack& stack, const String& wha
 {
     NastranFileIterator& top = stack.Top();
     const String line = top.CardLines().Count() > 0 ? top.CardLines()[0] : String(top.Line());
-    throw FileIterator::NumValuesExc(String::FormatUnbounded("%s, line %d: %s: %s", stack.TopName().CStr(),
-                                                             top.CardLineNumber(), what.CStr(), line.CStr()));
+    // The cause in place of the missing field's words: the card's fields are
+    // there, and what is wrong with them is said.
+    throw FileIterator::NumValuesExc(line, stack.TopName(), top.CardLineNumber(), what);
 }
 
 int NastranDeckTranslator::CardId(NastranFileStack& stack, const List<String>& fields, const char* what) const
