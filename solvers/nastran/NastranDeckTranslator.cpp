@@ -283,6 +283,21 @@ void NastranDeckTranslator::PreScan(const String& fileName)
     passThroughKey = String();
 }
 
+namespace {
+
+// Where the '+' or '*' of a continuation's name field stands in a bulk line
+// (0 for column 1, more after blanks); -1 for a line whose name field starts
+// otherwise.
+int MarkerLead(const char* line)
+{
+    int lead = 0;
+    while (lead < 8 && line[lead] == ' ')
+        ++lead;
+    return lead < 8 && (line[lead] == '+' || line[lead] == '*') ? lead : -1;
+}
+
+} // namespace
+
 void NastranDeckTranslator::ReadCards(int mode)
 {
     passMode = mode;
@@ -303,8 +318,16 @@ void NastranDeckTranslator::ReadCards(int mode)
         // Every card reads its own continuation lines: one met here repeats
         // the marker of no line before it, and kept as text it would be a
         // line of no card in the written deck.
-        if (inBulkData && deck->TopIsBulk() && (name.CStr()[0] == '+' || name.CStr()[0] == '*'))
-            CardError(*deck, "a continuation line that continues no card: no line before it ends in its marker");
+        if (inBulkData && deck->TopIsBulk()) {
+            const int lead = MarkerLead(deck->Top().Line());
+            if (lead == 0)
+                CardError(*deck, "a continuation line that continues no card: no line before it ends in its marker");
+            // A marker after blanks: the line is neither a blank-name-field
+            // continuation nor one of its marker, and its data would go.
+            if (lead > 0)
+                CardError(*deck, "a continuation line that continues no card: its name field starts with a blank "
+                                 "before its \"+\" or \"*\", and a continuation's marker starts in column 1");
+        }
         if (name == "BEGIN" && IsBeginBulk(deck->Top())) {
             inBulkData = true;
             passThroughKey = "BEGINBULK";
