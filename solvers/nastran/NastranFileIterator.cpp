@@ -672,11 +672,10 @@ void BulkDataIterator::ReadContinuationLines(bool freeLine, int lineStart, int m
             if (ReadLineAfterComments())
                 lastChar = '\0';
             bool goesOn = false;
-            // A '*' line of data is a large-field line even after a comma:
-            // read as free field, its fields would run together or be
-            // taken for a marker.
-            if (FixedLineContinuesFree(lineStart, markerIndex) &&
-                (lastChar != ',' || (text[0] == '*' && MarkerLineHoldsData()))) {
+            // A '*' or marker line of data is a fixed-format line even after
+            // a comma: read as free field, its fields would run together or
+            // be taken for a marker.
+            if (FixedLineContinuesFree(lineStart, markerIndex) && (lastChar != ',' || MarkerLineHoldsData())) {
                 // The free-field line's marker is no datum.
                 if (EndsInMarkerField(lineStart, markerIndex))
                     --fieldCount;

@@ -185,6 +185,9 @@ std::vector<ContinuedCase> Cases()
                      2});
     cases.push_back({"free field GRID* ending in a comma, then a large-field line",
                      "GRID*,1,,1.,2.,\n*       3.\nGRID,2,,0.,0.,0.\n", {}, {}, {{1, {1, 2, 3}}, {2, {0, 0, 0}}}});
+    cases.push_back({"free field CORD2R ending in its marker and a comma, then the marker's small-field line",
+                     "GRID,1,5,1.,0.,0.\nCORD2R,5,0,0.,0.,0.,0.,0.,1.,+C5,\n+C5     0.      1.      0.\n", {}, {},
+                     {{1, {0, 1, 0}}}});
     cases.push_back({"free field CORD2R with a blank name field small-field line",
                      "GRID,1,5,1.,0.,0.\nCORD2R,5,0,0.,0.,0.,0.,0.,1.\n        0.      1.      0.\n", {}, {},
                      {{1, {0, 1, 0}}}});
