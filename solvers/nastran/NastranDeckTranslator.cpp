@@ -283,20 +283,28 @@ void NastranDeckTranslator::PreScan(const String& fileName)
     passThroughKey = String();
 }
 
-namespace {
-
-// Where the '+' or '*' of a continuation's name field stands in a bulk line
-// (0 for column 1, more after blanks); -1 for a line whose name field starts
-// otherwise.
-int MarkerLead(const char* line)
+void NastranDeckTranslator::RefuseLineOfNoCard(NastranFileStack& stack) const
 {
+    // Every card reads its own continuation lines: a line met here that
+    // starts as one continues no line before it, and kept as text it would
+    // be a line of no card in the written deck, its data lost to the card
+    // they were written for. So is a line that starts with a number.
+    const char* line = stack.Top().Line();
     int lead = 0;
     while (lead < 8 && line[lead] == ' ')
         ++lead;
-    return lead < 8 && (line[lead] == '+' || line[lead] == '*') ? lead : -1;
+    const char first = lead < 8 ? line[lead] : '\0';
+    if ((first == '+' || first == '*') && lead == 0)
+        CardError(stack, "a continuation line that continues no card: no line before it ends in its marker");
+    // A marker after blanks: the line is neither a blank-name-field
+    // continuation nor one of its marker.
+    if (first == '+' || first == '*')
+        CardError(stack, "a continuation line that continues no card: its name field starts with a blank before "
+                         "its \"+\" or \"*\", and a continuation's marker starts in column 1");
+    if ((first >= '0' && first <= '9') || first == '-' || first == '.')
+        CardError(stack, "a line of data that continues no card: no line before it ends in a marker or a comma "
+                         "that it continues, and a card's name starts with a letter");
 }
-
-} // namespace
 
 void NastranDeckTranslator::ReadCards(int mode)
 {
@@ -315,19 +323,8 @@ void NastranDeckTranslator::ReadCards(int mode)
         deck->Top().CardName(name);
         if (inBulkData && deck->TopIsBulk() && name.CStr()[0] == '=')
             CardError(*deck, "replication lines (\"=\", \"==\") are not read: write the cards out in full");
-        // Every card reads its own continuation lines: one met here repeats
-        // the marker of no line before it, and kept as text it would be a
-        // line of no card in the written deck.
-        if (inBulkData && deck->TopIsBulk()) {
-            const int lead = MarkerLead(deck->Top().Line());
-            if (lead == 0)
-                CardError(*deck, "a continuation line that continues no card: no line before it ends in its marker");
-            // A marker after blanks: the line is neither a blank-name-field
-            // continuation nor one of its marker, and its data would go.
-            if (lead > 0)
-                CardError(*deck, "a continuation line that continues no card: its name field starts with a blank "
-                                 "before its \"+\" or \"*\", and a continuation's marker starts in column 1");
-        }
+        if (inBulkData && deck->TopIsBulk())
+            RefuseLineOfNoCard(*deck);
         if (name == "BEGIN" && IsBeginBulk(deck->Top())) {
             inBulkData = true;
             passThroughKey = "BEGINBULK";

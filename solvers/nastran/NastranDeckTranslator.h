@@ -125,6 +125,9 @@ public:
     double RealField(NastranFileStack& stack, const List<String>& fields, int index, double defaultValue) const;
     /// Ends the read: the card on top of the stack is wrong as the text says.
     [[noreturn]] void CardError(NastranFileStack& stack, const String& what) const;
+    /// Ends the read when the bulk line on top, met as a card's first line,
+    /// is a continuation or a line of data that continues no card.
+    void RefuseLineOfNoCard(NastranFileStack& stack) const;
     /// The id in the card's first field (a grid's or an element's, as `what`
     /// says); ends the read as CardError does when it is missing or below 1,
     /// which no id of the deck's may be.

@@ -191,6 +191,12 @@ std::vector<ContinuedCase> Cases()
     cases.push_back({"free field CORD2R with a blank name field small-field line",
                      "GRID,1,5,1.,0.,0.\nCORD2R,5,0,0.,0.,0.,0.,0.,1.\n        0.      1.      0.\n", {}, {},
                      {{1, {0, 1, 0}}}});
+    // A line of data that no rule makes a continuation was kept as a card of
+    // its own, and the card it was written for read without it.
+    const char* dataLine = "a line of data that continues no card";
+    cases.push_back({"free field GRID, then a line of data", "GRID,1,,1.,2.\n3.\n", {}, {}, {}, dataLine, 2});
+    cases.push_back({"small field GRID, then a line of data after a blank",
+                     SmallLine({"GRID", "1", "", "1.", "2."}) + " -3.\n", {}, {}, {}, dataLine, 2});
     // BCSET selects a contact set in the case control; a bulk card of the
     // name is kept as written, its continuation with it (the continuation
     // was refused as a line of no card).
