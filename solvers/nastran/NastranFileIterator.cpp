@@ -862,11 +862,11 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int mark
     // A comma-less line that starts as a marker and holds data after it is
     // no free-field continuation: taken as one, its data would be dropped
     // with its first word or run into one field. Where no other reading
-    // takes it, it comes up as a line of no card and is refused.
-    const bool markerWithData = MarkerLineHoldsData();
+    // takes it, it comes up as a line of no card and is refused. (Asked only
+    // of a line that would be taken: the next card is told apart first.)
     if (lastChar == ',' && !RepeatsMarkerField(lineStart, markerIndex)) {
         if (fieldCount != markerIndex) {
-            if (markerWithData && text[lead] == '*')
+            if (text[lead] == '*' && MarkerLineHoldsData())
                 return false;
             goesOn = true;
             return true;
@@ -879,7 +879,7 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int mark
         const char first = word.CStr()[0];
         double number = 0.0;
         if (first == '\0' || ((first == '+' || first == '*') && !ParseNastranReal(word, number))) {
-            if (markerWithData)
+            if (MarkerLineHoldsData())
                 return false;
             position = end < length ? end + 1 : end;
         }
@@ -908,7 +908,7 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int mark
     int p = 0;
     const String word = FirstFreeWord(p);
     const bool hasMarker = markerField && SameMarker(cardFields[markerIndex], word);
-    if ((word.CStr()[0] != '*' && !hasMarker) || markerWithData)
+    if ((word.CStr()[0] != '*' && !hasMarker) || MarkerLineHoldsData())
         return false;
     position = p < length ? p + 1 : p;
     // The parent line's marker is no data; the fields of a line without one
