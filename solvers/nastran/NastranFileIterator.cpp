@@ -672,7 +672,10 @@ void BulkDataIterator::ReadContinuationLines(bool freeLine, int lineStart, int m
             if (ReadLineAfterComments())
                 lastChar = '\0';
             bool goesOn = false;
-            if (FixedLineContinuesFree(lineStart, markerIndex) && lastChar != ',') {
+            // A '*' or marker line of data is a fixed-format line even after
+            // a comma: read as free field, its fields would run together or
+            // be taken for a marker.
+            if (FixedLineContinuesFree(lineStart, markerIndex) && (lastChar != ',' || MarkerLineHoldsData())) {
                 // The free-field line's marker is no datum.
                 if (EndsInMarkerField(lineStart, markerIndex))
                     --fieldCount;
@@ -756,8 +759,39 @@ bool BulkDataIterator::FreeLineContinuesFixed()
     return continues;
 }
 
+bool BulkDataIterator::MarkerLineHoldsData() const
+{
+    // A comma-less line whose first word starts as a marker does and is
+    // followed by more text: a fixed-format line with data after its name
+    // field, not a free-field marker, whose data would be dropped with it.
+    if (IsFreeFieldLine())
+        return false;
+    int p = 0;
+    while (p < length && (text[p] == ' ' || text[p] == '\0'))
+        ++p;
+    if (p == length || (text[p] != '+' && text[p] != '*'))
+        return false;
+    while (p < length && text[p] != ' ' && text[p] != '\0' && text[p] != '$')
+        ++p;
+    for (; p < length && text[p] != '$'; ++p) {
+        if (text[p] != ' ' && text[p] != '\0')
+            return true;
+    }
+    return false;
+}
+
 bool BulkDataIterator::FixedLineContinuesFree(int lineStart, int markerIndex) const
 {
+    // As in a fixed-format card, a line whose name field is blank continues
+    // any card; read as a free-field line it would make a card of its own.
+    // A blank line stays no card.
+    if (length > 8 && text[0] == ' ' && !IsFreeFieldLine() && IsFixedContinuation()) {
+        for (int i = 8; i < length && text[i] != '$'; ++i) {
+            if (text[i] != ' ' && text[i] != '\0')
+                return true;
+        }
+        return false;
+    }
     // As in a fixed-format card, a marker starts in column 1.
     if (length == 0 || (text[0] != '+' && text[0] != '*') || IsFreeFieldLine())
         return false;
@@ -825,8 +859,15 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int mark
     // "*(1)" would be read as that card's data.
     if (lead < length && text[lead] == '=')
         return false;
+    // A comma-less line that starts as a marker and holds data after it is
+    // no free-field continuation: taken as one, its data would be dropped
+    // with its first word or run into one field. Where no other reading
+    // takes it, it comes up as a line of no card and is refused. (Asked only
+    // of a line that would be taken: the next card is told apart first.)
     if (lastChar == ',' && !RepeatsMarkerField(lineStart, markerIndex)) {
         if (fieldCount != markerIndex) {
+            if (text[lead] == '*' && MarkerLineHoldsData())
+                return false;
             goesOn = true;
             return true;
         }
@@ -837,8 +878,11 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int mark
         const String word = FirstFreeWord(end);
         const char first = word.CStr()[0];
         double number = 0.0;
-        if (first == '\0' || ((first == '+' || first == '*') && !ParseNastranReal(word, number)))
+        if (first == '\0' || ((first == '+' || first == '*') && !ParseNastranReal(word, number))) {
+            if (MarkerLineHoldsData())
+                return false;
             position = end < length ? end + 1 : end;
+        }
         return true;
     }
     // A leading comma, blanks before it or not, leaves the name field of a
@@ -864,7 +908,7 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int mark
     int p = 0;
     const String word = FirstFreeWord(p);
     const bool hasMarker = markerField && SameMarker(cardFields[markerIndex], word);
-    if (word.CStr()[0] != '*' && !hasMarker)
+    if ((word.CStr()[0] != '*' && !hasMarker) || MarkerLineHoldsData())
         return false;
     position = p < length ? p + 1 : p;
     // The parent line's marker is no data; the fields of a line without one

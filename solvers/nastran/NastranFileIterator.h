@@ -184,9 +184,13 @@ private:
     /// marker; leaves the position after that word's comma.
     bool FreeLineContinuesFixed();
     /// Whether the current line, a fixed-format one, continues the free-field
-    /// card whose last line began at field lineStart: its name field repeats
-    /// that line's marker or starts with '*' (a large-field continuation).
+    /// card whose last line began at field lineStart: its name field is
+    /// blank, repeats that line's marker or starts with '*' (a large-field
+    /// continuation).
     bool FixedLineContinuesFree(int lineStart, int markerIndex) const;
+    /// Whether the current line has no comma and starts, after any blanks,
+    /// with a word that begins with '+' or '*' and has more text after it.
+    bool MarkerLineHoldsData() const;
     void ParseFreeLine();
     /// Whether the line just read continues the free-field card whose last
     /// line began at field lineStart; leaves the position where its parse

@@ -165,6 +165,66 @@ std::vector<ContinuedCase> Cases()
     cases.push_back({"large field: replication line after a GRID*",
                      kGrids + LargeLine({"GRID*", "3", "", "1.", "1."}) + LargeLine({"*", "0."}) + "=,*(1),=,=,*(1.)\n",
                      {}, {}, {}, "replication lines", 6});
+    // A comma-less line whose marker stands after blanks is no continuation
+    // of a free-field card: its data were dropped with its first word. It is
+    // refused, as after a fixed-format card. A '*' line in column 1 is a
+    // large-field line even after a comma, and a blank name field continues
+    // a free-field card as it does a fixed-format one.
+    const char* blankLed = "a continuation line that continues no card: its name field starts with a blank";
+    for (const char* lead : {" ", "  "})
+        cases.push_back({std::string("free field GRID* then a large-field line led by \"") + lead + "*\"",
+                         "GRID*,1,,1.,2.\n" + std::string(lead) + "*       3.\n", {}, {}, {}, blankLed, 2});
+    cases.push_back({"free field GRID* ending in a comma, then a blank-led large-field line",
+                     "GRID*,1,,1.,2.,\n *       3.\n", {}, {}, {}, blankLed, 2});
+    cases.push_back({"free field GRID, then its marker after a blank with data",
+                     "GRID,1,,1.,2.,3.,,,,+G1\n +G1    7\n", {}, {}, {}, blankLed, 2});
+    cases.push_back({"large field GRID* then a blank-led large-field line",
+                     LargeLine({"GRID*", "1", "", "1.", "2."}) + " *       3.\n", {}, {}, {}, blankLed, 2});
+    cases.push_back({"free field full GRID line ending in a comma, then a marker line with data",
+                     "GRID,3,,1.,1.,0.,,,,\n+A      7.\n", {}, {}, {}, "a continuation line that continues no card",
+                     2});
+    cases.push_back({"free field GRID* ending in a comma, then a large-field line",
+                     "GRID*,1,,1.,2.,\n*       3.\nGRID,2,,0.,0.,0.\n", {}, {}, {{1, {1, 2, 3}}, {2, {0, 0, 0}}}});
+    cases.push_back({"free field CORD2R ending in its marker and a comma, then the marker's small-field line",
+                     "GRID,1,5,1.,0.,0.\nCORD2R,5,0,0.,0.,0.,0.,0.,1.,+C5,\n+C5     0.      1.      0.\n", {}, {},
+                     {{1, {0, 1, 0}}}});
+    cases.push_back({"free field CORD2R with a blank name field small-field line",
+                     "GRID,1,5,1.,0.,0.\nCORD2R,5,0,0.,0.,0.,0.,0.,1.\n        0.      1.      0.\n", {}, {},
+                     {{1, {0, 1, 0}}}});
+    // A line of data that no rule makes a continuation was kept as a card of
+    // its own, and the card it was written for read without it.
+    const char* dataLine = "a line of data that continues no card";
+    cases.push_back({"free field GRID, then a line of data", "GRID,1,,1.,2.\n3.\n", {}, {}, {}, dataLine, 2});
+    cases.push_back({"small field GRID, then a line of data after a blank",
+                     SmallLine({"GRID", "1", "", "1.", "2."}) + " -3.\n", {}, {}, {}, dataLine, 2});
+    // BCSET selects a contact set in the case control; a bulk card of the
+    // name is kept as written, its continuation with it (the continuation
+    // was refused as a line of no card).
+    {
+        const std::string bcset = SmallLine({"BCSET", "7", "1", "2"}, "+B1");
+        const std::string next = SmallLine({"+B1", "", "3", "4"});
+        cases.push_back({"small field: BCSET in bulk data with a continuation", "BEGIN BULK\n" + kGrids + bcset + next +
+                             "ENDDATA\n",
+                         {{bcset, next}}, {}, kGridPoints});
+    }
+    {
+        const std::string bcset = LargeLine({"BCSET*", "7", "1", "2"}, "*B1");
+        const std::string next = LargeLine({"*B1", "", "3", "4"});
+        cases.push_back({"large field: BCSET* in bulk data with a continuation",
+                         "BEGIN BULK\n" + kGrids + bcset + next + "ENDDATA\n", {{bcset, next}}, {}, kGridPoints});
+    }
+    cases.push_back({"free field: BCSET in bulk data with a continuation",
+                     "BEGIN BULK\n" + kGrids + "BCSET,7,1,2,,,,,,+B1\n+B1,,3,4\nENDDATA\n",
+                     {{"BCSET,7,1,2,,,,,,+B1", "+B1,,3,4"}}, {}, kGridPoints});
+    // A refusal names its own cause after the file and line.
+    cases.push_back({"solid with some of its mid-side grids",
+                     kGrids + "GRID,4,,0.,0.,1.\nGRID,5,,.5,0.,0.\nCTETRA,7,1,1,2,9,4,5\n", {}, {}, {},
+                     "the CTETRA gives 1 of its 6 mid-side grids", 6});
+    cases.push_back({"coordinate system of degenerate axes", "GRID,1,5,1.,0.,0.\nCORD2R,5,0,0.,0.,0.,0.,0.,1.\n",
+                     {}, {}, {}, "coordinate system 5 has degenerate axes", 2});
+    cases.push_back({"contact definition on a surface that is not defined",
+                     "SOL 101\nCEND\nBCSET = 3\nBEGIN BULK\n" + kGrids + "BCTSET,3,,2\n", {}, {}, {},
+                     "the card's line 1: a definition whose source surface", 8});
     return cases;
 }
 
@@ -179,9 +239,10 @@ void CheckCase(const ContinuedCase& c, const DeckFiles& files)
             ADD_FAILURE() << "read without an error";
         } catch (const FileIterator::NumValuesExc& error) {
             const std::string message = error.what();
-            EXPECT_NE(message.find("deck.bdf, line " + std::to_string(c.refusalLine) + ":"), std::string::npos)
-                << message;
-            EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+            // The file and line, then the cause itself.
+            const std::string place = "deck.bdf, line " + std::to_string(c.refusalLine) + ": ";
+            EXPECT_NE(message.find(place + c.refusal), std::string::npos) << message;
+            EXPECT_EQ(message.find(files.Path("deck.bdf").CStr()), 0u) << message;
         }
         return;
     }
