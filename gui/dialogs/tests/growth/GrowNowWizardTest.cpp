@@ -294,6 +294,16 @@ TEST_F(GrowNow, TheWizardFitsAScreen1280By1024)
     EXPECT_TRUE(page->factorTable->shown());
 }
 
+// The template page at the wizard's default size: no button is squeezed
+// below its label (a sliver cannot be read or pressed).
+TEST_F(GrowNow, EveryButtonOfTheTemplatePageShowsItsLabel)
+{
+    ASSERT_TRUE(Make(Absolute(0.2), true));
+    wizard->switcher->setCurrent(wizard->templatePage->pageIndex, FALSE);
+    wizard->show(FX::PLACEMENT_OWNER);
+    growth_testing::ExpectButtonsShowTheirLabels(wizard.get(), wizard->templatePage);
+}
+
 // "Show SIF's" opens the SIF viewer over the core's SIF parameters and units:
 // the parameters say initial strains are present exactly when the core names
 // both files of an ANSYS initial strain.
