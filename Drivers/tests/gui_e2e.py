@@ -823,13 +823,20 @@ def flaw_wizard(run, window, cancel=False):
     return status
 
 
+def analysis_file_page(run, wizard, name):
+    """The analysis wizard's file page: the database of the run named, Next,
+    and Next on the solver page (the model's solver chosen)."""
+    wizard.field(292, 544, name)
+    settle(run)
+    for _ in range(2):
+        wizard.at(771, 595)
+        settle(run)
+
+
 def static_analysis(run, window, name):
     menu_item(window, 4, 0)
     wizard = Dialog("^Static analysis$")
-    wizard.field(292, 544, name)      # the database of the run
-    settle(run)
-    wizard.at(771, 595)               # Next
-    settle(run)
+    analysis_file_page(run, wizard, name)
     wizard.at(773, 595)               # Finish on the ABAQUS options page
 
 

@@ -132,10 +132,7 @@ def watched_run(run, window, work):
     gui_e2e.wait_title(run, r"^ZORVA3D: block$", 120, titles)
     gui_e2e.menu_item(window, 4, 0)
     wizard = Dialog("^Static analysis$")
-    wizard.field(292, 544, "block_run")
-    gui_e2e.settle(run)
-    wizard.at(771, 595)               # Next
-    gui_e2e.settle(run)
+    gui_e2e.analysis_file_page(run, wizard, "block_run")
     wizard_area = rect(wizard)
     wizard_image = capture(*wizard_area)
     wizard.at(773, 595)               # Finish on the ABAQUS options page
@@ -372,10 +369,7 @@ def cropped_analysis(run, window, work):
     gui_e2e.wait_idle(run, gui_e2e.INSERT_TIMEOUT)
     gui_e2e.menu_item(window, 4, 0)
     wizard = Dialog("^Static analysis$")
-    wizard.field(292, 544, "block_crack")
-    gui_e2e.settle(run)
-    wizard.at(771, 595)   # Next
-    gui_e2e.settle(run)
+    gui_e2e.analysis_file_page(run, wizard, "block_crack")
     wizard.at(773, 595)   # Next on the ABAQUS options page
     gui_e2e.settle(run)
     # The connection page: the cut surface and the global one ticked, nodes merged.
