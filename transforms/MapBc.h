@@ -143,8 +143,9 @@ public:
     /// steps into the target and registers the sets to refill.
     void TransferModelData();
     /// Finds the members and values of the registered sets and of the
-    /// single-node conditions on the target's exterior. Crack-face nodes of a
-    /// symmetry crack (crackNodes) offer no use normal to crackNormal.
+    /// single-node conditions on the target's exterior, and the faces of the
+    /// pressures that recorded the faces they were read on. Crack-face nodes
+    /// of a symmetry crack (crackNodes) offer no use normal to crackNormal.
     void MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackNormal);
     /// Fills the value tables of the target node sets named in interpSetNames.
     void InterpolateNodalValues();
@@ -311,6 +312,15 @@ public:
     static Vec2D LineIntersection2D(const Vec2D& p1, const Vec2D& p2, const Vec2D& q1, const Vec2D& q2);
     Dict<int, List<int>> NodeFaceMap() const;
     void SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<String, List<int>>& fallbackNames);
+    /// Gives each mapped pressure condition on a node set whose source
+    /// recorded the faces it was read on (and whose table still holds what
+    /// they give) the target's exterior faces lying on them, each with the
+    /// pressures of the face it lies on, and the table those faces give.
+    void CarryRecordedFaces();
+    /// The target's exterior faces whose corners lie in the set and whose
+    /// centre lies on one of the source condition's recorded faces, each
+    /// with that face's pressures; a loaded area that changes is reported.
+    Dict<int, List<double>> FacesOnRecordedFaces(const FemModel::BoundCond& source, const FemModel::Set& targetSet);
 
     FemModel* sourceModel;
     FemModel* targetModel;

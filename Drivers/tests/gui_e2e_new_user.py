@@ -22,6 +22,11 @@ gui_e2e.py does (its helpers, the same X display, a fresh HOME per run):
 - the cropped division's crack grown one step with the view's Mesh and
   Fronts ticked: the picture of the grown model shows both overlays, as it
   does when they are ticked anew;
+- the guide's own recipe on the guide's block (docs/examples/block.inp):
+  Help / User's Guide and Reference hand the build's pages to the browser (a
+  stand-in xdg-open records them), then the surface crack of the guide's
+  section 2 in the side face y = 0, its plane across the pull, analysed:
+  K_I at the deepest point within 10 % of Newman and Raju's;
 - the window's third pass (see "the third pass" below): Cancel on the
   analysis wizard's file page, the crack-growth page's estimate of a long
   life, File / Close of the unsaved grown model, and the flaw wizard again
@@ -30,8 +35,10 @@ gui_e2e.py does (its helpers, the same X display, a fresh HOME per run):
 Usage: gui_e2e_new_user.py <zorva3d program>
 """
 import ctypes
+import math
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -40,6 +47,8 @@ import time
 import batch_e2e
 import e2e_common
 import gui_e2e
+import install_e2e
+import surface_crack_e2e
 from gui_e2e import Dialog, SessionError, check, click, wait_for, window_named
 
 SCREEN = (1280, 1024)
@@ -305,18 +314,7 @@ def default_place_insertion(run, window, work):
     core's reason (a third line, the widest), which is the refusal the
     mesher's journal ends with; the model stays uncracked."""
     titles = [gui_e2e.window_name(window)]
-    gui_e2e.menu_item(window, 2, 0)
-    wizard = Dialog("^Flaw insertion$")
-    wizard.at(843, 557)               # Next: a crack, not saved to a file
-    gui_e2e.settle(run)
-    wizard.at(87, 103)                # the ellipse
-    gui_e2e.settle(run)
-    wizard.at(843, 557)
-    gui_e2e.settle(run)
-    wizard.field(84, 47, "1")         # a
-    gui_e2e.settle(run)
-    wizard.field(84, 75, "1")         # b
-    gui_e2e.settle(run)
+    wizard = ellipse_wizard(run, window, 1, 1)
     for _ in range(2):                # the placement page as it comes, the template page
         wizard.at(843, 557)
         gui_e2e.settle(run)
@@ -537,6 +535,8 @@ NOT_OPENED = {
     "Quit": "ends the program",
     "Close": "ends the model, whose state the walk goes on in",
     "ZORVA3D Website": "hands the address to the browser",
+    "Reference": "hands the build's page to the browser (the guide's recipe checks it)",
+    "User's Guide": "hands the build's page to the browser (the guide's recipe checks it)",
 }
 # The items opened so far, in any state. The analysed crack's walk opens only
 # the items that no earlier state enabled (the others had their checks
@@ -679,6 +679,98 @@ def windows_of_the_menus(run, window, work):
     default_place_insertion(run, window, work)
 
 
+# ------------------------------------------------------------------ the guide's recipe on the guide's block
+
+GUIDE_BLOCK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "examples", "block.inp")
+# The guide's surface crack: a semicircle of radius 2 centred on the side face
+# y = 0 of the 10 mm block at mid-height, its plane z = 5 across the pull of
+# 100 MPa on the top face.
+SURFACE_CRACK = {"a": 2.0, "b": 2.0, "centre": (5.0, 0.0, 5.0)}
+BLOCK_SIZE, BLOCK_PULL = 10.0, 100.0
+NEWMAN_RAJU_TOLERANCE = 0.10
+
+
+def guide_recipe(program, root):
+    browser = os.path.join(root, "guide_browser")
+    install_e2e.stand_in_browser(browser)
+    env = e2e_common.solver_env()
+    env["PATH"] = browser + os.pathsep + env["PATH"]
+    in_window(program, root, "guide", lambda run, window, work: guide_steps(program, browser, run, window, work),
+              env=env, block_cells=6)
+
+
+def guide_steps(program, browser, run, window, work):
+    """The build's pages from the Help menu, then the guide's surface crack."""
+    pages = os.path.normpath(os.path.join(os.path.dirname(program), "..", "doc", "zorva3d"))
+    for count, (item, page) in enumerate((("User's Guide", "guide.html"), ("Reference", "commands.html")), 1):
+        address = install_e2e.help_page(window, item, browser, count)
+        expected = install_e2e.page_address(os.path.join(pages, page))
+        check(address == expected, "guide: Help / %s opens the build's page %s (the browser got %s)"
+              % (item, expected, address))
+    shutil.copyfile(GUIDE_BLOCK, os.path.join(work, "block.inp"))
+    titles = [gui_e2e.window_name(window)]
+    gui_e2e.import_block(run, window)
+    gui_e2e.wait_title(run, r"^ZORVA3D: block$", 120, titles)
+    guide_surface_crack(run, window)
+    gui_e2e.wait_idle(run, gui_e2e.INSERT_TIMEOUT)
+    box = gui_e2e.unexpected_box()
+    if box is not None:
+        raise SessionError("the box \"%s\" showed after the insertion" % box)
+    gui_e2e.static_analysis(run, window, "surface")
+    gui_e2e.wait_title(run, r"^ZORVA3D: surface\.zdb/", gui_e2e.SOLVE_TIMEOUT, titles)
+    gui_e2e.export_sifs(run, window, "surface_gui.sif")
+    rows = e2e_common.read_table(os.path.join(work, "surface_gui.sif"))
+    if not check(len(rows) > 0, "guide: the SIF viewer exports the surface crack's front"):
+        return
+    # The deepest point lies farthest from the face y = 0.
+    deepest = max(rows, key=lambda r: r["Y"])
+    a = SURFACE_CRACK["b"]
+    c = SURFACE_CRACK["a"]
+    expected = (BLOCK_PULL / surface_crack_e2e.SIGMA
+                * surface_crack_e2e.handbook_k(surface_crack_e2e.surface_crack_f(a / c, a / BLOCK_SIZE,
+                                                                                  c / (0.5 * BLOCK_SIZE),
+                                                                                  0.5 * math.pi), a, a / c))
+    error = abs(deepest["KI"] - expected) / expected
+    check(error <= NEWMAN_RAJU_TOLERANCE and abs(deepest["Y"] - a) < 0.05 * a,
+          "guide: K_I at the deepest point (y = %.3f) is %.1f, within %d %% of Newman and Raju's %.1f (%.1f %%)"
+          % (deepest["Y"], deepest["KI"], 100 * NEWMAN_RAJU_TOLERANCE, expected, 100 * error))
+
+
+def ellipse_wizard(run, window, a, b):
+    """The flaw wizard up to its dimensions page with a crack, the ellipse
+    and its semi-axes a and b typed; the wizard."""
+    gui_e2e.menu_item(window, 2, 0)
+    wizard = Dialog("^Flaw insertion$")
+    wizard.at(843, 557)               # Next: a crack, not saved to a file
+    gui_e2e.settle(run)
+    wizard.at(87, 103)                # the ellipse
+    gui_e2e.settle(run)
+    wizard.at(843, 557)
+    gui_e2e.settle(run)
+    wizard.field(84, 47, "%g" % a)
+    gui_e2e.settle(run)
+    wizard.field(84, 75, "%g" % b)
+    gui_e2e.settle(run)
+    return wizard
+
+
+def guide_surface_crack(run, window):
+    """The flaw wizard as the guide's section 2 says for a surface crack in
+    the side face y = 0: an ellipse a = b = 2 centred on the face, the
+    rotations as the page offers them (none: the crack plane across the
+    pull), the template as proposed, Finish."""
+    wizard = ellipse_wizard(run, window, SURFACE_CRACK["a"], SURFACE_CRACK["b"])
+    wizard.at(843, 557)
+    gui_e2e.settle(run)
+    for y, value in zip((71, 98, 125), SURFACE_CRACK["centre"]):
+        wizard.field(90, y, "%g" % value)
+        gui_e2e.settle(run)
+    wizard.at(843, 557)               # the template page as it comes
+    gui_e2e.settle(run)
+    wizard.at(843, 557)               # Finish
+    Dialog("^Flaw Insertion Status$")
+
+
 def main():
     program, status = gui_e2e.program_from_arguments(__doc__)
     if program is None:
@@ -690,6 +782,7 @@ def main():
         # then opens only the items that were disabled before.
         every_window_of_the_menus(program, root)
         divide_with_crop(program, root)
+        guide_recipe(program, root)
     print("%d failure(s)" % len(gui_e2e.failures))
     return 1 if gui_e2e.failures else 0
 

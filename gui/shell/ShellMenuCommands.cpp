@@ -645,15 +645,25 @@ std::unique_ptr<Zui::ZuiStateToken> CmdCreateAnimation::Execute()
 
 std::unique_ptr<Zui::ZuiStateToken> CmdHelpDocument::Execute()
 {
-    const String path = HelpDirectory() + "/" + document;
-    if (FileExists(path)) {
-        OpenDocument(path);
-        return nullptr;
+    // The program's own documents are found where it keeps them, however
+    // the help directory is set; a copy the user located is found after.
+    List<String> folders;
+    if (shipped && !ShippedDocumentDirectory().IsEmpty())
+        folders.Append(ShippedDocumentDirectory());
+    if (folders.Count() == 0 || folders[0] != HelpDirectory())
+        folders.Append(HelpDirectory());
+    for (const String& folder : folders) {
+        const String path = folder + "/" + document;
+        if (FileExists(path)) {
+            OpenDocument(path);
+            return nullptr;
+        }
     }
     // A located manual's directory becomes the help directory, where the
     // other manuals are then looked for first.
     String located;
-    LocateHelpDocument(application, String::FormatUnbounded(UiText("Please locate: %s"), document.CStr()), located);
+    LocateHelpDocument(application, String::FormatUnbounded(UiText("Please locate: %s"), document.CStr()),
+                       String(shipped ? "html" : "pdf"), folders, located);
     return nullptr;
 }
 

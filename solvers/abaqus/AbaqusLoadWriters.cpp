@@ -299,14 +299,16 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
     } else {
         return;
     }
-    if (codes.Count() == 0)
+    List<int> sorted = SortedKeys(codes);
+    if (converted)
+        model.DropCrackSurfaceFaces(sorted);
+    if (sorted.Count() == 0)
         return;
     if (converted)
         Line("** node press converted");
     // The keyword line comes with the first face written (it is written once):
     // faces on elements the model lacks leave no keyword without data.
     const auto header = [&] { WriteDloadHeader(op, amplitude, follower, real, imaginary, loadCase); };
-    const List<int> sorted = SortedKeys(codes);
     for (int i = 0; i < sorted.Count(); ++i) {
         const int elemId = sorted[i] / 10;
         const int face = sorted[i] % 10;

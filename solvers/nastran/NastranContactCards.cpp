@@ -33,26 +33,41 @@ int FieldInt(const List<String>& fields, int index)
     return 0;
 }
 
-// The definitions of a BCTSET or BGSET card, one per line: the card's id,
-// then the definition's fields, from the second field of the first line
-// (the first holds the id) and from the first field of each line after it.
-// A line may stop short: its blank fields are left out, not its definition;
-// a line of blank fields holds none.
+// The definition of one line of a BCTSET or BGSET card: the card's id, then
+// the line's fields 3 to 7. A line may stop short: its blank fields are left
+// out, not its definition; a line whose fields 3 to 7 are blank holds none
+// (an empty list).
+List<String> DefinitionOfLine(const List<String>& fields, int line)
+{
+    List<String> definition;
+    definition.Append(fields.Count() > 0 ? fields[0] : String());
+    bool given = false;
+    // The data fields of a line count from its field 2, which holds the
+    // card's id on the first line and is blank on every line after it.
+    const int start = line * LineFields + 1;
+    for (int i = start; i < start + DefinitionFields && i < fields.Count(); ++i) {
+        definition.Append(fields[i]);
+        given = given || !fields[i].IsEmpty();
+    }
+    while (definition.Count() > 1 && definition[-1].IsEmpty())
+        definition.RemoveLast();
+    if (!given)
+        definition.Clear();
+    return definition;
+}
+
+int LineCount(const List<String>& fields)
+{
+    return (fields.Count() + LineFields - 1) / LineFields;
+}
+
+// The definitions of a BCTSET or BGSET card, one per line that holds one.
 List<List<String>> Definitions(const List<String>& fields)
 {
     List<List<String>> definitions;
-    const String id = fields.Count() > 0 ? fields[0] : String();
-    for (int start = 1; start < fields.Count(); start = start == 1 ? LineFields : start + LineFields) {
-        List<String> definition;
-        definition.Append(id);
-        bool given = false;
-        for (int i = start; i < start + DefinitionFields && i < fields.Count(); ++i) {
-            definition.Append(fields[i]);
-            given = given || !fields[i].IsEmpty();
-        }
-        while (definition.Count() > 1 && definition[-1].IsEmpty())
-            definition.RemoveLast();
-        if (given)
+    for (int line = 0; line < LineCount(fields); ++line) {
+        List<String> definition = DefinitionOfLine(fields, line);
+        if (definition.Count() > 0)
             definitions.Append(definition);
     }
     return definitions;
@@ -114,15 +129,27 @@ void NastranDeckTranslator::OnContactCard()
     else
         table = &cycsetSets;
     if (name == "BCTSET" || name == "BGSET") {
-        // Each line names its two surfaces: a line of values without them
-        // would be a definition lost without a word.
-        for (const List<String>& definition : Definitions(fields)) {
+        // Each line holds its definition in fields 3 to 7. A value in field 2
+        // of a continuation line would be a definition begun one field early:
+        // read as it stands, its surfaces and values would each be taken from
+        // the field before their own.
+        for (int line = 0; line < LineCount(fields); ++line) {
+            const String& second = fields[line * LineFields];
+            if (line > 0 && !second.IsEmpty())
+                CardError(stack, String::FormatUnbounded("field 2 of the card's line %d holds \"%s\": a definition "
+                                                         "lies in fields 3 to 7 of its line, and field 2 of a "
+                                                         "continuation line is blank",
+                                                         line + 1, second.CStr()));
+            // Each definition names its two surfaces: a line of values without
+            // them would be a definition lost without a word.
+            const List<String> definition = DefinitionOfLine(fields, line);
             int surface = 0;
-            for (int i = 1; i <= 2; ++i) {
+            for (int i = 1; i <= 2 && definition.Count() > 0; ++i) {
                 const String text = i < definition.Count() ? definition[i] : String();
                 if (!ParseNastranInt(text, surface) || surface <= 0)
-                    CardError(stack, String::FormatUnbounded("a definition whose %s surface (\"%s\") is no BSURFS id",
-                                                             i == 1 ? "source" : "target", text.CStr()));
+                    CardError(stack, String::FormatUnbounded("the card's line %d: a definition whose %s surface "
+                                                             "(\"%s\") is no BSURFS id",
+                                                             line + 1, i == 1 ? "source" : "target", text.CStr()));
             }
         }
     }

@@ -71,10 +71,38 @@ void WriteBctset(std::ostream& out, int setId, int mainId, int mateId, const Nas
     out << '\n';
 }
 
+// The fields 3 to 7 of a BGSET line: the two surface ids, the search
+// distance, a blank field and the extension factor.
+List<String> BgsetDefinition(int mainId, int mateId, double searchDistance, double extension)
+{
+    List<String> definition;
+    definition.Append(Column8(mainId));
+    definition.Append(Column8(mateId));
+    definition.Append(Fixed84(searchDistance));
+    definition.Append(String(BlankField));
+    definition.Append(Fixed84(extension));
+    return definition;
+}
+
+// One definition line of a BCTSET or BGSET card added to its fields: the
+// line before it filled to its eight fields, then the set id in field 2 of
+// the card's first line (blank on each line after it) and the definition's
+// fields, already 8 columns each, from field 3 on.
+void AppendDefinitionLine(List<String>& fields, int setId, const List<String>& definition)
+{
+    const bool firstLine = fields.Count() == 0;
+    while (fields.Count() % 8 != 0)
+        fields.Append(String(BlankField));
+    fields.Append(firstLine ? Column8(setId) : String(BlankField));
+    for (const String& field : definition)
+        fields.Append(field);
+}
+
 void WriteBgset(std::ostream& out, int glueId, int mainId, int mateId, double searchDistance, double extension)
 {
-    out << "BGSET   " << Column8(glueId).CStr() << Column8(mainId).CStr() << Column8(mateId).CStr()
-        << Fixed84(searchDistance).CStr() << BlankField << Fixed84(extension).CStr() << '\n';
+    List<String> fields;
+    AppendDefinitionLine(fields, glueId, BgsetDefinition(mainId, mateId, searchDistance, extension));
+    WriteSmallFieldCard(out, "BGSET", fields);
 }
 
 // A card of the id and the kept fields after the first, continued past the
@@ -86,17 +114,6 @@ void WriteKeptCard(std::ostream& out, const char* name, int id, const List<Strin
     for (int i = 1; i < kept.Count(); ++i)
         fields.Append(Text8(kept[i]));
     WriteSmallFieldCard(out, name, fields);
-}
-
-// The start of one line of a BCTSET or BGSET card: the name and the set id
-// on the card's first line, a blank name field on each line after it, whose
-// definition starts in the line's first field.
-void DefinitionLineStart(std::ostream& out, const char* name, int setId, bool firstLine)
-{
-    if (firstLine)
-        out << String::Format("%-8s", name).CStr() << Column8(setId).CStr();
-    else
-        out << '\n' << BlankField;
 }
 
 // The pairs of the table that hold the definitions of the card of the set
@@ -295,14 +312,19 @@ void NastranDeckWriter::WriteContactSet(int setId)
     }
     if (pairs.Count() == 0)
         return;
-    for (int i = 0; i < pairs.Count(); ++i) {
-        const List<String>& data = *TextList(*pairs[i], "contact_data");
-        DefinitionLineStart(out, "BCTSET", setId, i == 0);
-        out << Column8(TextInt(data[1])).CStr() << Column8(TextInt(data[2])).CStr();
-        for (int k = 3; k < data.Count() && k < 7; ++k)
-            out << Text8(data[k]).CStr();
+    // A line per definition, in fields 3 to 7: the two surfaces, then the
+    // friction and the search distances that were read.
+    List<String> fields;
+    for (const FemModel::SurfPairDef* pair : pairs) {
+        const List<String>& data = *TextList(*pair, "contact_data");
+        List<String> definition;
+        definition.Append(Column8(TextInt(data[1])));
+        definition.Append(Column8(TextInt(data[2])));
+        for (int k = 3; k < data.Count() && k < 3 + 3; ++k)
+            definition.Append(Text8(data[k]));
+        AppendDefinitionLine(fields, setId, definition);
     }
-    out << '\n';
+    WriteSmallFieldCard(out, "BCTSET", fields);
     if (const List<String>* params = TextList(*pairs[0], "contact_bctparm"))
         WriteKeptCard(out, "BCTPARM", setId, *params);
     for (const FemModel::SurfPairDef* pair : pairs) {
@@ -347,8 +369,11 @@ void NastranDeckWriter::WriteTiePairs()
             if (PairSurfSet(pair->firstSurfaces) && PairSurfSet(pair->secondSurfaces))
                 pairs.Append(pair);
         }
-        for (int i = 0; i < pairs.Count(); ++i) {
-            const List<String>& tie = *TextList(*pairs[i], "tie_data");
+        // A line per definition, in fields 3 to 7: the two surfaces, the
+        // search distance, a blank field and the extension factor.
+        List<String> fields;
+        for (const FemModel::SurfPairDef* pair : pairs) {
+            const List<String>& tie = *TextList(*pair, "tie_data");
             // A blank or unreadable value takes the solver's default.
             double searchDistance = 1.0;
             double extension = 0.01;
@@ -357,12 +382,11 @@ void NastranDeckWriter::WriteTiePairs()
                 searchDistance = value;
             if (tie.Count() >= 6 && ParseNastranReal(tie[5], value))
                 extension = value;
-            DefinitionLineStart(out, "BGSET", glueId, i == 0);
-            out << Column8(TextInt(tie[1])).CStr() << Column8(TextInt(tie[2])).CStr()
-                << Fixed84(searchDistance).CStr() << BlankField << Fixed84(extension).CStr();
+            AppendDefinitionLine(fields, glueId,
+                                 BgsetDefinition(TextInt(tie[1]), TextInt(tie[2]), searchDistance, extension));
         }
         if (pairs.Count() > 0)
-            out << '\n';
+            WriteSmallFieldCard(out, "BGSET", fields);
         for (const FemModel::SurfPairDef* pair : pairs) {
             const List<String>& tie = *TextList(*pair, "tie_data");
             const int mainId = TextInt(tie[1]);

@@ -323,6 +323,13 @@ void NastranDeckTranslator::ReadCards(int mode)
 
 void NastranDeckTranslator::CollectPassThrough()
 {
+    // A bulk card the translator does not read, after a card that named no
+    // section for it (a native element, a block stored already), is kept with
+    // the bulk data: dropped, it would be missing from the written deck, and
+    // its continuation lines would come up as cards of no card. A blank line
+    // is no card.
+    if (passThroughKey.IsEmpty() && inBulkData && deck->TopIsBulk() && deck->TopTokenCount() > 0)
+        passThroughKey = "BULKDATA";
     if (passThroughKey.IsEmpty())
         return;
     const String key = passThroughKey;
@@ -438,7 +445,11 @@ void NastranDeckTranslator::RemoveUnusedSets()
 // ---------------------------------------------------------------------------
 // Handlers of this class
 
-void NastranDeckTranslator::IgnoreCard() {}
+void NastranDeckTranslator::IgnoreCard()
+{
+    // Its continuation lines go with it.
+    deck->Top().SkipCard();
+}
 
 void NastranDeckTranslator::OnEndData()
 {

@@ -657,10 +657,64 @@ void BulkDataIterator::ReadFixedFormat()
         ParseFixedLine<16>();
     else
         ParseFixedLine<8>();
-    TakeMarker();
-    ReadNextLine();
-    ReadLineAfterComments();
-    while (IsFixedContinuation()) {
+    ReadContinuationLines(false, 0, 0);
+}
+
+void BulkDataIterator::ReadContinuationLines(bool freeLine, int lineStart, int markerIndex)
+{
+    for (;;) {
+        if (freeLine) {
+            char lastChar = length > 0 ? text[length - 1] : '\0';
+            ReadNextLine();
+            // A comma that ends the card's last line joins no line after
+            // comment lines: the card goes on only in a line that is a
+            // continuation of its own (a leading comma, its marker, a '*').
+            if (ReadLineAfterComments())
+                lastChar = '\0';
+            bool goesOn = false;
+            if (FixedLineContinuesFree(lineStart, markerIndex) && lastChar != ',') {
+                // The free-field line's marker is no datum.
+                if (EndsInMarkerField(lineStart, markerIndex))
+                    --fieldCount;
+            } else if (IsFreeContinuation(lastChar, lineStart, markerIndex, goesOn)) {
+                TakeCardComments();
+                KeepCardLine();
+                // A line that ends in a comma short of its marker place goes
+                // on in the next, whose fields follow its own and whose marker
+                // place stays the line's; any other continuation starts a line
+                // of the card.
+                if (!goesOn) {
+                    lineFirstFields.Append(fieldCount);
+                    lineFieldCounts.Append(text[0] == '*' ? 4 : 8);
+                    markerIndex += text[0] == '*' ? 4 : 8;
+                }
+                lineStart = fieldCount;
+                ParseFreeLine();
+                continue;
+            } else {
+                break;
+            }
+        } else {
+            TakeMarker();
+            ReadNextLine();
+            ReadLineAfterComments();
+            if (!IsFixedContinuation()) {
+                // Nearly always the next card, told apart on its first
+                // character before the line is searched for a comma.
+                if (!StartsLikeFreeContinuation() || !IsFreeFieldLine() || !FreeLineContinuesFixed())
+                    break;
+                TakeCardComments();
+                KeepCardLine();
+                const int count = text[0] == '*' ? 4 : 8;
+                lineFirstFields.Append(fieldCount);
+                lineFieldCounts.Append(count);
+                lineStart = fieldCount;
+                markerIndex = fieldCount + count;
+                ParseFreeLine();
+                freeLine = true;
+                continue;
+            }
+        }
         TakeCardComments();
         KeepCardLine();
         lineFirstFields.Append(fieldCount);
@@ -669,11 +723,54 @@ void BulkDataIterator::ReadFixedFormat()
             ParseFixedLine<16>();
         else
             ParseFixedLine<8>();
-        TakeMarker();
-        ReadNextLine();
-        ReadLineAfterComments();
+        freeLine = false;
     }
     PushBackAfterComments();
+}
+
+bool BulkDataIterator::StartsLikeFreeContinuation() const
+{
+    if (length == 0)
+        return false;
+    if (text[0] == '+' || text[0] == '*' || text[0] == ',')
+        return true;
+    int first = 0;
+    while (first < length && (text[first] == ' ' || text[first] == '\t'))
+        ++first;
+    return first > 0 && first < length && text[first] == ',';
+}
+
+bool BulkDataIterator::FreeLineContinuesFixed()
+{
+    int end = 0;
+    const String word = FirstFreeWord(end);
+    const int size = word.Length();
+    const char first = word.CStr()[0];
+    // The first character of a marker takes no part in the match, as in a
+    // fixed-format line.
+    const bool sameMarker = size > 1 && size == marker.Length() &&
+                            SameLetters(word.CStr() + 1, marker.CStr() + 1, static_cast<std::size_t>(size - 1));
+    const bool continues = size == 0 || ((first == '+' || first == '*') && (size == 1 || sameMarker));
+    if (continues)
+        position = end < length ? end + 1 : end;
+    return continues;
+}
+
+bool BulkDataIterator::FixedLineContinuesFree(int lineStart, int markerIndex) const
+{
+    // As in a fixed-format card, a marker starts in column 1.
+    if (length == 0 || (text[0] != '+' && text[0] != '*') || IsFreeFieldLine())
+        return false;
+    char name[8];
+    int size = 0;
+    for (int i = 0; i < 8 && i < length; ++i) {
+        if (text[i] != ' ')
+            name[size++] = text[i];
+    }
+    if (name[0] == '*')
+        return true;
+    return EndsInMarkerField(lineStart, markerIndex) &&
+           SameMarker(cardFields[markerIndex], String(name, size));
 }
 
 void BulkDataIterator::ParseFreeLine()
@@ -720,6 +817,14 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int mark
     goesOn = false;
     if (length == 0)
         return false;
+    int lead = 0;
+    while (lead < length && (text[lead] == ' ' || text[lead] == '\t'))
+        ++lead;
+    // A replication line ("=", "==", "=(3)") makes cards of its own from the
+    // card before it; joined to a card that ended in a comma, its "=" and
+    // "*(1)" would be read as that card's data.
+    if (lead < length && text[lead] == '=')
+        return false;
     if (lastChar == ',' && !RepeatsMarkerField(lineStart, markerIndex)) {
         if (fieldCount != markerIndex) {
             goesOn = true;
@@ -736,8 +841,13 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int mark
             position = end < length ? end + 1 : end;
         return true;
     }
-    if (text[0] == ',') {
-        position = 1;
+    // A leading comma, blanks before it or not, leaves the name field of a
+    // continuation line blank: it continues the card whatever marker the
+    // last line ends in, and that marker is no datum.
+    if (lead < length && text[lead] == ',') {
+        if (EndsInMarkerField(lineStart, markerIndex))
+            --fieldCount;
+        position = lead + 1;
         return true;
     }
     // A line that does not repeat the marker continues the card only when its
@@ -815,34 +925,10 @@ void BulkDataIterator::ReadFreeFormat()
         ++position;
     if (position < length)
         ++position;
-    int markerIndex = IsLargeField() ? 4 : 8;
     lineFirstFields.Append(0);
     lineFieldCounts.Append(IsLargeField() ? 4 : 8);
-    for (;;) {
-        const int lineStart = fieldCount;
-        ParseFreeLine();
-        char lastChar = length > 0 ? text[length - 1] : '\0';
-        ReadNextLine();
-        // A comma that ends the card's last line joins no line after comment
-        // lines: the card goes on only in a line that is a continuation of
-        // its own (a leading comma, its marker, a '*').
-        if (ReadLineAfterComments())
-            lastChar = '\0';
-        bool goesOn = false;
-        if (!IsFreeContinuation(lastChar, lineStart, markerIndex, goesOn))
-            break;
-        TakeCardComments();
-        KeepCardLine();
-        // A line that ends in a comma short of its marker place goes on in
-        // the next, whose fields follow its own and whose marker place stays
-        // the line's; any other continuation starts a line of the card.
-        if (!goesOn) {
-            lineFirstFields.Append(fieldCount);
-            lineFieldCounts.Append(text[0] == '*' ? 4 : 8);
-            markerIndex += text[0] == '*' ? 4 : 8;
-        }
-    }
-    PushBackAfterComments();
+    ParseFreeLine();
+    ReadContinuationLines(true, 0, IsLargeField() ? 4 : 8);
 }
 
 // ---------------------------------------------------------------------------

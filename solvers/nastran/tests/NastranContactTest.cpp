@@ -116,15 +116,15 @@ TEST(NastranContact, PairsCarryTheirCardFields)
     DeckFiles files;
     // A BCTSET of two lines, the second stopping short.
     FemModel model = ReadDeck(files, "BCSET = 4\n",
-                              kSurfaces + "BCTSET,4,1,2,0.1,0.,0.5,,,+\n+,3,2,0.2\nBCRPARA,1,,0.5\n");
+                              kSurfaces + "BCTSET,4,1,2,0.1,0.,0.5,,,+\n+,,3,2,0.2\nBCRPARA,1,,0.5\n");
     ASSERT_EQ(model.contactPairs.Count(), 2);
     const FemModel::SurfPairDef& first = model.contactPairs.Get("bcsid_4");
     EXPECT_EQ(TextAttr(first, "contact_data"), (Strings{"4", "1", "2", "0.1", "0.", "0.5"}));
     EXPECT_EQ(TextAttr(first, "contact_main_bcparams"), (Strings{"1", "", "0.5"}));
     EXPECT_EQ(Texts(first.firstSurfaces), Strings{"bsurfs_1"});
     EXPECT_EQ(Texts(first.secondSurfaces), Strings{"bsurfs_2"});
-    // The second line is a definition of the same set, its surfaces from its
-    // first field on; stopping after its friction, it keeps the friction.
+    // The second line is a definition of the same set, its surfaces in its
+    // fields 3 and 4; stopping after its friction, it keeps the friction.
     const FemModel::SurfPairDef& second = model.contactPairs.Get("bcsid_4_2");
     EXPECT_EQ(TextAttr(second, "contact_data"), (Strings{"4", "3", "2", "0.2"}));
     EXPECT_TRUE(TextAttr(second, "contact_main_bcparams").empty());
@@ -139,81 +139,233 @@ TEST(NastranContact, PairsCarryTheirCardFields)
     EXPECT_EQ(model.surfaces.Get(model.surfaceIds.Get("bsurfs_1")).type, 2);
 }
 
-// A BCTSET or BGSET holds one definition per line, in every field format
-// and with either kind of marker: each becomes a pair of the card's set,
-// and the written card holds them again, a line each. The definition of
-// the second line was lost: read by runs of 8 fields, its surfaces were
-// taken one field late (the source as the pair id, the friction as the
-// target).
+// The lines of a BCTSET or BGSET card, each its fields 2 to 9: the set id
+// (blank on a continuation line), then the line's definition in fields 3
+// to 7.
+using DefinitionLines = std::vector<Strings>;
+
+// The card in one of the field formats a deck may hold it in.
+std::string CardText(const std::string& name, const DefinitionLines& lines, const std::string& format)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Strings fields = lines[i];
+        fields.resize(8);
+        const bool first = i == 0;
+        const bool last = i + 1 == lines.size();
+        if (format == "small, markers") {
+            Strings line{first ? name : "+C" + std::to_string(i)};
+            line.insert(line.end(), fields.begin(), fields.end());
+            text += SmallLine(line, last ? "" : "+C" + std::to_string(i + 1));
+        } else if (format == "small, blank-led") {
+            Strings line{first ? name : ""};
+            line.insert(line.end(), fields.begin(), fields.end());
+            text += SmallLine(line);
+        } else if (format == "large") {
+            // Two lines of four 16-column fields hold one line of eight.
+            for (int half = 0; half < 2; ++half) {
+                text += String::Format("%-8s", half == 0 && first ? (name + "*").c_str() : "*").CStr();
+                for (int k = 0; k < 4; ++k)
+                    text += String::Format("%16s", fields[half * 4 + k].c_str()).CStr();
+                text += "\n";
+            }
+        } else {
+            // Free field, continued by a marker or by a line led by a comma.
+            // A last line ending in a comma would go on in the next card.
+            const bool markers = format == "free, markers";
+            while (last && !fields.empty() && fields.back().empty())
+                fields.pop_back();
+            std::string line = first ? name : (markers ? "+F" + std::to_string(i) : "");
+            for (const std::string& field : fields)
+                line += "," + field;
+            if (!last)
+                line += markers ? ",+F" + std::to_string(i + 1) : ",";
+            text += line + "\n";
+        }
+    }
+    return text;
+}
+
+// A written card line: the name, then fields right-aligned in 8 columns,
+// and the continuation marker in field 10 when there is one.
+std::string WrittenLine(const std::string& name, const Strings& fields, bool continued)
+{
+    std::string line = String::Format("%-8s", name.c_str()).CStr();
+    for (const std::string& field : fields)
+        line += String::Format("%8s", field.c_str()).CStr();
+    if (continued) {
+        line.resize(72, ' ');
+        line += "+";
+    }
+    return line + "\n";
+}
+
+// Surface 4: brick 1's bottom.
+const std::string kFourSurfaces = kSurfaces + "BSURFS,4,,,,1,1,2,3\n";
+
+const char* const kDefinitionFormats[] = {"small, markers", "small, blank-led", "large", "free, markers",
+                                          "free, blank-led"};
+
+struct DefinitionCard {
+    const char* title;
+    bool glue;
+    DefinitionLines lines;
+    // The kept fields of each pair, in line order: the set id, the two
+    // surfaces and the values the line gives.
+    std::vector<Strings> pairData;
+    // The card as written back.
+    std::string written;
+};
+
+std::vector<DefinitionCard> DefinitionCards()
+{
+    return {
+        // Two pairs, 2 to 1 and 3 to 4, each with a maximum search distance.
+        {"contact, two lines",
+         false,
+         {{"108", "2", "1", "", "", ".25"}, {"", "3", "4", "", "", ".25"}},
+         {{"108", "2", "1", "", "", ".25"}, {"108", "3", "4", "", "", ".25"}},
+         WrittenLine("BCTSET", {"108", "2", "1", "", "", ".25"}, true) +
+             WrittenLine("+", {"", "3", "4", "", "", ".25"}, false)},
+        {"contact, three lines, the second stopping after its friction",
+         false,
+         {{"60", "1", "2", "0.1", "0.", "0.5"}, {"", "2", "1", "0.3"}, {"", "3", "4", "", "", ".25"}},
+         {{"60", "1", "2", "0.1", "0.", "0.5"}, {"60", "2", "1", "0.3"}, {"60", "3", "4", "", "", ".25"}},
+         WrittenLine("BCTSET", {"60", "1", "2", "0.1", "0.", "0.5"}, true) +
+             WrittenLine("+", {"", "2", "1", "0.3"}, true) +
+             WrittenLine("+", {"", "3", "4", "", "", ".25"}, false)},
+        {"glue, two lines",
+         true,
+         {{"4", "1", "2", "0.5", "", "0.1"}, {"", "3", "2", "0.2", "", "2."}},
+         {{"4", "1", "2", "0.5", "", "0.1"}, {"4", "3", "2", "0.2", "", "2."}},
+         WrittenLine("BGSET", {"4", "1", "2", "0.5000", "", "0.1000"}, true) +
+             WrittenLine("+", {"", "3", "2", "0.2000", "", "2.0000"}, false)},
+        {"glue, three lines",
+         true,
+         {{"4", "1", "2", "0.5", "", "0.1"}, {"", "3", "2", "0.2", "", "2."}, {"", "4", "3", "1.5", "", ".01"}},
+         {{"4", "1", "2", "0.5", "", "0.1"}, {"4", "3", "2", "0.2", "", "2."}, {"4", "4", "3", "1.5", "", ".01"}},
+         WrittenLine("BGSET", {"4", "1", "2", "0.5000", "", "0.1000"}, true) +
+             WrittenLine("+", {"", "3", "2", "0.2000", "", "2.0000"}, true) +
+             WrittenLine("+", {"", "4", "3", "1.5000", "", "0.0100"}, false)},
+    };
+}
+
+// A kept value read again from a written deck: the same number.
+void ExpectSameValues(const Strings& read, const Strings& again)
+{
+    ASSERT_EQ(read.size(), again.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        double a = 0.0;
+        double b = 0.0;
+        if (ParseNastranReal(read[i].c_str(), a) && ParseNastranReal(again[i].c_str(), b))
+            EXPECT_DOUBLE_EQ(a, b) << i;
+        else
+            EXPECT_EQ(read[i], again[i]) << i;
+    }
+}
+
+// Each line of a BCTSET or BGSET card holds one definition in its fields 3
+// to 7, field 2 of a continuation line blank, in every field format and
+// with either kind of continuation: each becomes a pair of the card's set,
+// and the written card holds them again at the same places, one card with
+// its parameters and its set named once.
 TEST(NastranContact, EveryDefinitionOfACardBecomesAPair)
 {
-    const std::string large = "%-8s%16s%16s%16s%16s\n";
+    for (const DefinitionCard& card : DefinitionCards()) {
+        const std::string name = card.glue ? "BGSET" : "BCTSET";
+        const std::string id = card.lines[0][0];
+        const char* prefix = card.glue ? "bgsid_" : "bcsid_";
+        const char* key = card.glue ? "tie_data" : "contact_data";
+        Strings pairNames;
+        for (std::size_t i = 0; i < card.lines.size(); ++i)
+            pairNames.push_back(prefix + id + (i == 0 ? "" : "_" + std::to_string(i + 1)));
+        std::sort(pairNames.begin(), pairNames.end());
+        for (const char* format : kDefinitionFormats) {
+            SCOPED_TRACE(std::string(card.title) + ", " + format);
+            DeckFiles files;
+            const std::string control = (card.glue ? "BGSET = " : "BCSET = ") + id + "\n";
+            const std::string bulk =
+                CardText(name, card.lines, format) + (card.glue ? "" : "BCTPARM," + id + ",PENN,10.\n");
+            FemModel model = ReadDeck(files, control, kFourSurfaces + bulk);
+            const Dict<String, FemModel::SurfPairDef>& pairs = card.glue ? model.ties : model.contactPairs;
+            ASSERT_EQ(Names(pairs), pairNames) << bulk;
+            for (std::size_t i = 0; i < card.lines.size(); ++i) {
+                const std::string pairName = prefix + id + (i == 0 ? "" : "_" + std::to_string(i + 1));
+                const FemModel::SurfPairDef& pair = pairs.Get(pairName.c_str());
+                EXPECT_EQ(TextAttr(pair, key), card.pairData[i]) << pairName;
+                EXPECT_EQ(Texts(pair.firstSurfaces), Strings{"bsurfs_" + card.pairData[i][1]}) << pairName;
+                EXPECT_EQ(Texts(pair.secondSurfaces), Strings{"bsurfs_" + card.pairData[i][2]}) << pairName;
+            }
+
+            const std::string deck = Written(model);
+            EXPECT_NE(deck.find(card.written), std::string::npos) << deck;
+            EXPECT_EQ(Occurrences(deck, "\n" + name + " "), 1) << deck;
+            if (!card.glue) {
+                EXPECT_EQ(Occurrences(deck, String::Format("\nBCTPARM %8s    PENN     10.\n", id.c_str()).CStr()), 1)
+                    << deck;
+            }
+            EXPECT_EQ(Occurrences(deck, "  " + control), 1) << deck;
+
+            FemModel back;
+            ASSERT_TRUE(TranslateNastranDeck(back, files.Write("back.bdf", deck), 0, 0));
+            const Dict<String, FemModel::SurfPairDef>& again = card.glue ? back.ties : back.contactPairs;
+            ASSERT_EQ(Names(again), pairNames) << deck;
+            for (const std::string& pairName : pairNames) {
+                const FemModel::SurfPairDef& pair = pairs.Get(pairName.c_str());
+                const FemModel::SurfPairDef& read = again.Get(pairName.c_str());
+                ExpectSameValues(TextAttr(pair, key), TextAttr(read, key));
+                EXPECT_EQ(Texts(read.firstSurfaces), Texts(pair.firstSurfaces)) << pairName;
+                EXPECT_EQ(Texts(read.secondSurfaces), Texts(pair.secondSurfaces)) << pairName;
+            }
+        }
+    }
+}
+
+// A continuation line whose field 2 holds a value has its definition one
+// field early (the layout a deck of an earlier writer of ours has): read
+// as it stands each of its values would land in the field before its own.
+// It is refused, naming the card's line and the fields the definition
+// belongs in, as a line of values without its two surfaces is.
+TEST(NastranContact, DefinitionLinesThatAreRefused)
+{
     const struct {
         const char* title;
         std::string bulk;
+        std::string refusal;
     } cases[] = {
-        {"free field, blank markers", "BCTSET,60,1,2,0.,,,,,\n,2,1,0.3,,,,0.\n"},
-        {"free field, markers", "BCTSET,60,1,2,0.,,,,,+A\n+A,2,1,0.3,,,,0.\n"},
-        {"small field", SmallLine({"BCTSET", "60", "1", "2", "0."}) + SmallLine({"", "2", "1", "0.3"})},
-        {"large field", std::string(String::Format(large.c_str(), "BCTSET*", "60", "1", "2", "0.").CStr()) +
-                            String::Format(large.c_str(), "*", "", "", "", "").CStr() +
-                            String::Format(large.c_str(), "*", "2", "1", "0.3", "").CStr()},
+        {"small field, field 2",
+         SmallLine({"BCTSET", "108", "2", "1", "", "", ".25"}) + SmallLine({"", "3", "4", "", "", ".25"}),
+         "field 2 of the card's line 2 holds \"3\": a definition lies in fields 3 to 7 of its line, and field 2 of a "
+         "continuation line is blank"},
+        {"free field, field 2", "BCTSET,4,1,2,0.1,,,,,\n,3,2,0.2\n", "field 2 of the card's line 2 holds \"3\""},
+        {"free field, marker, third line", "BGSET,4,1,2,0.5,,,,,+A\n+A,,3,2,0.2,,,,,+B\n+B,4,3,1.5\n",
+         "field 2 of the card's line 3 holds \"4\""},
+        {"large field, field 2",
+         std::string(String::Format("%-8s%16s%16s%16s%16s\n", "BGSET*", "4", "1", "2", "0.5").CStr()) +
+             String::Format("%-8s%16s%16s\n", "*", "", "0.1").CStr() +
+             String::Format("%-8s%16s%16s%16s\n", "*", "3", "2", "0.2").CStr(),
+         "field 2 of the card's line 2 holds \"3\""},
+        {"values without surfaces", "BCTSET,4,1,2,0.1,,,,,\n,,,,0.2\n",
+         "the card's line 2: a definition whose source surface (\"\") is no BSURFS id"},
+        {"values without a target", "BCTSET,4,1,2,0.1,,,,,\n,,3,,0.2\n",
+         "the card's line 2: a definition whose target surface (\"\") is no BSURFS id"},
+        {"first line without a target", "BGSET,4,1\n", "the card's line 1: a definition whose target surface"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         DeckFiles files;
-        FemModel model = ReadDeck(files, "BCSET = 7\n", kSurfaces + "BCTADD,7,3,5,60\n" + c.bulk);
-        ASSERT_EQ(Names(model.contactPairs), (Strings{"bcsid_60", "bcsid_60_2"}));
-        const FemModel::SurfPairDef& first = model.contactPairs.Get("bcsid_60");
-        const FemModel::SurfPairDef& second = model.contactPairs.Get("bcsid_60_2");
-        EXPECT_EQ(TextAttr(first, "contact_data"), (Strings{"60", "1", "2", "0."}));
-        EXPECT_EQ(TextAttr(second, "contact_data"), (Strings{"60", "2", "1", "0.3"}));
-        EXPECT_EQ(Texts(second.firstSurfaces), Strings{"bsurfs_2"});
-        EXPECT_EQ(Texts(second.secondSurfaces), Strings{"bsurfs_1"});
-        const std::string deck = Written(model);
-        EXPECT_NE(deck.find("BCTSET        60       1       2      0.\n"
-                            "               2       1     0.3\n"),
-                  std::string::npos)
-            << deck;
-        EXPECT_EQ(Occurrences(deck, "BCTSET "), 1) << deck;
-        EXPECT_NE(deck.find("  BCSET = 60\n"), std::string::npos) << deck;
-        FemModel back;
-        ASSERT_TRUE(TranslateNastranDeck(back, files.Write("back.bdf", deck), 0, 0));
-        ASSERT_EQ(Names(back.contactPairs), Names(model.contactPairs)) << deck;
-        for (const char* name : {"bcsid_60", "bcsid_60_2"}) {
-            const FemModel::SurfPairDef& pair = model.contactPairs.Get(name);
-            const FemModel::SurfPairDef& again = back.contactPairs.Get(name);
-            EXPECT_EQ(TextAttr(again, "contact_data"), TextAttr(pair, "contact_data")) << name;
-            EXPECT_EQ(Texts(again.firstSurfaces), Texts(pair.firstSurfaces)) << name;
-            EXPECT_EQ(Texts(again.secondSurfaces), Texts(pair.secondSurfaces)) << name;
+        const std::string before = "SOL 101\nCEND\nBCSET = 4\nBGSET = 4\nBEGIN BULK\n" + kBricks + kSurfaces;
+        const int cardLine = static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
+        FemModel refused;
+        try {
+            TranslateNastranDeck(refused, files.Write("refused.bdf", before + c.bulk + "ENDDATA\n"), 0, 0);
+            ADD_FAILURE() << "read without an error";
+        } catch (const FileIterator::NumValuesExc& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("refused.bdf, line " + std::to_string(cardLine) + ": " + c.refusal),
+                      std::string::npos)
+                << message;
         }
-    }
-
-    // A glue set of three lines, the last one in the card's middle blank.
-    DeckFiles files;
-    FemModel glued =
-        ReadDeck(files, "BGSET = 4\n", kSurfaces + "BGSET,4,1,2,0.5,,,,,\n,,,,,,,,\n,3,2,0.2,,0.1\n", "glue.bdf");
-    EXPECT_EQ(Names(glued.ties), (Strings{"bgsid_4", "bgsid_4_2"}));
-    EXPECT_EQ(TextAttr(glued.ties.Get("bgsid_4_2"), "tie_data"), (Strings{"4", "3", "2", "0.2", "", "0.1"}));
-    const std::string glueDeck = Written(glued);
-    FemModel back;
-    ASSERT_TRUE(TranslateNastranDeck(back, files.Write("back.bdf", glueDeck), 0, 0));
-    EXPECT_EQ(Names(back.ties), Names(glued.ties)) << glueDeck;
-    EXPECT_EQ(TextAttr(back.ties.Get("bgsid_4_2"), "tie_data"), (Strings{"4", "3", "2", "0.2000", "", "0.1000"}));
-
-    // A line of values without its surfaces is refused, naming the card.
-    FemModel refused;
-    try {
-        TranslateNastranDeck(refused, files.Write("refused.bdf", "SOL 101\nCEND\nBCSET = 4\nBEGIN BULK\n" +
-                                                                     kBricks + kSurfaces +
-                                                                     "BCTSET,4,1,2,0.1\n,,3,0.2\nENDDATA\n"),
-                             0, 0);
-        ADD_FAILURE() << "read without an error";
-    } catch (const FileIterator::NumValuesExc& error) {
-        const std::string message = error.what();
-        EXPECT_NE(message.find("refused.bdf, line 30: a definition whose source surface (\"\") is no BSURFS id"),
-                  std::string::npos)
-            << message;
     }
 }
 
@@ -259,11 +411,11 @@ TEST(NastranContact, GlueAndCyclicSelections)
         EXPECT_EQ(Names(model.ties), row.ties);
     }
     DeckFiles files;
-    FemModel glued = ReadDeck(files, "BGSET = 3\n", kSurfaces + "BGSET,3,3,2,0.5,,,,,+\n+,1,2,,,2.\n", "glue.bdf");
+    FemModel glued = ReadDeck(files, "BGSET = 3\n", kSurfaces + "BGSET,3,3,2,0.5,,,,,+\n+,,1,2,,,2.\n", "glue.bdf");
     EXPECT_EQ(Names(glued.ties), (Strings{"bgsid_3", "bgsid_3_2"}));
     const std::string glueDeck = Written(glued);
-    EXPECT_NE(glueDeck.find("BGSET          3       3       2  0.5000          0.0100\n"
-                            "               1       2  1.0000          2.0000\n"),
+    EXPECT_NE(glueDeck.find("BGSET          3       3       2  0.5000          0.0100                +\n"
+                            "+                      1       2  1.0000          2.0000\n"),
               std::string::npos)
         << glueDeck;
 
