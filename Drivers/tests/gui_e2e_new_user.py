@@ -26,10 +26,15 @@ gui_e2e.py does (its helpers, the same X display, a fresh HOME per run):
   Help / User's Guide and Reference hand the build's pages to the browser (a
   stand-in xdg-open records them), then the surface crack of the guide's
   section 2 in the side face y = 0, its plane across the pull, analysed:
-  K_I at the deepest point within 10 % of Newman and Raju's.
+  K_I at the deepest point within 10 % of Newman and Raju's;
+- the window's third pass (see "the third pass" below): Cancel on the
+  analysis wizard's file page, the crack-growth page's estimate of a long
+  life, File / Close of the unsaved grown model, and the flaw wizard again
+  after a refused insertion.
 
 Usage: gui_e2e_new_user.py <zorva3d program>
 """
+import ctypes
 import math
 import os
 import re
@@ -136,10 +141,7 @@ def watched_run(run, window, work):
     gui_e2e.wait_title(run, r"^ZORVA3D: block$", 120, titles)
     gui_e2e.menu_item(window, 4, 0)
     wizard = Dialog("^Static analysis$")
-    wizard.field(292, 544, "block_run")
-    gui_e2e.settle(run)
-    wizard.at(771, 595)               # Next
-    gui_e2e.settle(run)
+    gui_e2e.analysis_file_page(run, wizard, "block_run")
     wizard_area = rect(wizard)
     wizard_image = capture(*wizard_area)
     wizard.at(773, 595)               # Finish on the ABAQUS options page
@@ -230,6 +232,7 @@ def divide_with_crop(program, root):
 
 def cropped_division(run, window, work):
     cropped_analysis(run, window, work)
+    cancel_on_the_file_page(run, window, work)
     # The items that only a crack, results and SIFs enable. Those that need
     # a second crack step (the SIF paths, the growth history, the life) or
     # growth parameters in the model are still disabled here: the growth
@@ -237,7 +240,10 @@ def cropped_division(run, window, work):
     seen = set()
     open_every_window(run, window, "analysed", seen, set(WALKED))
     print("windows opened: %s" % sorted(seen))
-    overlays_after_growth(run, window)
+    shown = {}
+    overlays_after_growth(run, window, lambda run, page: shown.update(text=estimate_shown(run, page)))
+    close_asks(run, window)
+    saved_estimate(run, window, work, shown.get("text"))
 
 
 # ------------------------------------------------------------------ the overlays after a growth step
@@ -262,12 +268,13 @@ def tick_overlays(run, window):
         gui_e2e.settle(run)
 
 
-def overlays_after_growth(run, window):
-    """Mesh and Fronts ticked, then one Grow Crack step: the grown model's
-    picture differs from the one with both unticked, and equals the one
-    with both ticked again."""
+def overlays_after_growth(run, window, on_page=None):
+    """Mesh and Fronts ticked, then one Grow Crack step (a long life: Paris'
+    C a tenth of the batch test's, on_page sees the crack-growth page): the
+    grown model's picture differs from the one with both unticked, and
+    equals the one with both ticked again."""
     tick_overlays(run, window)
-    gui_e2e.grow_one_step(run, window)
+    gui_e2e.grow_one_step(run, window, paris_c="3.16e-14", on_page=on_page)
     grown = view_picture(run, window)
     tick_overlays(run, window)      # off
     bare = view_picture(run, window)
@@ -328,6 +335,7 @@ def default_place_insertion(run, window, work):
           "default place: the box's text is \"Error:\", the message and under it the reason, the widest line "
           "(text lines %s, picture refused_box.png)" % lines)
     gui_e2e.dismiss("ZORVA3D Error", "default place")
+    second_try(run, work, reason)
     name = gui_e2e.wait_title(run, r"^ZORVA3D: block$", 20, titles)
     check(name == "ZORVA3D: block", "default place: the title names the uncracked model")
 
@@ -359,10 +367,7 @@ def cropped_analysis(run, window, work):
     gui_e2e.wait_idle(run, gui_e2e.INSERT_TIMEOUT)
     gui_e2e.menu_item(window, 4, 0)
     wizard = Dialog("^Static analysis$")
-    wizard.field(292, 544, "block_crack")
-    gui_e2e.settle(run)
-    wizard.at(771, 595)   # Next
-    gui_e2e.settle(run)
+    gui_e2e.analysis_file_page(run, wizard, "block_crack")
     wizard.at(773, 595)   # Next on the ABAQUS options page
     gui_e2e.settle(run)
     # The connection page: the cut surface and the global one ticked, nodes merged.
@@ -379,6 +384,147 @@ def cropped_analysis(run, window, work):
     worst = max((abs(r["KI"] - expected) / expected for r in rows), default=1.0)
     check(len(rows) > 0 and worst <= 0.03, "cropped: K_I is within 3 %% of %.2f at all %d front points (worst %.2f %%)"
           % (expected, len(rows), 100 * worst))
+
+
+# ------------------------------------------------------------------ the third pass
+
+def primary_selection(limit=5):
+    """The text of the X primary selection as its owner hands it over; None
+    when none comes."""
+    lib = gui_e2e.x11()
+    lib.XCreateSimpleWindow.restype = ctypes.c_ulong
+    lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 4 + \
+        [ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+    lib.XConvertSelection.argtypes = [ctypes.c_void_p] + [ctypes.c_ulong] * 4 + [ctypes.c_ulong]
+    lib.XCheckTypedWindowEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_void_p]
+    lib.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                       ctypes.c_long, ctypes.c_int, ctypes.c_ulong] + [ctypes.c_void_p] * 5
+    lib.XFree.argtypes = [ctypes.c_void_p]
+    lib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    display = lib.XOpenDisplay(None)
+    own = lib.XCreateSimpleWindow(display, lib.XDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)
+    prop = lib.XInternAtom(display, b"ZORVA3D_E2E_SELECTION", 0)
+    lib.XConvertSelection(display, 1, 31, prop, own, 0)     # PRIMARY as STRING, at CurrentTime
+    lib.XFlush(display)
+    event = gui_e2e.XEvent()
+    text = None
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        if lib.XCheckTypedWindowEvent(display, own, 31, ctypes.byref(event)):    # SelectionNotify
+            kind, size, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+            data = ctypes.c_void_p()
+            lib.XGetWindowProperty(display, own, prop, 0, 4096, 1, 0, ctypes.byref(kind), ctypes.byref(size),
+                                   ctypes.byref(count), ctypes.byref(after), ctypes.byref(data))
+            if data.value:
+                text = ctypes.string_at(data.value, count.value).decode("latin-1")
+                lib.XFree(data)
+            break
+        time.sleep(0.05)
+    lib.XDestroyWindow(display, own)
+    lib.XCloseDisplay(display)
+    return text
+
+
+def field_text(run, dialog, dx, dy):
+    """The whole text of the field at that place, read back: the field
+    clicked, all its text selected (Ctrl-A), the primary selection asked for."""
+    dialog.at(dx, dy)
+    gui_e2e.settle(run)
+    subprocess.run(["xdotool", "key", "ctrl+a"], check=True)
+    gui_e2e.settle(run)
+    return primary_selection()
+
+
+def cancel_on_the_file_page(run, window, work):
+    """Static Crack Analysis on the name of the database the run wrote, then
+    Cancel: no question about replacing files (leaving the name field for
+    the button used to ask it), the wizard closes, the files are unchanged."""
+    made = {f: os.stat(os.path.join(work, f)) for f in os.listdir(work) if f.startswith("block_crack")}
+    gui_e2e.menu_item(window, 4, 0)
+    wizard = Dialog("^Static analysis$")
+    wizard.field(292, 544, "block_crack")
+    gui_e2e.settle(run)
+    wizard.at(wizard.width - 270, wizard.height - 26)     # Cancel
+    asked = wait_for(lambda: window_named("^File Exists$"), 3)
+    check(asked is None, "cancel: Cancel on the file page asks nothing about replacing files")
+    if asked is not None:
+        close_by_escape(asked)
+    check(wizard.gone(10), "cancel: Cancel closes the analysis wizard")
+    after = {f: os.stat(os.path.join(work, f)) for f in os.listdir(work) if f.startswith("block_crack")}
+    check(sorted(after) == sorted(made) and all(after[f].st_mtime_ns == made[f].st_mtime_ns and
+                                                after[f].st_size == made[f].st_size for f in made),
+          "cancel: the run's files are as they were (%s)" % sorted(set(after) ^ set(made)))
+
+
+ESTIMATED_CYCLES = (197, 195)     # the page's "estimated cycles:" field
+
+
+def estimate_shown(run, page):
+    """The crack-growth page's estimated cycles as its field holds them."""
+    text = field_text(run, page, *ESTIMATED_CYCLES)
+    print("the page's estimated cycles: %r" % text)
+    return text
+
+
+def saved_estimate(run, window, work, shown):
+    """The grown model saved as grown.zdb: the growth step's cycles there
+    (its end cycle less its start) are the number the page showed whole."""
+    gui_e2e.menu_item(window, 0, gui_e2e.FILE_ITEMS.index("Save As..."))
+    gui_e2e.save_file_as("grown")
+    warning = wait_for(lambda: window_named("^Save As\\.\\.\\. Warning$"), 10)
+    if warning is not None:
+        gui_e2e.dismiss("Save As... Warning", "estimate")
+    saved = os.path.join(work, "grown.zdb")
+    check(wait_for(lambda: os.path.isfile(saved), 60) is not None, "estimate: the grown model is saved")
+    gui_e2e.settle(run)
+    values = {}
+    if os.path.isfile(saved):
+        with open(saved) as f:
+            for line in f:
+                words = line.split()
+                if len(words) == 2 and words[0] in ("START_CYCLE:", "END_CYCLE:"):
+                    values[words[0]] = float(words[1])
+    cycles = values.get("END_CYCLE:", -1.0) - values.get("START_CYCLE:", 0.0)
+    try:
+        read = float(shown)
+    except (TypeError, ValueError):
+        read = None
+    check(cycles >= 1e6 and read is not None and read == float("%g" % cycles),
+          "estimate: the page shows the step's %.0f cycles whole (its field holds %r)" % (cycles, shown))
+
+
+def close_asks(run, window):
+    """File / Close with the grown crack and its results unsaved: the
+    question "Save Model Warning" comes; its Cancel keeps the model."""
+    name = gui_e2e.window_name(window)
+    gui_e2e.menu_item(window, 0, gui_e2e.FILE_ITEMS.index("Close"))
+    asked = wait_for(lambda: window_named("^Save Model Warning$"), 10)
+    check(asked is not None, "close: File / Close of the unsaved grown model asks \"Save Model Warning\"")
+    if asked is not None:
+        check(close_by_escape(asked), "close: the question's Cancel (Escape) closes it")
+    gui_e2e.settle(run)
+    check(gui_e2e.window_name(window) == name, "close: the model stays open after Cancel (%s)"
+          % gui_e2e.window_name(window))
+
+
+def second_try(run, work, reason):
+    """After the refusal the flaw wizard opens again with the values given:
+    its shape page holds a = b = 1 (the page's own default is 0); Escape
+    ends it. The refusal is in the warning log."""
+    wizard = Dialog("^Flaw insertion$", 30)
+    gui_e2e.settle(run)
+    for _ in range(2):                # the kind page, the type page (the ellipse chosen)
+        wizard.at(843, 557)
+        gui_e2e.settle(run)
+    values = [field_text(run, wizard, 84, y) for y in (47, 75)]
+    check(values == ["1", "1"], "second try: the wizard opens again with a and b as typed (%s)" % values)
+    check(close_by_escape(wizard.id), "second try: Escape ends the wizard")
+    log = os.path.join(work, "z3d_warn_err.txt")
+    text = ""
+    if os.path.isfile(log):
+        with open(log, errors="replace") as f:
+            text = f.read()
+    check(reason in text, "second try: the refusal is in the warning log %s" % log)
 
 
 # ------------------------------------------------------------------ every window of the menus

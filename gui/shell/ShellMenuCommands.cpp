@@ -32,6 +32,7 @@
 #include "gui/framework/SmallBoxes.h"
 #include "gui/framework/TopLevels.h"
 #include "gui/framework/UiText.h"
+#include "gui/shell/ShellCommands.h"
 #include "gui/shell/ShellServices.h"
 #include "gui/shell/TractionCallback.h"
 #include "gui/shell/Z3DObjectGetNode.h"
@@ -153,9 +154,9 @@ std::unique_ptr<Zui::ZuiStateToken> CmdCloseFile::Execute()
 {
     Zorva3DObject& app = *application;
     Z3DCore& core = *app.core;
-    if ((core.stateFlags & Z3DCore::UnsavedChanges) != 0 && (core.stateFlags & Z3DCore::AutoGrowthRun) == 0 &&
-        !AskOkCancel(app.mainWindow, String(UiText("Save Model Warning")),
-                     String(UiText("Model has not been saved. \nSelect OK to Close."))))
+    // Asked as Quit asks: after an automatic growth run too, whose grown
+    // steps and results the close would drop.
+    if (!UnsavedModelMayGo(app, "Model has not been saved. \nSelect OK to Close."))
         return nullptr;
     if (app.modelDisplay)
         app.modelDisplay->ClearAll();

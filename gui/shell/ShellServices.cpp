@@ -2,6 +2,8 @@
 // and browser services.
 #include "gui/shell/ShellServices.h"
 
+#include "gui/shell/SessionLog.h"
+
 #include "base/Logger.h"
 #include "base/SettingsRegistry.h"
 #include "core/Z3DCore.h"
@@ -87,7 +89,9 @@ void Zorva3DObject::StartSessionLog(const String& path)
     }
     sessionOpen = true;
     *log << "# " << titleText.CStr() << '\n';
-    core->recorder.AttachSessionLog(std::move(log));
+    auto stream = std::make_unique<SessionLogStream>(std::move(log));
+    sessionBuffer = &stream->Buffer();
+    core->recorder.AttachSessionLog(std::move(stream));
     core->recording = true;
     core->sessionLogName = name;
 

@@ -81,9 +81,19 @@ TEST_F(ApplicationObject, ClosingAsksAboutUnsavedChangesAndEmptiesCoreViewsAndTi
     EXPECT_FALSE(Contains(ViewNames(), "front"));
     EXPECT_EQ(std::string(application.mainWindow->getTitle().text()), application.titleText.CStr());
 
-    // After an automatic growth run the model is closed without a question.
+    // After an automatic growth run the grown, unsaved model is asked about
+    // as Quit asks about it; OK closes it.
     openModel(ZCore::Z3DCore::UnsavedChanges | ZCore::Z3DCore::AutoGrowthRun);
-    static_cast<CmdCloseFile&>(*application.commands.Get("CmdCloseFile")).Execute();
+    CancelNextBox(caption, texts);
+    application.RunCommand("CmdCloseFile");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Save Model Warning");
+    EXPECT_NE(core.femModel, nullptr);
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, Z3DMessageBox::ID_CLICKED_OK), nullptr);
+    });
+    application.RunCommand("CmdCloseFile");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(core.femModel, nullptr);
     EXPECT_EQ(core.stateFlags & ZCore::Z3DCore::AutoGrowthRun, 0);
     EXPECT_FALSE(Contains(ViewNames(), "front"));
