@@ -2,6 +2,7 @@
 
 #include "base/Platform.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <streambuf>
 #include <sys/stat.h>
@@ -47,20 +48,32 @@ public:
         if (failed || size == 0)
             return !failed;
         failed = !WriteAll(file, space.data(), size);
+        if (failed)
+            reason = errno;
         written += static_cast<off_t>(size);
         if (written - startedTo >= WritebackStep)
             StartWriteback();
         return !failed;
     }
 
+    /// False when any write, the sync or the close failed, errno telling
+    /// why (the first failure's reason, whatever ran after it).
     bool Close(bool sync)
     {
         bool ok = Drain();
-        if (ok && sync && fsync(file) != 0)
+        if (ok && sync && fsync(file) != 0) {
             ok = false;
+            reason = errno;
+        }
         const int closing = file;
         file = -1;
-        return close(closing) == 0 && ok;
+        if (close(closing) != 0 && ok) {
+            ok = false;
+            reason = errno;
+        }
+        if (!ok)
+            errno = reason;
+        return ok;
     }
 
 protected:
@@ -96,6 +109,7 @@ private:
     int file;
     bool writeback = false;
     bool failed = false;
+    int reason = 0;      // errno of the first failure
     off_t written = 0;   // bytes handed to the file
     off_t startedTo = 0; // writeback started for the bytes before this offset
     std::vector<char> space;
@@ -125,9 +139,14 @@ bool FileOutput::Close(bool sync)
     if (buffer == nullptr)
         return false;
     const bool closed = buffer->Close(sync);
-    if (!closed)
+    if (!closed) {
         setstate(std::ios::badbit);
-    return closed && !fail();
+        return false;
+    }
+    // The stream failed without a system error of its own.
+    if (fail())
+        errno = 0;
+    return !fail();
 }
 
 } // namespace ZTools::Platform

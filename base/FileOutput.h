@@ -22,7 +22,8 @@ public:
     /// when it cannot, errno telling why.
     bool Open(const char* path);
     /// Writes out the buffer, syncs the file to the disk when `sync`, closes
-    /// it; false when any write, the sync or the close failed.
+    /// it; false when any write, the sync or the close failed, errno telling
+    /// why.
     bool Close(bool sync);
 
 private:

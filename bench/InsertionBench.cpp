@@ -265,6 +265,14 @@ const InsertionRun& Insert(int n)
         run.volumeMesher = TimerSeconds(mark, {"Oct_tree:", "Tetrahedrals:", "Pyramids:"});
         run.modelCheck = TimerSeconds(mark, {"Model_check:"});
         run.stages = clock.seconds;
+        // Inside the volume regions' stage, after the mesher: the region's
+        // quadratic completion and template checks, the new model's build,
+        // the wait for the face classification made beside the mesher and
+        // the conditions' transfer.
+        run.stages["completion"] = TimerSeconds(mark, {"Complete_output:"});
+        run.stages["model_build"] = TimerSeconds(mark, {"Mesher result"});
+        run.stages["faces_wait"] = TimerSeconds(mark, {"Face classification wait"});
+        run.stages["conditions"] = TimerSeconds(mark, {"Transfer conditions"});
         // Placement and refinement before the front end; after it, the
         // template records and the new model's geometry reconstruction.
         run.stages["placement"] = Seconds(start, clock.shown);

@@ -74,8 +74,16 @@ set_tests_properties(cut_region_e2e.run PROPERTIES TIMEOUT 900 LABELS heavy RESO
 # The installed program: cmake --install into a temporary prefix, then the
 # installed zorva3d plays the README's example (two small CalculiX runs) from
 # a directory of its own and loads a user extension with the installed
-# Trivex module.
+# Trivex module; its window, on the GUI tests' X server, opens the installed
+# guide's page from the Help menu.
+zorva_gui_display_fixture()
 add_test(NAME install_e2e.readme_example
-         COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/install_e2e.py ${CMAKE_COMMAND}
+         COMMAND ${PROJECT_SOURCE_DIR}/cmake/gui-test-launcher.sh ${PROJECT_BINARY_DIR}/Drivers
+                 ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/install_e2e.py ${CMAKE_COMMAND}
                  ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/README.md)
-set_tests_properties(install_e2e.readme_example PROPERTIES TIMEOUT 1200 LABELS heavy RESOURCE_LOCK zorva_heavy)
+set_tests_properties(install_e2e.readme_example PROPERTIES
+    TIMEOUT 1200
+    LABELS heavy
+    FIXTURES_REQUIRED zorva_display
+    RESOURCE_LOCK "zorva_display;zorva_heavy"
+    ENVIRONMENT "ZORVA3D_DISPLAY_FILE=${ZORVA3D_GUI_TEST_STATE}/display")

@@ -3,7 +3,9 @@
 #include "command/KeywordTables.h"
 #include "command/ZclPlayback.h"
 #include "command/ZclPrint.h"
+#include "core/RunLock.h"
 #include "core/Z3DCore.h"
+#include "solvers/wrappers/CoreExceptions.h"
 
 #include <fstream>
 #include <iostream>
@@ -90,6 +92,12 @@ PCmdSetWorkingDirectory::PCmdSetWorkingDirectory(ZCore::Z3DCore* coreObject, std
 
 void PCmdSetWorkingDirectory::Execute()
 {
+    // The run's files are written in the directory it moves to from now on:
+    // a run that holds the lock of its start directory takes that one's too,
+    // before it moves, and stops when another run holds it.
+    int holder = 0;
+    if (!ZCore::ProcessRunLock().TakeAlso(directory, holder))
+        throw ZCore::ExceptionBase(103, ZCore::RunLockRefusal(directory, holder));
     core->SetWorkingDirectory(directory);
 }
 

@@ -41,6 +41,8 @@ public:
 
 /// "SetWorkingDirectory": changes the process's current directory; a
 /// directory that cannot be entered leaves a warning and the old directory.
+/// A batch run takes the lock of the directory it moves to as well (error
+/// 103, the run not moved, when another run holds it).
 class PCmdSetWorkingDirectory : public ZclCommand {
 public:
     PCmdSetWorkingDirectory(ZCore::Z3DCore* core, std::ostream* log);

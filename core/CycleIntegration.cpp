@@ -9,6 +9,7 @@
 #include "femodel/FemModel.h"
 #include "growth/loading/ScheduleRates.h"
 #include "growth/loading/StepIntegrator.h"
+#include "growth/step/ComputeGrowth.h"
 #include "growth/step/FrontMaterialData.h"
 #include "growth/step/StepPredictor.h"
 #include "records/CrackGrowthData.h"
@@ -315,6 +316,9 @@ void Z3DCore::IntegrateStep(int step)
             recorder.AddInt("step", step);
         recorder.Write();
     }
+    // A user growth model whose rate hook is not called integrates a rate of 0.
+    if (growthParams)
+        ZTools::WarnUncalledRateHooks(*growthParams);
     ZTools::IntegrationData result;
     const std::uint32_t code = IntegrateCycles(step, result);
     lastIntegrationStatus = code;

@@ -250,7 +250,8 @@ void Z3DCore::RequireOriginalModel() const
 
 void Z3DCore::RemeshOrFail(const FlawGeometry& flaw, Z3DCoreStatusHandler* statusHandler)
 {
-    if (!InsertAndMesh(flaw, statusHandler))
+    // Every insertion rebuilds the reconstruction for the new model after it.
+    if (!InsertAndMesh(flaw, statusHandler, true))
         throw ExceptionBase(165, "");
 }
 

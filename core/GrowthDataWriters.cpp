@@ -12,6 +12,7 @@
 #include "growth/loading/GrowthTable.h"
 #include "growth/loading/LoadEvent.h"
 #include "growth/loading/StepIntegrator.h"
+#include "growth/step/ComputeGrowth.h"
 #include "growth/step/SifHistCalc.h"
 #include "growth/step/SifHistParams.h"
 #include "records/CrackGrowthData.h"
@@ -265,8 +266,11 @@ void Z3DCore::WriteFatigueData(const ZTools::String& fileName, const ZTools::Lis
     context.materials = materials.get();
     context.maxDepth = -1.0;
     ZTools::List<ZTools::IntegrationData> records;
-    if (cycles || time)
+    if (cycles || time) {
+        // A user growth model whose rate hook is not called integrates a rate of 0.
+        ZTools::WarnUncalledRateHooks(integrated);
         context.Integrate(0, 0.075, 0.925, records, nullptr);
+    }
 
     // The first form that applies: STEPS, SURFACE, PATH, else steps.
     const bool bySurface = !steps && surface;

@@ -29,6 +29,7 @@
 #include "solvers/wrappers/CoreExceptions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <cstdio>
 #include <iostream>
@@ -419,21 +420,21 @@ void Z3DCore::WriteZdbSections(const String& fileName, const ZTools::AnalysisMet
 void Z3DCore::SaveFileWhole(const String& fileName, const std::string& bytes)
 {
     if (!ZTools::Platform::SaveFileWhole(fileName, bytes.data(), bytes.size()))
-        throw BadFilename(fileName);
+        ThrowSaveFailed(fileName, errno);
 }
 
 String Z3DCore::WriteTemporaryBeside(const String& fileName, const std::string& bytes)
 {
     const String temporary = ZTools::Platform::WriteTemporaryBeside(fileName, bytes.data(), bytes.size());
     if (temporary.IsEmpty())
-        throw BadFilename(fileName);
+        ThrowSaveFailed(fileName, errno);
     return temporary;
 }
 
 void Z3DCore::ReplaceByTemporary(const String& temporary, const String& fileName)
 {
     if (!ZTools::Platform::ReplaceByTemporary(temporary, fileName))
-        throw BadFilename(fileName);
+        ThrowSaveFailed(fileName, errno);
 }
 
 void Z3DCore::ReadZdbSections(std::istream& stream, const String& fileName)

@@ -49,6 +49,8 @@ bool WriteSurfaceDeck(const String& name, FemModel& surface, bool ansys)
         saves.Commit();
     } catch (const BadFilename&) {
         return false;
+    } catch (const FileWriteError&) {
+        return false;
     }
     return true;
 }

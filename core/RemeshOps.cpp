@@ -4,6 +4,7 @@
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
+#include "core/CoreTiming.h"
 #include "core/MesherTransfer.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
@@ -143,7 +144,8 @@ bool WriteTemplateSets(const ZTools::TemplateNodes::FrontData& front, FemModel& 
 
 } // namespace
 
-bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandler* statusHandler)
+bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandler* statusHandler,
+                             bool rebuildsGeometry)
 {
     ZTools::Logger& log = ZTools::Logger::Instance();
     ZTools::TextCatalog& catalog = ZTools::TextCatalog::Instance();
@@ -240,6 +242,11 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
 
     // The new model is complete, with its conditions, before the core takes
     // the flaw as its own: a failure here leaves no flaw without its model.
+    // The timers tell the model's build from the mesher's result, the wait
+    // for the classification made beside the mesher and the conditions'
+    // transfer apart in the run's timer report.
+    ZTools::Timers& timers = ZTools::Timers::Instance();
+    const int resultTimer = timers.Start("Mesher result", 2);
     auto newModel = std::make_unique<FemModel>();
     TakeMesherResult(region, flaw.templateParams.UseTemplates, *newModel, *crackFrontIds, *femModel, ansys, notch);
     const auto kind = crack ? ZTools::DisplayTemplate::CrackFlaw
@@ -250,7 +257,7 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     regionHolder.reset();
     std::vector<ZTools::NodeSetFaceUses> classified;
     if (facesAhead.valid())
-        classified = facesAhead.get();
+        Timed("Face classification wait", 3, [&] { classified = facesAhead.get(); });
     femModel->TransferDefinitionsTo(*newModel);
     newModel->BuildCrackFaces();
     // The uncracked copy, which the conditions are mapped from, mostly has the
@@ -259,7 +266,12 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     if (origModel)
         origModel->AdoptNodeElemMap(*femModel);
     femModel = std::move(newModel);
-    TransferBoundaryConditions(flaw.symmetryFlag, std::move(classified));
+    // The reconstruction described the model just replaced; the caller
+    // builds the new model's own.
+    if (rebuildsGeometry)
+        geomRecon.reset();
+    timers.Stop(resultTimer);
+    Timed("Transfer conditions", 2, [&] { TransferBoundaryConditions(flaw.symmetryFlag, std::move(classified)); });
     femModel->CleanCopiedNodeSets();
 
     stateFlags |= UnsavedChanges | InsertedFlaw;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -22,11 +23,25 @@ namespace {
 // The bound only guards against a directory changing without end.
 constexpr int kAttempts = 64;
 
+/// The directory as an absolute path ("." or empty: the working directory),
+/// so that a lock taken before a run moves names the same file after it.
+String DirectoryOf(const String& directory)
+{
+    std::error_code error;
+    if (directory.IsEmpty() || directory == ".") {
+        const std::filesystem::path current = std::filesystem::current_path(error);
+        return error ? String(".") : String(current.string().c_str());
+    }
+    const std::filesystem::path given(directory.CStr());
+    if (given.is_absolute())
+        return directory;
+    const std::filesystem::path absolute = std::filesystem::absolute(given, error);
+    return error ? directory : String(absolute.string().c_str());
+}
+
 String LockPath(const String& directory)
 {
-    if (directory.IsEmpty() || directory == ".")
-        return String(RunLock::FileName);
-    return directory + "/" + RunLock::FileName;
+    return DirectoryOf(directory) + "/" + RunLock::FileName;
 }
 
 /// The process id the lock file holds; 0 when it holds none (a holder that
@@ -64,7 +79,29 @@ bool RunLock::Take(const String& directory, int& holder)
     holder = 0;
     if (Held())
         return true;
+    return Acquire(directory, holder);
+}
+
+bool RunLock::TakeAlso(const String& directory, int& holder)
+{
+    holder = 0;
+    if (!Held())
+        return true;
+    struct stat folder {};
+    if (stat(DirectoryOf(directory).CStr(), &folder) != 0)
+        return true;   // not a directory the run can move to
+    for (const Lock& lock : locks)
+        if (lock.device == folder.st_dev && lock.inode == folder.st_ino)
+            return true;
+    return Acquire(directory, holder);
+}
+
+bool RunLock::Acquire(const String& directory, int& holder)
+{
     const String name = LockPath(directory);
+    struct stat folder {};
+    if (stat(DirectoryOf(directory).CStr(), &folder) != 0)
+        return true;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const int opened = open(name.CStr(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (opened < 0)
@@ -89,8 +126,7 @@ bool RunLock::Take(const String& directory, int& holder)
             close(opened);
             return true;
         }
-        file = opened;
-        path = name;
+        locks.push_back(Lock{opened, name, folder.st_dev, folder.st_ino});
         return true;
     }
     return true;
@@ -98,14 +134,13 @@ bool RunLock::Take(const String& directory, int& holder)
 
 void RunLock::Release()
 {
-    if (!Held())
-        return;
     // Removed while still locked, so that no run finds the file free and
     // takes it just before it goes.
-    unlink(path.CStr());
-    close(file);
-    file = -1;
-    path = String();
+    for (const Lock& lock : locks) {
+        unlink(lock.path.CStr());
+        close(lock.file);
+    }
+    locks.clear();
 }
 
 RunLock& ProcessRunLock()
@@ -122,7 +157,7 @@ String RunLockRefusal(const String& directory, int holder)
     return who + String::FormatUnbounded(catalog.TranslateC(" is using the run files of the directory %s "
                                                             "(playback.log, writeDtpFile.py, debug.tst); run each "
                                                             "case in a directory of its own"),
-                                         directory.CStr());
+                                         DirectoryOf(directory).CStr());
 }
 
 } // namespace ZCore

@@ -3,6 +3,9 @@
 
 #include "base/String.h"
 
+#include <sys/types.h>
+#include <vector>
+
 namespace ZCore {
 
 /// The lock a batch run holds on the files every run of its working
@@ -29,22 +32,36 @@ public:
     /// without locks): the run's own files then fail with their own reason,
     /// or the run goes on as it did without a lock.
     bool Take(const ZTools::String& directory, int& holder);
-    /// Removes the lock file and frees the lock; nothing when none is held.
+    /// Adds the lock of a further directory, held with the first until
+    /// Release: a run that moves writes its files there from then on. True,
+    /// taking nothing, when this object holds no lock (a run that takes none)
+    /// or holds that directory's already, or where no lock can be made there
+    /// (as Take); false, with `holder` as Take gives it, when another running
+    /// process holds it.
+    bool TakeAlso(const ZTools::String& directory, int& holder);
+    /// Removes the lock files and frees the locks; nothing when none is held.
     void Release();
     /// Whether this object holds a lock.
-    bool Held() const { return file >= 0; }
+    bool Held() const { return !locks.empty(); }
 
 private:
-    int file = -1;
-    ZTools::String path;
+    struct Lock {
+        int file;
+        ZTools::String path; // absolute, so that a run that moved removes the right file
+        dev_t device;        // of the directory
+        ino_t inode;
+    };
+    /// Takes the lock of the directory into `locks`; as Take.
+    bool Acquire(const ZTools::String& directory, int& holder);
+    std::vector<Lock> locks;
 };
 
 /// The lock of this process's run, released when the process ends through
 /// exit (the ends of a batch run on an error included).
 RunLock& ProcessRunLock();
 
-/// What a run refused for the lock says: the holder, the directory, the files
-/// they would share and what to do instead.
+/// What a run refused for the lock says: the holder, the directory (as an
+/// absolute path), the files they would share and what to do instead.
 ZTools::String RunLockRefusal(const ZTools::String& directory, int holder);
 
 } // namespace ZCore

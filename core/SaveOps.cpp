@@ -18,6 +18,7 @@
 #include "solvers/wrappers/RunTimer.h"
 #include "solvers/wrappers/StreamedSaves.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -156,10 +157,10 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
     // deck costs as much memory again.
     const std::string databaseText = std::move(database).str();
     if (!ZTools::Platform::WriteFileSynced(databaseTemporary.CStr(), databaseText.data(), databaseText.size()))
-        throw BadFilename(fileName);
+        ThrowSaveFailed(fileName, errno);
     const std::string deckText = std::move(deck).str();
     if (!ZTools::Platform::WriteFileSynced(deckTemporary.CStr(), deckText.data(), deckText.size()))
-        throw BadFilename(meshFileName);
+        ThrowSaveFailed(meshFileName, errno);
     ReplaceByTemporary(deckTemporary, meshFileName);
     temporaries.Release(deckTemporary);
     ReplaceByTemporary(databaseTemporary, fileName);

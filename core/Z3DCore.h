@@ -948,8 +948,13 @@ public:
     /// Meshes the flaw into the current model (a fresh copy of the uncracked
     /// model): the new model replaces it with its conditions transferred and
     /// the core keeps copies of the flaw and its template parameters. False
-    /// when the user cancelled; mesher failures are core errors.
-    bool InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandler* statusHandler);
+    /// when the user cancelled; mesher failures are core errors. A caller that
+    /// rebuilds the geometry reconstruction after a success says so
+    /// (rebuildsGeometry): the reconstruction of the replaced model is then
+    /// let go as soon as the new model takes its place, before the conditions
+    /// are carried over, which is when a large model's insertion holds most.
+    bool InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandler* statusHandler,
+                       bool rebuildsGeometry = false);
     /// The meshing step of InsertAndMesh with ANSYS or ABAQUS as the volume
     /// mesher: the region surfaces are written as "surface_mesh.cdb" or
     /// ".inp", the program (the one of the user's settings) is run on each or,

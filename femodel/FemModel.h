@@ -486,6 +486,12 @@ public:
     List<String> CrackSurfaces();
     /// Creates or extends main_side_k and mate_side_k; returns the main names.
     List<String> CrackSideNodeSets();
+    /// Removes from faces chosen by their nodes for a load on a node set
+    /// (face codes) those lying on a crack or void surface: the crack-face
+    /// table's faces, or without it the faces whose corners are all crack
+    /// nodes ("all_crack_node_pairs", its members and their mates). Faces
+    /// that all lie there stay: the set names the crack faces themselves.
+    void DropCrackSurfaceFaces(List<int>& codes) const;
     /// Creates or extends one ordered front_nodes_k per front chain; returns the names.
     List<String> FrontNodeSetsFromCrackFaces();
     /// Main-side node to its coincident mate-side node; front nodes to -1.

@@ -1,6 +1,10 @@
 #include "base/RangeSearchTree.h"
 #include "femodel/CrackSetNames.h"
+#include "femodel/ElemClass.h"
+#include "femodel/ElemFaces.h"
 #include "femodel/FemModel.h"
+
+#include <utility>
 
 namespace ZTools {
 
@@ -163,6 +167,47 @@ List<String> FemModel::CrackSideNodeSets()
         }
     }
     return mainNames;
+}
+
+void FemModel::DropCrackSurfaceFaces(List<int>& codes) const
+{
+    Dict<int, int> crackNodes;
+    if (crackFaces.Count() == 0) {
+        const Set* pairs = FindNamedSet(nodeSets, nodeSetIds, Fem::AllCrackNodePairsName);
+        if (!pairs)
+            return;
+        Dict<int, int> members;
+        pairs->GetData(members, true);
+        for (const auto entry : members) {
+            crackNodes.Set(entry.key, 0);
+            if (entry.value >= 0)
+                crackNodes.Set(entry.value, 0);
+        }
+    }
+    const auto onCrack = [&](int code) {
+        if (crackFaces.Count() > 0)
+            return crackFaces.Contains(code);
+        const Elem* elem = elems.Find(Fem::FaceCodeElem(code));
+        const ElemClass* solid = elem ? Fem::SolidElemClassOf(elem->type) : nullptr;
+        const int face = Fem::FaceCodeFace(code);
+        if (!solid || face >= solid->FaceCount())
+            return false;
+        const int* corners = solid->FaceCorners(face);
+        for (int c = 0; c < solid->FaceCornerCount(face); ++c) {
+            if (!crackNodes.Contains(elem->nodes[corners[c]]))
+                return false;
+        }
+        return true;
+    };
+    List<int> kept;
+    for (int code : codes) {
+        if (!onCrack(code))
+            kept.Append(code);
+    }
+    // A crack whose mouth cuts a loaded side puts crack faces among the
+    // side's; a set on the crack faces alone is a load on them.
+    if (kept.Count() > 0)
+        codes = std::move(kept);
 }
 
 List<String> FemModel::FrontNodeSetsFromCrackFaces()

@@ -12,6 +12,7 @@ packages=(
     libgl1-mesa-dri fonts-dejavu-core libfontconfig-dev
     fonts-lmodern
     xdotool x11-utils libx11-dev
+    python3-markdown
     gmsh
     clang libclang-rt-14-dev lld
     "$@"

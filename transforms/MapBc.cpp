@@ -248,6 +248,7 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     const Dict<String, List<int>> fallbackNames = ApplyMatches(matches, 0.1 * refSize, faceTree.get());
     if (pointUseTable.Count() > 0)
         SpreadPointLoads(pointUseTable, fallbackNames);
+    CarryRecordedFaces();
 }
 
 const FemModel::Set* MapBc::SourceNodeSet(const String& name) const

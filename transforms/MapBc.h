@@ -30,11 +30,46 @@ namespace ZTools {
 /// mapping, it stands for the set's classification as long as the model is
 /// unchanged meanwhile.
 struct NodeSetFaceUses {
+    /// A node on the faces: its place, its system and how many of the
+    /// normals, in turn, are its own.
+    struct UseNode {
+        std::int32_t node = -1;
+        std::int32_t csys = -1;
+        Trivex position;
+        std::int32_t normals = 0;
+    };
     const FemModel::Set* set = nullptr;
     Dict<int, int> faces;
-    List<NodeUse> uses;
+    /// The uses of the nodes on the faces, a node's side by side: one face
+    /// use per normal, at its node's place and in its node's system. Held as
+    /// the nodes and the normals rather than as whole uses: the faces of a
+    /// whole-model set give millions, held from a classification made ahead
+    /// until the mapping takes them.
+    std::vector<UseNode> useNodes;
+    std::vector<Trivex> useNormals;
     std::vector<double> shortestEdges;
     double shortest = std::numeric_limits<double>::max();
+
+    /// Hands each use in full to visit, in their order.
+    template <class Visit>
+    void ForEachUse(Visit&& visit) const
+    {
+        std::size_t next = 0;
+        for (const UseNode& entry : useNodes) {
+            for (int k = 0; k < entry.normals; ++k) {
+                NodeUse use;
+                use.node = entry.node;
+                use.pos = entry.position;
+                use.dir1 = useNormals[next++];
+                use.dir2 = NodeUse::NoDirection;
+                use.kind = NodeUse::Face;
+                use.csys = entry.csys;
+                visit(use);
+            }
+        }
+    }
+    /// The uses in full, in their order.
+    List<NodeUse> Uses() const;
 };
 
 /// Carries the sets, conditions, constraints and loads of one FE model (the
@@ -69,7 +104,9 @@ public:
         /// Target set id; the source node id for a single-node condition.
         std::int32_t setId = -1;
         std::int32_t kind = NodeSetUse;
-        List<int> bcIds;
+        /// The conditions of the set: as a rule none or one, kept in the
+        /// reference itself, which a whole-model set holds by the million.
+        OneSlotList<int> bcIds;
         /// The value in each value table of the set, in table order. Lean
         /// lists, as most references carry neither values nor faces and a
         /// mapping of a whole-model set holds millions of references.
@@ -143,8 +180,9 @@ public:
     /// steps into the target and registers the sets to refill.
     void TransferModelData();
     /// Finds the members and values of the registered sets and of the
-    /// single-node conditions on the target's exterior. Crack-face nodes of a
-    /// symmetry crack (crackNodes) offer no use normal to crackNormal.
+    /// single-node conditions on the target's exterior, and the faces of the
+    /// pressures that recorded the faces they were read on. Crack-face nodes
+    /// of a symmetry crack (crackNodes) offer no use normal to crackNormal.
     void MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackNormal);
     /// Fills the value tables of the target node sets named in interpSetNames.
     void InterpolateNodalValues();
@@ -208,6 +246,11 @@ public:
     /// The uses of a node set's nodes: on its faces, on its edges, alone or as extra nodes.
     List<NodeUse> ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
                                   double& useSize);
+    /// ClassifyNodeSet's uses in two parts: those on the faces as classified
+    /// (faceUses), then the rest (more: a force set's nodes off the faces, or
+    /// the uses of a set without faces).
+    void ClassifyNodeSetParts(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
+                              double& useSize, NodeSetFaceUses& faceUses, List<NodeUse>& more);
     /// The face uses of a node set, read through tools of its model (no faces: an empty table).
     /// With `stop`, its setting is looked at between the steps and runs of faces, and
     /// ClassifyStopped thrown once it is set.
@@ -311,6 +354,15 @@ public:
     static Vec2D LineIntersection2D(const Vec2D& p1, const Vec2D& p2, const Vec2D& q1, const Vec2D& q2);
     Dict<int, List<int>> NodeFaceMap() const;
     void SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<String, List<int>>& fallbackNames);
+    /// Gives each mapped pressure condition on a node set whose source
+    /// recorded the faces it was read on (and whose table still holds what
+    /// they give) the target's exterior faces lying on them, each with the
+    /// pressures of the face it lies on, and the table those faces give.
+    void CarryRecordedFaces();
+    /// The target's exterior faces whose corners lie in the set and whose
+    /// centre lies on one of the source condition's recorded faces, each
+    /// with that face's pressures; a loaded area that changes is reported.
+    Dict<int, List<double>> FacesOnRecordedFaces(const FemModel::BoundCond& source, const FemModel::Set& targetSet);
 
     FemModel* sourceModel;
     FemModel* targetModel;

@@ -69,7 +69,8 @@ MapBc::SetRef MakeRef(int setId, int kind, const List<int>& users)
     MapBc::SetRef ref;
     ref.setId = setId;
     ref.kind = kind;
-    ref.bcIds = users;
+    for (const int user : users)
+        ref.bcIds.Append(user);
     return ref;
 }
 
@@ -319,14 +320,19 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         Dict<int, int> faces;
         Dict<EdgeId, int> edges;
         classifiedFaces.clear();
-        const List<NodeUse> uses = ClassifyNodeSet(*set, faces, edges, useSize);
-        if (uses.Count() == 0)
+        // The face uses go into the table from the classification's own
+        // records: a whole-model set has millions, not made into a list first.
+        NodeSetFaceUses faceUses;
+        List<NodeUse> more;
+        ClassifyNodeSetParts(*set, faces, edges, useSize, faceUses, more);
+        const int useCount = static_cast<int>(faceUses.useNormals.size()) + more.Count();
+        if (useCount == 0)
             continue;
-        if (uses[0].kind == NodeUse::ExtraNode) {
+        if (faceUses.useNormals.empty() && more[0].kind == NodeUse::ExtraNode) {
             refNodeSetMap.Set(entry.key, mapped);
             continue;
         }
-        for (const NodeUse& use : uses) {
+        const auto addUse = [&](const NodeUse& use) {
             SetRef ref = MakeRef(mapped.newId, use.kind == NodeUse::Edge ? SetRef::EdgeSetUse : SetRef::NodeSetUse,
                                  mapped.users);
             for (int l = 0; l < set->distributions.Count(); ++l) {
@@ -335,8 +341,12 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
                 ref.values.Append(density ? *density : ValueAt(set->distributions[l], use.node));
             }
             RefsOf(useTable, use).Append(ref);
-        }
-        if (uses.Count() < 2)
+        };
+        faceUses.ForEachUse(addUse);
+        faceUses = NodeSetFaceUses();
+        for (const NodeUse& use : more)
+            addUse(use);
+        if (useCount < 2)
             continue;
         if (faces.Count() > 0) {
             List<int> keys;
@@ -398,35 +408,44 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
 List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
                                      double& useSize)
 {
-    NodeSetFaceUses classified;
+    NodeSetFaceUses faceUses;
+    List<NodeUse> more;
+    ClassifyNodeSetParts(set, faces, edges, useSize, faceUses, more);
+    List<NodeUse> uses = faceUses.Uses();
+    uses.AppendAll(more);
+    return uses;
+}
+
+void MapBc::ClassifyNodeSetParts(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
+                                 double& useSize, NodeSetFaceUses& faceUses, List<NodeUse>& more)
+{
     const auto ahead = std::find_if(facesAhead.begin(), facesAhead.end(),
                                     [&set](const NodeSetFaceUses& made) { return made.set == &set; });
     if (ahead != facesAhead.end()) {
-        classified = std::move(*ahead);
+        faceUses = std::move(*ahead);
         facesAhead.erase(ahead);
     } else {
-        classified = ClassifyFaces(set, sourceTools);
+        faceUses = ClassifyFaces(set, sourceTools);
     }
-    faces = std::move(classified.faces);
-    if (faces.Count() == 0)
-        return ClassifyEdgeSet(set, edges, useSize);
-    classifiedFaces = std::move(classified.shortestEdges);
-    useSize = std::min(useSize, classified.shortest);
-    List<NodeUse> uses = std::move(classified.uses);
+    faces = std::move(faceUses.faces);
+    if (faces.Count() == 0) {
+        faceUses = NodeSetFaceUses();
+        more = ClassifyEdgeSet(set, edges, useSize);
+        return;
+    }
+    classifiedFaces = std::move(faceUses.shortestEdges);
+    useSize = std::min(useSize, faceUses.shortest);
     // Forces off the faces still have to reach the target as point loads.
     if (densitySetIds.Contains(set.name)) {
         Dict<int, int> nodes;
         set.GetData(nodes, true);
-        // The uses hold every node given a normal, a node's uses side by side.
-        const int faceUses = uses.Count();
-        for (int k = 0; k < faceUses; ++k)
-            if (k == 0 || uses[k].node != uses[k - 1].node)
-                nodes.Remove(uses[k].node);
+        // Every node given a normal holds a face use.
+        for (const NodeSetFaceUses::UseNode& entry : faceUses.useNodes)
+            nodes.Remove(entry.node);
         for (const auto& entry : nodes)
             if (const FemModel::Node* node = sourceModel->nodes.Find(entry.key))
-                uses.Append(MakeUse(entry.key, node->position, NodeUse::Point, node->coordSys));
+                more.Append(MakeUse(entry.key, node->position, NodeUse::Point, node->coordSys));
     }
-    return uses;
 }
 
 NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelTools& tools,
@@ -502,8 +521,10 @@ NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelToo
     constexpr std::size_t kRecordsAhead = 16;
     constexpr std::size_t kMeansAhead = 8;
     goOn();
-    List<NodeUse>& uses = result.uses;
-    uses = List<NodeUse>(groupCount);
+    result.useNodes.reserve(walk.size());
+    result.useNormals.reserve(static_cast<std::size_t>(groupCount));
+    // One node's uses kept so far; its storage serves node after node.
+    List<NodeUse> kept;
     for (std::size_t i = 0; i < walk.size(); ++i) {
         if (i + kRecordsAhead < walk.size())
             normalGroups.PrefetchRecord(walk[i + kRecordsAhead].second);
@@ -515,17 +536,28 @@ NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelToo
         const int csys = normalGroups.CsysOf(slot);
         // Uses of one node match only each other, so a group is dropped when
         // a use of its node kept before matches it.
-        const int nodeStart = uses.Count();
+        kept.Clear();
         for (const Trivex& normal : normalGroups.MeansOf(slot)) {
             const NodeUse use = MakeUse(node, position, NodeUse::Face, csys, normal);
             bool matched = false;
-            for (int k = nodeStart; k < uses.Count() && !matched; ++k)
-                matched = NodeUse::Matches(uses[k], use);
-            if (!matched)
-                uses.Append(use);
+            for (int k = 0; k < kept.Count() && !matched; ++k)
+                matched = NodeUse::Matches(kept[k], use);
+            if (!matched) {
+                kept.Append(use);
+                result.useNormals.push_back(normal);
+            }
         }
+        if (kept.Count() > 0)
+            result.useNodes.push_back({node, csys, position, kept.Count()});
     }
     return result;
+}
+
+List<NodeUse> NodeSetFaceUses::Uses() const
+{
+    List<NodeUse> uses(static_cast<int>(useNormals.size()));
+    ForEachUse([&uses](const NodeUse& use) { uses.Append(use); });
+    return uses;
 }
 
 std::vector<NodeSetFaceUses> MapBc::ClassifyAllFaces(FemModel& source, const std::atomic<bool>* stop)
@@ -738,7 +770,7 @@ MapBc::PointUseTable MapBc::CollectPointUses(const UseTable& useTable)
         PointRec record;
         for (const SetRef& ref : entry.value) {
             record.setIds.Append(ref.setId);
-            record.bcIds.Append(ref.bcIds);
+            record.bcIds.Append(List<int>(ref.bcIds.begin(), ref.bcIds.Count()));
             record.values.Append(ref.values);
         }
         points.Set(entry.key, record);

@@ -340,6 +340,7 @@ std::unique_ptr<NodeUseClusters> MapBc::BuildNodeUseClusters(const UseTable& use
             nodeBox.Add(entry.value.position);
     if (!nodeBox.empty)
         clusters->ExpectWithin(nodeBox.low, nodeBox.high);
+    clusters->ExpectUses(uses.Count());
     for (const auto& entry : uses)
         clusters->Add(entry.key);
     return clusters;

@@ -354,14 +354,15 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
             continue;
         const Trivex position = target->position;
 
-        const List<NodeUse>* group = nullptr;
+        const List<const NodeUse*>* group = nullptr;
         if (!lookup.placed)
             group = clusters.FindGroup(position, 0.5 * size);
         else if (lookup.group >= 0)
             group = &clusters.groups[lookup.group];
         if (group) {
             const List<NodeUse>& offered = lookup.Uses();
-            for (const NodeUse& source : *group) {
+            for (const NodeUse* const sourceUse : *group) {
+                const NodeUse& source = *sourceUse;
                 NodeUse wanted = source;
                 wanted.node = a;
                 wanted.pos = position;

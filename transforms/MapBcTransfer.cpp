@@ -273,6 +273,9 @@ void MapBc::TransferConditions()
         int mapped = -1;
         switch (condition.targetKind) {
         case FemModel::BoundCond::NodeSetTarget: {
+            // The faces recorded are the source's; the target's are found on
+            // them once its sets are filled (CarryRecordedFaces).
+            copy.memberValues.Clear();
             const FemModel::Set* set = sourceModel->nodeSets.Find(condition.targetId);
             if (!set)
                 break;

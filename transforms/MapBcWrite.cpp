@@ -1,6 +1,9 @@
 #include "transforms/MapBc.h"
 
+#include "femodel/FemWarning.h"
+#include "femodel/RecordedFaces.h"
 #include "femodel/SurfElemClass.h"
+#include "transforms/SurfaceJet.h"
 
 #include <cmath>
 
@@ -133,6 +136,28 @@ bool Disjoint(const List<int>& a, const List<int>& b)
 bool IsForceOrMomentType(int type)
 {
     return type >= 4 && type <= 9;
+}
+
+// A remeshed face lies on a recorded face when its centre lies within this
+// share of its shortest edge from that face and both face the same way to
+// within 30 degrees.
+constexpr double kOnFaceShare = 0.25;
+constexpr double kOnFaceCosine = 0.86602540378443865;
+// The change of loaded area past which the carried faces are reported.
+constexpr double kAreaChange = 0.01;
+
+// The area of a face: the sum of the consistent nodal shares of a unit value.
+double FaceArea(const FemModelTools::FaceInfo& face)
+{
+    if (!face.faceClass || face.nodeCount > 8 || face.pos.Count() < face.nodeCount)
+        return 0.0;
+    const double ones[8] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    double nodal[8] = {};
+    face.faceClass->ConsistentNodalScalars(&face.pos[0], ones, nodal);
+    double area = 0.0;
+    for (int i = 0; i < face.nodeCount; ++i)
+        area += nodal[i];
+    return area;
 }
 
 } // namespace
@@ -618,6 +643,84 @@ void MapBc::SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<Stri
                     set->AddMember(node);
             }
         }
+    }
+}
+
+Dict<int, List<double>> MapBc::FacesOnRecordedFaces(const FemModel::BoundCond& source, const FemModel::Set& targetSet)
+{
+    Dict<int, List<double>> carried;
+    List<int> recorded;
+    for (const auto entry : source.memberValues)
+        recorded.Append(entry.key);
+    const std::unique_ptr<RangeSearchTree> tree = BuildFaceTree(recorded, sourceTools);
+    if (!tree)
+        return carried;
+    double recordedArea = 0.0;
+    for (int code : recorded)
+        recordedArea += FaceArea(sourceTools.FaceInfoOf(code));
+    double carriedArea = 0.0;
+    for (const auto entry : targetSet.FacesOnCorners()) {
+        const double* size = targetSurfFaces.Find(entry.key);
+        if (!size)
+            continue;
+        const FaceInfo face = targetTools.FaceInfoOf(entry.key);
+        if (!face.faceClass)
+            continue;
+        const Trivex centre = EvaluateSurface(*face.faceClass, face.faceClass->Centroid(), face.pos).x;
+        const Trivex direction = FaceDirection(face);
+        const double reach = kOnFaceShare * *size;
+        int best = -1;
+        double nearest = reach;
+        for (const SurfRef& ref : ProjectOnFaces(centre, *tree, reach, sourceTools, sourceFaceCache)) {
+            if (ref.normal.Dot(direction) < kOnFaceCosine)
+                continue;
+            const FaceInfo& on = sourceFaceCache.Get(ref.face);
+            const double distance = EvaluateSurface(*on.faceClass, ref.local, on.pos).x.Distance(centre);
+            if (distance <= nearest) {
+                best = ref.face;
+                nearest = distance;
+            }
+        }
+        if (best < 0)
+            continue;
+        carried.Set(entry.key, source.memberValues.Get(best));
+        carriedArea += FaceArea(face);
+    }
+    if (std::abs(carriedArea - recordedArea) > kAreaChange * recordedArea)
+        FemWarning("MapBc: the remeshed faces of pressure %s cover an area of %g where the faces it was read "
+                   "on cover %g",
+                   source.name.CStr(), carriedArea, recordedArea);
+    return carried;
+}
+
+void MapBc::CarryRecordedFaces()
+{
+    RecordedFaces sourceFaces(*sourceModel);
+    const RecordedFaces targetFaces(*targetModel);
+    for (const auto& entry : sourceModel->boundConds) {
+        const FemModel::BoundCond& source = entry.value;
+        if (entry.key < 1 || source.targetKind != FemModel::BoundCond::NodeSetTarget ||
+            source.memberValues.Count() == 0)
+            continue;
+        const FemModel::Set* sourceSet = sourceModel->nodeSets.Find(source.targetId);
+        const int* targetId = targetModel->bcIds.Find(source.name);
+        if (!sourceSet || !targetId)
+            continue;
+        FemModel::BoundCond& target = targetModel->boundConds.Get(*targetId);
+        FemModel::Set* targetSet = target.targetKind == FemModel::BoundCond::NodeSetTarget
+                                       ? targetModel->nodeSets.Find(target.targetId)
+                                       : nullptr;
+        // Faces whose table was changed since reading no longer stand for the
+        // load: the table mapped is the target's load, as it is the source's.
+        if (!targetSet || !sourceFaces.Hold(source, *sourceSet))
+            continue;
+        target.memberValues = FacesOnRecordedFaces(source, *targetSet);
+        // The table the faces give, as reading them would make it: the
+        // mapped one holds values interpolated between faces of other
+        // pressures.
+        if (target.memberValues.Count() > 0 && target.fromSetValues && target.setValueList >= 0 &&
+            target.setValueList < targetSet->distributions.Count())
+            targetFaces.FillTable(target, targetSet->distributions[target.setValueList]);
     }
 }
 

@@ -7,12 +7,12 @@ namespace ZTools {
 
 namespace {
 
-void AddUnlessMatched(List<NodeUse>& group, const NodeUse& use)
+void AddUnlessMatched(List<const NodeUse*>& group, const NodeUse& use)
 {
-    for (const NodeUse& present : group)
-        if (NodeUse::Matches(present, use))
+    for (const NodeUse* present : group)
+        if (NodeUse::Matches(*present, use))
             return;
-    group.Append(use);
+    group.Append(&use);
 }
 
 } // namespace
@@ -255,6 +255,14 @@ void NodeUseClusters::ExpectWithin(const Trivex& low, const Trivex& high)
         held.Cover(low, high, tolerance);
 }
 
+void NodeUseClusters::ExpectUses(int count)
+{
+    if (groups.Count() > 0 || count <= 0)
+        return;
+    groups = List<List<const NodeUse*>>(count);
+    places.reserve(static_cast<std::size_t>(count));
+}
+
 void NodeUseClusters::Add(const NodeUse& use)
 {
     // A use at the place of the one before finds the group that one found
@@ -363,7 +371,7 @@ int NodeUseClusters::Find(const Trivex& p, double x) const
     return FindByGrid(p, x, group) ? group : FindByTree(p, x);
 }
 
-const List<NodeUse>* NodeUseClusters::FindGroup(const Trivex& p, double x) const
+const List<const NodeUse*>* NodeUseClusters::FindGroup(const Trivex& p, double x) const
 {
     const int g = Find(p, x);
     return g < 0 ? nullptr : &groups[g];

@@ -59,13 +59,21 @@ public:
     /// Lets Add pass over the tree search for uses that no group can take, all
     /// uses to come lying in the box low..high; without it every new place searches.
     void ExpectWithin(const Trivex& low, const Trivex& high);
+    /// Room for the groups of as many uses as given, taken at once instead of
+    /// growing by doubling, which copied every group made so far and faulted
+    /// in new memory each time; what the groups do not reach stays untouched.
+    /// Before the first Add.
+    void ExpectUses(int count);
     /// Puts the use into the group at its position (unless a matching use is
-    /// there already) or into a new group.
+    /// there already) or into a new group. The registry keeps the use's
+    /// address, not a copy: the use must stay where it is while the registry
+    /// lives (the mapping's uses are the keys of its use table, which a whole-
+    /// model set fills with millions).
     void Add(const NodeUse& use);
     /// Index of the group whose first use lies nearest to p, when nearer than x; else -1.
     int Find(const Trivex& p, double x) const;
     /// The uses of the group Find gives; null when there is none.
-    const List<NodeUse>* FindGroup(const Trivex& p, double x) const;
+    const List<const NodeUse*>* FindGroup(const Trivex& p, double x) const;
     /// Find when the grid of places can tell it, which only reads the
     /// registry; false (group unset) when the tree must answer.
     bool FindByGrid(const Trivex& p, double x, int& group) const;
@@ -76,7 +84,7 @@ public:
     /// Null while the grid of places answers the searches: it is built, from
     /// the groups in their order, only for a search the grid cannot settle.
     mutable std::unique_ptr<PointSearchTree> tree;
-    List<List<NodeUse>> groups;
+    List<List<const NodeUse*>> groups;
 
 private:
     NodeUseClusters(const MapBc* mapping, double distance) : owner(mapping), tolerance(distance) {}

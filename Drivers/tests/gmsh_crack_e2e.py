@@ -187,6 +187,14 @@ class GmshBoreCase:
                 "translation=[%.12g, %.12g, %.12g], local_x_axis=[0, 1, 0], local_y_axis=[1, 0, 0], "
                 "radius=%.12g, %s)" % (self.c, self.a, x0, y0, z0, self.radius * self.a, cracks.TEMPLATE))
 
+    def refusal_checks(self, checks, errors):
+        # A refusal at the template stage names the template's radius and
+        # where the template meets the bore, the place to try a smaller one.
+        named = "the template of front 0 has the radius %g where it meets the body's surface" % (self.radius * self.a)
+        checks.check(any(named in text and "smaller template radius" in text for text in errors),
+                     "%s: the refusal names the template radius %g and where it meets the bore"
+                     % (self.name, self.radius * self.a))
+
     def own_checks(self, checks, work, code, stderr):
         checks.check(code == 0, "%s: exit 0" % self.name)
         checks.check(status_word(work, "run") == "SUCCESS", "%s: status SUCCESS" % self.name)
@@ -451,6 +459,8 @@ def run_case(exe, root, case):
             checks.check(not any("ABAQUS" in text for text in errors) and
                          not os.path.exists(os.path.join(work, "plate_crack.dat")),
                          "%s: refused before the solver" % case.name)
+            if hasattr(case, "refusal_checks"):
+                case.refusal_checks(checks, errors)
             return lines, checks.failed, "%s: refused" % case.name
     if hasattr(case, "own_checks"):
         case.own_checks(checks, work, code, stderr)

@@ -822,13 +822,20 @@ def flaw_wizard(run, window, cancel=False):
     return status
 
 
+def analysis_file_page(run, wizard, name):
+    """The analysis wizard's file page: the database of the run named, Next,
+    and Next on the solver page (the model's solver chosen)."""
+    wizard.field(292, 544, name)
+    settle(run)
+    for _ in range(2):
+        wizard.at(771, 595)
+        settle(run)
+
+
 def static_analysis(run, window, name):
     menu_item(window, 4, 0)
     wizard = Dialog("^Static analysis$")
-    wizard.field(292, 544, name)      # the database of the run
-    settle(run)
-    wizard.at(771, 595)               # Next
-    settle(run)
+    analysis_file_page(run, wizard, name)
     wizard.at(773, 595)               # Finish on the ABAQUS options page
 
 
@@ -847,10 +854,11 @@ def export_sifs(run, window, name):
     viewer.gone()
 
 
-def grow_crack(run, window):
+def grow_crack(run, window, paris_c="3.16e-13", on_page=None):
     """Grow Crack with the growth parameters of the batch test set in the
     growth-parameter wizard it opens: MTS kink angle, a constant amplitude
-    schedule of R 0.1, Paris in MPa and mm; a step of 0.1."""
+    schedule of R 0.1, Paris in MPa and mm (C as given); a step of 0.1.
+    on_page(run, dialog) sees the crack-growth page once the step is typed."""
     menu_item(window, 2, 4)
     Dialog("^Growth Type$").at(332, 153)              # subcritical growth
     Dialog("^Kink angle model$").at(510, 421)         # MTS
@@ -880,7 +888,7 @@ def grow_crack(run, window):
     units.at(298, 310)
     settle(run)
     paris = Dialog("^Cyclic loading growth model$")
-    for x, value in ((79, "3.16e-13"), (179, "3"), (279, "30"), (379, "3000")):
+    for x, value in ((79, paris_c), (179, "3"), (279, "30"), (379, "3000")):
         paris.cell(x, 234, value)
     paris.at(778, 282)                                # Next
     settle(run)
@@ -889,15 +897,17 @@ def grow_crack(run, window):
     grow = Dialog("^Crack growth$", 300)
     grow.field(195, 50, "%g" % batch_e2e.STEP)        # the extension
     settle(run)
+    if on_page is not None:
+        on_page(run, grow)
     grow.at(grow.width - 58, grow.height - 26)        # Next
     settle(run)
     Dialog("^Crack growth$").at(grow.width - 58, grow.height - 26)  # Finish
 
 
-def grow_one_step(run, window):
-    """Grow Crack as grow_crack sets it, until the growth step's remeshing is
-    done; any box it leaves is a failure."""
-    grow_crack(run, window)
+def grow_one_step(run, window, **growth):
+    """Grow Crack as grow_crack sets it (growth: its options), until the
+    growth step's remeshing is done; any box it leaves is a failure."""
+    grow_crack(run, window, **growth)
     Dialog("^Flaw Extension Status$", 60)
     wait_idle(run, INSERT_TIMEOUT)
     box = unexpected_box()

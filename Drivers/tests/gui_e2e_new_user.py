@@ -21,12 +21,24 @@ gui_e2e.py does (its helpers, the same X display, a fresh HOME per run):
   "ZORVA3D Error" box gives the core's reason under its message;
 - the cropped division's crack grown one step with the view's Mesh and
   Fronts ticked: the picture of the grown model shows both overlays, as it
-  does when they are ticked anew.
+  does when they are ticked anew;
+- the guide's own recipe on the guide's block (docs/examples/block.inp):
+  Help / User's Guide and Reference hand the build's pages to the browser (a
+  stand-in xdg-open records them), then the surface crack of the guide's
+  section 2 in the side face y = 0, its plane across the pull, analysed:
+  K_I at the deepest point within 10 % of Newman and Raju's;
+- the window's third pass (see "the third pass" below): Cancel on the
+  analysis wizard's file page, the crack-growth page's estimate of a long
+  life, File / Close of the unsaved grown model, and the flaw wizard again
+  after a refused insertion.
 
 Usage: gui_e2e_new_user.py <zorva3d program>
 """
+import ctypes
+import math
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -35,6 +47,8 @@ import time
 import batch_e2e
 import e2e_common
 import gui_e2e
+import install_e2e
+import surface_crack_e2e
 from gui_e2e import Dialog, SessionError, check, click, wait_for, window_named
 
 SCREEN = (1280, 1024)
@@ -127,10 +141,7 @@ def watched_run(run, window, work):
     gui_e2e.wait_title(run, r"^ZORVA3D: block$", 120, titles)
     gui_e2e.menu_item(window, 4, 0)
     wizard = Dialog("^Static analysis$")
-    wizard.field(292, 544, "block_run")
-    gui_e2e.settle(run)
-    wizard.at(771, 595)               # Next
-    gui_e2e.settle(run)
+    gui_e2e.analysis_file_page(run, wizard, "block_run")
     wizard_area = rect(wizard)
     wizard_image = capture(*wizard_area)
     wizard.at(773, 595)               # Finish on the ABAQUS options page
@@ -221,6 +232,7 @@ def divide_with_crop(program, root):
 
 def cropped_division(run, window, work):
     cropped_analysis(run, window, work)
+    cancel_on_the_file_page(run, window, work)
     # The items that only a crack, results and SIFs enable. Those that need
     # a second crack step (the SIF paths, the growth history, the life) or
     # growth parameters in the model are still disabled here: the growth
@@ -228,7 +240,10 @@ def cropped_division(run, window, work):
     seen = set()
     open_every_window(run, window, "analysed", seen, set(WALKED))
     print("windows opened: %s" % sorted(seen))
-    overlays_after_growth(run, window)
+    shown = {}
+    overlays_after_growth(run, window, lambda run, page: shown.update(text=estimate_shown(run, page)))
+    close_asks(run, window)
+    saved_estimate(run, window, work, shown.get("text"))
 
 
 # ------------------------------------------------------------------ the overlays after a growth step
@@ -253,12 +268,13 @@ def tick_overlays(run, window):
         gui_e2e.settle(run)
 
 
-def overlays_after_growth(run, window):
-    """Mesh and Fronts ticked, then one Grow Crack step: the grown model's
-    picture differs from the one with both unticked, and equals the one
-    with both ticked again."""
+def overlays_after_growth(run, window, on_page=None):
+    """Mesh and Fronts ticked, then one Grow Crack step (a long life: Paris'
+    C a tenth of the batch test's, on_page sees the crack-growth page): the
+    grown model's picture differs from the one with both unticked, and
+    equals the one with both ticked again."""
     tick_overlays(run, window)
-    gui_e2e.grow_one_step(run, window)
+    gui_e2e.grow_one_step(run, window, paris_c="3.16e-14", on_page=on_page)
     grown = view_picture(run, window)
     tick_overlays(run, window)      # off
     bare = view_picture(run, window)
@@ -298,18 +314,7 @@ def default_place_insertion(run, window, work):
     core's reason (a third line, the widest), which is the refusal the
     mesher's journal ends with; the model stays uncracked."""
     titles = [gui_e2e.window_name(window)]
-    gui_e2e.menu_item(window, 2, 0)
-    wizard = Dialog("^Flaw insertion$")
-    wizard.at(843, 557)               # Next: a crack, not saved to a file
-    gui_e2e.settle(run)
-    wizard.at(87, 103)                # the ellipse
-    gui_e2e.settle(run)
-    wizard.at(843, 557)
-    gui_e2e.settle(run)
-    wizard.field(84, 47, "1")         # a
-    gui_e2e.settle(run)
-    wizard.field(84, 75, "1")         # b
-    gui_e2e.settle(run)
+    wizard = ellipse_wizard(run, window, 1, 1)
     for _ in range(2):                # the placement page as it comes, the template page
         wizard.at(843, 557)
         gui_e2e.settle(run)
@@ -330,6 +335,7 @@ def default_place_insertion(run, window, work):
           "default place: the box's text is \"Error:\", the message and under it the reason, the widest line "
           "(text lines %s, picture refused_box.png)" % lines)
     gui_e2e.dismiss("ZORVA3D Error", "default place")
+    second_try(run, work, reason)
     name = gui_e2e.wait_title(run, r"^ZORVA3D: block$", 20, titles)
     check(name == "ZORVA3D: block", "default place: the title names the uncracked model")
 
@@ -361,10 +367,7 @@ def cropped_analysis(run, window, work):
     gui_e2e.wait_idle(run, gui_e2e.INSERT_TIMEOUT)
     gui_e2e.menu_item(window, 4, 0)
     wizard = Dialog("^Static analysis$")
-    wizard.field(292, 544, "block_crack")
-    gui_e2e.settle(run)
-    wizard.at(771, 595)   # Next
-    gui_e2e.settle(run)
+    gui_e2e.analysis_file_page(run, wizard, "block_crack")
     wizard.at(773, 595)   # Next on the ABAQUS options page
     gui_e2e.settle(run)
     # The connection page: the cut surface and the global one ticked, nodes merged.
@@ -383,6 +386,147 @@ def cropped_analysis(run, window, work):
           % (expected, len(rows), 100 * worst))
 
 
+# ------------------------------------------------------------------ the third pass
+
+def primary_selection(limit=5):
+    """The text of the X primary selection as its owner hands it over; None
+    when none comes."""
+    lib = gui_e2e.x11()
+    lib.XCreateSimpleWindow.restype = ctypes.c_ulong
+    lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 4 + \
+        [ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+    lib.XConvertSelection.argtypes = [ctypes.c_void_p] + [ctypes.c_ulong] * 4 + [ctypes.c_ulong]
+    lib.XCheckTypedWindowEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_void_p]
+    lib.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                       ctypes.c_long, ctypes.c_int, ctypes.c_ulong] + [ctypes.c_void_p] * 5
+    lib.XFree.argtypes = [ctypes.c_void_p]
+    lib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    display = lib.XOpenDisplay(None)
+    own = lib.XCreateSimpleWindow(display, lib.XDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)
+    prop = lib.XInternAtom(display, b"ZORVA3D_E2E_SELECTION", 0)
+    lib.XConvertSelection(display, 1, 31, prop, own, 0)     # PRIMARY as STRING, at CurrentTime
+    lib.XFlush(display)
+    event = gui_e2e.XEvent()
+    text = None
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        if lib.XCheckTypedWindowEvent(display, own, 31, ctypes.byref(event)):    # SelectionNotify
+            kind, size, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+            data = ctypes.c_void_p()
+            lib.XGetWindowProperty(display, own, prop, 0, 4096, 1, 0, ctypes.byref(kind), ctypes.byref(size),
+                                   ctypes.byref(count), ctypes.byref(after), ctypes.byref(data))
+            if data.value:
+                text = ctypes.string_at(data.value, count.value).decode("latin-1")
+                lib.XFree(data)
+            break
+        time.sleep(0.05)
+    lib.XDestroyWindow(display, own)
+    lib.XCloseDisplay(display)
+    return text
+
+
+def field_text(run, dialog, dx, dy):
+    """The whole text of the field at that place, read back: the field
+    clicked, all its text selected (Ctrl-A), the primary selection asked for."""
+    dialog.at(dx, dy)
+    gui_e2e.settle(run)
+    subprocess.run(["xdotool", "key", "ctrl+a"], check=True)
+    gui_e2e.settle(run)
+    return primary_selection()
+
+
+def cancel_on_the_file_page(run, window, work):
+    """Static Crack Analysis on the name of the database the run wrote, then
+    Cancel: no question about replacing files (leaving the name field for
+    the button used to ask it), the wizard closes, the files are unchanged."""
+    made = {f: os.stat(os.path.join(work, f)) for f in os.listdir(work) if f.startswith("block_crack")}
+    gui_e2e.menu_item(window, 4, 0)
+    wizard = Dialog("^Static analysis$")
+    wizard.field(292, 544, "block_crack")
+    gui_e2e.settle(run)
+    wizard.at(wizard.width - 270, wizard.height - 26)     # Cancel
+    asked = wait_for(lambda: window_named("^File Exists$"), 3)
+    check(asked is None, "cancel: Cancel on the file page asks nothing about replacing files")
+    if asked is not None:
+        close_by_escape(asked)
+    check(wizard.gone(10), "cancel: Cancel closes the analysis wizard")
+    after = {f: os.stat(os.path.join(work, f)) for f in os.listdir(work) if f.startswith("block_crack")}
+    check(sorted(after) == sorted(made) and all(after[f].st_mtime_ns == made[f].st_mtime_ns and
+                                                after[f].st_size == made[f].st_size for f in made),
+          "cancel: the run's files are as they were (%s)" % sorted(set(after) ^ set(made)))
+
+
+ESTIMATED_CYCLES = (197, 195)     # the page's "estimated cycles:" field
+
+
+def estimate_shown(run, page):
+    """The crack-growth page's estimated cycles as its field holds them."""
+    text = field_text(run, page, *ESTIMATED_CYCLES)
+    print("the page's estimated cycles: %r" % text)
+    return text
+
+
+def saved_estimate(run, window, work, shown):
+    """The grown model saved as grown.zdb: the growth step's cycles there
+    (its end cycle less its start) are the number the page showed whole."""
+    gui_e2e.menu_item(window, 0, gui_e2e.FILE_ITEMS.index("Save As..."))
+    gui_e2e.save_file_as("grown")
+    warning = wait_for(lambda: window_named("^Save As\\.\\.\\. Warning$"), 10)
+    if warning is not None:
+        gui_e2e.dismiss("Save As... Warning", "estimate")
+    saved = os.path.join(work, "grown.zdb")
+    check(wait_for(lambda: os.path.isfile(saved), 60) is not None, "estimate: the grown model is saved")
+    gui_e2e.settle(run)
+    values = {}
+    if os.path.isfile(saved):
+        with open(saved) as f:
+            for line in f:
+                words = line.split()
+                if len(words) == 2 and words[0] in ("START_CYCLE:", "END_CYCLE:"):
+                    values[words[0]] = float(words[1])
+    cycles = values.get("END_CYCLE:", -1.0) - values.get("START_CYCLE:", 0.0)
+    try:
+        read = float(shown)
+    except (TypeError, ValueError):
+        read = None
+    check(cycles >= 1e6 and read is not None and read == float("%g" % cycles),
+          "estimate: the page shows the step's %.0f cycles whole (its field holds %r)" % (cycles, shown))
+
+
+def close_asks(run, window):
+    """File / Close with the grown crack and its results unsaved: the
+    question "Save Model Warning" comes; its Cancel keeps the model."""
+    name = gui_e2e.window_name(window)
+    gui_e2e.menu_item(window, 0, gui_e2e.FILE_ITEMS.index("Close"))
+    asked = wait_for(lambda: window_named("^Save Model Warning$"), 10)
+    check(asked is not None, "close: File / Close of the unsaved grown model asks \"Save Model Warning\"")
+    if asked is not None:
+        check(close_by_escape(asked), "close: the question's Cancel (Escape) closes it")
+    gui_e2e.settle(run)
+    check(gui_e2e.window_name(window) == name, "close: the model stays open after Cancel (%s)"
+          % gui_e2e.window_name(window))
+
+
+def second_try(run, work, reason):
+    """After the refusal the flaw wizard opens again with the values given:
+    its shape page holds a = b = 1 (the page's own default is 0); Escape
+    ends it. The refusal is in the warning log."""
+    wizard = Dialog("^Flaw insertion$", 30)
+    gui_e2e.settle(run)
+    for _ in range(2):                # the kind page, the type page (the ellipse chosen)
+        wizard.at(843, 557)
+        gui_e2e.settle(run)
+    values = [field_text(run, wizard, 84, y) for y in (47, 75)]
+    check(values == ["1", "1"], "second try: the wizard opens again with a and b as typed (%s)" % values)
+    check(close_by_escape(wizard.id), "second try: Escape ends the wizard")
+    log = os.path.join(work, "z3d_warn_err.txt")
+    text = ""
+    if os.path.isfile(log):
+        with open(log, errors="replace") as f:
+            text = f.read()
+    check(reason in text, "second try: the refusal is in the warning log %s" % log)
+
+
 # ------------------------------------------------------------------ every window of the menus
 
 # The items the walk leaves out, and why: none of them opens a window of the
@@ -391,6 +535,8 @@ NOT_OPENED = {
     "Quit": "ends the program",
     "Close": "ends the model, whose state the walk goes on in",
     "ZORVA3D Website": "hands the address to the browser",
+    "Reference": "hands the build's page to the browser (the guide's recipe checks it)",
+    "User's Guide": "hands the build's page to the browser (the guide's recipe checks it)",
 }
 # The items opened so far, in any state. The analysed crack's walk opens only
 # the items that no earlier state enabled (the others had their checks
@@ -550,6 +696,98 @@ def windows_of_the_menus(run, window, work):
     default_place_insertion(run, window, work)
 
 
+# ------------------------------------------------------------------ the guide's recipe on the guide's block
+
+GUIDE_BLOCK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "examples", "block.inp")
+# The guide's surface crack: a semicircle of radius 2 centred on the side face
+# y = 0 of the 10 mm block at mid-height, its plane z = 5 across the pull of
+# 100 MPa on the top face.
+SURFACE_CRACK = {"a": 2.0, "b": 2.0, "centre": (5.0, 0.0, 5.0)}
+BLOCK_SIZE, BLOCK_PULL = 10.0, 100.0
+NEWMAN_RAJU_TOLERANCE = 0.10
+
+
+def guide_recipe(program, root):
+    browser = os.path.join(root, "guide_browser")
+    install_e2e.stand_in_browser(browser)
+    env = e2e_common.solver_env()
+    env["PATH"] = browser + os.pathsep + env["PATH"]
+    in_window(program, root, "guide", lambda run, window, work: guide_steps(program, browser, run, window, work),
+              env=env, block_cells=6)
+
+
+def guide_steps(program, browser, run, window, work):
+    """The build's pages from the Help menu, then the guide's surface crack."""
+    pages = os.path.normpath(os.path.join(os.path.dirname(program), "..", "doc", "zorva3d"))
+    for count, (item, page) in enumerate((("User's Guide", "guide.html"), ("Reference", "commands.html")), 1):
+        address = install_e2e.help_page(window, item, browser, count)
+        expected = install_e2e.page_address(os.path.join(pages, page))
+        check(address == expected, "guide: Help / %s opens the build's page %s (the browser got %s)"
+              % (item, expected, address))
+    shutil.copyfile(GUIDE_BLOCK, os.path.join(work, "block.inp"))
+    titles = [gui_e2e.window_name(window)]
+    gui_e2e.import_block(run, window)
+    gui_e2e.wait_title(run, r"^ZORVA3D: block$", 120, titles)
+    guide_surface_crack(run, window)
+    gui_e2e.wait_idle(run, gui_e2e.INSERT_TIMEOUT)
+    box = gui_e2e.unexpected_box()
+    if box is not None:
+        raise SessionError("the box \"%s\" showed after the insertion" % box)
+    gui_e2e.static_analysis(run, window, "surface")
+    gui_e2e.wait_title(run, r"^ZORVA3D: surface\.zdb/", gui_e2e.SOLVE_TIMEOUT, titles)
+    gui_e2e.export_sifs(run, window, "surface_gui.sif")
+    rows = e2e_common.read_table(os.path.join(work, "surface_gui.sif"))
+    if not check(len(rows) > 0, "guide: the SIF viewer exports the surface crack's front"):
+        return
+    # The deepest point lies farthest from the face y = 0.
+    deepest = max(rows, key=lambda r: r["Y"])
+    a = SURFACE_CRACK["b"]
+    c = SURFACE_CRACK["a"]
+    expected = (BLOCK_PULL / surface_crack_e2e.SIGMA
+                * surface_crack_e2e.handbook_k(surface_crack_e2e.surface_crack_f(a / c, a / BLOCK_SIZE,
+                                                                                  c / (0.5 * BLOCK_SIZE),
+                                                                                  0.5 * math.pi), a, a / c))
+    error = abs(deepest["KI"] - expected) / expected
+    check(error <= NEWMAN_RAJU_TOLERANCE and abs(deepest["Y"] - a) < 0.05 * a,
+          "guide: K_I at the deepest point (y = %.3f) is %.1f, within %d %% of Newman and Raju's %.1f (%.1f %%)"
+          % (deepest["Y"], deepest["KI"], 100 * NEWMAN_RAJU_TOLERANCE, expected, 100 * error))
+
+
+def ellipse_wizard(run, window, a, b):
+    """The flaw wizard up to its dimensions page with a crack, the ellipse
+    and its semi-axes a and b typed; the wizard."""
+    gui_e2e.menu_item(window, 2, 0)
+    wizard = Dialog("^Flaw insertion$")
+    wizard.at(843, 557)               # Next: a crack, not saved to a file
+    gui_e2e.settle(run)
+    wizard.at(87, 103)                # the ellipse
+    gui_e2e.settle(run)
+    wizard.at(843, 557)
+    gui_e2e.settle(run)
+    wizard.field(84, 47, "%g" % a)
+    gui_e2e.settle(run)
+    wizard.field(84, 75, "%g" % b)
+    gui_e2e.settle(run)
+    return wizard
+
+
+def guide_surface_crack(run, window):
+    """The flaw wizard as the guide's section 2 says for a surface crack in
+    the side face y = 0: an ellipse a = b = 2 centred on the face, the
+    rotations as the page offers them (none: the crack plane across the
+    pull), the template as proposed, Finish."""
+    wizard = ellipse_wizard(run, window, SURFACE_CRACK["a"], SURFACE_CRACK["b"])
+    wizard.at(843, 557)
+    gui_e2e.settle(run)
+    for y, value in zip((71, 98, 125), SURFACE_CRACK["centre"]):
+        wizard.field(90, y, "%g" % value)
+        gui_e2e.settle(run)
+    wizard.at(843, 557)               # the template page as it comes
+    gui_e2e.settle(run)
+    wizard.at(843, 557)               # Finish
+    Dialog("^Flaw Insertion Status$")
+
+
 def main():
     program, status = gui_e2e.program_from_arguments(__doc__)
     if program is None:
@@ -561,6 +799,7 @@ def main():
         # then opens only the items that were disabled before.
         every_window_of_the_menus(program, root)
         divide_with_crop(program, root)
+        guide_recipe(program, root)
     print("%d failure(s)" % len(gui_e2e.failures))
     return 1 if gui_e2e.failures else 0
 

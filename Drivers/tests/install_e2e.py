@@ -10,18 +10,31 @@ directory of its own, away from the build and source trees:
   CalculiX through the test-only ABAQUS stand-in) and its status file says
   SUCCESS;
 - a user extension file that imports Trivex gets the installed module, not
-  the build tree's.
+  the build tree's;
+- the guide and the command reference are installed as HTML pages beside
+  the guide's pictures, and Help / User's Guide in the installed program's
+  window (on the X display of DISPLAY, as gui_e2e.py drives it) hands the
+  installed guide's file:// address to the browser (a stand-in xdg-open
+  first on PATH records it).
 
 Usage: install_e2e.py CMAKE BUILD_DIRECTORY README.md"""
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 
+import gui_e2e
 from docs_blocks import runnable_blocks
 from e2e_common import solver_env
+
+HELP_MENU = 8
+HELP_ITEMS = ["Reference", "Commands/Python", "Tutorial for ANSYS Users", "Tutorial for ABAQUS Users",
+              "Tutorial for NASTRAN Users", "Tutorials #2-14", "Benchmark Examples", "User's Guide",
+              "ZORVA3D Website", "About..."]
 
 RUN_TIMEOUT = 600
 
@@ -38,6 +51,72 @@ def run(command, cwd, env):
     if result.returncode != 0:
         sys.stdout.write(result.stdout[-4000:])
     return result.returncode
+
+
+def stand_in_browser(folder):
+    """A stand-in xdg-open in folder that appends each address it is given
+    to folder/opened; the folder goes first on PATH."""
+    os.makedirs(folder, exist_ok=True)
+    script = os.path.join(folder, "xdg-open")
+    with open(script, "w") as out:
+        out.write("#!/bin/sh\nprintf '%%s\\n' \"$*\" >> '%s/opened'\n" % folder)
+    os.chmod(script, 0o755)
+
+
+def opened_addresses(folder):
+    """The addresses the stand-in browser of the folder was given, in order."""
+    path = os.path.join(folder, "opened")
+    if not os.path.isfile(path):
+        return []
+    with open(path) as f:
+        return f.read().splitlines()
+
+
+def page_address(path):
+    """The file:// address the program hands the browser for a page."""
+    return "file://" + urllib.parse.quote(path, safe="/-._~:")
+
+
+def help_page(window, item, browser, count, limit=30):
+    """Help / item chosen in the main window; the count-th address the
+    stand-in browser got, or None when none came."""
+    gui_e2e.menu_item(window, HELP_MENU, HELP_ITEMS.index(item))
+    if gui_e2e.wait_for(lambda: len(opened_addresses(browser)) >= count, limit) is None:
+        return None
+    return opened_addresses(browser)[count - 1]
+
+
+def missing_pictures(page):
+    """The pictures the HTML page names that do not lie where it points."""
+    with open(page, encoding="utf-8") as f:
+        sources = re.findall(r'<img [^>]*src="([^"]+)"', f.read())
+    folder = os.path.dirname(page)
+    return [s for s in sources if not os.path.isfile(os.path.join(folder, s))], len(sources)
+
+
+def installed_guide_in_window(prefix, root, check):
+    """The installed program's window: Help / User's Guide opens the
+    installed guide's page in the stand-in browser."""
+    if not os.environ.get("DISPLAY"):
+        check(False, "DISPLAY is set for the window's check (run through ctest, which starts Xvfb)")
+        return
+    browser = os.path.join(root, "browser")
+    stand_in_browser(browser)
+    env = dict(os.environ, PATH=browser + os.pathsep + os.environ["PATH"])
+    run, _, _ = gui_e2e.start(os.path.join(prefix, "bin", "zorva3d"), root, "window", env=env)
+    window = gui_e2e.shown_window(run, "installed program")
+    if window is None:
+        check(False, "the installed program's window shows")
+        return
+    try:
+        guide = os.path.join(prefix, "share", "doc", "zorva3d", "guide.html")
+        address = help_page(window, "User's Guide", browser, 1)
+        check(address == page_address(guide),
+              "Help / User's Guide opens the installed guide %s (the browser got %s)" % (page_address(guide), address))
+    except gui_e2e.SessionError as error:
+        check(False, "Help / User's Guide: %s" % error)
+    code = gui_e2e.quit_program(run, window)
+    check(code == 0, "the installed program's window ends by Ctl-Q with exit code 0, got %s" % code)
 
 
 def main(args):
@@ -64,8 +143,15 @@ def main(args):
         share = os.path.join(prefix, "share")
         for path in ("bin/zorva3d", "share/applications/zorva3d.desktop",
                      "share/icons/hicolor/scalable/apps/zorva3d.svg", "share/doc/zorva3d/guide.md",
+                     "share/doc/zorva3d/guide.html", "share/doc/zorva3d/commands.html",
                      "share/doc/zorva3d/examples/block.inp"):
             check(os.path.isfile(os.path.join(prefix, path)), "installed %s" % path)
+        page = os.path.join(share, "doc", "zorva3d", "guide.html")
+        if os.path.isfile(page):
+            missing, named = missing_pictures(page)
+            check(named > 0 and not missing, "the installed guide's %d pictures lie where its page points (missing: %s)"
+                  % (named, missing))
+        installed_guide_in_window(prefix, root, check)
         entry = os.path.join(share, "applications", "zorva3d.desktop")
         lines = open(entry).read().splitlines() if os.path.isfile(entry) else []
         program = os.path.join(prefix, "bin", "zorva3d")

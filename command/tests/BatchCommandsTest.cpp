@@ -2,11 +2,14 @@
 #include "command/tests/ErrorFrames.h"
 
 #include "base/tests/TestFiles.h"
+#include "core/RunLock.h"
+#include "core/tests/RunLockHolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -195,6 +198,49 @@ TEST(RunControlCommands, IncludedScriptsRunInStatementOrder)
                                         "OpenZdbModel c||[]|m||"}));
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.path));
     EXPECT_EQ(ZclPlayback::Current()->Depth(), 0);
+}
+
+// The run's files go where it works: a batch run that moves takes the lock
+// of the directory it moves to as well, and keeps the one of its start
+// directory (its playback log stays there). A directory another run holds
+// stops the run before it moves, naming that run.
+TEST(RunControlCommandsDeathTest, ARunThatMovesLocksTheDirectoryItMovesTo)
+{
+    TempDirectory start;
+    TempDirectory next;
+    TempDirectory taken;
+    CoreTest::LockHolder other(taken.path);
+    ASSERT_TRUE(other.held);
+    const WorkingDirectory comeBack;
+    const std::string lockName = ZCore::RunLock::FileName;
+    const std::string pid = std::to_string(getpid()) + "\n";
+    int holder = 0;
+    ASSERT_TRUE(ZCore::ProcessRunLock().Take(start.path.c_str(), holder));
+    {
+        BatchCommandEngine engine(start / "playback.log");
+        engine.Play("SetWorkingDirectory(directory='" + next.path + "')\n");
+    }
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(next.path));
+    EXPECT_EQ(ReadTextFile(next / lockName), pid);
+    EXPECT_EQ(ReadTextFile(start / lockName), pid);
+
+    const std::string refusal = "Cannot set directory path (Another run (process " + std::to_string(other.pid) +
+                                ") is using the run files of the directory " + taken.path +
+                                " (playback.log, writeDtpFile.py, debug.tst); run each case in a directory of its "
+                                "own)";
+    EXPECT_EXIT(
+        {
+            BatchCommandEngine engine(start / "playback.log");
+            engine.Play("SetStatusFile(file_name='" + start / "status.txt" + "')\nSetWorkingDirectory(directory='" +
+                        taken.path + "')\nGetBuildInfo()\n");
+        },
+        testing::ExitedWithCode(5), MatchLiterally(ErrorFrame({"Error: ", refusal})));
+    EXPECT_EQ(ReadTextFile(start / "status.txt"), "ERROR_STATUS\nError: \n" + refusal + "\n");
+    EXPECT_EQ(ReadTextFile(taken / lockName), std::to_string(other.pid) + "\n");
+
+    ZCore::ProcessRunLock().Release();
+    EXPECT_FALSE(std::filesystem::exists(next / lockName));
+    EXPECT_FALSE(std::filesystem::exists(start / lockName));
 }
 
 struct BatchExit {

@@ -8,9 +8,19 @@
 #include "flaws/FlawFactories.h"
 #include "flaws/FlawGeometry.h"
 #include "flaws/FlawPlacement.h"
+#include "femodel/ElemClass.h"
 #include "flaws/ParametricFlaw.h"
 #include "geometry/PlanarMesh.h"
 #include "mesher/frontend/TemplateParams.h"
+#include "records/AbaqusOutOptions.h"
+#include "records/AnsysOutOptions.h"
+#include "records/NastranOutOptions.h"
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/AbaqusFaceLabels.h"
+#include "solvers/ansys/AnsysDeckTranslator.h"
+#include "solvers/ansys/AnsysDeckWriter.h"
+#include "solvers/nastran/NastranDeckTranslator.h"
+#include "solvers/nastran/NastranDeckWriter.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
 #include <gtest/gtest-spi.h>
@@ -18,11 +28,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -172,7 +186,7 @@ TEST(CombineFlawFilesDeathTest, AWriteCutShortLeavesTheOldCombinedFileWhole)
     {
         SCOPED_TRACE("a write that fails");
         const ZTools::FileSizeLimit full(limit);
-        EXPECT_THROW(core.CombineFlawFiles(two, combined), ZCore::BadFilename);
+        EXPECT_THROW(core.CombineFlawFiles(two, combined), ZCore::FileWriteError);
     }
     EXPECT_TRUE(ReadTextFile("_combined_.crk") == old) << "the old combined file is not whole";
     {
@@ -439,6 +453,289 @@ TEST(InsertParamFlaw, AThroughCrackAsThickAsThePlateEndsOnBothFaces)
     for (const int n : kPlateThickThroughCrackLayers) {
         SCOPED_TRACE(testing::Message() << n << " elements across");
         ExpectPlateThickThroughCrackEndsOnBothFaces(n);
+    }
+}
+
+/// The NASTRAN deck written from the model, read again into `read`.
+void ReadWrittenNastranDeck(FemModel& model, const std::string& path, FemModel& read)
+{
+    std::ostringstream out;
+    ASSERT_TRUE(ZTools::WriteNastranDeck(out, model, ZTools::NastranOutOptions(), 2));
+    WriteTextFile(path, out.str());
+    ASSERT_TRUE(ZTools::TranslateNastranDeck(read, path.c_str(), 0, 0));
+}
+
+/// A face's corners and the outward vector of its area (the corners' fan,
+/// turned away from the element's centre).
+std::vector<int> FaceCorners(const FemModel& model, int code, Trivex& area)
+{
+    const FemModel::Elem& elem = model.elems.Get(code / 10);
+    const ZTools::ElemClass* solid = nullptr;
+    const ZTools::SurfElemClass* surface = nullptr;
+    FemModel::ElemClassOf(elem.type, solid, surface);
+    std::vector<int> corners;
+    if (!solid)
+        return corners;
+    const int face = code % 10;
+    for (int c = 0; c < solid->FaceCornerCount(face); ++c)
+        corners.push_back(elem.nodes[solid->FaceCorners(face)[c]]);
+    const auto at = [&model](int node) { return model.nodes.Get(node).position; };
+    area = Trivex();
+    for (std::size_t c = 1; c + 1 < corners.size(); ++c)
+        area += 0.5 * (at(corners[c]) - at(corners[0])).Cross(at(corners[c + 1]) - at(corners[0]));
+    Trivex centre;
+    int count = 0;
+    for (const int node : elem.nodes)
+        if (node > 0) {
+            centre += at(node);
+            ++count;
+        }
+    if (area.Dot(at(corners[0]) - centre / count) < 0.0)
+        area = -area;
+    return corners;
+}
+
+/// The side of the block a face of that outward vector area lies on ("+x",
+/// "+y", "-y"; "other" for any other face).
+std::string SideOfBlock(const Trivex& area)
+{
+    const Trivex n = area.Normalized();
+    return n.x > 1.0 - 1e-9 ? "+x" : (n.y > 1.0 - 1e-9 ? "+y" : (n.y < 1e-9 - 1.0 ? "-y" : "other"));
+}
+
+/// The force of the pressures that the model's NASTRAN deck loads its faces
+/// with (each card's pressure times the face's outward vector area), summed
+/// by the side of the block the faces lie on ("+x", "+y", "-y"; "other" for
+/// any other face); the pressures of the cards on each side and the corner
+/// counts of the faces loaded go into the tables, and the faces' codes into
+/// `loaded` when given (the deck keeps the model's element ids and corners).
+std::map<std::string, Trivex> PressureForcesByDeck(FemModel& model, const std::string& path,
+                                                   std::map<std::string, std::set<double>>& pressures,
+                                                   std::set<std::size_t>& cornerCounts,
+                                                   std::set<int>* loaded = nullptr)
+{
+    std::map<std::string, Trivex> forces;
+    FemModel read;
+    ReadWrittenNastranDeck(model, path, read);
+    for (const auto entry : read.boundConds)
+        for (const auto face : entry.value.memberValues) {
+            Trivex area;
+            cornerCounts.insert(FaceCorners(read, face.key, area).size());
+            const std::string side = SideOfBlock(area);
+            if (loaded)
+                loaded->insert(face.key);
+            for (const double pressure : face.value) {
+                pressures[side].insert(pressure);
+                forces[side] += pressure * area;
+            }
+        }
+    return forces;
+}
+
+/// The block of the written NASTRAN deck, read again, with PLOAD4 cards of
+/// set 7 on its side x = 5 (150) and on its side y = ySide (100).
+std::unique_ptr<FemModel> BlockDeckWithSidePressures(double ySide)
+{
+    std::unique_ptr<FemModel> block = CoreTest::Block();
+    block->AddLoadStep();
+    std::ostringstream mesh;
+    EXPECT_TRUE(ZTools::WriteNastranDeck(mesh, *block, ZTools::NastranOutOptions(), 2));
+    std::string deck = mesh.str();
+    const std::size_t subcase = deck.find("SUBCASE 1\n");
+    const std::size_t end = deck.rfind("ENDDATA");
+    if (subcase == std::string::npos || end == std::string::npos) {
+        ADD_FAILURE() << "no subcase or end in the deck written";
+        return nullptr;
+    }
+    std::string cards;
+    for (const auto entry : block->elems) {
+        for (int face = 0; face < 6; ++face) {
+            Trivex area;
+            const std::vector<int> corners = FaceCorners(*block, entry.key * 10 + face, area);
+            bool onX = true, onY = true;
+            for (const int corner : corners) {
+                onX = onX && std::abs(block->nodes.Get(corner).position.x - 5.0) < 1e-9;
+                onY = onY && std::abs(block->nodes.Get(corner).position.y - ySide) < 1e-9;
+            }
+            if (onX || onY)
+                cards += "PLOAD4,7," + std::to_string(entry.key) + (onX ? ",150." : ",100.") + ",,,," +
+                         std::to_string(corners[0]) + "," + std::to_string(corners[2]) + "\n";
+        }
+    }
+    deck = deck.substr(0, end) + cards + deck.substr(end);
+    deck.insert(subcase + 10, "    LOAD = 7\n");
+    WriteTextFile("block.bdf", deck);
+    auto model = std::make_unique<FemModel>();
+    EXPECT_TRUE(ZTools::TranslateNastranDeck(*model, "block.bdf", 0, 0));
+    return model;
+}
+
+/// The force of the face pressures a deck writer writes, by the side of the
+/// block the faces lie on, and the codes of the faces loaded: each written
+/// line read into its face code and the pressure the deck gives it (pushing
+/// into the face).
+using FaceLineReader = std::function<bool(const std::string& line, const FemModel& model, int& code, double& pressure)>;
+std::map<std::string, Trivex> PressureForcesOfLines(const FemModel& model, const std::string& text,
+                                                    const FaceLineReader& read, std::set<int>& loaded)
+{
+    std::map<std::string, Trivex> forces;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int code = 0;
+        double pressure = 0.0;
+        if (!read(line, model, code, pressure))
+            continue;
+        Trivex area;
+        FaceCorners(model, code, area);
+        forces[SideOfBlock(area)] += -pressure * area;
+        loaded.insert(code);
+    }
+    return forces;
+}
+
+// A pressure table changed on the cracked model (one pressure of 300 on both
+// sides; a table scaled or edited before the insertion alike) no longer
+// stands for the faces read, and each deck writer chooses the faces from the
+// set's nodes. The through crack's faces at its mouth, whose corners the
+// mapped set holds, are left out: no crack face is loaded, and each side
+// carries 300 over its area of 200.
+void ExpectEditedTableLoadsNoCrackFace(FemModel& model, const std::string& ySide)
+{
+    const FemModel::BoundCond* pressure = nullptr;
+    for (const auto entry : model.boundConds)
+        if (entry.value.type == 10 && entry.value.targetKind == FemModel::BoundCond::NodeSetTarget)
+            pressure = &model.boundConds.Get(entry.key);
+    ASSERT_TRUE(pressure);
+    FemModel::Set& set = model.nodeSets.Get(pressure->targetId);
+    ASSERT_TRUE(pressure->setValueList >= 0 && pressure->setValueList < set.distributions.Count());
+    ZTools::Dict<int, double>& table = set.distributions[pressure->setValueList];
+    for (const auto entry : table)
+        table.Set(entry.key, -300.0);
+
+    struct Written {
+        std::map<std::string, Trivex> forces;
+        std::set<int> faces;
+    };
+    std::map<std::string, Written> byWriter;
+    std::map<std::string, std::set<double>> pressures;
+    std::set<std::size_t> cornerCounts;
+    Written& nastran = byWriter["NASTRAN"];
+    nastran.forces = PressureForcesByDeck(model, "edited.bdf", pressures, cornerCounts, &nastran.faces);
+
+    std::ostringstream abaqus;
+    ZTools::AbaqusDeckWriter(abaqus, model, ZTools::AbaqusOutOptions(), 2).WriteSurfaceLoad(*pressure, false);
+    // "element, P<face>, pressure"
+    const FaceLineReader abaqusLine = [](const std::string& line, const FemModel& on, int& code, double& p) {
+        int elem = 0, face = 0;
+        const FemModel::Elem* found = nullptr;
+        if (std::sscanf(line.c_str(), "%d, P%d, %lf", &elem, &face, &p) != 3 || !(found = on.elems.Find(elem)))
+            return false;
+        code = elem * 10 + ZTools::AbaqusFaceToLocal(found->type, face);
+        return true;
+    };
+    Written& abaqusFaces = byWriter["ABAQUS"];
+    abaqusFaces.forces = PressureForcesOfLines(model, abaqus.str(), abaqusLine, abaqusFaces.faces);
+
+    std::ostringstream ansys;
+    ZTools::AnsysOutOptions ansysOptions;
+    ZTools::AnsysDeckWriter(ansys, model, ansysOptions, ZTools::AnsysDeckWriter::Analysis).WriteFacePressure(*pressure);
+    // "SFE, element, face, PRES,1,R5.0", the corners' pressures on the next line.
+    std::string ansysFace;
+    const FaceLineReader ansysLine = [&ansysFace](const std::string& line, const FemModel& on, int& code,
+                                                  double& p) {
+        if (line.rfind("SFE", 0) == 0) {
+            ansysFace = line;
+            return false;
+        }
+        int elem = 0, face = 0;
+        const FemModel::Elem* found = nullptr;
+        double corners[4];
+        if (std::sscanf(ansysFace.c_str(), "SFE, %d, %d", &elem, &face) != 2 || !(found = on.elems.Find(elem)) ||
+            std::sscanf(line.c_str(), "%lf %lf %lf %lf", &corners[0], &corners[1], &corners[2], &corners[3]) != 4)
+            return false;
+        code = elem * 10 + ZTools::AnsysFaceToLocalFace(found->type, face);
+        p = corners[0];
+        return true;
+    };
+    Written& ansysFaces = byWriter["ANSYS"];
+    ansysFaces.forces = PressureForcesOfLines(model, ansys.str(), ansysLine, ansysFaces.faces);
+
+    ASSERT_GT(model.crackFaces.Count(), 0);
+    for (const auto& [writer, written] : byWriter) {
+        SCOPED_TRACE(writer);
+        for (const int code : written.faces)
+            EXPECT_FALSE(model.crackFaces.Contains(code)) << "crack face " << code;
+        for (const std::string& side : {std::string("+x"), ySide}) {
+            SCOPED_TRACE(side);
+            ASSERT_TRUE(written.forces.count(side));
+            const Trivex outward = side == "+x" ? Trivex(1.0, 0.0, 0.0) : Trivex(0.0, side == "+y" ? 1.0 : -1.0, 0.0);
+            EXPECT_LT((written.forces.at(side) - -300.0 * 200.0 * outward).Length(), 1e-6 * 300.0 * 200.0);
+        }
+    }
+}
+
+// The block's side x = 5 and a side in y, which meet at an edge, are loaded
+// by PLOAD4 cards of one set, 150 and 100: their nodes on the edge hold the
+// mean of both. A penny crack in the block's middle remeshes the faces of
+// both sides about it; a through crack cuts both sides, its mouth in the one
+// in y. The cracked model's deck loads each face of the new mesh with the
+// pressure of the side it lies on, and each side carries the force it
+// carried before; so it does when the pressure's table has changed and the
+// faces are chosen from the nodes, without the crack's faces.
+TEST(InsertParamFlaw, NastranPressuresMeetingAtAnEdgeKeepTheirFacesInTheCrackedDeck)
+{
+    struct CrackCase {
+        const char* name;
+        double ySide;
+        std::function<std::unique_ptr<ZTools::ParametricFlaw>()> crack;
+        Trivex translation;
+    };
+    const CrackCase cases[] = {
+        {"penny crack", 5.0, [] { return PennyFlaw(0.8, true); }, Trivex()},
+        {"through crack", -5.0, [] { return ThroughFlaw(3.0, 0.5); }, Trivex(-5.5, -5.5, 0.0)},
+    };
+    for (const CrackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchDirectory dir;
+        std::unique_ptr<FemModel> model = BlockDeckWithSidePressures(c.ySide);
+        ASSERT_TRUE(model);
+        using SidePressures = std::map<std::string, std::set<double>>;
+        const std::string ySide = c.ySide > 0.0 ? "+y" : "-y";
+        const SidePressures own = {{"+x", {-150.0}}, {ySide, {-100.0}}};
+        SidePressures pressures;
+        std::set<std::size_t> cornerCounts;
+        const std::map<std::string, Trivex> uncracked =
+            PressureForcesByDeck(*model, "uncracked.bdf", pressures, cornerCounts);
+        EXPECT_EQ(pressures, own);
+        EXPECT_EQ(cornerCounts, (std::set<std::size_t>{4}));
+        ASSERT_EQ(uncracked.size(), 2u);
+        EXPECT_NEAR(uncracked.at("+x").x, -150.0 * 200.0, 1e-9);
+        EXPECT_NEAR(std::abs(uncracked.at(ySide).y), 100.0 * 200.0, 1e-9);
+
+        Z3DCore core;
+        core.OpenMeshMemModel(std::move(model), "block", 8, List<int>());
+        std::unique_ptr<ZTools::ParametricFlaw> crack = c.crack();
+        ASSERT_TRUE(crack);
+        ZTools::FlawOrient placement;
+        placement.translation = c.translation;
+        core.InsertParamFlaw(*crack, placement, 1, nullptr);
+        ASSERT_TRUE(core.femModel);
+        pressures.clear();
+        cornerCounts.clear();
+        const std::map<std::string, Trivex> forces =
+            PressureForcesByDeck(*core.femModel, "cracked.bdf", pressures, cornerCounts);
+        // No face takes a mean of the two.
+        EXPECT_EQ(pressures, own);
+        // Triangles of the new mesh about the crack are among the faces loaded.
+        EXPECT_TRUE(cornerCounts.count(3));
+        ASSERT_EQ(forces.size(), 2u);
+        for (const auto& [side, force] : uncracked) {
+            SCOPED_TRACE(side);
+            ASSERT_TRUE(forces.count(side));
+            EXPECT_LT((forces.at(side) - force).Length(), 1e-6 * force.Length());
+        }
+        ExpectEditedTableLoadsNoCrackFace(*core.femModel, ySide);
     }
 }
 

@@ -284,7 +284,7 @@ TEST(Fretting, ASaveCutShortLeavesTheOldResultWhole)
     WriteTextFile(saved, old);
     {
         const ZTools::FileSizeLimit full(whole.size() / 2);
-        EXPECT_THROW(NucleateAndSave(f, saved), ZCore::BadFilename);
+        EXPECT_THROW(NucleateAndSave(f, saved), ZCore::FileWriteError);
     }
     EXPECT_EQ(ReadTextFile(saved), old);
 }

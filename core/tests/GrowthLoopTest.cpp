@@ -10,6 +10,8 @@
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
 #include "growth/loading/StepIntegrator.h"
+#include "growth/rates/GrowthEquations.h"
+#include "growth/rates/GrowthModels.h"
 #include "growth/step/SifHistParams.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/CrackGrowthData.h"
@@ -17,6 +19,7 @@
 #include "records/GrowthPlan.h"
 #include "records/GrowthVariables.h"
 #include "records/LoadStepMap.h"
+#include "records/UserAPI.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
 #include "growth/tests/GrowthTestEquation.h"
@@ -174,6 +177,58 @@ TEST(CycleIntegration, IntegrateStepKeepsTheResultAndRecordsOnlyAGivenStep)
         EXPECT_EQ(core.lastIntegrationResults[0], static_cast<double>(core.growthData->steps[1].cycles));
         EXPECT_GT(core.lastIntegrationResults[0], 0.0);
         EXPECT_EQ(core.growthStatus, 0);
+    }
+}
+
+// A user growth model whose rate hook is not called (no user extensions file
+// here) integrates a rate of 0: the cycle integration and the fatigue table
+// say why, as the growth step does, once each. The time rate's hook is named
+// only when the schedule has hold times, the only place its rate is asked.
+TEST(CycleIntegration, AUserRateWhoseHookIsNotCalledIsSaidWhereverItIsIntegrated)
+{
+    ASSERT_FALSE(ZTools::UserAPI::Instance().IsLoaded());
+    const std::string cyclesReason = "WARNING the user growth model is chosen but no user extensions file is loaded: "
+                                     "its on_cycles_growth_rate hook is not called, and its growth rate is 0";
+    const std::string timeReason = "WARNING the user growth model is chosen but no user extensions file is loaded: "
+                                   "its on_time_growth_rate hook is not called, and its growth rate is 0";
+    TempDirectory dir;
+    for (const bool holds : {false, true}) {
+        SCOPED_TRACE(holds ? "a schedule with hold times" : "a schedule of cycles only");
+        Z3DCore core;
+        PutParisCrack(core, 1);
+        auto rate = std::make_unique<ZTools::CrackGrowthRate>();
+        auto cyclesPart = std::make_unique<ZTools::GrowthUserModel>("rates.py");
+        cyclesPart->equation = std::make_unique<ZTools::UserBaseModel>();
+        rate->cyclesPart = std::move(cyclesPart);
+        auto timePart = std::make_unique<ZTools::GrowthUserModel>("rates.py");
+        timePart->equation = std::make_unique<ZTools::UserTimeBaseModel>();
+        timePart->rateType = ZTools::GrowthModelData::TIME;
+        rate->timePart = std::move(timePart);
+        core.growthParams->SetGrowthRate(ZTools::GrowthModelKey{}, std::move(rate));
+        auto& schedule = dynamic_cast<ZTools::FatigueLoadSchedule&>(*core.growthParams->loadSchedule);
+        schedule.root->children[0]->hasHold = holds;
+        std::vector<std::string> expected{cyclesReason};
+        if (holds)
+            expected.push_back(timeReason);
+        const std::string table = dir / "fatigue.txt";
+        const std::pair<const char*, std::function<void()>> calls[] = {
+            {"IntegrateStep", [&] { core.IntegrateStep(-1); }},
+            {"WriteFatigueData",
+             [&] {
+                 core.WriteFatigueData(table.c_str(), List<Z3DCore::WriteFatigueFlags>{Z3DCore::FAT_CYCLES}, 0, 0, 0,
+                                       *core.growthParams, ZTools::SifPathParams());
+             }},
+        };
+        for (const auto& [name, call] : calls) {
+            SCOPED_TRACE(name);
+            const ZTools::WarningCapture warnings;
+            call();
+            std::vector<std::string> said;
+            for (const std::string& message : warnings.Messages())
+                if (message.find("hook is not called") != std::string::npos)
+                    said.push_back(message);
+            EXPECT_EQ(said, expected);
+        }
     }
 }
 
@@ -474,7 +529,7 @@ TEST(GrowthWriters, AWriteCutShortLeavesTheOldFileWhole)
         WriteTextFile(path, old);
         {
             const ZTools::FileSizeLimit full(whole.size() / 2);
-            EXPECT_THROW(c.write(), ZCore::BadFilename);
+            EXPECT_THROW(c.write(), ZCore::FileWriteError);
         }
         EXPECT_EQ(ReadTextFile(path), old);
         for (const auto& entry : std::filesystem::directory_iterator(dir.path))

@@ -378,7 +378,7 @@ TEST_F(ZdbSave, FailedSavesKeepThePreviousFileWhole)
             const ZTools::FileSizeLimit fullDisk(64);
             core.WriteZdbSections(String(target.c_str()), ZTools::AnalysisMeta());
         });
-        EXPECT_EQ(code, ZCore::BadFilename::Code);
+        EXPECT_EQ(code, ZCore::FileWriteError::Code);
         EXPECT_EQ(FileText(target), previous);
         EXPECT_EQ(Entries(), std::vector<std::string>{"model.zdb"});
     }

@@ -1,85 +1,19 @@
 #include "core/RunLock.h"
 
 #include "base/tests/TestFiles.h"
+#include "core/tests/RunLockHolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using ZCore::RunLock;
-
-/// A process of the test's own that holds the lock of a directory until it
-/// is told to end (it then releases the lock as a run ending does) or is
-/// killed.
-class LockHolder {
-public:
-    explicit LockHolder(const std::string& directory)
-    {
-        int ready[2];
-        int go[2];
-        if (pipe(ready) != 0 || pipe(go) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            close(ready[0]);
-            close(go[1]);
-            RunLock lock;
-            int holder = 0;
-            const char answer = lock.Take(directory.c_str(), holder) && lock.Held() ? 'y' : 'n';
-            if (write(ready[1], &answer, 1) != 1)
-                _exit(1);
-            char byte = 0;
-            // Until the test says so, or ends.
-            [[maybe_unused]] const ssize_t told = read(go[0], &byte, 1);
-            lock.Release();
-            _exit(0);
-        }
-        close(ready[1]);
-        close(go[0]);
-        release = go[1];
-        char answer = 0;
-        held = pid > 0 && read(ready[0], &answer, 1) == 1 && answer == 'y';
-        close(ready[0]);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    ~LockHolder() { End(); }
-
-    /// Tells the holder to release the lock and end, and waits for it.
-    void End()
-    {
-        if (release >= 0)
-            close(release);
-        release = -1;
-        Reap();
-    }
-    /// Kills the holder, which leaves its lock file behind.
-    void Kill()
-    {
-        if (pid > 0)
-            kill(pid, SIGKILL);
-        Reap();
-    }
-
-    pid_t pid = -1;
-    bool held = false;
-
-private:
-    void Reap()
-    {
-        if (pid > 0)
-            waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-    int release = -1;
-};
+using CoreTest::LockHolder;
 
 TEST(RunLock, AnotherRunningProcesssLockIsRefusedWithItsId)
 {
@@ -126,6 +60,49 @@ TEST(RunLock, TheLockIsTakenOnceItsHolderEndsOrIsKilled)
         lock.Release();
         EXPECT_FALSE(fs::exists(lockFile));
     }
+}
+
+// A run that moves takes the lock of each directory it works in and keeps
+// them all to its end: its start directory (the playback log stays there)
+// and the one it writes in now. A directory it holds already is not locked
+// twice, one another run holds is refused with that run's id, and a lock
+// taken by a relative name is removed from the right directory once the run
+// has moved on.
+TEST(RunLock, AMovingRunAddsTheLocksOfTheDirectoriesItMovesTo)
+{
+    TempDirectory start;
+    TempDirectory next;
+    TempDirectory taken;
+    LockHolder other(taken.path);
+    ASSERT_TRUE(other.held);
+    const std::string pid = std::to_string(getpid()) + "\n";
+
+    RunLock none;
+    int holder = -1;
+    EXPECT_TRUE(none.TakeAlso(next.path.c_str(), holder)) << "no run lock, nothing to add";
+    EXPECT_FALSE(fs::exists(next / RunLock::FileName));
+
+    const WorkingDirectory comeBack;
+    RunLock lock;
+    ASSERT_TRUE(lock.Take(start.path.c_str(), holder));
+    fs::current_path(start.path);
+    EXPECT_TRUE(lock.TakeAlso(".", holder)) << "the start directory is held already";
+    EXPECT_TRUE(lock.TakeAlso(start.path.c_str(), holder));
+    EXPECT_FALSE(lock.TakeAlso(taken.path.c_str(), holder));
+    EXPECT_EQ(holder, other.pid);
+
+    fs::current_path(next.path);
+    fs::create_directory("sub");
+    EXPECT_TRUE(lock.TakeAlso("sub", holder));
+    EXPECT_EQ(holder, 0);
+    EXPECT_EQ(ReadTextFile(next / (std::string("sub/") + RunLock::FileName)), pid);
+    EXPECT_EQ(ReadTextFile(start / RunLock::FileName), pid);
+    fs::current_path(taken.path);
+    lock.Release();
+    EXPECT_FALSE(lock.Held());
+    EXPECT_FALSE(fs::exists(start / RunLock::FileName));
+    EXPECT_FALSE(fs::exists(next / (std::string("sub/") + RunLock::FileName)));
+    EXPECT_EQ(ReadTextFile(taken / RunLock::FileName), std::to_string(other.pid) + "\n") << "the other run's";
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ZTools;
 using MeshTest::BrickGrid;
 using MeshTest::CrackedGrid;
@@ -395,4 +397,56 @@ TEST(CrackSets, CrackBoundaryAndSideNodePositions)
     EXPECT_EQ(mainPositions.Count(), 2);
     EXPECT_EQ(mainPositions.Get(2), model.nodes.Get(2).position);
     EXPECT_EQ(matePositions.Count(), 1);
+}
+
+// Faces chosen by their nodes for a pressure lose those on the crack, main
+// and mate side, whether the model has built its crack-face table or knows
+// only its node pairs; a choice of crack faces alone is a load on the crack
+// and stays, and an uncracked model keeps every face.
+TEST(CrackSets, FacesChosenByNodesLeaveOutTheCrackFaces)
+{
+    const CrackedGrid crack = EdgeCrack();
+    FemModel built;
+    crack.Build(built);
+    built.BuildCrackFaces();
+    ASSERT_EQ(built.crackFaces.Count(), 4);
+    List<int> chosen;
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k)
+            for (int face = 0; face < 6; ++face)
+                chosen.Append(Fem::FaceCode(BrickGrid::CellId(0, j, k), face));
+    List<int> expected, crackOnly;
+    for (int code : chosen)
+        (built.crackFaces.Contains(code) ? crackOnly : expected).Append(code);
+    ASSERT_EQ(crackOnly.Count(), 4);
+
+    FemModel pairsOnly;
+    crack.Build(pairsOnly);
+    FemModel uncracked;
+    BrickGrid grid;
+    grid.ny = 3;
+    grid.nz = 2;
+    grid.quadratic = true;
+    grid.Build(uncracked);
+    struct Case {
+        const char* name;
+        const FemModel& model;
+        List<int> codes;
+        List<int> kept;
+    };
+    const Case cases[] = {
+        {"crack-face table", built, chosen, expected},
+        {"node pairs only", pairsOnly, chosen, expected},
+        {"crack faces alone", built, crackOnly, crackOnly},
+        {"crack faces alone, node pairs only", pairsOnly, crackOnly, crackOnly},
+        {"uncracked", uncracked, chosen, chosen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        List<int> codes = c.codes;
+        c.model.DropCrackSurfaceFaces(codes);
+        EXPECT_EQ(std::vector<int>(codes.begin(), codes.end()), std::vector<int>(c.kept.begin(), c.kept.end()));
+    }
+    EXPECT_EQ(pairsOnly.crackFaces.Count(), 0);
+    EXPECT_FALSE(pairsOnly.surfSetIds.Contains(Fem::AllCrackFacesName));
 }

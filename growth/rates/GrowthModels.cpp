@@ -470,11 +470,11 @@ double GrowthUserModel::Toughness(double R, const Units&, const RateContext* con
     return K;
 }
 
-List<String> UncalledUserRateHooks(const CrackGrowthRate& rate)
+List<String> UncalledUserRateHooks(const CrackGrowthRate& rate, bool holdTimes)
 {
     List<String> reasons;
     const UserAPI& bridge = UserAPI::Instance();
-    for (const GrowthModelData* part : {rate.cyclesPart.get(), rate.timePart.get()}) {
+    for (const GrowthModelData* part : {rate.cyclesPart.get(), holdTimes ? rate.timePart.get() : nullptr}) {
         if (part == nullptr)
             continue;
         const int kind = part->EquationKind();

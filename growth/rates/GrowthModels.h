@@ -335,7 +335,9 @@ public:
 
 /// Why the rate hooks of the rate model's user parts will not be called (no
 /// user extensions file, or one loaded without the hook's flag word), one text
-/// per such part; such a part's rate is 0. Empty when every hook runs.
-List<String> UncalledUserRateHooks(const CrackGrowthRate& rate);
+/// per such part; such a part's rate is 0. The time part counts only with
+/// `holdTimes` (a schedule without hold times never asks for its rate).
+/// Empty when every hook that is asked runs.
+List<String> UncalledUserRateHooks(const CrackGrowthRate& rate, bool holdTimes);
 
 } // namespace ZTools

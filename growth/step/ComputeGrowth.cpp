@@ -4,6 +4,7 @@
 #include "femodel/FemWarning.h"
 #include "fracture/drivers/KinkAngleComputers.h"
 #include "fracture/drivers/ResolvedSifs.h"
+#include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/rates/GrowthModels.h"
 #include "growth/step/StepPredictor.h"
 #include "records/CrackGrowthData.h"
@@ -112,21 +113,6 @@ struct StepResults {
     List<SplitDouble> extensions;
     List<SplitDouble> kinks;
 };
-
-/// Tells the user why a user growth model grows nothing when its rate hook
-/// will not be called (the step itself then ends below threshold).
-void WarnUncalledRateHooks(const GrowthParams& params)
-{
-    List<String> reasons;
-    for (const auto& entry : params.GrowthRates()) {
-        if (!entry.value)
-            continue;
-        for (const String& reason : UncalledUserRateHooks(*entry.value))
-            reasons.AppendUnique(reason);
-    }
-    for (const String& reason : reasons)
-        FemWarning("%s", reason.CStr());
-}
 
 int SubcriticalGrowth(GrowthParams& params, GrowthVariables& variables, CrackGrowthData& growth,
                       ModelMaterials& materials, StepResults& results)
@@ -269,6 +255,21 @@ void WriteResults(const GrowthParams& params, const GrowthVariables& variables, 
 Matrix6x6 RotateElasticMatrix(const Matrix6x6& C, const FullTensor& R)
 {
     return RotateCompliance(C, Trivex(R[0], R[1], R[2]), Trivex(R[3], R[4], R[5]), Trivex(R[6], R[7], R[8]));
+}
+
+void WarnUncalledRateHooks(const GrowthParams& params)
+{
+    const auto* schedule = dynamic_cast<const FatigueLoadSchedule*>(params.loadSchedule.get());
+    const bool holdTimes = schedule && schedule->root && schedule->HasHolds();
+    List<String> reasons;
+    for (const auto& entry : params.GrowthRates()) {
+        if (!entry.value)
+            continue;
+        for (const String& reason : UncalledUserRateHooks(*entry.value, holdTimes))
+            reasons.AppendUnique(reason);
+    }
+    for (const String& reason : reasons)
+        FemWarning("%s", reason.CStr());
 }
 
 int ComputeGrowth(GrowthParams& params, GrowthVariables& variables, const FemModel& model, CrackGrowthData& growth)

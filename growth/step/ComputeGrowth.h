@@ -46,6 +46,13 @@ public:
 /// pass; other problems are warnings.
 int ComputeGrowth(GrowthParams& params, GrowthVariables& variables, const FemModel& model, CrackGrowthData& growth);
 
+/// Warns, once per reason, why a user growth model's rate is 0 where its
+/// rate hook will not be called (no user extensions file, or one loaded
+/// without the hook's flag word): the growth step, the cycle integration and
+/// the fatigue tables would otherwise integrate nothing without saying why.
+/// The time rate is warned of only when the load schedule has hold times.
+void WarnUncalledRateHooks(const GrowthParams& params);
+
 /// C' = M·C·Mᵀ with M the engineering-strain (compliance) transformation of
 /// the rows a, b, c of R: the 6×6 compliance (Voigt order 11, 22, 33, 12, 23,
 /// 13) in the frame whose axes are those rows.

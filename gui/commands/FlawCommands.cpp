@@ -1,6 +1,7 @@
 #include "gui/commands/FlawCommands.h"
 
 #include "base/ExceptBase.h"
+#include "base/Logger.h"
 #include "core/CoreRecords.h"
 #include "core/Z3DCore.h"
 #include "flaws/FlawGeometry.h"
@@ -41,6 +42,7 @@ const char* const kAddedFlawFile = "_added_.crk";
 
 void ShowInsertionWarning(Zorva3DObjectBase& app, const char* text)
 {
+    ZTools::Logger::Instance().Warning("%s", UiText(text));
     ShowWarningBox(app.mainWindow, String(UiText(kInsertionError)), String(UiText(text)));
 }
 
@@ -140,13 +142,18 @@ public:
             call(&box);
             return true;
         } catch (const ZTools::ExceptBase& error) {
-            if (box.Hide())
+            if (box.Hide()) {
                 ShowFlawCoreError(app, error);
+                refused = true;
+            } else {
+                app.RefuseLastStatement(String(UiText("cancelled by the user")));
+            }
             app.core->RestoreUncrackedModel();
             return false;
         } catch (const Zorva3DObjectBase::CancelException&) {
             // A cancel the core did not absorb must not leave the command.
             box.Hide();
+            app.RefuseLastStatement(String(UiText("cancelled by the user")));
             app.core->RestoreUncrackedModel();
             return false;
         }
@@ -160,6 +167,10 @@ public:
         app.RebuildDisplayResetView();
         app.SaveCrackView(FlawViewState(app).current.perspective);
     }
+
+    /// Whether the core refused the insertion (shown to the user), rather
+    /// than the user cancelling it.
+    bool refused = false;
 
 private:
     Zorva3DObjectBase& app;
@@ -342,13 +353,24 @@ bool FlawCommand::IsEnabled()
     return !application || !application->core || CommandEnabled(name.CStr(), *application->core);
 }
 
+// A refused insertion opens the wizard again with every value the user gave,
+// so that one can be changed; a cancel or any other end closes it.
 std::unique_ptr<Zui::ZuiStateToken> CmdFlawWizard::Execute()
 {
     Zorva3DObjectBase& app = *application;
-    Z3DCore& core = *app.core;
     const InsertInto target = CrackedModelCheck(app);
     if (target == InsertInto::Nothing)
         return nullptr;
+    std::unique_ptr<FlawWizardData> kept;
+    while (RunWizard(static_cast<int>(target), kept) == Attempt::Refused) {
+    }
+    return nullptr;
+}
+
+CmdFlawWizard::Attempt CmdFlawWizard::RunWizard(int into, std::unique_ptr<FlawWizardData>& kept)
+{
+    Zorva3DObjectBase& app = *application;
+    Z3DCore& core = *app.core;
     app.ReloadMeshParams();
     const Msh3D::MeshParams meshParams = core.meshParams;
     const ZTools::TemplateParams templateParams = core.GetTemplateParams();
@@ -356,15 +378,36 @@ std::unique_ptr<Zui::ZuiStateToken> CmdFlawWizard::Execute()
     FlawWizard wizard(app.mainWindow, UiLabel("Flaw insertion"), FlawViewState(app), app.ModelDisplay(),
                       core.geomRecon.get(), app.BoundaryTree(), app.NodeSource(), core.femModel.get(), true);
     wizard.Init(meshParams, templateParams, false, false, 0.0, nullptr);
+    if (kept)
+        wizard.Record().TakeValues(*kept);
     // The crack surface's interior points come from a process-wide generator.
     // The wizard's previews build the flaw again and again; the flaw inserted
     // must be built from the state the session's recorded statements leave,
     // or the session log replays to another crack.
+    // A flaw not inserted (refused, cancelled or only saved) leaves the
+    // generator as it was too, as the session log replays without it.
     const int jitter = ZTools::PlanarMesh::JitterState();
     const bool accepted = wizard.execute(FX::PLACEMENT_CURSOR);
     ZTools::PlanarMesh::RestoreJitterState(jitter);
     if (!accepted)
-        return nullptr;
+        return Attempt::Ended;
+    const Attempt attempt = InsertDefined(wizard, into);
+    if (attempt == Attempt::Inserted)
+        return attempt;
+    ZTools::PlanarMesh::RestoreJitterState(jitter);
+    if (attempt == Attempt::Refused) {
+        // The values outlive this wizard, whose model and views the refusal replaced.
+        kept = std::make_unique<FlawWizardData>();
+        kept->TakeValues(wizard.Record());
+    }
+    return attempt;
+}
+
+CmdFlawWizard::Attempt CmdFlawWizard::InsertDefined(FlawWizard& wizard, int into)
+{
+    Zorva3DObjectBase& app = *application;
+    Z3DCore& core = *app.core;
+    const auto target = static_cast<InsertInto>(into);
     ZTools::FlawOrient placement;
     Msh3D::MeshParams chosenMesh;
     int refinementLevel = 1;
@@ -375,10 +418,10 @@ std::unique_ptr<Zui::ZuiStateToken> CmdFlawWizard::Execute()
         flaw = wizard.GetFlawDefinition(placement, chosenMesh, refinementLevel);
     } catch (const ZTools::ExceptBase& error) {
         ShowFlawCoreError(app, error);
-        return nullptr;
+        return Attempt::Ended;
     } catch (const std::exception& error) {
         app.ReportError(String(error.what()));
-        return nullptr;
+        return Attempt::Ended;
     }
     const FlawWizardData& record = wizard.Record();
     const int fileOption = record.flaw_file_option.value;
@@ -388,12 +431,12 @@ std::unique_ptr<Zui::ZuiStateToken> CmdFlawWizard::Execute()
             core.SetMeshingParameters(chosenMesh);
             core.SetTemplateParams(flawTemplates);
         }))
-        return nullptr;
+        return Attempt::Ended;
 
     const std::unique_ptr<FlawGeometry> placed = flaw->Transformed(placement.Transform());
     if (placed->flawKind != FlawGeometry::Void && !placed->templateParams.UseTemplates) {
         ShowInsertionWarning(app, "Cracks without templates no longer supported.");
-        return nullptr;
+        return Attempt::Ended;
     }
 
     // "Save to file and add flaw" (1) and "Save to file only" (2): the placed
@@ -408,15 +451,15 @@ std::unique_ptr<Zui::ZuiStateToken> CmdFlawWizard::Execute()
         // A file the user chose but that could not be written ends the run:
         // nothing is inserted that the user believes saved.
         if (saved == Saved::Failed)
-            return nullptr;
+            return Attempt::Ended;
         if (saved == Saved::Written)
             savedFile = chosen;
     }
     if (fileOption == 2)
-        return nullptr;
+        return Attempt::Ended;
     if (!CheckFrontInsideModel(*placed, app)) {
         ShowInsertionWarning(app, "Defined crack front not inside the mesh.");
-        return nullptr;
+        return Attempt::Refused;
     }
 
     InsertionRun run(app);
@@ -433,7 +476,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdFlawWizard::Execute()
     bool inserted = false;
     if (target == InsertInto::CrackedModel) {
         if (core.flawGeometry && !CheckFlawCompatibility(*core.flawGeometry, *placed, app.mainWindow))
-            return nullptr;
+            return Attempt::Ended;
         // The file holds the flaw already placed (and, when the user saved it,
         // already refined): the core is told to place it where it is and to
         // refine only what was not refined yet.
@@ -443,7 +486,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdFlawWizard::Execute()
             file = String(kAddedFlawFile);
             mergeLevel = refinementLevel;
             if (!WriteTemporaryFlawFile(*placed, file, app))
-                return nullptr;
+                return Attempt::Ended;
         }
         ZCore::MergeFlawOptions merge;
         merge.refinementLevel = mergeLevel;
@@ -475,11 +518,12 @@ std::unique_ptr<Zui::ZuiStateToken> CmdFlawWizard::Execute()
         });
     } else {
         ShowInsertionWarning(app, "The defined flaw has no shape that can be inserted.");
-        return nullptr;
+        return Attempt::Ended;
     }
-    if (inserted)
-        run.Refresh();
-    return nullptr;
+    if (!inserted)
+        return run.refused ? Attempt::Refused : Attempt::Ended;
+    run.Refresh();
+    return Attempt::Inserted;
 }
 
 std::unique_ptr<Zui::ZuiStateToken> CmdFlawFromFile::Execute()

@@ -11,6 +11,8 @@
 #include <memory>
 
 class Zorva3DObjectBase;
+class FlawWizard;
+struct FlawWizardData;
 
 namespace FX {
 class FXWindow;
@@ -53,6 +55,16 @@ class CmdFlawWizard : public FlawCommand {
 public:
     explicit CmdFlawWizard(Zorva3DObjectBase* application) : FlawCommand("CmdFlawWizard", application) {}
     std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+
+private:
+    enum class Attempt { Inserted, Refused, Ended };
+    /// One run of the wizard, opened with the kept values when there are
+    /// some; the values are kept anew when the flaw is refused.
+    Attempt RunWizard(int into, std::unique_ptr<FlawWizardData>& kept);
+    /// Inserts the wizard's flaw: Refused when the core or a check refused
+    /// it (the user was told why), Ended when nothing is to be inserted or
+    /// the user cancelled.
+    Attempt InsertDefined(FlawWizard& wizard, int into);
 };
 
 /// Reads a flaw from one flaw file (or the combination of several), has the

@@ -175,8 +175,12 @@ Z3DFilePanel::Z3DFilePanel(FXComposite* parent, const String& filter, int mode, 
     } else {
         new FXLabel(bottom, UiText("File name: "));
         const bool readOnly = mode == OPEN_FILE;
+        // Only Enter in the name accepts the page: the field also reports a
+        // change when it loses the focus, and a click on Cancel must not
+        // accept the name it takes the focus from.
         nameField = new Z3DStringFieldObs(&fileName, bottom, 60, this, readOnly ? ID_NAME_READONLY : ID_FILE_NAME,
-                                          (readOnly ? FXuint(TEXTFIELD_READONLY) : 0u) | LAYOUT_FILL_X);
+                                          (readOnly ? FXuint(TEXTFIELD_READONLY) : 0u) | TEXTFIELD_ENTER_ONLY |
+                                              LAYOUT_FILL_X);
         fileTypeBox = new FXComboBox(bottom, 25, this, ID_FILE_TYPE,
                                      FXuint(COMBOBOX_STATIC) | FRAME_SUNKEN | FRAME_THICK | LAYOUT_RIGHT | LAYOUT_FIX_WIDTH,
                                      0, 0, 250, 0);

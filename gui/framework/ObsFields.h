@@ -62,6 +62,12 @@ protected:
     virtual void Commit() = 0;
 };
 
+/// The columns that hold every number as a real field shows it ("%g": the
+/// longest is "-1.23457e-308"). A field showing a value that can grow large
+/// or long (a count of cycles, a time, an estimate or a result) is made at
+/// least this wide, so that none of its digits is cut off.
+inline constexpr int kNumberColumns = 13;
+
 /// A real field showing a double as "%g", coloured by a validity rule and a
 /// highlight rule.
 class Z3DFloatFieldObs : public Z3DObsTextField, public ZTools::DoubleObserver {

@@ -45,6 +45,10 @@ public:
 
     /// Shows the message of a core error in an information box.
     virtual void ReportError(const ZTools::String& message) { (void)message; }
+    /// The statement the core recorded last did not take effect (refused, or
+    /// cancelled by the user): the session log keeps it as a comment with
+    /// the reason, so that the log replays to the state the session reached.
+    virtual void RefuseLastStatement(const ZTools::String& reason) { (void)reason; }
     /// Sets the main window's title from WindowTitle.
     virtual void UpdateTitle() {}
     /// The main window's title for the open model.

@@ -7,6 +7,8 @@ namespace Zui {
 void ZuiCommandStack::Execute(ZuiCommand* command)
 {
     std::unique_ptr<ZuiStateToken> token = command->Execute();
+    if (afterExecute)
+        afterExecute();
     if (!command->undoable) {
         tokens.Clear();
         commands.Clear();

@@ -2,6 +2,7 @@
 #include "base/List.h"
 #include "base/String.h"
 
+#include <functional>
 #include <memory>
 
 namespace FX {
@@ -63,6 +64,9 @@ public:
     /// Re-evaluates the command's IsEnabled; when it changed, stores it and
     /// tells every invoker in order.
     void UpdateEnabled(ZuiCommand* command);
+
+    /// Runs after every command that Execute ran has returned.
+    std::function<void()> afterExecute;
 
     /// Number of history entries that count as done.
     int position = 0;

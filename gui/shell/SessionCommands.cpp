@@ -164,6 +164,7 @@ void CmdWorkingDir::OfferNewSessionLog()
         UiText("The session log is already open.\nClose it and start a new log?"));
     if (answer != FX::MBOX_CLICKED_YES)
         return;
+    app.sessionBuffer = nullptr;
     app.core->recorder.DetachSessionLog().reset();
     app.core->recording = false;
     app.core->sessionLogName = String();

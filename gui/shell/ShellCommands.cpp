@@ -18,12 +18,17 @@
 
 #include <fstream>
 
+bool UnsavedModelMayGo(Zorva3DObject& app, const char* question)
+{
+    return (app.core->stateFlags & ZCore::Z3DCore::UnsavedChanges) == 0 ||
+           AskOkCancel(app.mainWindow, ZTools::String(UiText("Save Model Warning")),
+                       ZTools::String(UiText(question)));
+}
+
 std::unique_ptr<Zui::ZuiStateToken> CmdQuit::Execute()
 {
     Zorva3DObject& app = *application;
-    if ((app.core->stateFlags & ZCore::Z3DCore::UnsavedChanges) != 0 &&
-        !AskOkCancel(app.mainWindow, ZTools::String(UiText("Save Model Warning")),
-                     ZTools::String(UiText("Model has not been saved. \nSelect OK to Quit anyway!"))))
+    if (!UnsavedModelMayGo(app, "Model has not been saved. \nSelect OK to Quit anyway!"))
         return nullptr;
     FX::FXApp* toolkit = app.mainWindow->getApp();
     toolkit->exit(0);

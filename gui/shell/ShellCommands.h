@@ -64,6 +64,12 @@ public:
     Zorva3DObject* application = nullptr;
 };
 
+/// Whether the open model may be dropped: true when it holds no unsaved
+/// change, else the user's answer to the question ("Save Model Warning").
+/// Quit and Close ask alike, so that neither loses a grown crack or its
+/// results unasked.
+bool UnsavedModelMayGo(Zorva3DObject& app, const char* question);
+
 /// Leaves the program: asks before an unsaved model is dropped, stops the
 /// event loop, keeps the toolkit's settings in the settings file and closes
 /// the Python re-run file.

@@ -32,6 +32,7 @@
 #include "gui/framework/SmallBoxes.h"
 #include "gui/framework/TopLevels.h"
 #include "gui/framework/UiText.h"
+#include "gui/shell/ShellCommands.h"
 #include "gui/shell/ShellServices.h"
 #include "gui/shell/TractionCallback.h"
 #include "gui/shell/Z3DObjectGetNode.h"
@@ -153,9 +154,9 @@ std::unique_ptr<Zui::ZuiStateToken> CmdCloseFile::Execute()
 {
     Zorva3DObject& app = *application;
     Z3DCore& core = *app.core;
-    if ((core.stateFlags & Z3DCore::UnsavedChanges) != 0 && (core.stateFlags & Z3DCore::AutoGrowthRun) == 0 &&
-        !AskOkCancel(app.mainWindow, String(UiText("Save Model Warning")),
-                     String(UiText("Model has not been saved. \nSelect OK to Close."))))
+    // Asked as Quit asks: after an automatic growth run too, whose grown
+    // steps and results the close would drop.
+    if (!UnsavedModelMayGo(app, "Model has not been saved. \nSelect OK to Close."))
         return nullptr;
     if (app.modelDisplay)
         app.modelDisplay->ClearAll();
@@ -644,15 +645,25 @@ std::unique_ptr<Zui::ZuiStateToken> CmdCreateAnimation::Execute()
 
 std::unique_ptr<Zui::ZuiStateToken> CmdHelpDocument::Execute()
 {
-    const String path = HelpDirectory() + "/" + document;
-    if (FileExists(path)) {
-        OpenDocument(path);
-        return nullptr;
+    // The program's own documents are found where it keeps them, however
+    // the help directory is set; a copy the user located is found after.
+    List<String> folders;
+    if (shipped && !ShippedDocumentDirectory().IsEmpty())
+        folders.Append(ShippedDocumentDirectory());
+    if (folders.Count() == 0 || folders[0] != HelpDirectory())
+        folders.Append(HelpDirectory());
+    for (const String& folder : folders) {
+        const String path = folder + "/" + document;
+        if (FileExists(path)) {
+            OpenDocument(path);
+            return nullptr;
+        }
     }
     // A located manual's directory becomes the help directory, where the
     // other manuals are then looked for first.
     String located;
-    LocateHelpDocument(application, String::FormatUnbounded(UiText("Please locate: %s"), document.CStr()), located);
+    LocateHelpDocument(application, String::FormatUnbounded(UiText("Please locate: %s"), document.CStr()),
+                       String(shipped ? "html" : "pdf"), folders, located);
     return nullptr;
 }
 

@@ -218,15 +218,18 @@ public:
 };
 
 /// Opens one manual from the help directory, or lets the user find it
-/// (whose directory then becomes the help directory).
+/// (whose directory then becomes the help directory). A document the
+/// program ships (`shipped`) is looked for first where the program keeps
+/// its documents.
 class CmdHelpDocument : public CmdHelpBase {
 public:
-    CmdHelpDocument(const char* name, const char* document, Zorva3DObject* application)
-        : CmdHelpBase(name, application), document(document)
+    CmdHelpDocument(const char* name, const char* document, bool shipped, Zorva3DObject* application)
+        : CmdHelpBase(name, application), document(document), shipped(shipped)
     {
     }
     std::unique_ptr<Zui::ZuiStateToken> Execute() override;
     ZTools::String document;
+    bool shipped = false;
 };
 
 /// Opens the online documentation.

@@ -7,17 +7,18 @@ namespace {
 struct HelpManual {
     const char* command;
     const char* document;
+    bool shipped;   ///< made by the build from docs/ and installed with the program
 };
 
 const HelpManual kManuals[] = {
-    {"CmdHelpReference", "ZORVA3D V8.8 Reference.pdf"},
-    {"CmdHelpCommandPython", "ZORVA3D V8.8 Commands_Python.pdf"},
-    {"CmdHelpAnsysTutorial", "ZORVA3D V8.8 ANSYS Tutorial.pdf"},
-    {"CmdHelpAbaqusTutorial", "ZORVA3D V8.8 ABAQUS Tutorial.pdf"},
-    {"CmdHelpNastranTutorial", "ZORVA3D V8.8 NASTRAN Tutorial.pdf"},
-    {"CmdHelpTutorials", "ZORVA3D V8.8 Tutorials 2-15.pdf"},
-    {"CmdHelpBenchmark", "ZORVA3D V8.8 Benchmark.pdf"},
-    {"CmdHelpUserGuide", "ZORVA3D V8.8 Users Guide.pdf"},
+    {"CmdHelpReference", "commands.html", true},
+    {"CmdHelpCommandPython", "ZORVA3D V8.8 Commands_Python.pdf", false},
+    {"CmdHelpAnsysTutorial", "ZORVA3D V8.8 ANSYS Tutorial.pdf", false},
+    {"CmdHelpAbaqusTutorial", "ZORVA3D V8.8 ABAQUS Tutorial.pdf", false},
+    {"CmdHelpNastranTutorial", "ZORVA3D V8.8 NASTRAN Tutorial.pdf", false},
+    {"CmdHelpTutorials", "ZORVA3D V8.8 Tutorials 2-15.pdf", false},
+    {"CmdHelpBenchmark", "ZORVA3D V8.8 Benchmark.pdf", false},
+    {"CmdHelpUserGuide", "guide.html", true},
 };
 
 } // namespace
@@ -43,7 +44,7 @@ ZTools::List<std::unique_ptr<Zui::ZuiCommand>> MakeShellMenuCommands(Zorva3DObje
     list.Append(std::make_unique<CmdCrackGrowthMovie>(app));
     list.Append(std::make_unique<CmdCreateAnimation>(app));
     for (const HelpManual& manual : kManuals)
-        list.Append(std::make_unique<CmdHelpDocument>(manual.command, manual.document, app));
+        list.Append(std::make_unique<CmdHelpDocument>(manual.command, manual.document, manual.shipped, app));
     list.Append(std::make_unique<CmdHelpOnline>(app));
 
     list.Append(std::make_unique<CmdSifViewer>("CmdSIFAll", CmdSifViewer::ALL, app));

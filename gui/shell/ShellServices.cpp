@@ -2,12 +2,15 @@
 // and browser services.
 #include "gui/shell/ShellServices.h"
 
+#include "gui/shell/SessionLog.h"
+
 #include "base/Logger.h"
 #include "base/SettingsRegistry.h"
 #include "core/Z3DCore.h"
 #include "gui/dialogs/prefs/ChooserPanels.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FileDialogs.h"
+#include "gui/framework/FilePanel.h"
 #include "gui/framework/MainWindow.h"
 #include "gui/framework/UiText.h"
 #include "gui/shell/Zorva3DObject.h"
@@ -20,6 +23,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +57,19 @@ bool AskRecordingDirectory(Z3DMainWindow* owner, const char* title, const char* 
     return true;
 }
 
+/// The path made absolute against the working directory and normalised
+/// ("./a/../b" in /w gives /w/b), without a trailing separator.
+std::string WholePath(const String& path)
+{
+    std::error_code error;
+    std::string whole = std::filesystem::absolute(path.CStr(), error).lexically_normal().string();
+    if (error)
+        whole = path.CStr();
+    if (whole.size() > 1 && whole.back() == '/')
+        whole.pop_back();
+    return whole;
+}
+
 } // namespace
 
 void Zorva3DObject::StartSessionLog(const String& path)
@@ -72,7 +89,9 @@ void Zorva3DObject::StartSessionLog(const String& path)
     }
     sessionOpen = true;
     *log << "# " << titleText.CStr() << '\n';
-    core->recorder.AttachSessionLog(std::move(log));
+    auto stream = std::make_unique<SessionLogStream>(std::move(log));
+    sessionBuffer = &stream->Buffer();
+    core->recorder.AttachSessionLog(std::move(stream));
     core->recording = true;
     core->sessionLogName = name;
 
@@ -120,16 +139,30 @@ bool FileExists(const String& path)
     return std::filesystem::exists(path.CStr(), error);
 }
 
+String ShippedDocumentDirectory()
+{
+    const char* installation = std::getenv("ZORVA3D_PATH");
+    if (installation == nullptr || *installation == '\0')
+        return String();
+    const std::filesystem::path folder = std::filesystem::path(installation) / ".." / "doc" / "zorva3d";
+    return String(folder.lexically_normal().string().c_str());
+}
+
 String DocumentAddress(const String& path)
 {
-    std::string address("file:///");
-    for (const char* c = path.CStr(); *c; ++c) {
-        const unsigned char byte = static_cast<unsigned char>(*c);
+    // The browser knows nothing of the program's working directory: a
+    // relative path (the help directory "." of a fresh start) is made whole.
+    std::string address("file://");
+    const std::string text = WholePath(path);
+    if (text.empty() || text.front() != '/')
+        address += '/';
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
         // Letters, digits and the path's own marks stay; everything else,
         // the blank first of all, is percent-encoded so that the browser
         // gets the whole path as one address.
         if (std::isalnum(byte) || std::strchr("/-._~:", byte))
-            address += *c;
+            address += c;
         else {
             char escaped[4];
             std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
@@ -144,18 +177,32 @@ void OpenDocument(const String& path)
     StartBrowser(DocumentAddress(path));
 }
 
-bool LocateHelpDocument(Zorva3DObject* application, const String& title, String& path)
+bool LocateHelpDocument(Zorva3DObject* application, const String& title, const String& extension,
+                        const ZTools::List<String>& searched, String& path)
 {
-    ZTools::List<String> extensions;
-    extensions.Append(String("pdf"));
-    ZTools::List<String> names;
-    names.Append(String("*"));
-    String chosen;
-    std::ifstream stream;
-    if (!AskOpenFile(application->mainWindow, extensions, names, stream, chosen, title))
+    Z3DDialogBox box(application->mainWindow, FX::FXString(title.CStr()), FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0,
+                     0, 0, 10, 10, 10, 10);
+    auto* panel = new Z3DFilePanel(box.container, MakeFilePatterns(ZTools::List<String>{extension},
+                                                                   ZTools::List<String>{extension.Upper()}),
+                                   Z3DFilePanel::OPEN_FILE);
+    panel->SetAcceptHookup(box.acceptButton, &box, Z3DDialogBox::ID_PANEL_ACCEPT);
+    // Below the file list, so that the user knows which folders lack the
+    // document: where the program looked, the working directory's "." spelled out.
+    std::string looked(UiText("Not found in:"));
+    for (const String& folder : searched)
+        looked += "\n    " + WholePath(folder);
+    new FX::FXLabel(box.container, looked.c_str(), nullptr, FX::FXuint(FX::LAYOUT_FILL_X) | FX::JUSTIFY_LEFT);
+    if (!box.execute(FX::PLACEMENT_OWNER))
         return false;
-    stream.close();
+    const String chosen = panel->FilePath();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(chosen.CStr(), error)) {
+        FX::FXMessageBox::warning(application->mainWindow, FX::MBOX_OK, UiText("File read Error"),
+                                  UiText("Error opening file (%s)"), chosen.CStr());
+        return false;
+    }
     ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "help_dir", chosen.PathDirectory().CStr());
+    ZTools::SettingsRegistry::Instance().Save();
     OpenDocument(chosen);
     path = DocumentAddress(chosen);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 // Help documents and the browser: free services of the shell.
+#include "base/List.h"
 #include "base/String.h"
 #include "gui/framework/ViewInterfaces.h"
 
@@ -12,14 +13,25 @@ class Zorva3DObject;
 ZTools::String HelpDirectory();
 /// Whether the file-system entry exists.
 bool FileExists(const ZTools::String& path);
-/// The "file:///" address of a path, percent-encoded ("a b.pdf" gives "a%20b.pdf").
+/// The folder of the documents the program ships (the user's guide and the
+/// command reference as HTML, with the guide's pictures): doc/zorva3d beside
+/// the installation directory (ZORVA3D_PATH). An installed program keeps its
+/// run-time files in P/share/zorva3d and its documents in
+/// P/share/doc/zorva3d; the build puts them in doc/zorva3d of the build
+/// tree, beside the folder of the program it builds. Empty when the
+/// installation directory is not known.
+ZTools::String ShippedDocumentDirectory();
+/// The "file://" address of a path made absolute, percent-encoded
+/// ("/a b.pdf" gives "file:///a%20b.pdf").
 ZTools::String DocumentAddress(const ZTools::String& path);
 /// Opens the document in the user's browser.
 void OpenDocument(const ZTools::String& path);
-/// Lets the user find a help document ("pdf"); the chosen directory becomes
+/// Lets the user find a help document (of the extension, "pdf" or "html"),
+/// saying in which folders it was looked for; the chosen directory becomes
 /// the help directory and the document is opened. False when cancelled;
 /// `path` gets the document's address.
-bool LocateHelpDocument(Zorva3DObject* application, const ZTools::String& title, ZTools::String& path);
+bool LocateHelpDocument(Zorva3DObject* application, const ZTools::String& title, const ZTools::String& extension,
+                        const ZTools::List<ZTools::String>& searched, ZTools::String& path);
 /// Starts the user's browser on the address without waiting for it (the
 /// ended child is reaped); a warning when it cannot be started.
 void StartBrowser(const ZTools::String& address);

@@ -1,5 +1,8 @@
 #include "gui/shell/Zorva3DObject.h"
 
+#include "gui/shell/SessionLog.h"
+
+#include "base/Logger.h"
 #include "base/SettingsRegistry.h"
 #include "core/CoreRecords.h"
 #include "core/Z3DCore.h"
@@ -78,6 +81,12 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
     for (auto& command : MakeShellMenuCommands(this))
         AddCommand(std::move(command));
 
+    // A statement the core took in a command and did not refuse by its end
+    // goes to the session log as written.
+    commandStack.afterExecute = [this] {
+        if (sessionBuffer)
+            sessionBuffer->Commit();
+    };
     AddCommand(std::make_unique<Zui::ZuiUndo>(&commandStack));
     AddCommand(std::make_unique<Zui::ZuiRedo>(&commandStack));
     AddCommand(std::make_unique<CmdWorkingDir>(this));
@@ -362,10 +371,23 @@ std::unique_ptr<KsDialogWriteCallback> Zorva3DObject::MakeSifWriteCallback()
     return std::make_unique<CmdSIFWriteCallback>(core, this);
 }
 
+// Every error shown also goes to the warning log, as a batch run's errors do:
+// the box goes away, the log stays for the user and for a support request.
 void Zorva3DObject::ReportError(const ZTools::String& message)
 {
+    ZTools::Logger::Instance().Error("%s", message.CStr());
+    // An error shown while a command runs refuses the statement the core
+    // took last in that command (the statements of earlier commands are
+    // written at their ends).
+    RefuseLastStatement(message);
     ShowErrorBox(mainWindow, ZTools::String(UiText("ZORVA3D Error")),
                  ZTools::String::FormatUnbounded(UiText("Error: \n%s"), message.CStr()));
+}
+
+void Zorva3DObject::RefuseLastStatement(const ZTools::String& reason)
+{
+    if (sessionBuffer)
+        sessionBuffer->Refuse(reason);
 }
 
 void Zorva3DObject::ReportCoreError(const ZTools::ExceptBase& error)

@@ -16,6 +16,7 @@
 #include <memory>
 
 class DisplayObject;
+class SessionLogBuffer;
 class Z3DObjectGetNode;
 namespace ZTools {
 class ExceptBase;
@@ -69,6 +70,7 @@ public:
     void RebuildDisplayResetView() override;
     void RebuildDisplay() override;
     void ReportError(const ZTools::String& message) override;
+    void RefuseLastStatement(const ZTools::String& reason) override;
     /// ReportError with the message of the core's error table for the error.
     void ReportCoreError(const ZTools::ExceptBase& error);
     ZTools::String WindowTitle() override;
@@ -142,6 +144,8 @@ public:
     std::unique_ptr<DisplayObject> modelDisplay;
     bool recordSession = true;
     bool sessionOpen = false;
+    /// The open session log's buffer (the core's recorder owns its stream).
+    SessionLogBuffer* sessionBuffer = nullptr;
     std::unique_ptr<FX::FXFont> uiFont;
     std::unique_ptr<ZTools::SearchTreeSpline> patchTree;
     std::unique_ptr<ZTools::SearchTreePoly> polygonTree;

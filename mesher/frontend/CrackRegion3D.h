@@ -365,6 +365,12 @@ public:
 
     /// Adds every input element to MeshTopology by its shape.
     void FillMeshTopology();
+    /// The same fill into a topology of its own, dropped when it is made: the
+    /// run's check of the input's face adjacency (a fault throws
+    /// MeshTopologyError), leaving MeshTopology empty.
+    void CheckMeshTopology() const;
+    /// Adds every input element to the topology by its shape.
+    void FillTopology(ZTools::MeshTopo3D& topology) const;
     /// Builds the solid model's facets of the region boundary, the vertex
     /// table, the quadrilateral splits and the region materials; faceCodes
     /// receives face key -> (facet id, second facet id or -1) for volume input.

@@ -1,6 +1,7 @@
 #include "mesher/frontend/CrackRegion3D.h"
 
 #include "base/IdRoom.h"
+#include "base/Timers.h"
 #include "femodel/FemModel.h"
 #include "mesher/frontend/MesherJournal.h"
 #include "mesher/frontend/RmshRegion3D.h"
@@ -217,6 +218,9 @@ std::unique_ptr<RmshRegion3D> CrackRegion3D::CreateDriver(Flaw& flaw, int inclus
     for (const auto& entry : EdgeMidsides)
         NodeFlags.Remove(entry.value);
     BuildRegionSurface(faceCodes, flaw, inclusionMatId);
+    // The boundary finder's face table of every input element is read no
+    // more: an empty finder takes its place for the rest of the run.
+    MeshBound = std::make_unique<FindMeshBound>(NodeFlags);
     if (!fullRun)
         faceCodes.Clear();
     NextFaceId = flaw.RenumberFacets(NextFaceId);
@@ -285,7 +289,7 @@ void CrackRegion3D::InsertAndPlaceEdgeNodes(RmshRegion3D& driver, Flaw& flaw, bo
 void CrackRegion3D::RunPipeline(Flaw& flaw, int inclusionMatId)
 {
     ReportProgress(0);
-    FillMeshTopology();
+    CheckMeshTopology();
     Dict<int, UPair<int>> faceCodes;
     std::unique_ptr<RmshRegion3D> driver = CreateDriver(flaw, inclusionMatId, true, faceCodes);
     // The driver reports through the relay, so that an exception of the
@@ -342,8 +346,11 @@ void CrackRegion3D::HandBack(RmshRegion3D& driver, Flaw& flaw)
     ZTools::RequireIdRoom(Output.NextNodeId, 1, "node");
     NextMidsideId = Output.NextNodeId + 1;
     FlawFrontCurves = flaw.FrontCurves;
+    ZTools::Timers& timers = ZTools::Timers::Instance();
+    const int token = timers.Start("Complete_output:", 1);
     CompleteOutput();
     CheckTemplateJacobians(Center);
+    timers.Stop(token);
     InsertedFlaw = driver.Flaw;
     driver.ExportCrackSurfaces(CrackSurface);
     RestoreRegion(Center);

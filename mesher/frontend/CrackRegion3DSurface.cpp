@@ -26,23 +26,39 @@ constexpr int kShapeCorners[] = {4, 5, 6, 8};
 
 void CrackRegion3D::FillMeshTopology()
 {
+    FillTopology(MeshTopology);
+}
+
+void CrackRegion3D::CheckMeshTopology() const
+{
+    // Nothing of the run reads the topology again: it is made on the side and
+    // let go at once, instead of being held through the meshing, for which a
+    // large model's faces and edges were a good part of the memory.
+    ZTools::MeshTopo3D topology;
+    topology.nodePosition = MeshTopology.nodePosition;
+    topology.nodePositionUser = MeshTopology.nodePositionUser;
+    FillTopology(topology);
+}
+
+void CrackRegion3D::FillTopology(ZTools::MeshTopo3D& topology) const
+{
     // The table's order scatters the elements over memory: the walk asks for
     // each element, and for the topology's lists at its corners, a few
     // entries before its turn.
-    const auto askAhead = [this](int, const RegionElem& soon) {
+    const auto askAhead = [&topology](int, const RegionElem& soon) {
         if (soon.shape >= Tetrahedron && soon.shape <= Hexahedron)
-            MeshTopology.Prefetch(kShapeCorners[soon.shape], soon.nodes);
+            topology.Prefetch(kShapeCorners[soon.shape], soon.nodes);
     };
-    const auto add = [this](int, const RegionElem& element) {
+    const auto add = [&topology](int, const RegionElem& element) {
         switch (element.shape) {
-        case Tetrahedron: MeshTopology.AddTet(element.id, element.nodes); break;
-        case Pyramid: MeshTopology.AddPyramid(element.id, element.nodes); break;
-        case Wedge: MeshTopology.AddWedge(element.id, element.nodes); break;
-        case Hexahedron: MeshTopology.AddHex(element.id, element.nodes); break;
+        case Tetrahedron: topology.AddTet(element.id, element.nodes); break;
+        case Pyramid: topology.AddPyramid(element.id, element.nodes); break;
+        case Wedge: topology.AddWedge(element.id, element.nodes); break;
+        case Hexahedron: topology.AddHex(element.id, element.nodes); break;
         default: break;
         }
     };
-    MeshTopology.Expect(RegionElems.Count(), RegionNodes.Count());
+    topology.Expect(RegionElems.Count(), RegionNodes.Count());
     RegionElems.WalkAhead(askAhead, add);
 }
 

@@ -8,6 +8,7 @@
 #include "mesher/solid/SolidModel.h"
 #include "mesher/insert/Template3D.h"
 #include "mesher/insert/TemplateInsert.h"
+#include "mesher/insert/TemplateRadiusFit.h"
 #include "mesher/solid/TrimmedFace.h"
 
 #include <algorithm>
@@ -364,8 +365,8 @@ void RmshRegion3D::InsertTemplates(const Msh3D::Flaw& flaw, const ZTools::Templa
     } catch (const AddTemplate::WatertightLeakError&) {
         throw WatertightLeakError(
             "template insertion: the region pass reached the outside of the body from every face of the model with "
-            "the crack surfaces and front templates, so they leave a gap in the body's boundary; the flaw spans "
-            + flawBox() + ", the body "
+            "the crack surfaces and front templates, so they leave a gap in the body's boundary"
+            + SurfaceEndRadiiText(frontTemplates, ReportOffset) + "; the flaw spans " + flawBox() + ", the body "
             + BoxText(Solid->vertices, [](const auto& vertex) { return vertex.position; }, ReportOffset));
     } catch (const AddTemplate::TemplateSurfaceError& error) {
         throw TemplateSurfaceError(ZTools::String("template insertion: ") + error.what() + "; the flaw spans "

@@ -1,6 +1,7 @@
 #include "mesher/insert/TemplateRadiusFit.h"
 
 #include "mesher/generate/FrontDesc.h"
+#include "mesher/insert/Template3D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +162,39 @@ bool FitRadiusToSurfaceEnd(FrontDesc& front, const Trivex& point, const Trivex& 
     }
     SetJointRadii(front, r);
     return r != given;
+}
+
+ZTools::String SurfaceEndRadiiText(const ZTools::List<std::unique_ptr<Template3D>>& templates, const Trivex& offset)
+{
+    ZTools::String text;
+    for (const std::unique_ptr<Template3D>& templ : templates) {
+        if (!templ || templ->IsNotch() || !templ->front)
+            continue;
+        // The ends of the built runs of cross-sections where the front
+        // enters, leaves or ends on the body's surface.
+        ZTools::String ends;
+        double radius = 0.0;
+        const ZTools::List<int> positions = templ->EndPositionsOfTypes(
+            {Template3D::FrontEndOnSurface, Template3D::EntersSurface, Template3D::LeavesSurface});
+        for (const int position : positions) {
+            const double* param = templ->positionParam.Find(position);
+            if (!param)
+                continue;
+            radius = std::max(radius, templ->front->Radius(*param));
+            const Trivex at = templ->front->Point(*param) + offset;
+            ends += ZTools::String::Format("%s(%.6g, %.6g, %.6g)", ends.IsEmpty() ? "" : " and ", at.x, at.y, at.z);
+        }
+        if (ends.IsEmpty() || !(radius > 0.0))
+            continue;
+        text += ZTools::String::Format("; the template of front %d has the radius %g where it meets the body's "
+                                       "surface, at ",
+                                       templ->frontId, radius) +
+                ends;
+    }
+    if (!text.IsEmpty())
+        text += ": where the surface bends within a template's reach, its end sections may not follow it; give the "
+                "crack a smaller template radius";
+    return text;
 }
 
 } // namespace Msh3D

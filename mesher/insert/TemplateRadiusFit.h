@@ -1,11 +1,15 @@
 #pragma once
 #include "base/List.h"
 #include "base/Pair.h"
+#include "base/String.h"
 #include "base/Trivex.h"
+
+#include <memory>
 
 namespace Msh3D {
 
 class FrontDesc;
+class Template3D;
 
 /// Share of the front's local radius of curvature that a template ring may
 /// reach. A ring as wide as that radius meets the centre of curvature, where
@@ -45,6 +49,16 @@ struct TemplateRadiusFit {
 /// Sets the front's radii and reports the smallest.
 TemplateRadiusFit FitTemplateRadius(FrontDesc& front, double asked,
                                     const ZTools::List<ZTools::UPair<double>>& ranges = ZTools::List<ZTools::UPair<double>>());
+
+/// For a refusal of the template stage that found the body's boundary open
+/// after the templates went in: the template radius of each crack front
+/// whose ends meet the body's surface, with those points (moved by
+/// `offset`), as "; the template of front 0 has the radius 1.5 and meets the
+/// body's surface at (24, 3, 20) and (24, 7, 20): ...". There the template's
+/// end sections may not follow a surface that bends within their reach, and
+/// a smaller radius is the cure to try. Empty when no such template exists.
+ZTools::String SurfaceEndRadiiText(const ZTools::List<std::unique_ptr<Template3D>>& templates,
+                                   const ZTools::Trivex& offset);
 
 /// Near an end of the front on the body's surface (its point there and the
 /// surface normal pointing into the body), lowers the radius at every joint

@@ -257,7 +257,9 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
             return;
         String line = "*Dsload ";
         AppendOption(line, "op", op);
-        AppendOption(line, "amp", amplitude);
+        // In full: a solver that does not take the abbreviation drops it and
+        // applies the whole load at once.
+        AppendOption(line, "amplitude", amplitude);
         AppendOption(line, "follower", follower);
         AppendOption(line, "constant resultant", resultant);
         if (real)
@@ -299,14 +301,16 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
     } else {
         return;
     }
-    if (codes.Count() == 0)
+    List<int> sorted = SortedKeys(codes);
+    if (converted)
+        model.DropCrackSurfaceFaces(sorted);
+    if (sorted.Count() == 0)
         return;
     if (converted)
         Line("** node press converted");
     // The keyword line comes with the first face written (it is written once):
     // faces on elements the model lacks leave no keyword without data.
     const auto header = [&] { WriteDloadHeader(op, amplitude, follower, real, imaginary, loadCase); };
-    const List<int> sorted = SortedKeys(codes);
     for (int i = 0; i < sorted.Count(); ++i) {
         const int elemId = sorted[i] / 10;
         const int face = sorted[i] % 10;
@@ -360,7 +364,7 @@ void AbaqusDeckWriter::WriteCurrentDensity(const FemModel::BoundCond& condition)
             return;
         String line = "*Dsecurrent ";
         AppendOption(line, "op", op);
-        AppendOption(line, "amp", amplitude);
+        AppendOption(line, "amplitude", amplitude);
         Line(line);
         Line(surface->name + ", CS, " + Real(magnitude));
         return;

@@ -74,7 +74,8 @@ const FaceCorners* FaceCornersOf(int modelType)
 }
 
 // The face codes of a face-set or node-set target: the set's face codes, or
-// the exterior faces whose corners all lie in the node set.
+// the exterior faces whose corners all lie in the node set, but for those on
+// a crack surface.
 List<int> TargetFaces(const FemModel& model, const FemModel::BoundCond& condition)
 {
     List<int> faces;
@@ -99,6 +100,7 @@ List<int> TargetFaces(const FemModel& model, const FemModel::BoundCond& conditio
         if (inside && Fem::TryFaceCode(face.elemId, face.localFace, code))
             faces.Append(code);
     }
+    model.DropCrackSurfaceFaces(faces);
     return faces;
 }
 

@@ -88,6 +88,11 @@ void NastranDeckTranslator::OnSolCard()
         stack.Top().ReadCard();
         if (stack.AtEnd() || stack.TopTokenCount() == 0)
             return;
+        // Kept on to the end of the deck, the block would take the case
+        // control and the bulk data with it, and the model would have none.
+        if (stack.Top().CardName(name) == "BEGIN")
+            CardError(stack, "the executive control from SOL on ends in no CEND before this line: the case control "
+                             "cannot be told from it, add CEND after the executive control");
     }
 }
 

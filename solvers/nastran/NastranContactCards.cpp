@@ -207,6 +207,13 @@ void NastranDeckTranslator::OnKeptContactCard()
 
 void NastranDeckTranslator::OnBcsetCard()
 {
+    // BCSET selects a contact set in the case control only. A bulk card of
+    // the name is none that this translator reads: it is kept as written,
+    // with its continuation lines, as every other card it does not read.
+    if (inBulkData) {
+        KeepCardAsText();
+        return;
+    }
     const int id = SelectedSetId();
     if (id != -1)
         bcsetIds.Append(id);

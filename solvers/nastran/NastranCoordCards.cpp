@@ -47,7 +47,6 @@ void NastranDeckTranslator::ReadCoordCard(NastranFileStack& stack)
         top.SkipCard();
     } else {
         const String line = top.CardLines().Count() > 0 ? top.CardLines()[0] : String(top.Line());
-        const String where = String::FormatUnbounded("%s, line %d", stack.TopName().CStr(), top.CardLineNumber());
         const List<String> fields = top.AlignedFields(11);
         const char kind = name.CStr()[name.Length() - 1];
         if (name.Substring(0, 5) == "CORD1") {
@@ -61,7 +60,8 @@ void NastranDeckTranslator::ReadCoordCard(NastranFileStack& stack)
                 card.byGrids = true;
                 for (int g = 0; g < 3; ++g)
                     card.grids[g] = IntField(stack, fields, first + 1 + g, 0);
-                card.where = where;
+                card.deckName = stack.TopName();
+                card.lineNumber = top.CardLineNumber();
                 card.line = line;
                 if (id <= 0)
                     CardError(stack, String::FormatUnbounded("field %d (\"%s\") is no coordinate system id",
@@ -80,7 +80,8 @@ void NastranDeckTranslator::ReadCoordCard(NastranFileStack& stack)
                 card.points[p] = Trivex(RealField(stack, fields, 2 + 3 * p, 0.0),
                                         RealField(stack, fields, 3 + 3 * p, 0.0),
                                         RealField(stack, fields, 4 + 3 * p, 0.0));
-            card.where = where;
+            card.deckName = stack.TopName();
+            card.lineNumber = top.CardLineNumber();
             card.line = line;
             coordDefinitions.Set(id, card);
         }
@@ -92,10 +93,9 @@ void NastranDeckTranslator::ReadCoordCard(NastranFileStack& stack)
     passThroughKey = "CORD";
 }
 
-void NastranDeckTranslator::CoordError(const String& where, const String& line, const String& what)
+void NastranDeckTranslator::CoordError(const CoordDefinition& card, const String& what)
 {
-    throw FileIterator::NumValuesExc(
-        String::FormatUnbounded("%s: %s: %s", where.CStr(), what.CStr(), line.CStr()));
+    throw FileIterator::NumValuesExc(card.line, card.deckName, card.lineNumber, what);
 }
 
 Trivex NastranDeckTranslator::ToBasic(const ResolvedSystem& system, const Trivex& local)
@@ -116,30 +116,30 @@ Trivex NastranDeckTranslator::ToBasic(const ResolvedSystem& system, const Trivex
 Trivex NastranDeckTranslator::GridInBasic(int grid, const CoordDefinition& card, int id)
 {
     if (const LocalGrid* local = localGrids.Find(grid))
-        return ToBasic(ResolveCoordSystem(local->system, card.where, card.line, id), local->position);
+        return ToBasic(ResolveCoordSystem(local->system, card, id), local->position);
     if (const FemModel::Node* node = model.nodes.Find(grid))
         return node->position;
     if (const FemModel::Node* point = model.nativeNodes.Find(grid))
         return point->position;
-    CoordError(card.where, card.line,
+    CoordError(card,
                String::FormatUnbounded("coordinate system %d is defined by grid %d, which the deck does not define",
                                        id, grid));
 }
 
-const NastranDeckTranslator::ResolvedSystem& NastranDeckTranslator::ResolveCoordSystem(int id, const String& where,
-                                                                                       const String& line, int user)
+const NastranDeckTranslator::ResolvedSystem& NastranDeckTranslator::ResolveCoordSystem(int id,
+                                                                                       const CoordDefinition& from,
+                                                                                       int user)
 {
     if (const ResolvedSystem* done = resolvedSystems.Find(id))
         return *done;
     const CoordDefinition* card = coordDefinitions.Find(id);
     if (!card)
-        CoordError(where, line,
+        CoordError(from,
                    String::FormatUnbounded("coordinate system %d is given in coordinate system %d, which the deck "
                                            "does not define",
                                            user, id));
     if (const int* state = resolveStates.Find(id); state && *state == 1)
-        CoordError(card->where, card->line,
-                   String::FormatUnbounded("coordinate system %d is defined through itself", id));
+        CoordError(*card, String::FormatUnbounded("coordinate system %d is defined through itself", id));
     resolveStates.Set(id, 1);
     Trivex a, b, c;
     if (card->byGrids) {
@@ -147,7 +147,7 @@ const NastranDeckTranslator::ResolvedSystem& NastranDeckTranslator::ResolveCoord
         b = GridInBasic(card->grids[1], *card, id);
         c = GridInBasic(card->grids[2], *card, id);
     } else if (card->reference != 0) {
-        const ResolvedSystem& reference = ResolveCoordSystem(card->reference, card->where, card->line, id);
+        const ResolvedSystem& reference = ResolveCoordSystem(card->reference, *card, id);
         a = ToBasic(reference, card->points[0]);
         b = ToBasic(reference, card->points[1]);
         c = ToBasic(reference, card->points[2]);
@@ -162,7 +162,7 @@ const NastranDeckTranslator::ResolvedSystem& NastranDeckTranslator::ResolveCoord
     const Trivex normal = toB.Cross(toC);
     const double size = toB.Length() * toC.Length();
     if (!(size > 0.0) || !(normal.Length() > 1e-10 * size))
-        CoordError(card->where, card->line,
+        CoordError(*card,
                    String::FormatUnbounded("coordinate system %d has degenerate axes: its points A, B and C do "
                                            "not span a plane",
                                            id));
@@ -188,7 +188,7 @@ void NastranDeckTranslator::ResolveCoordSystems()
 {
     for (int id : SortedIds(coordDefinitions)) {
         const CoordDefinition& card = coordDefinitions.Get(id);
-        ResolveCoordSystem(id, card.where, card.line, id);
+        ResolveCoordSystem(id, card, id);
     }
 }
 

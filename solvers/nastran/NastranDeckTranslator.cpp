@@ -211,8 +211,9 @@ void NastranDeckTranslator::CardError(NastranFileStack& stack, const String& wha
 {
     NastranFileIterator& top = stack.Top();
     const String line = top.CardLines().Count() > 0 ? top.CardLines()[0] : String(top.Line());
-    throw FileIterator::NumValuesExc(String::FormatUnbounded("%s, line %d: %s: %s", stack.TopName().CStr(),
-                                                             top.CardLineNumber(), what.CStr(), line.CStr()));
+    // The cause in place of the missing field's words: the card's fields are
+    // there, and what is wrong with them is said.
+    throw FileIterator::NumValuesExc(line, stack.TopName(), top.CardLineNumber(), what);
 }
 
 int NastranDeckTranslator::CardId(NastranFileStack& stack, const List<String>& fields, const char* what) const
@@ -282,6 +283,29 @@ void NastranDeckTranslator::PreScan(const String& fileName)
     passThroughKey = String();
 }
 
+void NastranDeckTranslator::RefuseLineOfNoCard(NastranFileStack& stack) const
+{
+    // Every card reads its own continuation lines: a line met here that
+    // starts as one continues no line before it, and kept as text it would
+    // be a line of no card in the written deck, its data lost to the card
+    // they were written for. So is a line that starts with a number.
+    const char* line = stack.Top().Line();
+    int lead = 0;
+    while (lead < 8 && line[lead] == ' ')
+        ++lead;
+    const char first = lead < 8 ? line[lead] : '\0';
+    if ((first == '+' || first == '*') && lead == 0)
+        CardError(stack, "a continuation line that continues no card: no line before it ends in its marker");
+    // A marker after blanks: the line is neither a blank-name-field
+    // continuation nor one of its marker.
+    if (first == '+' || first == '*')
+        CardError(stack, "a continuation line that continues no card: its name field starts with a blank before "
+                         "its \"+\" or \"*\", and a continuation's marker starts in column 1");
+    if ((first >= '0' && first <= '9') || first == '-' || first == '.')
+        CardError(stack, "a line of data that continues no card: no line before it ends in a marker or a comma "
+                         "that it continues, and a card's name starts with a letter");
+}
+
 void NastranDeckTranslator::ReadCards(int mode)
 {
     passMode = mode;
@@ -299,11 +323,8 @@ void NastranDeckTranslator::ReadCards(int mode)
         deck->Top().CardName(name);
         if (inBulkData && deck->TopIsBulk() && name.CStr()[0] == '=')
             CardError(*deck, "replication lines (\"=\", \"==\") are not read: write the cards out in full");
-        // Every card reads its own continuation lines: one met here repeats
-        // the marker of no line before it, and kept as text it would be a
-        // line of no card in the written deck.
-        if (inBulkData && deck->TopIsBulk() && (name.CStr()[0] == '+' || name.CStr()[0] == '*'))
-            CardError(*deck, "a continuation line that continues no card: no line before it ends in its marker");
+        if (inBulkData && deck->TopIsBulk())
+            RefuseLineOfNoCard(*deck);
         if (name == "BEGIN" && IsBeginBulk(deck->Top())) {
             inBulkData = true;
             passThroughKey = "BEGINBULK";
@@ -323,6 +344,13 @@ void NastranDeckTranslator::ReadCards(int mode)
 
 void NastranDeckTranslator::CollectPassThrough()
 {
+    // A bulk card the translator does not read, after a card that named no
+    // section for it (a native element, a block stored already), is kept with
+    // the bulk data: dropped, it would be missing from the written deck, and
+    // its continuation lines would come up as cards of no card. A blank line
+    // is no card.
+    if (passThroughKey.IsEmpty() && inBulkData && deck->TopIsBulk() && deck->TopTokenCount() > 0)
+        passThroughKey = "BULKDATA";
     if (passThroughKey.IsEmpty())
         return;
     const String key = passThroughKey;
@@ -438,7 +466,11 @@ void NastranDeckTranslator::RemoveUnusedSets()
 // ---------------------------------------------------------------------------
 // Handlers of this class
 
-void NastranDeckTranslator::IgnoreCard() {}
+void NastranDeckTranslator::IgnoreCard()
+{
+    // Its continuation lines go with it.
+    deck->Top().SkipCard();
+}
 
 void NastranDeckTranslator::OnEndData()
 {

@@ -101,7 +101,8 @@ public:
         Trivex points[3];             // A, B, C of a CORD2 card
         int grids[3] = {0, 0, 0};     // G1, G2, G3 of a CORD1 card
         bool byGrids = false;
-        String where;                 // "deck, line n" of the card
+        String deckName;              // the deck the card stands in
+        int lineNumber = 0;           // the number of its first line there
         String line;                  // its first line
     };
     Dict<int, CoordDefinition> coordDefinitions;
@@ -124,6 +125,9 @@ public:
     double RealField(NastranFileStack& stack, const List<String>& fields, int index, double defaultValue) const;
     /// Ends the read: the card on top of the stack is wrong as the text says.
     [[noreturn]] void CardError(NastranFileStack& stack, const String& what) const;
+    /// Ends the read when the bulk line on top, met as a card's first line,
+    /// is a continuation or a line of data that continues no card.
+    void RefuseLineOfNoCard(NastranFileStack& stack) const;
     /// The id in the card's first field (a grid's or an element's, as `what`
     /// says); ends the read as CardError does when it is missing or below 1,
     /// which no id of the deck's may be.
@@ -201,7 +205,9 @@ public:
     /// and on any other system, into the model (the spherical ones are used
     /// for grid positions only).
     void ResolveCoordSystems();
-    const ResolvedSystem& ResolveCoordSystem(int id, const String& where, const String& line, int user);
+    /// The system id resolved, for the system `user` defined by the card
+    /// `from` (the card a refusal names).
+    const ResolvedSystem& ResolveCoordSystem(int id, const CoordDefinition& from, int user);
     /// The basic position of a grid of the pre-scan (for a CORD1 card).
     Trivex GridInBasic(int grid, const CoordDefinition& card, int id);
     /// The basic position of a point given in the resolved system.
@@ -211,7 +217,8 @@ public:
     Trivex GridToBasic(NastranFileStack& stack, int grid, int cp, const Trivex& local);
     /// A grid's CD must name a system the model keeps.
     void CheckDisplacementSystem(NastranFileStack& stack, int grid, int cd);
-    [[noreturn]] static void CoordError(const String& where, const String& line, const String& what);
+    /// Ends the read: the system card is wrong as the text says.
+    [[noreturn]] static void CoordError(const CoordDefinition& card, const String& what);
     /// RBE1 (kept as text), RBE2 and RBE3 into the model's rigid elements.
     void ReadRigidElementCard();
     /// Moves a grid that no element or native element uses from the nodes to

@@ -124,8 +124,7 @@ void NastranDeckWriter::Write()
 
     exteriorFacesBuilt = false;
     exteriorFaceCodes.Clear();
-    faceMidsidesBuilt = false;
-    faceMidsides.Clear();
+    recordedFaces = RecordedFaces(model);
     writtenBsurfsIds.Clear();
     lastSurfSetId = 0;
     for (const auto entry : model.surfSets)

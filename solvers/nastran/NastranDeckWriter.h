@@ -5,6 +5,7 @@
 #include "base/String.h"
 #include "femodel/ElemClass.h"
 #include "femodel/FemModel.h"
+#include "femodel/RecordedFaces.h"
 #include "records/NastranOutOptions.h"
 
 #include <ostream>
@@ -121,14 +122,6 @@ public:
     /// face target; for a node set, one per face and pressure the condition
     /// records, else one per exterior face lying wholly in the set.
     void WritePressureCondition(const FemModel::BoundCond& bc);
-    /// True when the condition records pressures of faces, each is a face of
-    /// a solid element of the model whose corners all lie in the set, and a
-    /// node table still holds what those faces give.
-    bool HoldsRecordedFaces(const FemModel::BoundCond& bc, const FemModel::Set& set);
-    /// True when the condition's node table holds at each corner of its
-    /// recorded faces the value their cards give it (the mean of a PLOAD4's,
-    /// one of a PLOAD's), and, unless from PLOAD cards, no corner node off them.
-    bool TableHoldsRecordedFaces(const FemModel::BoundCond& bc, const FemModel::Set& set);
     /// Face codes of the exterior faces whose corners all lie in the set, ascending.
     List<int> ExteriorFacesIn(const FemModel::Set& set);
     /// The condition's value at a node: its table entry, else its value.
@@ -259,10 +252,9 @@ public:
     /// Codes of the model's exterior faces, gathered on first use.
     Dict<int, int> exteriorFaceCodes;
     bool exteriorFacesBuilt = false;
-    /// Every mid-side node of the model, gathered on first use by the
-    /// pressure writer.
-    Dict<int, int> faceMidsides;
-    bool faceMidsidesBuilt = false;
+    /// Whether a pressure's recorded faces still stand for it, with what it
+    /// gathers on first use.
+    RecordedFaces recordedFaces{model};
 
 private:
     bool LinearElements() const { return options.elem_order == 1; }

@@ -657,10 +657,67 @@ void BulkDataIterator::ReadFixedFormat()
         ParseFixedLine<16>();
     else
         ParseFixedLine<8>();
-    TakeMarker();
-    ReadNextLine();
-    ReadLineAfterComments();
-    while (IsFixedContinuation()) {
+    ReadContinuationLines(false, 0, 0);
+}
+
+void BulkDataIterator::ReadContinuationLines(bool freeLine, int lineStart, int markerIndex)
+{
+    for (;;) {
+        if (freeLine) {
+            char lastChar = length > 0 ? text[length - 1] : '\0';
+            ReadNextLine();
+            // A comma that ends the card's last line joins no line after
+            // comment lines: the card goes on only in a line that is a
+            // continuation of its own (a leading comma, its marker, a '*').
+            if (ReadLineAfterComments())
+                lastChar = '\0';
+            bool goesOn = false;
+            // A '*' or marker line of data is a fixed-format line even after
+            // a comma: read as free field, its fields would run together or
+            // be taken for a marker.
+            if (FixedLineContinuesFree(lineStart, markerIndex) && (lastChar != ',' || MarkerLineHoldsData())) {
+                // The free-field line's marker is no datum.
+                if (EndsInMarkerField(lineStart, markerIndex))
+                    --fieldCount;
+            } else if (IsFreeContinuation(lastChar, lineStart, markerIndex, goesOn)) {
+                TakeCardComments();
+                KeepCardLine();
+                // A line that ends in a comma short of its marker place goes
+                // on in the next, whose fields follow its own and whose marker
+                // place stays the line's; any other continuation starts a line
+                // of the card.
+                if (!goesOn) {
+                    lineFirstFields.Append(fieldCount);
+                    lineFieldCounts.Append(text[0] == '*' ? 4 : 8);
+                    markerIndex += text[0] == '*' ? 4 : 8;
+                }
+                lineStart = fieldCount;
+                ParseFreeLine();
+                continue;
+            } else {
+                break;
+            }
+        } else {
+            TakeMarker();
+            ReadNextLine();
+            ReadLineAfterComments();
+            if (!IsFixedContinuation()) {
+                // Nearly always the next card, told apart on its first
+                // character before the line is searched for a comma.
+                if (!StartsLikeFreeContinuation() || !IsFreeFieldLine() || !FreeLineContinuesFixed())
+                    break;
+                TakeCardComments();
+                KeepCardLine();
+                const int count = text[0] == '*' ? 4 : 8;
+                lineFirstFields.Append(fieldCount);
+                lineFieldCounts.Append(count);
+                lineStart = fieldCount;
+                markerIndex = fieldCount + count;
+                ParseFreeLine();
+                freeLine = true;
+                continue;
+            }
+        }
         TakeCardComments();
         KeepCardLine();
         lineFirstFields.Append(fieldCount);
@@ -669,11 +726,85 @@ void BulkDataIterator::ReadFixedFormat()
             ParseFixedLine<16>();
         else
             ParseFixedLine<8>();
-        TakeMarker();
-        ReadNextLine();
-        ReadLineAfterComments();
+        freeLine = false;
     }
     PushBackAfterComments();
+}
+
+bool BulkDataIterator::StartsLikeFreeContinuation() const
+{
+    if (length == 0)
+        return false;
+    if (text[0] == '+' || text[0] == '*' || text[0] == ',')
+        return true;
+    int first = 0;
+    while (first < length && (text[first] == ' ' || text[first] == '\t'))
+        ++first;
+    return first > 0 && first < length && text[first] == ',';
+}
+
+bool BulkDataIterator::FreeLineContinuesFixed()
+{
+    int end = 0;
+    const String word = FirstFreeWord(end);
+    const int size = word.Length();
+    const char first = word.CStr()[0];
+    // The first character of a marker takes no part in the match, as in a
+    // fixed-format line.
+    const bool sameMarker = size > 1 && size == marker.Length() &&
+                            SameLetters(word.CStr() + 1, marker.CStr() + 1, static_cast<std::size_t>(size - 1));
+    const bool continues = size == 0 || ((first == '+' || first == '*') && (size == 1 || sameMarker));
+    if (continues)
+        position = end < length ? end + 1 : end;
+    return continues;
+}
+
+bool BulkDataIterator::MarkerLineHoldsData() const
+{
+    // A comma-less line whose first word starts as a marker does and is
+    // followed by more text: a fixed-format line with data after its name
+    // field, not a free-field marker, whose data would be dropped with it.
+    if (IsFreeFieldLine())
+        return false;
+    int p = 0;
+    while (p < length && (text[p] == ' ' || text[p] == '\0'))
+        ++p;
+    if (p == length || (text[p] != '+' && text[p] != '*'))
+        return false;
+    while (p < length && text[p] != ' ' && text[p] != '\0' && text[p] != '$')
+        ++p;
+    for (; p < length && text[p] != '$'; ++p) {
+        if (text[p] != ' ' && text[p] != '\0')
+            return true;
+    }
+    return false;
+}
+
+bool BulkDataIterator::FixedLineContinuesFree(int lineStart, int markerIndex) const
+{
+    // As in a fixed-format card, a line whose name field is blank continues
+    // any card; read as a free-field line it would make a card of its own.
+    // A blank line stays no card.
+    if (length > 8 && text[0] == ' ' && !IsFreeFieldLine() && IsFixedContinuation()) {
+        for (int i = 8; i < length && text[i] != '$'; ++i) {
+            if (text[i] != ' ' && text[i] != '\0')
+                return true;
+        }
+        return false;
+    }
+    // As in a fixed-format card, a marker starts in column 1.
+    if (length == 0 || (text[0] != '+' && text[0] != '*') || IsFreeFieldLine())
+        return false;
+    char name[8];
+    int size = 0;
+    for (int i = 0; i < 8 && i < length; ++i) {
+        if (text[i] != ' ')
+            name[size++] = text[i];
+    }
+    if (name[0] == '*')
+        return true;
+    return EndsInMarkerField(lineStart, markerIndex) &&
+           SameMarker(cardFields[markerIndex], String(name, size));
 }
 
 void BulkDataIterator::ParseFreeLine()
@@ -720,8 +851,23 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int mark
     goesOn = false;
     if (length == 0)
         return false;
+    int lead = 0;
+    while (lead < length && (text[lead] == ' ' || text[lead] == '\t'))
+        ++lead;
+    // A replication line ("=", "==", "=(3)") makes cards of its own from the
+    // card before it; joined to a card that ended in a comma, its "=" and
+    // "*(1)" would be read as that card's data.
+    if (lead < length && text[lead] == '=')
+        return false;
+    // A comma-less line that starts as a marker and holds data after it is
+    // no free-field continuation: taken as one, its data would be dropped
+    // with its first word or run into one field. Where no other reading
+    // takes it, it comes up as a line of no card and is refused. (Asked only
+    // of a line that would be taken: the next card is told apart first.)
     if (lastChar == ',' && !RepeatsMarkerField(lineStart, markerIndex)) {
         if (fieldCount != markerIndex) {
+            if (text[lead] == '*' && MarkerLineHoldsData())
+                return false;
             goesOn = true;
             return true;
         }
@@ -732,12 +878,20 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int mark
         const String word = FirstFreeWord(end);
         const char first = word.CStr()[0];
         double number = 0.0;
-        if (first == '\0' || ((first == '+' || first == '*') && !ParseNastranReal(word, number)))
+        if (first == '\0' || ((first == '+' || first == '*') && !ParseNastranReal(word, number))) {
+            if (MarkerLineHoldsData())
+                return false;
             position = end < length ? end + 1 : end;
+        }
         return true;
     }
-    if (text[0] == ',') {
-        position = 1;
+    // A leading comma, blanks before it or not, leaves the name field of a
+    // continuation line blank: it continues the card whatever marker the
+    // last line ends in, and that marker is no datum.
+    if (lead < length && text[lead] == ',') {
+        if (EndsInMarkerField(lineStart, markerIndex))
+            --fieldCount;
+        position = lead + 1;
         return true;
     }
     // A line that does not repeat the marker continues the card only when its
@@ -754,7 +908,7 @@ bool BulkDataIterator::IsFreeContinuation(char lastChar, int lineStart, int mark
     int p = 0;
     const String word = FirstFreeWord(p);
     const bool hasMarker = markerField && SameMarker(cardFields[markerIndex], word);
-    if (word.CStr()[0] != '*' && !hasMarker)
+    if ((word.CStr()[0] != '*' && !hasMarker) || MarkerLineHoldsData())
         return false;
     position = p < length ? p + 1 : p;
     // The parent line's marker is no data; the fields of a line without one
@@ -815,34 +969,10 @@ void BulkDataIterator::ReadFreeFormat()
         ++position;
     if (position < length)
         ++position;
-    int markerIndex = IsLargeField() ? 4 : 8;
     lineFirstFields.Append(0);
     lineFieldCounts.Append(IsLargeField() ? 4 : 8);
-    for (;;) {
-        const int lineStart = fieldCount;
-        ParseFreeLine();
-        char lastChar = length > 0 ? text[length - 1] : '\0';
-        ReadNextLine();
-        // A comma that ends the card's last line joins no line after comment
-        // lines: the card goes on only in a line that is a continuation of
-        // its own (a leading comma, its marker, a '*').
-        if (ReadLineAfterComments())
-            lastChar = '\0';
-        bool goesOn = false;
-        if (!IsFreeContinuation(lastChar, lineStart, markerIndex, goesOn))
-            break;
-        TakeCardComments();
-        KeepCardLine();
-        // A line that ends in a comma short of its marker place goes on in
-        // the next, whose fields follow its own and whose marker place stays
-        // the line's; any other continuation starts a line of the card.
-        if (!goesOn) {
-            lineFirstFields.Append(fieldCount);
-            lineFieldCounts.Append(text[0] == '*' ? 4 : 8);
-            markerIndex += text[0] == '*' ? 4 : 8;
-        }
-    }
-    PushBackAfterComments();
+    ParseFreeLine();
+    ReadContinuationLines(true, 0, IsLargeField() ? 4 : 8);
 }
 
 // ---------------------------------------------------------------------------

@@ -99,6 +99,8 @@ protected:
     void PushBackAfterComments();
     /// Whether the bulk lines read have their tabs expanded to columns.
     bool expandTabs = false;
+    /// Whether the current line is a free-field one: a comma before any comment.
+    bool IsFreeFieldLine() const;
     /// After a card's first line is read: drops the comment of an earlier
     /// card unless a comment was read right before this one.
     void KeepCommentOfThisCard(bool commentRead);
@@ -133,7 +135,6 @@ protected:
 
 private:
     void ExpandTabs();
-    bool IsFreeFieldLine() const;
     /// The current line with its tabs expanded, padded with NULs.
     std::string expanded;
     List<String> cardComments;
@@ -169,6 +170,27 @@ private:
     void TakeMarker();
     bool IsFixedContinuation() const;
     void ReadFreeFormat();
+    /// Reads the continuation lines of the card whose current line was just
+    /// parsed (a free-field one from field lineStart on, with its marker
+    /// place at markerIndex, or a fixed-format one), each line in its own
+    /// format: a card may go on from free field in small or large field and
+    /// back. Hands back the line that ends the card.
+    void ReadContinuationLines(bool freeLine, int lineStart, int markerIndex);
+    /// Whether the current line starts as a free-field continuation can: with
+    /// '+', '*' or a comma, blanks before the comma or not.
+    bool StartsLikeFreeContinuation() const;
+    /// Whether the current line, a free-field one, continues a fixed-format
+    /// card: its first word is blank, a bare '+' or '*', or the last line's
+    /// marker; leaves the position after that word's comma.
+    bool FreeLineContinuesFixed();
+    /// Whether the current line, a fixed-format one, continues the free-field
+    /// card whose last line began at field lineStart: its name field is
+    /// blank, repeats that line's marker or starts with '*' (a large-field
+    /// continuation).
+    bool FixedLineContinuesFree(int lineStart, int markerIndex) const;
+    /// Whether the current line has no comma and starts, after any blanks,
+    /// with a word that begins with '+' or '*' and has more text after it.
+    bool MarkerLineHoldsData() const;
     void ParseFreeLine();
     /// Whether the line just read continues the free-field card whose last
     /// line began at field lineStart; leaves the position where its parse

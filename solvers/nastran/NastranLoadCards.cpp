@@ -43,8 +43,12 @@ void NastranDeckTranslator::OnForceCard()
     String name;
     stack.Top().BaseCardName(name);
     passThroughKey = "BULKDATA";
-    if (name != "FORCE" && name != "MOMENT")
-        return; // FORCE1 and FORCE2 are not translated.
+    // FORCE1 and FORCE2 are not translated: kept as written, continuation
+    // lines and all, so that a written deck still applies them.
+    if (name != "FORCE" && name != "MOMENT") {
+        keepPassThrough = true;
+        return;
+    }
     const bool moment = name == "MOMENT";
     if (!moment)
         GatherCrackNodes();
@@ -377,10 +381,17 @@ void NastranDeckTranslator::OnPressureCard()
         const SurfElemClass* surface = nullptr;
         if (solidElem)
             FemModel::ElemClassOf(solidElem->type, solid, surface);
+        // A grid the deck does not define (an element may name it all the
+        // same) gives the face or its element no place: that is no face.
         Dict<int, int> distinct;
-        for (int grid : grids)
+        bool defined = true;
+        for (int grid : grids) {
             distinct.Set(grid, 0);
-        const bool onFace = solid && solid->FaceCornerCount(faceIndex) == distinct.Count();
+            defined = defined && model.nodes.Contains(grid);
+        }
+        for (int i = 0; solidElem && i < solidElem->nodes.Count(); ++i)
+            defined = defined && model.nodes.Contains(solidElem->nodes[i]);
+        const bool onFace = solid && defined && solid->FaceCornerCount(faceIndex) == distinct.Count();
         // A model pressure loads its face along the outward normal (a PLOAD4,
         // positive inward, is read with its sign changed); a PLOAD loads
         // along its grids' normal, so the grids decide the sign.

@@ -449,84 +449,6 @@ List<int> NastranDeckWriter::ExteriorFacesIn(const FemModel::Set& set)
     return codes;
 }
 
-bool NastranDeckWriter::HoldsRecordedFaces(const FemModel::BoundCond& bc, const FemModel::Set& set)
-{
-    if (bc.memberValues.Count() == 0)
-        return false;
-    for (const auto entry : bc.memberValues) {
-        const FemModel::Elem* elem = model.elems.Find(entry.key / 10);
-        const ElemClass* solid = nullptr;
-        const SurfElemClass* surface = nullptr;
-        const int face = entry.key % 10;
-        if (!elem || !FemModel::ElemClassOf(elem->type, solid, surface) || !solid || face < 0 ||
-            face >= solid->FaceCount())
-            return false;
-        // Corners only: a PLOAD names its face by them, without its mid-side nodes.
-        const int* corners = solid->FaceCorners(face);
-        for (int c = 0; c < solid->FaceCornerCount(face); ++c) {
-            if (!set.Contains(elem->nodes[corners[c]]))
-                return false;
-        }
-    }
-    return !bc.fromSetValues || TableHoldsRecordedFaces(bc, set);
-}
-
-bool NastranDeckWriter::TableHoldsRecordedFaces(const FemModel::BoundCond& bc, const FemModel::Set& set)
-{
-    if (bc.setValueList < 0 || bc.setValueList >= set.distributions.Count())
-        return false;
-    const Dict<int, double>& table = set.distributions[bc.setValueList];
-    const bool pload = bc.attrs && bc.attrs->Has("nas_card") && bc.attrs->GetString("nas_card") == "PLOAD";
-    Dict<int, List<double>> atCorners;
-    Dict<int, int> faceNodes;
-    for (const auto entry : bc.memberValues) {
-        const FemModel::Elem& elem = model.elems.Get(entry.key / 10);
-        const ElemClass* solid = nullptr;
-        const SurfElemClass* surface = nullptr;
-        FemModel::ElemClassOf(elem.type, solid, surface);
-        const int face = entry.key % 10;
-        for (int c = 0; c < solid->FaceCornerCount(face); ++c) {
-            const int node = elem.nodes[solid->FaceCorners(face)[c]];
-            if (!atCorners.Contains(node))
-                atCorners.Set(node, List<double>());
-            atCorners.Get(node).AppendAll(entry.value);
-        }
-        for (int n = 0; n < solid->FaceNodeCount(face); ++n)
-            faceNodes.Set(elem.nodes[solid->FaceNodes(face)[n]], 0);
-    }
-    // A PLOAD grid holds the pressure of the last card on it, a PLOAD4 node
-    // the mean of the cards on its faces.
-    for (const auto entry : atCorners) {
-        const double* value = table.Find(entry.key);
-        if (!value)
-            return false;
-        double sum = 0.0;
-        bool oneOfThem = false;
-        for (double pressure : entry.value) {
-            sum += pressure;
-            oneOfThem = oneOfThem || pressure == *value;
-        }
-        const double mean = sum / entry.value.Count();
-        if (pload ? !oneOfThem : std::abs(*value - mean) > 1e-12 * std::max(std::abs(mean), std::abs(*value)))
-            return false;
-    }
-    // A corner node the faces do not hold widens the load beyond them. The
-    // mid-side nodes a model made quadratic adds lie on edges between the
-    // set's nodes, on a face or not; PLOAD grids that name no face are kept
-    // in the table from the deck.
-    if (pload)
-        return true;
-    if (!faceMidsidesBuilt) {
-        model.CollectMidsideNodes(faceMidsides);
-        faceMidsidesBuilt = true;
-    }
-    for (const auto entry : table) {
-        if (!faceNodes.Contains(entry.key) && !faceMidsides.Contains(entry.key))
-            return false;
-    }
-    return true;
-}
-
 void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
 {
     const int setId = SetIdOf(bc);
@@ -547,16 +469,18 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
         // The faces read keep their own pressures: faces of other pressures
         // meet at nodes whose table value is their mean, and the exterior
         // faces lying in the set can be more than the faces loaded. A
-        // condition mapped onto another mesh no longer holds its faces, and
-        // a table changed after reading no longer agrees with them: the
-        // table is then what the deck gets.
-        useRecorded = HoldsRecordedFaces(bc, *nodeSet);
+        // condition mapped onto a remeshed model holds the new faces lying
+        // on those read. A table changed after reading no longer agrees
+        // with them: the table is then what the deck gets, on the exterior
+        // faces lying in the set but those of a crack whose mouth cuts it.
+        useRecorded = recordedFaces.Hold(bc, *nodeSet);
         if (useRecorded) {
             for (const auto entry : bc.memberValues)
                 codes.Append(entry.key);
             codes.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
         } else {
             codes = ExteriorFacesIn(*nodeSet);
+            model.DropCrackSurfaceFaces(codes);
         }
         break;
     case FemModel::BoundCond::SurfaceTarget:

@@ -121,9 +121,21 @@ void NastranDeckTranslator::ReadSolidElementCard(NastranFileStack& stack)
             break;
         grids.Append(grid);
     }
-    if (grids.Count() < LinearGridCount(baseName))
-        CardError(stack, String::Format("%d grids where %s needs %d", grids.Count(), baseName.CStr(),
-                                        LinearGridCount(baseName)));
+    const int linear = LinearGridCount(baseName);
+    if (grids.Count() < linear)
+        CardError(stack, String::Format("%d grids where %s needs %d", grids.Count(), baseName.CStr(), linear));
+    // The model's elements have all their mid-side nodes or none: read with
+    // its corners only, an element that leaves out some would lose the
+    // mid-side grids it gives (and their loads and constraints).
+    // The quadratic type's code is the linear one's plus one.
+    const int midsides = elemNodeOrder.Get(SolidTypeCode(baseName, linear) + 1).Count() - linear;
+    int given = 0;
+    for (int i = 2 + linear; i < 2 + linear + midsides && i < fields.Count(); ++i)
+        given += fields[i].IsEmpty() ? 0 : 1;
+    if (given > 0 && given < midsides)
+        CardError(stack, String::Format("the %s gives %d of its %d mid-side grids: an element with some of its "
+                                        "mid-side grids left out is not read, give all of them or none",
+                                        baseName.CStr(), given, midsides));
     int type = SolidTypeCode(baseName, grids.Count());
     // A 20-node hexahedron with grids 2 and 3 and grids 6 and 7 alike is a
     // 15-node wedge: its grids in the order of a CPENTA card (the bottom

@@ -1,5 +1,8 @@
 #include "solvers/wrappers/CoreExceptions.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace ZCore {
 
 ExceptionBase::ExceptionBase(int code, const ZTools::String& detail) : ZTools::ExceptBase(code, detail) {}
@@ -7,6 +10,30 @@ ExceptionBase::ExceptionBase(int code, const ZTools::String& detail) : ZTools::E
 BadFilename::BadFilename(const ZTools::String& fileName) : ExceptionBase(Code, fileName) {}
 
 FileReadError::FileReadError(const ZTools::String& fileName) : ExceptionBase(Code, fileName) {}
+
+FileWriteError::FileWriteError(const ZTools::String& fileName, int reason)
+    : ExceptionBase(Code, fileName + ": " + (reason != 0 ? std::strerror(reason) : "the write did not complete"))
+{
+}
+
+void ThrowSaveFailed(const ZTools::String& fileName, int reason)
+{
+    switch (reason) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case ENXIO:
+    case ETXTBSY:
+        throw BadFilename(fileName);
+    default:
+        throw FileWriteError(fileName, reason);
+    }
+}
 
 void ThrowNotAvailable(const char* operation)
 {

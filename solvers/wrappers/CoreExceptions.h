@@ -27,6 +27,21 @@ public:
     explicit FileReadError(const ZTools::String& fileName);
 };
 
+/// Writing a file failed: code 210 with the file's name and the system's
+/// reason ("big.inp: File too large").
+class FileWriteError : public ExceptionBase {
+public:
+    static constexpr int Code = 210;
+    FileWriteError(const ZTools::String& fileName, int reason);
+};
+
+/// Throws the error of a save of the file that failed with errno `reason`:
+/// BadFilename where the file could not be made at all (a missing or
+/// read-only folder, a name that is a folder), FileWriteError with the
+/// system's reason where writing it failed (a full disk, a file-size limit,
+/// an I/O error).
+[[noreturn]] void ThrowSaveFailed(const ZTools::String& fileName, int reason);
+
 /// Throws for an operation whose work is not part of this build yet: code 0,
 /// the operation's name and " is not available yet" as detail.
 [[noreturn]] void ThrowNotAvailable(const char* operation);

@@ -121,6 +121,7 @@ const CoreMessage kCoreMessages[] = {
     {207, "No yield stress data available for crack extension"},
     {208, "Not all data available for crack extension"},
     {209, "User extension python error"},
+    {210, "Error writing file (%s)"},
 };
 
 } // namespace

@@ -324,6 +324,15 @@ std::unique_ptr<ZTools::FemResults> SierraWrapper::RunAnalysis(const String& fil
                                                                int* stateFlags, WrapperCore& core, int timerLevel)
 {
     auto& options = dynamic_cast<ZTools::SierraOutOptions&>(baseOptions);
+    const String g = RunBaseName(fileName, stepRun, step);
+    // This build writes no Sierra deck: only the user's Python script, run
+    // before the solver and handed the deck's name, can. Without one the run
+    // would start the solver on an empty deck, so it is refused before any
+    // file or the model is touched.
+    if (options.python_script.IsEmpty())
+        throw ExceptionBase(141, "SIERRA: no Sierra input deck is written here, so " + g +
+                                     ".i would be left empty and the solver run without a deck; name a Python "
+                                     "script (python_script) that writes the deck, or run Sierra by hand");
     if (stepRun)
         options.only_write_files = false;
     const bool merging = options.connection_type != 4 && !globalModelFile.IsEmpty() &&
@@ -331,7 +340,6 @@ std::unique_ptr<ZTools::FemResults> SierraWrapper::RunAnalysis(const String& fil
     if (options.element_flags & ZTools::SierraOutOptions::COHESIVE_ELEMS)
         model->BuildInterfaceElems();
 
-    const String g = RunBaseName(fileName, stepRun, step);
     options.job_name = g;
     const String databaseName = g + ".zdb";
     CheckGlobalModelFile(globalModelFile);
@@ -348,7 +356,9 @@ std::unique_ptr<ZTools::FemResults> SierraWrapper::RunAnalysis(const String& fil
     meta.resultFile = resultsName;
     core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>(meta);
 
-    if (!std::ofstream((g + ".i").CStr(), std::ios::out | std::ios::trunc))
+    // Created for the script to write, but never emptied: a deck already
+    // there is the user's (the script may write it anew).
+    if (!std::ofstream((g + ".i").CStr(), std::ios::out | std::ios::app))
         throw BadFilename(g + ".i");
 
     if (merging) {

@@ -54,7 +54,7 @@ std::ostream& StreamedSaves::Open(const String& fileName)
     if (!ZTools::Platform::IsSpecialFile(file->target))
         file->temporary = temporaries.Add(ZTools::Platform::TemporaryBeside(file->target));
     if (!file->out.Open(file->temporary.IsEmpty() ? file->target.CStr() : file->temporary.CStr()))
-        throw BadFilename(fileName);
+        ThrowSaveFailed(fileName, errno);
     files.push_back(std::move(file));
     return files.back()->out;
 }
@@ -63,7 +63,7 @@ void StreamedSaves::Commit()
 {
     for (const std::unique_ptr<File>& file : files)
         if (!file->out.Close(!file->temporary.IsEmpty()))
-            throw BadFilename(file->name);
+            ThrowSaveFailed(file->name, errno);
     // With more than one file, every old file is kept under a second name
     // before the first new one goes in place, and stays so until every new
     // one is in place: a replacement failing half-way (a target that is a
@@ -88,7 +88,7 @@ void StreamedSaves::Commit()
         if (!ZTools::Platform::ReplaceByTemporary(entry.file->temporary, entry.file->target)) {
             const int reason = errno;
             PutBack(placed, *entry.file, reason);
-            throw BadFilename(entry.file->name);
+            ThrowSaveFailed(entry.file->name, reason);
         }
         temporaries.Release(entry.file->temporary);
         placed.push_back(entry);

@@ -422,8 +422,11 @@ TEST(ExteriorNodeLookups, AreWhatEachNodeReadsOnItsOwn)
     mapping.sourceTools.ExteriorFaceSizes(sourceNodes, sourceFaces, sourceEdges);
     const std::unique_ptr<ZTools::NodeUseClusters> clusters = ZTools::NodeUseClusters::Create(&mapping, 0.01);
     clusters->ExpectWithin(Trivex(), Trivex(1, 1, 1));
+    // The registry keeps the uses' addresses: they stay put while it lives.
+    std::vector<NodeUse> sourceUses(static_cast<std::size_t>(sourceNodes.Count()));
+    std::size_t made = 0;
     for (const auto& entry : sourceNodes) {
-        NodeUse use;
+        NodeUse& use = sourceUses[made++];
         use.node = entry.key;
         use.pos = source.nodes.Get(entry.key).position;
         use.kind = NodeUse::Point;
@@ -466,7 +469,7 @@ TEST(ExteriorNodeLookups, AreWhatEachNodeReadsOnItsOwn)
 
         // Every place here is one the grid can settle.
         ASSERT_TRUE(lookup.placed);
-        const List<NodeUse>* group = clusters->FindGroup(p, 0.5 * entry.value);
+        const List<const NodeUse*>* group = clusters->FindGroup(p, 0.5 * entry.value);
         EXPECT_EQ(lookup.group >= 0 ? &clusters->groups[lookup.group] : nullptr, group);
         if (group) {
             ++grouped;

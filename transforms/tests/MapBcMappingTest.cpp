@@ -624,3 +624,143 @@ TEST(MapBcSplitSurface, EveryRemeshedFaceKeepsOneOfThePressures)
         EXPECT_NEAR(force, 400.0, 1e-9);
     }
 }
+
+namespace {
+
+// Whether every position of the face lies on the plane of the axis at 2.
+bool FaceOnSide(const FemModelTools::FaceInfo& face, int axis)
+{
+    for (const Trivex& p : face.pos)
+        if (!Near(p[axis], 2.0))
+            return false;
+    return true;
+}
+
+// The model's element faces on the sides x = 2 (axis 0) and y = 2 (axis 1).
+Dict<int, int> SideFaces(FemModel& model, int axis)
+{
+    FemModelTools tools(model);
+    Dict<int, int> faces;
+    for (const auto& entry : model.elems) {
+        const ZTools::ElemClass* elemClass = ZTools::Fem::SolidElemClassOf(entry.value.type);
+        for (int i = 0; elemClass && i < elemClass->FaceCount(); ++i)
+            if (FaceOnSide(tools.FaceInfoOf(ZTools::Fem::FaceCode(entry.key, i)), axis))
+                faces.Set(ZTools::Fem::FaceCode(entry.key, i), 0);
+    }
+    return faces;
+}
+
+} // namespace
+
+TEST(MapBcRecordedFaces, RemeshedFacesTakeThePressureOfTheFaceTheyLieOn)
+{
+    // A pressure read from cards on faces records them: the sides x = 2 and
+    // y = 2 of a block, which meet at an edge, at -150 and -100, the nodes
+    // holding the mean of their faces' cards (-125 on the edge). The block
+    // remeshed as ten-node tetrahedra, its grid bent inside the sides: each
+    // new face on a side takes that side's pressure, and the table is again
+    // the mean of the faces' cards. A table scaled since reading no longer
+    // stands for the faces, and none are carried; a single-value condition
+    // carries its faces without a table.
+    struct RecordCase {
+        const char* name;
+        bool table;
+        double scale;
+        bool carried;
+    };
+    const RecordCase cases[] = {
+        {"as read", true, 1.0, true},
+        {"table scaled", true, 2.0, false},
+        {"single value", false, 1.0, true},
+    };
+    const double sidePressure[2] = {-150.0, -100.0};
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel source;
+        MeshBuilder(source).AddBlock(7, 2, 2, 2, Trivex(), 1.0);
+        source.AllNodesSet();
+        FemModel::Set& set = source.AddNodeSet(5, "press_7");
+        Dict<int, List<double>> recorded;
+        Dict<int, List<double>> atNodes;
+        FemModelTools sourceTools(source);
+        for (int axis = 0; axis < 2; ++axis) {
+            const double pressure = c.table ? sidePressure[axis] : -150.0;
+            for (const auto& face : SideFaces(source, axis)) {
+                recorded.Set(face.key, List<double>{pressure});
+                for (int node : sourceTools.FaceNodesOf(face.key).nodes) {
+                    set.AddMember(node);
+                    if (!atNodes.Contains(node))
+                        atNodes.Set(node, List<double>());
+                    atNodes.Get(node).Append(pressure);
+                }
+            }
+        }
+        FemModel::BoundCond& pressure =
+            MeshFixtures::AddStepCondition(source, c.table ? 10 : 11, FemModel::BoundCond::NodeSetTarget, set.id);
+        pressure.memberValues = recorded;
+        pressure.attrs.Ensure().SetString("nas_card", "PLOAD4");
+        if (c.table) {
+            Dict<int, double> table;
+            for (const auto& entry : atNodes) {
+                double sum = 0.0;
+                for (double value : entry.value)
+                    sum += value;
+                table.Set(entry.key, c.scale * sum / entry.value.Count());
+            }
+            set.distributions.Append(table);
+            pressure.fromSetValues = 1;
+            pressure.setValueList = 0;
+        } else {
+            pressure.value = -150.0;
+        }
+        const int pressureId = pressure.id;
+
+        FemModel target;
+        MeshBuilder remesh(target);
+        remesh.lastNode = 10000;
+        remesh.lastElem = 10000;
+        remesh.AddBlock(1, 3, 3, 3, Trivex(), 2.0 / 3.0);
+        for (auto entry : target.nodes) {
+            Trivex& p = entry.value.position;
+            for (int axis = 0; axis < 3; ++axis)
+                p[axis] += 0.2 * p[axis] * (2.0 - p[axis]);
+        }
+        target.AllNodesSet();
+
+        MapBc mapping(source, target);
+        mapping.TransferModelData();
+        mapping.MapByGeometry(Dict<int, int>(), Trivex());
+
+        const FemModel::BoundCond& copy =
+            target.boundConds.Get(target.bcIds.Get(source.boundConds.Get(pressureId).name));
+        if (!c.carried) {
+            EXPECT_EQ(copy.memberValues.Count(), 0);
+            continue;
+        }
+        FemModelTools tools(target);
+        int sideFaces = 0;
+        for (int axis = 0; axis < 2; ++axis) {
+            double force = 0.0;
+            for (const auto& face : SideFaces(target, axis)) {
+                ++sideFaces;
+                const List<double>* values = copy.memberValues.Find(face.key);
+                ASSERT_NE(values, nullptr) << "face " << face.key;
+                ASSERT_EQ(values->Count(), 1);
+                EXPECT_EQ((*values)[0], c.table ? sidePressure[axis] : -150.0) << "face " << face.key;
+                force += (*values)[0] * TriangleArea(tools.FaceInfoOf(face.key));
+            }
+            EXPECT_NEAR(force, 4.0 * (c.table ? sidePressure[axis] : -150.0), 1e-9);
+        }
+        EXPECT_EQ(copy.memberValues.Count(), sideFaces);
+        if (!c.table)
+            continue;
+        const FemModel::Set& copySet = target.nodeSets.Get(copy.targetId);
+        ASSERT_EQ(copySet.distributions.Count(), copy.setValueList + 1);
+        for (const auto& entry : copySet.distributions[copy.setValueList]) {
+            const Trivex& p = target.nodes.Get(entry.key).position;
+            const bool onX = Near(p.x, 2.0), onY = Near(p.y, 2.0);
+            const double expected = onX && onY ? -125.0 : (onX ? -150.0 : -100.0);
+            EXPECT_NEAR(entry.value, expected, 1e-12) << "node " << entry.key;
+        }
+    }
+}

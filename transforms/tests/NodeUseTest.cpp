@@ -93,7 +93,7 @@ TEST(NodeUseClusters, GroupsByPosition)
     EXPECT_EQ(clusters->Find({0.6, 0, 0}, 1.0), 1);
     // A group exactly at distance x is not found.
     EXPECT_EQ(clusters->Find({0.25, 0, 0}, 0.25), -1);
-    const List<NodeUse>* group = clusters->FindGroup({0.01, 0, 0}, 0.1);
+    const List<const NodeUse*>* group = clusters->FindGroup({0.01, 0, 0}, 0.1);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->Count(), 2);
     EXPECT_EQ(clusters->FindGroup({3, 0, 0}, 0.1), nullptr);
@@ -125,16 +125,19 @@ TEST(NodeUseClusters, ExpectedBoxLeavesTheGroupsAsTheyAre)
         std::unique_ptr<NodeUseClusters> clusters = NodeUseClusters::Create(nullptr, tolerance);
         if (expect)
             clusters->ExpectWithin({0.0, 0.0, 0.0}, {1.6, 1.6, 2.0});
+        // The registry keeps the uses' addresses: they stay put while it lives.
+        std::vector<NodeUse> uses;
+        uses.reserve(static_cast<std::size_t>(places.Count()));
         for (int i = 0; i < places.Count(); ++i) {
-            NodeUse use = Use(i % 97, NodeUse::Point, {});
-            use.pos = places[i];
-            clusters->Add(use);
+            uses.push_back(Use(i % 97, NodeUse::Point, {}));
+            uses.back().pos = places[i];
+            clusters->Add(uses.back());
         }
         std::vector<std::vector<int>> nodes;
-        for (const List<NodeUse>& group : clusters->groups) {
+        for (const List<const NodeUse*>& group : clusters->groups) {
             nodes.emplace_back();
-            for (const NodeUse& use : group)
-                nodes.back().push_back(use.node);
+            for (const NodeUse* use : group)
+                nodes.back().push_back(use->node);
         }
         return nodes;
     };
@@ -233,17 +236,19 @@ TEST(NodeUseClusters, GroupsAndFindsAsTheTreeDoes)
         SCOPED_TRACE(c.name);
         std::unique_ptr<NodeUseClusters> clusters = NodeUseClusters::Create(nullptr, c.tolerance);
         TreeClusters expected;
+        std::vector<NodeUse> uses;
+        uses.reserve(static_cast<std::size_t>(c.places.Count()));
         for (int i = 0; i < c.places.Count(); ++i) {
-            NodeUse use = Use(i, NodeUse::Point, {});
-            use.pos = c.places[i];
-            clusters->Add(use);
+            uses.push_back(Use(i, NodeUse::Point, {}));
+            uses.back().pos = c.places[i];
+            clusters->Add(uses.back());
             expected.Add(i, c.places[i], c.tolerance);
         }
         ASSERT_EQ(clusters->groups.Count(), static_cast<int>(expected.members.size()));
         for (int g = 0; g < clusters->groups.Count(); ++g) {
             std::vector<int> nodes;
-            for (const NodeUse& use : clusters->groups[g])
-                nodes.push_back(use.node);
+            for (const NodeUse* use : clusters->groups[g])
+                nodes.push_back(use->node);
             EXPECT_EQ(nodes, expected.members[static_cast<std::size_t>(g)]) << "group " << g;
         }
         for (const double reach : {c.reach, 0.5 * c.reach, 40.0 * c.reach})

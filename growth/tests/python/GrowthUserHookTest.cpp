@@ -58,10 +58,13 @@ struct HookFile {
 TEST(GrowthUserHooks, RateHooksWithoutAFileAreNotCalled)
 {
     ASSERT_FALSE(UserAPI::Instance().IsLoaded());
-    const List<String> reasons = UncalledUserRateHooks(UserRateModel(true));
+    const List<String> reasons = UncalledUserRateHooks(UserRateModel(true), false);
     ASSERT_EQ(reasons.Count(), 1);
     EXPECT_STREQ(reasons[0], "the user growth model is chosen but no user extensions file is loaded: its "
                              "on_cycles_growth_rate hook is not called, and its growth rate is 0");
+    // The time rate is asked for only in the hold times of a schedule.
+    EXPECT_EQ(UncalledUserRateHooks(UserRateModel(false), true).Count(), 1);
+    EXPECT_EQ(UncalledUserRateHooks(UserRateModel(false), false).Count(), 0);
 }
 
 TEST(GrowthUserHooks, RateHooksNotEnabledByTheirFlagWordAreNamed)
@@ -88,7 +91,7 @@ TEST(GrowthUserHooks, RateHooksNotEnabledByTheirFlagWordAreNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UserAPI::Instance().SetEnabledHooks(c.enabled);
-        const List<String> reasons = UncalledUserRateHooks(UserRateModel(c.cycles));
+        const List<String> reasons = UncalledUserRateHooks(UserRateModel(c.cycles), true);
         if (c.reason == nullptr) {
             EXPECT_EQ(reasons.Count(), 0);
             continue;
@@ -99,7 +102,7 @@ TEST(GrowthUserHooks, RateHooksNotEnabledByTheirFlagWordAreNamed)
     // A built-in model has no hook to miss.
     CrackGrowthRate builtIn;
     builtIn.cyclesPart = std::make_unique<GrowthParamNoneNoTemp>();
-    EXPECT_EQ(UncalledUserRateHooks(builtIn).Count(), 0);
+    EXPECT_EQ(UncalledUserRateHooks(builtIn, true).Count(), 0);
 }
 
 TEST(GrowthUserHooks, KCriticalMakesTheCrackUnstable)

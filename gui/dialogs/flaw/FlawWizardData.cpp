@@ -156,3 +156,71 @@ void FlawWizardData::NotchDraft(double& angle, double& location) const
     if (te_draft_location.value == 1.0)
         location = te_b.value < te_a.value ? 0.25 : 0.0;
 }
+
+void FlawWizardData::TakeValues(const FlawWizardData& other)
+{
+    using Self = FlawWizardData;
+    static constexpr ZTools::ObsValue<int> Self::* kInts[] = {
+        &Self::flaw_kind,   &Self::flaw_file_option, &Self::crack_type,  &Self::notch_type,  &Self::void_type,
+        &Self::rot_frame_1, &Self::rot_frame_2,      &Self::rot_frame_3, &Self::rot_axis_1,  &Self::rot_axis_2,
+        &Self::rot_axis_3,  &Self::output_type,
+    };
+    static constexpr ZTools::ObsValue<bool> Self::* kBools[] = {
+        &Self::show_node_numbers, &Self::show_local_axes, &Self::show_flaw_axes, &Self::show_full_template,
+        &Self::r_outer_front,     &Self::r_inner_front,   &Self::bi_material_flag, &Self::symmetry_flag,
+    };
+    static constexpr ZTools::ObsValue<double> Self::* kDoubles[] = {
+        &Self::trans_x,       &Self::trans_y,       &Self::trans_z,        &Self::local_trans_x,
+        &Self::local_trans_y, &Self::local_trans_z, &Self::rot_angle_1,    &Self::rot_angle_2,
+        &Self::rot_angle_3,   &Self::e_a,           &Self::e_b,            &Self::t_a,
+        &Self::t_b,           &Self::t_c,           &Self::t_d,            &Self::c_a,
+        &Self::c_b,           &Self::c_c,           &Self::c_d,            &Self::c_e,
+        &Self::c_f,           &Self::c_g,           &Self::l_a,            &Self::l_b,
+        &Self::l_r,           &Self::r_a,           &Self::r_b,            &Self::r_c,
+        &Self::r_d,           &Self::le_a,          &Self::le_r,           &Self::ce_a,
+        &Self::ce_b,          &Self::ce_r,          &Self::user_mesh_scale, &Self::te_a,
+        &Self::te_b,          &Self::te_tip_radius, &Self::te_draft_angle, &Self::te_draft_location,
+        &Self::tt_a,          &Self::tt_b,          &Self::tt_c,           &Self::tt_d,
+        &Self::tt_tip_radius, &Self::tc_a,          &Self::tc_b,           &Self::tc_c,
+        &Self::tc_d,          &Self::tc_e,          &Self::tc_f,           &Self::tc_g,
+        &Self::tc_tip_radius, &Self::tl_a,          &Self::tl_b,           &Self::tl_r,
+        &Self::tl_tip_radius, &Self::tce_a,         &Self::tce_b,          &Self::tce_r,
+        &Self::tce_tip_radius, &Self::s_a,          &Self::s_b,            &Self::s_c,
+        &Self::user_void_scale,
+    };
+    for (auto member : kInts)
+        (this->*member).Set((other.*member).value);
+    for (auto member : kBools)
+        (this->*member).Set((other.*member).value);
+    for (auto member : kDoubles)
+        (this->*member).Set((other.*member).value);
+    refinement_level = other.refinement_level;
+    bdry_refine_level = other.bdry_refine_level;
+    orient_ready = other.orient_ready;
+    start_position = other.start_position;
+    local_origin = other.local_origin;
+    local_x_axis = other.local_x_axis;
+    local_y_axis = other.local_y_axis;
+    coord_sys_def = other.coord_sys_def;
+    anchor_nodes = other.anchor_nodes;
+    flaw_size = other.flaw_size;
+    template_params = other.template_params;
+    user_points = other.user_points;
+    user_point_flags = other.user_point_flags;
+    template_radius = other.template_radius;
+    user_mesh_front_points = other.user_mesh_front_points;
+    user_mesh_front_groups = other.user_mesh_front_groups;
+    user_mesh_file = other.user_mesh_file;
+    user_mesh_reverse = other.user_mesh_reverse;
+    user_void_front_groups = other.user_void_front_groups;
+    user_void_file = other.user_void_file;
+    anchor_candidates = other.anchor_candidates;
+    symmetry_surf_name = other.symmetry_surf_name;
+    symmetry_surf_type = other.symmetry_surf_type;
+    sym_plane_code = other.sym_plane_code;
+    sym_normal = other.sym_normal;
+    sym_plane_offset = other.sym_plane_offset;
+    sym_orient_ready = other.sym_orient_ready;
+    anchor_node = other.anchor_node;
+    anchor_normal = other.anchor_normal;
+}

@@ -56,6 +56,12 @@ struct FlawWizardData {
     std::unique_ptr<ZTools::FlawGeometry> makeVoidGeometry() const;
     /// The placement from the orientation members.
     ZTools::FlawOrient MakeFlawOrient() const;
+    /// Takes every value the user gave in another record (kind, shape,
+    /// placement, template, symmetry): a wizard opened again after a refused
+    /// insertion shows them, so that one can be changed. The owner, the icons
+    /// and the flaws built on the way stay this record's own; the pages build
+    /// the flaws again from the values.
+    void TakeValues(const FlawWizardData& other);
 
     /// The shape parameters of the codes in wizard order (for the flaw family).
     ZTools::List<double> CrackParameters() const;

@@ -83,7 +83,7 @@ GrowMergeDisplayPanel::GrowMergeDisplayPanel(FXComposite* parent, Z3DGlWizard* w
         ->AddWidget(new Z3DFloatFieldObs(&median_step, extensionForm, 10, nullptr, 0, growth_fields::kRealField));
     new Z3DRadioButtonObs(&extension_type, 1, extensionForm, UiLabel("number of cycles:"));
     AddEnableGroup(&extension_type, 1)
-        ->AddWidget(new Z3DFloatFieldObs(&cycles_step, extensionForm, 10, nullptr, 0, growth_fields::kRealField));
+        ->AddWidget(new Z3DFloatFieldObs(&cycles_step, extensionForm, kNumberColumns, nullptr, 0, growth_fields::kRealField));
     new Z3DCheckButtonObs(&do_save_frt_crk, left, UiLabel("Save .frt and .crk files"));
     median_step.AddObserver(doubles, MEDIAN_STEP_ID);
     cycles_step.AddObserver(doubles, CYCLES_STEP_ID);

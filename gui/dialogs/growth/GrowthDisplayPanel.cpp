@@ -127,16 +127,16 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, Z3DView::DisplayMana
     distance->AddWidget(new Z3DFloatFieldObs(&scaleNode, matrix, 8, nullptr, 0, field));
     cyclesButton = new Z3DRadioButtonObs(&extType, 1, matrix, UiLabel("number of cycles:"));
     Z3DEnableGroupBase* cycles = AddEnableGroup(&extType, 1);
-    cyclesField = new Z3DFloatFieldObs(&numCycles, matrix, 8, nullptr, 0, field);
+    cyclesField = new Z3DFloatFieldObs(&numCycles, matrix, kNumberColumns, nullptr, 0, field);
     cycles->AddWidget(cyclesField);
     cycles->AddWidget(GrowthLabel(matrix, "start cycle:"));
-    cycles->AddWidget(new Z3DFloatFieldObs(&startCycle, matrix, 8, nullptr, 0, field));
+    cycles->AddWidget(new Z3DFloatFieldObs(&startCycle, matrix, kNumberColumns, nullptr, 0, field));
     timeButton = new Z3DRadioButtonObs(&extType, 2, matrix, UiLabel("ellapsed time:"));
     Z3DEnableGroupBase* times = AddEnableGroup(&extType, 2);
-    timeField = new Z3DFloatFieldObs(&elapsedTime, matrix, 8, nullptr, 0, field);
+    timeField = new Z3DFloatFieldObs(&elapsedTime, matrix, kNumberColumns, nullptr, 0, field);
     times->AddWidget(timeField);
     times->AddWidget(GrowthLabel(matrix, "start time:"));
-    times->AddWidget(new Z3DFloatFieldObs(&startTime, matrix, 8, nullptr, 0, field));
+    times->AddWidget(new Z3DFloatFieldObs(&startTime, matrix, kNumberColumns, nullptr, 0, field));
     extType.AddObserver(ints, EXT_TYPE_ID);
     extension.AddObserver(doubles, EXTENSION_ID);
     scaleNode.AddObserver(doubles, SCALE_NODE_ID);
@@ -153,16 +153,20 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, Z3DView::DisplayMana
         new FXMatrix(estimates, 4, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2, 4, 4);
     Z3DEnableGroupBase* cycleLabels = AddEnableGroup(&cyclesAvailable);
     Z3DEnableGroupBase* timeLabels = AddEnableGroup(&timeAvailable);
-    cycleLabels->AddWidget(GrowthLabel(estimateMatrix, "estimated cycles:"));
-    estCyclesField = new Z3DFloatFieldObs(&estCycles, estimateMatrix, 9, nullptr, 0, field);
-    cycleLabels->AddWidget(GrowthLabel(estimateMatrix, "end cycle:"));
-    endCycleField = new Z3DFloatFieldObs(&endCycle, estimateMatrix, 9, nullptr, 0, field);
-    timeLabels->AddWidget(GrowthLabel(estimateMatrix, "estimated time:"));
-    estTimeField = new Z3DFloatFieldObs(&estTime, estimateMatrix, 9, nullptr, 0, field);
-    timeLabels->AddWidget(GrowthLabel(estimateMatrix, "end time:"));
-    endTimeField = new Z3DFloatFieldObs(&endTime, estimateMatrix, 9, nullptr, 0, field);
-    for (FXTextField* shown : {estCyclesField, endCycleField, estTimeField, endTimeField})
-        shown->disable();
+    // The estimates are shown, not typed: read-only rather than disabled, so
+    // that a number can be selected and copied.
+    const FXuint shownField = field | TEXTFIELD_READONLY;
+    auto estimate = [&](const char* label, Z3DEnableGroupBase* labels, ZTools::ObsValue<double>* value) {
+        labels->AddWidget(GrowthLabel(estimateMatrix, label));
+        auto* shown = new Z3DFloatFieldObs(value, estimateMatrix, kNumberColumns, nullptr, 0, shownField);
+        shown->colouring = false;
+        shown->setBackColor(getApp()->getBaseColor());
+        return shown;
+    };
+    estCyclesField = estimate("estimated cycles:", cycleLabels, &estCycles);
+    endCycleField = estimate("end cycle:", cycleLabels, &endCycle);
+    estTimeField = estimate("estimated time:", timeLabels, &estTime);
+    endTimeField = estimate("end time:", timeLabels, &endTime);
 
     FXGroupBox* fitting = GrowthGroupBox(right, "Front fitting options");
     BuildGroup(fitting, this, n, true);

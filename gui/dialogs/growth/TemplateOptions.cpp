@@ -33,7 +33,9 @@ void TemplateOptionsMixin::BuildTemplateGroup(FXComposite* parent, FXObject* tar
 {
     if (source)
         params = *source;
-    auto* column = new FXVerticalFrame(parent, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+    // The rows take their own height: a column filling the group's height
+    // leaves none for the buttons under it, which then show as slivers.
+    auto* column = new FXVerticalFrame(parent, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     auto* typeRow = new FXHorizontalFrame(column, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     new FXLabel(typeRow, UiLabel("Template radius set as:"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
     new Z3DRadioButtonObs(&radius_type, 0, typeRow, UiLabel("absolute value"));

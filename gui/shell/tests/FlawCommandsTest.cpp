@@ -177,6 +177,19 @@ std::function<void(FXWindow*)> AnswerBox(FXSelector button, std::string* caption
     };
 }
 
+/// The wizard as it opens again after a refusal: its shape and place, then Cancel.
+std::function<void(FXWindow*)> CancelReopened(ZTools::Trivex* place, double* a)
+{
+    return [place, a](FXWindow* modal) {
+        auto* wizard = dynamic_cast<FlawWizard*>(modal);
+        ASSERT_NE(wizard, nullptr);
+        const FlawWizardData& d = wizard->Record();
+        *place = ZTools::Trivex(d.trans_x.value, d.trans_y.value, d.trans_z.value);
+        *a = d.e_a.value;
+        wizard->handle(wizard->cancelButton, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    };
+}
+
 std::string ReadText(const std::string& path)
 {
     std::ifstream in(path);
@@ -211,12 +224,19 @@ TEST_F(FlawCommands, AFlawWhoseFrontIsOutsideTheModelOrAFailedInsertionLeavesThe
     Zorva3DObject& application = Start();
     std::string caption;
     std::vector<std::string> texts;
-    AnswerInTurn({FinishEllipse(kOutside, 0), AnswerBox(FXMessageBox::ID_CLICKED_OK, &caption, &texts)});
+    // Each refusal opens the wizard again with the values given, for a
+    // second try; its Cancel ends the command.
+    ZTools::Trivex place;
+    double a = 0.0;
+    AnswerInTurn({FinishEllipse(kOutside, 0), AnswerBox(FXMessageBox::ID_CLICKED_OK, &caption, &texts),
+                  CancelReopened(&place, &a)});
     ChooseMenuItem(application, "New Flaw Wizard...");
     ASSERT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "Crack Insertion Error");
     EXPECT_TRUE(Contains(texts, "Defined crack front not inside the mesh.")) << texts.size();
     EXPECT_TRUE(flawCore.insertions.empty());
+    EXPECT_EQ(place, kOutside);
+    EXPECT_EQ(a, 0.4);
 
     // The core's refusal is shown with its reason under the code's text,
     // which has no place for it, and the uncracked model comes back.
@@ -225,9 +245,14 @@ TEST_F(FlawCommands, AFlawWhoseFrontIsOutsideTheModelOrAFailedInsertionLeavesThe
     flawCore.femModel->nodes.Clear();
     caption.clear();
     texts.clear();
-    AnswerInTurn({FinishEllipse(kInside, 0), AnswerBox(FXMessageBox::ID_CLICKED_OK, &caption, &texts)});
+    place = ZTools::Trivex();
+    a = 0.0;
+    AnswerInTurn({FinishEllipse(kInside, 0), AnswerBox(FXMessageBox::ID_CLICKED_OK, &caption, &texts),
+                  CancelReopened(&place, &a)});
     ChooseMenuItem(application, "New Flaw Wizard...");
     ASSERT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(place, kInside);
+    EXPECT_EQ(a, 0.4);
     EXPECT_EQ(caption, "ZORVA3D Error");
     EXPECT_TRUE(Contains(texts, "Error: \nAn error occurred while inserting or growing a flaw\nmodel intersection: "
                                 "the intersection curves of face 114 cannot all be placed in the face"))

@@ -4,6 +4,7 @@
 #include "gui/shell/tests/ShellFixture.h"
 
 #include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
 #include "command/BatchRegistration.h"
 #include "command/ZclPlayback.h"
 #include "core/Z3DCore.h"
@@ -31,12 +32,14 @@
 
 #include <fxkeys.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,6 +187,8 @@ public:
     }
 
     bool cancelProgress = false;
+    /// Sees each other box before it is closed; true when it answered the box itself.
+    std::function<bool(FXWindow*)> inspect;
     std::set<std::string> progressTitles;
     std::vector<std::string> otherBoxes;
 
@@ -209,6 +214,8 @@ private:
         for (const std::string& text : texts)
             box += " | " + text;
         otherBoxes.push_back(box);
+        if (inspect && inspect(modal))
+            return;
         modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
     }
     bool stopping = false;
@@ -234,6 +241,15 @@ protected:
         Zorva3DObject& application = Build(ownCore);
         application.mainWindow->create();
         application.recordSession = false;
+        return application;
+    }
+
+    /// A start over the core with the session log recorded, the block imported.
+    Zorva3DObject& StartRecording(Z3DCore& own)
+    {
+        Zorva3DObject& application = Start(&own);
+        application.recordSession = true;
+        ImportBlock(application);
         return application;
     }
 
@@ -285,9 +301,9 @@ protected:
     /// typed and a coarse template configured (2 rings of 6 elements up to
     /// 3 times as long as deep); every button pressed right after typing.
     /// The watch is armed before Finish.
-    std::function<void(FXWindow*)> PennyCrack(ModalWatch& watch)
+    std::function<void(FXWindow*)> PennyCrack(ModalWatch& watch, const char* depth = "5")
     {
-        return [this, &watch](FXWindow* modal) {
+        return [this, &watch, depth](FXWindow* modal) {
             auto* wizard = dynamic_cast<FlawWizard*>(modal);
             ASSERT_NE(wizard, nullptr);
             wizardTitle = wizard->getTitle().text();
@@ -301,7 +317,7 @@ protected:
             ClickButton(wizard->nextButton);
             TypeNumber(wizard, d.trans_x, "5");
             TypeNumber(wizard, d.trans_y, "5");
-            TypeNumber(wizard, d.trans_z, "5");
+            TypeNumber(wizard, d.trans_z, depth);
             ClickButton(wizard->nextButton);
             ASSERT_EQ(wizard->CurrentPage(), wizard->templatePage->pageIndex);
             TypeNumber(wizard, wizard->templatePage->radius_value, "0.1");
@@ -549,23 +565,59 @@ void ExpectSamePoint(const ZTools::Trivex& window, const ZTools::Trivex& replaye
     EXPECT_EQ(window.z, replayed.z) << what;
 }
 
-} // namespace
-
-TEST_F(FlawWizardInsertion, TheSessionLogReplaysTheWizardsInsertionWithEveryValueItUsed)
+/// The settings' coarse template, which the wizard and the batch statement
+/// both start from.
+void UseCoarseTemplateSettings()
 {
-    // The settings' coarse template, which the wizard and the batch
-    // statement both start from.
     ZTools::SettingsRegistry& settings = ZTools::SettingsRegistry::Instance();
     settings.WriteString("z3d_template", "num_rings", "2");
     settings.WriteString("z3d_template", "num_circ_elems", "6");
     settings.WriteString("z3d_template", "aspect_ratio", "3");
+}
+
+/// The session log as written so far.
+std::string LogText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// The log played by the batch commands on a fresh core, from the state of
+/// the crack surface's generator the session started from; the lines of the
+/// failure that ended the play, empty when every statement ran.
+std::string Replay(const std::string& log, const std::string& name, int jitter, InsertionSpy& core,
+                   bool exitOnError)
+{
+    ZTools::PlanarMesh::RestoreJitterState(jitter);
+    std::istringstream statements(log);
+    std::ofstream playbackLog;
+    ZclCommandTable table;
+    RegisterBatchCommands(&core, &playbackLog, table);
+    ZclPlayback engine(table, playbackLog, core);
+    engine.exitOnError = exitOnError;
+    try {
+        engine.Run(statements, String(name.c_str()));
+    } catch (const ZclPlayback::PlaybackFailed& failed) {
+        std::string lines;
+        for (const String& line : failed.lines)
+            lines += std::string(line.CStr()) + "\n";
+        return lines.empty() ? std::string("the play failed") : lines;
+    }
+    return std::string();
+}
+
+} // namespace
+
+TEST_F(FlawWizardInsertion, TheSessionLogReplaysTheWizardsInsertionWithEveryValueItUsed)
+{
+    UseCoarseTemplateSettings();
     // The crack surface's interior points come from a process-wide
     // generator; the batch run starts from the state the session started from.
     const int sessionStart = ZTools::PlanarMesh::JitterState();
     InsertionSpy window;
-    Zorva3DObject& application = Start(&window);
-    application.recordSession = true;
-    ImportBlock(application);
+    Zorva3DObject& application = StartRecording(window);
     ASSERT_TRUE(window.recording);
     const std::string sessionLog = window.sessionLogName.CStr();
 
@@ -577,25 +629,12 @@ TEST_F(FlawWizardInsertion, TheSessionLogReplaysTheWizardsInsertionWithEveryValu
     ASSERT_TRUE(window.flawGeometry);
 
     // The log as written so far, played by the batch commands on a fresh core.
-    std::ifstream in(sessionLog);
-    ASSERT_TRUE(in) << sessionLog;
     std::stringstream statements;
-    statements << in.rdbuf();
-    ZTools::PlanarMesh::RestoreJitterState(sessionStart);
+    statements << LogText(sessionLog);
+    ASSERT_FALSE(statements.str().empty()) << sessionLog;
     InsertionSpy replayed;
-    std::ofstream playbackLog;
-    ZclCommandTable table;
-    RegisterBatchCommands(&replayed, &playbackLog, table);
-    ZclPlayback engine(table, playbackLog, replayed);
-    engine.exitOnError = false;
-    try {
-        engine.Run(statements, String(sessionLog.c_str()));
-    } catch (const ZclPlayback::PlaybackFailed& failed) {
-        std::string lines;
-        for (const String& line : failed.lines)
-            lines += std::string(line.CStr()) + "\n";
-        FAIL() << lines << statements.str();
-    }
+    const std::string failure = Replay(statements.str(), sessionLog, sessionStart, replayed, false);
+    ASSERT_EQ(failure, "") << statements.str();
     ASSERT_EQ(replayed.insertions, 1) << statements.str();
 
     EXPECT_EQ(replayed.flawSection, window.flawSection) << statements.str();
@@ -625,6 +664,89 @@ TEST_F(FlawWizardInsertion, TheSessionLogReplaysTheWizardsInsertionWithEveryValu
 
     // The same crack in the same mesh.
     ASSERT_TRUE(replayed.flawGeometry);
+    EXPECT_EQ(replayed.flawGeometry->vertices.Count(), window.flawGeometry->vertices.Count());
+    EXPECT_EQ(replayed.femModel->nodes.Count(), window.femModel->nodes.Count());
+    EXPECT_EQ(replayed.femModel->elems.Count(), window.femModel->elems.Count());
+}
+
+// The crack typed into the block's top face (z = 10) is refused. The refusal
+// goes to the warning log, and the wizard opens again with every value the
+// user gave; with the one value changed (z = 5) it inserts the crack. The
+// session log holds the refused statement as a comment with its error and
+// replays, as a batch run plays it, to the same cracked model.
+TEST_F(FlawWizardInsertion, ARefusedInsertionKeepsTheValuesAndTheSessionLogReplaysPastIt)
+{
+    UseCoarseTemplateSettings();
+    const int sessionStart = ZTools::PlanarMesh::JitterState();
+    InsertionSpy window;
+    Zorva3DObject& application = StartRecording(window);
+    ASSERT_TRUE(window.recording);
+    const std::string sessionLog = window.sessionLogName.CStr();
+
+    ZTools::WarningCapture warnings;
+    ModalWatch watch;
+    struct Kept {
+        int kind = -1, shape = -1;
+        double a = 0.0, b = 0.0, x = 0.0, z = 0.0, radius = 0.0;
+        int rings = 0;
+    } kept;
+    int wizards = 0;
+    watch.inspect = [&](FXWindow* modal) {
+        auto* again = dynamic_cast<FlawWizard*>(modal);
+        if (!again)
+            return false;
+        ++wizards;
+        const FlawWizardData& d = again->Record();
+        kept = {d.flaw_kind.value, d.crack_type.value, d.e_a.value, d.e_b.value, d.trans_x.value, d.trans_z.value,
+                d.template_params.Radii.Count() > 0 ? d.template_params.Radii[0] : 0.0, d.template_params.NumRings};
+        // The second try: Next through the pages as they come, z changed.
+        ClickButton(again->nextButton);
+        ClickButton(again->nextButton);
+        ClickButton(again->nextButton);
+        TypeNumber(again, again->Record().trans_z, "5");
+        ClickButton(again->nextButton);
+        watch.Arm();
+        ClickButton(again->finishButton);
+        return true;
+    };
+    GuiTest::AnswerModal(PennyCrack(watch, "10"));
+    ChooseMenuItem(application, "New Flaw Wizard...");
+    watch.Stop();
+
+    ASSERT_GE(watch.otherBoxes.size(), 2u);
+    EXPECT_EQ(watch.otherBoxes[0].rfind("ZORVA3D Error", 0), 0u) << watch.otherBoxes[0];
+    EXPECT_EQ(watch.otherBoxes[1].rfind("Flaw insertion", 0), 0u) << watch.otherBoxes[1];
+    EXPECT_EQ(watch.otherBoxes.size(), 2u) << watch.otherBoxes.back();
+    EXPECT_EQ(wizards, 1);
+    EXPECT_EQ(kept.kind, 0);
+    EXPECT_EQ(kept.shape, FlawWizardData::EllipseShape);
+    EXPECT_EQ(kept.a, 1.0);
+    EXPECT_EQ(kept.b, 1.0);
+    EXPECT_EQ(kept.x, 5.0);
+    EXPECT_EQ(kept.z, 10.0);
+    EXPECT_EQ(kept.radius, 0.1);
+    EXPECT_EQ(kept.rings, 2);
+    const std::vector<std::string> logged = warnings.Messages();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.rfind("ERROR", 0) == 0 && line.find("the crack surface lies in the model's surface") !=
+                                                   std::string::npos;
+    })) << (logged.empty() ? std::string() : logged.back());
+
+    ASSERT_EQ(window.insertions, 2);
+    ASSERT_TRUE(window.flawGeometry);
+    EXPECT_EQ(window.handedPlacement.translation.z, 5.0);
+    EXPECT_EQ(window.handedTemplates.Radii[0], 0.1);
+
+    const std::string text = LogText(sessionLog);
+    EXPECT_NE(text.find("# refused: InsertParamFlaw"), std::string::npos) << text;
+    EXPECT_NE(text.find("#   error: "), std::string::npos) << text;
+
+    // Played as a batch run plays it: a statement that fails ends the run.
+    InsertionSpy replayed;
+    ASSERT_EQ(Replay(text, sessionLog, sessionStart, replayed, true), "") << text;
+    ASSERT_EQ(replayed.insertions, 1) << text;
+    ASSERT_TRUE(replayed.flawGeometry);
+    EXPECT_TRUE(replayed.flawSection == window.flawSection) << "the replayed crack differs from the session's";
     EXPECT_EQ(replayed.flawGeometry->vertices.Count(), window.flawGeometry->vertices.Count());
     EXPECT_EQ(replayed.femModel->nodes.Count(), window.femModel->nodes.Count());
     EXPECT_EQ(replayed.femModel->elems.Count(), window.femModel->elems.Count());

@@ -434,15 +434,20 @@ TEST_F(ApplicationObject, TheFlawWizardOpensFromTheCracksMenuAndFinishGoesToTheC
     core.stateFlags |= ZCore::Z3DCore::MeshData;
     application.RebuildDisplayResetView();
 
-    std::string title, pages, caption;
+    std::string title, pages, caption, again;
     // The progress window holds the input while a stage is shown; the error
-    // box comes after the core's attempt at meshing.
+    // box comes after the core's attempt at meshing, and then the wizard
+    // again for a second try, which is cancelled.
     std::function<void(FXWindow*)> answerError = [&](FXWindow* box) {
         if (dynamic_cast<Z3DStatusMessage*>(box)) {
             GuiTest::AnswerModal(answerError, 60000);
             return;
         }
         caption = static_cast<FXTopWindow*>(box)->getTitle().text();
+        GuiTest::AnswerModal([&](FXWindow* reopened) {
+            again = static_cast<FXTopWindow*>(reopened)->getTitle().text();
+            reopened->handle(reopened, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        });
         box->handle(box, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
     };
     GuiTest::AnswerModal([&](FXWindow* modal) {
@@ -473,6 +478,7 @@ TEST_F(ApplicationObject, TheFlawWizardOpensFromTheCracksMenuAndFinishGoesToTheC
     // The wizard's first placement is on top of the model, which the core
     // finds not to meet the mesh: its error is shown and the model stays uncracked.
     EXPECT_EQ(caption, "ZORVA3D Error");
+    EXPECT_EQ(again, "Flaw insertion");
     EXPECT_EQ(core.stateFlags & ZCore::Z3DCore::InsertedFlaw, 0);
     EXPECT_EQ(core.femModel->nodes.Count(), core.origModel->nodes.Count());
 }

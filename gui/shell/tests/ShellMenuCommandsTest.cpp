@@ -12,6 +12,7 @@
 #include "gui/framework/TopLevels.h"
 #include "gui/framework/SmallBoxes.h"
 #include "gui/shell/ShellMenuCommands.h"
+#include "gui/shell/ShellServices.h"
 #include "gui/shell/tests/ShellFixture.h"
 #include "gui/view/ViewMngr.h"
 #include "records/AnalysisMeta.h"
@@ -23,6 +24,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 namespace {
 
@@ -78,9 +81,19 @@ TEST_F(ApplicationObject, ClosingAsksAboutUnsavedChangesAndEmptiesCoreViewsAndTi
     EXPECT_FALSE(Contains(ViewNames(), "front"));
     EXPECT_EQ(std::string(application.mainWindow->getTitle().text()), application.titleText.CStr());
 
-    // After an automatic growth run the model is closed without a question.
+    // After an automatic growth run the grown, unsaved model is asked about
+    // as Quit asks about it; OK closes it.
     openModel(ZCore::Z3DCore::UnsavedChanges | ZCore::Z3DCore::AutoGrowthRun);
-    static_cast<CmdCloseFile&>(*application.commands.Get("CmdCloseFile")).Execute();
+    CancelNextBox(caption, texts);
+    application.RunCommand("CmdCloseFile");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Save Model Warning");
+    EXPECT_NE(core.femModel, nullptr);
+    GuiTest::AnswerModal([](FXWindow* modal) {
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, Z3DMessageBox::ID_CLICKED_OK), nullptr);
+    });
+    application.RunCommand("CmdCloseFile");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(core.femModel, nullptr);
     EXPECT_EQ(core.stateFlags & ZCore::Z3DCore::AutoGrowthRun, 0);
     EXPECT_FALSE(Contains(ViewNames(), "front"));
@@ -188,34 +201,150 @@ TEST_F(ApplicationObject, ManualsOpenFromTheHelpDirectoryOrWhereTheUserFoundOne)
     RecordingBrowser browser;
     const std::string stored = GuiTest::HomeDirectory() + "/docs";
     const std::string other = GuiTest::HomeDirectory() + "/manuals";
-    WriteText(stored + "/ZORVA3D V8.8 Users Guide.pdf", "%PDF");
-    WriteText(other + "/ZORVA3D V8.8 Reference.pdf", "%PDF");
-    WriteText(other + "/ZORVA3D V8.8 Benchmark.pdf", "%PDF");
+    WriteText(stored + "/ZORVA3D V8.8 Benchmark.pdf", "%PDF");
+    WriteText(other + "/ZORVA3D V8.8 Commands_Python.pdf", "%PDF");
+    WriteText(other + "/ZORVA3D V8.8 ANSYS Tutorial.pdf", "%PDF");
     ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "help_dir", stored.c_str());
 
     // Found where the settings say: opened at once, the setting kept.
-    application.RunCommand("CmdHelpUserGuide");
-    EXPECT_NE(browser.Opened(1).find("docs/ZORVA3D%20V8.8%20Users%20Guide.pdf"), std::string::npos);
+    application.RunCommand("CmdHelpBenchmark");
+    EXPECT_NE(browser.Opened(1).find("docs/ZORVA3D%20V8.8%20Benchmark.pdf"), std::string::npos);
     EXPECT_EQ(std::string(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "help_dir", "").CStr()), stored);
 
     // Missing there: the user is asked and finds it elsewhere.
     std::string title;
-    AnswerFileDialog(other + "/ZORVA3D V8.8 Reference.pdf", &title);
-    application.RunCommand("CmdHelpReference");
+    AnswerFileDialog(other + "/ZORVA3D V8.8 Commands_Python.pdf", &title);
+    application.RunCommand("CmdHelpCommandPython");
     EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(title, "Please locate: ZORVA3D V8.8 Reference.pdf");
-    EXPECT_NE(browser.Opened(2).find("manuals/ZORVA3D%20V8.8%20Reference.pdf"), std::string::npos);
+    EXPECT_EQ(title, "Please locate: ZORVA3D V8.8 Commands_Python.pdf");
+    EXPECT_NE(browser.Opened(2).find("manuals/ZORVA3D%20V8.8%20Commands_Python.pdf"), std::string::npos);
     EXPECT_EQ(std::string(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "help_dir", "").CStr()), other);
 
     // The next manual is looked for in the directory found.
-    application.RunCommand("CmdHelpBenchmark");
-    EXPECT_NE(browser.Opened(3).find("manuals/ZORVA3D%20V8.8%20Benchmark.pdf"), std::string::npos);
+    application.RunCommand("CmdHelpAnsysTutorial");
+    EXPECT_NE(browser.Opened(3).find("manuals/ZORVA3D%20V8.8%20ANSYS%20Tutorial.pdf"), std::string::npos);
 
     // Cancelling the search opens nothing and keeps the directory.
     AnswerFileDialog("");
     application.RunCommand("CmdHelpTutorials");
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(std::string(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "help_dir", "").CStr()), other);
+}
+
+namespace {
+
+/// ZORVA3D_PATH set for the scope, as the program sets it at its start.
+class InstallationDirectory {
+public:
+    explicit InstallationDirectory(const std::string& directory)
+    {
+        if (const char* old = std::getenv("ZORVA3D_PATH"))
+            saved = old;
+        setenv("ZORVA3D_PATH", directory.c_str(), 1);
+    }
+    ~InstallationDirectory()
+    {
+        if (saved)
+            setenv("ZORVA3D_PATH", saved->c_str(), 1);
+        else
+            unsetenv("ZORVA3D_PATH");
+    }
+
+private:
+    std::optional<std::string> saved;
+};
+
+std::string Address(const std::string& path)
+{
+    return DocumentAddress(String(path.c_str())).CStr();
+}
+
+} // namespace
+
+// The user's guide and the command reference are pages the build makes and
+// the installation ships: an installed program (its run-time files in
+// P/share/zorva3d) opens them from P/share/doc/zorva3d, a program run from
+// its build tree the build's own, pictures beside them; a copy in the help
+// directory does not stand in their way.
+TEST_F(ApplicationObject, TheGuideAndTheReferenceOpenThePagesTheProgramShips)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    RecordingBrowser browser;
+    const std::string prefix = GuiTest::HomeDirectory() + "/prefix";
+    std::filesystem::create_directories(prefix + "/share/zorva3d");
+    WriteText(prefix + "/share/doc/zorva3d/guide.html", "<html></html>");
+    WriteText(prefix + "/share/doc/zorva3d/commands.html", "<html></html>");
+    const std::string stale = GuiTest::HomeDirectory() + "/stale";
+    WriteText(stale + "/guide.html", "<html></html>");
+    ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "help_dir", stale.c_str());
+
+    const struct {
+        const char* layout;
+        std::string installation;
+        std::string documents;
+    } cases[] = {
+        {"installed", prefix + "/share/zorva3d", prefix + "/share/doc/zorva3d"},
+        {"build tree", ZORVA3D_TEST_PROGRAM_DIR, ZORVA3D_TEST_DOC_DIR},
+    };
+    size_t opened = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        InstallationDirectory installation(c.installation);
+        application.RunCommand("CmdHelpUserGuide");
+        EXPECT_EQ(browser.Opened(++opened), Address(c.documents + "/guide.html"));
+        application.RunCommand("CmdHelpReference");
+        EXPECT_EQ(browser.Opened(++opened), Address(c.documents + "/commands.html"));
+        EXPECT_EQ(std::string(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "help_dir", "").CStr()),
+                  stale);
+    }
+
+    // The build's guide shows its pictures: every one it names lies beside it.
+    std::ifstream page(std::string(ZORVA3D_TEST_DOC_DIR) + "/guide.html");
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    int pictures = 0;
+    for (size_t at = html.find("<img "); at != std::string::npos; at = html.find("<img ", at + 1)) {
+        const size_t source = html.find("src=\"", at) + 5;
+        const std::string picture = html.substr(source, html.find('"', source) - source);
+        ++pictures;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(ZORVA3D_TEST_DOC_DIR) + "/" + picture)) << picture;
+    }
+    EXPECT_GT(pictures, 0);
+}
+
+// Not where the program keeps it nor in the help directory (the working
+// directory of a fresh start): the locate dialog names both folders in
+// full; the page found there becomes the help directory's, where the other
+// page is then found without a dialog.
+TEST_F(ApplicationObject, AMissingGuideIsLocatedInADialogThatNamesTheFoldersSearched)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    RecordingBrowser browser;
+    const std::string prefix = GuiTest::HomeDirectory() + "/prefix";
+    std::filesystem::create_directories(prefix + "/share/zorva3d");
+    InstallationDirectory installation(prefix + "/share/zorva3d");
+    const std::string here = std::filesystem::current_path().string();
+    const std::string found = GuiTest::HomeDirectory() + "/found";
+    WriteText(found + "/guide.html", "<html></html>");
+    WriteText(found + "/commands.html", "<html></html>");
+
+    std::string title;
+    std::vector<std::string> texts;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        CollectLabels(modal, texts);
+        FileDialogAnswer(found + "/guide.html", &title)(modal);
+    });
+    application.RunCommand("CmdHelpUserGuide");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(title, "Please locate: guide.html");
+    EXPECT_TRUE(Contains(texts, "Not found in:\n    " + prefix + "/share/doc/zorva3d\n    " + here))
+        << ::testing::PrintToString(texts);
+    EXPECT_EQ(browser.Opened(1), Address(found + "/guide.html"));
+    EXPECT_EQ(std::string(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "help_dir", "").CStr()), found);
+
+    application.RunCommand("CmdHelpReference");
+    EXPECT_EQ(browser.Opened(2), Address(found + "/commands.html"));
 }
 
 namespace {

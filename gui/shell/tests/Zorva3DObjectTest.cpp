@@ -407,8 +407,14 @@ TEST(ShellServices, TheBrowserGetsOneEncodedAddressAndIsNotWaitedFor)
     std::ofstream(pattern + "/release").close();
     setenv("PATH", oldPath.c_str(), 1);
     ASSERT_TRUE(started);
-    EXPECT_EQ(ReadFirstLine(pattern + "/args"), "1|file:////docs/user%20guide/a%20b.pdf");
-    EXPECT_STREQ(DocumentAddress(String("/plain/guide.pdf")).CStr(), "file:////plain/guide.pdf");
+    EXPECT_EQ(ReadFirstLine(pattern + "/args"), "1|file:///docs/user%20guide/a%20b.pdf");
+    EXPECT_STREQ(DocumentAddress(String("/plain/guide.pdf")).CStr(), "file:///plain/guide.pdf");
+    // The browser does not start in the program's working directory: a
+    // relative path (the help directory "." of a fresh start) is made whole.
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(std::string(DocumentAddress(String("./help/../guide.html")).CStr()),
+              DocumentAddress(String((here + "/guide.html").c_str())).CStr());
+    EXPECT_EQ(std::string(DocumentAddress(String("./guide.html")).CStr()).rfind("file:///", 0), 0u);
     std::filesystem::remove_all(pattern);
 }
 

@@ -104,7 +104,7 @@ std::string BarPart()
             }
         }
     }
-    part += "*Elset, elset=END\n" + end;
+    part += "*Elset, elset=END\n" + end + "*Surface, name=ENDS, type=ELEMENT\nEND, S4\n";
     part += "*Nset, nset=ALLN\n" + Ids(all) + "*Nset, nset=FIX\n" + Ids(fixed) + "*Nset, nset=SYMY\n" + Ids(symY) +
             "*Nset, nset=SYMZ\n" + Ids(symZ) + "*Nset, nset=TIP\n" + Ids(tip);
     part += "*Solid Section, elset=BAR, material=Steel\n*End Part\n";
@@ -138,37 +138,42 @@ std::string ConsistentForces()
 }
 
 // The mean displacement along global y (the bar's axis, turned there by the
-// instance) of the tip nodes in the last displacement block of a result file.
-double TipDisplacement(const std::string& frd, const FemModel& model)
+// instance) of the tip nodes in each displacement block of a result file, in
+// file order (one block a step).
+std::vector<double> TipDisplacements(const std::string& frd, const FemModel& model)
 {
     std::ifstream in(frd);
     std::string line;
-    std::map<int, double> uy;
+    std::vector<std::map<int, double>> blocks;
     bool inDisplacements = false;
     while (std::getline(in, line)) {
         if (line.find(" -4  DISP") == 0) {
             inDisplacements = true;
-            uy.clear();
+            blocks.emplace_back();
             continue;
         }
         if (line.find(" -3") == 0)
             inDisplacements = false;
         if (inDisplacements && line.find(" -1") == 0 && line.size() >= 13 + 36)
-            uy[std::atoi(line.substr(3, 10).c_str())] = std::atof(line.substr(25, 12).c_str());
+            blocks.back()[std::atoi(line.substr(3, 10).c_str())] = std::atof(line.substr(25, 12).c_str());
     }
     const FemModel::Set& tip = model.nodeSets.Get(model.nodeSetIds.Get("I1_TIP"));
     List<int> ids;
     tip.GetData(ids, true);
-    double sum = 0.0;
-    for (int i = 0; i < ids.Count(); ++i)
-        sum += uy.count(ids[i]) ? uy[ids[i]] : 1e9;
-    return ids.Count() > 0 ? sum / ids.Count() : 1e9;
+    std::vector<double> means;
+    for (std::map<int, double>& uy : blocks) {
+        double sum = 0.0;
+        for (int i = 0; i < ids.Count(); ++i)
+            sum += uy.count(ids[i]) ? uy[ids[i]] : 1e9;
+        means.push_back(ids.Count() > 0 ? sum / ids.Count() : 1e9);
+    }
+    return means;
 }
 
 struct LoadCase {
     const char* name;
     std::string loads;
-    double expected;
+    std::vector<double> expected; // the tip displacement of each step
 };
 
 } // namespace
@@ -181,9 +186,17 @@ TEST(AbaqusCalculix, BarDeckWrittenAgainSolvesToTheExactTipDisplacement)
     WorkingDirectory here(dir.path);
     const std::string part = BarPart();
     const LoadCase cases[] = {
-        {"forces", ConsistentForces(), 0.05},
-        {"pressure", "*Dload\nI1.END, P4, -1000.\n", 0.05},
-        {"temperature", "*Temperature\nI1.ALLN, 100.\n", 0.012},
+        {"forces", ConsistentForces(), {0.05}},
+        // Two steps: half the pressure on the element faces, half on the
+        // surface, both under an amplitude over total time that reaches 0.5
+        // at the end of step 1 and 1 at the end of step 2: step 1 carries
+        // half the load. An amplitude the solver dropped would give its
+        // load whole in step 1.
+        {"pressure",
+         "*Dload, amplitude=RAMP\nI1.END, P4, -500.\n*Dsload, amplitude=RAMP\nI1.ENDS, P, -500.\n*Node File\nU\n"
+         "*End Step\n*Step\n*Static\n",
+         {0.025, 0.05}},
+        {"temperature", "*Temperature\nI1.ALLN, 100.\n", {0.012}},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +206,7 @@ TEST(AbaqusCalculix, BarDeckWrittenAgainSolvesToTheExactTipDisplacement)
                                  "0., 0., 0., 0., 0., 1., 90.\n*End Instance\n*End Assembly\n"
                                  "*Material, name=Steel\n*Elastic\n200000., 0.3\n*Expansion\n1.2e-5\n"
                                  "*Initial Conditions, type=TEMPERATURE\nI1.ALLN, 0.\n"
+                                 "*Amplitude, name=RAMP, time=TOTAL TIME\n0., 0., 2., 1.\n"
                                  "*Step\n*Static\n*Boundary\nI1.FIX, 2, 2\nI1.SYMY, 1, 1\nI1.SYMZ, 3, 3\n" +
                                  c.loads + "*Node File\nU\n*End Step\n";
         WriteTextFile("read.inp", deck);
@@ -201,7 +215,10 @@ TEST(AbaqusCalculix, BarDeckWrittenAgainSolvesToTheExactTipDisplacement)
         ASSERT_TRUE(TranslateAbaqusDeck(model, "read.inp", 0, 0)) << AllLogged(log);
         WriteTextFile("job.inp", AbaqusTest::WrittenDeck(model, 2));
         ASSERT_EQ(RunProgram({"ccx", "-i", "job"}), 0) << ReadTextFile("job.inp");
-        EXPECT_NEAR(TipDisplacement("job.frd", model), c.expected, 1e-6) << ReadTextFile("job.inp");
+        const std::vector<double> tip = TipDisplacements("job.frd", model);
+        ASSERT_EQ(tip.size(), c.expected.size()) << ReadTextFile("job.inp");
+        for (std::size_t step = 0; step < tip.size(); ++step)
+            EXPECT_NEAR(tip[step], c.expected[step], 1e-6) << "step " << step + 1 << "\n" << ReadTextFile("job.inp");
     }
 }
 

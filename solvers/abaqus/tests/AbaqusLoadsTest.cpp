@@ -127,6 +127,38 @@ TEST(AbaqusLoads, ConcentratedElementAndSurfaceLoadsReadAndWritten)
     EXPECT_EQ(lines[LineIndex(lines, "SURF1, CS, " + R(4.0)) - 1], "*Dsecurrent ");
 }
 
+// A surface load and a surface current density keep their amplitude, with
+// the parameter written in full: a solver that takes only the full name
+// drops "amp=" and applies the whole load at once. Read back, the written
+// deck gives the same amplitude; the abbreviation is read as well.
+TEST(AbaqusLoads, SurfaceLoadsWriteTheirAmplitudeInFull)
+{
+    const std::string deck = std::string(kLoadDeck).substr(0, std::string(kLoadDeck).find("*Step\n")) +
+                             "*Amplitude, name=Ramp, time=TOTAL TIME\n0., 0., 2., 1.\n"
+                             "*Step\n*Static\n*Dsload, amplitude=Ramp\nSURF1, P, 2.5\n"
+                             "*Dsload, amp=Ramp\nSURF1, TRVEC, 3., 0., 1., 0.\n"
+                             "*Dsecurrent, amp=Ramp\nSURF1, CS, 4.\n*End Step\n";
+    std::string text = deck;
+    for (const int round : {1, 2}) {
+        SCOPED_TRACE(round == 1 ? "the deck read" : "the written deck read back");
+        LogCapture log;
+        FemModel model;
+        ASSERT_TRUE(ReadDeckText(text, model)) << AllLogged(log);
+        for (const int type : {10, 13, 33}) {
+            SCOPED_TRACE(type);
+            const auto conditions = Conditions(model, type);
+            ASSERT_EQ(conditions.size(), 1u);
+            ASSERT_TRUE(conditions[0]->attrs && conditions[0]->attrs->Has("AMPLITUDE"));
+            EXPECT_STREQ(conditions[0]->attrs->GetString("AMPLITUDE"), "Ramp");
+        }
+        const std::string written = AbaqusTest::WrittenDeck(model, 2);
+        EXPECT_EQ(Occurrences(written, "*Dsload , amplitude=Ramp\n"), 2) << written;
+        EXPECT_EQ(Occurrences(written, "*Dsecurrent , amplitude=Ramp\n"), 1) << written;
+        EXPECT_EQ(written.find("amp="), std::string::npos) << written;
+        text = written;
+    }
+}
+
 // A face is coded as element id × 10 + face: the faces of an element whose id
 // is above 214748363 cannot be named. A pressure or a surface on a set holding
 // such elements keeps the faces of the others and says how many it left out,

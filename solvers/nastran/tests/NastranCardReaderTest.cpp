@@ -178,6 +178,39 @@ TEST(NastranBulkCards, ContinuationLines)
         {"free marker", "CHEXA,1,1,1,2,3,4,5,6,+C\n+C,7,8\n", {{"CHEXA", hexa}}},
         {"free marker with blanks", "CHEXA,1,1,1,2,3,4,5,6,+ C\n + C ,7,8\n", {{"CHEXA", hexa}}},
         {"free line starting with a comma", "CHEXA,1,1,1,2,3,4,5,6\n,7,8\n", {{"CHEXA", hexa}}},
+        // Blanks or a tab before the comma leave the name field as blank:
+        // the line was taken for a card of no name.
+        {"free line starting with blanks and a comma", "CHEXA,1,1,1,2,3,4,5,6\n   , 7, 8\n", {{"CHEXA", hexa}}},
+        {"free line starting with a tab and a comma", "CHEXA,1,1,1,2,3,4,5,6\n\t,7,8\n", {{"CHEXA", hexa}}},
+        {"free, comma-led line after the line's own marker", "CHEXA,1,1,1,2,3,4,5,6,+C\n ,7,8\n", {{"CHEXA", hexa}}},
+        {"free large-field card, blank-led comma line", "GRID*,1,,1.,2.\n  ,3.\n",
+         {{"GRID*", {"1", "", "1.", "2.", "3."}}}},
+        // A card goes on in another field format line by line: the lines of
+        // another format were cards of their own, or a large-field line's
+        // data after a free-field card was dropped.
+        {"free card, small-field line with its marker", "CHEXA,1,1,1,2,3,4,5,6,+C\n+C      7       8\n",
+         {{"CHEXA", hexa}}},
+        {"free large-field card, large-field line", "GRID*,1,,1.,2.\n*       3.\nGRID,2\n",
+         {{"GRID*", {"1", "", "1.", "2.", "3."}}, {"GRID", {"2"}}}},
+        {"free card, large-field line with its marker", "GRID*,1,,1.,2.,*G\n*G      3.\n",
+         {{"GRID*", {"1", "", "1.", "2.", "3."}}}},
+        {"small-field card, free-field line with its marker", first + "\n+G1,7,8\n", {{"CHEXA", hexa}}},
+        {"small-field card, comma-led free-field line", first + "\n,7,8\n", {{"CHEXA", hexa}}},
+        {"small, free and small again",
+         Small({"CHEXA", "1", "1", "1", "2", "3", "4", "5", "6"}, "+A") + "\n+A,7,8,9,10,11,12,13,14,+B\n" +
+             Small({"+B", "15", "16"}) + "\n",
+         {{"CHEXA",
+           {"1", "1", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"}}}},
+        {"small-field card, free-field line of another card", first + "\nGRID,7,8\n",
+         {{"CHEXA", six}, {"GRID", {"7", "8"}}}},
+        // A replication line makes cards of its own: after a line ending in
+        // a comma its fields were joined to the card.
+        {"free, replication line after a short line ending in a comma", "GRID,1,,0.,0.,0.,\n=,*(1),=,=,*(1.)\n",
+         {{"GRID", {"1", "", "0.", "0.", "0."}}, {"=", {"*(1)", "=", "=", "*(1.)"}}}},
+        {"free, replication line after a full line ending in a comma", "CHEXA,1,1,1,2,3,4,5,6,\n==\n",
+         {{"CHEXA", six}, {"==", {}}}},
+        {"small-field replication line", Small({"GRID", "1", "", "0."}) + "\n=,*(1)\n",
+         {{"GRID", {"1", "", "0."}}, {"=", {"*(1)"}}}},
         {"free, wrong marker", "CHEXA,1,1,1,2,3,4,5,6,+C\n+D,7,8\n",
          {{"CHEXA", {"1", "1", "1", "2", "3", "4", "5", "6", "+C"}}, {"+D", {"7", "8"}}}},
         {"free marker of the other kind", "CHEXA,1,1,1,2,3,4,5,6,*C\n+C,7,8\n", {{"CHEXA", hexa}}},

@@ -219,6 +219,15 @@ std::vector<DeckCase> Cases()
                      kTetGrids + SmallLine({"CTETRA", "1", "1", "1", "2"}, "+C1") + "$ one\n" +
                          SmallLine({"+C1", "3", "4"}),
                      {}, {}, "2 grids where CTETRA needs 4", 5});
+    // Read with their corners only, these lost the mid-side grids they give.
+    cases.push_back({"tetrahedron with some of its mid-side grids",
+                     kTetGrids + "GRID,5,,.5,0.,0.\nGRID,6,,.5,.5,0.\nCTETRA,1,1,1,2,3,4,5,,6\n", {}, {},
+                     "the CTETRA gives 2 of its 6 mid-side grids", 7});
+    cases.push_back({"hexahedron with one mid-side grid", kUnitCubeGrids + "CHEXA,1,1,1,2,3,4,5,6,\n,7,8,9\n", {}, {},
+                     "the CHEXA gives 1 of its 12 mid-side grids", 9});
+    // The executive control was kept on to the end of the deck, bulk data and all.
+    cases.push_back({"executive control without CEND", "SOL 101\nTITLE = t\nBEGIN BULK\n" + kTetGrids + "ENDDATA\n",
+                     {}, {}, "ends in no CEND", 3});
     cases.push_back({"superelement bulk data",
                      "SOL 101\nCEND\nBEGIN BULK\n" + kTetGrids + "BEGIN SUPER=2\nGRID,11,,0.,0.,0.\nENDDATA\n", {}, {},
                      "superelement bulk data (BEGIN SUPER) is not read", 8});

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 
@@ -33,6 +35,11 @@ protected:
         FakeSolverTest::SetUp();
         CoreTest::PutBlock(core);
         options.executable = "sierra";
+        // The deck's writer: nothing else writes a Sierra deck. The stand-in
+        // interpreter writes the deck it is handed when given this script.
+        WriteTextFile(At("bin/python"), "#!/bin/sh\n[ \"$(basename \"$1\")\" = write_deck.py ] || exit 0\n"
+                                        "printf 'begin sierra\\nend\\n' > \"$2.i\"\n");
+        options.python_script = At("job/write_deck.py").c_str();
     }
     std::unique_ptr<ZTools::FemResults> Run(bool stepRun, const std::string& global = "")
     {
@@ -74,7 +81,7 @@ TEST_F(SierraRun, StepRunWritesItsFilesAndNeedsFreshResults)
     setenv("FAKE_TOUCH", At("job/g_STEP_007.e").c_str(), 1);
     EXPECT_EQ(Run(true), nullptr);
     EXPECT_FALSE(options.only_write_files);
-    EXPECT_EQ(ReadTextFile(At("job/g_STEP_007.i")), "");
+    EXPECT_EQ(ReadTextFile(At("job/g_STEP_007.i")), "begin sierra\nend\n") << "the script wrote the deck";
     EXPECT_TRUE(Exists("job/g_STEP_007.zdb"));
     EXPECT_TRUE(Exists("job/g_STEP_007.txt"));
     EXPECT_TRUE(Exists("job/sierra.args")) << "sierra runs in the job's directory";
@@ -92,6 +99,55 @@ TEST_F(SierraRun, StepRunWritesItsFilesAndNeedsFreshResults)
         EXPECT_EQ(error.code, 101);
         EXPECT_EQ(std::string(error.detail.CStr()), At("job/g_STEP_007.e"));
     }
+}
+
+// No Sierra deck is written here: a run without a Python script to write it
+// would start the solver on an empty deck and lose a deck the user left
+// under that name. It is refused before anything is touched, saying why; a
+// run whose script writes the deck keeps a deck already there until the
+// script writes it anew.
+TEST_F(SierraRun, ARunWithNothingToWriteItsDeckIsRefusedBeforeAnyFileIsTouched)
+{
+    const std::string deck = "begin sierra user_deck\n  database name = g.e\nend\n";
+    WriteTextFile(At("job/g.i"), deck);
+    WriteTextFile(At("job/g.e"), "earlier results");
+    const auto names = [this] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(At("job")))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> before = names();
+    const int elements = core.femModel->elems.Count();
+    const ZTools::AnalysisMeta* meta = core.analysisMeta.get();
+    options.python_script = String();
+    options.element_flags |= ZTools::SierraOutOptions::COHESIVE_ELEMS;
+    for (const bool stepRun : {false, true}) {
+        SCOPED_TRACE(stepRun ? "step run" : "run");
+        try {
+            Run(stepRun);
+            ADD_FAILURE() << "a run without a deck writer must be refused";
+        } catch (const ZCore::ExceptionBase& error) {
+            EXPECT_EQ(error.code, 141);
+            const std::string detail = error.detail.CStr();
+            EXPECT_NE(detail.find("no Sierra input deck is written here"), std::string::npos) << detail;
+            EXPECT_NE(detail.find(stepRun ? "g_STEP_007.i" : "g.i"), std::string::npos) << detail;
+        }
+        EXPECT_EQ(names(), before);
+        EXPECT_EQ(ReadTextFile(At("job/g.i")), deck);
+        EXPECT_EQ(ReadTextFile(At("job/g.e")), "earlier results");
+        EXPECT_EQ(core.femModel->elems.Count(), elements) << "the model is as it was";
+        EXPECT_EQ(flags, 0x1);
+        EXPECT_EQ(core.analysisMeta.get(), meta);
+    }
+
+    options.python_script = At("job/other.py").c_str();
+    options.element_flags = 1;
+    setenv("FAKE_TOUCH", At("job/g.e").c_str(), 1);
+    EXPECT_EQ(Run(false), nullptr);
+    EXPECT_EQ(ReadTextFile(At("job/g.i")), deck) << "the user's deck, which the script did not write, is kept";
+    EXPECT_TRUE(Exists("job/sierra.args")) << "the solver ran";
 }
 
 // Writing the files only: the files are there, no solver ran, and the record

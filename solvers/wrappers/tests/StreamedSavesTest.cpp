@@ -124,7 +124,13 @@ TEST(StreamedSaves, AFailedWriteFailsTheCommit)
         GTEST_SKIP() << "no /dev/full";
     ZCore::StreamedSaves saves;
     saves.Open("/dev/full") << "a deck\n";
-    ExpectCommitRefused(saves, "/dev/full");
+    // The write failed, and the system says why.
+    try {
+        saves.Commit();
+        ADD_FAILURE() << "no error";
+    } catch (const ZCore::FileWriteError& e) {
+        EXPECT_STREQ(e.detail, "/dev/full: No space left on device");
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace FX;
@@ -157,6 +158,50 @@ TEST_F(AnalysisWizard, TheFilePageAsksBeforeReplacingTheDatabaseOrTheDeck)
     wizard.filePage->filePanel->fileName.Set(String("part_new.zdb"));
     Next(wizard);
     EXPECT_TRUE(OnPage(wizard, "Code"));
+}
+
+// A click on Cancel takes the focus from the name just typed: leaving the
+// field accepts nothing, so no question comes and Cancel ends the wizard with
+// the old files as they were.
+TEST_F(AnalysisWizard, LeavingTheNameFieldAsksNothingAndCancelCancels)
+{
+    const std::string folder = GuiTest::HomeDirectory() + "/runs";
+    std::filesystem::create_directories(folder);
+    const std::string database = folder + "/part_crack.zdb";
+    std::ofstream(database) << "kept\n";
+    AnalysisOptsWizard wizard(window, "Static analysis", true, kThreeSolvers, nullptr);
+    wizard.SetModelFile("part.inp", folder.c_str());
+    Load(wizard, Solver::ABAQUS, adt::CoreRecords());
+    wizard.create();
+
+    std::string asked;
+    auto cancel = [&wizard] {
+        wizard.handle(wizard.cancelButton, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    };
+    const FXuint result = Run(wizard, [&] {
+        Z3DStringFieldObs* name = wizard.filePage->filePanel->nameField;
+        name->setFocus();
+        GuiTest::Type(name, "part_crack");
+        // The next modal window is the wizard itself unless a question came.
+        GuiTest::AnswerModal([&](FXWindow* modal) {
+            if (modal == &wizard) {
+                cancel();
+                return;
+            }
+            asked = static_cast<FXTopWindow*>(modal)->getTitle().text();
+            modal->handle(modal, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_NO), nullptr);
+        });
+        name->handle(name, FXSEL(SEL_FOCUSOUT, 0), nullptr);
+        EXPECT_TRUE(OnPage(wizard, "StaticFile"));
+        if (!asked.empty())
+            cancel();
+    });
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(asked, "");
+    std::ifstream in(database);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "kept\n");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/part_crack.inp"));
 }
 
 TEST_F(AnalysisWizard, GrowthModeStartsAtTheSolverChoice)

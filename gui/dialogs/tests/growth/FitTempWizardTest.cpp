@@ -103,6 +103,18 @@ TEST_F(FitTemp, OneFrontHasNoFrontChoiceAndNoFactorTable)
     EXPECT_EQ(Values(Read().multipliers), (std::vector<double>{2.5}));
 }
 
+// At the wizard's default size, with one front and with several (the front
+// choice and the factor table shown), no button is squeezed below its label.
+TEST_F(FitTemp, EveryButtonShowsItsLabel)
+{
+    for (int fronts : {1, 3}) {
+        SCOPED_TRACE(fronts);
+        Make(fronts, List<FitData>(), List<double>(), WithRadii(std::vector<double>(fronts, 0.5)));
+        wizard->show(FX::PLACEMENT_OWNER);
+        growth_testing::ExpectButtonsShowTheirLabels(wizard.get(), wizard->panel);
+    }
+}
+
 TEST_F(FitTemp, FrontMultipliersBecomeGrowFlagsAndFactors)
 {
     struct Case {

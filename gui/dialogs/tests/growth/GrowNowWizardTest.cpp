@@ -13,6 +13,7 @@
 #include "gui/dialogs/tests/growth/GrowthTesting.h"
 #include "gui/dialogs/tests/growth/TwoFrontCrack.h"
 #include "gui/framework/NumericTables.h"
+#include "gui/framework/ObsFields.h"
 #include "gui/framework/TopLevels.h"
 #include "gui/framework/Zorva3DObjectBase.h"
 #include "gui/framework/testing/GuiTest.h"
@@ -26,7 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -292,6 +296,55 @@ TEST_F(GrowNow, TheWizardFitsAScreen1280By1024)
     EXPECT_LE(wizard->getDefaultWidth(), 1280);
     EXPECT_LE(wizard->getDefaultHeight(), 1024);
     EXPECT_TRUE(page->factorTable->shown());
+}
+
+// The template page at the wizard's default size: no button is squeezed
+// below its label (a sliver cannot be read or pressed).
+TEST_F(GrowNow, EveryButtonOfTheTemplatePageShowsItsLabel)
+{
+    ASSERT_TRUE(Make(Absolute(0.2), true));
+    wizard->switcher->setCurrent(wizard->templatePage->pageIndex, FALSE);
+    wizard->show(FX::PLACEMENT_OWNER);
+    growth_testing::ExpectButtonsShowTheirLabels(wizard.get(), wizard->templatePage);
+}
+
+// A count of cycles or a time can be long: every field that shows one
+// (the step, its start, the estimates and their ends) shows the longest
+// number a field writes whole at the wizard's default size, and so the
+// page's estimate of a long life (1529687 cycles) too.
+TEST_F(GrowNow, CycleAndTimeFieldsShowTheirWholeNumbers)
+{
+    ASSERT_TRUE(Make(Absolute(0.2), true));
+    wizard->show(FX::PLACEMENT_OWNER);
+    wizard->resize(wizard->getDefaultWidth(), wizard->getDefaultHeight());
+    wizard->layout();
+    ZTools::ObsValue<double>* long_values[] = {&page->numCycles, &page->startCycle, &page->elapsedTime,
+                                               &page->startTime, &page->estCycles, &page->endCycle,
+                                               &page->estTime, &page->endTime};
+    for (double number : {1529687.0, -1.23456789e+307}) {
+        for (ZTools::ObsValue<double>* value : long_values)
+            value->Set(number);
+        GuiTest::Settle();
+        int checked = 0;
+        std::function<void(FX::FXWindow*)> walk = [&](FX::FXWindow* parent) {
+            for (FX::FXWindow* child = parent->getFirst(); child; child = child->getNext()) {
+                auto* field = dynamic_cast<Z3DFloatFieldObs*>(child);
+                if (field && std::find(std::begin(long_values), std::end(long_values), field->value) !=
+                                 std::end(long_values)) {
+                    ++checked;
+                    const FX::FXString text = field->getText();
+                    SCOPED_TRACE(text.text());
+                    EXPECT_EQ(FieldDouble(text.text()), FieldDouble(ZTools::String::Format("%g", number).CStr()));
+                    const int room = growth_testing::VisibleSize(field).first - field->getPadLeft() -
+                                     field->getPadRight() - 2 * field->getBorderWidth();
+                    EXPECT_LE(field->getFont()->getTextWidth(text), room);
+                }
+                walk(child);
+            }
+        };
+        walk(page);
+        EXPECT_EQ(checked, 8);
+    }
 }
 
 // "Show SIF's" opens the SIF viewer over the core's SIF parameters and units:

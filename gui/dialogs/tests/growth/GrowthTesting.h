@@ -36,7 +36,10 @@ struct Message {
 #include "gui/view/ViewMakers.h"
 #include "mesher/frontend/TemplateParams.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace growth_testing {
@@ -106,6 +109,75 @@ inline void AnswerMessage(Message* seen)
         seen->text = MessageText(modal);
         modal->handle(modal, FXSEL(FX::SEL_COMMAND, FX::FXMessageBox::ID_CLICKED_OK), nullptr);
     });
+}
+
+/// The width a button needs to show its whole label: the widest line of
+/// the label, the icon beside it, the padding and the border.
+inline int LabelWidth(FX::FXButton* button)
+{
+    const FX::FXString text = button->getText();
+    int widest = 0;
+    for (int line = 0; line <= text.contains('\n'); ++line) {
+        const FX::FXString part = text.section('\n', line);
+        widest = std::max(widest, button->getFont()->getTextWidth(part.text(), part.length()));
+    }
+    if (button->getIcon())
+        widest += button->getIcon()->getWidth() + (text.empty() ? 0 : 2);
+    return widest + button->getPadLeft() + button->getPadRight() + 2 * button->getBorderWidth();
+}
+
+/// The height a button needs to show its whole label.
+inline int LabelHeight(FX::FXButton* button)
+{
+    const int lines = button->getText().contains('\n') + 1;
+    int height = lines * button->getFont()->getFontHeight();
+    if (button->getIcon())
+        height = std::max(height, button->getIcon()->getHeight());
+    // The vertical padding may go: a table's corner button has the header's height.
+    return height + 2 * button->getBorderWidth();
+}
+
+/// The part of the window that its parents leave visible up to the top
+/// window: (width, height).
+inline std::pair<int, int> VisibleSize(FX::FXWindow* window)
+{
+    int left = 0, top = 0, right = window->getWidth(), bottom = window->getHeight();
+    for (FX::FXWindow* w = window; w->getParent() && !w->isMemberOf(FXMETACLASS(FX::FXTopWindow));
+         w = w->getParent()) {
+        left += w->getX();
+        right += w->getX();
+        top += w->getY();
+        bottom += w->getY();
+        FX::FXWindow* parent = w->getParent();
+        left = std::max(left, 0);
+        top = std::max(top, 0);
+        right = std::min(right, parent->getWidth());
+        bottom = std::min(bottom, parent->getHeight());
+    }
+    return {std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+/// The window laid out at its default size: each push button under the root
+/// that is shown has as much room as its label needs, within its parents;
+/// the failures name them.
+inline void ExpectButtonsShowTheirLabels(FX::FXTopWindow* window, FX::FXWindow* root)
+{
+    window->resize(window->getDefaultWidth(), window->getDefaultHeight());
+    window->layout();
+    GuiTest::Settle();
+    std::function<void(FX::FXWindow*)> walk = [&walk](FX::FXWindow* parent) {
+        for (FX::FXWindow* child = parent->getFirst(); child; child = child->getNext()) {
+            if (!child->shown())
+                continue;
+            if (auto* button = dynamic_cast<FX::FXButton*>(child)) {
+                const auto [width, height] = VisibleSize(button);
+                EXPECT_GE(width, LabelWidth(button)) << "button \"" << button->getText().text() << "\"";
+                EXPECT_GE(height, LabelHeight(button)) << "button \"" << button->getText().text() << "\"";
+            }
+            walk(child);
+        }
+    };
+    walk(root);
 }
 
 /// Template parameters at their defaults with the given radii, one per front.

@@ -119,6 +119,7 @@ PARAMETER_USES = [
     ("*DLOAD", "AMPLITUDE", "amplitude"), ("*DSLOAD", "AMPLITUDE", "amplitude"),
     ("*TEMPERATURE", "AMPLITUDE", "amplitude"), ("*CFLUX", "AMPLITUDE", "amplitude"),
     ("*DFLUX", "AMPLITUDE", "amplitude"), ("*FILM", "AMPLITUDE", "amplitude"),
+    ("*DSECURRENT", "AMPLITUDE", "amplitude"), ("*DECURRENT", "AMPLITUDE", "amplitude"),
     ("*NODE PRINT", "NSET", "nset"), ("*NODE FILE", "NSET", "nset"), ("*NODE OUTPUT", "NSET", "nset"),
     ("*EL PRINT", "ELSET", "elset"), ("*EL FILE", "ELSET", "elset"), ("*ELEMENT OUTPUT", "ELSET", "elset"),
     ("*SECTION PRINT", "SURFACE", "surface"),

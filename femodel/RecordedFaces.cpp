@@ -1,0 +1,128 @@
+#include "femodel/RecordedFaces.h"
+
+#include "base/Assert.h"
+#include "femodel/ElemClass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZTools {
+
+namespace {
+
+bool FromPloadCards(const FemModel::BoundCond& bc)
+{
+    return bc.attrs && bc.attrs->Has("nas_card") && bc.attrs->GetString("nas_card") == "PLOAD";
+}
+
+// The solid class of a recorded face's element; null when the code names no
+// face of a solid element of the model.
+const ElemClass* SolidOfFace(const FemModel& model, int code, const FemModel::Elem*& elem)
+{
+    elem = model.elems.Find(code / 10);
+    const ElemClass* solid = nullptr;
+    const SurfElemClass* surface = nullptr;
+    const int face = code % 10;
+    if (!elem || !FemModel::ElemClassOf(elem->type, solid, surface) || !solid || face < 0 ||
+        face >= solid->FaceCount())
+        return nullptr;
+    return solid;
+}
+
+} // namespace
+
+bool RecordedFaces::Hold(const FemModel::BoundCond& bc, const FemModel::Set& set)
+{
+    if (bc.memberValues.Count() == 0)
+        return false;
+    for (const auto entry : bc.memberValues) {
+        const FemModel::Elem* elem = nullptr;
+        const ElemClass* solid = SolidOfFace(*model, entry.key, elem);
+        if (!solid)
+            return false;
+        // Corners only: a PLOAD names its face by them, without its mid-side nodes.
+        const int face = entry.key % 10;
+        const int* corners = solid->FaceCorners(face);
+        for (int c = 0; c < solid->FaceCornerCount(face); ++c) {
+            if (!set.Contains(elem->nodes[corners[c]]))
+                return false;
+        }
+    }
+    return !bc.fromSetValues || TableHolds(bc, set);
+}
+
+Dict<int, List<double>> RecordedFaces::CardsAtNodes(const FemModel::BoundCond& bc, bool cornersOnly) const
+{
+    Dict<int, List<double>> atNodes;
+    for (const auto entry : bc.memberValues) {
+        const FemModel::Elem* elem = nullptr;
+        const ElemClass* solid = SolidOfFace(*model, entry.key, elem);
+        ZASSERT(solid);
+        const int face = entry.key % 10;
+        const int count = cornersOnly ? solid->FaceCornerCount(face) : solid->FaceNodeCount(face);
+        const int* positions = cornersOnly ? solid->FaceCorners(face) : solid->FaceNodes(face);
+        for (int i = 0; i < count; ++i) {
+            const int node = elem->nodes[positions[i]];
+            if (!atNodes.Contains(node))
+                atNodes.Set(node, List<double>());
+            atNodes.Get(node).AppendAll(entry.value);
+        }
+    }
+    return atNodes;
+}
+
+bool RecordedFaces::TableHolds(const FemModel::BoundCond& bc, const FemModel::Set& set)
+{
+    if (bc.setValueList < 0 || bc.setValueList >= set.distributions.Count())
+        return false;
+    const Dict<int, double>& table = set.distributions[bc.setValueList];
+    const bool pload = FromPloadCards(bc);
+    // A PLOAD grid holds the pressure of the last card on it, a PLOAD4 node
+    // the mean of the cards on its faces.
+    for (const auto entry : CardsAtNodes(bc, true)) {
+        const double* value = table.Find(entry.key);
+        if (!value)
+            return false;
+        double sum = 0.0;
+        bool oneOfThem = false;
+        for (double pressure : entry.value) {
+            sum += pressure;
+            oneOfThem = oneOfThem || pressure == *value;
+        }
+        const double mean = sum / entry.value.Count();
+        if (pload ? !oneOfThem : std::abs(*value - mean) > 1e-12 * std::max(std::abs(mean), std::abs(*value)))
+            return false;
+    }
+    // A corner node the faces do not hold widens the load beyond them. The
+    // mid-side nodes a model made quadratic adds lie on edges between the
+    // set's nodes, on a face or not; PLOAD grids that name no face are kept
+    // in the table from the deck.
+    if (pload)
+        return true;
+    if (!midsidesBuilt) {
+        model->CollectMidsideNodes(midsides);
+        midsidesBuilt = true;
+    }
+    const Dict<int, List<double>> faceNodes = CardsAtNodes(bc, false);
+    for (const auto entry : table) {
+        if (!faceNodes.Contains(entry.key) && !midsides.Contains(entry.key))
+            return false;
+    }
+    return true;
+}
+
+void RecordedFaces::FillTable(const FemModel::BoundCond& bc, Dict<int, double>& table) const
+{
+    const bool pload = FromPloadCards(bc);
+    for (const auto entry : CardsAtNodes(bc, pload)) {
+        const List<double>& pressures = entry.value;
+        if (pressures.Count() == 0)
+            continue;
+        double sum = 0.0;
+        for (double pressure : pressures)
+            sum += pressure;
+        table.Set(entry.key, pload ? pressures[pressures.Count() - 1] : sum / pressures.Count());
+    }
+}
+
+} // namespace ZTools
