@@ -142,9 +142,10 @@ class GmshBoreCase:
     stressed: the crack's mouth runs along the bore, its front ends on the
     bore's curve. No handbook value: checked are the deck (its open faces on
     the box or the bore), the other modes at the deepest point, K_I's
-    symmetry about it and, with radius 0.75, the shrunk radius's warning; the
-    widest template may be refused before the solver, naming its stage and
-    place."""
+    symmetry about it and, with radius 0.75, the shrunk radius's warning: its
+    end sections would lie across more of the bore's bend than they leave
+    room for, so the radius is held to what the bend allows there, and the
+    crack is inserted and solved."""
     gmsh = True
     kind = "bore"
     grow = False
@@ -186,14 +187,6 @@ class GmshBoreCase:
         return ("InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[%.12g, %.12g], "
                 "translation=[%.12g, %.12g, %.12g], local_x_axis=[0, 1, 0], local_y_axis=[1, 0, 0], "
                 "radius=%.12g, %s)" % (self.c, self.a, x0, y0, z0, self.radius * self.a, cracks.TEMPLATE))
-
-    def refusal_checks(self, checks, errors):
-        # A refusal at the template stage names the template's radius and
-        # where the template meets the bore, the place to try a smaller one.
-        named = "the template of front 0 has the radius %g where it meets the body's surface" % (self.radius * self.a)
-        checks.check(any(named in text and "smaller template radius" in text for text in errors),
-                     "%s: the refusal names the template radius %g and where it meets the bore"
-                     % (self.name, self.radius * self.a))
 
     def own_checks(self, checks, work, code, stderr):
         checks.check(code == 0, "%s: exit 0" % self.name)
@@ -247,7 +240,7 @@ RADIUS_SWEEP = [GmshRadiusCase("surface", a_c, r) for a_c in (0.25, 0.5, 1.0)
                 for r in (0.05, 0.1, 0.25, 0.5, 0.75, 1.0)] + \
                [GmshRadiusCase("corner", 1.0, r) for r in (0.75, 1.0)] + \
                [GmshBoreCase("gmsh-radius-bore-r0.1", 0.1), GmshBoreCase("gmsh-radius-bore-r0.5", 0.5),
-                GmshBoreCase("gmsh-radius-bore-r0.75", 0.75, may_refuse=True)]
+                GmshBoreCase("gmsh-radius-bore-r0.75", 0.75)]
 
 CASES = {case.name: case for case in RADIUS_SWEEP + [
     # Edge cracks a/w = 0.1 and 0.3, a centre crack 2a/w = 0.2, through Gmsh
@@ -293,7 +286,7 @@ CASES = {case.name: case for case in RADIUS_SWEEP + [
 # hand.
 # Of the radius sweep CTest runs 0.05, 0.5 and 1.0 of the depth for each
 # a/c, the corner crack past its limit and the crack on the bore with a
-# template within and one beyond its room; --all runs the whole sweep (by
+# template within and one beyond the room the bore's bend leaves (shrunk); --all runs the whole sweep (by
 # hand: every case within 5 %, a/c 0.25 at -4.5 to -4.9 % whatever the
 # radius; on the bore K_I at the deepest point 300.1 and 301.8 with radii
 # 0.1 and 0.5 of the depth).
@@ -459,8 +452,6 @@ def run_case(exe, root, case):
             checks.check(not any("ABAQUS" in text for text in errors) and
                          not os.path.exists(os.path.join(work, "plate_crack.dat")),
                          "%s: refused before the solver" % case.name)
-            if hasattr(case, "refusal_checks"):
-                case.refusal_checks(checks, errors)
             return lines, checks.failed, "%s: refused" % case.name
     if hasattr(case, "own_checks"):
         case.own_checks(checks, work, code, stderr)

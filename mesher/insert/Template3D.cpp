@@ -203,7 +203,10 @@ bool Template3D::FitRadiusToSurfaceEnds(const ZTools::List<SegmentEnd>& ends)
         const Trivex along = front->Tangent(end.param, 0) * (starts ? 1.0 : -1.0);
         if (normal.Dot(along) < 0.0)
             normal = normal * -1.0;
-        lowered = FitRadiusToSurfaceEnd(*front, end.point, normal, asked) || lowered;
+        const double radius = front->Radius(end.param);
+        const double bendRadius = SurfaceBendRadius(end.point, normal, end.surfacePoints, radius,
+                                                    radius > 0.0 ? FirstRingWidth(radius) / radius : 0.0);
+        lowered = FitRadiusToSurfaceEnd(*front, end.point, normal, asked, bendRadius) || lowered;
     }
     return lowered;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Msh3D {
@@ -130,7 +131,31 @@ TemplateRadiusFit FitTemplateRadius(FrontDesc& front, double asked, const ZTools
     return fit;
 }
 
-bool FitRadiusToSurfaceEnd(FrontDesc& front, const Trivex& point, const Trivex& inward, double asked)
+double SurfaceBendRadius(const Trivex& point, const Trivex& inward, const ZTools::List<Trivex>& surfacePoints,
+                         double radius, double firstRingShare)
+{
+    const double length = inward.Length();
+    if (!(length > 0.0) || !(radius > 0.0) || !(firstRingShare > 0.0))
+        return std::numeric_limits<double>::infinity();
+    const Trivex normal = inward / length;
+    // The bend is measured where the ring meets the surface: each point's
+    // height off the section's plane, as at the full radius (it grows with
+    // the square of the distance from the end).
+    double bend = 0.0;
+    for (const Trivex& q : surfacePoints) {
+        const Trivex offset = q - point;
+        const double height = std::fabs(offset.Dot(normal));
+        const double across = (offset - offset.Dot(normal) * normal).Length();
+        if (across > kEndZone * radius)
+            bend = std::max(bend, height * (radius / across) * (radius / across));
+    }
+    if (!(bend > 0.0))
+        return std::numeric_limits<double>::infinity();
+    return radius * kSurfaceBendShare * firstRingShare * radius / bend;
+}
+
+bool FitRadiusToSurfaceEnd(FrontDesc& front, const Trivex& point, const Trivex& inward, double asked,
+                           double bendRadius)
 {
     const int n = front.segs.Count();
     const double length = inward.Length();
@@ -154,6 +179,10 @@ bool FitRadiusToSurfaceEnd(FrontDesc& front, const Trivex& point, const Trivex& 
         // The ring's farthest reach towards the plane per unit radius.
         const double reach = std::hypot(d.Dot(normal), b.Dot(normal));
         double& radius = r[static_cast<std::size_t>(j)];
+        // The ring of a joint within its reach of the end lies across the
+        // surface's bend, as the end section's does.
+        if (at.Distance(point) <= radius)
+            radius = std::min(radius, bendRadius);
         // Next to the end the cross-sections turn into the surface, as the
         // end's own does, so the ring there does not reach across it.
         if (!(height > kEndZone * radius) || !(reach > 1e-9))

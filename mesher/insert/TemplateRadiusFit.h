@@ -4,6 +4,7 @@
 #include "base/String.h"
 #include "base/Trivex.h"
 
+#include <limits>
 #include <memory>
 
 namespace Msh3D {
@@ -30,6 +31,13 @@ inline constexpr double kRoomShare = 0.75;
 /// How far from a front's end on the body's surface (in asked radii) the
 /// surface's tangent plane stands for the surface.
 inline constexpr double kSurfaceReach = 5.0;
+/// Share of the first ring's width by which the body's surface may bend away
+/// from the plane of an end section lying in it, across the ring. The end
+/// section's points are laid onto the surface; on a surface that bends
+/// within the ring (the bore of a hole) the section's outer arcs then leave
+/// the surface between them and meet the surface's own facets in slivers,
+/// and the body's boundary no longer closes around the template.
+inline constexpr double kSurfaceBendShare = 0.22;
 
 /// How the template radius of one front was fitted to the front.
 struct TemplateRadiusFit {
@@ -60,12 +68,25 @@ TemplateRadiusFit FitTemplateRadius(FrontDesc& front, double asked,
 ZTools::String SurfaceEndRadiiText(const ZTools::List<std::unique_ptr<Template3D>>& templates,
                                    const ZTools::Trivex& offset);
 
+/// The largest ring radius an end section lying in a curved body surface
+/// leaves room for: `surfacePoints` are the section's points laid onto the
+/// surface by a ring of `radius` about `point` (the surface normal there
+/// `inward`), `firstRingShare` the first ring's share of the radius. The
+/// surface's bend away from the section's plane grows with the square of the
+/// radius and the first ring's width with the radius, so the bend leaves
+/// room for the radius at which it is kSurfaceBendShare of that width.
+/// Infinite where the surface does not bend within the ring.
+double SurfaceBendRadius(const ZTools::Trivex& point, const ZTools::Trivex& inward,
+                         const ZTools::List<ZTools::Trivex>& surfacePoints, double radius, double firstRingShare);
+
 /// Near an end of the front on the body's surface (its point there and the
 /// surface normal pointing into the body), lowers the radius at every joint
 /// inside the body so that the ring stays within kRoomShare of its room to
-/// the surface's tangent plane; the radius changes along the front as
+/// the surface's tangent plane, and at every joint within the ring's reach
+/// of the end to `bendRadius` (what the surface's bend there leaves room
+/// for, see SurfaceBendRadius); the radius changes along the front as
 /// FitTemplateRadius lets it. True when any radius was lowered.
 bool FitRadiusToSurfaceEnd(FrontDesc& front, const ZTools::Trivex& point, const ZTools::Trivex& inward,
-                           double asked);
+                           double asked, double bendRadius = std::numeric_limits<double>::infinity());
 
 } // namespace Msh3D

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -115,4 +116,88 @@ TEST(TemplateRadiusFit, RingsKeepOffTheSurfaceTheFrontRunsTowards)
         EXPECT_NEAR(radii.front(), c.atEnds, 1e-3);
         EXPECT_NEAR(radii.back(), c.atEnds, 1e-3);
     }
+}
+
+namespace {
+
+/// The points a ring of `radius` about the end (4, 0, 0) on the bore of a
+/// hole of radius `bore` about the y axis lays onto the bore, at the six
+/// angle positions of an end section (the crack in the plane z = 0).
+ZTools::List<Trivex> BorePoints(double bore, double radius)
+{
+    ZTools::List<Trivex> points;
+    for (int c = 0; c <= 6; ++c) {
+        const double angle = -kPi + c * kPi / 3.0;
+        const double y = radius * std::cos(angle);
+        const double z = radius * std::sin(angle);
+        points.Append(Trivex(std::sqrt(bore * bore - z * z) - bore + 4.0, y, z));
+    }
+    return points;
+}
+
+/// The largest height of the points off the plane x = 4.
+double LargestBend(const ZTools::List<Trivex>& points)
+{
+    double bend = 0.0;
+    for (const Trivex& q : points)
+        bend = std::max(bend, std::fabs(q.x - 4.0));
+    return bend;
+}
+
+} // namespace
+
+// An end section laid onto the bore of a hole: the radius the bend leaves
+// room for is where the bore bends away from the section by
+// kSurfaceBendShare of the first ring's width, the same whatever ring
+// sampled it, and twice as large on a bore twice as wide; a flat surface
+// leaves room for any radius.
+TEST(TemplateRadiusFit, AnEndSectionOnABoreKeepsToItsBend)
+{
+    const Trivex end(4, 0, 0);
+    const Trivex inward(1, 0, 0);
+    const double share = 0.5;  // two rings of equal width
+    ZTools::List<Trivex> flat;
+    for (const Trivex& q : BorePoints(4.0, 1.0))
+        flat.Append(Trivex(4.0, q.y, q.z));
+    EXPECT_TRUE(std::isinf(Msh3D::SurfaceBendRadius(end, inward, flat, 1.0, share)));
+
+    struct BendCase {
+        double bore;
+        double sampled;
+    };
+    const BendCase cases[] = {{4.0, 0.2}, {4.0, 1.0}, {4.0, 1.5}, {8.0, 1.0}};
+    double onBore4 = 0.0;
+    for (const BendCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bore " << c.bore << ", ring " << c.sampled);
+        const double fits =
+            Msh3D::SurfaceBendRadius(end, inward, BorePoints(c.bore, c.sampled), c.sampled, share);
+        ASSERT_TRUE(std::isfinite(fits));
+        // A ring of that radius meets the surface bent away by the share of its first ring.
+        EXPECT_NEAR(LargestBend(BorePoints(c.bore, fits)), Msh3D::kSurfaceBendShare * share * fits, 0.03 * fits);
+        if (c.bore == 4.0 && onBore4 == 0.0)
+            onBore4 = fits;
+        if (c.bore == 4.0)
+            EXPECT_NEAR(fits, onBore4, 0.03 * onBore4);
+        else
+            EXPECT_NEAR(fits, 2.0 * onBore4, 0.03 * 2.0 * onBore4);
+    }
+}
+
+// The bend's limit holds the rings within their reach of the end; beyond it
+// the radius grows back along the front as fast as the fit lets it.
+TEST(TemplateRadiusFit, TheBendLimitHoldsTheEndOfTheFront)
+{
+    std::vector<ZTools::FrontGeomSegment> pieces;
+    for (int k = 0; k < 4; ++k)
+        pieces.push_back(Msh3D::Testing::PennyArcGeometry(kPi + k * kPi / 4, kPi + (k + 1) * kPi / 4));
+    BuildFront built(pieces, false, {});
+    FrontDesc front(0.5, false, built.chains, &built.geometry, built.model, false);
+    Msh3D::FitTemplateRadius(front, 0.5);
+    EXPECT_FALSE(Msh3D::FitRadiusToSurfaceEnd(front, Trivex(1, 0, 0), Trivex(0, -1, 0), 0.5));
+    EXPECT_TRUE(Msh3D::FitRadiusToSurfaceEnd(front, Trivex(1, 0, 0), Trivex(0, -1, 0), 0.5, 0.3));
+    const std::vector<double> radii = JointRadii(front);
+    ASSERT_EQ(radii.size(), 5u);
+    EXPECT_NEAR(radii.back(), 0.3, 1e-12);
+    for (std::size_t j = 0; j + 1 < radii.size(); ++j)
+        EXPECT_NEAR(radii[j], 0.5, 1e-12) << "joint " << j;
 }
