@@ -579,14 +579,26 @@ FileIterator::NumValuesExc::NumValuesExc(const String& line, const String& input
 {
 }
 
+namespace {
+
+// "<input>, line <n>: <problem>: <line>", leaving out what is not known: a
+// fault of the whole input (a binary file cut short) has no line.
+String FaultMessage(const String& line, const String& inputName, int lineNumber, const String& problem)
+{
+    String message = inputName;
+    if (lineNumber > 0)
+        message = message.IsEmpty() ? String::FormatUnbounded("line %d", lineNumber)
+                                    : String::FormatUnbounded("%s, line %d", inputName.CStr(), lineNumber);
+    message = message.IsEmpty() ? problem : String::FormatUnbounded("%s: %s", message.CStr(), problem.CStr());
+    return line.IsEmpty() ? message : String::FormatUnbounded("%s: %s", message.CStr(), line.CStr());
+}
+
+} // namespace
+
 FileIterator::NumValuesExc::NumValuesExc(const String& line, const String& inputName, int lineNumber,
                                          const String& problem)
-    : ExceptBase(0, line,
-                 inputName.IsEmpty()
-                     ? String::FormatUnbounded("line %d: %s: %s", lineNumber, problem.CStr(), line.CStr()).CStr()
-                     : String::FormatUnbounded("%s, line %d: %s: %s", inputName.CStr(), lineNumber, problem.CStr(),
-                                               line.CStr()).CStr()),
-      line(line), lineNumber(lineNumber)
+    : ExceptBase(0, line, FaultMessage(line, inputName, lineNumber, problem).CStr()), line(line),
+      lineNumber(lineNumber)
 {
 }
 

@@ -31,7 +31,8 @@ public:
         NumValuesExc(const String& line, const String& inputName, int lineNumber);
         /// The same for a line whose fields are there but do not hold what
         /// they must: the problem ("corner 3 given twice") is said in place
-        /// of "a line lacks a field".
+        /// of "a line lacks a field". A line number of 0 (unknown) and an
+        /// empty line are left out, for a fault of the whole input.
         NumValuesExc(const String& line, const String& inputName, int lineNumber, const String& problem);
         String line;          ///< raw text of the line
         int lineNumber = 0;   ///< number of the line in its input; 0 when unknown

@@ -577,10 +577,11 @@ public:
     /// element node list, surface or distribution column).
     void Write(std::ostream& out) const;
     /// Reads the eight sections from the start of the stream and adds their
-    /// records. Throws FileIterator::NumValuesExc, whose text names the line,
-    /// for a short line, a field that is not a number or a missing section
-    /// end; the model is then unchanged.
-    void Read(std::istream& in);
+    /// records. Throws FileIterator::NumValuesExc, whose text names the input
+    /// (when a name is given), the line and what is wrong with it, for a short
+    /// line, a field that is not a number or a missing section end; the model
+    /// is then unchanged.
+    void Read(std::istream& in, const String& name = String());
     /// Write into a file: a temporary file beside it, synced, then moved over
     /// it. False (the old file left as it was) when that fails.
     bool WriteFile(const String& path) const;

@@ -72,15 +72,13 @@ public:
     {
         in.Next();
         if (!in.More())
-            throw FileIterator::NumValuesExc(
-                String::FormatUnbounded("line %d: unexpected end of input", in.LineNumber() + 1));
+            throw FileIterator::NumValuesExc(String(), in.Name(), in.LineNumber() + 1, "unexpected end of input");
     }
     void PushBack() { in.PushBackLine(); }
     int Count() { return in.Peek(); }
     [[noreturn]] void Fail(const String& what)
     {
-        throw FileIterator::NumValuesExc(
-            String::FormatUnbounded("line %d: %s: %s", in.LineNumber(), what.CStr(), in.Line()));
+        throw FileIterator::NumValuesExc(String(in.Line()), in.Name(), in.LineNumber(), what);
     }
     void Require(int count)
     {
@@ -296,12 +294,12 @@ void FemModel::ReadSetRecord(FileIterator& in, int& id, String& name, std::uint3
     }
 }
 
-void FemModel::Read(std::istream& in)
+void FemModel::Read(std::istream& in, const String& name)
 {
     const EditCheck<FemModel> editCheck(*this);
     in.clear();
     in.seekg(0);
-    FileIterator iterator(in);
+    FileIterator iterator(in, name);
     ModelTextLines lines(iterator);
     ModelTextContent content;
 
@@ -417,11 +415,7 @@ bool FemModel::ReadFile(const String& path)
     std::ifstream in(path.CStr(), std::ios::binary);
     if (!in)
         return false;
-    try {
-        Read(in);
-    } catch (const FileIterator::NumValuesExc& error) {
-        throw FileIterator::NumValuesExc(String::FormatUnbounded("%s: %s", path.CStr(), error.line.CStr()));
-    }
+    Read(in, path);
     return true;
 }
 

@@ -97,6 +97,30 @@ TEST(FileIterator, MissingFieldNamesTheInputAndTheLine)
     }
 }
 
+TEST(FileIterator, FaultMessagesLeaveOutWhatIsNotKnown)
+{
+    struct Case {
+        const char* line;
+        const char* input;
+        int lineNumber;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"A 1", "deck.txt", 3, "deck.txt, line 3: a bad id: A 1"},
+        {"A 1", "", 3, "line 3: a bad id: A 1"},
+        {"", "deck.txt", 7, "deck.txt, line 7: a bad id"},
+        {"", "part.stl", 0, "part.stl: a bad id"},
+        {"", "", 0, "a bad id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const FileIterator::NumValuesExc error(c.line, c.input, c.lineNumber, "a bad id");
+        EXPECT_STREQ(error.what(), c.message);
+        EXPECT_STREQ(error.line, c.line);
+        EXPECT_EQ(error.lineNumber, c.lineNumber);
+    }
+}
+
 TEST(FileIterator, PushBackReturnsLinesLastInFirstOut)
 {
     std::istringstream stream("first a\n\nsecond b\nthird\n");

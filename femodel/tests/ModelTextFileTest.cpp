@@ -227,7 +227,8 @@ TEST(ModelTextFile, BadFilesThrowNamingTheLineAndChangeNothing)
     struct Case {
         const char* what;
         std::string text;
-        const char* lineText;
+        const char* cause;      // said after "line <n>: "
+        const char* lineText;   // the line shown after the cause; empty at the end of the input
     };
     const std::string noEnd = good.substr(0, good.rfind("END FLAGS"));
     std::string bareFlag = noEnd;
@@ -238,12 +239,12 @@ TEST(ModelTextFile, BadFilesThrowNamingTheLineAndChangeNothing)
     oddPairs.replace(oddPairs.find("Sdict:\n") + 7, 0, "9 ");
     const std::string shortNode = "BEGIN NODES: 2\n1 0 0 0\n2 0 0\nEND NODES\n";
     const Case cases[] = {
-        {"missing END", noEnd, "end of input"},
-        {"bare FROM_LINEAR", bareFlag, "FROM_LINEAR"},
-        {"word for a number", badReal, "two"},
-        {"odd member pairs", oddPairs, "9 "},
-        {"short node line", shortNode, "line 3:"},
-        {"counts beyond the file", "BEGIN NODES: 5\n1 0 0 0\n", "end of input"},
+        {"missing END", noEnd, "unexpected end of input", ""},
+        {"bare FROM_LINEAR", bareFlag, "2 fields needed", "    FROM_LINEAR"},
+        {"word for a number", badReal, "field 3 is not a number", "-1 two 0"},
+        {"odd member pairs", oddPairs, "an id without its value", "9 "},
+        {"short node line", shortNode, "4 fields needed", "2 0 0"},
+        {"counts beyond the file", "BEGIN NODES: 5\n1 0 0 0\n", "unexpected end of input", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,8 +255,12 @@ TEST(ModelTextFile, BadFilesThrowNamingTheLineAndChangeNothing)
             model.Read(in);
             ADD_FAILURE() << "no exception";
         } catch (const FileIterator::NumValuesExc& error) {
+            EXPECT_GT(error.lineNumber, 0);
             EXPECT_NE(std::string::npos, std::string(error.line.CStr()).find(c.lineText)) << error.line.CStr();
-            EXPECT_EQ(0, std::string(error.line.CStr()).find("line ")) << error.line.CStr();
+            std::string expected = "line " + std::to_string(error.lineNumber) + ": " + c.cause;
+            if (!error.line.IsEmpty())
+                expected += std::string(": ") + error.line.CStr();
+            EXPECT_EQ(expected, error.what());
         }
         EXPECT_EQ(1, model.nodes.Count());
         EXPECT_EQ(Trivex(5, 5, 5), model.nodes.Get(1).position);
@@ -326,7 +331,7 @@ TEST(ModelTextFile, FilesAreReplacedWholeAndErrorsNameThem)
         bad.ReadFile(path.c_str());
         ADD_FAILURE() << "no exception";
     } catch (const FileIterator::NumValuesExc& error) {
-        EXPECT_EQ(0, std::string(error.line.CStr()).find(path + ": line 2:")) << error.line.CStr();
+        EXPECT_EQ(path + ", line 2: field 3 is not a number: 1 0 zero 0", error.what());
     }
     std::filesystem::remove_all(directory);
 }

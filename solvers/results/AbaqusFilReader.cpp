@@ -176,8 +176,7 @@ void AbaqusFilReader::RegisterHandlers()
 void AbaqusFilReader::Fail(const char* message) const
 {
     const std::string shown = records.record.substr(0, 200);
-    throw FileIterator::NumValuesExc(String::FormatUnbounded("%s: %s", message, shown.c_str()), name,
-                                     records.recordLine);
+    throw FileIterator::NumValuesExc(String(shown.c_str()), name, records.recordLine, message);
 }
 
 bool AbaqusFilReader::ReadIntegerWord(std::size_t& position, FilWord& word) const

@@ -156,11 +156,11 @@ String& DtpFileStack::Field(int index)
     return iterators[-1]->Field(index);
 }
 
-String DtpFileStack::Where() const
+void DtpFileStack::Fail(const char* what) const
 {
     if (iterators.Count() == 0)
-        return String();
-    return String::FormatUnbounded("%s, line %d", names[-1].CStr(), iterators[-1]->LineNumber());
+        throw FileIterator::NumValuesExc(String(), String(), 0, what);
+    throw FileIterator::NumValuesExc(String(iterators[-1]->Line()), names[-1], iterators[-1]->LineNumber(), what);
 }
 
 const char* DtpFileStack::Line() const
@@ -234,8 +234,7 @@ void DtpResultsReader::Loop(const String& fileName, const Dict<String, Handler>&
 
 void DtpResultsReader::Fail(const char* what)
 {
-    throw FileIterator::NumValuesExc(
-        String::FormatUnbounded("%s: %s: %s", stack.Where().CStr(), what, stack.Line()));
+    stack.Fail(what);
 }
 
 int DtpResultsReader::IntAt(int index)

@@ -62,8 +62,9 @@ public:
     bool AtEnd() const;
     int FieldCount();
     String& Field(int index);
-    /// The file and line of the current line, for messages.
-    String Where() const;
+    /// Ends the read: FileIterator::NumValuesExc naming the file, the line
+    /// and what is wrong with it.
+    [[noreturn]] void Fail(const char* what) const;
     const char* Line() const;
 
 private:

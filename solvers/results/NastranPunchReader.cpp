@@ -57,8 +57,7 @@ void NastranPunchReader::RegisterHandlers()
 
 void NastranPunchReader::Fail(const char* what, const String& text)
 {
-    throw FileIterator::NumValuesExc(String::FormatUnbounded("%s, line %d: %s (\"%s\"): %s", name.CStr(),
-                                                             lines.LineNumber(), what, text.CStr(), lines.Line()));
+    FailOnField(lines, what, text);
 }
 
 int NastranPunchReader::IntField(int index)

@@ -44,8 +44,8 @@ bool ParseListingReal(const String& text, double& value)
 
 void FailOnField(const FileIterator& lines, const char* what, const String& text)
 {
-    throw FileIterator::NumValuesExc(String::FormatUnbounded("%s (\"%s\"): %s", what, text.CStr(), lines.Line()),
-                                     lines.Name(), lines.LineNumber());
+    throw FileIterator::NumValuesExc(String(lines.Line()), lines.Name(), lines.LineNumber(),
+                                     String::FormatUnbounded("%s (\"%s\")", what, text.CStr()));
 }
 
 void AppendListingReals(FileIterator& lines, int first, List<double>& values)

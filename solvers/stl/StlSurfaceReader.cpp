@@ -14,22 +14,22 @@ namespace ZTools {
 
 namespace {
 
+// A fault of the binary file as a whole: it has no lines to name.
 [[noreturn]] void Fail(const String& path, const String& what)
 {
-    throw FileIterator::NumValuesExc(String::FormatUnbounded("%s: %s", path.CStr(), what.CStr()));
+    throw FileIterator::NumValuesExc(String(), path, 0, what);
 }
 
-[[noreturn]] void FailAt(FileIterator& lines, const String& path, const char* what)
+[[noreturn]] void FailAt(const FileIterator& lines, const String& what)
 {
-    throw FileIterator::NumValuesExc(
-        String::FormatUnbounded("%s, line %d: %s: %s", path.CStr(), lines.LineNumber(), what, lines.Line()));
+    throw FileIterator::NumValuesExc(String(lines.Line()), lines.Name(), lines.LineNumber(), what);
 }
 
-double Coordinate(FileIterator& lines, const String& path, int index)
+double Coordinate(FileIterator& lines, int index)
 {
     double value = 0.0;
     if (!ParseDouble(lines.Field(index).CStr(), value) || !std::isfinite(value))
-        FailAt(lines, path, "a corner coordinate is not a number");
+        FailAt(lines, "a corner coordinate is not a number");
     return value;
 }
 
@@ -81,10 +81,10 @@ bool DetectStlFormat(const String& path)
 
 StlSurfaceReader::StlSurfaceReader(FemModel& model) : model(model) {}
 
-void StlSurfaceReader::AddFacet(const List<int>& corners, const String& where)
+void StlSurfaceReader::AddFacet(const List<int>& corners, const FileIterator& lines)
 {
     if (corners.Count() < 3 || corners.Count() > 4)
-        Fail(where, String::Format("a facet of %d corners", corners.Count()));
+        FailAt(lines, String::Format("a facet of %d corners", corners.Count()));
     facets.Set(nextFacetId++, corners);
 }
 
@@ -100,7 +100,7 @@ void StlSurfaceReader::ReadAscii(std::istream& in, const String& path)
         for (;;) {
             lines.Next();
             if (!lines.More())
-                FailAt(lines, path, "the input ends inside a facet");
+                FailAt(lines, "the input ends inside a facet");
             const String word = lines.Field(0).Upper();
             if (word == "ENDFACET")
                 break;
@@ -111,19 +111,18 @@ void StlSurfaceReader::ReadAscii(std::istream& in, const String& path)
                 }
             } else if (word == "ENDLOOP") {
                 if (inLoop) {
-                    AddFacet(corners, String::FormatUnbounded("%s, line %d", path.CStr(), lines.LineNumber()));
+                    AddFacet(corners, lines);
                     looped = true;
                 }
                 inLoop = false;
             } else if (word == "VERTEX") {
-                const Trivex corner(Coordinate(lines, path, 1), Coordinate(lines, path, 2),
-                                    Coordinate(lines, path, 3));
+                const Trivex corner(Coordinate(lines, 1), Coordinate(lines, 2), Coordinate(lines, 3));
                 vertices.Set(nextVertexId, corner);
                 corners.Append(nextVertexId++);
             }
         }
         if (!looped)
-            FailAt(lines, path, "a facet without a closed loop of corners");
+            FailAt(lines, "a facet without a closed loop of corners");
     }
     MergeVertices();
     BuildModel();
@@ -157,7 +156,7 @@ void StlSurfaceReader::ReadBinary(const String& path)
             vertices.Set(nextVertexId, corner);
             corners.Append(nextVertexId++);
         }
-        AddFacet(corners, path);
+        facets.Set(nextFacetId++, corners);
     }
     MergeVertices();
     BuildModel();

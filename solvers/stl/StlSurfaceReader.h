@@ -9,6 +9,8 @@
 
 namespace ZTools {
 
+class FileIterator;
+
 /// Whether the file is ASCII STL: false when its size is that of a binary
 /// STL file of the count its header gives (84 + 50 x count bytes), else true
 /// when it begins with "solid" in any letter case. False when it cannot be opened.
@@ -47,7 +49,7 @@ public:
     double mergeTolerance = 1e-15;
 
 private:
-    void AddFacet(const List<int>& corners, const String& where);
+    void AddFacet(const List<int>& corners, const FileIterator& lines);
 
     FemModel& model;
 };

@@ -75,11 +75,21 @@ TEST(AbaqusFil, JIntegralLineAndBadWords)
     EXPECT_NE(printed.find("J-integral: 3.5\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Invalid fil record!"), std::string::npos) << printed;
 
-    for (const std::string& bad : {Record(11, {D(1), A("x")}), Record(101, {I(1), "D  garbage-not-a-number  "})}) {
+    const std::pair<std::string, const char*> cases[] = {
+        {Record(11, {D(1), A("x")}), "Invalid fil stress entry!"},
+        {Record(101, {I(1), "D  garbage-not-a-number  "}), "Invalid fil nodal displacement entry!"},
+    };
+    for (const auto& [bad, cause] : cases) {
         SCOPED_TRACE(bad);
         FemResults kept;
         std::istringstream input(Record(101, {I(2), D(1), D(1), D(1)}) + bad);
-        EXPECT_THROW(ReadAbaqusFil(input, kept, "bad.fil"), FileIterator::NumValuesExc);
+        try {
+            ReadAbaqusFil(input, kept, "bad.fil");
+            ADD_FAILURE() << "no error";
+        } catch (const FileIterator::NumValuesExc& error) {
+            EXPECT_EQ("bad.fil, line 1: " + std::string(cause) + ": " + error.line.CStr(), error.what());
+            EXPECT_NE(bad.find(error.line.CStr()), std::string::npos) << error.line.CStr();
+        }
         EXPECT_FALSE(kept.HasValue(2, 0, FemResults::Displacement, ResultsId{0, -1}));
     }
 }

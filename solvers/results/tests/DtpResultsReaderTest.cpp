@@ -262,14 +262,17 @@ TEST_F(DtpFiles, MalformedValuesEndTheRead)
     struct Case {
         const char* title;
         const char* text;
-        const char* message;
+        const char* message;   // what follows the path
     };
     const Case cases[] = {
-        {"text for a value", "LOADSTEP 1\nDISPLACEMENT\n1 0.5 ****\n", "bad.dtp, line 3"},
-        {"cut line", "LOADSTEP 1\nSTRESS\n1 1 2 3 4 5 6\n2 1 2 3\n", "bad.dtp, line 4"},
-        {"negative sub step", "LOADSTEP 1\nSUBSTEP -2\n", "bad.dtp, line 2"},
-        {"too many sub steps", "LOADSTEP 1\nSUBSTEP 2000000000\n", "bad.dtp, line 2"},
-        {"ANSYS ids are whole numbers", "LOADSTEP 1.\nDISPLACEMENT\n1.0 0 0 0\n1.5 0 0 0\n", "bad.dtp, line 4"},
+        {"text for a value", "LOADSTEP 1\nDISPLACEMENT\n1 0.5 ****\n", ", line 3: a number is expected: 1 0.5 ****"},
+        {"cut line", "LOADSTEP 1\nSTRESS\n1 1 2 3 4 5 6\n2 1 2 3\n",
+         ", line 4: a value line of another length: 2 1 2 3"},
+        {"negative sub step", "LOADSTEP 1\nSUBSTEP -2\n", ", line 2: a sub step out of range: SUBSTEP -2"},
+        {"too many sub steps", "LOADSTEP 1\nSUBSTEP 2000000000\n",
+         ", line 2: a sub step out of range: SUBSTEP 2000000000"},
+        {"ANSYS ids are whole numbers", "LOADSTEP 1.\nDISPLACEMENT\n1.0 0 0 0\n1.5 0 0 0\n",
+         ", line 4: a whole number is expected: 1.5 0 0 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -279,7 +282,7 @@ TEST_F(DtpFiles, MalformedValuesEndTheRead)
             ReadDtpResults(results, path);
             ADD_FAILURE() << "no error";
         } catch (const FileIterator::NumValuesExc& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+            EXPECT_EQ(std::string(path.CStr()) + c.message, error.what());
         }
         EXPECT_FALSE(results.HasValue(1, 0, Type(0), {1, 0}));
     }

@@ -178,7 +178,9 @@ TEST(NastranPunch, FirstValueWinsAndGarbleLeavesResultsAlone)
         ReadNastranPunch(bad, results, "bad.pch");
         ADD_FAILURE() << "no error";
     } catch (const FileIterator::NumValuesExc& error) {
-        EXPECT_NE(std::string(error.what()).find("bad.pch, line 6"), std::string::npos) << error.what();
+        const std::string expected = "bad.pch, line 6: a value is not a number (\"************\"): ";
+        EXPECT_EQ(expected + error.line.CStr(), error.what());
+        EXPECT_NE(std::string(error.line.CStr()).find("************"), std::string::npos) << error.line.CStr();
     }
     EXPECT_FALSE(results.HasValue(5, 0, FemResults::Displacement, {2, 0}));
 }
@@ -198,14 +200,26 @@ TEST(NastranPunch, StepListAppendsSubcasesInTheOrderFirstMet)
     EXPECT_EQ(steps[1], (ResultsId{2, 0}));
     EXPECT_EQ(steps[2], (ResultsId{1, 0}));
 
-    std::istringstream garbled("$SUBCASE ID = 1\n$SUBCASE ID = two\n");
-    try {
-        ListNastranPunchSteps(garbled, steps, "garbled.pch");
-        ADD_FAILURE() << "no error";
-    } catch (const FileIterator::NumValuesExc& error) {
-        EXPECT_NE(std::string(error.what()).find("garbled.pch"), std::string::npos) << error.what();
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"$SUBCASE ID = 1\n$SUBCASE ID = two\n",
+         "garbled.pch, line 2: an id is not a whole number (\"two\"): $SUBCASE ID = two"},
+        {"$TITLE = x\n\n$SUBCASE ID\n", "garbled.pch, line 3: a line lacks a field: $SUBCASE ID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream garbled(c.text);
+        try {
+            ListNastranPunchSteps(garbled, steps, "garbled.pch");
+            ADD_FAILURE() << "no error";
+        } catch (const FileIterator::NumValuesExc& error) {
+            EXPECT_STREQ(c.message, error.what());
+        }
+        EXPECT_EQ(steps.Count(), 3);
     }
-    EXPECT_EQ(steps.Count(), 3);
 }
 
 TEST(NastranPunch, TemperaturesFromAList)

@@ -176,15 +176,20 @@ TEST_F(StlFiles, BrokenFilesAddNothing)
     struct Case {
         const char* title;
         std::string bytes;
-        const char* message;
+        const char* message;   // what follows the path
     };
     const Case cases[] = {
-        {"binary cut short", cube.substr(0, cube.size() - 30), "shorter than its 12 facets"},
-        {"ends inside a facet", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n", "ends inside a facet"},
+        {"binary cut short", cube.substr(0, cube.size() - 30), ": shorter than its 12 facets need"},
+        {"ends inside a facet", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n",
+         ", line 4: the input ends inside a facet"},
         {"two corners", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nendloop\nendfacet\n",
-         "a facet of 2 corners"},
-        {"short vertex line", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0\n", "a line lacks a field"},
-        {"text for a coordinate", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 a 0\n", "line 4"},
+         ", line 6: a facet of 2 corners: endloop"},
+        {"short vertex line", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0\n",
+         ", line 4: a line lacks a field: vertex 0 0"},
+        {"text for a coordinate", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 a 0\n",
+         ", line 4: a corner coordinate is not a number: vertex 0 a 0"},
+        {"no loop", "solid x\nfacet normal 0 0 1\nvertex 0 0 0\nendfacet\n",
+         ", line 4: a facet without a closed loop of corners: endfacet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -194,14 +199,19 @@ TEST_F(StlFiles, BrokenFilesAddNothing)
             model = Read(path);
             ADD_FAILURE() << "no error";
         } catch (const FileIterator::NumValuesExc& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+            EXPECT_EQ(std::string(path.CStr()) + c.message, error.what());
         }
         EXPECT_EQ(model.nodes.Count(), 0);
     }
     const String missing = String(directory.string().c_str()) + "/missing.stl";
     FemModel model;
     std::ifstream none;
-    EXPECT_THROW(ReadStlBinaryFile(none, model, missing), FileIterator::NumValuesExc);
+    try {
+        ReadStlBinaryFile(none, model, missing);
+        ADD_FAILURE() << "no error";
+    } catch (const FileIterator::NumValuesExc& error) {
+        EXPECT_EQ(std::string(missing.CStr()) + ": cannot be opened", error.what());
+    }
     EXPECT_FALSE(DetectStlFormat(missing));
 }
 
