@@ -272,6 +272,13 @@ protected:
         CmdPlayback& playback = static_cast<CmdPlayback&>(*object->commands.Get("CmdPlayback"));
         playback.Play(in, String(path.c_str()));
     }
+    /// The session log's text once the log is closed.
+    std::string ClosedSessionLog()
+    {
+        const std::string log = core.sessionLogName.CStr();
+        core.recorder.DetachSessionLog().reset();
+        return ReadAll(log);
+    }
     std::string ReadAll(const std::string& path)
     {
         std::ifstream in(path);
@@ -348,6 +355,30 @@ TEST_F(SessionCommands, AFailingStatementEndsThePlaybackNotTheProgram)
         EXPECT_FALSE(ZclPlayback::Current());
         EXPECT_FALSE(std::filesystem::exists(models + "/status.txt"));
     }
+}
+
+// A played statement that fails goes to the session log as a comment, the
+// statements played before it as written, so that a play of the log runs past it.
+TEST_F(SessionCommands, APlayedStatementThatFailsIsACommentInTheSessionLog)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    const std::string script = models + "/half.z3d";
+    WriteScript(script, "OpenMeshModel(model_type=ABAQUS, file_name='blk.inp')\n"
+                        "SetLoadSchedule(file_name='no-such-mission.txt')\n");
+    std::string caption;
+    std::vector<std::string> texts;
+    CancelNextBox(caption, texts);
+    Play(script);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Error with session playback");
+    ASSERT_TRUE(core.femModel);
+
+    const std::string text = ClosedSessionLog();
+    EXPECT_NE(text.find("\nOpenMeshModel("), std::string::npos) << text;
+    EXPECT_EQ(text.find("# refused: OpenMeshModel("), std::string::npos) << text;
+    EXPECT_NE(text.find("# refused: SetLoadSchedule("), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nSetLoadSchedule("), std::string::npos) << text;
 }
 
 TEST_F(SessionCommands, ANewWorkingDirectoryGetsANewSessionLogOnlyWhenTheUserAgrees)
@@ -769,9 +800,7 @@ TEST_F(SessionCommands, AUserExtensionHandsTheChosenHooksToTheCore)
     static_cast<CmdUserExtension&>(*application.commands.Get("CmdUserExtension")).LoadFile(String(file.c_str()));
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "Python File Options");
-    const std::string log = core.sessionLogName.CStr();
-    core.recorder.DetachSessionLog().reset();
-    const std::string recorded = ReadAll(log);
+    const std::string recorded = ClosedSessionLog();
     EXPECT_NE(recorded.find("SetUserExtensionsFile("), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("USER_INITIALIZE"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("USER_END_STEP"), std::string::npos) << recorded;
@@ -854,9 +883,7 @@ TEST_F(SessionCommands, UserExtensionsFromTheMenuOfferOnlyTheFilesHooksAndTellTh
     EXPECT_EQ(caption, "Python File Error");
     EXPECT_NE(errorText.find("SyntaxError"), std::string::npos) << errorText;
 
-    const std::string log = core.sessionLogName.CStr();
-    core.recorder.DetachSessionLog().reset();
-    const std::string recorded = ReadAll(log);
+    const std::string recorded = ClosedSessionLog();
     const std::size_t first = recorded.find("SetUserExtensionsFile(");
     ASSERT_NE(first, std::string::npos) << recorded;
     EXPECT_EQ(recorded.find("SetUserExtensionsFile(", first + 1), std::string::npos) << "only the accepted run";
