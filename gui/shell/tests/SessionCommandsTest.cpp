@@ -272,6 +272,17 @@ protected:
         CmdPlayback& playback = static_cast<CmdPlayback&>(*object->commands.Get("CmdPlayback"));
         playback.Play(in, String(path.c_str()));
     }
+    /// Plays the script, which ends in the playback's error box; the box's texts.
+    std::vector<std::string> PlayToItsErrorBox(const std::string& path)
+    {
+        std::string caption;
+        std::vector<std::string> texts;
+        CancelNextBox(caption, texts);
+        Play(path);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(caption, "Error with session playback");
+        return texts;
+    }
     /// The session log's text once the log is closed.
     std::string ClosedSessionLog()
     {
@@ -310,13 +321,8 @@ TEST_F(SessionCommands, APlaybackOpensTheScriptsModelAndRecordsItBesideTheScript
     EXPECT_STREQ(core.sessionLogName.CStr(), log.c_str());
 
     // Playing the log that is being written refuses and runs nothing.
-    std::string caption;
-    std::vector<std::string> texts;
-    CancelNextBox(caption, texts);
     core.CloseModel();
-    Play(log);
-    EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(caption, "Error with session playback");
+    const std::vector<std::string> texts = PlayToItsErrorBox(log);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Cannot playback current open session file!"), texts.end());
     EXPECT_FALSE(core.femModel);
 
@@ -342,12 +348,7 @@ TEST_F(SessionCommands, AFailingStatementEndsThePlaybackNotTheProgram)
         SCOPED_TRACE(c.script);
         const std::string script = models + "/bad.z3d";
         WriteScript(script, std::string(c.script) + "OpenMeshModel(model_type=ABAQUS, file_name='blk.inp')\n");
-        std::string caption;
-        std::vector<std::string> texts;
-        CancelNextBox(caption, texts);
-        Play(script);
-        EXPECT_TRUE(GuiTest::ModalAnswered());
-        EXPECT_EQ(caption, "Error with session playback");
+        const std::vector<std::string> texts = PlayToItsErrorBox(script);
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                                 [&c](const std::string& text) { return text.rfind(c.frameLine, 0) == 0; }));
         // The statements after the failing one did not run, and the engine is gone.
@@ -366,12 +367,7 @@ TEST_F(SessionCommands, APlayedStatementThatFailsIsACommentInTheSessionLog)
     const std::string script = models + "/half.z3d";
     WriteScript(script, "OpenMeshModel(model_type=ABAQUS, file_name='blk.inp')\n"
                         "SetLoadSchedule(file_name='no-such-mission.txt')\n");
-    std::string caption;
-    std::vector<std::string> texts;
-    CancelNextBox(caption, texts);
-    Play(script);
-    EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(caption, "Error with session playback");
+    PlayToItsErrorBox(script);
     ASSERT_TRUE(core.femModel);
 
     const std::string text = ClosedSessionLog();
