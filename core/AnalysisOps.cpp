@@ -41,6 +41,7 @@ void WarnLeftOutOfAnalysis(const Z3DCore& core, const ZTools::AnalysisOptions& o
 
 void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const ZTools::AnalysisOptions& options)
 {
+    const Recorder::Operation recorded(recorder);
     Timed("Run analysis", 0, [&] {
         ZTools::Logger::Instance().Info("RunAnalysis (%s)", fileName.CStr());
         const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType);
@@ -86,6 +87,7 @@ void Z3DCore::SetPrevMeshTool(const ZTools::FemModel& model, const ZTools::FemRe
 
 void Z3DCore::ReadResponse(const ZTools::String& fileName, bool mapToSubmodel)
 {
+    const Recorder::Operation recorded(recorder);
     Timed("Read response file", 1, [&] {
         ZTools::Logger::Instance().Info("Read response file (%s)", fileName.CStr());
         if (recording) {
@@ -119,6 +121,7 @@ void Z3DCore::ReadResponse(const ZTools::String& fileName, bool mapToSubmodel)
 void Z3DCore::ReadModalResponse(const ZTools::String& steadyFileName, const ZTools::String& modalFileName,
                                 bool flag)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Read steady + modal response files (%s, %s)", steadyFileName.CStr(),
                                     modalFileName.CStr());
     if (recording) {
@@ -146,6 +149,7 @@ void Z3DCore::ReadModalResponse(const ZTools::String& steadyFileName, const ZToo
 void Z3DCore::ReadCIData(const ZTools::String& fileName, ZTools::List<ZTools::Trivex>& frontNodes,
                          ZTools::List<ZTools::List<double>>& contourValues, bool flag)
 {
+    const Recorder::Operation recorded(recorder);
     Timed("Read contour integral data", 1, [&] {
         ZTools::Logger::Instance().Info("Read contour integral data from (%s)", fileName.CStr());
         if (recording) {
@@ -188,6 +192,7 @@ bool Z3DCore::ReadMemResponse(std::unique_ptr<ZTools::FemResults> results)
 
 void Z3DCore::ReadFullGrowthHist(const ZTools::String& fileName)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Read Full Growth Hist (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("ReadFullGrowthHist");
@@ -208,6 +213,7 @@ void Z3DCore::ReadFullGrowthHist(const ZTools::String& fileName)
 
 void Z3DCore::ReadGrowthParams(const ZTools::String& fileName)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Read Growth Parameters (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("ReadGrowthParams");

@@ -7,6 +7,7 @@ namespace ZCore {
 
 void Z3DCore::CloseModel()
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("CloseModel");
     if (recording) {
         recorder.Begin("CloseModel");

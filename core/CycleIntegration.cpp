@@ -309,6 +309,7 @@ bool Z3DCore::StepHasSifs(int step) const
 
 void Z3DCore::IntegrateStep(int step)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("IntegrateStep");
     if (recording) {
         recorder.Begin("IntegrateStep");

@@ -299,6 +299,7 @@ std::unique_ptr<FlawGeometry> Z3DCore::PlaceOnPart(const FlawGeometry& flaw, con
 void Z3DCore::InsertParamFlaw(ZTools::ParametricFlaw& flaw, const ZTools::FlawOrient& placement,
                               int refinementLevel, Z3DCoreStatusHandler* statusHandler)
 {
+    const Recorder::Operation recorded(recorder);
     TimerScope timer("Insert flaw");
     ZTools::Logger& log = ZTools::Logger::Instance();
     log.Info("Insert Param Flaw");
@@ -361,6 +362,7 @@ void Z3DCore::InsertFileFlaw(const ZTools::String& fileName, const ZTools::FlawO
                              const ZTools::String& symmetrySurfaceName, int symmetrySurfaceType,
                              int refinementLevel, Z3DCoreStatusHandler* statusHandler)
 {
+    const Recorder::Operation recorded(recorder);
     TimerScope timer("Insert file flaw");
     ZTools::Logger::Instance().Info("Insert File Flaw (%s)", fileName.CStr());
     RequireOriginalModel();
@@ -400,6 +402,7 @@ void Z3DCore::InsertMergedFlaw(const ZTools::String& fileName, const ZTools::Fla
                                const MergeFlawOptions& options, const ZTools::TemplateParams& templateParams,
                                Z3DCoreStatusHandler* statusHandler)
 {
+    const Recorder::Operation recorded(recorder);
     TimerScope timer("Insert merged flaw");
     ZTools::Logger::Instance().Info("Insert Merged Flaw");
     if (stateFlags & UnsavedChanges)
@@ -447,6 +450,7 @@ void Z3DCore::InsertMergedFlaw(const ZTools::String& fileName, const ZTools::Fla
 
 void Z3DCore::InsertMultFileFlaw(const ZTools::List<ZTools::String>& fileNames, Z3DCoreStatusHandler* statusHandler)
 {
+    const Recorder::Operation recorded(recorder);
     TimerScope timer("Insert multiple flaws from files");
     ZTools::Logger::Instance().Info("Insert Multiple Flaws From Files");
     RequireOriginalModel();
@@ -474,6 +478,7 @@ void Z3DCore::InsertMultParamFlaw(ZTools::List<ZTools::ParametricFlaw*>& flaws,
                                   const ZTools::List<ZTools::FlawOrient>& placements,
                                   const ZTools::List<int>& refinementLevels, Z3DCoreStatusHandler* statusHandler)
 {
+    const Recorder::Operation recorded(recorder);
     TimerScope timer("Insert multiple flaws");
     ZTools::Logger::Instance().Info("Insert Mult Param Flaw");
     RequireOriginalModel();
@@ -564,6 +569,7 @@ void Z3DCore::InsertUserBdryFlaw(const ZTools::List<ZTools::Trivex>& points, con
                                  const UserFlawOptions& options, const ZTools::TemplateParams& templateParams,
                                  Z3DCoreStatusHandler* statusHandler)
 {
+    const Recorder::Operation recorded(recorder);
     TimerScope timer("Insert user boundary points flaw");
     ZTools::Logger::Instance().Info("Insert User Bdry Flaw");
     RequireOriginalModel();
@@ -612,6 +618,7 @@ void Z3DCore::InsertUserMeshFlaw(int flawType, const ZTools::String& meshFile,
                                  const ZTools::FlawOrient& placement, const UserFlawOptions& options,
                                  const ZTools::TemplateParams& templateParams, Z3DCoreStatusHandler* statusHandler)
 {
+    const Recorder::Operation recorded(recorder);
     TimerScope timer("Insert user mesh flaw");
     ZTools::Logger::Instance().Info("Insert User Mesh Flaw");
     RequireOriginalModel();

@@ -144,6 +144,7 @@ void Z3DCore::FretModelImport(int modelType, const ZTools::String& fileName,
                               const ZTools::List<ZTools::Pair<int, int>>& resultsLoadCases,
                               const ZTools::List<ZTools::String>& contactPairs, int resultsOption)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("FretModelImport (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("FretModelImport");
@@ -245,6 +246,7 @@ void Z3DCore::FretNucleationCycles(int& frettingModelType, const ZTools::Frettin
                                    const ZTools::InterpFunc& residualStress, const ZTools::String& residualNodeFile,
                                    const ZTools::Pair<int, int>& maxLoadStep, const ZTools::Pair<int, int>& minLoadStep)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("FretNucleationCycles");
     if (recording) {
         recorder.Begin("FretNucleationCycles");
@@ -311,6 +313,7 @@ ZTools::List<int> Z3DCore::ReadResidualNodeIds(std::istream& in)
 
 void Z3DCore::FretNucleationDataImport(const ZTools::String& rawDataFile, int functionType, int functionId)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("FretNucleationDataImport");
     if (recording) {
         recorder.Begin("FretNucleationDataImport");

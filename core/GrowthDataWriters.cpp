@@ -159,6 +159,7 @@ void WriteLifeTable(std::ostream& out, char sep, const char* firstColumn, const 
 
 void Z3DCore::WriteCrackData(const ZTools::String& fileName)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Write Crack Data File (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("WriteCrackData");
@@ -189,6 +190,7 @@ void Z3DCore::WriteFatigueData(const ZTools::String& fileName, const ZTools::Lis
                                int step, int front, int point, const ZTools::GrowthParams& params,
                                const ZTools::SifPathParams& pathParams)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Write Fatigue Data File (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("WriteFatigueData");
@@ -358,6 +360,7 @@ void Z3DCore::WriteFatigueData(const ZTools::String& fileName, const ZTools::Lis
 void Z3DCore::WriteGrowthData(const ZTools::String& fileName, int step, int front, int event,
                               const ZTools::List<WriteGrowthFlags>& flags, const ZTools::GrowthParams& params)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Write Growth File (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("WriteGrowthData");
@@ -422,6 +425,7 @@ void Z3DCore::WriteGrowthData(const ZTools::String& fileName, int step, int fron
 void Z3DCore::WriteGrowthParams(const ZTools::String& fileName, int step, int frontId,
                                 const ZTools::List<WriteSifFlags>& flags)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Write Growth Params File (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("WriteGrowthParams");
@@ -506,6 +510,7 @@ void Z3DCore::WriteGrowthParams(const ZTools::String& fileName, int step, int fr
 
 void Z3DCore::WriteGrowthRateFile(const ZTools::String& fileName, int step)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("WriteGrowthRateFile");
     if (recording) {
         recorder.Begin("WriteGrowthRateFile");

@@ -104,6 +104,7 @@ void Z3DCore::AutoGrowth(int modelType, int curStep, const ZTools::String& fileN
                          Z3DCoreStatusHandler* statusHandler, Z3DCoreGrowthStatus* growthStatusHandler,
                          bool checkFit)
 {
+    const Recorder::Operation recorded(recorder);
     Timed("Total crack growth", 0, [&] {
         ZTools::Logger::Instance().Info("AutoGrowth (%s)", fileName.CStr());
         const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType);
@@ -588,6 +589,7 @@ void Z3DCore::GrowCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVariable
                         ZTools::TemplateParams& templates, List<FitFrontParams::FitData>& fitData,
                         const ZTools::String& fileName, Z3DCoreStatusHandler* statusHandler, bool checkFit)
 {
+    const Recorder::Operation recorded(recorder);
     Timed("Grow Crack", 0, [&] {
         ZTools::Logger::Instance().Info("Grow Crack");
         CheckGrowthTemplate(templates);
@@ -638,6 +640,7 @@ void Z3DCore::GrowCrackFromFile(const ZTools::Dict<int, ZTools::String>& readFil
                                 ZTools::TemplateParams& templates, List<FitFrontParams::FitData>& fitData,
                                 const ZTools::String& saveFile, Z3DCoreStatusHandler* statusHandler)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Grow Crack From File");
     CheckGrowthTemplate(templates);
     if (recording) {
@@ -749,6 +752,7 @@ void Z3DCore::GrowMergeCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVar
                              const ZTools::String& fileName, FrontMergeDescription& merge,
                              Z3DCoreStatusHandler* statusHandler)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Grow and Merge Cracks");
     CheckGrowthTemplate(templates);
     if (recording) {

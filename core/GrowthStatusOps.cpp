@@ -114,6 +114,7 @@ void Z3DCore::WriteGrowthStatusTable(const ZTools::String& fileName, int step, b
 void Z3DCore::CheckGrowthStatus(const ZTools::String& fileName, int step, bool print, bool sxTransition,
                                 double lambda, bool debugPlotPairs)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("CheckGrowthStatus");
     if (recording) {
         recorder.Begin("CheckGrowthStatus");

@@ -131,6 +131,7 @@ void Z3DCore::OpenMeshModel(int modelType, const ZTools::String& fileName, const
                             ZTools::FemModel* givenGlobalModel, bool retainAutoCutSurf, bool buildGeometry,
                             int checkInputMesh)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Timers& timers = ZTools::Timers::Instance();
     const int timer = timers.Start("Read mesh model", 1);
     ZTools::Logger::Instance().Info("OpenMeshModel (%s)", fileName.CStr());

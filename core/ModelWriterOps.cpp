@@ -48,6 +48,7 @@ double NumberOr0(const String& word)
 
 void Z3DCore::WriteMeshModel(int modelType, const ZTools::String& fileName)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("WriteMeshModel (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("WriteMeshModel");
@@ -68,6 +69,7 @@ void Z3DCore::WriteMeshModel(int modelType, const ZTools::String& fileName)
 
 void Z3DCore::WriteCrackGeometry(const ZTools::String& fileName)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Write Crack Geometry File (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("WriteCrackGeometry");
@@ -135,6 +137,7 @@ void Z3DCore::WriteInternal(const ZTools::String& request, const ZTools::String&
 
 void Z3DCore::WriteKDerivData(const ZTools::String& fileName)
 {
+    const Recorder::Operation recorded(recorder);
     if (recording) {
         recorder.Begin("WriteKDerivData");
         recorder.AddString("file_name", fileName);
@@ -147,6 +150,7 @@ void Z3DCore::WriteKDerivData(const ZTools::String& fileName)
 
 void Z3DCore::WriteStdTempData(const ZTools::String& fileName)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Write Std Template Data (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("WriteStdTempData");

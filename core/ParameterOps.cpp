@@ -110,6 +110,7 @@ void RecordMeshParams(Recorder& recorder, const Msh3D::MeshParams& params)
 
 void Z3DCore::SetDisplayUnits(const ZTools::Units& units)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Set Display Units");
     if (recording) {
         RecordUnits(units);
@@ -120,6 +121,7 @@ void Z3DCore::SetDisplayUnits(const ZTools::Units& units)
 
 void Z3DCore::SetFemUnits(const ZTools::Units& units)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Set Fem Units");
     if (recording) {
         RecordUnits(units);
@@ -138,6 +140,7 @@ void Z3DCore::SetEdgeParameters(double kinkAngle, bool doPlanarSeed, double plan
                                 const ZTools::List<bool>& retainInfiniteExtent,
                                 const ZTools::List<double>& retainTolerance)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Set Edge Parameters");
     if (recording) {
         recorder.Begin("SetEdgeParameters");
@@ -177,6 +180,7 @@ void Z3DCore::SetEdgeParameters(double kinkAngle, bool doPlanarSeed, double plan
 void Z3DCore::SetGrowthParams(const ZTools::GrowthParams& params, const ZTools::GrowthVariables& variables,
                               const ZTools::String& fileName)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger& log = ZTools::Logger::Instance();
     log.Info("Set Growth Params");
     if (recording) {
@@ -227,6 +231,7 @@ void Z3DCore::SetGrowthParams(const ZTools::GrowthParams& params, const ZTools::
 
 void Z3DCore::SetLoadSchedule(const ZTools::String& fileName)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("SetLoadSchedule (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("SetLoadSchedule");
@@ -241,6 +246,7 @@ void Z3DCore::SetLoadSchedule(const ZTools::String& fileName)
 
 void Z3DCore::SetMeshingParameters(const Msh3D::MeshParams& params)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Set Meshing Parameters");
     if (recording)
         RecordMeshParams(recorder, params);
@@ -249,6 +255,7 @@ void Z3DCore::SetMeshingParameters(const Msh3D::MeshParams& params)
 
 void Z3DCore::SetStatusFile(const ZTools::String& fileName)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("SetStatusFile (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("SetStatusFile");
@@ -265,6 +272,7 @@ void Z3DCore::SetTemplateParams(const ZTools::TemplateParams& params)
 
 void Z3DCore::SetTrimRegions(const ZTools::List<int>& regions)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Set Trim Regions");
     if (recording) {
         recorder.Begin("SetTrimRegions");
@@ -277,6 +285,7 @@ void Z3DCore::SetTrimRegions(const ZTools::List<int>& regions)
 void Z3DCore::SetUserExtensionsFile(const ZTools::String& fileName, const ZTools::List<Z3DCore::UserExtFlags>& flags,
                                    bool load)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger& log = ZTools::Logger::Instance();
     log.Info("Set User Extension File");
     if (recording) {
@@ -312,6 +321,7 @@ void Z3DCore::SetUserExtensionsFile(const ZTools::String& fileName, const ZTools
 
 bool Z3DCore::SetWorkingDirectory(const ZTools::String& directory)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger& log = ZTools::Logger::Instance();
     log.Info("Set Working Directory");
     if (recording) {

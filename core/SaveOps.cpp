@@ -99,6 +99,7 @@ const char* Z3DCore::AnalysisFlagWord(int value)
 void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, const String& rsltFileName,
                            const String& globalFileName, int analysisCode, List<Z3DCore::AnalysisFlags> flags)
 {
+    const Recorder::Operation recorded(recorder);
     RunTimer timer("Save .zdb file", 0);
     ZTools::Logger::Instance().Info("SaveZdbModel (%s)", fileName.CStr());
     if (recording) {
@@ -192,6 +193,7 @@ void Z3DCore::KeepGlobalDeckRead(const String& deckName, const ZTools::Platform:
 
 void Z3DCore::SaveMeshModel(const String& fileName, int modelType, List<Z3DCore::AnalysisFlags> flags)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("SaveMeshModel (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("SaveMeshModel");
@@ -245,6 +247,7 @@ void Z3DCore::SaveMeshModel(const String& fileName, int modelType, List<Z3DCore:
 
 void Z3DCore::SaveGrowthParams(const String& fileName)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("SaveGrowthParams (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("SaveGrowthParams");

@@ -126,6 +126,7 @@ void Z3DCore::SifHistory(const ZTools::List<SifHistFlags>& flags, const ZTools::
                          const ZTools::String& growthDataFile, const ZTools::List<ZTools::String>& sifFiles,
                          bool interactive)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Compute Sif History");
     if (recording) {
         recorder.Begin("SifHistory");
@@ -195,6 +196,7 @@ void Z3DCore::WriteSifPath(const ZTools::String& fileName, int loadStep, int loa
                            const ZTools::SifPathParams& pathParams, const ZTools::List<WriteSifPathFlags>& flags,
                            const ZTools::Units& femUnits, const ZTools::Units& displayUnits)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Write Sif Path File (%s)", fileName.CStr());
     if (recording)
         RecordPathCall(*this, "WriteSifPath", fileName, loadStep, "load_substep", loadSubstep, loadSubstep > 0,
@@ -354,6 +356,7 @@ void Z3DCore::WriteResolvedPath(const char* operation, const ZTools::String& fil
                                 const ZTools::List<WriteResolvedFlags>& flags, const ZTools::Units& femUnits,
                                 const ZTools::Units& displayUnits, bool maxDir)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Write Resolved Sif Path File (%s)", fileName.CStr());
     if (recording)
         RecordPathCall(*this, operation, fileName, loadStep, "front_mat_id", frontMatId, frontMatId != 1, pathParams,
@@ -383,6 +386,7 @@ void Z3DCore::WriteResolvedPath(const char* operation, const ZTools::String& fil
 void Z3DCore::WriteSifHistory(const ZTools::String& fileName, int frontId,
                               const ZTools::List<WriteSifHistFlags>& flags, const ZTools::String& geometryName)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Write Sif History File (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("WriteSifHistory");

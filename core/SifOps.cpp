@@ -170,6 +170,7 @@ void Z3DCore::ComputeJRings(ZTools::SifCompParams& sifParams, bool throwErrors)
 void Z3DCore::RunSifOperation(const char* command, ZTools::SifCompParams& sifParams, bool throwErrors,
                               bool jRings)
 {
+    const Recorder::Operation recorded(recorder);
     Timed("Compute Sif", 0, [&] {
         ZTools::Logger::Instance().Info("Compute Sif");
         if (recording) {
@@ -212,6 +213,7 @@ void Z3DCore::RunSifOperation(const char* command, ZTools::SifCompParams& sifPar
 
 void Z3DCore::ComputeCOD(double distance, bool atNodes)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Compute COD");
     if (recording) {
         recorder.Begin("ComputeCOD");
@@ -251,6 +253,7 @@ void Z3DCore::ComputeCOD(double distance, bool atNodes)
 
 void Z3DCore::ComputeSERR(int method, ZTools::SifCompParams& sifParams)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Compute SERR");
     if (recording) {
         recorder.Begin("ComputeSERR");
@@ -274,6 +277,7 @@ void Z3DCore::ComputeSERR(int method, ZTools::SifCompParams& sifParams)
 
 void Z3DCore::ComputeElectrostaticERR()
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Compute Electrostatic ERR");
     if (recording) {
         recorder.Begin("ComputeElectrostaticERR");
@@ -291,6 +295,7 @@ void Z3DCore::ComputeElectrostaticERR()
 void Z3DCore::ComputeGrowthParams(ZTools::SifCompParams& sifParams, ZTools::GrowthParams& params,
                                   ZTools::GrowthVariables& variables, bool throwErrors)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Compute Growth Params");
     if (recording) {
         recorder.Begin("ComputeGrowthParams");

@@ -163,6 +163,7 @@ void Z3DCore::WriteSif(const ZTools::String& fileName, int crackStep, int frontI
                        const ZTools::List<WriteSifFlags>& flags, const ZTools::SifCompParams& sifParams,
                        const ZTools::Units& femUnits, const ZTools::Units& displayUnits)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Write Sif File (%s)", fileName.CStr());
     if (recording)
         RecordTableCall(*this, "WriteSif", fileName, crackStep, frontId, loadStep, loadSubstep, false, flags,
@@ -208,6 +209,7 @@ void Z3DCore::WriteSifTables(const char* command, const char* kind, bool hasData
                              void (Z3DCore::*table)(std::ostream&, int, int, int, int, char, int,
                                                     const ZTools::Units&, const ZTools::Units&))
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Write %s File (%s)", kind, fileName.CStr());
     if (recording)
         RecordTableCall(*this, command, fileName, crackStep, frontId, loadStep, loadSubstep, substepFromZero, flags,
@@ -267,6 +269,7 @@ void Z3DCore::WriteResolvedSif(const ZTools::String& fileName, int crackStep, in
                                const ZTools::SifCompParams& sifParams, const ZTools::Units& femUnits,
                                const ZTools::Units& displayUnits)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Write Resolved Sif File (%s)", fileName.CStr());
     if (recording)
         RecordTableCall(*this, "WriteResolvedSif", fileName, crackStep, frontId, loadStep, loadSubstep, false, flags,
@@ -294,6 +297,7 @@ void Z3DCore::WriteResolvedMaxDir(const ZTools::String& fileName, int crackStep,
                                   const ZTools::SifCompParams& sifParams, const ZTools::Units& femUnits,
                                   const ZTools::Units& displayUnits)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Write Resolved Max Dir File (%s)", fileName.CStr());
     if (recording)
         RecordTableCall(*this, "WriteResolvedMaxDir", fileName, crackStep, frontId, loadStep, loadSubstep, false,

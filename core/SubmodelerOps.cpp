@@ -53,6 +53,7 @@ void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, in
                          const ZTools::List<ZTools::List<double>>& ranges, SubmodelSelector* selector,
                          std::unique_ptr<ZTools::FemModel> model)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger& log = ZTools::Logger::Instance();
     log.Info("Submodeler");
     ZTools::String formatWord = "NATIVE";

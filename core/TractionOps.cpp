@@ -172,6 +172,7 @@ void Z3DCore::PrepareCftLoadStep(int loadCase, ZTools::String& tag)
 void Z3DCore::CrackTractConst(int index, double pressure, int loadCase, const ZTools::CftTemperature& temperature,
                               const ZTools::String& amplitude)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Constant Crack Traction");
     loadCase = EffectiveLoadCase(*this, loadCase);
     if (recording) {
@@ -279,6 +280,7 @@ void Z3DCore::CrackTractSurface(int index, const ZTools::InterpFunc& distributio
                                 const ZTools::String& fileName, const ZTools::CftTemperature& temperature,
                                 const ZTools::String& amplitude)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Surface Crack Tractions");
     loadCase = EffectiveLoadCase(*this, loadCase);
     if (recording) {
@@ -312,6 +314,7 @@ void Z3DCore::CrackTractExternalDist(int index, int modelType, const ZTools::Str
                                      double stressScale, int loadCase, const ZTools::CftTemperature& temperature,
                                      const ZTools::String& amplitude, bool modalAnalysis, int secondSubstep)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("External Crack Tractions");
     loadCase = EffectiveLoadCase(*this, loadCase);
     if (recording) {
@@ -374,6 +377,7 @@ void Z3DCore::CrackTractExternalDist(int index, int modelType, const ZTools::Str
 
 void Z3DCore::CrackTractDelete(int index)
 {
+    const Recorder::Operation recorded(recorder);
     ZTools::Logger::Instance().Info("Delete Crack Traction");
     if (recording) {
         recorder.Begin("CrackTractDelete");

@@ -55,6 +55,7 @@ std::unique_ptr<CodeWrapper> Z3DCore::RequireWrapper(int code) const
 void Z3DCore::OpenZdbModel(const String& fileName, const String& origMeshFile, const List<String>& extraFiles,
                            const String& meshFile, const String& respFile, const String& globalFile)
 {
+    const Recorder::Operation recorded(recorder);
     RunTimer timer("Read .zdb model", 0);
     ZTools::Logger& log = ZTools::Logger::Instance();
     log.Info("OpenZdbModel (%s)", fileName.CStr());

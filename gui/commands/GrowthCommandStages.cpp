@@ -190,6 +190,9 @@ bool EnsureGrowthSifs(Zorva3DObjectBase& application, ZTools::SifCompParams& par
         try {
             core.ComputeSif(params, true);
         } catch (const ZCore::ExceptionBase&) {
+            // Shown as a note, not as an error box, yet the core refused the
+            // computation it recorded.
+            application.RefuseLastStatement(String(UiText("SIFs could not be computed.")));
             GrowthInfoOkCancel(application, "No SIFs", "SIFs could not be computed.");
             return false;
         } catch (const ZTools::ExceptBase& error) {

@@ -83,8 +83,12 @@ void RunEngine(Zorva3DObject& app, ZclPlayback& engine, std::istream& in, const 
         throw;
     }
     restore();
-    if (failed)
+    if (failed) {
+        // The statement that failed was recorded into the session log as its
+        // operation began; it goes there as a comment, as a refused one does.
+        app.RefuseLastStatement(JoinLines(failure));
         ShowErrorBox(app.mainWindow, String(UiText(kPlaybackCaption)), JoinLines(failure));
+    }
 }
 
 } // namespace

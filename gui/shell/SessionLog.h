@@ -3,18 +3,19 @@
 // when its operation starts, before it knows whether the operation will be
 // refused; a refused statement left as typed stops the log's replay there.
 // So the statement the core wrote last is held back until its operation has
-// ended: it goes to the file as written once the next statement comes, the
-// task command ends or the log closes, and as comment lines carrying the
-// reason when the operation was refused or cancelled, so that the log
-// replays to the state the session reached.
+// ended: it goes to the file as written once the operation returns without
+// error, the next statement comes, the task command ends or the log closes,
+// and as comment lines carrying the reason when the operation was refused or
+// cancelled, so that the log replays to the state the session reached.
 #include "base/String.h"
+#include "solvers/wrappers/Recorder.h"
 
 #include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>
 
-class SessionLogBuffer : public std::streambuf {
+class SessionLogBuffer : public std::streambuf, public ZCore::HeldStatementBuffer {
 public:
     /// Writes into the file, which stays open until the buffer goes.
     explicit SessionLogBuffer(std::unique_ptr<std::ostream> file);
@@ -25,6 +26,8 @@ public:
 
     /// The held statement (and text not yet flushed) goes to the file as written.
     void Commit();
+    /// The core operation ended without error: its statement is written.
+    void OperationSucceeded() override { Commit(); }
     /// The held statement goes to the file as comment lines: the statement,
     /// then the reason, each line after "# ". Nothing when none is held.
     void Refuse(const ZTools::String& reason);

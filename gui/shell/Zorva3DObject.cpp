@@ -377,8 +377,8 @@ void Zorva3DObject::ReportError(const ZTools::String& message)
 {
     ZTools::Logger::Instance().Error("%s", message.CStr());
     // An error shown while a command runs refuses the statement the core
-    // took last in that command (the statements of earlier commands are
-    // written at their ends).
+    // took last, when the operation that wrote it has not returned (the
+    // statements of operations that returned are written already).
     RefuseLastStatement(message);
     ShowErrorBox(mainWindow, ZTools::String(UiText("ZORVA3D Error")),
                  ZTools::String::FormatUnbounded(UiText("Error: \n%s"), message.CStr()));

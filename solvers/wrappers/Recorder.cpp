@@ -5,6 +5,7 @@
 #include "base/TextCatalog.h"
 
 #include <cctype>
+#include <exception>
 
 namespace ZCore {
 
@@ -542,6 +543,20 @@ ZTools::List<ZTools::String> Recorder::SplitListText(const ZTools::String& text)
         }
     }
     return ZTools::List<ZTools::String>();
+}
+
+Recorder::Operation::Operation(Recorder& recorder)
+    : recorder(recorder), exceptionsAtStart(std::uncaught_exceptions())
+{
+    ++recorder.openOperations;
+}
+
+Recorder::Operation::~Operation()
+{
+    if (--recorder.openOperations > 0 || std::uncaught_exceptions() > exceptionsAtStart || !recorder.sessionLog)
+        return;
+    if (auto* held = dynamic_cast<HeldStatementBuffer*>(recorder.sessionLog->rdbuf()))
+        held->OperationSucceeded();
 }
 
 void Recorder::AttachSessionLog(std::unique_ptr<std::ostream> log)

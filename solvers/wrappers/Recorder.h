@@ -11,6 +11,17 @@
 
 namespace ZCore {
 
+/// A session log's stream buffer that holds the statement written last until
+/// the operation that wrote it has ended, so that a refusal of that operation
+/// can still turn the statement into a comment.
+class HeldStatementBuffer {
+public:
+    virtual ~HeldStatementBuffer() = default;
+    /// The operation that wrote the held statement returned without error:
+    /// the statement stands, whatever is refused later.
+    virtual void OperationSucceeded() = 0;
+};
+
 /// Writes each recording operation of the core as one command-language call
 /// to the session log and, when a Python re-run file is attached, as a call on
 /// the re-run script's application object. The core owns exactly one.
@@ -31,6 +42,23 @@ public:
         BoolList = 9,
         WordListList = 10,
         NumberListList = 12,
+    };
+
+    /// Spans one core operation that records statements. When the outermost
+    /// one ends without an exception in flight, a session log that holds its
+    /// last statement back is told that the statement stands: an error shown
+    /// after the operation returned (a later check, a later operation that
+    /// refuses before it records) belongs to no statement it wrote.
+    class Operation {
+    public:
+        explicit Operation(Recorder& recorder);
+        ~Operation();
+        Operation(const Operation&) = delete;
+        Operation& operator=(const Operation&) = delete;
+
+    private:
+        Recorder& recorder;
+        int exceptionsAtStart;
     };
 
     /// Level 0, no streams, empty command, lists and directory prefix.
@@ -127,6 +155,8 @@ private:
     /// Set when a value cannot be written so that it reads back as given.
     bool unrecordable = false;
     int indentLevel = 0;
+    /// How many Operation scopes are open (operations call one another).
+    int openOperations = 0;
     std::unique_ptr<std::ostream> sessionLog;
     ZTools::String commandName;
     ZTools::List<ZTools::String> argumentNames;

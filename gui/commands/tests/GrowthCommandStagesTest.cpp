@@ -72,11 +72,13 @@ class TestApplication : public Zorva3DObjectBase {
 public:
     using Zorva3DObjectBase::Zorva3DObjectBase;
     void ReportError(const String& message) override { errors.emplace_back(message.CStr()); }
+    void RefuseLastStatement(const String& reason) override { refusals.emplace_back(reason.CStr()); }
     void RebuildDisplay() override { ++rebuilds; }
     void UpdateTitle() override { ++titles; }
     void FillSifParamsFromModel(ZTools::SifCompParams& params) override { params.refTemperature = 123.0; }
 
     std::vector<std::string> errors;
+    std::vector<std::string> refusals;
     int rebuilds = 0;
     int titles = 0;
 };
@@ -220,12 +222,16 @@ TEST_F(GrowthStages, RefusalsOfTheSifStage)
         const char* caption;
         const char* text;
         int sifCalls;
+        // The core's refused computation leaves its statement out of the
+        // session log; the other refusals come after no refused statement.
+        bool statementRefused;
     };
     const Case cases[] = {
         {"collapsed bricks without constrained front", true, false, true, "SIFs cannot be computed",
-         "SIFs cannot be computed \nwith 'blunt' brick elements.", 0},
-        {"the core cannot compute them", false, true, true, "No SIFs", "SIFs could not be computed.", 1},
-        {"computed, but none at the first point", false, false, false, "No SIFs", "Growth cannot be computed.", 1},
+         "SIFs cannot be computed \nwith 'blunt' brick elements.", 0, false},
+        {"the core cannot compute them", false, true, true, "No SIFs", "SIFs could not be computed.", 1, true},
+        {"computed, but none at the first point", false, false, false, "No SIFs", "Growth cannot be computed.", 1,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,6 +252,8 @@ TEST_F(GrowthStages, RefusalsOfTheSifStage)
         EXPECT_EQ(seen.caption, c.caption);
         EXPECT_TRUE(Holds(seen.texts, c.text));
         EXPECT_EQ(core.sifCalls, c.sifCalls);
+        EXPECT_EQ(application.refusals.size(), c.statementRefused ? 1u : 0u);
+        application.refusals.clear();
     }
 }
 

@@ -272,6 +272,24 @@ protected:
         CmdPlayback& playback = static_cast<CmdPlayback&>(*object->commands.Get("CmdPlayback"));
         playback.Play(in, String(path.c_str()));
     }
+    /// Plays the script, which ends in the playback's error box; the box's texts.
+    std::vector<std::string> PlayToItsErrorBox(const std::string& path)
+    {
+        std::string caption;
+        std::vector<std::string> texts;
+        CancelNextBox(caption, texts);
+        Play(path);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(caption, "Error with session playback");
+        return texts;
+    }
+    /// The session log's text once the log is closed.
+    std::string ClosedSessionLog()
+    {
+        const std::string log = core.sessionLogName.CStr();
+        core.recorder.DetachSessionLog().reset();
+        return ReadAll(log);
+    }
     std::string ReadAll(const std::string& path)
     {
         std::ifstream in(path);
@@ -303,13 +321,8 @@ TEST_F(SessionCommands, APlaybackOpensTheScriptsModelAndRecordsItBesideTheScript
     EXPECT_STREQ(core.sessionLogName.CStr(), log.c_str());
 
     // Playing the log that is being written refuses and runs nothing.
-    std::string caption;
-    std::vector<std::string> texts;
-    CancelNextBox(caption, texts);
     core.CloseModel();
-    Play(log);
-    EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(caption, "Error with session playback");
+    const std::vector<std::string> texts = PlayToItsErrorBox(log);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Cannot playback current open session file!"), texts.end());
     EXPECT_FALSE(core.femModel);
 
@@ -335,12 +348,7 @@ TEST_F(SessionCommands, AFailingStatementEndsThePlaybackNotTheProgram)
         SCOPED_TRACE(c.script);
         const std::string script = models + "/bad.z3d";
         WriteScript(script, std::string(c.script) + "OpenMeshModel(model_type=ABAQUS, file_name='blk.inp')\n");
-        std::string caption;
-        std::vector<std::string> texts;
-        CancelNextBox(caption, texts);
-        Play(script);
-        EXPECT_TRUE(GuiTest::ModalAnswered());
-        EXPECT_EQ(caption, "Error with session playback");
+        const std::vector<std::string> texts = PlayToItsErrorBox(script);
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                                 [&c](const std::string& text) { return text.rfind(c.frameLine, 0) == 0; }));
         // The statements after the failing one did not run, and the engine is gone.
@@ -348,6 +356,25 @@ TEST_F(SessionCommands, AFailingStatementEndsThePlaybackNotTheProgram)
         EXPECT_FALSE(ZclPlayback::Current());
         EXPECT_FALSE(std::filesystem::exists(models + "/status.txt"));
     }
+}
+
+// A played statement that fails goes to the session log as a comment, the
+// statements played before it as written, so that a play of the log runs past it.
+TEST_F(SessionCommands, APlayedStatementThatFailsIsACommentInTheSessionLog)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    const std::string script = models + "/half.z3d";
+    WriteScript(script, "OpenMeshModel(model_type=ABAQUS, file_name='blk.inp')\n"
+                        "SetLoadSchedule(file_name='no-such-mission.txt')\n");
+    PlayToItsErrorBox(script);
+    ASSERT_TRUE(core.femModel);
+
+    const std::string text = ClosedSessionLog();
+    EXPECT_NE(text.find("\nOpenMeshModel("), std::string::npos) << text;
+    EXPECT_EQ(text.find("# refused: OpenMeshModel("), std::string::npos) << text;
+    EXPECT_NE(text.find("# refused: SetLoadSchedule("), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nSetLoadSchedule("), std::string::npos) << text;
 }
 
 TEST_F(SessionCommands, ANewWorkingDirectoryGetsANewSessionLogOnlyWhenTheUserAgrees)
@@ -769,9 +796,7 @@ TEST_F(SessionCommands, AUserExtensionHandsTheChosenHooksToTheCore)
     static_cast<CmdUserExtension&>(*application.commands.Get("CmdUserExtension")).LoadFile(String(file.c_str()));
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "Python File Options");
-    const std::string log = core.sessionLogName.CStr();
-    core.recorder.DetachSessionLog().reset();
-    const std::string recorded = ReadAll(log);
+    const std::string recorded = ClosedSessionLog();
     EXPECT_NE(recorded.find("SetUserExtensionsFile("), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("USER_INITIALIZE"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("USER_END_STEP"), std::string::npos) << recorded;
@@ -854,9 +879,7 @@ TEST_F(SessionCommands, UserExtensionsFromTheMenuOfferOnlyTheFilesHooksAndTellTh
     EXPECT_EQ(caption, "Python File Error");
     EXPECT_NE(errorText.find("SyntaxError"), std::string::npos) << errorText;
 
-    const std::string log = core.sessionLogName.CStr();
-    core.recorder.DetachSessionLog().reset();
-    const std::string recorded = ReadAll(log);
+    const std::string recorded = ClosedSessionLog();
     const std::size_t first = recorded.find("SetUserExtensionsFile(");
     ASSERT_NE(first, std::string::npos) << recorded;
     EXPECT_EQ(recorded.find("SetUserExtensionsFile(", first + 1), std::string::npos) << "only the accepted run";
