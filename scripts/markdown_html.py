@@ -8,7 +8,8 @@ Usage: markdown_html.py DOCUMENT.md PAGE.html
 - Tables, fenced code and the headings' anchors as the Markdown sites make
   them ("## Batch scripts" is #batch-scripts), so that the document's own
   links work; a fence's words after the language ("```zcl runnable
-  docs/examples/x.txt", which the docs test reads) are left out of the page.
+  docs/examples/x.txt", which the docs test reads) are left out of the page;
+  a block marked runnable gets the word "runnable:" above it.
 - A link to another document of the folder (guide.md#section) leads to its
   page (guide.html#section).
 - The pictures keep their relative paths: the page is written beside the
@@ -69,7 +70,15 @@ class PageLinksExtension(Extension):
 
 def page(text, pictures):
     """The HTML page of the Markdown text; pictures gets the sources it names."""
-    lines = [FENCE.sub(r"\1\2", line) for line in text.splitlines()]
+    lines = []
+    for line in text.splitlines():
+        match = FENCE.match(line)
+        if match and line[match.end(2):].split()[:1] == ["runnable"]:
+            # The guide tells its reader which blocks the tests run as printed:
+            # the page shows the mark the fence carries.
+            indent = match.group(1)[:len(match.group(1)) - len(match.group(1).lstrip())]
+            lines += ["", indent + "*runnable:*", ""]
+        lines.append(FENCE.sub(r"\1\2", line))
     body = markdown.markdown("\n".join(lines) + "\n",
                              extensions=["tables", "fenced_code", "toc", PageLinksExtension(pictures)])
     title = "ZORVA3D"
