@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <exception>
+#include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -304,13 +307,114 @@ private:
     std::exception_ptr failure_;
 };
 
+// Whether a point lies near an exterior node of the target. Only those
+// nodes look for source uses, each among the use groups whose first use lies
+// within half its size, and a group holds uses within the grouping distance
+// of its first: a face use farther than both from every exterior node can
+// match nothing. A whole-model set's faces give a use for every node inside
+// the model, several for most, and those need not be collected, grouped and
+// searched. Cells of a grid at least the reach wide are marked around every
+// exterior node, so that a point within the reach of one lies in a marked
+// cell; a marked cell may also hold points a little farther out, which are
+// kept as before.
+class TargetSurfaceReach {
+public:
+    /// A grid around the exterior nodes (node -> size) of the model; unused
+    /// (Ready false) when there are none or a place or the reach is not finite.
+    TargetSurfaceReach(const Dict<int, double>& exteriorNodes, const FemModel& model, double extraReach)
+    {
+        double largest = 0.0;
+        std::vector<Trivex> places;
+        places.reserve(static_cast<std::size_t>(exteriorNodes.Count()));
+        Trivex low(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                   std::numeric_limits<double>::max());
+        Trivex high = -low;
+        for (const auto& entry : exteriorNodes) {
+            const FemModel::Node* node = model.nodes.Find(entry.key);
+            if (!node)
+                continue;
+            const Trivex& p = node->position;
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(entry.value))
+                return;
+            largest = std::max(largest, entry.value);
+            places.push_back(p);
+            low = Trivex(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = Trivex(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        // Twice the reach asked for: the exact distances are not worth
+        // another margin's thought.
+        const double reach = 2.0 * (0.5 * largest + extraReach);
+        if (places.empty() || !std::isfinite(reach) || reach <= 0.0)
+            return;
+        origin_ = low - Trivex(reach, reach, reach);
+        const Trivex extent = high - low + Trivex(2.0 * reach, 2.0 * reach, 2.0 * reach);
+        // No more than about kMaxCells cells: wider cells only keep more.
+        width_ = std::max({reach, extent.x / kMaxPerAxis, extent.y / kMaxPerAxis, extent.z / kMaxPerAxis});
+        if (!std::isfinite(width_) || width_ <= 0.0)
+            return;
+        for (int a = 0; a < 3; ++a)
+            counts_[a] = static_cast<int>(std::floor(Coord(extent, a) / width_)) + 1;
+        marked_.assign(static_cast<std::size_t>(counts_[0]) * counts_[1] * counts_[2], 0);
+        for (const Trivex& p : places) {
+            int cell[3];
+            for (int a = 0; a < 3; ++a)
+                cell[a] = CellOf(Coord(p, a), a);
+            for (int i = std::max(cell[0] - 1, 0); i <= std::min(cell[0] + 1, counts_[0] - 1); ++i)
+                for (int j = std::max(cell[1] - 1, 0); j <= std::min(cell[1] + 1, counts_[1] - 1); ++j)
+                    for (int k = std::max(cell[2] - 1, 0); k <= std::min(cell[2] + 1, counts_[2] - 1); ++k)
+                        marked_[Index(i, j, k)] = 1;
+        }
+    }
+
+    bool Ready() const { return !marked_.empty(); }
+
+    /// Whether p may lie within the reach of an exterior node (always, for a
+    /// place that is not finite).
+    bool Near(const Trivex& p) const
+    {
+        if (!Ready() || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return true;
+        int cell[3];
+        for (int a = 0; a < 3; ++a) {
+            const double at = std::floor((Coord(p, a) - Coord(origin_, a)) / width_);
+            // Outside the grid: farther than the reach from every node.
+            if (at < 0.0 || at >= counts_[a])
+                return false;
+            cell[a] = static_cast<int>(at);
+        }
+        return marked_[Index(cell[0], cell[1], cell[2])] != 0;
+    }
+
+private:
+    static constexpr double kMaxPerAxis = 400.0;
+    static double Coord(const Trivex& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+    int CellOf(double coordinate, int axis) const
+    {
+        const int cell = static_cast<int>(std::floor((coordinate - Coord(origin_, axis)) / width_));
+        return std::clamp(cell, 0, counts_[axis] - 1);
+    }
+    std::size_t Index(int i, int j, int k) const
+    {
+        return (static_cast<std::size_t>(i) * counts_[1] + j) * counts_[2] + k;
+    }
+
+    Trivex origin_;
+    double width_ = 0.0;
+    int counts_[3] = {0, 0, 0};
+    std::vector<char> marked_;
+};
+
 } // namespace
 
 void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefTable& edgeRefTable, double& useSize,
-                        double& refSize)
+                        double& refSize, const Dict<int, double>* exteriorNodes)
 {
     useSize = std::numeric_limits<double>::max();
     refSize = std::numeric_limits<double>::max();
+    unreachableUses = 0;
+    // Made at the first set whose uses give a finite grouping distance; the
+    // distance only shrinks with later sets, so the reach stays wide enough.
+    std::unique_ptr<TargetSurfaceReach> reach;
 
     for (const auto& entry : nodeSetMap) {
         const FemModel::Set* set = SourceNodeSet(entry.key);
@@ -342,7 +446,14 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
             }
             RefsOf(useTable, use).Append(ref);
         };
-        faceUses.ForEachUse(addUse);
+        if (!reach && exteriorNodes && exteriorNodes->Count() > 0 && std::isfinite(useSize))
+            reach = std::make_unique<TargetSurfaceReach>(*exteriorNodes, *targetModel, 0.1 * useSize);
+        faceUses.ForEachUse([&](const NodeUse& use) {
+            if (!reach || reach->Near(use.pos))
+                addUse(use);
+            else
+                ++unreachableUses;
+        });
         faceUses = NodeSetFaceUses();
         for (const NodeUse& use : more)
             addUse(use);
