@@ -277,7 +277,8 @@ public:
     /// References of the set to its faces; shortestEdges, when given, holds
     /// the shortest edge of each face in list order.
     void AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int id, int kind, const List<int>& users,
-                     const FemModel::Set& set, double& refSize, const std::vector<double>* shortestEdges = nullptr);
+                     const FemModel::Set& set, double& refSize, const std::vector<double>* shortestEdges = nullptr,
+                     const std::vector<char>* reachable = nullptr);
     void AddEdgeRefs(EdgeRefTable& edgeRefTable, const List<EdgeId>& edges, int id, int kind, const List<int>& users,
                      double& refSize);
     static PointUseTable CollectPointUses(const UseTable& useTable);
