@@ -422,14 +422,14 @@ public:
         const std::size_t i0 = static_cast<std::size_t>(first[0]), i1 = static_cast<std::size_t>(last[0]) + 1;
         const std::size_t j0 = static_cast<std::size_t>(first[1]), j1 = static_cast<std::size_t>(last[1]) + 1;
         const std::size_t k0 = static_cast<std::size_t>(first[2]), k1 = static_cast<std::size_t>(last[2]) + 1;
-        const std::int64_t count = Sum(i1, j1, k1) - Sum(i0, j1, k1) - Sum(i1, j0, k1) - Sum(i1, j1, k0)
+        const std::int32_t count = Sum(i1, j1, k1) - Sum(i0, j1, k1) - Sum(i1, j0, k1) - Sum(i1, j1, k0)
                                    + Sum(i0, j0, k1) + Sum(i0, j1, k0) + Sum(i1, j0, k0) - Sum(i0, j0, k0);
         return count > 0;
     }
 
 private:
     static constexpr double kMaxPerAxis = 200.0;
-    std::int64_t Sum(std::size_t i, std::size_t j, std::size_t k) const
+    std::int32_t Sum(std::size_t i, std::size_t j, std::size_t k) const
     {
         const std::size_t sy = static_cast<std::size_t>(counts_[1]) + 1;
         const std::size_t sz = static_cast<std::size_t>(counts_[2]) + 1;
@@ -450,7 +450,7 @@ private:
     double width_ = 0.0;
     int counts_[3] = {0, 0, 0};
     std::vector<char> marked_;
-    std::vector<std::int64_t> sums_;
+    std::vector<std::int32_t> sums_;
 };
 
 } // namespace
