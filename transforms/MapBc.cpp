@@ -207,9 +207,24 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     EdgeRefTable edgeRefTable;
     double useSize = 0.0;
     double refSize = 0.0;
-    CollectUses(useTable, faceRefTable, edgeRefTable, useSize, refSize);
-    if (useTable.Count() == 0 && faceRefTable.Count() == 0 && edgeRefTable.Count() == 0)
+    // The target's exterior first: only its nodes look for the source's
+    // uses, and the collection leaves out the uses none of them can reach.
+    // Its sizes are the mapping's once it goes on (tables filled before
+    // take them as they would have then).
+    Dict<int, double> surfNodes;
+    Dict<int, double> surfFaces;
+    Dict<EdgeId, double> surfEdges;
+    targetTools.ExteriorFaceSizes(surfNodes, surfFaces, surfEdges);
+    CollectUses(useTable, faceRefTable, edgeRefTable, useSize, refSize, &surfNodes);
+    if (useTable.Count() == 0 && faceRefTable.Count() == 0 && edgeRefTable.Count() == 0 && unreachableUses == 0)
         return;
+    if (targetSurfNodes.Count() == 0 && targetSurfFaces.Count() == 0 && targetSurfEdges.Count() == 0) {
+        targetSurfNodes = std::move(surfNodes);
+        targetSurfFaces = std::move(surfFaces);
+        targetSurfEdges = std::move(surfEdges);
+    } else {
+        targetTools.ExteriorFaceSizes(targetSurfNodes, targetSurfFaces, targetSurfEdges);
+    }
     const double unset = std::numeric_limits<double>::max();
     if (refSize == unset && useSize != unset)
         refSize = useSize;
@@ -222,9 +237,9 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
             edges.Append(entry.key);
         edgeTree = BuildEdgeTree(edges);
     }
-    // The face tree and the target's exterior sizes only read the models and
-    // fill what nothing else touches meanwhile, so they are made beside the
-    // clusters; a job is run here when no thread can be started.
+    // The face tree only reads the models and fills what nothing else
+    // touches meanwhile, so it is made beside the clusters; the job is run
+    // here when no thread can be started.
     List<int> faces;
     for (const auto& entry : faceRefTable)
         faces.Append(entry.key);
@@ -232,12 +247,8 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
         std::async(std::launch::async | std::launch::deferred, [&faces, this]() -> std::unique_ptr<RangeSearchTree> {
             return faces.Count() > 0 ? BuildFaceTree(faces, sourceTools) : nullptr;
         });
-    std::future<void> sizesJob = std::async(std::launch::async | std::launch::deferred, [this] {
-        targetTools.ExteriorFaceSizes(targetSurfNodes, targetSurfFaces, targetSurfEdges);
-    });
     PointUseTable pointUseTable = CollectPointUses(useTable);
     const std::unique_ptr<NodeUseClusters> clusters = BuildNodeUseClusters(useTable, 0.1 * useSize, 0.5236);
-    sizesJob.get();
     const std::unique_ptr<RangeSearchTree> faceTree = faceTreeJob.get();
 
     MatchTable matches;

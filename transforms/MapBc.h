@@ -241,8 +241,11 @@ public:
 
     // Use collection.
 
+    /// Every use, face and edge the mapped sets refer to. With the target's
+    /// exterior nodes (node -> size), the face uses of node sets that none of
+    /// them can reach are left out (counted in unreachableUses).
     void CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefTable& edgeRefTable, double& useSize,
-                     double& refSize);
+                     double& refSize, const Dict<int, double>* exteriorNodes = nullptr);
     /// The uses of a node set's nodes: on its faces, on its edges, alone or as extra nodes.
     List<NodeUse> ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
                                   double& useSize);
@@ -274,7 +277,8 @@ public:
     /// References of the set to its faces; shortestEdges, when given, holds
     /// the shortest edge of each face in list order.
     void AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int id, int kind, const List<int>& users,
-                     const FemModel::Set& set, double& refSize, const std::vector<double>* shortestEdges = nullptr);
+                     const FemModel::Set& set, double& refSize, const std::vector<double>* shortestEdges = nullptr,
+                     const std::vector<char>* reachable = nullptr);
     void AddEdgeRefs(EdgeRefTable& edgeRefTable, const List<EdgeId>& edges, int id, int kind, const List<int>& users,
                      double& refSize);
     static PointUseTable CollectPointUses(const UseTable& useTable);
@@ -384,6 +388,9 @@ public:
     Dict<String, String> surfGroupOf;
     List<String> interpSetNames;
     Dict<int, double> targetSurfNodes;
+    /// Face uses CollectUses left out because no exterior target node lies
+    /// near enough to look for them.
+    std::int64_t unreachableUses = 0;
     Dict<int, double> targetSurfFaces;
     Dict<EdgeId, double> targetSurfEdges;
     /// Faces whose shortest edge has gone into a search size already.

@@ -1,4 +1,5 @@
 #include "transforms/MapBc.h"
+#include "transforms/MapBcBoxes.h"
 
 #include "base/Assert.h"
 #include "base/IdSlots.h"
@@ -10,7 +11,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <exception>
+#include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -304,13 +308,162 @@ private:
     std::exception_ptr failure_;
 };
 
+// Whether a point lies near an exterior node of the target. Only those
+// nodes look for source uses, each among the use groups whose first use lies
+// within half its size, and a group holds uses within the grouping distance
+// of its first: a face use farther than both from every exterior node can
+// match nothing. A whole-model set's faces give a use for every node inside
+// the model, several for most, and those need not be collected, grouped and
+// searched. Cells of a grid at least the reach wide are marked around every
+// exterior node, so that a point within the reach of one lies in a marked
+// cell; a marked cell may also hold points a little farther out, which are
+// kept as before.
+class TargetSurfaceReach {
+public:
+    /// A grid around the exterior nodes (node -> size) of the model; unused
+    /// (Ready false) when there are none or a place or the reach is not finite.
+    TargetSurfaceReach(const Dict<int, double>& exteriorNodes, const FemModel& model, double extraReach)
+    {
+        double largest = 0.0;
+        std::vector<Trivex> places;
+        places.reserve(static_cast<std::size_t>(exteriorNodes.Count()));
+        Trivex low(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                   std::numeric_limits<double>::max());
+        Trivex high = -low;
+        for (const auto& entry : exteriorNodes) {
+            const FemModel::Node* node = model.nodes.Find(entry.key);
+            if (!node)
+                continue;
+            const Trivex& p = node->position;
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(entry.value))
+                return;
+            largest = std::max(largest, entry.value);
+            places.push_back(p);
+            low = Trivex(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = Trivex(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        // Twice the reach asked for: the exact distances are not worth
+        // another margin's thought.
+        const double reach = 2.0 * (0.5 * largest + extraReach);
+        if (places.empty() || !std::isfinite(reach) || reach <= 0.0)
+            return;
+        origin_ = low - Trivex(reach, reach, reach);
+        const Trivex extent = high - low + Trivex(2.0 * reach, 2.0 * reach, 2.0 * reach);
+        // No more than about kMaxCells cells: wider cells only keep more.
+        width_ = std::max({reach, extent.x / kMaxPerAxis, extent.y / kMaxPerAxis, extent.z / kMaxPerAxis});
+        if (!std::isfinite(width_) || width_ <= 0.0)
+            return;
+        for (int a = 0; a < 3; ++a)
+            counts_[a] = static_cast<int>(std::floor(Coord(extent, a) / width_)) + 1;
+        marked_.assign(static_cast<std::size_t>(counts_[0]) * counts_[1] * counts_[2], 0);
+        for (const Trivex& p : places) {
+            int cell[3];
+            for (int a = 0; a < 3; ++a)
+                cell[a] = CellOf(Coord(p, a), a);
+            for (int i = std::max(cell[0] - 1, 0); i <= std::min(cell[0] + 1, counts_[0] - 1); ++i)
+                for (int j = std::max(cell[1] - 1, 0); j <= std::min(cell[1] + 1, counts_[1] - 1); ++j)
+                    for (int k = std::max(cell[2] - 1, 0); k <= std::min(cell[2] + 1, counts_[2] - 1); ++k)
+                        marked_[Index(i, j, k)] = 1;
+        }
+        // Marked cells counted over every block from the grid's corner, so
+        // that a box of any size is told by eight of the counts.
+        const std::size_t sx = static_cast<std::size_t>(counts_[0]) + 1;
+        const std::size_t sy = static_cast<std::size_t>(counts_[1]) + 1;
+        const std::size_t sz = static_cast<std::size_t>(counts_[2]) + 1;
+        sums_.assign(sx * sy * sz, 0);
+        for (std::size_t i = 1; i < sx; ++i)
+            for (std::size_t j = 1; j < sy; ++j)
+                for (std::size_t k = 1; k < sz; ++k)
+                    sums_[(i * sy + j) * sz + k] = marked_[Index(static_cast<int>(i - 1), static_cast<int>(j - 1),
+                                                               static_cast<int>(k - 1))]
+                                                   + Sum(i - 1, j, k) + Sum(i, j - 1, k) + Sum(i, j, k - 1)
+                                                   - Sum(i - 1, j - 1, k) - Sum(i - 1, j, k - 1)
+                                                   - Sum(i, j - 1, k - 1) + Sum(i - 1, j - 1, k - 1);
+    }
+
+    bool Ready() const { return !marked_.empty(); }
+
+    /// Whether p may lie within the reach of an exterior node (always, for a
+    /// place that is not finite).
+    bool Near(const Trivex& p) const
+    {
+        if (!Ready() || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return true;
+        int cell[3];
+        for (int a = 0; a < 3; ++a) {
+            const double at = std::floor((Coord(p, a) - Coord(origin_, a)) / width_);
+            // Outside the grid: farther than the reach from every node.
+            if (at < 0.0 || at >= counts_[a])
+                return false;
+            cell[a] = static_cast<int>(at);
+        }
+        return marked_[Index(cell[0], cell[1], cell[2])] != 0;
+    }
+
+    /// Whether the box low..high may hold an exterior node (always, for a
+    /// box that is not finite).
+    bool MayHoldNode(const Trivex& low, const Trivex& high) const
+    {
+        if (!Ready())
+            return true;
+        int first[3];
+        int last[3];
+        for (int a = 0; a < 3; ++a) {
+            const double from = std::floor((Coord(low, a) - Coord(origin_, a)) / width_);
+            const double to = std::floor((Coord(high, a) - Coord(origin_, a)) / width_);
+            if (!std::isfinite(from) || !std::isfinite(to))
+                return true;
+            // Wholly outside the grid, which holds every node with room around.
+            if (to < 0.0 || from >= counts_[a])
+                return false;
+            first[a] = static_cast<int>(std::max(from, 0.0));
+            last[a] = static_cast<int>(std::min(to, static_cast<double>(counts_[a] - 1)));
+        }
+        const std::size_t i0 = static_cast<std::size_t>(first[0]), i1 = static_cast<std::size_t>(last[0]) + 1;
+        const std::size_t j0 = static_cast<std::size_t>(first[1]), j1 = static_cast<std::size_t>(last[1]) + 1;
+        const std::size_t k0 = static_cast<std::size_t>(first[2]), k1 = static_cast<std::size_t>(last[2]) + 1;
+        const std::int32_t count = Sum(i1, j1, k1) - Sum(i0, j1, k1) - Sum(i1, j0, k1) - Sum(i1, j1, k0)
+                                   + Sum(i0, j0, k1) + Sum(i0, j1, k0) + Sum(i1, j0, k0) - Sum(i0, j0, k0);
+        return count > 0;
+    }
+
+private:
+    static constexpr double kMaxPerAxis = 200.0;
+    std::int32_t Sum(std::size_t i, std::size_t j, std::size_t k) const
+    {
+        const std::size_t sy = static_cast<std::size_t>(counts_[1]) + 1;
+        const std::size_t sz = static_cast<std::size_t>(counts_[2]) + 1;
+        return sums_[(i * sy + j) * sz + k];
+    }
+    static double Coord(const Trivex& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+    int CellOf(double coordinate, int axis) const
+    {
+        const int cell = static_cast<int>(std::floor((coordinate - Coord(origin_, axis)) / width_));
+        return std::clamp(cell, 0, counts_[axis] - 1);
+    }
+    std::size_t Index(int i, int j, int k) const
+    {
+        return (static_cast<std::size_t>(i) * counts_[1] + j) * counts_[2] + k;
+    }
+
+    Trivex origin_;
+    double width_ = 0.0;
+    int counts_[3] = {0, 0, 0};
+    std::vector<char> marked_;
+    std::vector<std::int32_t> sums_;
+};
+
 } // namespace
 
 void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefTable& edgeRefTable, double& useSize,
-                        double& refSize)
+                        double& refSize, const Dict<int, double>* exteriorNodes)
 {
     useSize = std::numeric_limits<double>::max();
     refSize = std::numeric_limits<double>::max();
+    unreachableUses = 0;
+    // Made at the first set whose uses give a finite grouping distance; the
+    // distance only shrinks with later sets, so the reach stays wide enough.
+    std::unique_ptr<TargetSurfaceReach> reach;
 
     for (const auto& entry : nodeSetMap) {
         const FemModel::Set* set = SourceNodeSet(entry.key);
@@ -342,7 +495,14 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
             }
             RefsOf(useTable, use).Append(ref);
         };
-        faceUses.ForEachUse(addUse);
+        if (!reach && exteriorNodes && exteriorNodes->Count() > 0 && std::isfinite(useSize))
+            reach = std::make_unique<TargetSurfaceReach>(*exteriorNodes, *targetModel, 0.1 * useSize);
+        faceUses.ForEachUse([&](const NodeUse& use) {
+            if (!reach || reach->Near(use.pos))
+                addUse(use);
+            else
+                ++unreachableUses;
+        });
         faceUses = NodeSetFaceUses();
         for (const NodeUse& use : more)
             addUse(use);
@@ -352,8 +512,43 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
             List<int> keys;
             for (const auto& face : faces)
                 keys.Append(face.key);
+            // An exterior node projects on the faces whose search boxes
+            // (their corners' box grown by a quarter of its diagonal) meet
+            // its own (a quarter of the shortest face edge around it): a
+            // face with no exterior node within its diagonal is never found.
+            // A face lies in its element's box, grown here by the element's
+            // diagonal, which is at least the face's: one test per element.
+            std::vector<char> reachable;
+            if (reach) {
+                reachable.assign(static_cast<std::size_t>(keys.Count()), 1);
+                Dict<int, char> elemReach;
+                for (int i = 0; i < keys.Count(); ++i) {
+                    const int elemId = Fem::FaceCodeElem(keys[i]);
+                    if (const char* known = elemReach.Find(elemId)) {
+                        reachable[static_cast<std::size_t>(i)] = *known;
+                        continue;
+                    }
+                    const FemModel::Elem* elem = sourceModel->elems.Find(elemId);
+                    MapBcDetail::GrowingBox box;
+                    bool placed = elem != nullptr;
+                    for (int k = 0; placed && k < elem->nodes.Count(); ++k) {
+                        const FemModel::Node* node = sourceModel->nodes.Find(elem->nodes[k]);
+                        placed = node != nullptr;
+                        if (node)
+                            box.Add(node->position);
+                    }
+                    char near = 1;
+                    if (placed && !box.empty) {
+                        const double margin = box.low.Distance(box.high);
+                        const Trivex grow(margin, margin, margin);
+                        near = reach->MayHoldNode(box.low - grow, box.high + grow) ? 1 : 0;
+                    }
+                    elemReach.Set(elemId, near);
+                    reachable[static_cast<std::size_t>(i)] = near;
+                }
+            }
             AddFaceRefs(faceRefTable, keys, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize,
-                        &classifiedFaces);
+                        &classifiedFaces, reach ? &reachable : nullptr);
         } else if (edges.Count() > 0) {
             List<EdgeId> keys;
             for (const auto& edge : edges)
@@ -718,12 +913,21 @@ void MapBc::ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<
 }
 
 void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int id, int kind, const List<int>& users,
-                        const FemModel::Set& set, double& refSize, const std::vector<double>* shortestEdges)
+                        const FemModel::Set& set, double& refSize, const std::vector<double>* shortestEdges,
+                        const std::vector<char>* reachable)
 {
     ZASSERT(!shortestEdges || static_cast<int>(shortestEdges->size()) == faces.Count());
+    ZASSERT(!reachable || static_cast<int>(reachable->size()) == faces.Count());
     const int tableCount = set.distributions.Count();
     for (int i = 0; i < faces.Count(); ++i) {
         const int f = faces[i];
+        // A face left out still sizes the searches, as it did.
+        if (reachable && !(*reachable)[static_cast<std::size_t>(i)]) {
+            if (sizedFaces.Set(f, 0))
+                refSize = std::min(refSize, shortestEdges ? (*shortestEdges)[static_cast<std::size_t>(i)]
+                                                          : FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));
+            continue;
+        }
         SetRef ref = MakeRef(id, kind, users);
         if (kind == SetRef::NodeSetUse && tableCount > 0) {
             // The mean over the face's nodes of their densities, or of their values.

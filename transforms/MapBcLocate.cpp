@@ -1,4 +1,5 @@
 #include "transforms/MapBc.h"
+#include "transforms/MapBcBoxes.h"
 
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
@@ -17,36 +18,7 @@ namespace {
 constexpr int kMaxSearchQueries = 10;
 constexpr int kMaxNodesPerElem = 27;
 
-// Grows a box of points on every side by a share of its own diagonal.
-struct GrowingBox {
-    Trivex low;
-    Trivex high;
-    bool empty = true;
-
-    void Add(const Trivex& p)
-    {
-        if (empty) {
-            low = high = p;
-            empty = false;
-            return;
-        }
-        for (int axis = 0; axis < 3; ++axis) {
-            low[axis] = std::min(low[axis], p[axis]);
-            high[axis] = std::max(high[axis], p[axis]);
-        }
-    }
-    RangeSearchTree::AABB Grown(double share, int id) const
-    {
-        const double margin = share * low.Distance(high);
-        RangeSearchTree::AABB box{};
-        for (int axis = 0; axis < 3; ++axis) {
-            box.min[axis] = low[axis] - margin;
-            box.max[axis] = high[axis] + margin;
-        }
-        box.id = id;
-        return box;
-    }
-};
+using MapBcDetail::GrowingBox;
 
 RangeSearchTree::AABB BoxAround(const Trivex& p, const Trivex& halfWidths)
 {
