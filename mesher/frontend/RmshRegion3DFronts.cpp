@@ -672,12 +672,11 @@ std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) 
     // The outline of the crack surface: the facet sides used once.
     const Dict<UPair<int>, int> outline = OutlineSides(flaw);
     const Dict<UPair<int>, bool> frontSides = FrontSides(flaw);
-    List<int> regions;
-    List<RegionFaceTable> faceTables;
-    RegionFaceTables(regions, faceTables);
-    const RegionPolygons polygons = BoundaryPolygons(regions, faceTables);
-    const List<Trivex> triangles = SurfaceTriangles(polygons);
-    const SurfaceTriangleTree surface(triangles);
+    // The body's surface is gathered at the first side to test: a crack
+    // whose outline is all front (a penny inside) needs none of it.
+    RegionPolygons polygons;
+    List<Trivex> triangles;
+    std::optional<SurfaceTriangleTree> surface;
     for (const auto entry : outline) {
         if (frontSides.Contains(entry.key))
             continue;
@@ -685,10 +684,18 @@ std::optional<Trivex> RmshRegion3D::SideEdgeInsideBody(const Msh3D::Flaw& flaw) 
         const Trivex* b = flaw.Vertices.Find(entry.key.second);
         if (!a || !b)
             continue;
+        if (!surface) {
+            List<int> regions;
+            List<RegionFaceTable> faceTables;
+            RegionFaceTables(regions, faceTables);
+            polygons = BoundaryPolygons(regions, faceTables);
+            triangles = SurfaceTriangles(polygons);
+            surface.emplace(triangles);
+        }
         // A chord of a mouth on a curved surface dips below it by a small
         // share of its length; a side edge left inside lies well within.
         const Trivex middle = 0.5 * (*a + *b);
-        if (surface.Distance(middle) > 0.1 * a->Distance(*b) && BodySolidAngle(middle, polygons) > 12.0)
+        if (surface->Distance(middle) > 0.1 * a->Distance(*b) && BodySolidAngle(middle, polygons) > 12.0)
             return middle;
     }
     return std::nullopt;

@@ -14,10 +14,10 @@ using ZTools::Trivex;
 
 namespace {
 
-RangeSearchTree::AABB ImSurfaceBox(const SurfacePatch& patch, int id)
+RangeSearchTree::AABB ImPatchBox(const ZTools::CubicBezSurf& patch, int id)
 {
     Trivex lo, hi;
-    patch.surface.patch.BoundingBox(lo, hi);
+    patch.BoundingBox(lo, hi);
     RangeSearchTree::AABB box {};
     for (int a = 0; a < 3; ++a) {
         box.min[a] = lo[a];
@@ -49,16 +49,21 @@ void IntersectModels::IntersectSurfaces(bool mapping, const Flaw& flaw, const Pa
     List<RangeSearchTree::AABB> boxes;
     for (const auto entry : flawPatches) {
         auto patch = std::make_unique<SurfacePatch>(entry.value, entry.key);
-        boxes.Append(ImSurfaceBox(*patch, entry.key));
+        boxes.Append(ImPatchBox(patch->surface.patch, entry.key));
         flawSurfaces.Set(entry.key, std::move(patch));
     }
     const std::unique_ptr<RangeSearchTree> tree = RangeSearchTree::Create(boxes);
     int next = 0;
     for (const auto entry : bodyPatches) {
         const int body = entry.key;
+        // Most body faces lie far from the flaw: their box meets no flaw
+        // patch, and they need neither a patch record nor the retained test.
+        const List<int> flawFaces = tree->QueryBox(ImPatchBox(entry.value, body));
+        if (flawFaces.Count() == 0)
+            continue;
         const bool retained = ImFaceIsRetained(*bodyModel, body);
         SurfacePatch bodySurface(entry.value, body);
-        for (int flawFace : tree->QueryBox(ImSurfaceBox(bodySurface, body))) {
+        for (int flawFace : flawFaces) {
             const List<IntersectionCurve> found =
                 IntersectPatchPair(bodySurface, **flawSurfaces.Find(flawFace), mapping, registry.tolerance);
             if (found.Count() == 0)

@@ -1,6 +1,7 @@
 #include "mesher/solid/SolidModel.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace Msh3D {
@@ -79,10 +80,14 @@ bool SolidModel::RepeatsExistingFace(const List<int>& loop) const
         const FaceData* face = faces.Find(entry.first);
         if (!face || face->edgeLoop.Count() != n)
             continue;
-        const List<int> other = FaceVertices(entry.first);
+        // The other face's loop read from its edges in place: every added
+        // face asks this of the faces at its lowest vertex.
         bool same = true;
-        for (int i = 1; i < n && same; ++i)
-            same = loop[(minimum.second + i) % n] == other[(entry.second + i) % n];
+        for (int i = 1; i < n && same; ++i) {
+            const int e = face->edgeLoop[(entry.second + i) % n];
+            const EdgeData& edge = edges.Get(std::abs(e));
+            same = loop[(minimum.second + i) % n] == (e > 0 ? edge.vertex0 : edge.vertex1);
+        }
         if (same)
             return true;
     }
