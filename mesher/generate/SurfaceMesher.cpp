@@ -196,9 +196,9 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchOf(const Trivex& point, std
         int order;
         const PatchRef* ref;
     };
-    // Mostly a handful of candidates: kept on the stack then, and sorted by insertion, which
-    // keeps equal bounds in their order as the stable sort does.
-    constexpr std::size_t kOnStack = 16;
+    // Mostly a handful of candidates, a few dozen around a box: kept on the stack then, and
+    // sorted by insertion, which keeps equal bounds in their order as the stable sort does.
+    constexpr std::size_t kOnStack = 32;
     Candidate onStack[kOnStack];
     std::vector<Candidate> onHeap;
     if (candidates.size() > kOnStack)
@@ -311,6 +311,9 @@ SurfaceMesher::Projection SurfaceMesher::NearestPatchAround(const Trivex& point,
         }
         return NearestPatchOf(point, std::span<const PatchRef>(found, count));
     }
+    Projection nearest;
+    if (patchGrid && NearestPatchInGrid(point, radius, box, nearest))
+        return nearest;
     List<int> candidates;
     if (patchTree)
         candidates = radius > 0.0 ? patchTree->QueryBox(box) : patchTree->Query(point);
@@ -420,11 +423,14 @@ int SurfaceMesher::Mesh(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elem
             for (const auto entry : mesher.patches)
                 mesher.patchBounds.Set(entry.key, BoundsOf(entry.value));
             mesher.OrderPatches();
+            mesher.GridPatches();
         }
         ~KeptSizes()
         {
             std::vector<KeptProjection>().swap(mesher.keptProjections);
             mesher.orderedPatches.clear();
+            mesher.patchGrid.reset();
+            std::vector<PatchRef>().swap(mesher.gridPatches);
             mesher.patchBounds.Clear();
         }
     } kept(*this);
@@ -523,6 +529,38 @@ void SurfaceMesher::OrderPatches()
     }
     if (orderedPatches.size() != std::size_t(patches.Count()))
         orderedPatches.clear();
+}
+
+void SurfaceMesher::GridPatches()
+{
+    patchGrid.reset();
+    gridPatches.clear();
+    if (!patchTree || !orderedPatches.empty() || patches.Count() <= kMaxOrderedPatches)
+        return;
+    auto grid = std::make_unique<PatchBoxGrid>(*patchTree);
+    if (!grid->Filled())
+        return;
+    for (const ZTools::RangeSearchTree::AABB& box : grid->Boxes()) {
+        const ZTools::CubicBezSurf* patch = patches.Find(box.id);
+        if (!patch) {
+            gridPatches.clear();
+            return;
+        }
+        gridPatches.push_back(PatchRef{box.id, patch, patchBounds.Find(box.id)});
+    }
+    patchGrid = std::move(grid);
+}
+
+bool SurfaceMesher::NearestPatchInGrid(const Trivex& point, double radius, const ZTools::RangeSearchTree::AABB& box,
+                                       Projection& nearest) const
+{
+    if (!(radius > 0.0 ? patchGrid->Meeting(box, gridPlaces) : patchGrid->Holding(point, gridPlaces)))
+        return false;
+    gridFound.clear();
+    for (int place : gridPlaces)
+        gridFound.push_back(gridPatches[std::size_t(place)]);
+    nearest = NearestPatchOf(point, gridFound);
+    return true;
 }
 
 } // namespace Msh3D

@@ -8,6 +8,7 @@
 #include "geometry/CubicBezSurf.h"
 #include "mesher/generate/BaseSurfaceMesher.h"
 #include "mesher/generate/BoundingPlanes.h"
+#include "mesher/generate/SurfaceMesherPatchGrid.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -184,6 +185,20 @@ private:
     static constexpr int kMaxOrderedPatches = 8;
     /// Fills orderedPatches from patchTree, or leaves it empty.
     void OrderPatches();
+
+    /// While Mesh runs, for a face of more patches with finite boxes: the patch boxes in a
+    /// grid that answers as patchTree does, and the patch of each of its places.
+    std::unique_ptr<PatchBoxGrid> patchGrid;
+    std::vector<PatchRef> gridPatches;
+    /// The grid query's answers; their sizes only grow.
+    mutable std::vector<int> gridPlaces;
+    mutable std::vector<PatchRef> gridFound;
+    /// Fills patchGrid and gridPatches from patchTree, or leaves them empty.
+    void GridPatches();
+    /// NearestPatchAround through patchGrid; false (nothing found) where the grid leaves
+    /// the query to the tree.
+    bool NearestPatchInGrid(const ZTools::Trivex& point, double radius, const ZTools::RangeSearchTree::AABB& box,
+                            Projection& nearest) const;
 };
 
 } // namespace Msh3D
