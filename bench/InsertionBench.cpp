@@ -265,10 +265,12 @@ const InsertionRun& Insert(int n)
         run.volumeMesher = TimerSeconds(mark, {"Oct_tree:", "Tetrahedrals:", "Pyramids:"});
         run.modelCheck = TimerSeconds(mark, {"Model_check:"});
         run.stages = clock.seconds;
-        // Inside the volume regions' stage, after the mesher: the region's
+        // Inside the volume regions' stage, after the mesher: the smoothing
+        // of its tetrahedra (not the mesher's own time), the region's
         // quadratic completion and template checks, the new model's build,
         // the wait for the face classification made beside the mesher and
         // the conditions' transfer.
+        run.stages["smoothing"] = TimerSeconds(mark, {"Smoothing:"});
         run.stages["completion"] = TimerSeconds(mark, {"Complete_output:"});
         run.stages["model_build"] = TimerSeconds(mark, {"Mesher result"});
         run.stages["faces_wait"] = TimerSeconds(mark, {"Face classification wait"});

@@ -152,6 +152,7 @@ std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const
     // together, and then the passes' tables on top of the front's free holes.
     ReleaseFront();
     vertices.Clear();
+    const int smoothTimer = timers.Start("Smoothing:", 0);
     {
         VolumeSmooth smooth(tetNodes, pyramidNodes, positions, boundaryVertexIds);
         for (int round = 0; round < 3; ++round) {
@@ -161,6 +162,7 @@ std::unique_ptr<FemModel> VolumeMesh::Mesh(int elementLimit, int attempts, const
         }
         smooth.RaiseSmallDihedrals(kSmallestDihedralDegrees);
     }
+    timers.Stop(smoothTimer);
     // Face removal turns two tetrahedra into three: the limit holds for the result too.
     if (pyramidNodes.Count() + tetNodes.Count() > maxElements)
         throw MaxGeneratedElementsError();
