@@ -80,12 +80,9 @@ PatchBoxGrid::PatchBoxGrid(const ZTools::RangeSearchTree& tree)
     }
     // Cells of half a box: a point's cell then holds not many more boxes than hold the point.
     const double cell = 0.5 * widths / double(boxes.size());
-    grid = std::make_unique<ZTools::BucketGrid3D<AABB>>(low, high, cell, 16L * long(boxes.size()));
-    for (std::size_t place = 0; place < boxes.size(); ++place) {
-        AABB item = boxes[place];
-        item.id = int(place);
-        grid->Insert(item, Low(item), High(item));
-    }
+    grid = std::make_unique<ZTools::BucketGrid3D<Place>>(low, high, cell, 16L * long(boxes.size()));
+    for (std::size_t place = 0; place < boxes.size(); ++place)
+        grid->Insert(Place{int(place)}, Low(boxes[place]), High(boxes[place]));
     marks.assign(boxes.size(), 0);
 }
 
@@ -97,11 +94,12 @@ bool PatchBoxGrid::Holding(const Trivex& point, std::vector<int>& places) const
     if (!grid || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
         return false;
     // One cell, whose boxes come in the tree's order; the tree's own test of a box.
-    grid->VisitCells(point, point, [&](std::span<const AABB> cell) {
-        for (const AABB& held : cell) {
+    grid->VisitCells(point, point, [&](std::span<const Place> cell) {
+        for (const Place place : cell) {
+            const AABB& held = boxes[std::size_t(place.id)];
             if (!(point.x < held.min[0] || point.x > held.max[0] || point.y < held.min[1] || point.y > held.max[1]
                   || point.z < held.min[2] || point.z > held.max[2]))
-                places.push_back(held.id);
+                places.push_back(place.id);
         }
         return false;
     });
@@ -116,15 +114,16 @@ bool PatchBoxGrid::Meeting(const AABB& box, std::vector<int>& places) const
     // Several cells: a box filed in more than one comes once per cell, and the cells are
     // in no order of the tree's.
     ++visit;
-    grid->VisitCells(Low(box), High(box), [&](std::span<const AABB> cell) {
-        for (const AABB& held : cell) {
-            std::uint64_t& mark = marks[std::size_t(held.id)];
+    grid->VisitCells(Low(box), High(box), [&](std::span<const Place> cell) {
+        for (const Place place : cell) {
+            std::uint64_t& mark = marks[std::size_t(place.id)];
             if (mark == visit)
                 continue;
             mark = visit;
+            const AABB& held = boxes[std::size_t(place.id)];
             if (!(held.min[0] > box.max[0] || box.min[0] > held.max[0] || held.min[1] > box.max[1]
                   || box.min[1] > held.max[1] || held.min[2] > box.max[2] || box.min[2] > held.max[2]))
-                places.push_back(held.id);
+                places.push_back(place.id);
         }
         return false;
     });

@@ -37,8 +37,13 @@ public:
 
 private:
     std::vector<AABB> boxes;
-    /// The boxes with their places as ids; every cell lists them in the tree's order.
-    std::unique_ptr<ZTools::BucketGrid3D<AABB>> grid;
+    /// A box as the grid files it: its place in `boxes`, four bytes, so that the cells of
+    /// thousands of boxes are made without much new memory to clear.
+    struct Place {
+        int id = -1;
+    };
+    /// The boxes' places; every cell lists them in the tree's order.
+    std::unique_ptr<ZTools::BucketGrid3D<Place>> grid;
     /// Marks of the places a box query has named: a box lies in several of its cells.
     mutable std::vector<std::uint64_t> marks;
     mutable std::uint64_t visit = 0;
