@@ -29,13 +29,15 @@ int FirstFacetFlags(const SolidModel& model, const SolidModel::FaceGroupData& fa
 }
 
 // The patch of a facet as the face group uses it: turned over for a facet
-// that the group uses reversed, so that the normal is the face's.
-TrimmedFace FacetAsUsed(const SolidModel& model, int signedFacet)
+// that the group uses reversed, so that the normal is the face's. Only the
+// patch is copied: its trimming curves are not needed, and a face of
+// thousands of facets copied them all.
+ZTools::CubicBezSurf PatchAsUsed(const TrimmedFace& facet, int signedFacet)
 {
-    TrimmedFace face = model.faceGeometry.Get(std::abs(signedFacet));
+    ZTools::CubicBezSurf patch = facet.surface;
     if (signedFacet < 0)
-        face.Reverse();
-    return face;
+        patch.Flip();
+    return patch;
 }
 
 // Bits 4 and 8 exchanged: the crack side of a mated copy.
@@ -142,7 +144,9 @@ void RmshRegion3D::MeshFace(int faceId, Dict<int, Trivex>& nodePoints, Dict<int,
         mesher.SetLoops(loops, directions);
 
         for (const int signedFacet : face.faces) {
-            const TrimmedFace facet = FacetAsUsed(*Solid, signedFacet);
+            // The corners keep their places when a facet is turned over.
+            const TrimmedFace& facet = Solid->faceGeometry.Get(std::abs(signedFacet));
+            const ZTools::CubicBezSurf patch = PatchAsUsed(facet, signedFacet);
             double sizes[3];
             for (int i = 0; i < 3; ++i) {
                 const double* size = EdgeNodes.VertexSize(facet.cornerVertices[i]);
@@ -151,11 +155,11 @@ void RmshRegion3D::MeshFace(int faceId, Dict<int, Trivex>& nodePoints, Dict<int,
             // The stored constant, a little off the exact centroid.
             double largest = 0.0;
             double smallest = 0.0;
-            facet.surface.PrincipalCurvatures(0.333333, 0.333333, largest, smallest);
+            patch.PrincipalCurvatures(0.333333, 0.333333, largest, smallest);
             const double k = std::max(std::abs(largest), std::abs(smallest));
-            const Trivex c0 = facet.surface.Evaluate(0.0, 1.0);
-            const Trivex c1 = facet.surface.Evaluate(0.0, 0.0);
-            const Trivex c2 = facet.surface.Evaluate(1.0, 0.0);
+            const Trivex c0 = patch.Evaluate(0.0, 1.0);
+            const Trivex c1 = patch.Evaluate(0.0, 0.0);
+            const Trivex c2 = patch.Evaluate(1.0, 0.0);
             const double m = (c0.Distance(c1) + c1.Distance(c2) + c2.Distance(c0)) / 3.0;
             if (k > Params.SurfCurvatureRefineFactor * m) {
                 const double q = Params.SurfCurvatureRefineFactor / k;
@@ -164,7 +168,7 @@ void RmshRegion3D::MeshFace(int faceId, Dict<int, Trivex>& nodePoints, Dict<int,
                         size = std::min(size, q);
                 }
             }
-            mesher.AddPatch(facet.surface, Trivex(sizes[0], sizes[1], sizes[2]));
+            mesher.AddPatch(patch, Trivex(sizes[0], sizes[1], sizes[2]));
         }
         // The surface mesher numbers its nodes from one above the counter on.
         ZTools::RequireIdRoom(Output.NextNodeId, 1, "node");
