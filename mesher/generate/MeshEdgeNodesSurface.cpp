@@ -5,7 +5,10 @@
 #include "mesher/solid/SolidModel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace Msh3D {
 
@@ -38,68 +41,116 @@ void MeshEdgeNodes::SetSurfaceSizes(const MeshParams& params, const Set<int>& in
         sizeAt(pieces[-1].vertex1, 1.0);
     }
 
+    // One face at a time, its vertices numbered in the order they first start a side:
+    // the grading walks the sides again and again, by number rather than by table.
+    Dict<int, int> localOf;
+    std::vector<int> vertexOf;
+    std::vector<const Trivex*> loopPoints;
+    std::vector<std::pair<int, AdjEdge>> sides;  // (local start, side) in the order met
+    std::vector<int> sideStarts;
+    std::vector<AdjEdge> sidesOf;
+    std::vector<int> endOf;  // the local end of each side of sidesOf
+    std::vector<double> faceSizes;
+    std::vector<std::uint32_t> visitedBy;
+    std::vector<int> stack;
     for (const auto group : model->faceGroups) {
-        Adjacency adjacency;
+        localOf.Clear();
+        vertexOf.clear();
+        sides.clear();
         Dict<int, double> faceEdgeSizes;
         double largest = 0.0;
         for (const int facet : group.value.faces) {
             const List<int> loop = model->FaceVertices(facet);
+            loopPoints.clear();
+            for (const int u : loop)
+                loopPoints.push_back(&ModelPosition(u));
             for (int i = 0; i < loop.Count(); ++i) {
                 const int u = loop[i];
-                const int w = loop[(i + 1) % loop.Count()];
+                const int next = (i + 1) % loop.Count();
+                const int w = loop[next];
                 if (const double* size = edgeSizes.Find(u)) {
                     faceEdgeSizes.Set(u, *size);
                     largest = std::max(largest, *size);
                 }
-                if (!adjacency.Contains(u))
-                    adjacency.Set(u, List<AdjEdge>());
-                adjacency.Get(u).Append({w, ModelPosition(u).Distance(ModelPosition(w)), edgeSizes.Contains(w)});
+                bool added = false;
+                const int local = localOf.FindOrAdd(u, static_cast<int>(vertexOf.size()), added);
+                if (added)
+                    vertexOf.push_back(u);
+                sides.emplace_back(local, AdjEdge{w, loopPoints[i]->Distance(*loopPoints[next]), edgeSizes.Contains(w)});
+            }
+        }
+        // The sides of each vertex together, in the order met; every side's end starts
+        // a side of its loop, so it has a number.
+        const std::size_t count = vertexOf.size();
+        sideStarts.assign(count + 1, 0);
+        for (const auto& side : sides)
+            ++sideStarts[static_cast<std::size_t>(side.first) + 1];
+        for (std::size_t v = 0; v < count; ++v)
+            sideStarts[v + 1] += sideStarts[v];
+        sidesOf.resize(sides.size());
+        endOf.resize(sides.size());
+        {
+            std::vector<int> at(sideStarts.begin(), sideStarts.end() - 1);
+            for (const auto& side : sides) {
+                const int slot = at[static_cast<std::size_t>(side.first)]++;
+                sidesOf[static_cast<std::size_t>(slot)] = side.second;
+                endOf[static_cast<std::size_t>(slot)] = localOf.Get(side.second.vertex);
             }
         }
 
         const bool freeSpaced = group.value.mate >= 0
                                 || (group.value.faces.Count() > 0
                                     && insertedFacets.Contains(std::abs(group.value.faces[0])));
-        Dict<int, double> faceSizes;
-        for (const auto entry : adjacency) {
-            if (const double* size = edgeSizes.Find(entry.key)) {
-                faceSizes.Set(entry.key, *size);
+        faceSizes.assign(count, 0.0);
+        for (std::size_t v = 0; v < count; ++v) {
+            if (const double* size = edgeSizes.Find(vertexOf[v])) {
+                faceSizes[v] = *size;
                 continue;
             }
             if (freeSpaced) {
-                faceSizes.Set(entry.key, largest * params.SurfMaxInternalCELRatio);
+                faceSizes[v] = largest * params.SurfMaxInternalCELRatio;
                 continue;
             }
             double sum = 0.0;
-            for (const AdjEdge& edge : entry.value)
-                sum += edge.length;
-            faceSizes.Set(entry.key, sum / entry.value.Count() * params.SurfPatchVertexFactor);
+            for (int k = sideStarts[v]; k < sideStarts[v + 1]; ++k)
+                sum += sidesOf[static_cast<std::size_t>(k)].length;
+            faceSizes[v] = sum / (sideStarts[v + 1] - sideStarts[v]) * params.SurfPatchVertexFactor;
         }
 
+        // Each seed's walk marks what it reached with its own number.
+        visitedBy.assign(count, 0);
+        std::uint32_t walk = 0;
         for (const auto seed : faceEdgeSizes) {
-            List<int> stack;
-            Set<int> visited;
-            stack.Append(seed.key);
-            visited.Add(seed.key);
-            while (stack.Count() > 0) {
-                const int i = stack[-1];
-                stack.RemoveLast();
-                const double size = faceSizes.Get(i);
-                for (const AdjEdge& edge : adjacency.Get(i)) {
-                    if (edge.fixed || visited.Contains(edge.vertex))
+            ++walk;
+            const int first = localOf.Get(seed.key);
+            stack.assign(1, first);
+            visitedBy[static_cast<std::size_t>(first)] = walk;
+            while (!stack.empty()) {
+                const int i = stack.back();
+                stack.pop_back();
+                const double size = faceSizes[static_cast<std::size_t>(i)];
+                for (int k = sideStarts[static_cast<std::size_t>(i)]; k < sideStarts[static_cast<std::size_t>(i) + 1];
+                     ++k) {
+                    const AdjEdge& edge = sidesOf[static_cast<std::size_t>(k)];
+                    const int other = endOf[static_cast<std::size_t>(k)];
+                    if (edge.fixed || visitedBy[static_cast<std::size_t>(other)] == walk)
                         continue;
                     const double graded = GradeSize(size, params.SurfMeshDensityDeayRatio, edge.length);
-                    double* other = faceSizes.Find(edge.vertex);
-                    if (other && graded < *other) {
-                        *other = graded;
-                        stack.Append(edge.vertex);
-                        visited.Add(edge.vertex);
+                    if (graded < faceSizes[static_cast<std::size_t>(other)]) {
+                        faceSizes[static_cast<std::size_t>(other)] = graded;
+                        stack.push_back(other);
+                        visitedBy[static_cast<std::size_t>(other)] = walk;
                     }
                 }
             }
         }
-        for (const auto entry : faceSizes)
-            SetVertexSize(entry.key, entry.value);
+        // New vertices enter the size table in the order of a table of the face's sizes
+        // filled in the order a table of its vertices, filled as they were met, lists them.
+        Dict<int, int> sizeOrder;
+        for (const auto entry : localOf)
+            sizeOrder.Set(entry.key, entry.value);
+        for (const auto entry : sizeOrder)
+            SetVertexSize(entry.key, faceSizes[static_cast<std::size_t>(entry.value)]);
     }
 }
 
