@@ -675,6 +675,15 @@ std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTet
         },
         [&ordered](int record) { ZTools::PrefetchLine(&ordered[record / kFaces]); },
         [&](std::span<const int> records) {
+            // A face of one tetrahedron has one side, and one between two good
+            // ones is left too, whichever side each is on: most faces, told
+            // without their turns.
+            if (records.size() == 1
+                || (records.size() == 2 && good.Good(ordered[records[0] / kFaces].first)
+                    && good.Good(ordered[records[1] / kFaces].first))) {
+                ++groupCount;
+                return;
+            }
             UPair<int> slots{-1, -1};
             int corners[3] = {};
             for (int record : records) {
