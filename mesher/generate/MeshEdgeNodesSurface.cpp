@@ -5,6 +5,7 @@
 #include "mesher/solid/SolidModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -76,7 +77,8 @@ void MeshEdgeNodes::SetSurfaceSizes(const MeshParams& params, const Set<int>& in
                 const int local = localOf.FindOrAdd(u, static_cast<int>(vertexOf.size()), added);
                 if (added)
                     vertexOf.push_back(u);
-                sides.emplace_back(local, AdjEdge{w, loopPoints[i]->Distance(*loopPoints[next]), edgeSizes.Contains(w)});
+                const double length = loopPoints[i]->Distance(*loopPoints[next]);
+                sides.emplace_back(local, AdjEdge{w, length, edgeSizes.Contains(w)});
             }
         }
         // The sides of each vertex together, in the order met; every side's end starts
@@ -154,6 +156,55 @@ void MeshEdgeNodes::SetSurfaceSizes(const MeshParams& params, const Set<int>& in
     }
 }
 
+namespace {
+
+// The box of a curve's control points, and its largest coordinate magnitude.
+struct CurveBox {
+    Trivex low;
+    Trivex high;
+    double scale = 0.0;
+};
+
+CurveBox CurveBoxOf(const BSpline3D& curve)
+{
+    CurveBox box;
+    box.low = box.high = curve.controlPoints[0];
+    for (const Trivex& p : curve.controlPoints) {
+        for (int a = 0; a < 3; ++a) {
+            box.low[a] = std::min(box.low[a], p[a]);
+            box.high[a] = std::max(box.high[a], p[a]);
+            box.scale = std::max(box.scale, std::fabs(p[a]));
+        }
+    }
+    return box;
+}
+
+// Whether the size graded from the curve of that box to x cannot fall below the vertex's
+// size (or the vertex has none): every step of the grading keeps the order of distances
+// beyond the front's size, so a distance no smaller than the box's, less a margin for the
+// rounding of the curve's points and of the distance, grades to no smaller a size. Only
+// finite points and boxes are judged.
+bool GradedBeyond(const CurveBox& box, const Trivex& x, double frontSize, double ratio, const double* size)
+{
+    double squared = 0.0;
+    double reach = box.scale;
+    for (int a = 0; a < 3; ++a) {
+        const double gap = std::max({box.low[a] - x[a], x[a] - box.high[a], 0.0});
+        squared += gap * gap;
+        reach = std::max(reach, std::fabs(x[a]));
+    }
+    const double nearest = std::sqrt(squared) - 1e-9 * (1.0 + reach);
+    if (!std::isfinite(nearest) || !std::isfinite(reach))
+        return false;
+    if (!size)
+        return true;
+    if (!(ratio > 1.0) || !(frontSize > 0.0) || !(nearest > frontSize))
+        return false;
+    return MeshEdgeNodes::GradeSize(frontSize, ratio, nearest) >= *size;
+}
+
+} // namespace
+
 void MeshEdgeNodes::RefineNearCrackFront(double decayRatio, TemplateMap& templates)
 {
     List<BSpline3D> curves;
@@ -161,6 +212,13 @@ void MeshEdgeNodes::RefineNearCrackFront(double decayRatio, TemplateMap& templat
     FrontCurves(decayRatio, 0.85, templates, curves, sizes);
     if (curves.Count() == 0)
         return;
+    // A curve lies in the box of its control points, so no point of it is nearer to a
+    // vertex than that box: where the size graded from the box is no smaller than the
+    // vertex's size, the size graded from the curve's nearest point is not either, and
+    // the vertex, mostly far from the front, needs no search of the curve.
+    std::vector<CurveBox> boxes;
+    for (const BSpline3D& curve : curves)
+        boxes.push_back(CurveBoxOf(curve));
     Set<int> seen;
     for (const auto group : model->faceGroups) {
         if (group.value.mate >= 0 || group.value.faces.Count() == 0)
@@ -174,6 +232,8 @@ void MeshEdgeNodes::RefineNearCrackFront(double decayRatio, TemplateMap& templat
                     continue;
                 const Trivex& x = ModelPosition(b);
                 for (int k = 0; k < curves.Count(); ++k) {
+                    if (GradedBeyond(boxes[std::size_t(k)], x, sizes[k], decayRatio, VertexSize(b)))
+                        continue;
                     double t = 0.5;
                     curves[k].ClosestPoint(x, t, false, 1e-7);
                     const double graded = GradeSize(sizes[k], decayRatio, x.Distance(curves[k].Evaluate(t)));

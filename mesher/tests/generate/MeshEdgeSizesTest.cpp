@@ -417,6 +417,55 @@ TEST(SurfaceSizes, RefinedNearCrackFront) {
     EXPECT_EQ(*nodes.VertexSize(face.Id(6, 0)), 1.0);
 }
 
+// Every vertex gets the smallest of its size and the sizes graded from its nearest
+// point on each front curve, whether it lies near a front or far from all of them
+// (where no curve need be searched), for sizes that some grading lowers and some not.
+TEST(SurfaceSizes, RefinedNearCrackFrontAsGradedFromEveryCurve) {
+    struct Case {
+        double ratio;
+        double sizeBase;
+        double sizeStep;  // added per row: far rows may be finer than what reaches them
+    };
+    for (const Case& c : {Case{2.0, 1.0, 0.0}, Case{1.3, 0.3, 0.2}, Case{1.05, 2.0, -0.3}, Case{1.0, 0.05, 0.02}}) {
+        TriangleFace face;
+        MeshEdgeNodes nodes(face.model);
+        Dict<int, double> start;
+        for (int i = 0; i <= 6; ++i)
+            for (int j = 0; j + i <= 6; ++j)
+                start.Set(face.Id(i, j), c.sizeBase + c.sizeStep * i);
+        for (const auto entry : start)
+            nodes.SetVertexSize(entry.key, entry.value);
+        List<Trivex> row;
+        List<Trivex> slant;
+        for (int k = 0; k < 5; ++k) {
+            row.Append(Trivex(2.8 + 0.1 * k, 2 * 0.866, 0));
+            slant.Append(Trivex(0.2 + 0.05 * k, 0.1 * k, 0.3));
+        }
+        MeshEdgeNodes::TemplateMap templates = Fronts({row, slant}, 0.05);
+        List<ZTools::BSpline3D> curves;
+        List<double> frontSizes;
+        nodes.FrontCurves(c.ratio, 0.85, templates, curves, frontSizes);
+        ASSERT_EQ(curves.Count(), 2);
+
+        nodes.RefineNearCrackFront(c.ratio, templates);
+        int lowered = 0;
+        for (const auto entry : start) {
+            const Trivex& x = face.positions.Get(entry.key);
+            double expected = entry.value;
+            for (int k = 0; k < curves.Count(); ++k) {
+                double t = 0.5;
+                curves[k].ClosestPoint(x, t, false, 1e-7);
+                const double distance = x.Distance(curves[k].Evaluate(t));
+                expected = std::min(expected, MeshEdgeNodes::GradeSize(frontSizes[k], c.ratio, distance));
+            }
+            lowered += expected < entry.value ? 1 : 0;
+            EXPECT_EQ(*nodes.VertexSize(entry.key), expected) << "vertex " << entry.key << " ratio " << c.ratio;
+        }
+        EXPECT_GT(lowered, 0) << "ratio " << c.ratio;
+        EXPECT_LT(lowered, start.Count()) << "ratio " << c.ratio;
+    }
+}
+
 // An edge whose facets are finer than its segment is split at an inner facet
 // node farther than 1.05 facet lengths from both ends.
 TEST(EdgeRefinement, RefineToFacets) {
