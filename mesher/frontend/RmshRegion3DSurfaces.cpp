@@ -1,6 +1,7 @@
 #include "mesher/frontend/RmshRegion3D.h"
 
 #include "base/IdRoom.h"
+#include "base/Prefetch.h"
 #include "mesher/solid/SolidModel.h"
 #include "mesher/generate/SurfaceMesher.h"
 #include "mesher/solid/TrimmedFace.h"
@@ -143,9 +144,22 @@ void RmshRegion3D::MeshFace(int faceId, Dict<int, Trivex>& nodePoints, Dict<int,
         }
         mesher.SetLoops(loops, directions);
 
-        for (const int signedFacet : face.faces) {
+        const List<int>& facets = face.faces;
+        for (int f = 0; f < facets.Count(); ++f) {
+            const int signedFacet = facets[f];
+            // A face of thousands of facets: each facet's record is a miss or two in a
+            // large table, asked for ahead of its turn in two steps (its bucket, then its
+            // entry), and its patch when the entry is in.
+            const Dict<int, TrimmedFace>& geometry = Solid->faceGeometry;
+            if (f + 16 < facets.Count())
+                geometry.Prefetch(std::abs(facets[f + 16]));
+            if (f + 8 < facets.Count())
+                geometry.PrefetchFirst(std::abs(facets[f + 8]));
+            if (f + 4 < facets.Count())
+                if (const TrimmedFace* ahead = geometry.Find(std::abs(facets[f + 4])))
+                    ZTools::PrefetchLine(&ahead->surface);
             // The corners keep their places when a facet is turned over.
-            const TrimmedFace& facet = Solid->faceGeometry.Get(std::abs(signedFacet));
+            const TrimmedFace& facet = geometry.Get(std::abs(signedFacet));
             const ZTools::CubicBezSurf patch = PatchAsUsed(facet, signedFacet);
             double sizes[3];
             for (int i = 0; i < 3; ++i) {
