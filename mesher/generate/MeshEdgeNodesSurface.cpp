@@ -19,6 +19,30 @@ using ZTools::List;
 using ZTools::Set;
 using ZTools::Trivex;
 
+namespace {
+
+// Asks for what FaceVertices reads of the facets some places ahead of facet f: the
+// face's record (its bucket, then its entry) and its edges' records. The facets of a
+// large face are misses in large tables, one after another otherwise.
+void PrefetchFacetsAhead(const SolidModel& model, const List<int>& facets, int f)
+{
+    const int n = facets.Count();
+    if (f + 24 < n)
+        model.faces.Prefetch(std::abs(facets[f + 24]));
+    if (f + 16 < n)
+        model.faces.PrefetchFirst(std::abs(facets[f + 16]));
+    if (f + 8 < n)
+        if (const SolidModel::FaceData* face = model.faces.Find(std::abs(facets[f + 8])))
+            for (const int e : face->edgeLoop)
+                model.edges.Prefetch(std::abs(e));
+    if (f + 4 < n)
+        if (const SolidModel::FaceData* face = model.faces.Find(std::abs(facets[f + 4])))
+            for (const int e : face->edgeLoop)
+                model.edges.PrefetchFirst(std::abs(e));
+}
+
+} // namespace
+
 void MeshEdgeNodes::SetSurfaceSizes(const MeshParams& params, const Set<int>& insertedFacets)
 {
     Dict<int, double> edgeSizes;
@@ -60,8 +84,10 @@ void MeshEdgeNodes::SetSurfaceSizes(const MeshParams& params, const Set<int>& in
         sides.clear();
         Dict<int, double> faceEdgeSizes;
         double largest = 0.0;
-        for (const int facet : group.value.faces) {
-            const List<int> loop = model->FaceVertices(facet);
+        const List<int>& facets = group.value.faces;
+        for (int f = 0; f < facets.Count(); ++f) {
+            PrefetchFacetsAhead(*model, facets, f);
+            const List<int> loop = model->FaceVertices(facets[f]);
             loopPoints.clear();
             for (const int u : loop)
                 loopPoints.push_back(&ModelPosition(u));
@@ -226,8 +252,10 @@ void MeshEdgeNodes::RefineNearCrackFront(double decayRatio, TemplateMap& templat
         const int* retained = model->retainedGroupOfFace.Find(std::abs(group.value.faces[0]));
         if (retained && *retained >= 0)
             continue;
-        for (const int facet : group.value.faces) {
-            for (const int b : model->FaceVertices(facet)) {
+        const List<int>& facets = group.value.faces;
+        for (int f = 0; f < facets.Count(); ++f) {
+            PrefetchFacetsAhead(*model, facets, f);
+            for (const int b : model->FaceVertices(facets[f])) {
                 if (!seen.Add(b))
                     continue;
                 const Trivex& x = ModelPosition(b);
