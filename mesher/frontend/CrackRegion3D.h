@@ -367,7 +367,9 @@ public:
     void FillMeshTopology();
     /// The same fill into a topology of its own, dropped when it is made: the
     /// run's check of the input's face adjacency (a fault throws
-    /// MeshTopologyError), leaving MeshTopology empty.
+    /// MeshTopologyError), leaving MeshTopology empty. Skipped when the
+    /// boundary finder met no face of the elements more than twice, which
+    /// leaves the topology nothing to refuse.
     void CheckMeshTopology() const;
     /// Adds every input element to the topology by its shape.
     void FillTopology(ZTools::MeshTopo3D& topology) const;
