@@ -193,6 +193,22 @@ private:
     std::vector<Trivex> table;
 };
 
+/// The smallest and largest of the values, each against 0, in their order.
+CrackRegion3D::DetExtremes ExtremesOf(const std::vector<double>& values)
+{
+    CrackRegion3D::DetExtremes extremes;
+    for (double value : values) {
+        extremes.largest = std::max(extremes.largest, value);
+        extremes.smallest = std::min(extremes.smallest, value);
+    }
+    return extremes;
+}
+
+/// FirstFoldedElement, reading the extremes of the elements in `known`
+/// instead of working them out.
+int FirstFolded(const Dict<int, ZTools::Pair<List<int>, int>>& elements, const Dict<int, Trivex>& nodes,
+                const List<int>& ids, const Dict<int, CrackRegion3D::DetExtremes>* known, double& worst);
+
 /// A node's side flags for the face test: none counts as 0, and a node on
 /// both crack sides counts on each.
 int CornerSideFlags(const Dict<int, int>& nodeSides, int node)
@@ -1087,9 +1103,11 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
     std::vector<Trivex> straight;
     std::vector<double> curvedJ;
     std::vector<double> straightJ;
+    std::vector<ZTools::Pair<int, DetExtremes>> extremes;
     // Every pass that changes anything puts at least one more node back.
     for (int pass = 0; pass <= chords.Count(); ++pass) {
         bool changed = false;
+        extremes.clear();
         for (const Touched& t : touched) {
             const List<int>& ids = QuadraticElems.Get(t.elem).first;
             curved.clear();
@@ -1110,6 +1128,8 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
             if (!shape)
                 shape = std::make_unique<JacobianSamples>(*t.kind);
             shape->Jacobians(curved, curvedJ);
+            if (CurvedExtremes)
+                extremes.push_back({t.elem, ExtremesOf(curvedJ)});
             // A fold needs a sample where the curved shape's det J is not
             // positive; without one the straight shape is not needed.
             if (std::none_of(curvedJ.begin(), curvedJ.end(), [](double value) { return value <= 0.0; }))
@@ -1131,13 +1151,27 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
             }
             changed = true;
         }
-        if (!changed)
+        if (!changed) {
+            // No node moved on this pass: its values hold for the positions left.
+            if (CurvedExtremes) {
+                for (const auto& entry : extremes)
+                    CurvedExtremes->Set(entry.first, entry.second);
+            }
             break;
+        }
     }
 }
 
 int CrackRegion3D::FirstFoldedElement(const Dict<int, ZTools::Pair<List<int>, int>>& elements,
                                       const Dict<int, Trivex>& nodes, const List<int>& ids, double& worst)
+{
+    return FirstFolded(elements, nodes, ids, nullptr, worst);
+}
+
+namespace {
+
+int FirstFolded(const Dict<int, ZTools::Pair<List<int>, int>>& elements, const Dict<int, Trivex>& nodes,
+                const List<int>& ids, const Dict<int, CrackRegion3D::DetExtremes>* known, double& worst)
 {
     std::vector<std::unique_ptr<JacobianSamples>> samples(21);
     std::vector<Trivex> positions;
@@ -1150,25 +1184,38 @@ int CrackRegion3D::FirstFoldedElement(const Dict<int, ZTools::Pair<List<int>, in
         const int count = list.Count();
         if (count != 10 && count != 13 && count != 15 && count != 20)
             continue;
-        positions.clear();
-        for (int node : list) {
-            const Trivex* at = nodes.Find(node);
-            if (!at)
-                break;
-            positions.push_back(*at);
-        }
-        if (positions.size() != static_cast<std::size_t>(count))
+        // False when a node has no position.
+        const auto workOut = [&](CrackRegion3D::DetExtremes& out) {
+            positions.clear();
+            for (int node : list) {
+                const Trivex* at = nodes.Find(node);
+                if (!at)
+                    break;
+                positions.push_back(*at);
+            }
+            if (positions.size() != static_cast<std::size_t>(count))
+                return false;
+            auto& shape = samples[static_cast<std::size_t>(count)];
+            if (!shape)
+                shape = std::make_unique<JacobianSamples>(*QuadraticClassOfNodes(count));
+            shape->Jacobians(positions, values);
+            out = ExtremesOf(values);
+            return true;
+        };
+        [[maybe_unused]] const auto workedOutAlike = [&](const CrackRegion3D::DetExtremes& given) {
+            CrackRegion3D::DetExtremes again;
+            return workOut(again) && again.smallest == given.smallest && again.largest == given.largest;
+        };
+        CrackRegion3D::DetExtremes extremes;
+        if (const CrackRegion3D::DetExtremes* given = known ? known->Find(id) : nullptr) {
+            // The checked build works them out again: what is read must be that.
+            ZASSERT(workedOutAlike(*given));
+            extremes = *given;
+        } else if (!workOut(extremes)) {
             continue;
-        auto& shape = samples[static_cast<std::size_t>(count)];
-        if (!shape)
-            shape = std::make_unique<JacobianSamples>(*QuadraticClassOfNodes(count));
-        shape->Jacobians(positions, values);
-        double largest = 0.0;
-        double smallest = 0.0;
-        for (double value : values) {
-            largest = std::max(largest, value);
-            smallest = std::min(smallest, value);
         }
+        const double largest = extremes.largest;
+        const double smallest = extremes.smallest;
         // Rounding leaves a vanishing det J a little either side of zero.
         if (smallest < -1e-9 * largest || !(largest > 0.0)) {
             worst = largest > 0.0 ? smallest / largest : -1.0;
@@ -1177,6 +1224,8 @@ int CrackRegion3D::FirstFoldedElement(const Dict<int, ZTools::Pair<List<int>, in
     }
     return -1;
 }
+
+} // namespace
 
 void CrackRegion3D::CheckTemplateJacobians(const Trivex& offset) const
 {
@@ -1215,7 +1264,7 @@ void CrackRegion3D::CheckTemplateJacobians(const Trivex& offset) const
         }
     }
     double worst = 0.0;
-    const int folded = FirstFoldedElement(QuadraticElems, Output.Nodes, ids, worst);
+    const int folded = FirstFolded(QuadraticElems, Output.Nodes, ids, CurvedExtremes.get(), worst);
     if (folded < 0)
         return;
     // The front is that of the template whose elements hold the id; a

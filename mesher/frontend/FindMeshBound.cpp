@@ -232,6 +232,8 @@ void FindMeshBound::SplitRegions()
         const int number = regionNumberOf.Get(index);
         List<int> work;
         work.Append((*members.begin()).key);
+        // Only members are visited: when all of them are, nothing splits off.
+        int visitedCount = 0;
         while (work.Count() > 0) {
             const int element = work[-1];
             work.RemoveLast();
@@ -240,6 +242,7 @@ void FindMeshBound::SplitRegions()
             if (mark)
                 continue;
             mark = 1;
+            ++visitedCount;
             int count = 0;
             const int* faceIndices = FacesOfSlot(slot, count);
             for (int f = 0; f < count; ++f) {
@@ -253,6 +256,8 @@ void FindMeshBound::SplitRegions()
                     work.Append(other);
             }
         }
+        if (visitedCount == members.Count())
+            continue;
         Dict<int, int> rest;
         for (const auto& entry : members) {
             if (!seen(entry.key))
