@@ -69,9 +69,10 @@ void FindMeshBound::Expect(int elements, int nodes)
     if (elements <= 0)
         return;
     // On a large region the tables grown by doubling were copied over and
-    // over, and each copy touched fresh pages. A mesh has at most three and
-    // a half distinct faces per element (hexahedra three, plus the boundary's
-    // half) and at most six faces per element; past that they grow as before.
+    // over, and each copy touched fresh pages. A large mesh has about three
+    // distinct faces per element or fewer (hexahedra three, tetrahedra two,
+    // plus half of the boundary's) and at most six faces per element; a
+    // table that needs more grows as before.
     const std::size_t count = static_cast<std::size_t>(elements);
     const std::size_t distinctFaces = 3 * count + count / 2;
     elementRegion.reserve(count);
@@ -138,7 +139,7 @@ void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, i
             faceMetThrice = true;
         keys[local] = FaceKey::Of(BoundCornerCount(corners), corners);
         const int slot = nodeSlots.Find(keys[local].count == 3 ? keys[local].slots[1] : keys[local].slots[0]);
-        if (slot != ZTools::IdSlots::kNone)
+        if (slot != ZTools::IdSlots::kNone && static_cast<std::size_t>(slot) < facesAtNode.size())
             ZTools::PrefetchLine(&facesAtNode[static_cast<std::size_t>(slot)]);
     }
 
