@@ -241,10 +241,16 @@ void SendVolumeToMesher(const FemModel& model, bool ansys, Msh3D::CrackRegion3D&
     const NodeUse used(model);
     // The walks ask for the records ahead: on a large model each record is a
     // cache miss, and one after another they were most of this hand-over.
+    // The nodes marked as kept vertices are marked after the elements, in
+    // the table's order; they are picked out on this walk rather than on one
+    // more walk of every node.
+    std::vector<int> keptVertices;
     model.nodes.WalkAhead([](int, const FemModel::Node& node) { ZTools::PrefetchLine(node.attrs.get()); },
                           [&](int id, const FemModel::Node& node) {
                               if (used.Has(id))
                                   region.AddNode(id, node.position, HasAttr(node, "Retain"));
+                              if (HasAttr(node, "UEdge"))
+                                  keptVertices.push_back(id);
                           });
     // An element whose section is unknown takes the region of the element
     // before it.
@@ -264,11 +270,8 @@ void SendVolumeToMesher(const FemModel& model, bool ansys, Msh3D::CrackRegion3D&
                                   input.nodes[k] = elem.nodes[k];
                               region.AddElement(input);
                           });
-    model.nodes.WalkAhead([](int, const FemModel::Node& node) { ZTools::PrefetchLine(node.attrs.get()); },
-                          [&](int id, const FemModel::Node& node) {
-                              if (HasAttr(node, "UEdge"))
-                                  region.MarkVertex(id, true);
-                          });
+    for (const int id : keptVertices)
+        region.MarkVertex(id, true);
 }
 
 void SendFacetsToMesher(const FemModel& model, Msh3D::CrackRegion3D& region)

@@ -66,14 +66,21 @@ private:
 void FemModel::TransferDefinitionsTo(FemModel& target) const
 {
     const EditCheck<FemModel> editCheck(target);
-    const double tolerance = MinEdgeLength() / 1000.0;
     if (target.HasOrphanNodes())
         target.RemoveOrphanNodes();
+    // The tolerance takes a pass over every element of this model: it is
+    // worked out when a retained node kept in the target first asks for it.
+    double tolerance = 0.0;
+    bool toleranceKnown = false;
     for (auto entry : nodes) {
         const Node& node = entry.value;
         if (!node.attrs || !node.attrs->Has("Retain"))
             continue;
         Node* kept = target.nodes.Find(entry.key);
+        if (kept && !toleranceKnown) {
+            tolerance = MinEdgeLength() / 1000.0;
+            toleranceKnown = true;
+        }
         if (kept && kept->position.Distance(node.position) < tolerance) {
             MarkRetained(*kept);
             kept->coordSys = node.coordSys;

@@ -104,6 +104,13 @@ public:
         explicit PyramidError(const ZTools::String& cause = ZTools::String()) : Refusal("", cause) {}
     };
 
+    /// The smallest and largest det J (each against 0) over the samples of
+    /// an element's shape, as FirstFoldedElement weighs them.
+    struct DetExtremes {
+        double smallest = 0.0;
+        double largest = 0.0;
+    };
+
     /// The first of the listed quadratic elements (node lists in the FE
     /// model's order, 10, 13, 15 or 20 nodes) that folds: det J below zero
     /// somewhere on the lattice of quarter steps of its natural domain, its
@@ -367,7 +374,9 @@ public:
     void FillMeshTopology();
     /// The same fill into a topology of its own, dropped when it is made: the
     /// run's check of the input's face adjacency (a fault throws
-    /// MeshTopologyError), leaving MeshTopology empty.
+    /// MeshTopologyError), leaving MeshTopology empty. Skipped when the
+    /// boundary finder met no face of the elements more than twice, which
+    /// leaves the topology nothing to refuse.
     void CheckMeshTopology() const;
     /// Adds every input element to the topology by its shape.
     void FillTopology(ZTools::MeshTopo3D& topology) const;
@@ -548,6 +557,12 @@ private:
     void EnterBoundaryVertex(int node);
     /// The journal stream when the journal is on, else null.
     std::ostream* JournalStream() const { return JournalOn ? Journal : nullptr; }
+
+    /// While a hand-back runs: per element id, the extremes of det J the
+    /// straightening worked out on its last pass, which moved no node, so
+    /// that the template check that follows reads them instead of working
+    /// them out again on the same positions. Null otherwise.
+    std::unique_ptr<ZTools::Dict<int, DetExtremes>> CurvedExtremes;
 };
 
 } // namespace Msh3D

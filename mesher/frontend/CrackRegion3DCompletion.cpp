@@ -1,6 +1,7 @@
 #include "mesher/frontend/CrackRegion3D.h"
 
 #include "base/Assert.h"
+#include "base/IdBits.h"
 #include "base/IdRoom.h"
 #include "base/IdSlots.h"
 #include "base/Prefetch.h"
@@ -192,6 +193,22 @@ private:
     std::vector<Trivex> table;
 };
 
+/// The smallest and largest of the values, each against 0, in their order.
+CrackRegion3D::DetExtremes ExtremesOf(const std::vector<double>& values)
+{
+    CrackRegion3D::DetExtremes extremes;
+    for (double value : values) {
+        extremes.largest = std::max(extremes.largest, value);
+        extremes.smallest = std::min(extremes.smallest, value);
+    }
+    return extremes;
+}
+
+/// FirstFoldedElement, reading the extremes of the elements in `known`
+/// instead of working them out.
+int FirstFolded(const Dict<int, ZTools::Pair<List<int>, int>>& elements, const Dict<int, Trivex>& nodes,
+                const List<int>& ids, const Dict<int, CrackRegion3D::DetExtremes>* known, double& worst);
+
 /// A node's side flags for the face test: none counts as 0, and a node on
 /// both crack sides counts on each.
 int CornerSideFlags(const Dict<int, int>& nodeSides, int node)
@@ -263,28 +280,44 @@ void DropLayersOutsideTheMesh(CrackRegion3D::FrontTemplateInfo& info,
 
 /// The mid-side node of every edge, listed at the edge's smaller end: the
 /// element loop asks for a dozen edges per element, and the edge table's
-/// chains lie scattered over memory. Each node id of the dense range owns one
-/// cache line holding its first edges, so that a look-up is one line, which
-/// can be asked for ahead from the id alone; the rest of a node's edges chain
-/// on from there. Ids outside the range are answered by the edge table. The
-/// edge table stays the record (its order is the order the passes after the
-/// loop walk); the edges the loop adds go to the index at once and to the
-/// table together, when asked or at the end, so that it grows once.
+/// chains lie scattered over memory. Each corner node of the volume mesh's
+/// output owns one cache line holding its first edges, so that a look-up is
+/// one line; the rest of a node's edges chain on from there. The lines go by
+/// a slot per corner node, found from its id in an array: the edge table
+/// also holds every edge of the input region, whose ends are mostly nodes
+/// the output no longer has, and lines for all of their ids were most of
+/// the memory the completion touched. An edge whose smaller end has no slot
+/// (no corner node, or an id past the array's reach) is answered by the
+/// edge table. The edge table stays the record (its order is the order the
+/// passes after the loop walk); the edges the loop adds go to the index at
+/// once and to the table together, when asked or at the end, so that it
+/// grows once.
 /// A line holds Inline edges: 7 in a full line suit a tetrahedral mesh (about
 /// seven edges at a node's smaller end); 3 in a half line suit a hexahedral
-/// one (three), where the index is half the size and two nodes of an
-/// element's edge often share one line.
+/// one (three).
 template <int Inline>
 class EdgeMidsideIndex {
 public:
-    EdgeMidsideIndex(Dict<UPair<int>, int>& table, int nodeCount, int elemCount) : table(table)
+    EdgeMidsideIndex(Dict<UPair<int>, int>& table, const Dict<int, Trivex>& corners, int elemCount) : table(table)
     {
-        limit = ZTools::DenseIdReach(std::max(nodeCount, table.Count()));
-        lines.reserve(static_cast<std::size_t>(nodeCount) + 1);
+        const std::int64_t limit = ZTools::DenseIdReach(std::max(corners.Count(), table.Count()));
+        std::vector<int> ids;
+        ids.reserve(static_cast<std::size_t>(corners.Count()));
+        int highest = -1;
+        for (const auto& entry : corners) {
+            if (entry.key < 0 || entry.key >= limit)
+                continue;
+            ids.push_back(entry.key);
+            highest = std::max(highest, entry.key);
+        }
+        slotOf.assign(static_cast<std::size_t>(highest + 1), kNoSlot);
+        lines.resize(ids.size());
+        for (std::size_t k = 0; k < ids.size(); ++k)
+            slotOf[static_cast<std::size_t>(ids[k])] = static_cast<int>(k);
         // A mesh has about as many new edges as a line holds per node, and never
         // more than its elements have: reserved once, the list is not copied
         // over and over on its way there.
-        added.reserve(std::min(static_cast<std::size_t>(nodeCount) * kInline,
+        added.reserve(std::min(static_cast<std::size_t>(corners.Count()) * kInline,
                                static_cast<std::size_t>(elemCount) * CompletionShape::MaxEdges));
         for (const auto& entry : table)
             Enter(entry.key.first, entry.key.second, entry.value);
@@ -293,16 +326,15 @@ public:
     /// The mid-side node of the edge (lo <= hi), when known.
     bool Find(int lo, int hi, int& mid)
     {
-        if (!InRange(lo)) {
+        const int slot = SlotOf(lo);
+        if (slot == kNoSlot) {
             Flush();
             const int* known = table.Find(UPair<int>{lo, hi});
             if (known)
                 mid = *known;
             return known != nullptr;
         }
-        if (static_cast<std::size_t>(lo) >= lines.size())
-            return false;
-        const int* known = FindAt(lines[static_cast<std::size_t>(lo)], hi);
+        const int* known = FindAt(lines[static_cast<std::size_t>(slot)], hi);
         if (known)
             mid = *known;
         return known != nullptr;
@@ -313,15 +345,16 @@ public:
     /// line is there already, the one look-up finds the edge or its place.
     int FindOrAdd(int lo, int hi, int fresh, bool& isNew)
     {
-        if (!InRange(lo) || static_cast<std::size_t>(lo) >= lines.size()) {
+        const int slot = SlotOf(lo);
+        if (slot == kNoSlot) {
             int mid = -1;
             isNew = !Find(lo, hi, mid);
             if (!isNew)
                 return mid;
-            Add(lo, hi, fresh);
+            added.push_back({UPair<int>{lo, hi}, fresh});
             return fresh;
         }
-        Line& line = lines[static_cast<std::size_t>(lo)];
+        Line& line = lines[static_cast<std::size_t>(slot)];
         const int* known = FindAt(line, hi);
         isNew = known == nullptr;
         if (known)
@@ -331,20 +364,24 @@ public:
         return fresh;
     }
 
-    /// Asks for the lines of the given nodes ahead of their look-ups.
+    /// Asks for the slots of the given nodes ahead of their look-ups.
     void Prefetch(const int* nodes, int count) const
     {
         for (int k = 0; k < count; ++k) {
-            if (nodes[k] >= 0 && static_cast<std::size_t>(nodes[k]) < lines.size())
-                ZTools::PrefetchLine(&lines[static_cast<std::size_t>(nodes[k])]);
+            if (static_cast<std::size_t>(nodes[k]) < slotOf.size())
+                ZTools::PrefetchLine(&slotOf[static_cast<std::size_t>(nodes[k])]);
         }
     }
 
-    /// Adds a new edge (lo <= hi), to the table at the next Flush.
-    void Add(int lo, int hi, int mid)
+    /// Asks for the lines of the given nodes, their slots read, ahead of
+    /// the look-ups of their edges.
+    void PrefetchLines(const int* nodes, int count) const
     {
-        added.push_back({UPair<int>{lo, hi}, mid});
-        Enter(lo, hi, mid);
+        for (int k = 0; k < count; ++k) {
+            const int slot = SlotOf(nodes[k]);
+            if (slot != kNoSlot)
+                ZTools::PrefetchLine(&lines[static_cast<std::size_t>(slot)]);
+        }
     }
 
     /// Enters the edges added since the last call into the table, in turn.
@@ -355,16 +392,22 @@ public:
     }
 
 private:
-    /// Lists an edge of the table (lo <= hi) in the index.
+    static constexpr int kNoSlot = -1;
+
+    /// The line slot of a corner node, or kNoSlot.
+    int SlotOf(int id) const
+    {
+        // A negative id converts to a size beyond the array.
+        return static_cast<std::size_t>(id) < slotOf.size() ? slotOf[static_cast<std::size_t>(id)] : kNoSlot;
+    }
+
+    /// Lists an edge of the table (lo <= hi) in the index, when its smaller
+    /// end has a line.
     void Enter(int lo, int hi, int mid)
     {
-        if (!InRange(lo))
-            return;
-        const std::size_t at = static_cast<std::size_t>(lo);
-        if (at >= lines.size())
-            lines.resize(std::max<std::size_t>(at + 1, std::min<std::size_t>(2 * lines.size(),
-                                                                             static_cast<std::size_t>(limit))));
-        EnterAt(lines[at], hi, mid);
+        const int slot = SlotOf(lo);
+        if (slot != kNoSlot)
+            EnterAt(lines[static_cast<std::size_t>(slot)], hi, mid);
     }
 
     static constexpr int kInline = Inline;
@@ -382,8 +425,6 @@ private:
         int mid;
         int next;
     };
-
-    bool InRange(int id) const { return id >= 0 && id < limit; }
 
     /// The mid-side node of the edge to hi listed at a line, or null.
     const int* FindAt(const Line& line, int hi) const
@@ -415,7 +456,7 @@ private:
     }
 
     Dict<UPair<int>, int>& table;
-    std::int64_t limit = 0;
+    std::vector<int> slotOf;
     std::vector<Line> lines;
     std::vector<Entry> overflow;
     std::vector<ZTools::Pair<UPair<int>, int>> added;
@@ -667,6 +708,7 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
                 nodes[k] = elem.nodes[k];
             for (int k = elem.cornerCount; k < shape.nodeCount; ++k)
                 nodes[k] = -1;
+            midsides.PrefetchLines(elem.nodes, elem.cornerCount);
             for (int e = 0; e < shape.edgeCount; ++e) {
                 const int* edge = shape.edges[e];
                 const int a = nodes[edge[0]];
@@ -735,10 +777,10 @@ void CrackRegion3D::BuildQuadraticElements(CrackFaceTables& faces)
         QuadraticElems.AddAll(completed.data(), static_cast<int>(completed.size()));
     };
     if (hexahedral) {
-        EdgeMidsideIndex<3> midsides(EdgeMidsides, Output.Nodes.Count(), Output.LinearElems.Count());
+        EdgeMidsideIndex<3> midsides(EdgeMidsides, Output.Nodes, Output.LinearElems.Count());
         completeAll(midsides);
     } else {
-        EdgeMidsideIndex<7> midsides(EdgeMidsides, Output.Nodes.Count(), Output.LinearElems.Count());
+        EdgeMidsideIndex<7> midsides(EdgeMidsides, Output.Nodes, Output.LinearElems.Count());
         completeAll(midsides);
     }
 
@@ -1020,11 +1062,19 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
         const ElemClass* kind;
     };
     std::vector<Touched> touched;
+    // The moved nodes are few and every element is asked about: a bit per
+    // id of their range answers most without a look-up.
+    ZTools::IdBits moved;
+    if (moved.Cover(chords.begin(), chords.end(), [](const auto& entry) { return entry.key; })) {
+        for (const auto& entry : chords)
+            moved.TestAndSet(entry.key);
+    }
+    const auto isMoved = [&](int id) { return moved.Covered() ? moved.Has(id) : chords.Contains(id); };
     for (const auto& entry : QuadraticElems) {
         const List<int>& ids = entry.value.first;
         const ElemClass* kind = QuadraticClassOfNodes(ids.Count());
         for (int id : ids) {
-            if (chords.Contains(id)) {
+            if (isMoved(id)) {
                 touched.push_back({entry.key, kind});
                 break;
             }
@@ -1053,9 +1103,11 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
     std::vector<Trivex> straight;
     std::vector<double> curvedJ;
     std::vector<double> straightJ;
+    std::vector<ZTools::Pair<int, DetExtremes>> extremes;
     // Every pass that changes anything puts at least one more node back.
     for (int pass = 0; pass <= chords.Count(); ++pass) {
         bool changed = false;
+        extremes.clear();
         for (const Touched& t : touched) {
             const List<int>& ids = QuadraticElems.Get(t.elem).first;
             curved.clear();
@@ -1076,6 +1128,8 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
             if (!shape)
                 shape = std::make_unique<JacobianSamples>(*t.kind);
             shape->Jacobians(curved, curvedJ);
+            if (CurvedExtremes)
+                extremes.push_back({t.elem, ExtremesOf(curvedJ)});
             // A fold needs a sample where the curved shape's det J is not
             // positive; without one the straight shape is not needed.
             if (std::none_of(curvedJ.begin(), curvedJ.end(), [](double value) { return value <= 0.0; }))
@@ -1097,13 +1151,27 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
             }
             changed = true;
         }
-        if (!changed)
+        if (!changed) {
+            // No node moved on this pass: its values hold for the positions left.
+            if (CurvedExtremes) {
+                for (const auto& entry : extremes)
+                    CurvedExtremes->Set(entry.first, entry.second);
+            }
             break;
+        }
     }
 }
 
 int CrackRegion3D::FirstFoldedElement(const Dict<int, ZTools::Pair<List<int>, int>>& elements,
                                       const Dict<int, Trivex>& nodes, const List<int>& ids, double& worst)
+{
+    return FirstFolded(elements, nodes, ids, nullptr, worst);
+}
+
+namespace {
+
+int FirstFolded(const Dict<int, ZTools::Pair<List<int>, int>>& elements, const Dict<int, Trivex>& nodes,
+                const List<int>& ids, const Dict<int, CrackRegion3D::DetExtremes>* known, double& worst)
 {
     std::vector<std::unique_ptr<JacobianSamples>> samples(21);
     std::vector<Trivex> positions;
@@ -1116,25 +1184,38 @@ int CrackRegion3D::FirstFoldedElement(const Dict<int, ZTools::Pair<List<int>, in
         const int count = list.Count();
         if (count != 10 && count != 13 && count != 15 && count != 20)
             continue;
-        positions.clear();
-        for (int node : list) {
-            const Trivex* at = nodes.Find(node);
-            if (!at)
-                break;
-            positions.push_back(*at);
-        }
-        if (positions.size() != static_cast<std::size_t>(count))
+        // False when a node has no position.
+        const auto workOut = [&](CrackRegion3D::DetExtremes& out) {
+            positions.clear();
+            for (int node : list) {
+                const Trivex* at = nodes.Find(node);
+                if (!at)
+                    break;
+                positions.push_back(*at);
+            }
+            if (positions.size() != static_cast<std::size_t>(count))
+                return false;
+            auto& shape = samples[static_cast<std::size_t>(count)];
+            if (!shape)
+                shape = std::make_unique<JacobianSamples>(*QuadraticClassOfNodes(count));
+            shape->Jacobians(positions, values);
+            out = ExtremesOf(values);
+            return true;
+        };
+        [[maybe_unused]] const auto workedOutAlike = [&](const CrackRegion3D::DetExtremes& given) {
+            CrackRegion3D::DetExtremes again;
+            return workOut(again) && again.smallest == given.smallest && again.largest == given.largest;
+        };
+        CrackRegion3D::DetExtremes extremes;
+        if (const CrackRegion3D::DetExtremes* given = known ? known->Find(id) : nullptr) {
+            // The checked build works them out again: what is read must be that.
+            ZASSERT(workedOutAlike(*given));
+            extremes = *given;
+        } else if (!workOut(extremes)) {
             continue;
-        auto& shape = samples[static_cast<std::size_t>(count)];
-        if (!shape)
-            shape = std::make_unique<JacobianSamples>(*QuadraticClassOfNodes(count));
-        shape->Jacobians(positions, values);
-        double largest = 0.0;
-        double smallest = 0.0;
-        for (double value : values) {
-            largest = std::max(largest, value);
-            smallest = std::min(smallest, value);
         }
+        const double largest = extremes.largest;
+        const double smallest = extremes.smallest;
         // Rounding leaves a vanishing det J a little either side of zero.
         if (smallest < -1e-9 * largest || !(largest > 0.0)) {
             worst = largest > 0.0 ? smallest / largest : -1.0;
@@ -1144,33 +1225,46 @@ int CrackRegion3D::FirstFoldedElement(const Dict<int, ZTools::Pair<List<int>, in
     return -1;
 }
 
+} // namespace
+
 void CrackRegion3D::CheckTemplateJacobians(const Trivex& offset) const
 {
     if (Output.TemplateElemFirst < 0 || Output.TemplateElemEnd <= Output.TemplateElemFirst)
         return;
-    ZTools::Set<int> templateNodes;
+    std::vector<int> templateNodes;
     List<int> ids;
     for (int id = Output.TemplateElemFirst; id < Output.TemplateElemEnd; ++id) {
         const ZTools::Pair<List<int>, int>* element = QuadraticElems.Find(id);
         if (!element)
             continue;
         ids.Append(id);
-        for (int node : element->first)
-            templateNodes.Add(node);
+        templateNodes.insert(templateNodes.end(), element->first.begin(), element->first.end());
     }
+    // Every element of the region is asked about the template's nodes: a bit
+    // per id of their range answers without a look-up.
+    ZTools::IdBits marks;
+    ZTools::Set<int> templateSet;
+    if (marks.Cover(templateNodes.begin(), templateNodes.end(), [](int node) { return node; })) {
+        for (int node : templateNodes)
+            marks.TestAndSet(node);
+    } else {
+        for (int node : templateNodes)
+            templateSet.Add(node);
+    }
+    const auto isTemplateNode = [&](int node) { return marks.Covered() ? marks.Has(node) : templateSet.Contains(node); };
     // The free mesh's elements against the tube are the transition.
     for (const auto& entry : QuadraticElems) {
         if (entry.key >= Output.TemplateElemFirst && entry.key < Output.TemplateElemEnd)
             continue;
         for (int node : entry.value.first) {
-            if (templateNodes.Contains(node)) {
+            if (isTemplateNode(node)) {
                 ids.Append(entry.key);
                 break;
             }
         }
     }
     double worst = 0.0;
-    const int folded = FirstFoldedElement(QuadraticElems, Output.Nodes, ids, worst);
+    const int folded = FirstFolded(QuadraticElems, Output.Nodes, ids, CurvedExtremes.get(), worst);
     if (folded < 0)
         return;
     // The front is that of the template whose elements hold the id; a

@@ -215,8 +215,12 @@ std::unique_ptr<RmshRegion3D> CrackRegion3D::CreateDriver(Flaw& flaw, int inclus
 {
     Center = CenterRegion();
     ShiftFlaw(Center, flaw);
-    for (const auto& entry : EdgeMidsides)
-        NodeFlags.Remove(entry.value);
+    // Mid-side nodes are not vertices of the region surface. Without flags
+    // there is nothing to take out, and the edges need not be walked.
+    if (NodeFlags.Count() > 0) {
+        for (const auto& entry : EdgeMidsides)
+            NodeFlags.Remove(entry.value);
+    }
     BuildRegionSurface(faceCodes, flaw, inclusionMatId);
     // The boundary finder's face table of every input element is read no
     // more: an empty finder takes its place for the rest of the run.
@@ -348,8 +352,10 @@ void CrackRegion3D::HandBack(RmshRegion3D& driver, Flaw& flaw)
     FlawFrontCurves = flaw.FrontCurves;
     ZTools::Timers& timers = ZTools::Timers::Instance();
     const int token = timers.Start("Complete_output:", 1);
+    CurvedExtremes = std::make_unique<Dict<int, DetExtremes>>();
     CompleteOutput();
     CheckTemplateJacobians(Center);
+    CurvedExtremes.reset();
     timers.Stop(token);
     InsertedFlaw = driver.Flaw;
     driver.ExportCrackSurfaces(CrackSurface);

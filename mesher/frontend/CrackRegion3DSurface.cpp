@@ -31,6 +31,13 @@ void CrackRegion3D::FillMeshTopology()
 
 void CrackRegion3D::CheckMeshTopology() const
 {
+    // The topology refuses a face that already has an element on each side
+    // when another one comes, which needs a face met three times. The
+    // boundary finder has seen every face of every element: when it met
+    // none that often, the topology would find nothing, and a large region
+    // is spared building one.
+    if (MeshBound && MeshBound->ElementCount() == RegionElems.Count() && !MeshBound->SomeFaceMetThrice())
+        return;
     // Nothing of the run reads the topology again: it is made on the side and
     // let go at once, instead of being held through the meshing, for which a
     // large model's faces and edges were a good part of the memory.

@@ -25,6 +25,13 @@ int BoundCornerCount(const int* corners) { return corners[3] < 0 ? 3 : 4; }
 
 FaceKey BoundKeyOf(const List<int>& corners) { return FaceKey::Of(corners.Count(), &corners[0]); }
 
+/// The key a face was entered under, made again from its corners: kept
+/// beside the records, the keys were a third of the face table's memory.
+FaceKey KeyOfFace(const FindMeshBound::FaceRecord& face)
+{
+    return FaceKey::Of(BoundCornerCount(face.corners), face.corners);
+}
+
 FaceKey BoundTriangleKey(int a, int b, int c)
 {
     const int corners[3] = {a, b, c};
@@ -59,6 +66,23 @@ void FindMeshBound::Expect(int elements, int nodes)
 {
     elementSlots.Expect(elements);
     nodeSlots.Expect(nodes);
+    if (elements <= 0)
+        return;
+    // On a large region the tables grown by doubling were copied over and
+    // over, and each copy touched fresh pages. A large mesh has about three
+    // distinct faces per element or fewer (hexahedra three, tetrahedra two,
+    // plus half of the boundary's) and at most six faces per element; a
+    // table that needs more grows as before.
+    const std::size_t count = static_cast<std::size_t>(elements);
+    const std::size_t distinctFaces = 3 * count + count / 2;
+    elementRegion.reserve(count);
+    elementFaceStart.reserve(count);
+    elementFaceCount.reserve(count);
+    elementFaceList.reserve(6 * count);
+    faces.reserve(distinctFaces);
+    nextFaceAtNode.reserve(distinctFaces);
+    if (nodes > 0)
+        facesAtNode.reserve(static_cast<std::size_t>(nodes));
 }
 
 int FindMeshBound::FindFace(const FaceKey& key) const
@@ -68,7 +92,7 @@ int FindMeshBound::FindFace(const FaceKey& key) const
         return -1;
     for (int face = facesAtNode[static_cast<std::size_t>(slot)]; face >= 0;
          face = nextFaceAtNode[static_cast<std::size_t>(face)])
-        if (faceKeys[static_cast<std::size_t>(face)] == key)
+        if (KeyOfFace(faces[static_cast<std::size_t>(face)]) == key)
             return face;
     return -1;
 }
@@ -101,9 +125,28 @@ Dict<int, int>& FindMeshBound::MembersOfRegion(int region)
 void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, int faceCount,
                                     const int (*faceTable)[4])
 {
+    ZASSERT(faceCount >= 0 && faceCount <= 6);
+    // The element's faces are keyed first and the heads of their anchors'
+    // chains asked for together: on a large region each is a cache miss,
+    // and so they overlap instead of following one another.
+    int faceCorners[6][4];
+    FaceKey keys[6];
+    for (int local = 0; local < faceCount; ++local) {
+        int* corners = faceCorners[local];
+        for (int k = 0; k < 4; ++k)
+            corners[k] = faceTable[local][k] >= 0 ? nodes[faceTable[local][k]] : -1;
+        if (faceTable[local][3] >= 0 && corners[3] < 0)
+            faceMetThrice = true;
+        keys[local] = FaceKey::Of(BoundCornerCount(corners), corners);
+        const int slot = nodeSlots.Find(keys[local].count == 3 ? keys[local].slots[1] : keys[local].slots[0]);
+        if (slot != ZTools::IdSlots::kNone && static_cast<std::size_t>(slot) < facesAtNode.size())
+            ZTools::PrefetchLine(&facesAtNode[static_cast<std::size_t>(slot)]);
+    }
+
     const int elementSlot = elementSlots.FindOrAdd(element);
     // Slots are handed out one after another, so a new one is the next entry.
-    if (static_cast<std::size_t>(elementSlot) >= elementRegion.size()) {
+    const bool newElement = static_cast<std::size_t>(elementSlot) >= elementRegion.size();
+    if (newElement) {
         elementRegion.push_back(0);
         elementFaceStart.push_back(0);
         elementFaceCount.push_back(0);
@@ -111,19 +154,22 @@ void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, i
         elementRegistersAgain = true;
     }
     elementRegion[static_cast<std::size_t>(elementSlot)] = region;
-    MembersOfRegion(region).Set(element, 0);
+    // An element met for the first time is in no member table yet.
+    if (newElement)
+        MembersOfRegion(region).Add(element, 0);
+    else
+        MembersOfRegion(region).Set(element, 0);
 
     elementFaceStart[static_cast<std::size_t>(elementSlot)] = static_cast<int>(elementFaceList.size());
     elementFaceCount[static_cast<std::size_t>(elementSlot)] = faceCount;
     for (int local = 0; local < faceCount; ++local) {
-        int corners[4] = {-1, -1, -1, -1};
-        for (int k = 0; k < 4; ++k) {
-            if (faceTable[local][k] >= 0)
-                corners[k] = nodes[faceTable[local][k]];
-        }
-        const FaceKey key = FaceKey::Of(BoundCornerCount(corners), corners);
+        const int* corners = faceCorners[local];
+        const FaceKey& key = keys[local];
         if (const int known = FindFace(key); known >= 0) {
             FaceRecord& face = faces[static_cast<std::size_t>(known)];
+            // A second owner's local face is set with it, whatever the id.
+            if (face.secondLocal >= 0)
+                faceMetThrice = true;
             face.secondOwner = element;
             face.secondLocal = local;
             elementFaceList.push_back(known);
@@ -136,7 +182,6 @@ void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, i
             face.corners[k] = corners[k];
         const int index = static_cast<int>(faces.size());
         faces.push_back(face);
-        faceKeys.push_back(key);
         // Most anchors hold faces already: their slot is found without the call.
         const int anchorNode = key.count == 3 ? key.slots[1] : key.slots[0];
         const int knownAnchor = nodeSlots.Find(anchorNode);
@@ -188,6 +233,8 @@ void FindMeshBound::SplitRegions()
         const int number = regionNumberOf.Get(index);
         List<int> work;
         work.Append((*members.begin()).key);
+        // Only members are visited: when all of them are, nothing splits off.
+        int visitedCount = 0;
         while (work.Count() > 0) {
             const int element = work[-1];
             work.RemoveLast();
@@ -196,6 +243,7 @@ void FindMeshBound::SplitRegions()
             if (mark)
                 continue;
             mark = 1;
+            ++visitedCount;
             int count = 0;
             const int* faceIndices = FacesOfSlot(slot, count);
             for (int f = 0; f < count; ++f) {
@@ -209,6 +257,8 @@ void FindMeshBound::SplitRegions()
                     work.Append(other);
             }
         }
+        if (visitedCount == members.Count())
+            continue;
         Dict<int, int> rest;
         for (const auto& entry : members) {
             if (!seen(entry.key))

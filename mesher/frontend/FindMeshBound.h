@@ -53,8 +53,16 @@ public:
     void AddHexFaces(int element, int region, const int* nodes);
     /// About how many elements and nodes are coming: their ids stay in the
     /// slot arrays instead of a hash table when they come scattered (a
-    /// dictionary's walk). The slots given do not change.
+    /// dictionary's walk), and the face tables are laid out once for about
+    /// that many instead of growing step by step. The slots given do not change.
     void Expect(int elements, int nodes);
+    /// The elements registered (each id once).
+    int ElementCount() const { return elementSlots.Count(); }
+    /// False when no face was met more than twice, counting a face an element
+    /// repeats each time: then no face has elements on more than its two
+    /// sides. True also when a quadrilateral's corner id was negative, which
+    /// the tables take for a triangle's missing corner.
+    bool SomeFaceMetThrice() const { return faceMetThrice; }
 
     /// SplitRegions, then FindBoundary; once, after the last element.
     void Compute();
@@ -109,12 +117,11 @@ private:
     const int* FacesOfSlot(int slot, int& count) const;
 
     const ZTools::Dict<int, int>& nodeFlags;
-    // Faces by index, each with the key it was entered under and the next face
-    // whose key starts at the same node (-1 ends); per node slot the newest
+    // Faces by index, each with the next face whose key (made from its
+    // corners) starts at the same node (-1 ends); per node slot the newest
     // such face. Arrays rather than hash tables: their look-ups stay flat as
     // the mesh grows.
     std::vector<FaceRecord> faces;
-    std::vector<ZTools::FaceKey> faceKeys;
     std::vector<int> nextFaceAtNode;
     ZTools::IdSlots nodeSlots;
     std::vector<int> facesAtNode;
@@ -125,6 +132,7 @@ private:
     std::vector<int> elementFaceCount;
     std::vector<int> elementFaceList;
     bool elementRegistersAgain = false; ///< some element was registered more than once
+    bool faceMetThrice = false;         ///< see SomeFaceMetThrice
 
     ZTools::Dict<int, int> regionIndexOf;
     ZTools::Dict<int, int> regionNumberOf;

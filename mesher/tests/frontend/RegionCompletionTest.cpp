@@ -270,6 +270,56 @@ TEST(RegionCompletion, MidsideTablesFollowThePlainRuleWhateverTheNumbering)
     }
 }
 
+TEST(RegionCompletion, EdgesOfNodesTheOutputLacksAreKeptAndStillAnswered)
+{
+    // Two tetrahedra of the output on a shared face; the edge table also holds
+    // edges of the input region: between nodes the output no longer has, from
+    // an output node to such a node, and between output nodes (its mid-side
+    // node given). Corner 9 of the second element, the smaller end of its
+    // edges, has no position in the output.
+    CrackRegion3D region;
+    const Trivex corners[] = {Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 1)};
+    for (int k = 0; k < 4; ++k)
+        AddNode(region, 11 + k, corners[k]);
+    AddLinear(region, 1, {11, 12, 13, 14});
+    AddLinear(region, 2, {12, 13, 14, 9});
+    region.RegionNodes.Set(100, Trivex(0.5, 0.01, 0));
+    region.NodeFlags.Set(100, 1);
+    const std::pair<UPair<int>, int> inputEdges[] = {
+        {{11, 12}, 100}, {{50, 60}, 101}, {{13, 70}, 102}, {{60, 9000000}, 103}, {{9, 14}, 104}};
+    for (const auto& [edge, mid] : inputEdges)
+        region.EdgeMidsides.Set(edge, mid);
+    region.NextMidsideId = 200;
+    region.CompleteOutput();
+
+    // Nine distinct edges, two of them known: seven new mid-side nodes.
+    EXPECT_EQ(region.NextMidsideId, 207);
+    EXPECT_EQ(region.EdgeMidsides.Count(), 12);
+    for (const auto& [edge, mid] : inputEdges)
+        EXPECT_EQ(Midside(region, edge.first, edge.second), mid);
+    const std::vector<int> first = Vector(region.QuadraticElems.Get(1).first);
+    const std::vector<int> second = Vector(region.QuadraticElems.Get(2).first);
+    EXPECT_NE(std::find(first.begin(), first.end(), 100), first.end());
+    EXPECT_NE(std::find(second.begin(), second.end(), 104), second.end());
+    // Each element's edges have the table's mid-side nodes, the shared ones alike.
+    const ZTools::ElemClass& tet = *ZTools::Fem::SolidElemClassOf(ZTools::Fem::ElemTet10);
+    for (const std::vector<int>* list : {&first, &second}) {
+        for (int e = 0; e < tet.EdgeCount(); ++e) {
+            const int* edge = tet.EdgeNodes(e);
+            EXPECT_EQ((*list)[static_cast<std::size_t>(edge[2])],
+                      Midside(region, (*list)[static_cast<std::size_t>(edge[0])],
+                              (*list)[static_cast<std::size_t>(edge[1])]));
+        }
+    }
+    // The given node is at its region position; a node with an end without a
+    // position is not placed; the rest lie halfway.
+    EXPECT_EQ(region.Output.Nodes.Get(100), Trivex(0.5, 0.01, 0));
+    for (const int unplaced : {101, 102, 103, 104, Midside(region, 9, 12), Midside(region, 9, 13)})
+        EXPECT_FALSE(region.Output.Nodes.Contains(unplaced)) << unplaced;
+    EXPECT_EQ(region.Output.Nodes.Get(Midside(region, 13, 14)), Trivex(0, 0.5, 0.5));
+    EXPECT_EQ(region.Output.Nodes.Count(), 4 + 1 + 5);
+}
+
 TEST(RegionCompletion, CollapsedEdgeTakesItsNodeAsMidside)
 {
     // A wedge whose edge from corner 0 to corner 3 is collapsed onto node 1.

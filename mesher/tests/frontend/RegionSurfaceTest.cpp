@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 using Msh3D::CrackRegion3D;
 using Msh3D::Flaw;
 using ZTools::Dict;
@@ -214,6 +217,62 @@ TEST(RegionSurface, MeshTopologyHoldsEveryKnownShape)
     EXPECT_EQ(region.MeshTopology.Elements().Count(), 2);
     const int top[4] = {5, 6, 8, 7};
     EXPECT_GE(region.MeshTopology.FindFace(4, top), 0);
+}
+
+TEST(RegionSurface, TopologyCheckRefusesWhatAFullTopologyRefuses)
+{
+    // Tetrahedra on the face (1, 2, 3): above it towards nodes 4, 6 and 8,
+    // below it towards 5 and 7. A face with an element on each side refuses
+    // one more; which of three comes last depends on the elements' order.
+    using Tet = std::array<int, 4>;
+    const Tet a{1, 3, 2, 4}, c{1, 3, 2, 6}, e{1, 3, 2, 8}, b{1, 2, 3, 5}, d{1, 2, 3, 7};
+    struct Case {
+        const char* name;
+        std::vector<Tet> tets;
+        int refused; // 1 refused, 0 not, -1 as the order has it
+    };
+    const Case cases[] = {
+        {"one on each side", {a, b}, 0},
+        {"three on one side", {a, c, e}, 0},
+        {"two on one side, one on the other", {a, c, b}, -1},
+        {"two on each side", {a, b, c, d}, 1},
+    };
+    const int idOrders[][4] = {{1, 2, 3, 4}, {40, 3, 17, 2}, {2, 17, 3, 40}};
+    for (const Case& test : cases) {
+        for (const auto& ids : idOrders) {
+            SCOPED_TRACE(testing::Message() << test.name << ", first id " << ids[0]);
+            CrackRegion3D region;
+            CrackRegionAddTetNodes(region, 1);
+            region.AddNode(5, Trivex(0, 0, -1), false);
+            region.AddNode(6, Trivex(0.2, 0.2, 1), false);
+            region.AddNode(7, Trivex(0.2, 0.2, -1), false);
+            region.AddNode(8, Trivex(0.1, 0.1, 2), false);
+            for (std::size_t k = 0; k < test.tets.size(); ++k) {
+                const Tet& t = test.tets[k];
+                region.AddElement(
+                    CrackRegionElem(ids[k], 0, CrackRegion3D::Tetrahedron, 0, {t[0], t[1], t[2], t[3]}));
+            }
+            bool topologyRefuses = false;
+            try {
+                ZTools::MeshTopo3D topology;
+                topology.nodePosition = region.MeshTopology.nodePosition;
+                topology.nodePositionUser = region.MeshTopology.nodePositionUser;
+                region.FillTopology(topology);
+            } catch (const ZTools::MeshTopo3D::MeshTopologyError&) {
+                topologyRefuses = true;
+            }
+            bool checkRefuses = false;
+            try {
+                region.CheckMeshTopology();
+            } catch (const ZTools::MeshTopo3D::MeshTopologyError&) {
+                checkRefuses = true;
+            }
+            EXPECT_EQ(checkRefuses, topologyRefuses);
+            if (test.refused >= 0) {
+                EXPECT_EQ(checkRefuses, test.refused == 1);
+            }
+        }
+    }
 }
 
 TEST(RegionSurface, CrackSurfaceAppenders)
