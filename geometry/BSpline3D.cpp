@@ -45,7 +45,7 @@ void CubicBasisAtKnot(const List<double>& knots, int span, double values[3])
 
 [[noreturn]] void SplineFormatError(FileIterator& input)
 {
-    throw FileIterator::NumValuesExc(input.Line());
+    throw FileIterator::NumValuesExc(String(input.Line()), input.Name(), input.LineNumber());
 }
 
 double SplineReal(FileIterator& input, int field)

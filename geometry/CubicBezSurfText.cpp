@@ -18,7 +18,8 @@ double ReadCoordinate(FileIterator& in, int field)
 {
     double value = 0.0;
     if (!ParseDouble(in.Field(field), value))
-        throw FileIterator::NumValuesExc(in.Line());
+        throw FileIterator::NumValuesExc(String(in.Line()), in.Name(), in.LineNumber(),
+                                         "a control point coordinate that is not a number");
     return value;
 }
 

@@ -402,7 +402,7 @@ void LoadStepMap::ReadInPlace(FileIterator& in)
             if (fields.Count() < 6)
                 Fail<FormatError>(in);
             if (fields.Count() == 7)
-                throw FileIterator::NumValuesExc(String(in.Line()));
+                throw FileIterator::NumValuesExc(String(in.Line()), in.Name(), in.LineNumber());
             ReadCftEntry(fields);
         }
     }

@@ -136,7 +136,8 @@ int ReadTable(FileIterator& in, int field, InterpFunc& table)
     if (count < 0)
         ThrowMaterialFile(in, "negative point count");
     if (count > (in.Peek() - field - 3) / 2)
-        throw FileIterator::NumValuesExc(String(in.Line()));
+        throw FileIterator::NumValuesExc(String(in.Line()), in.Name(), in.LineNumber(),
+                                         "fewer points on the line than its count");
     for (int i = 0; i < count; ++i) {
         const int at = field + 3 + 2 * i;
         table.AppendPoint(LeadingDouble(in.Field(at)), LeadingDouble(in.Field(at + 1)));

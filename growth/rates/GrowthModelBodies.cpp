@@ -82,7 +82,11 @@ public:
         for (int i = 0; i < in.Peek(); ++i)
             fields.Append(in.Field(i));
     }
-    [[noreturn]] void FailOddPairs() const override { throw FileIterator::NumValuesExc(String(in.Line())); }
+    [[noreturn]] void FailOddPairs() const override
+    {
+        throw FileIterator::NumValuesExc(String(in.Line()), in.Name(), in.LineNumber(),
+                                         "an odd number of values on a line of pairs");
+    }
 
 private:
     FileIterator& in;

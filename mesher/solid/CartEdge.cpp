@@ -36,7 +36,8 @@ double ReadCartCoordinate(FileIterator& in, int field)
     double value = 0.0;
     const auto result = std::from_chars(text, end, value);
     if (result.ec != std::errc() || result.ptr != end)
-        throw FileIterator::NumValuesExc(in.Line());
+        throw FileIterator::NumValuesExc(ZTools::String(in.Line()), in.Name(), in.LineNumber(),
+                                         "a coordinate that is not a number");
     return value;
 }
 
@@ -83,7 +84,7 @@ void CartEdge::Read(FileIterator& in)
         // Reading on after a wrong keyword would take the next block's lines
         // for this side's curve.
         MesherStream(MessageStream) << "error reading CART_EDGE" << std::endl;
-        throw FileIterator::NumValuesExc(in.Line());
+        throw FileIterator::NumValuesExc(ZTools::String(in.Line()), in.Name(), in.LineNumber(), "CART_EDGE expected");
     }
     if (in.Peek() >= 2 && std::strcmp(in.Field(1), "BEZ") == 0) {
         ZTools::CubicBezCurve curve;

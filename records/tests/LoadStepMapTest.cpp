@@ -191,8 +191,9 @@ TEST(LoadStepMap, ReadErrors)
             caught = 0;
         } catch (const LoadStepMap::VersionError&) {
             caught = 1;
-        } catch (const FileIterator::NumValuesExc&) {
+        } catch (const FileIterator::NumValuesExc& error) {
             caught = 2;
+            EXPECT_NE(std::string(error.what()).find("line 7: "), std::string::npos) << error.what();
         }
         EXPECT_EQ(caught, c.error);
     }

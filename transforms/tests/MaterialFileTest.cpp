@@ -148,7 +148,13 @@ TEST(MaterialFile, BadFilesFailAndKeepTheRecords)
         std::istringstream in(c.text);
         switch (c.expect) {
         case Values:
-            EXPECT_THROW(materials.ReadMaterials(in), ZTools::FileIterator::NumValuesExc);
+            try {
+                materials.ReadMaterials(in);
+                ADD_FAILURE() << "read";
+            } catch (const ZTools::FileIterator::NumValuesExc& error) {
+                // The user is told which line to look at.
+                EXPECT_NE(std::string(error.what()).find("line "), std::string::npos) << error.what();
+            }
             EXPECT_EQ(MaterialText(materials), before);
             break;
         case File:
