@@ -270,7 +270,7 @@ const InsertionRun& Insert(int n)
         // quadratic completion and template checks, the new model's build,
         // the wait for the face classification made beside the mesher and
         // the conditions' transfer.
-        run.stages["smoothing"] = TimerSeconds(mark, {"Smoothing:"});
+        run.stages["tet_smoothing"] = TimerSeconds(mark, {"Smoothing:"});
         run.stages["completion"] = TimerSeconds(mark, {"Complete_output:"});
         run.stages["model_build"] = TimerSeconds(mark, {"Mesher result"});
         run.stages["faces_wait"] = TimerSeconds(mark, {"Face classification wait"});
