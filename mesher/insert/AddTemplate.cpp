@@ -43,13 +43,27 @@ std::unique_ptr<SolidModel> AddTemplate::InsertWithTemplates(const SolidModel& b
                                                              FrontTemplates& frontTemplates)
 {
     const std::unique_ptr<SolidModel> fitted = body.Clone();
+    return InsertWithTemplatesInto(*fitted, nextFaceId, regionMaterials, params, registry, templates, record, mesh,
+                                   edgeTable, frontTemplates);
+}
+
+std::unique_ptr<SolidModel> AddTemplate::InsertWithTemplatesInto(SolidModel& body, int& nextFaceId,
+                                                                 Dict<int, int>& regionMaterials,
+                                                                 const ZTools::TemplateParams& params,
+                                                                 CoincidentVertices& registry,
+                                                                 TemplateList& templates, CrackInsertRecord& record,
+                                                                 RegionMesh& mesh,
+                                                                 TemplateInsert::TemplateEdges& edgeTable,
+                                                                 FrontTemplates& frontTemplates)
+{
+    SolidModel* const fitted = &body;
     const std::unique_ptr<ZTools::SearchTreeSpline> faceTree = fitted->BuildFaceSurfaceTree();
     if (!faceTree)
         AddTemplateLeak();
     std::unique_ptr<ZTools::SearchTreeBezCurve> edgeTree = fitted->BuildEdgeCurveTree();
     nextFaceId = AddTemplateLargestFaceId(*fitted) + 1;
 
-    TemplateInsert insert(fitted.get(), &registry, record.symmetricCrack, &templates);
+    TemplateInsert insert(fitted, &registry, record.symmetricCrack, &templates);
     try {
         nextFaceId = insert.InsertTemplates(record.fronts, record.frontSurfaces, params, *faceTree, *edgeTree,
                                             nextFaceId);

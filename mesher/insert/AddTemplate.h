@@ -61,6 +61,17 @@ public:
                                                            CrackInsertRecord& record, RegionMesh& mesh,
                                                            TemplateInsert::TemplateEdges& edgeTable,
                                                            FrontTemplates& frontTemplates);
+    /// InsertWithTemplates on the body itself instead of a copy, for a caller
+    /// that replaces the body by the result: the templates split the body's
+    /// faces and edges in place, and the body is left so, whether it returns
+    /// or throws. Saves a copy of the whole surface.
+    static std::unique_ptr<SolidModel> InsertWithTemplatesInto(SolidModel& body, int& nextFaceId,
+                                                               ZTools::Dict<int, int>& regionMaterials,
+                                                               const ZTools::TemplateParams& params,
+                                                               CoincidentVertices& registry, TemplateList& templates,
+                                                               CrackInsertRecord& record, RegionMesh& mesh,
+                                                               TemplateInsert::TemplateEdges& edgeTable,
+                                                               FrontTemplates& frontTemplates);
     /// Copies the body, updates the regions, opens the crack faces and writes
     /// the edges along which the two crack sides stay joined as node paths.
     /// Returns the new model; nextFaceId receives the next free face id.
