@@ -13,6 +13,7 @@
 #include "mesher/frontend/MeshParams.h"
 #include "mesher/frontend/TemplateParams.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -219,6 +220,10 @@ public:
     using RegionPolygons = ZTools::List<ZTools::List<ZTools::List<ZTools::Trivex>>>;
     RegionPolygons BoundaryPolygons(const ZTools::List<int>& regions,
                                     const ZTools::List<RegionFaceTable>& faceTables) const;
+    /// Calls visit(region index, polygon) for each polygon of BoundaryPolygons
+    /// in its order, the polygon's list free to be taken.
+    void WalkBoundaryPolygons(const ZTools::List<int>& regions, const ZTools::List<RegionFaceTable>& faceTables,
+                              const std::function<void(int, ZTools::List<ZTools::Trivex>&)>& visit) const;
     /// BodySolidAngle over polygons already gathered.
     static double BodySolidAngle(const ZTools::Trivex& point, const RegionPolygons& polygons);
     /// SurfaceTriangles of polygons already gathered.

@@ -348,12 +348,17 @@ void RmshRegion3D::InsertTemplates(const Msh3D::Flaw& flaw, const ZTools::Templa
                                    int& nextFaceId)
 {
     const auto flawBox = [&] { return BoxText(flaw.Vertices, [](const Trivex& p) { return p; }, ReportOffset); };
+    // The templates go into the model itself, which the result replaces; a
+    // refusal names the body as it was before they split it.
+    const ZTools::String bodyBox =
+        BoxText(Solid->vertices, [](const auto& vertex) { return vertex.position; }, ReportOffset);
     std::unique_ptr<SolidModel> next;
     try {
         if (flaw.UseTemplate && flaw.Fronts.Count() > 0) {
             TemplateInsert::TemplateEdges edgeTable;
-            next = AddTemplate::InsertWithTemplates(*Solid, nextFaceId, RegionMaterials, templateParams, registry,
-                                                    frontTemplates, InsertState, Output, edgeTable, Templates);
+            next = AddTemplate::InsertWithTemplatesInto(*Solid, nextFaceId, RegionMaterials, templateParams,
+                                                        registry, frontTemplates, InsertState, Output, edgeTable,
+                                                        Templates);
             for (const auto entry : edgeTable.edges)
                 TemplateEdges.Add(entry.key);
             for (const auto entry : edgeTable.neighbours)
@@ -367,7 +372,7 @@ void RmshRegion3D::InsertTemplates(const Msh3D::Flaw& flaw, const ZTools::Templa
             "template insertion: the region pass reached the outside of the body from every face of the model with "
             "the crack surfaces and front templates, so they leave a gap in the body's boundary"
             + SurfaceEndRadiiText(frontTemplates, ReportOffset) + "; the flaw spans " + flawBox() + ", the body "
-            + BoxText(Solid->vertices, [](const auto& vertex) { return vertex.position; }, ReportOffset));
+            + bodyBox);
     } catch (const AddTemplate::TemplateSurfaceError& error) {
         throw TemplateSurfaceError(ZTools::String("template insertion: ") + error.what() + "; the flaw spans "
                                    + flawBox());

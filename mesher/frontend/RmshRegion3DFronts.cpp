@@ -320,30 +320,46 @@ bool RmshRegion3D::InsideBody(const Trivex& point, const List<int>& regions,
     return BodySolidAngle(point, regions, faceTables) > 12.0;
 }
 
-RmshRegion3D::RegionPolygons RmshRegion3D::BoundaryPolygons(const List<int>& regions,
-                                                            const List<RegionFaceTable>& faceTables) const
+void RmshRegion3D::WalkBoundaryPolygons(const List<int>& regions, const List<RegionFaceTable>& faceTables,
+                                        const std::function<void(int, List<Trivex>&)>& visit) const
 {
-    RegionPolygons polygons;
-    for (int i = 0; i < regions.Count(); ++i) {
-        polygons.AppendDefault();
-        List<List<Trivex>>& ofRegion = polygons[-1];
+    List<Trivex> polygon;
+    for (int i = 0; i < regions.Count(); ++i)
         for (const auto face : faceTables[i])
             for (const int facet : Solid->faceGroups.Get(face.key).faces) {
-                List<Trivex> polygon;
+                polygon.Clear();
                 for (const int vertex : Solid->FaceVerticesFrom(regions[i], facet)) {
                     const CrackRegion3D::VertexEntry* entry = VertexTable.Find(vertex);
                     polygon.Append(entry ? entry->position : Solid->vertices.Get(vertex).position);
                 }
                 if (polygon.Count() >= 3)
-                    ofRegion.Append(std::move(polygon));
+                    visit(i, polygon);
             }
-    }
+}
+
+RmshRegion3D::RegionPolygons RmshRegion3D::BoundaryPolygons(const List<int>& regions,
+                                                            const List<RegionFaceTable>& faceTables) const
+{
+    RegionPolygons polygons;
+    for (int i = 0; i < regions.Count(); ++i)
+        polygons.AppendDefault();
+    WalkBoundaryPolygons(regions, faceTables,
+                         [&](int region, List<Trivex>& polygon) { polygons[region].Append(std::move(polygon)); });
     return polygons;
 }
 
 List<Trivex> RmshRegion3D::SurfaceTriangles(const List<int>& regions, const List<RegionFaceTable>& faceTables) const
 {
-    return SurfaceTriangles(BoundaryPolygons(regions, faceTables));
+    // Fanned from each polygon as it is met, without gathering the polygons.
+    List<Trivex> triangles;
+    WalkBoundaryPolygons(regions, faceTables, [&](int, List<Trivex>& polygon) {
+        for (int k = 2; k < polygon.Count(); ++k) {
+            triangles.Append(polygon[0]);
+            triangles.Append(polygon[k - 1]);
+            triangles.Append(polygon[k]);
+        }
+    });
+    return triangles;
 }
 
 RmshRegion3D::RegionPolygons RmshRegion3D::BodyPolygons() const
@@ -942,10 +958,11 @@ std::optional<RmshRegion3D::FrontSurfaceFault> RmshRegion3D::FrontTouchingSurfac
     List<int> regions;
     List<RegionFaceTable> faceTables;
     RegionFaceTables(regions, faceTables);
-    // The body's boundary as triangles, for the distance of front points to it.
-    const RegionPolygons polygons = BoundaryPolygons(regions, faceTables);
-    const List<Trivex> triangles = SurfaceTriangles(polygons);
+    // The body's boundary as triangles, for the distance of front points to
+    // it; its polygons only once a point next to the surface needs them.
+    const List<Trivex> triangles = SurfaceTriangles(regions, faceTables);
     const SurfaceTriangleTree surface(triangles);
+    std::optional<RegionPolygons> polygons;
     const auto surfaceDistance = [&](const Trivex& point) { return surface.Distance(point); };
 
     // A sampled front only comes within a tolerance of the surface it is
@@ -990,8 +1007,11 @@ std::optional<RmshRegion3D::FrontSurfaceFault> RmshRegion3D::FrontTouchingSurfac
             places.Append(distances[-1] <= tolerance ? On : Unknown);
         }
         const auto placeAt = [&](int i) {
-            if (places[i] == Unknown)
-                places[i] = BodySolidAngle(points[i], polygons) > 12.0 ? Inside : Outside;
+            if (places[i] == Unknown) {
+                if (!polygons)
+                    polygons = BoundaryPolygons(regions, faceTables);
+                places[i] = BodySolidAngle(points[i], *polygons) > 12.0 ? Inside : Outside;
+            }
             return places[i];
         };
         // A run of points on the surface with the body's inside on both of

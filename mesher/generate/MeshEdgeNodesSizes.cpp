@@ -4,6 +4,7 @@
 #include "mesher/insert/Template3D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Msh3D {
@@ -356,12 +357,38 @@ void MeshEdgeNodes::ApplyPairedAndFlawSizes(const PairedVertices& paired, const 
     for (const auto entry : flaw.Vertices)
         if (const double* s = VertexSize(entry.key))
             sized.Append({entry.key, PositionIn(positions, flaw.Vertices, entry.key), s});
+    // With every size positive a graded size is at least 0.6 of the distance
+    // (GradeSize at ratio 2.5): a vertex whose own size is below that for
+    // the nearest point of the sized vertices' box takes no size from them,
+    // and the walk over them is left out (a little short of 0.6, for the
+    // rounding of the distances).
+    bool allPositive = true;
+    Trivex low;
+    Trivex high;
+    for (int i = 0; i < sized.Count(); ++i) {
+        const Trivex& p = sized[i].position;
+        allPositive = allPositive && *sized[i].size > 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = i == 0 ? p[axis] : std::min(low[axis], p[axis]);
+            high[axis] = i == 0 ? p[axis] : std::max(high[axis], p[axis]);
+        }
+    }
+    const auto outOfReach = [&](const Trivex& at, double own) {
+        if (!allPositive || sized.Count() == 0)
+            return false;
+        double squared = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double gap = std::max({low[axis] - at[axis], 0.0, at[axis] - high[axis]});
+            squared += gap * gap;
+        }
+        return 0.6 * (1.0 - 1e-9) * std::sqrt(squared) >= own;
+    };
     const List<int> vertices = ModelVertexIds();
     for (const int v : vertices) {
         nextVertexId = std::max(nextVertexId, v + 1);
         const Trivex& at = PositionOf(positions, v);
         const double* own = VertexSize(v);
-        if (!own)
+        if (!own || outOfReach(at, *own))
             continue;
         for (const SizedVertex& q : sized) {
             if (q.id == v)

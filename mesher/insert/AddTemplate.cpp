@@ -43,13 +43,27 @@ std::unique_ptr<SolidModel> AddTemplate::InsertWithTemplates(const SolidModel& b
                                                              FrontTemplates& frontTemplates)
 {
     const std::unique_ptr<SolidModel> fitted = body.Clone();
+    return InsertWithTemplatesInto(*fitted, nextFaceId, regionMaterials, params, registry, templates, record, mesh,
+                                   edgeTable, frontTemplates);
+}
+
+std::unique_ptr<SolidModel> AddTemplate::InsertWithTemplatesInto(SolidModel& body, int& nextFaceId,
+                                                                 Dict<int, int>& regionMaterials,
+                                                                 const ZTools::TemplateParams& params,
+                                                                 CoincidentVertices& registry,
+                                                                 TemplateList& templates, CrackInsertRecord& record,
+                                                                 RegionMesh& mesh,
+                                                                 TemplateInsert::TemplateEdges& edgeTable,
+                                                                 FrontTemplates& frontTemplates)
+{
+    SolidModel* const fitted = &body;
     const std::unique_ptr<ZTools::SearchTreeSpline> faceTree = fitted->BuildFaceSurfaceTree();
     if (!faceTree)
         AddTemplateLeak();
     std::unique_ptr<ZTools::SearchTreeBezCurve> edgeTree = fitted->BuildEdgeCurveTree();
     nextFaceId = AddTemplateLargestFaceId(*fitted) + 1;
 
-    TemplateInsert insert(fitted.get(), &registry, record.symmetricCrack, &templates);
+    TemplateInsert insert(fitted, &registry, record.symmetricCrack, &templates);
     try {
         nextFaceId = insert.InsertTemplates(record.fronts, record.frontSurfaces, params, *faceTree, *edgeTree,
                                             nextFaceId);
@@ -66,7 +80,8 @@ std::unique_ptr<SolidModel> AddTemplate::InsertWithTemplates(const SolidModel& b
         const std::unique_ptr<SolidModel> templateFaces = fitted->NewEmptyLike(false);
         nextFaceId = insert.AddTemplateFaces(AddTemplateLargestFaceId(*fitted) + 1, *templateFaces, edgeTable,
                                              *faceTree);
-        model = CombineModels(*fitted, *templateFaces, nextFaceId, &record.facePartners);
+        // The body is dropped once combined: its faces' geometry moves over.
+        model = CombineModels(std::move(*fitted), *templateFaces, nextFaceId, &record.facePartners);
     }
     UpdateRegions(*model, record.inclusionMaterial, regionMaterials, record.facePartners);
 
@@ -102,16 +117,37 @@ std::unique_ptr<SolidModel> AddTemplate::InsertCrackSurfaces(const SolidModel& b
     return model;
 }
 
+namespace {
+
+std::unique_ptr<SolidModel> AddTemplateCombine(const SolidModel& a, Dict<int, TrimmedFace>* spentGeometry,
+                                               const SolidModel& b, int& nextFaceId, Dict<int, int>* facePartners);
+
+} // namespace
+
 std::unique_ptr<SolidModel> AddTemplate::CombineModels(const SolidModel& a, const SolidModel& b, int& nextFaceId,
                                                        Dict<int, int>* facePartners)
+{
+    return AddTemplateCombine(a, nullptr, b, nextFaceId, facePartners);
+}
+
+std::unique_ptr<SolidModel> AddTemplate::CombineModels(SolidModel&& a, const SolidModel& b, int& nextFaceId,
+                                                       Dict<int, int>* facePartners)
+{
+    return AddTemplateCombine(a, &a.faceGeometry, b, nextFaceId, facePartners);
+}
+
+namespace {
+
+std::unique_ptr<SolidModel> AddTemplateCombine(const SolidModel& a, Dict<int, TrimmedFace>* spentGeometry,
+                                               const SolidModel& b, int& nextFaceId, Dict<int, int>* facePartners)
 {
     std::unique_ptr<SolidModel> combined = a.NewEmptyLike(true);
     combined->MergeVertexTags(b.vertexTags);
     combined->MergeRetainedGroups(b.retainedGroupOfFace, b.retainedGroups);
     nextFaceId = std::max(a.MaxRetainedFaceId() + 1, b.MaxRetainedFaceId() + 1);
     Dict<int, int> newIds;
-    CopyFaces(a, 0, *combined, nextFaceId, &newIds);
-    CopyFaces(b, 1, *combined, nextFaceId);
+    AddTemplate::CopyFaces(a, 0, *combined, nextFaceId, &newIds, spentGeometry);
+    AddTemplate::CopyFaces(b, 1, *combined, nextFaceId);
     if (facePartners) {
         // The partners name faces of a: they follow the renumbering, and a face
         // that a template face replaced takes no partner along.
@@ -136,8 +172,10 @@ std::unique_ptr<SolidModel> AddTemplate::CombineModels(const SolidModel& a, cons
     return combined;
 }
 
+} // namespace
+
 void AddTemplate::CopyFaces(const SolidModel& source, int side, SolidModel& target, int& nextFaceId,
-                            Dict<int, int>* newIds)
+                            Dict<int, int>* newIds, Dict<int, TrimmedFace>* spentGeometry)
 {
     for (int face : source.FaceIds()) {
         const SolidModel::FaceData& data = source.faces.Get(face);
@@ -155,7 +193,7 @@ void AddTemplate::CopyFaces(const SolidModel& source, int side, SolidModel& targ
         if (newIds)
             newIds->Set(face, id);
         if (geometry) {
-            TrimmedFace copy = *geometry;
+            TrimmedFace copy = spentGeometry ? std::move(spentGeometry->Get(face)) : *geometry;
             copy.id = id;
             copy.region0 = data.region0;
             copy.region1 = data.region1;

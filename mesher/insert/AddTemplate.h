@@ -61,6 +61,18 @@ public:
                                                            CrackInsertRecord& record, RegionMesh& mesh,
                                                            TemplateInsert::TemplateEdges& edgeTable,
                                                            FrontTemplates& frontTemplates);
+    /// InsertWithTemplates on the body itself instead of a copy, for a caller
+    /// that replaces the body by the result: the templates split the body's
+    /// faces and edges in place and its faces' geometry moves into the
+    /// result, so that the body is fit for nothing but dropping afterwards,
+    /// whether this returns or throws. Saves two copies of the whole surface.
+    static std::unique_ptr<SolidModel> InsertWithTemplatesInto(SolidModel& body, int& nextFaceId,
+                                                               ZTools::Dict<int, int>& regionMaterials,
+                                                               const ZTools::TemplateParams& params,
+                                                               CoincidentVertices& registry, TemplateList& templates,
+                                                               CrackInsertRecord& record, RegionMesh& mesh,
+                                                               TemplateInsert::TemplateEdges& edgeTable,
+                                                               FrontTemplates& frontTemplates);
     /// Copies the body, updates the regions, opens the crack faces and writes
     /// the edges along which the two crack sides stay joined as node paths.
     /// Returns the new model; nextFaceId receives the next free face id.
@@ -79,12 +91,19 @@ public:
     /// entry whose face did not survive is dropped.
     static std::unique_ptr<SolidModel> CombineModels(const SolidModel& a, const SolidModel& b, int& nextFaceId,
                                                      ZTools::Dict<int, int>* facePartners = nullptr);
+    /// CombineModels of a cut model that is dropped after: its faces'
+    /// geometry moves into the combined model instead of being copied.
+    static std::unique_ptr<SolidModel> CombineModels(SolidModel&& a, const SolidModel& b, int& nextFaceId,
+                                                     ZTools::Dict<int, int>* facePartners = nullptr);
     /// Copies every face of the source into the target (side 1: the
     /// template's side, whose faces replace faces with the same loop). A face
     /// keeps its id when the source groups it, else takes nextFaceId; newIds
-    /// (when given) gets source id -> target id.
+    /// (when given) gets source id -> target id. With spentGeometry (the
+    /// source's own geometry table, the source dropped after) a face's
+    /// geometry is moved rather than copied.
     static void CopyFaces(const SolidModel& source, int side, SolidModel& target, int& nextFaceId,
-                          ZTools::Dict<int, int>* newIds = nullptr);
+                          ZTools::Dict<int, int>* newIds = nullptr,
+                          ZTools::Dict<int, TrimmedFace>* spentGeometry = nullptr);
     /// Region pass over the model, materials of the new regions, removal of
     /// the faces without a region on either side (and of their partner
     /// entries). Throws WatertightLeakError when no face is left.

@@ -3,7 +3,9 @@
 #include "mesher/frontend/MesherStreams.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <ostream>
+#include <vector>
 
 namespace Msh3D {
 
@@ -143,6 +145,39 @@ double IntersectModels::BuildFlawModel(const Flaw& flaw, double templateRadius, 
             for (int vertex : front.value)
                 flawModel->SetVertexTag(vertex, false);
     }
+    // A vertex is left unmarked when some patch holds it within the share of
+    // the template radius: only a patch whose box comes that close can, so
+    // the projection onto every other is left out. The box is grown by a
+    // tenth of its diagonal more, for a foot a little past the patch's edges.
+    struct PatchBox {
+        Trivex low;
+        Trivex high;
+        double grown;
+        const CubicBezSurf* patch;
+    };
+    std::vector<PatchBox> boxes;
+    const auto patchBoxes = [&]() -> const std::vector<PatchBox>& {
+        if (boxes.empty()) {
+            boxes.reserve(static_cast<std::size_t>(bodyPatches.Count()));
+            for (const auto patch : bodyPatches) {
+                PatchBox box{{}, {}, 0.0, &patch.value};
+                patch.value.BoundingBox(box.low, box.high);
+                box.grown = 0.1 * box.low.Distance(box.high);
+                boxes.push_back(box);
+            }
+        }
+        return boxes;
+    };
+    const double reach = kImNearBodyShare * templateRadius;
+    const auto beyondReach = [&](const PatchBox& box, const Trivex& point) {
+        double squared = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double gap = std::max({box.low[axis] - point[axis], 0.0, point[axis] - box.high[axis]});
+            squared += gap * gap;
+        }
+        const double limit = reach * (1.0 + 1e-9) + box.grown;
+        return squared > limit * limit;
+    };
     for (const auto entry : flaw.VertexKinds) {
         if (entry.value != 2)
             continue;
@@ -153,10 +188,13 @@ double IntersectModels::BuildFlawModel(const Flaw& flaw, double templateRadius, 
         const Trivex& point = flaw.Vertices.Get(entry.key);
         bool counted = false;
         double nearest = 0.0;
-        for (const auto patch : bodyPatches) {
+        for (const PatchBox& box : patchBoxes()) {
+            if (beyondReach(box, point))
+                continue;
+            const CubicBezSurf& patch = *box.patch;
             Trivex foot;
             double u = 0.0, v = 0.0, distance = 0.0;
-            patch.value.ProjectPoint(point, foot, u, v, distance, false, 1e-9, 0.0);
+            patch.ProjectPoint(point, foot, u, v, distance, false, 1e-9, 0.0);
             if (u < -0.001 || v < -0.001 || 1.0 - u - v < -0.001)
                 continue;
             if (!counted || distance < nearest)

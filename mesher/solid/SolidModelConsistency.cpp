@@ -1,8 +1,10 @@
 #include "mesher/solid/SolidModel.h"
 
 #include "base/Assert.h"
+#include "base/ParallelParts.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <limits>
 #include <sstream>
@@ -171,12 +173,35 @@ void CheckGeometry(const SolidModel& model, bool everyFaceHasGeometry, std::ostr
 
 std::string SolidModel::CheckConsistency(bool everyFaceHasGeometry) const
 {
-    std::ostringstream errors;
-    CheckLoopsAndUses(*this, errors);
-    CheckPairIndex(*this, errors);
-    CheckFaceIndexes(*this, errors);
-    CheckGeometry(*this, everyFaceHasGeometry, errors);
-    return errors.str();
+    // The four checks only read the model: on a large model they run side by
+    // side, each into its own text, joined in the same order as one by one.
+    std::ostringstream errors[4];
+    const auto check = [&](std::size_t part) {
+        switch (part) {
+        case 0:
+            CheckLoopsAndUses(*this, errors[0]);
+            break;
+        case 1:
+            CheckPairIndex(*this, errors[1]);
+            break;
+        case 2:
+            CheckFaceIndexes(*this, errors[2]);
+            break;
+        default:
+            CheckGeometry(*this, everyFaceHasGeometry, errors[3]);
+            break;
+        }
+    };
+    if (static_cast<std::size_t>(faces.Count()) >= ZTools::kEntriesPerPart) {
+        ZTools::RunPartsOrThrow(4, check);
+    } else {
+        for (std::size_t part = 0; part < 4; ++part)
+            check(part);
+    }
+    std::string text;
+    for (const std::ostringstream& part : errors)
+        text += part.str();
+    return text;
 }
 
 void SolidModel::AssertConsistent() const

@@ -1,9 +1,13 @@
 #include "mesher/solid/SolidModel.h"
 
+#include "base/ParallelParts.h"
 #include "geometry/SearchTreeBezCurve.h"
 #include "geometry/SearchTreeSpline.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace Msh3D {
 
@@ -23,12 +27,12 @@ Trivex AcrossAtEdgeMiddle(const TrimmedFace& face, const SolidModel::EdgeData& e
 
 std::unique_ptr<ZTools::SearchTreeBezCurve> SolidModel::BuildEdgeCurveTree() const
 {
-    auto tree = std::make_unique<ZTools::SearchTreeBezCurve>();
-    for (const auto entry : edges) {
-        const EdgeData& edge = entry.value;
+    // Each edge is judged on its own, so a large table is judged in parts
+    // side by side; the curves go in in the table's order all the same.
+    const auto creased = [this](int, const EdgeData& edge) {
         const FaceRef* head = edge.faceRefs;
         if (!head)
-            continue;
+            return false;
         const FaceRef* second = head->next;
         if (second && !second->next) {
             // Two faces that continue across the edge with a bend of at most
@@ -36,10 +40,21 @@ std::unique_ptr<ZTools::SearchTreeBezCurve> SolidModel::BuildEdgeCurveTree() con
             const Trivex a = AcrossAtEdgeMiddle(GeometryOf(head->face), edge, head->face);
             const Trivex b = AcrossAtEdgeMiddle(GeometryOf(second->face), edge, second->face);
             if (a.Dot(b) <= -0.7071)
-                continue;
+                return false;
         }
-        tree->ids.Append(entry.key);
-        tree->curves.Set(entry.key, GeometryOf(head->face).PatchEdgeCurve(edge.vertex0, edge.vertex1));
+        return true;
+    };
+    const auto curveOf = [this](int id, const EdgeData& edge) {
+        return std::make_pair(id, GeometryOf(edge.faceRefs->face).PatchEdgeCurve(edge.vertex0, edge.vertex1));
+    };
+    const std::vector<std::pair<int, ZTools::CubicBezCurve>> kept =
+        ZTools::CollectInParts<std::pair<int, ZTools::CubicBezCurve>>(
+            edges, ZTools::PartsFor(static_cast<std::size_t>(edges.Count())), [](int, const EdgeData&) {},
+            creased, curveOf);
+    auto tree = std::make_unique<ZTools::SearchTreeBezCurve>();
+    for (const auto& [id, curve] : kept) {
+        tree->ids.Append(id);
+        tree->curves.Set(id, curve);
     }
     tree->BuildTree();
     return tree;

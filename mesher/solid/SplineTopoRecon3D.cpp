@@ -32,18 +32,25 @@ const TrimmedFace* SplineTopoRecon3D::Geometry(int facet)
     return face;
 }
 
-ZTools::UPair<Trivex> SplineTopoRecon3D::EdgeFrame(int a, int b, int facet)
+const TrimmedFace* SplineTopoRecon3D::FoundGeometry(int facet) const
 {
-    const TrimmedFace* face = Geometry(facet);
+    if (const TrimmedFace* const* known = geometryOfFacet.Find(facet))
+        return *known;
+    return faceGeometry->Find(facet);
+}
+
+namespace {
+
+ZTools::UPair<Trivex> SrFrame(const TrimmedFace* face, int a, int b)
+{
     if (!face)
         return {};
     const int side = face->SideFrom(a, b);
     return side < 0 ? ZTools::UPair<Trivex>{} : face->FrameOfSide(side, 0.5);
 }
 
-void SplineTopoRecon3D::PrefetchEdgeFrame(int facet)
+void SrPrefetch(const TrimmedFace* face)
 {
-    const TrimmedFace* face = Geometry(facet);
     if (!face)
         return;
     // A frame reads the face's loop, its patch and one side curve; on a large model each
@@ -61,6 +68,28 @@ void SplineTopoRecon3D::PrefetchEdgeFrame(int facet)
     ask(&face->paramCurves, sizeof(face->paramCurves));
     for (const ZTools::BSpline3D& curve : face->paramCurves)
         ask(&curve, 128);
+}
+
+} // namespace
+
+ZTools::UPair<Trivex> SplineTopoRecon3D::EdgeFrame(int a, int b, int facet)
+{
+    return SrFrame(Geometry(facet), a, b);
+}
+
+void SplineTopoRecon3D::PrefetchEdgeFrame(int facet)
+{
+    SrPrefetch(Geometry(facet));
+}
+
+ZTools::UPair<Trivex> SplineTopoRecon3D::SharedEdgeFrame(int a, int b, int facet) const
+{
+    return SrFrame(FoundGeometry(facet), a, b);
+}
+
+void SplineTopoRecon3D::SharedPrefetchEdgeFrame(int facet) const
+{
+    SrPrefetch(FoundGeometry(facet));
 }
 
 ZTools::Pair<Trivex, int> SplineTopoRecon3D::EdgeEndDirection(int a, int b, bool atStart, int facet)

@@ -23,6 +23,9 @@ public:
     ZTools::UPair<ZTools::Trivex> EdgeFrame(int a, int b, int facet) override;
     /// Asks for the facet's loop, patch and side curves.
     void PrefetchEdgeFrame(int facet) override;
+    bool SharedEdgeFrames() const override { return true; }
+    ZTools::UPair<ZTools::Trivex> SharedEdgeFrame(int a, int b, int facet) const override;
+    void SharedPrefetchEdgeFrame(int facet) const override;
     /// End direction of side a -> b: the chord for a straight side, the
     /// patch tangent of the side's (u, v) curve otherwise; zero and span
     /// count 0 for a facet without geometry or a pair that is no side.
@@ -40,6 +43,8 @@ private:
     /// (the passes ask for the same faces many times, and the model keeps its
     /// entries in place while they run).
     const TrimmedFace* Geometry(int facet);
+    /// Geometry without keeping what it finds.
+    const TrimmedFace* FoundGeometry(int facet) const;
 
     const SolidModel* model;
     const ZTools::Dict<int, TrimmedFace>* faceGeometry;

@@ -141,6 +141,14 @@ public:
     /// Asks for the memory EdgeFrame reads for the facet, some calls ahead of
     /// it; answers nothing and changes nothing.
     virtual void PrefetchEdgeFrame(int /*facet*/) {}
+    /// Whether SharedEdgeFrame and SharedPrefetchEdgeFrame answer as
+    /// EdgeFrame and PrefetchEdgeFrame do while only reading, so that many
+    /// frames may be asked side by side.
+    virtual bool SharedEdgeFrames() const { return false; }
+    /// EdgeFrame, only reading; asked only when SharedEdgeFrames().
+    virtual ZTools::UPair<ZTools::Trivex> SharedEdgeFrame(int /*a*/, int /*b*/, int /*facet*/) const { return {}; }
+    /// PrefetchEdgeFrame, only reading.
+    virtual void SharedPrefetchEdgeFrame(int /*facet*/) const {}
     /// Unit direction of the side a -> b at a (atStart) or b, pointing along
     /// the side away from that end, and the span count of the side's curve.
     virtual ZTools::Pair<ZTools::Trivex, int> EdgeEndDirection(int a, int b, bool atStart, int facet) = 0;

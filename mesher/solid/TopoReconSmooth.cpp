@@ -1,6 +1,7 @@
 // Smooth face groups: a face group is cut where the surface folds by more
 // than the feature angle across a facet side.
 #include "mesher/solid/TopoRecon.h"
+#include "base/ParallelParts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -278,16 +279,36 @@ void TopoRecon::FindSmoothFaceGroups()
         if (!tasks.empty())
             known.Reach(tasks.back().facet, tasks.size());
         // Each facet's geometry is asked for a few facets ahead of its frames.
+        // Every frame goes to its own slot, so that on a large group, where
+        // the geometry answers while only reading, runs of tasks are worked
+        // side by side with the same outcome.
         constexpr std::size_t kAhead = 16;
-        for (std::size_t j = 0; j < tasks.size(); ++j) {
-            if (j + kAhead < tasks.size() && !known.Holds(tasks[j + kAhead].facet))
-                PrefetchEdgeFrame(tasks[j + kAhead].facet);
-            const Task& task = tasks[j];
-            Trivex& direction = across[static_cast<std::size_t>(task.slot)];
-            if (known.Find(task.facet, task.edge, direction))
-                continue;
-            direction = LoopHasStep(task.facet, task.from, task.to) ? EdgeFrame(task.from, task.to, task.facet).second
-                                                                    : EdgeFrame(task.to, task.from, task.facet).second;
+        const bool shared = tasks.size() >= ZTools::kEntriesPerPart && SharedEdgeFrames();
+        const auto frames = [&](std::size_t begin, std::size_t end) {
+            for (std::size_t j = begin; j < end; ++j) {
+                if (j + kAhead < end && !known.Holds(tasks[j + kAhead].facet)) {
+                    if (shared)
+                        SharedPrefetchEdgeFrame(tasks[j + kAhead].facet);
+                    else
+                        PrefetchEdgeFrame(tasks[j + kAhead].facet);
+                }
+                const Task& task = tasks[j];
+                Trivex& direction = across[static_cast<std::size_t>(task.slot)];
+                if (known.Find(task.facet, task.edge, direction))
+                    continue;
+                const bool forward = LoopHasStep(task.facet, task.from, task.to);
+                const int a = forward ? task.from : task.to;
+                const int b = forward ? task.to : task.from;
+                direction = shared ? SharedEdgeFrame(a, b, task.facet).second : EdgeFrame(a, b, task.facet).second;
+            }
+        };
+        if (shared) {
+            const std::size_t parts = ZTools::PartsFor(tasks.size());
+            ZTools::RunPartsOrThrow(parts, [&](std::size_t part) {
+                frames(tasks.size() * part / parts, tasks.size() * (part + 1) / parts);
+            });
+        } else {
+            frames(0, tasks.size());
         }
         for (std::size_t h = 0; h < hinges.size(); ++h) {
             const Hinge& hinge = hinges[h];

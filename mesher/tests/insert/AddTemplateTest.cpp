@@ -676,6 +676,56 @@ TEST(AddTemplateWithTemplates, PennyCrackInABox)
     }
 }
 
+// Fitting the templates into the body itself gives the model, the mesh and
+// the records that fitting them into a copy gives, face for face.
+TEST(AddTemplateWithTemplates, IntoTheBodyGivesTheCopysModel)
+{
+    TemplateParams params;
+    params.Radii = {0.05};
+    params.NumRings = 2;
+    params.NumCirc = 8;
+    AtPenny copied(8);
+    AtPenny inPlace(8);
+    ASSERT_NE(copied.cut, nullptr);
+    ASSERT_NE(inPlace.cut, nullptr);
+    copied.GroupCrackFaces();
+    inPlace.GroupCrackFaces();
+    TemplateInsert::TemplateList templates[2];
+    TemplateInsert::TemplateEdges edgeTables[2];
+    AddTemplate::FrontTemplates frontTemplates[2];
+    const std::unique_ptr<SolidModel> a = AddTemplate::InsertWithTemplates(
+        *copied.cut, copied.nextFaceId, copied.run.regionMaterials, params, copied.run.registry, templates[0],
+        copied.run.record, copied.mesh, edgeTables[0], frontTemplates[0]);
+    const std::unique_ptr<SolidModel> b = AddTemplate::InsertWithTemplatesInto(
+        *inPlace.cut, inPlace.nextFaceId, inPlace.run.regionMaterials, params, inPlace.run.registry, templates[1],
+        inPlace.run.record, inPlace.mesh, edgeTables[1], frontTemplates[1]);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(copied.nextFaceId, inPlace.nextFaceId);
+    const auto ids = [](const List<int>& list) { return std::vector<int>(list.begin(), list.end()); };
+    ASSERT_EQ(ids(a->FaceIds()), ids(b->FaceIds()));
+    for (const int face : a->FaceIds()) {
+        SCOPED_TRACE(face);
+        const SolidModel::FaceData& x = a->faces.Get(face);
+        const SolidModel::FaceData& y = b->faces.Get(face);
+        EXPECT_EQ(ids(a->FaceVertices(face)), ids(b->FaceVertices(face)));
+        EXPECT_EQ(x.flags, y.flags);
+        EXPECT_EQ(x.region0, y.region0);
+        EXPECT_EQ(x.region1, y.region1);
+    }
+    ASSERT_EQ(a->vertices.Count(), b->vertices.Count());
+    for (const auto entry : a->vertices) {
+        const SolidModel::VertexData* other = b->vertices.Find(entry.key);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(entry.value.position, other->position);
+        EXPECT_EQ(entry.value.flags, other->flags);
+    }
+    EXPECT_EQ(copied.mesh.Nodes.Count(), inPlace.mesh.Nodes.Count());
+    EXPECT_EQ(copied.mesh.LinearElems.Count(), inPlace.mesh.LinearElems.Count());
+    EXPECT_EQ(copied.run.record.facePartners.Count(), inPlace.run.record.facePartners.Count());
+    EXPECT_EQ(edgeTables[0].edges.Count(), edgeTables[1].edges.Count());
+}
+
 // A crack in a symmetry plane is not opened: every crack face is entered
 // without a partner.
 TEST(AddTemplateWithTemplates, SymmetricCrackIsNotDoubled)

@@ -547,7 +547,10 @@ TEST(IntersectModels, FlawModelAndTolerance)
     const double sides = (0.2 + Distance(Trivex(0.6, 0.4, 0.05), Trivex(0.5, 0.6, 0.2))
                           + Distance(Trivex(0.5, 0.6, 0.2), Trivex(0.4, 0.4, 0.05))) / 3.0;
     struct Row { double radius; bool marked101, marked103; };
-    for (const Row row : {Row {10.0, false, true}, Row {-1.0, true, true}}) {
+    // Vertex 101 lies 0.05 above the bottom face: 1 % of a radius of 6 reaches
+    // it, of 4 does not.
+    for (const Row row : {Row {10.0, false, true}, Row {6.0, false, true}, Row {4.0, true, true},
+                          Row {-1.0, true, true}}) {
         SCOPED_TRACE(row.radius);
         IntersectModels intersect;
         intersect.bodyModel = &box.model;
