@@ -4,5 +4,6 @@
 int main(int argc, char** argv)
 {
     ZTools::Platform::RestartWithLargePages(argv);
+    ZTools::Platform::HoldFreedHeap();
     return ProgramMain(argc, argv);
 }
