@@ -3,6 +3,7 @@
 #include "base/ExceptBase.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
+#include "femodel/NodePositions.h"
 #include "femodel/SurfElemClass.h"
 #include "transforms/SurfaceJet.h"
 
@@ -90,11 +91,10 @@ FemModelTools::CornerKey MakeCornerKey(const Fem::Elem& elem, int count, const i
 template <class Key>
 void KeepSmaller(Dict<Key, double>& sizes, const Key& key, double size)
 {
-    if (double* present = sizes.Find(key)) {
-        *present = std::min(*present, size);
-        return;
-    }
-    sizes.Set(key, size);
+    bool added = false;
+    double& present = sizes.FindOrAdd(key, size, added);
+    if (!added)
+        present = std::min(present, size);
 }
 
 } // namespace
@@ -268,25 +268,28 @@ FemModelTools::ElemInfo FemModelTools::ElemInfoOf(int elemId) const
 }
 
 void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
-                                      Dict<EdgeId, double>& edgeSizes) const
+                                      Dict<EdgeId, double>& edgeSizes, Dict<int, FaceInfo>* records) const
 {
     // A face met a second time is shared by two elements, so it is interior.
+    // The element records and their node lists are asked for ahead of the
+    // walk, which meets them scattered in the table's order.
     Dict<CornerKey, int> exterior;
-    for (const auto& entry : model->elems) {
-        const Fem::Elem& elem = entry.value;
-        const ElemClass& elemClass = ClassOfElem(elem);
-        for (int f = 0; f < elemClass.FaceCount(); ++f) {
-            const CornerKey key = MakeCornerKey(elem, elemClass.FaceCornerCount(f), elemClass.FaceCorners(f));
-            if (exterior.Contains(key))
-                exterior.Remove(key);
-            else
-                exterior.Set(key, Fem::FaceCode(elem.id, f));
-        }
-    }
+    model->elems.WalkAhead([](int, const Fem::Elem& soon) { PrefetchNodeList(soon); },
+                           [&exterior](int, const Fem::Elem& elem) {
+                               const ElemClass& elemClass = ClassOfElem(elem);
+                               for (int f = 0; f < elemClass.FaceCount(); ++f) {
+                                   const CornerKey key = MakeCornerKey(elem, elemClass.FaceCornerCount(f),
+                                                                       elemClass.FaceCorners(f));
+                                   if (!exterior.Remove(key))
+                                       exterior.Add(key, Fem::FaceCode(elem.id, f));
+                               }
+                           });
 
+    // One record read into face after face: its lists keep their storage.
+    FaceInfo face;
     for (const auto& entry : exterior) {
         const int faceKey = entry.value;
-        const FaceInfo face = FaceInfoOf(faceKey);
+        ReadFaceInfo(faceKey, face);
         const double size = FaceMinEdgeLength(face);
         faceSizes.Set(faceKey, size);
         for (int id : face.nodes)
@@ -298,6 +301,8 @@ void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, do
             const int b = face.nodes[edges[e][1]];
             KeepSmaller(edgeSizes, EdgeId{std::min(a, b), std::max(a, b)}, size);
         }
+        if (records && !records->Contains(faceKey))
+            records->Set(faceKey, face);
     }
 }
 

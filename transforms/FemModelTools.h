@@ -105,9 +105,10 @@ public:
     ElemInfo ElemInfoOf(int elemId) const;
     /// Sizes of the exterior faces (their shortest edge segment), and for
     /// their nodes and edges the smallest size of a face they belong to.
-    /// Entries already in the tables take part in the minima.
+    /// Entries already in the tables take part in the minima. With records,
+    /// the faces' records read go into it (a face present keeps its own).
     void ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
-                           Dict<EdgeId, double>& edgeSizes) const;
+                           Dict<EdgeId, double>& edgeSizes, Dict<int, FaceInfo>* records = nullptr) const;
 
     /// Closest point of an edge (a straight edge's line is not clamped to its
     /// ends) and its parameter t; false when a curved edge's iteration does

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/IdSlots.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/PointSearchTree.h"
@@ -54,8 +55,22 @@ struct NodeSetFaceUses {
     template <class Visit>
     void ForEachUse(Visit&& visit) const
     {
+        ForEachUseOfNodes([](const UseNode&) { return true; }, visit);
+    }
+    /// ForEachUse of the uses of the nodes keep(node) takes; returns how
+    /// many uses the nodes it passed over hold. The uses of one node share its
+    /// place and system, so that a test of those is made once per node.
+    template <class Keep, class Visit>
+    std::int64_t ForEachUseOfNodes(Keep&& keep, Visit&& visit) const
+    {
+        std::int64_t passed = 0;
         std::size_t next = 0;
         for (const UseNode& entry : useNodes) {
+            if (!keep(entry)) {
+                passed += entry.normals;
+                next += static_cast<std::size_t>(entry.normals);
+                continue;
+            }
             for (int k = 0; k < entry.normals; ++k) {
                 NodeUse use;
                 use.node = entry.node;
@@ -67,6 +82,7 @@ struct NodeSetFaceUses {
                 visit(use);
             }
         }
+        return passed;
     }
     /// The uses in full, in their order.
     List<NodeUse> Uses() const;
@@ -393,8 +409,9 @@ public:
     std::int64_t unreachableUses = 0;
     Dict<int, double> targetSurfFaces;
     Dict<EdgeId, double> targetSurfEdges;
-    /// Faces whose shortest edge has gone into a search size already.
-    Dict<int, int> sizedFaces;
+    /// Faces whose shortest edge has gone into a search size already (a
+    /// slot each: a whole-model set's faces are millions).
+    IdSlots sizedFaces;
     /// The shortest edge of each face the node-set classification has just
     /// read, in the order of its table of faces, so that the face references
     /// made from that table do not read the faces again.

@@ -8,6 +8,7 @@
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FemWarning.h"
+#include "femodel/NodePositions.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -453,6 +454,72 @@ private:
     std::vector<std::int32_t> sums_;
 };
 
+// Whether an exterior node may find each face of `keys`: the box of the
+// face's element, grown by the element's diagonal, may hold one (an element
+// or node the model lacks counts as reachable). Asked once per element; the
+// elements are read in the order of their ids, which keeps their records
+// and their nodes' close together where the table's order scatters them,
+// and a large set's node positions come from an array indexed by id.
+std::vector<char> ReachableFaces(const List<int>& keys, const FemModel& model, const TargetSurfaceReach& reach)
+{
+    const std::size_t count = static_cast<std::size_t>(keys.Count());
+    IdSlots slots;
+    std::vector<int> elemIds;
+    std::vector<int> slotOf(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int elemId = Fem::FaceCodeElem(keys[static_cast<int>(i)]);
+        const int seen = slots.Count();
+        const int slot = slots.FindOrAdd(elemId);
+        if (slot == seen)
+            elemIds.push_back(elemId);
+        slotOf[i] = slot;
+    }
+    std::vector<int> order(elemIds.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<int>(k);
+    std::sort(order.begin(), order.end(), [&elemIds](int a, int b) {
+        return elemIds[static_cast<std::size_t>(a)] < elemIds[static_cast<std::size_t>(b)];
+    });
+    // Twenty nodes an element, as a rule.
+    const NodePositions positions(model.nodes, 20 * static_cast<std::int64_t>(elemIds.size()));
+    std::vector<char> near(elemIds.size(), 1);
+    constexpr std::size_t kBucketAhead = 16, kFirstAhead = 8;
+    const auto elemAt = [&](std::size_t k) { return elemIds[static_cast<std::size_t>(order[k])]; };
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + kBucketAhead < order.size())
+            model.elems.Prefetch(elemAt(k + kBucketAhead));
+        if (k + kFirstAhead < order.size())
+            model.elems.PrefetchFirst(elemAt(k + kFirstAhead));
+        const FemModel::Elem* elem = model.elems.Find(elemAt(k));
+        if (!elem)
+            continue;
+        MapBcDetail::GrowingBox box;
+        bool placed = true;
+        for (int n = 0; placed && n < elem->nodes.Count(); ++n) {
+            const Trivex* position = positions.Find(elem->nodes[n]);
+            placed = position != nullptr;
+            if (position)
+                box.Add(*position);
+        }
+        if (placed && !box.empty) {
+            const double margin = box.low.Distance(box.high);
+            const Trivex grow(margin, margin, margin);
+            near[static_cast<std::size_t>(order[k])] = reach.MayHoldNode(box.low - grow, box.high + grow) ? 1 : 0;
+        }
+    }
+    std::vector<char> reachable(count);
+    for (std::size_t i = 0; i < count; ++i)
+        reachable[i] = near[static_cast<std::size_t>(slotOf[i])];
+    return reachable;
+}
+
+// Marks a face as having gone into a search size; whether it had not before.
+bool FirstSizing(IdSlots& sized, int face)
+{
+    const int seen = sized.Count();
+    return sized.FindOrAdd(face) == seen;
+}
+
 } // namespace
 
 void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefTable& edgeRefTable, double& useSize,
@@ -497,12 +564,8 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         };
         if (!reach && exteriorNodes && exteriorNodes->Count() > 0 && std::isfinite(useSize))
             reach = std::make_unique<TargetSurfaceReach>(*exteriorNodes, *targetModel, 0.1 * useSize);
-        faceUses.ForEachUse([&](const NodeUse& use) {
-            if (!reach || reach->Near(use.pos))
-                addUse(use);
-            else
-                ++unreachableUses;
-        });
+        unreachableUses += faceUses.ForEachUseOfNodes(
+            [&](const NodeSetFaceUses::UseNode& node) { return !reach || reach->Near(node.position); }, addUse);
         faceUses = NodeSetFaceUses();
         for (const NodeUse& use : more)
             addUse(use);
@@ -519,34 +582,8 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
             // A face lies in its element's box, grown here by the element's
             // diagonal, which is at least the face's: one test per element.
             std::vector<char> reachable;
-            if (reach) {
-                reachable.assign(static_cast<std::size_t>(keys.Count()), 1);
-                Dict<int, char> elemReach;
-                for (int i = 0; i < keys.Count(); ++i) {
-                    const int elemId = Fem::FaceCodeElem(keys[i]);
-                    if (const char* known = elemReach.Find(elemId)) {
-                        reachable[static_cast<std::size_t>(i)] = *known;
-                        continue;
-                    }
-                    const FemModel::Elem* elem = sourceModel->elems.Find(elemId);
-                    MapBcDetail::GrowingBox box;
-                    bool placed = elem != nullptr;
-                    for (int k = 0; placed && k < elem->nodes.Count(); ++k) {
-                        const FemModel::Node* node = sourceModel->nodes.Find(elem->nodes[k]);
-                        placed = node != nullptr;
-                        if (node)
-                            box.Add(node->position);
-                    }
-                    char near = 1;
-                    if (placed && !box.empty) {
-                        const double margin = box.low.Distance(box.high);
-                        const Trivex grow(margin, margin, margin);
-                        near = reach->MayHoldNode(box.low - grow, box.high + grow) ? 1 : 0;
-                    }
-                    elemReach.Set(elemId, near);
-                    reachable[static_cast<std::size_t>(i)] = near;
-                }
-            }
+            if (reach)
+                reachable = ReachableFaces(keys, *sourceModel, *reach);
             AddFaceRefs(faceRefTable, keys, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize,
                         &classifiedFaces, reach ? &reachable : nullptr);
         } else if (edges.Count() > 0) {
@@ -874,7 +911,7 @@ void MapBc::ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<
     set.GetData(faces, true);
     for (int key : faces) {
         const FaceInfo info = sourceTools.FaceInfoOf(key);
-        if (sizedFaces.Set(key, 0))
+        if (FirstSizing(sizedFaces, key))
             useSize = std::min(useSize, FemModelTools::FaceMinEdgeLength(info));
         const List<Trivex>& normals = info.normals;
         const FemModelTools::FaceNodes face = sourceTools.FaceNodesOf(key);
@@ -919,11 +956,14 @@ void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int 
     ZASSERT(!shortestEdges || static_cast<int>(shortestEdges->size()) == faces.Count());
     ZASSERT(!reachable || static_cast<int>(reachable->size()) == faces.Count());
     const int tableCount = set.distributions.Count();
+    // Room for every face at once, instead of the slots' ids going to a
+    // table until their array reaches them.
+    sizedFaces.Expect(sizedFaces.Count() + faces.Count());
     for (int i = 0; i < faces.Count(); ++i) {
         const int f = faces[i];
         // A face left out still sizes the searches, as it did.
         if (reachable && !(*reachable)[static_cast<std::size_t>(i)]) {
-            if (sizedFaces.Set(f, 0))
+            if (FirstSizing(sizedFaces, f))
                 refSize = std::min(refSize, shortestEdges ? (*shortestEdges)[static_cast<std::size_t>(i)]
                                                           : FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));
             continue;
@@ -945,7 +985,7 @@ void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int 
                 ref.values.Append(ValueAt(set.distributions[j], f));
         }
         RefsOf(faceRefTable, f).Append(ref);
-        if (!sizedFaces.Set(f, 0))
+        if (!FirstSizing(sizedFaces, f))
             continue;
         refSize = std::min(refSize, shortestEdges ? (*shortestEdges)[static_cast<std::size_t>(i)]
                                                   : FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));
