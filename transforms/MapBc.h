@@ -20,13 +20,14 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace ZTools {
 
 /// What a source node set's faces give a mapping, which depends on the
-/// source model alone: the set's faces (the table the set's face query
-/// makes), the uses of the nodes on them, the shortest edge of each face in
+/// source model alone: the set's faces (the keys of the table the set's
+/// face query makes, in its order), the uses of the nodes on them, the shortest edge of each face in
 /// the order of that table and the shortest of them all. Made ahead of a
 /// mapping, it stands for the set's classification as long as the model is
 /// unchanged meanwhile.
@@ -40,7 +41,8 @@ struct NodeSetFaceUses {
         std::int32_t normals = 0;
     };
     const FemModel::Set* set = nullptr;
-    Dict<int, int> faces;
+    /// The keys of the set's faces in the order of that table.
+    std::vector<int> faceKeys;
     /// The uses of the nodes on the faces, a node's side by side: one face
     /// use per normal, at its node's place and in its node's system. Held as
     /// the nodes and the normals rather than as whole uses: the faces of a
@@ -267,8 +269,9 @@ public:
                                   double& useSize);
     /// ClassifyNodeSet's uses in two parts: those on the faces as classified
     /// (faceUses), then the rest (more: a force set's nodes off the faces, or
-    /// the uses of a set without faces).
-    void ClassifyNodeSetParts(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
+    /// the uses of a set without faces); faces gets the faces' keys in the
+    /// order of the set's table of faces.
+    void ClassifyNodeSetParts(const FemModel::Set& set, std::vector<int>& faces, Dict<EdgeId, int>& edges,
                               double& useSize, NodeSetFaceUses& faceUses, List<NodeUse>& more);
     /// The face uses of a node set, read through tools of its model (no faces: an empty table).
     /// With `stop`, its setting is looked at between the steps and runs of faces, and
@@ -292,7 +295,7 @@ public:
                          Dict<int, List<int>>& nodeFaces, double& useSize);
     /// References of the set to its faces; shortestEdges, when given, holds
     /// the shortest edge of each face in list order.
-    void AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int id, int kind, const List<int>& users,
+    void AddFaceRefs(FaceRefTable& faceRefTable, std::span<const int> faces, int id, int kind, const List<int>& users,
                      const FemModel::Set& set, double& refSize, const std::vector<double>* shortestEdges = nullptr,
                      const std::vector<char>* reachable = nullptr);
     void AddEdgeRefs(EdgeRefTable& edgeRefTable, const List<EdgeId>& edges, int id, int kind, const List<int>& users,

@@ -460,14 +460,14 @@ private:
 // elements are read in the order of their ids, which keeps their records
 // and their nodes' close together where the table's order scatters them,
 // and a large set's node positions come from an array indexed by id.
-std::vector<char> ReachableFaces(const List<int>& keys, const FemModel& model, const TargetSurfaceReach& reach)
+std::vector<char> ReachableFaces(std::span<const int> keys, const FemModel& model, const TargetSurfaceReach& reach)
 {
-    const std::size_t count = static_cast<std::size_t>(keys.Count());
+    const std::size_t count = keys.size();
     IdSlots slots;
     std::vector<int> elemIds;
     std::vector<int> slotOf(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const int elemId = Fem::FaceCodeElem(keys[static_cast<int>(i)]);
+        const int elemId = Fem::FaceCodeElem(keys[i]);
         const int seen = slots.Count();
         const int slot = slots.FindOrAdd(elemId);
         if (slot == seen)
@@ -537,7 +537,7 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         if (!set)
             continue;
         const MappedSet& mapped = entry.value;
-        Dict<int, int> faces;
+        std::vector<int> faces;
         Dict<EdgeId, int> edges;
         classifiedFaces.clear();
         // The face uses go into the table from the classification's own
@@ -571,10 +571,8 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
             addUse(use);
         if (useCount < 2)
             continue;
-        if (faces.Count() > 0) {
-            List<int> keys;
-            for (const auto& face : faces)
-                keys.Append(face.key);
+        if (!faces.empty()) {
+            const std::span<const int> keys(faces);
             // An exterior node projects on the faces whose search boxes
             // (their corners' box grown by a quarter of its diagonal) meet
             // its own (a quarter of the shortest face edge around it): a
@@ -605,7 +603,8 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
                 continue;
             List<int> faces;
             set->GetData(faces, true);
-            AddFaceRefs(faceRefTable, faces, mapped.newId, SetRef::SurfSetUse, mapped.users, *set, refSize);
+            AddFaceRefs(faceRefTable, std::span<const int>(faces.begin(), static_cast<std::size_t>(faces.Count())),
+                        mapped.newId, SetRef::SurfSetUse, mapped.users, *set, refSize);
             List<NodeUse> uses;
             List<Dict<int, double>> values;
             Dict<int, List<int>> nodeFaces;
@@ -642,13 +641,21 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
 {
     NodeSetFaceUses faceUses;
     List<NodeUse> more;
-    ClassifyNodeSetParts(set, faces, edges, useSize, faceUses, more);
+    std::vector<int> faceKeys;
+    ClassifyNodeSetParts(set, faceKeys, edges, useSize, faceUses, more);
+    // The table the set's face query makes: filled by additions alone, so
+    // that its keys in their order give it back.
+    std::vector<Pair<int, int>> entries;
+    entries.reserve(faceKeys.size());
+    for (const int key : faceKeys)
+        entries.push_back({key, 0});
+    faces.AssignInOrder(entries.data(), static_cast<int>(entries.size()));
     List<NodeUse> uses = faceUses.Uses();
     uses.AppendAll(more);
     return uses;
 }
 
-void MapBc::ClassifyNodeSetParts(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
+void MapBc::ClassifyNodeSetParts(const FemModel::Set& set, std::vector<int>& faces, Dict<EdgeId, int>& edges,
                                  double& useSize, NodeSetFaceUses& faceUses, List<NodeUse>& more)
 {
     const auto ahead = std::find_if(facesAhead.begin(), facesAhead.end(),
@@ -659,8 +666,8 @@ void MapBc::ClassifyNodeSetParts(const FemModel::Set& set, Dict<int, int>& faces
     } else {
         faceUses = ClassifyFaces(set, sourceTools);
     }
-    faces = std::move(faceUses.faces);
-    if (faces.Count() == 0) {
+    faces = std::move(faceUses.faceKeys);
+    if (faces.empty()) {
         faceUses = NodeSetFaceUses();
         more = ClassifyEdgeSet(set, edges, useSize);
         return;
@@ -689,24 +696,31 @@ NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelToo
     };
     NodeSetFaceUses result;
     result.set = &set;
-    result.faces = set.FacesOnNodes();
-    goOn();
-    const Dict<int, int>& faces = result.faces;
-    if (faces.Count() == 0)
+    {
+        // The table goes as soon as its order is taken: a whole-model set's
+        // faces are millions.
+        const Dict<int, int> faces = set.FacesOnNodes();
+        goOn();
+        result.faceKeys.reserve(static_cast<std::size_t>(faces.Count()));
+        for (const auto& entry : faces)
+            result.faceKeys.push_back(entry.key);
+    }
+    const std::vector<int>& faces = result.faceKeys;
+    if (faces.empty())
         return result;
 
-    FaceNormalGroups normalGroups(faces.Count(), tools.model->nodes.Count());
+    FaceNormalGroups normalGroups(static_cast<int>(faces.size()), tools.model->nodes.Count());
     {
         // The faces are read in element order, where neighbouring faces share
         // their elements and nodes, instead of in the table's hash order, which
         // meets them scattered over the whole model; their rank in the table's
         // order puts every node's normals back in that order.
         std::vector<Pair<int, int>> byElement;
-        byElement.reserve(static_cast<std::size_t>(faces.Count()));
-        result.shortestEdges.assign(static_cast<std::size_t>(faces.Count()), 0.0);
+        byElement.reserve(faces.size());
+        result.shortestEdges.assign(faces.size(), 0.0);
         int rank = 0;
-        for (const auto& entry : faces)
-            byElement.push_back({entry.key, rank++});
+        for (const int key : faces)
+            byElement.push_back({key, rank++});
         std::sort(byElement.begin(), byElement.end(),
                   [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
         // One record read into face after face: its lists keep their storage.
@@ -803,7 +817,7 @@ std::vector<NodeSetFaceUses> MapBc::ClassifyAllFaces(FemModel& source, const std
             continue;
         try {
             NodeSetFaceUses made = ClassifyFaces(entry.value, tools, stop);
-            if (made.faces.Count() > 0)
+            if (!made.faceKeys.empty())
                 result.push_back(std::move(made));
         } catch (const ClassifyStopped&) {
             return {};
@@ -949,17 +963,18 @@ void MapBc::ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<
     uses = found.uses;
 }
 
-void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int id, int kind, const List<int>& users,
-                        const FemModel::Set& set, double& refSize, const std::vector<double>* shortestEdges,
-                        const std::vector<char>* reachable)
+void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, std::span<const int> faces, int id, int kind,
+                        const List<int>& users, const FemModel::Set& set, double& refSize,
+                        const std::vector<double>* shortestEdges, const std::vector<char>* reachable)
 {
-    ZASSERT(!shortestEdges || static_cast<int>(shortestEdges->size()) == faces.Count());
-    ZASSERT(!reachable || static_cast<int>(reachable->size()) == faces.Count());
+    const int faceCount = static_cast<int>(faces.size());
+    ZASSERT(!shortestEdges || static_cast<int>(shortestEdges->size()) == faceCount);
+    ZASSERT(!reachable || static_cast<int>(reachable->size()) == faceCount);
     const int tableCount = set.distributions.Count();
     // Room for every face at once, instead of the slots' ids going to a
     // table until their array reaches them.
-    sizedFaces.Expect(sizedFaces.Count() + faces.Count());
-    for (int i = 0; i < faces.Count(); ++i) {
+    sizedFaces.Expect(sizedFaces.Count() + faceCount);
+    for (int i = 0; i < faceCount; ++i) {
         const int f = faces[i];
         // A face left out still sizes the searches, as it did.
         if (reachable && !(*reachable)[static_cast<std::size_t>(i)]) {
