@@ -4,6 +4,8 @@
 #include "base/PointSearchTree.h"
 #include "femodel/FemWarning.h"
 
+#include <optional>
+
 namespace ZTools {
 
 namespace {
@@ -66,19 +68,25 @@ private:
 void FemModel::TransferDefinitionsTo(FemModel& target) const
 {
     const EditCheck<FemModel> editCheck(target);
-    const double tolerance = MinEdgeLength() / 1000.0;
     if (target.HasOrphanNodes())
         target.RemoveOrphanNodes();
-    for (auto entry : nodes) {
-        const Node& node = entry.value;
+    // A retained node keeps its mark where the new mesh has a node of its id
+    // within a thousandth of this model's shortest edge. The shortest edge
+    // is a pass over every element, made only once a retained node asks.
+    std::optional<double> tolerance;
+    nodes.WalkAhead([](int, const Node&) {}, [&](int id, const Node& node) {
         if (!node.attrs || !node.attrs->Has("Retain"))
-            continue;
-        Node* kept = target.nodes.Find(entry.key);
-        if (kept && kept->position.Distance(node.position) < tolerance) {
+            return;
+        Node* kept = target.nodes.Find(id);
+        if (!kept)
+            return;
+        if (!tolerance)
+            tolerance = MinEdgeLength() / 1000.0;
+        if (kept->position.Distance(node.position) < *tolerance) {
             MarkRetained(*kept);
             kept->coordSys = node.coordSys;
         }
-    }
+    });
     target.coordSystems = coordSystems;
     target.coordSysIds = coordSysIds;
     target.amplitudes = amplitudes;

@@ -474,12 +474,23 @@ std::vector<char> ReachableFaces(std::span<const int> keys, const FemModel& mode
             elemIds.push_back(elemId);
         slotOf[i] = slot;
     }
-    std::vector<int> order(elemIds.size());
-    for (std::size_t k = 0; k < order.size(); ++k)
-        order[k] = static_cast<int>(k);
-    std::sort(order.begin(), order.end(), [&elemIds](int a, int b) {
-        return elemIds[static_cast<std::size_t>(a)] < elemIds[static_cast<std::size_t>(b)];
-    });
+    // The slots in the order of their ids: by a walk over the ids where they
+    // lie close together, as a deck's do, else by a sort.
+    std::vector<int> order;
+    order.reserve(elemIds.size());
+    const IdRange range = elemIds.empty() ? IdRange{0, 0, 0}
+                                          : IdRangeOf(elemIds.begin(), elemIds.end(), [](int id) { return id; });
+    if (range.width <= DenseIdReach(range.count)) {
+        for (std::int64_t id = range.lowest; id < range.lowest + range.width; ++id)
+            if (const int slot = slots.Find(static_cast<int>(id)); slot != IdSlots::kNone)
+                order.push_back(slot);
+    } else {
+        for (std::size_t k = 0; k < elemIds.size(); ++k)
+            order.push_back(static_cast<int>(k));
+        std::sort(order.begin(), order.end(), [&elemIds](int a, int b) {
+            return elemIds[static_cast<std::size_t>(a)] < elemIds[static_cast<std::size_t>(b)];
+        });
+    }
     // Twenty nodes an element, as a rule.
     const NodePositions positions(model.nodes, 20 * static_cast<std::int64_t>(elemIds.size()));
     std::vector<char> near(elemIds.size(), 1);
