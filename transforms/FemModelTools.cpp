@@ -1,6 +1,7 @@
 #include "transforms/FemModelTools.h"
 
 #include "base/ExceptBase.h"
+#include "base/ParallelParts.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/NodePositions.h"
@@ -9,8 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace ZTools {
 
@@ -96,6 +99,9 @@ void KeepSmaller(Dict<Key, double>& sizes, const Key& key, double size)
     if (!added)
         present = std::min(present, size);
 }
+
+/// The threads that read the exterior faces' records.
+constexpr std::size_t kReadParts = 4;
 
 } // namespace
 
@@ -285,11 +291,30 @@ void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, do
                                }
                            });
 
-    // One record read into face after face: its lists keep their storage.
-    FaceInfo face;
-    for (const auto& entry : exterior) {
-        const int faceKey = entry.value;
-        ReadFaceInfo(faceKey, face);
+    // The faces' records only read the model: they are read in parts side
+    // by side, then taken in the table's order, where the first face that
+    // could not be read fails the call as it would have there.
+    std::vector<int> faceKeys;
+    faceKeys.reserve(static_cast<std::size_t>(exterior.Count()));
+    for (const auto& entry : exterior)
+        faceKeys.push_back(entry.value);
+    std::vector<FaceInfo> read(faceKeys.size());
+    std::vector<std::exception_ptr> failed(faceKeys.size());
+    const std::size_t parts = faceKeys.size() < 2048 ? 1 : kReadParts;
+    RunParts(parts, [&](std::size_t part) {
+        for (std::size_t i = faceKeys.size() * part / parts; i < faceKeys.size() * (part + 1) / parts; ++i) {
+            try {
+                ReadFaceInfo(faceKeys[i], read[i]);
+            } catch (...) {
+                failed[i] = std::current_exception();
+            }
+        }
+    });
+    for (std::size_t i = 0; i < faceKeys.size(); ++i) {
+        if (failed[i])
+            std::rethrow_exception(failed[i]);
+        const int faceKey = faceKeys[i];
+        FaceInfo& face = read[i];
         const double size = FaceMinEdgeLength(face);
         faceSizes.Set(faceKey, size);
         for (int id : face.nodes)
@@ -302,7 +327,7 @@ void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, do
             KeepSmaller(edgeSizes, EdgeId{std::min(a, b), std::max(a, b)}, size);
         }
         if (records && !records->Contains(faceKey))
-            records->Set(faceKey, face);
+            records->Set(faceKey, std::move(face));
     }
 }
 
