@@ -73,18 +73,22 @@ struct NodeSetFaceUses {
                 next += static_cast<std::size_t>(entry.normals);
                 continue;
             }
-            for (int k = 0; k < entry.normals; ++k) {
-                NodeUse use;
-                use.node = entry.node;
-                use.pos = entry.position;
-                use.dir1 = useNormals[next++];
-                use.dir2 = NodeUse::NoDirection;
-                use.kind = NodeUse::Face;
-                use.csys = entry.csys;
-                visit(use);
-            }
+            for (int k = 0; k < entry.normals; ++k)
+                visit(UseOf(entry, next++));
         }
         return passed;
+    }
+    /// The use of a node with the normal at index `normal` of useNormals.
+    NodeUse UseOf(const UseNode& entry, std::size_t normal) const
+    {
+        NodeUse use;
+        use.node = entry.node;
+        use.pos = entry.position;
+        use.dir1 = useNormals[normal];
+        use.dir2 = NodeUse::NoDirection;
+        use.kind = NodeUse::Face;
+        use.csys = entry.csys;
+        return use;
     }
     /// The uses in full, in their order.
     List<NodeUse> Uses() const;

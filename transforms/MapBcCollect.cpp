@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cmath>
 #include <exception>
+#include <future>
 #include <limits>
 #include <memory>
 #include <span>
@@ -563,7 +564,7 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
             refNodeSetMap.Set(entry.key, mapped);
             continue;
         }
-        const auto addUse = [&](const NodeUse& use) {
+        const auto refOf = [&](const NodeUse& use) {
             SetRef ref = MakeRef(mapped.newId, use.kind == NodeUse::Edge ? SetRef::EdgeSetUse : SetRef::NodeSetUse,
                                  mapped.users);
             for (int l = 0; l < set->distributions.Count(); ++l) {
@@ -571,29 +572,64 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
                 const double* density = densities ? densities->Find(use.node) : nullptr;
                 ref.values.Append(density ? *density : ValueAt(set->distributions[l], use.node));
             }
-            RefsOf(useTable, use).Append(ref);
+            return ref;
         };
+        const auto addUse = [&](const NodeUse& use) { RefsOf(useTable, use).Append(refOf(use)); };
         if (!reach && exteriorNodes && exteriorNodes->Count() > 0 && std::isfinite(useSize))
             reach = std::make_unique<TargetSurfaceReach>(*exteriorNodes, *targetModel, 0.1 * useSize);
-        unreachableUses += faceUses.ForEachUseOfNodes(
-            [&](const NodeSetFaceUses::UseNode& node) { return !reach || reach->Near(node.position); }, addUse);
+        // An exterior node projects on the faces whose search boxes (their
+        // corners' box grown by a quarter of its diagonal) meet its own (a
+        // quarter of the shortest face edge around it): a face with no
+        // exterior node within its diagonal is never found. A face lies in
+        // its element's box, grown here by the element's diagonal, which is
+        // at least the face's: one test per element. The test only reads the
+        // source and the reach: it is made on a thread of its own while the
+        // uses go into their table (here when no thread can be started).
+        const bool refersToFaces = useCount >= 2 && !faces.empty();
+        std::future<std::vector<char>> reachableJob;
+        if (refersToFaces && reach)
+            reachableJob = std::async(std::launch::async | std::launch::deferred, [&faces, &reach, this] {
+                return ReachableFaces(faces, *sourceModel, *reach);
+            });
+        const auto near = [&](const NodeSetFaceUses::UseNode& node) { return !reach || reach->Near(node.position); };
+        if (useTable.Count() == 0) {
+            // No two face uses of a set match (a node's were told apart when
+            // they were made), so into an empty table each use is a new
+            // entry: they go in at once, the table growing once instead of
+            // step by step, as their additions one by one would leave it.
+            std::vector<Pair<std::uint32_t, std::uint32_t>> kept;   // (node, normal)
+            std::size_t normal = 0;
+            for (std::size_t i = 0; i < faceUses.useNodes.size(); ++i) {
+                const NodeSetFaceUses::UseNode& node = faceUses.useNodes[i];
+                if (!near(node)) {
+                    unreachableUses += node.normals;
+                    normal += static_cast<std::size_t>(node.normals);
+                    continue;
+                }
+                for (int k = 0; k < node.normals; ++k)
+                    kept.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(normal++)});
+            }
+            const auto useAt = [&](int t) {
+                const Pair<std::uint32_t, std::uint32_t>& at = kept[static_cast<std::size_t>(t)];
+                return faceUses.UseOf(faceUses.useNodes[at.first], at.second);
+            };
+            useTable.AddAllOf(static_cast<int>(kept.size()), useAt, [&](int t, SetRefs& refs) {
+                refs = SetRefs();
+                refs.Append(refOf(useAt(t)));
+            });
+        } else {
+            unreachableUses += faceUses.ForEachUseOfNodes(near, addUse);
+        }
         faceUses = NodeSetFaceUses();
         for (const NodeUse& use : more)
             addUse(use);
         if (useCount < 2)
             continue;
-        if (!faces.empty()) {
-            const std::span<const int> keys(faces);
-            // An exterior node projects on the faces whose search boxes
-            // (their corners' box grown by a quarter of its diagonal) meet
-            // its own (a quarter of the shortest face edge around it): a
-            // face with no exterior node within its diagonal is never found.
-            // A face lies in its element's box, grown here by the element's
-            // diagonal, which is at least the face's: one test per element.
+        if (refersToFaces) {
             std::vector<char> reachable;
-            if (reach)
-                reachable = ReachableFaces(keys, *sourceModel, *reach);
-            AddFaceRefs(faceRefTable, keys, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize,
+            if (reachableJob.valid())
+                reachable = reachableJob.get();
+            AddFaceRefs(faceRefTable, faces, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize,
                         &classifiedFaces, reach ? &reachable : nullptr);
         } else if (edges.Count() > 0) {
             List<EdgeId> keys;
