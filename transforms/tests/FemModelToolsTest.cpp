@@ -1,6 +1,7 @@
 #include "transforms/FemModelTools.h"
 #include "transforms/tests/MeshFixtures.h"
 
+#include "base/ExceptBase.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/SurfElemClass.h"
 #include "records/tests/LogCapture.h"
@@ -99,6 +100,42 @@ TEST(FemModelTools, ExteriorFacesOfATetrahedralCube)
         EXPECT_DOUBLE_EQ(entry.value, 2.0);
     EXPECT_EQ(nodeSizes.Count(), 8);
     EXPECT_EQ(edgeSizes.Count(), 18);   // twelve cube edges and six side diagonals
+}
+
+// A block with more exterior faces than are read on one thread: every
+// exterior face gets its size and its record, the record the face's own
+// reading gives; a face that cannot be read fails the call.
+TEST(FemModelTools, ExteriorFacesOfALargeBlockWithTheirRecords)
+{
+    FemModel model;
+    MeshBuilder(model).AddBlock(6, 20, 20, 20, Trivex(), 0.5);
+    FemModelTools tools(model);
+    Dict<int, double> nodeSizes, faceSizes;
+    Dict<EdgeId, double> edgeSizes;
+    Dict<int, FemModelTools::FaceInfo> records;
+    tools.ExteriorFaceSizes(nodeSizes, faceSizes, edgeSizes, &records);
+    EXPECT_EQ(faceSizes.Count(), 6 * 20 * 20);
+    EXPECT_EQ(records.Count(), faceSizes.Count());
+    EXPECT_EQ(nodeSizes.Count(), 21 * 21 * 21 - 19 * 19 * 19);
+    for (const auto& entry : faceSizes) {
+        EXPECT_DOUBLE_EQ(entry.value, 0.5);
+        const FemModelTools::FaceInfo expected = tools.FaceInfoOf(entry.key);
+        const FemModelTools::FaceInfo* record = records.Find(entry.key);
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(record->nodes.Count(), expected.nodes.Count());
+        ASSERT_EQ(record->normals.Count(), expected.normals.Count());
+        for (int i = 0; i < expected.nodes.Count(); ++i) {
+            EXPECT_EQ(record->nodes[i], expected.nodes[i]);
+            EXPECT_TRUE(record->pos[i] == expected.pos[i]);
+            EXPECT_TRUE(record->normals[i] == expected.normals[i]);
+        }
+    }
+    // A corner of the block lost: its faces cannot be read.
+    const int corner = NodeAtPosition(model, Trivex(10, 10, 10));
+    model.nodes.Remove(corner);
+    Dict<int, double> moreNodes, moreFaces;
+    Dict<EdgeId, double> moreEdges;
+    EXPECT_THROW(tools.ExteriorFaceSizes(moreNodes, moreFaces, moreEdges), ZTools::LookupError);
 }
 
 TEST(FemModelTools, ReversedEdgeIdsAreCachedApart)
