@@ -475,23 +475,13 @@ std::vector<char> ReachableFaces(std::span<const int> keys, const FemModel& mode
             elemIds.push_back(elemId);
         slotOf[i] = slot;
     }
-    // The slots in the order of their ids: by a walk over the ids where they
-    // lie close together, as a deck's do, else by a sort.
+    // The slots in the order of their ids.
+    const std::vector<Pair<int, int>> byId =
+        MapBcDetail::PlacesByKey(elemIds.size(), [&elemIds](std::size_t i) { return elemIds[i]; });
     std::vector<int> order;
-    order.reserve(elemIds.size());
-    const IdRange range = elemIds.empty() ? IdRange{0, 0, 0}
-                                          : IdRangeOf(elemIds.begin(), elemIds.end(), [](int id) { return id; });
-    if (range.width <= DenseIdReach(range.count)) {
-        for (std::int64_t id = range.lowest; id < range.lowest + range.width; ++id)
-            if (const int slot = slots.Find(static_cast<int>(id)); slot != IdSlots::kNone)
-                order.push_back(slot);
-    } else {
-        for (std::size_t k = 0; k < elemIds.size(); ++k)
-            order.push_back(static_cast<int>(k));
-        std::sort(order.begin(), order.end(), [&elemIds](int a, int b) {
-            return elemIds[static_cast<std::size_t>(a)] < elemIds[static_cast<std::size_t>(b)];
-        });
-    }
+    order.reserve(byId.size());
+    for (const Pair<int, int>& entry : byId)
+        order.push_back(entry.second);
     // Twenty nodes an element, as a rule.
     const NodePositions positions(model.nodes, 20 * static_cast<std::int64_t>(elemIds.size()));
     std::vector<char> near(elemIds.size(), 1);
@@ -762,14 +752,9 @@ NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelToo
         // their elements and nodes, instead of in the table's hash order, which
         // meets them scattered over the whole model; their rank in the table's
         // order puts every node's normals back in that order.
-        std::vector<Pair<int, int>> byElement;
-        byElement.reserve(faces.size());
+        const std::vector<Pair<int, int>> byElement =
+            MapBcDetail::PlacesByKey(faces.size(), [&faces](std::size_t i) { return faces[i]; });
         result.shortestEdges.assign(faces.size(), 0.0);
-        int rank = 0;
-        for (const int key : faces)
-            byElement.push_back({key, rank++});
-        std::sort(byElement.begin(), byElement.end(),
-                  [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
         // One record read into face after face: its lists keep their storage.
         FemModelTools::FaceNodes nodes;
         for (const Pair<int, int>& face : byElement) {

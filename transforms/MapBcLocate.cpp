@@ -106,12 +106,9 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys,
     // element's faces together, instead of in the list's order (a table's
     // hash order, scattered over the model); the boxes go into the tree in
     // the list's order.
-    std::vector<Pair<int, int>> byKey;
-    byKey.reserve(static_cast<std::size_t>(faceKeys.Count()));
-    for (int i = 0; i < faceKeys.Count(); ++i)
-        byKey.push_back({faceKeys[i], i});
-    std::sort(byKey.begin(), byKey.end(),
-              [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
+    const std::vector<Pair<int, int>> byKey =
+        MapBcDetail::PlacesByKey(static_cast<std::size_t>(faceKeys.Count()),
+                                 [&faceKeys](std::size_t i) { return faceKeys[static_cast<int>(i)]; });
     std::vector<RangeSearchTree::AABB> grown(byKey.size());
     std::vector<char> held(byKey.size(), 0);
     // A face's box depends on the model alone, which is only read: a large

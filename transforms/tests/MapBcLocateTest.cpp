@@ -1,4 +1,5 @@
 #include "transforms/MapBc.h"
+#include "transforms/MapBcBoxes.h"
 #include "transforms/tests/MeshFixtures.h"
 
 #include "base/ExceptBase.h"
@@ -305,6 +306,30 @@ TEST(MapBcLocate, FaceTreeOfManyFacesFindsTheirBoxes)
     List<int> broken = keys;
     broken[broken.Count() / 2] = 99999990;
     EXPECT_THROW(MapBc::BuildFaceTree(broken, tools), ZTools::LookupError);
+}
+
+// The places of a list of keys by key, whether the keys lie close together
+// (walked over their span), repeat or spread wide (sorted).
+TEST(MapBcLocate, PlacesByKey)
+{
+    const std::vector<std::vector<int>> lists = {
+        {}, {7}, {35, 12, 13, 40, 11, 20}, {5, 3, 5, 1}, {2000000000, -7, 3, 1000000}, {-4, -9, -2}};
+    for (const std::vector<int>& keys : lists) {
+        SCOPED_TRACE(testing::Message() << keys.size() << " keys");
+        const std::vector<ZTools::Pair<int, int>> byKey =
+            ZTools::MapBcDetail::PlacesByKey(keys.size(), [&keys](std::size_t i) { return keys[i]; });
+        ASSERT_EQ(byKey.size(), keys.size());
+        std::vector<int> places;
+        for (std::size_t k = 0; k < byKey.size(); ++k) {
+            EXPECT_EQ(byKey[k].first, keys[static_cast<std::size_t>(byKey[k].second)]);
+            if (k > 0)
+                EXPECT_LE(byKey[k - 1].first, byKey[k].first);
+            places.push_back(byKey[k].second);
+        }
+        std::sort(places.begin(), places.end());
+        for (std::size_t i = 0; i < places.size(); ++i)
+            EXPECT_EQ(places[i], static_cast<int>(i));
+    }
 }
 
 } // namespace
