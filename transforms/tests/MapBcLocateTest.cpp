@@ -322,8 +322,9 @@ TEST(MapBcLocate, PlacesByKey)
         std::vector<int> places;
         for (std::size_t k = 0; k < byKey.size(); ++k) {
             EXPECT_EQ(byKey[k].first, keys[static_cast<std::size_t>(byKey[k].second)]);
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_LE(byKey[k - 1].first, byKey[k].first);
+            }
             places.push_back(byKey[k].second);
         }
         std::sort(places.begin(), places.end());
