@@ -201,9 +201,13 @@ FemModelTools::EdgeInfo FemModelTools::EdgeInfoOf(const EdgeId& edge)
 
 const Fem::Elem& FemModelTools::FillFaceNodes(int faceKey, FaceNodes& face) const
 {
+    return FillFaceNodes(model->elems.Get(Fem::FaceCodeElem(faceKey)), faceKey, face);
+}
+
+const Fem::Elem& FemModelTools::FillFaceNodes(const Fem::Elem& elem, int faceKey, FaceNodes& face) const
+{
     face.elem = Fem::FaceCodeElem(faceKey);
     face.face = Fem::FaceCodeFace(faceKey);
-    const Fem::Elem& elem = model->elems.Get(face.elem);
     const ElemClass& elemClass = ClassOfElem(elem);
     face.nodeCount = elemClass.FaceNodeCount(face.face);
     face.cornerCount = elemClass.FaceCornerCount(face.face);
@@ -227,6 +231,11 @@ void FemModelTools::ReadFaceNodes(int faceKey, FaceNodes& face) const
     FillFaceNodes(faceKey, face);
 }
 
+void FemModelTools::ReadFaceNodes(const Fem::Elem& elem, int faceKey, FaceNodes& face) const
+{
+    FillFaceNodes(elem, faceKey, face);
+}
+
 FemModelTools::FaceInfo FemModelTools::FaceInfoOf(int faceKey) const
 {
     FaceInfo face;
@@ -236,7 +245,12 @@ FemModelTools::FaceInfo FemModelTools::FaceInfoOf(int faceKey) const
 
 void FemModelTools::ReadFaceInfo(int faceKey, FaceInfo& face) const
 {
-    const Fem::Elem& elem = FillFaceNodes(faceKey, face);
+    ReadFaceInfo(model->elems.Get(Fem::FaceCodeElem(faceKey)), faceKey, face);
+}
+
+void FemModelTools::ReadFaceInfo(const Fem::Elem& elem, int faceKey, FaceInfo& face) const
+{
+    FillFaceNodes(elem, faceKey, face);
     face.pos.Clear();
     face.csys.Clear();
     for (int id : face.nodes) {

@@ -101,6 +101,11 @@ public:
     /// keep their storage from one face to the next.
     void ReadFaceInfo(int faceKey, FaceInfo& face) const;
     void ReadFaceNodes(int faceKey, FaceNodes& face) const;
+    /// The same for a face of an element record the caller has found (the
+    /// element of the face key): a walk over the faces of element after
+    /// element looks each element up once.
+    void ReadFaceInfo(const Fem::Elem& elem, int faceKey, FaceInfo& face) const;
+    void ReadFaceNodes(const Fem::Elem& elem, int faceKey, FaceNodes& face) const;
     /// The record of an element.
     ElemInfo ElemInfoOf(int elemId) const;
     /// Sizes of the exterior faces (their shortest edge segment), and for
@@ -135,6 +140,7 @@ public:
 private:
     /// Fills the face's node fields; its element.
     const Fem::Elem& FillFaceNodes(int faceKey, FaceNodes& face) const;
+    const Fem::Elem& FillFaceNodes(const Fem::Elem& elem, int faceKey, FaceNodes& face) const;
 };
 
 /// first × 65536 + second.

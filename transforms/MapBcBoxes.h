@@ -3,6 +3,8 @@
 #include "base/Pair.h"
 #include "base/RangeSearchTree.h"
 #include "base/Trivex.h"
+#include "femodel/ElemFaces.h"
+#include "femodel/FemModel.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -80,5 +82,26 @@ std::vector<Pair<int, int>> PlacesByKey(std::size_t count, const KeyOf& keyOf)
               [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
     return byKey;
 }
+
+// The element of face after face, looked up once for a run of its faces.
+class ElemOfFaces {
+public:
+    explicit ElemOfFaces(const FemModel& model) : model_(model) {}
+    /// The element of the face key; throws as the element table's look-up does.
+    const FemModel::Elem& Of(int faceKey)
+    {
+        const int id = Fem::FaceCodeElem(faceKey);
+        if (!elem_ || id != id_) {
+            elem_ = &model_.elems.Get(id);
+            id_ = id;
+        }
+        return *elem_;
+    }
+
+private:
+    const FemModel& model_;
+    const FemModel::Elem* elem_ = nullptr;
+    int id_ = 0;
+};
 
 } // namespace ZTools::MapBcDetail

@@ -275,9 +275,11 @@ public:
         const auto readPart = [&](std::size_t part) {
             const std::size_t last = count * (part + 1) / parts;
             failedAt[part] = last;
+            MapBcDetail::ElemOfFaces elem(*tools_.model);
             for (std::size_t i = count * part / parts; i < last; ++i) {
                 try {
-                    tools_.ReadFaceInfo(keys[begin + i].first, faces_[i]);
+                    const int key = keys[begin + i].first;
+                    tools_.ReadFaceInfo(elem.Of(key), key, faces_[i]);
                     shortest_[i] = FemModelTools::FaceMinEdgeLength(faces_[i]);
                 } catch (...) {
                     failedAt[part] = i;
@@ -757,8 +759,9 @@ NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelToo
         result.shortestEdges.assign(faces.size(), 0.0);
         // One record read into face after face: its lists keep their storage.
         FemModelTools::FaceNodes nodes;
+        MapBcDetail::ElemOfFaces elem(*tools.model);
         for (const Pair<int, int>& face : byElement) {
-            tools.ReadFaceNodes(face.first, nodes);
+            tools.ReadFaceNodes(elem.Of(face.first), face.first, nodes);
             normalGroups.Expect(nodes);
         }
         FaceRunReader reader(tools);

@@ -118,10 +118,11 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys,
     RunPartsOrThrow(parts, [&](std::size_t part) {
         // One record read into face after face: its list keeps its storage.
         FemModelTools::FaceNodes face;
+        MapBcDetail::ElemOfFaces elem(*tools.model);
         for (std::size_t k = byKey.size() * part / parts; k < byKey.size() * (part + 1) / parts; ++k) {
             const Pair<int, int>& entry = byKey[k];
             // Only the corner positions: the face's normals are not needed here.
-            tools.ReadFaceNodes(entry.first, face);
+            tools.ReadFaceNodes(elem.Of(entry.first), entry.first, face);
             GrowingBox box;
             for (int i = 0; i < face.cornerCount && i < face.nodes.Count(); ++i)
                 box.Add(tools.model->nodes.Get(face.nodes[i]).position);
