@@ -4,6 +4,8 @@
 #include "base/PointSearchTree.h"
 #include "femodel/FemWarning.h"
 
+#include <optional>
+
 namespace ZTools {
 
 namespace {
@@ -68,24 +70,23 @@ void FemModel::TransferDefinitionsTo(FemModel& target) const
     const EditCheck<FemModel> editCheck(target);
     if (target.HasOrphanNodes())
         target.RemoveOrphanNodes();
-    // The tolerance takes a pass over every element of this model: it is
-    // worked out when a retained node kept in the target first asks for it.
-    double tolerance = 0.0;
-    bool toleranceKnown = false;
-    for (auto entry : nodes) {
-        const Node& node = entry.value;
+    // A retained node keeps its mark where the new mesh has a node of its id
+    // within a thousandth of this model's shortest edge. The shortest edge
+    // is a pass over every element, made only once a retained node asks.
+    std::optional<double> tolerance;
+    nodes.WalkAhead([](int, const Node&) {}, [&](int id, const Node& node) {
         if (!node.attrs || !node.attrs->Has("Retain"))
-            continue;
-        Node* kept = target.nodes.Find(entry.key);
-        if (kept && !toleranceKnown) {
+            return;
+        Node* kept = target.nodes.Find(id);
+        if (!kept)
+            return;
+        if (!tolerance)
             tolerance = MinEdgeLength() / 1000.0;
-            toleranceKnown = true;
-        }
-        if (kept && kept->position.Distance(node.position) < tolerance) {
+        if (kept->position.Distance(node.position) < *tolerance) {
             MarkRetained(*kept);
             kept->coordSys = node.coordSys;
         }
-    }
+    });
     target.coordSystems = coordSystems;
     target.coordSysIds = coordSysIds;
     target.amplitudes = amplitudes;

@@ -1,15 +1,19 @@
 #include "transforms/FemModelTools.h"
 
 #include "base/ExceptBase.h"
+#include "base/ParallelParts.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
+#include "femodel/NodePositions.h"
 #include "femodel/SurfElemClass.h"
 #include "transforms/SurfaceJet.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace ZTools {
 
@@ -90,12 +94,14 @@ FemModelTools::CornerKey MakeCornerKey(const Fem::Elem& elem, int count, const i
 template <class Key>
 void KeepSmaller(Dict<Key, double>& sizes, const Key& key, double size)
 {
-    if (double* present = sizes.Find(key)) {
-        *present = std::min(*present, size);
-        return;
-    }
-    sizes.Set(key, size);
+    bool added = false;
+    double& present = sizes.FindOrAdd(key, size, added);
+    if (!added)
+        present = std::min(present, size);
 }
+
+/// The threads that read the exterior faces' records.
+constexpr std::size_t kReadParts = 4;
 
 } // namespace
 
@@ -195,9 +201,13 @@ FemModelTools::EdgeInfo FemModelTools::EdgeInfoOf(const EdgeId& edge)
 
 const Fem::Elem& FemModelTools::FillFaceNodes(int faceKey, FaceNodes& face) const
 {
+    return FillFaceNodes(model->elems.Get(Fem::FaceCodeElem(faceKey)), faceKey, face);
+}
+
+const Fem::Elem& FemModelTools::FillFaceNodes(const Fem::Elem& elem, int faceKey, FaceNodes& face) const
+{
     face.elem = Fem::FaceCodeElem(faceKey);
     face.face = Fem::FaceCodeFace(faceKey);
-    const Fem::Elem& elem = model->elems.Get(face.elem);
     const ElemClass& elemClass = ClassOfElem(elem);
     face.nodeCount = elemClass.FaceNodeCount(face.face);
     face.cornerCount = elemClass.FaceCornerCount(face.face);
@@ -221,6 +231,11 @@ void FemModelTools::ReadFaceNodes(int faceKey, FaceNodes& face) const
     FillFaceNodes(faceKey, face);
 }
 
+void FemModelTools::ReadFaceNodes(const Fem::Elem& elem, int faceKey, FaceNodes& face) const
+{
+    FillFaceNodes(elem, faceKey, face);
+}
+
 FemModelTools::FaceInfo FemModelTools::FaceInfoOf(int faceKey) const
 {
     FaceInfo face;
@@ -230,7 +245,12 @@ FemModelTools::FaceInfo FemModelTools::FaceInfoOf(int faceKey) const
 
 void FemModelTools::ReadFaceInfo(int faceKey, FaceInfo& face) const
 {
-    const Fem::Elem& elem = FillFaceNodes(faceKey, face);
+    ReadFaceInfo(model->elems.Get(Fem::FaceCodeElem(faceKey)), faceKey, face);
+}
+
+void FemModelTools::ReadFaceInfo(const Fem::Elem& elem, int faceKey, FaceInfo& face) const
+{
+    FillFaceNodes(elem, faceKey, face);
     face.pos.Clear();
     face.csys.Clear();
     for (int id : face.nodes) {
@@ -268,25 +288,47 @@ FemModelTools::ElemInfo FemModelTools::ElemInfoOf(int elemId) const
 }
 
 void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
-                                      Dict<EdgeId, double>& edgeSizes) const
+                                      Dict<EdgeId, double>& edgeSizes, Dict<int, FaceInfo>* records) const
 {
     // A face met a second time is shared by two elements, so it is interior.
+    // The element records and their node lists are asked for ahead of the
+    // walk, which meets them scattered in the table's order.
     Dict<CornerKey, int> exterior;
-    for (const auto& entry : model->elems) {
-        const Fem::Elem& elem = entry.value;
-        const ElemClass& elemClass = ClassOfElem(elem);
-        for (int f = 0; f < elemClass.FaceCount(); ++f) {
-            const CornerKey key = MakeCornerKey(elem, elemClass.FaceCornerCount(f), elemClass.FaceCorners(f));
-            if (exterior.Contains(key))
-                exterior.Remove(key);
-            else
-                exterior.Set(key, Fem::FaceCode(elem.id, f));
-        }
-    }
+    model->elems.WalkAhead([](int, const Fem::Elem& soon) { PrefetchNodeList(soon); },
+                           [&exterior](int, const Fem::Elem& elem) {
+                               const ElemClass& elemClass = ClassOfElem(elem);
+                               for (int f = 0; f < elemClass.FaceCount(); ++f) {
+                                   const CornerKey key = MakeCornerKey(elem, elemClass.FaceCornerCount(f),
+                                                                       elemClass.FaceCorners(f));
+                                   if (!exterior.Remove(key))
+                                       exterior.Add(key, Fem::FaceCode(elem.id, f));
+                               }
+                           });
 
-    for (const auto& entry : exterior) {
-        const int faceKey = entry.value;
-        const FaceInfo face = FaceInfoOf(faceKey);
+    // The faces' records only read the model: they are read in parts side
+    // by side, then taken in the table's order, where the first face that
+    // could not be read fails the call as it would have there.
+    std::vector<int> faceKeys;
+    faceKeys.reserve(static_cast<std::size_t>(exterior.Count()));
+    for (const auto& entry : exterior)
+        faceKeys.push_back(entry.value);
+    std::vector<FaceInfo> read(faceKeys.size());
+    std::vector<std::exception_ptr> failed(faceKeys.size());
+    const std::size_t parts = faceKeys.size() < 2048 ? 1 : kReadParts;
+    RunParts(parts, [&](std::size_t part) {
+        for (std::size_t i = faceKeys.size() * part / parts; i < faceKeys.size() * (part + 1) / parts; ++i) {
+            try {
+                ReadFaceInfo(faceKeys[i], read[i]);
+            } catch (...) {
+                failed[i] = std::current_exception();
+            }
+        }
+    });
+    for (std::size_t i = 0; i < faceKeys.size(); ++i) {
+        if (failed[i])
+            std::rethrow_exception(failed[i]);
+        const int faceKey = faceKeys[i];
+        FaceInfo& face = read[i];
         const double size = FaceMinEdgeLength(face);
         faceSizes.Set(faceKey, size);
         for (int id : face.nodes)
@@ -298,6 +340,8 @@ void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, do
             const int b = face.nodes[edges[e][1]];
             KeepSmaller(edgeSizes, EdgeId{std::min(a, b), std::max(a, b)}, size);
         }
+        if (records && !records->Contains(faceKey))
+            records->Set(faceKey, std::move(face));
     }
 }
 

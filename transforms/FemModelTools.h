@@ -101,13 +101,19 @@ public:
     /// keep their storage from one face to the next.
     void ReadFaceInfo(int faceKey, FaceInfo& face) const;
     void ReadFaceNodes(int faceKey, FaceNodes& face) const;
+    /// The same for a face of an element record the caller has found (the
+    /// element of the face key): a walk over the faces of element after
+    /// element looks each element up once.
+    void ReadFaceInfo(const Fem::Elem& elem, int faceKey, FaceInfo& face) const;
+    void ReadFaceNodes(const Fem::Elem& elem, int faceKey, FaceNodes& face) const;
     /// The record of an element.
     ElemInfo ElemInfoOf(int elemId) const;
     /// Sizes of the exterior faces (their shortest edge segment), and for
     /// their nodes and edges the smallest size of a face they belong to.
-    /// Entries already in the tables take part in the minima.
+    /// Entries already in the tables take part in the minima. With records,
+    /// the faces' records read go into it (a face present keeps its own).
     void ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
-                           Dict<EdgeId, double>& edgeSizes) const;
+                           Dict<EdgeId, double>& edgeSizes, Dict<int, FaceInfo>* records = nullptr) const;
 
     /// Closest point of an edge (a straight edge's line is not clamped to its
     /// ends) and its parameter t; false when a curved edge's iteration does
@@ -134,6 +140,7 @@ public:
 private:
     /// Fills the face's node fields; its element.
     const Fem::Elem& FillFaceNodes(int faceKey, FaceNodes& face) const;
+    const Fem::Elem& FillFaceNodes(const Fem::Elem& elem, int faceKey, FaceNodes& face) const;
 };
 
 /// first × 65536 + second.

@@ -210,11 +210,13 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     // The target's exterior first: only its nodes look for the source's
     // uses, and the collection leaves out the uses none of them can reach.
     // Its sizes are the mapping's once it goes on (tables filled before
-    // take them as they would have then).
+    // take them as they would have then). The exterior faces' records read
+    // on the way are those the matching reads, and the target does not
+    // change before it does: they go into its cache.
     Dict<int, double> surfNodes;
     Dict<int, double> surfFaces;
     Dict<EdgeId, double> surfEdges;
-    targetTools.ExteriorFaceSizes(surfNodes, surfFaces, surfEdges);
+    targetTools.ExteriorFaceSizes(surfNodes, surfFaces, surfEdges, &targetFaceCache);
     CollectUses(useTable, faceRefTable, edgeRefTable, useSize, refSize, &surfNodes);
     if (useTable.Count() == 0 && faceRefTable.Count() == 0 && edgeRefTable.Count() == 0 && unreachableUses == 0)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/IdSlots.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/PointSearchTree.h"
@@ -19,13 +20,14 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace ZTools {
 
 /// What a source node set's faces give a mapping, which depends on the
-/// source model alone: the set's faces (the table the set's face query
-/// makes), the uses of the nodes on them, the shortest edge of each face in
+/// source model alone: the set's faces (the keys of the table the set's
+/// face query makes, in its order), the uses of the nodes on them, the shortest edge of each face in
 /// the order of that table and the shortest of them all. Made ahead of a
 /// mapping, it stands for the set's classification as long as the model is
 /// unchanged meanwhile.
@@ -39,7 +41,8 @@ struct NodeSetFaceUses {
         std::int32_t normals = 0;
     };
     const FemModel::Set* set = nullptr;
-    Dict<int, int> faces;
+    /// The keys of the set's faces in the order of that table.
+    std::vector<int> faceKeys;
     /// The uses of the nodes on the faces, a node's side by side: one face
     /// use per normal, at its node's place and in its node's system. Held as
     /// the nodes and the normals rather than as whole uses: the faces of a
@@ -54,19 +57,38 @@ struct NodeSetFaceUses {
     template <class Visit>
     void ForEachUse(Visit&& visit) const
     {
+        ForEachUseOfNodes([](const UseNode&) { return true; }, visit);
+    }
+    /// ForEachUse of the uses of the nodes keep(node) takes; returns how
+    /// many uses the nodes it passed over hold. The uses of one node share its
+    /// place and system, so that a test of those is made once per node.
+    template <class Keep, class Visit>
+    std::int64_t ForEachUseOfNodes(Keep&& keep, Visit&& visit) const
+    {
+        std::int64_t passed = 0;
         std::size_t next = 0;
         for (const UseNode& entry : useNodes) {
-            for (int k = 0; k < entry.normals; ++k) {
-                NodeUse use;
-                use.node = entry.node;
-                use.pos = entry.position;
-                use.dir1 = useNormals[next++];
-                use.dir2 = NodeUse::NoDirection;
-                use.kind = NodeUse::Face;
-                use.csys = entry.csys;
-                visit(use);
+            if (!keep(entry)) {
+                passed += entry.normals;
+                next += static_cast<std::size_t>(entry.normals);
+                continue;
             }
+            for (int k = 0; k < entry.normals; ++k)
+                visit(UseOf(entry, next++));
         }
+        return passed;
+    }
+    /// The use of a node with the normal at index `normal` of useNormals.
+    NodeUse UseOf(const UseNode& entry, std::size_t normal) const
+    {
+        NodeUse use;
+        use.node = entry.node;
+        use.pos = entry.position;
+        use.dir1 = useNormals[normal];
+        use.dir2 = NodeUse::NoDirection;
+        use.kind = NodeUse::Face;
+        use.csys = entry.csys;
+        return use;
     }
     /// The uses in full, in their order.
     List<NodeUse> Uses() const;
@@ -251,8 +273,9 @@ public:
                                   double& useSize);
     /// ClassifyNodeSet's uses in two parts: those on the faces as classified
     /// (faceUses), then the rest (more: a force set's nodes off the faces, or
-    /// the uses of a set without faces).
-    void ClassifyNodeSetParts(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
+    /// the uses of a set without faces); faces gets the faces' keys in the
+    /// order of the set's table of faces.
+    void ClassifyNodeSetParts(const FemModel::Set& set, std::vector<int>& faces, Dict<EdgeId, int>& edges,
                               double& useSize, NodeSetFaceUses& faceUses, List<NodeUse>& more);
     /// The face uses of a node set, read through tools of its model (no faces: an empty table).
     /// With `stop`, its setting is looked at between the steps and runs of faces, and
@@ -276,7 +299,7 @@ public:
                          Dict<int, List<int>>& nodeFaces, double& useSize);
     /// References of the set to its faces; shortestEdges, when given, holds
     /// the shortest edge of each face in list order.
-    void AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int id, int kind, const List<int>& users,
+    void AddFaceRefs(FaceRefTable& faceRefTable, std::span<const int> faces, int id, int kind, const List<int>& users,
                      const FemModel::Set& set, double& refSize, const std::vector<double>* shortestEdges = nullptr,
                      const std::vector<char>* reachable = nullptr);
     void AddEdgeRefs(EdgeRefTable& edgeRefTable, const List<EdgeId>& edges, int id, int kind, const List<int>& users,
@@ -393,8 +416,9 @@ public:
     std::int64_t unreachableUses = 0;
     Dict<int, double> targetSurfFaces;
     Dict<EdgeId, double> targetSurfEdges;
-    /// Faces whose shortest edge has gone into a search size already.
-    Dict<int, int> sizedFaces;
+    /// Faces whose shortest edge has gone into a search size already (a
+    /// slot each: a whole-model set's faces are millions).
+    IdSlots sizedFaces;
     /// The shortest edge of each face the node-set classification has just
     /// read, in the order of its table of faces, so that the face references
     /// made from that table do not read the faces again.

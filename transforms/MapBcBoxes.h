@@ -1,9 +1,15 @@
 #pragma once
 // Helpers of the mapping's sources only.
+#include "base/Pair.h"
 #include "base/RangeSearchTree.h"
 #include "base/Trivex.h"
+#include "femodel/ElemFaces.h"
+#include "femodel/FemModel.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace ZTools::MapBcDetail {
 
@@ -36,6 +42,66 @@ struct GrowingBox {
         box.id = id;
         return box;
     }
+};
+
+// The places 0 .. count - 1 of a list of keys, each with its key (keyOf of
+// the place), ordered by key: where the keys are all different and lie close
+// together, as the face keys of a deck's elements do, by a walk over their
+// span instead of a sort. Places of equal keys come in no given order.
+template <class KeyOf>
+std::vector<Pair<int, int>> PlacesByKey(std::size_t count, const KeyOf& keyOf)
+{
+    std::vector<Pair<int, int>> byKey;
+    byKey.reserve(count);
+    if (count == 0)
+        return byKey;
+    int low = keyOf(0), high = low;
+    for (std::size_t i = 1; i < count; ++i) {
+        low = std::min(low, keyOf(i));
+        high = std::max(high, keyOf(i));
+    }
+    const std::int64_t span = static_cast<std::int64_t>(high) - low + 1;
+    if (span <= 8 * static_cast<std::int64_t>(count) + 4096) {
+        std::vector<int> placeOf(static_cast<std::size_t>(span), -1);
+        bool repeated = false;
+        for (std::size_t i = 0; i < count && !repeated; ++i) {
+            int& place = placeOf[static_cast<std::size_t>(static_cast<std::int64_t>(keyOf(i)) - low)];
+            repeated = place >= 0;
+            place = static_cast<int>(i);
+        }
+        if (!repeated) {
+            for (std::int64_t at = 0; at < span; ++at)
+                if (placeOf[static_cast<std::size_t>(at)] >= 0)
+                    byKey.push_back({static_cast<int>(low + at), placeOf[static_cast<std::size_t>(at)]});
+            return byKey;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        byKey.push_back({keyOf(i), static_cast<int>(i)});
+    std::sort(byKey.begin(), byKey.end(),
+              [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
+    return byKey;
+}
+
+// The element of face after face, looked up once for a run of its faces.
+class ElemOfFaces {
+public:
+    explicit ElemOfFaces(const FemModel& model) : model_(model) {}
+    /// The element of the face key; throws as the element table's look-up does.
+    const FemModel::Elem& Of(int faceKey)
+    {
+        const int id = Fem::FaceCodeElem(faceKey);
+        if (!elem_ || id != id_) {
+            elem_ = &model_.elems.Get(id);
+            id_ = id;
+        }
+        return *elem_;
+    }
+
+private:
+    const FemModel& model_;
+    const FemModel::Elem* elem_ = nullptr;
+    int id_ = 0;
 };
 
 } // namespace ZTools::MapBcDetail

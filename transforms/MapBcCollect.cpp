@@ -8,11 +8,13 @@
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FemWarning.h"
+#include "femodel/NodePositions.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
 #include <exception>
+#include <future>
 #include <limits>
 #include <memory>
 #include <span>
@@ -273,9 +275,11 @@ public:
         const auto readPart = [&](std::size_t part) {
             const std::size_t last = count * (part + 1) / parts;
             failedAt[part] = last;
+            MapBcDetail::ElemOfFaces elem(*tools_.model);
             for (std::size_t i = count * part / parts; i < last; ++i) {
                 try {
-                    tools_.ReadFaceInfo(keys[begin + i].first, faces_[i]);
+                    const int key = keys[begin + i].first;
+                    tools_.ReadFaceInfo(elem.Of(key), key, faces_[i]);
                     shortest_[i] = FemModelTools::FaceMinEdgeLength(faces_[i]);
                 } catch (...) {
                     failedAt[part] = i;
@@ -453,6 +457,73 @@ private:
     std::vector<std::int32_t> sums_;
 };
 
+// Whether an exterior node may find each face of `keys`: the box of the
+// face's element, grown by the element's diagonal, may hold one (an element
+// or node the model lacks counts as reachable). Asked once per element; the
+// elements are read in the order of their ids, which keeps their records
+// and their nodes' close together where the table's order scatters them,
+// and a large set's node positions come from an array indexed by id.
+std::vector<char> ReachableFaces(std::span<const int> keys, const FemModel& model, const TargetSurfaceReach& reach)
+{
+    const std::size_t count = keys.size();
+    IdSlots slots;
+    std::vector<int> elemIds;
+    std::vector<int> slotOf(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int elemId = Fem::FaceCodeElem(keys[i]);
+        const int seen = slots.Count();
+        const int slot = slots.FindOrAdd(elemId);
+        if (slot == seen)
+            elemIds.push_back(elemId);
+        slotOf[i] = slot;
+    }
+    // The slots in the order of their ids.
+    const std::vector<Pair<int, int>> byId =
+        MapBcDetail::PlacesByKey(elemIds.size(), [&elemIds](std::size_t i) { return elemIds[i]; });
+    std::vector<int> order;
+    order.reserve(byId.size());
+    for (const Pair<int, int>& entry : byId)
+        order.push_back(entry.second);
+    // Twenty nodes an element, as a rule.
+    const NodePositions positions(model.nodes, 20 * static_cast<std::int64_t>(elemIds.size()));
+    std::vector<char> near(elemIds.size(), 1);
+    constexpr std::size_t kBucketAhead = 16, kFirstAhead = 8;
+    const auto elemAt = [&](std::size_t k) { return elemIds[static_cast<std::size_t>(order[k])]; };
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + kBucketAhead < order.size())
+            model.elems.Prefetch(elemAt(k + kBucketAhead));
+        if (k + kFirstAhead < order.size())
+            model.elems.PrefetchFirst(elemAt(k + kFirstAhead));
+        const FemModel::Elem* elem = model.elems.Find(elemAt(k));
+        if (!elem)
+            continue;
+        MapBcDetail::GrowingBox box;
+        bool placed = true;
+        for (int n = 0; placed && n < elem->nodes.Count(); ++n) {
+            const Trivex* position = positions.Find(elem->nodes[n]);
+            placed = position != nullptr;
+            if (position)
+                box.Add(*position);
+        }
+        if (placed && !box.empty) {
+            const double margin = box.low.Distance(box.high);
+            const Trivex grow(margin, margin, margin);
+            near[static_cast<std::size_t>(order[k])] = reach.MayHoldNode(box.low - grow, box.high + grow) ? 1 : 0;
+        }
+    }
+    std::vector<char> reachable(count);
+    for (std::size_t i = 0; i < count; ++i)
+        reachable[i] = near[static_cast<std::size_t>(slotOf[i])];
+    return reachable;
+}
+
+// Marks a face as having gone into a search size; whether it had not before.
+bool FirstSizing(IdSlots& sized, int face)
+{
+    const int seen = sized.Count();
+    return sized.FindOrAdd(face) == seen;
+}
+
 } // namespace
 
 void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefTable& edgeRefTable, double& useSize,
@@ -470,7 +541,7 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         if (!set)
             continue;
         const MappedSet& mapped = entry.value;
-        Dict<int, int> faces;
+        std::vector<int> faces;
         Dict<EdgeId, int> edges;
         classifiedFaces.clear();
         // The face uses go into the table from the classification's own
@@ -485,7 +556,7 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
             refNodeSetMap.Set(entry.key, mapped);
             continue;
         }
-        const auto addUse = [&](const NodeUse& use) {
+        const auto refOf = [&](const NodeUse& use) {
             SetRef ref = MakeRef(mapped.newId, use.kind == NodeUse::Edge ? SetRef::EdgeSetUse : SetRef::NodeSetUse,
                                  mapped.users);
             for (int l = 0; l < set->distributions.Count(); ++l) {
@@ -493,61 +564,64 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
                 const double* density = densities ? densities->Find(use.node) : nullptr;
                 ref.values.Append(density ? *density : ValueAt(set->distributions[l], use.node));
             }
-            RefsOf(useTable, use).Append(ref);
+            return ref;
         };
+        const auto addUse = [&](const NodeUse& use) { RefsOf(useTable, use).Append(refOf(use)); };
         if (!reach && exteriorNodes && exteriorNodes->Count() > 0 && std::isfinite(useSize))
             reach = std::make_unique<TargetSurfaceReach>(*exteriorNodes, *targetModel, 0.1 * useSize);
-        faceUses.ForEachUse([&](const NodeUse& use) {
-            if (!reach || reach->Near(use.pos))
-                addUse(use);
-            else
-                ++unreachableUses;
-        });
+        // An exterior node projects on the faces whose search boxes (their
+        // corners' box grown by a quarter of its diagonal) meet its own (a
+        // quarter of the shortest face edge around it): a face with no
+        // exterior node within its diagonal is never found. A face lies in
+        // its element's box, grown here by the element's diagonal, which is
+        // at least the face's: one test per element. The test only reads the
+        // source and the reach: it is made on a thread of its own while the
+        // uses go into their table (here when no thread can be started).
+        const bool refersToFaces = useCount >= 2 && !faces.empty();
+        std::future<std::vector<char>> reachableJob;
+        if (refersToFaces && reach)
+            reachableJob = std::async(std::launch::async | std::launch::deferred, [&faces, &reach, this] {
+                return ReachableFaces(faces, *sourceModel, *reach);
+            });
+        const auto near = [&](const NodeSetFaceUses::UseNode& node) { return !reach || reach->Near(node.position); };
+        if (useTable.Count() == 0) {
+            // No two face uses of a set match (a node's were told apart when
+            // they were made), so into an empty table each use is a new
+            // entry: they go in at once, the table growing once instead of
+            // step by step, as their additions one by one would leave it.
+            std::vector<Pair<std::uint32_t, std::uint32_t>> kept;   // (node, normal)
+            std::size_t normal = 0;
+            for (std::size_t i = 0; i < faceUses.useNodes.size(); ++i) {
+                const NodeSetFaceUses::UseNode& node = faceUses.useNodes[i];
+                if (!near(node)) {
+                    unreachableUses += node.normals;
+                    normal += static_cast<std::size_t>(node.normals);
+                    continue;
+                }
+                for (int k = 0; k < node.normals; ++k)
+                    kept.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(normal++)});
+            }
+            const auto useAt = [&](int t) {
+                const Pair<std::uint32_t, std::uint32_t>& at = kept[static_cast<std::size_t>(t)];
+                return faceUses.UseOf(faceUses.useNodes[at.first], at.second);
+            };
+            useTable.AddAllOf(static_cast<int>(kept.size()), useAt, [&](int t, SetRefs& refs) {
+                refs = SetRefs();
+                refs.Append(refOf(useAt(t)));
+            });
+        } else {
+            unreachableUses += faceUses.ForEachUseOfNodes(near, addUse);
+        }
         faceUses = NodeSetFaceUses();
         for (const NodeUse& use : more)
             addUse(use);
         if (useCount < 2)
             continue;
-        if (faces.Count() > 0) {
-            List<int> keys;
-            for (const auto& face : faces)
-                keys.Append(face.key);
-            // An exterior node projects on the faces whose search boxes
-            // (their corners' box grown by a quarter of its diagonal) meet
-            // its own (a quarter of the shortest face edge around it): a
-            // face with no exterior node within its diagonal is never found.
-            // A face lies in its element's box, grown here by the element's
-            // diagonal, which is at least the face's: one test per element.
+        if (refersToFaces) {
             std::vector<char> reachable;
-            if (reach) {
-                reachable.assign(static_cast<std::size_t>(keys.Count()), 1);
-                Dict<int, char> elemReach;
-                for (int i = 0; i < keys.Count(); ++i) {
-                    const int elemId = Fem::FaceCodeElem(keys[i]);
-                    if (const char* known = elemReach.Find(elemId)) {
-                        reachable[static_cast<std::size_t>(i)] = *known;
-                        continue;
-                    }
-                    const FemModel::Elem* elem = sourceModel->elems.Find(elemId);
-                    MapBcDetail::GrowingBox box;
-                    bool placed = elem != nullptr;
-                    for (int k = 0; placed && k < elem->nodes.Count(); ++k) {
-                        const FemModel::Node* node = sourceModel->nodes.Find(elem->nodes[k]);
-                        placed = node != nullptr;
-                        if (node)
-                            box.Add(node->position);
-                    }
-                    char near = 1;
-                    if (placed && !box.empty) {
-                        const double margin = box.low.Distance(box.high);
-                        const Trivex grow(margin, margin, margin);
-                        near = reach->MayHoldNode(box.low - grow, box.high + grow) ? 1 : 0;
-                    }
-                    elemReach.Set(elemId, near);
-                    reachable[static_cast<std::size_t>(i)] = near;
-                }
-            }
-            AddFaceRefs(faceRefTable, keys, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize,
+            if (reachableJob.valid())
+                reachable = reachableJob.get();
+            AddFaceRefs(faceRefTable, faces, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize,
                         &classifiedFaces, reach ? &reachable : nullptr);
         } else if (edges.Count() > 0) {
             List<EdgeId> keys;
@@ -568,7 +642,8 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
                 continue;
             List<int> faces;
             set->GetData(faces, true);
-            AddFaceRefs(faceRefTable, faces, mapped.newId, SetRef::SurfSetUse, mapped.users, *set, refSize);
+            AddFaceRefs(faceRefTable, std::span<const int>(faces.begin(), static_cast<std::size_t>(faces.Count())),
+                        mapped.newId, SetRef::SurfSetUse, mapped.users, *set, refSize);
             List<NodeUse> uses;
             List<Dict<int, double>> values;
             Dict<int, List<int>> nodeFaces;
@@ -605,13 +680,21 @@ List<NodeUse> MapBc::ClassifyNodeSet(const FemModel::Set& set, Dict<int, int>& f
 {
     NodeSetFaceUses faceUses;
     List<NodeUse> more;
-    ClassifyNodeSetParts(set, faces, edges, useSize, faceUses, more);
+    std::vector<int> faceKeys;
+    ClassifyNodeSetParts(set, faceKeys, edges, useSize, faceUses, more);
+    // The table the set's face query makes: filled by additions alone, so
+    // that its keys in their order give it back.
+    std::vector<Pair<int, int>> entries;
+    entries.reserve(faceKeys.size());
+    for (const int key : faceKeys)
+        entries.push_back({key, 0});
+    faces.AssignInOrder(entries.data(), static_cast<int>(entries.size()));
     List<NodeUse> uses = faceUses.Uses();
     uses.AppendAll(more);
     return uses;
 }
 
-void MapBc::ClassifyNodeSetParts(const FemModel::Set& set, Dict<int, int>& faces, Dict<EdgeId, int>& edges,
+void MapBc::ClassifyNodeSetParts(const FemModel::Set& set, std::vector<int>& faces, Dict<EdgeId, int>& edges,
                                  double& useSize, NodeSetFaceUses& faceUses, List<NodeUse>& more)
 {
     const auto ahead = std::find_if(facesAhead.begin(), facesAhead.end(),
@@ -622,8 +705,8 @@ void MapBc::ClassifyNodeSetParts(const FemModel::Set& set, Dict<int, int>& faces
     } else {
         faceUses = ClassifyFaces(set, sourceTools);
     }
-    faces = std::move(faceUses.faces);
-    if (faces.Count() == 0) {
+    faces = std::move(faceUses.faceKeys);
+    if (faces.empty()) {
         faceUses = NodeSetFaceUses();
         more = ClassifyEdgeSet(set, edges, useSize);
         return;
@@ -652,30 +735,33 @@ NodeSetFaceUses MapBc::ClassifyFaces(const FemModel::Set& set, const FemModelToo
     };
     NodeSetFaceUses result;
     result.set = &set;
-    result.faces = set.FacesOnNodes();
-    goOn();
-    const Dict<int, int>& faces = result.faces;
-    if (faces.Count() == 0)
+    {
+        // The table goes as soon as its order is taken: a whole-model set's
+        // faces are millions.
+        const Dict<int, int> faces = set.FacesOnNodes();
+        goOn();
+        result.faceKeys.reserve(static_cast<std::size_t>(faces.Count()));
+        for (const auto& entry : faces)
+            result.faceKeys.push_back(entry.key);
+    }
+    const std::vector<int>& faces = result.faceKeys;
+    if (faces.empty())
         return result;
 
-    FaceNormalGroups normalGroups(faces.Count(), tools.model->nodes.Count());
+    FaceNormalGroups normalGroups(static_cast<int>(faces.size()), tools.model->nodes.Count());
     {
         // The faces are read in element order, where neighbouring faces share
         // their elements and nodes, instead of in the table's hash order, which
         // meets them scattered over the whole model; their rank in the table's
         // order puts every node's normals back in that order.
-        std::vector<Pair<int, int>> byElement;
-        byElement.reserve(static_cast<std::size_t>(faces.Count()));
-        result.shortestEdges.assign(static_cast<std::size_t>(faces.Count()), 0.0);
-        int rank = 0;
-        for (const auto& entry : faces)
-            byElement.push_back({entry.key, rank++});
-        std::sort(byElement.begin(), byElement.end(),
-                  [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
+        const std::vector<Pair<int, int>> byElement =
+            MapBcDetail::PlacesByKey(faces.size(), [&faces](std::size_t i) { return faces[i]; });
+        result.shortestEdges.assign(faces.size(), 0.0);
         // One record read into face after face: its lists keep their storage.
         FemModelTools::FaceNodes nodes;
+        MapBcDetail::ElemOfFaces elem(*tools.model);
         for (const Pair<int, int>& face : byElement) {
-            tools.ReadFaceNodes(face.first, nodes);
+            tools.ReadFaceNodes(elem.Of(face.first), face.first, nodes);
             normalGroups.Expect(nodes);
         }
         FaceRunReader reader(tools);
@@ -766,7 +852,7 @@ std::vector<NodeSetFaceUses> MapBc::ClassifyAllFaces(FemModel& source, const std
             continue;
         try {
             NodeSetFaceUses made = ClassifyFaces(entry.value, tools, stop);
-            if (made.faces.Count() > 0)
+            if (!made.faceKeys.empty())
                 result.push_back(std::move(made));
         } catch (const ClassifyStopped&) {
             return {};
@@ -874,7 +960,7 @@ void MapBc::ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<
     set.GetData(faces, true);
     for (int key : faces) {
         const FaceInfo info = sourceTools.FaceInfoOf(key);
-        if (sizedFaces.Set(key, 0))
+        if (FirstSizing(sizedFaces, key))
             useSize = std::min(useSize, FemModelTools::FaceMinEdgeLength(info));
         const List<Trivex>& normals = info.normals;
         const FemModelTools::FaceNodes face = sourceTools.FaceNodesOf(key);
@@ -912,18 +998,22 @@ void MapBc::ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<
     uses = found.uses;
 }
 
-void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int id, int kind, const List<int>& users,
-                        const FemModel::Set& set, double& refSize, const std::vector<double>* shortestEdges,
-                        const std::vector<char>* reachable)
+void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, std::span<const int> faces, int id, int kind,
+                        const List<int>& users, const FemModel::Set& set, double& refSize,
+                        const std::vector<double>* shortestEdges, const std::vector<char>* reachable)
 {
-    ZASSERT(!shortestEdges || static_cast<int>(shortestEdges->size()) == faces.Count());
-    ZASSERT(!reachable || static_cast<int>(reachable->size()) == faces.Count());
+    const int faceCount = static_cast<int>(faces.size());
+    ZASSERT(!shortestEdges || static_cast<int>(shortestEdges->size()) == faceCount);
+    ZASSERT(!reachable || static_cast<int>(reachable->size()) == faceCount);
     const int tableCount = set.distributions.Count();
-    for (int i = 0; i < faces.Count(); ++i) {
+    // Room for every face at once, instead of the slots' ids going to a
+    // table until their array reaches them.
+    sizedFaces.Expect(sizedFaces.Count() + faceCount);
+    for (int i = 0; i < faceCount; ++i) {
         const int f = faces[i];
         // A face left out still sizes the searches, as it did.
         if (reachable && !(*reachable)[static_cast<std::size_t>(i)]) {
-            if (sizedFaces.Set(f, 0))
+            if (FirstSizing(sizedFaces, f))
                 refSize = std::min(refSize, shortestEdges ? (*shortestEdges)[static_cast<std::size_t>(i)]
                                                           : FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));
             continue;
@@ -945,7 +1035,7 @@ void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, const List<int>& faces, int 
                 ref.values.Append(ValueAt(set.distributions[j], f));
         }
         RefsOf(faceRefTable, f).Append(ref);
-        if (!sizedFaces.Set(f, 0))
+        if (!FirstSizing(sizedFaces, f))
             continue;
         refSize = std::min(refSize, shortestEdges ? (*shortestEdges)[static_cast<std::size_t>(i)]
                                                   : FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));

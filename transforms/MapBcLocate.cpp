@@ -1,6 +1,7 @@
 #include "transforms/MapBc.h"
 #include "transforms/MapBcBoxes.h"
 
+#include "base/ParallelParts.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/FemWarning.h"
@@ -16,6 +17,8 @@ namespace ZTools {
 namespace {
 
 constexpr int kMaxSearchQueries = 10;
+/// The threads that read the boxes of a large list of faces.
+constexpr std::size_t kFaceBoxParts = 4;
 constexpr int kMaxNodesPerElem = 27;
 
 using MapBcDetail::GrowingBox;
@@ -103,27 +106,32 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys,
     // element's faces together, instead of in the list's order (a table's
     // hash order, scattered over the model); the boxes go into the tree in
     // the list's order.
-    std::vector<Pair<int, int>> byKey;
-    byKey.reserve(static_cast<std::size_t>(faceKeys.Count()));
-    for (int i = 0; i < faceKeys.Count(); ++i)
-        byKey.push_back({faceKeys[i], i});
-    std::sort(byKey.begin(), byKey.end(),
-              [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
+    const std::vector<Pair<int, int>> byKey =
+        MapBcDetail::PlacesByKey(static_cast<std::size_t>(faceKeys.Count()),
+                                 [&faceKeys](std::size_t i) { return faceKeys[static_cast<int>(i)]; });
     std::vector<RangeSearchTree::AABB> grown(byKey.size());
     std::vector<char> held(byKey.size(), 0);
-    // One record read into face after face: its list keeps its storage.
-    FemModelTools::FaceNodes face;
-    for (const Pair<int, int>& entry : byKey) {
-        // Only the corner positions: the face's normals are not needed here.
-        tools.ReadFaceNodes(entry.first, face);
-        GrowingBox box;
-        for (int i = 0; i < face.cornerCount && i < face.nodes.Count(); ++i)
-            box.Add(tools.model->nodes.Get(face.nodes[i]).position);
-        if (box.empty)
-            continue;
-        grown[static_cast<std::size_t>(entry.second)] = box.Grown(0.25, entry.first);
-        held[static_cast<std::size_t>(entry.second)] = 1;
-    }
+    // A face's box depends on the model alone, which is only read: a large
+    // list is read in parts side by side, each a run of keys, so that the
+    // first face in key order that cannot be read fails the call.
+    const std::size_t parts = byKey.size() < 4096 ? 1 : kFaceBoxParts;
+    RunPartsOrThrow(parts, [&](std::size_t part) {
+        // One record read into face after face: its list keeps its storage.
+        FemModelTools::FaceNodes face;
+        MapBcDetail::ElemOfFaces elem(*tools.model);
+        for (std::size_t k = byKey.size() * part / parts; k < byKey.size() * (part + 1) / parts; ++k) {
+            const Pair<int, int>& entry = byKey[k];
+            // Only the corner positions: the face's normals are not needed here.
+            tools.ReadFaceNodes(elem.Of(entry.first), entry.first, face);
+            GrowingBox box;
+            for (int i = 0; i < face.cornerCount && i < face.nodes.Count(); ++i)
+                box.Add(tools.model->nodes.Get(face.nodes[i]).position);
+            if (box.empty)
+                continue;
+            grown[static_cast<std::size_t>(entry.second)] = box.Grown(0.25, entry.first);
+            held[static_cast<std::size_t>(entry.second)] = 1;
+        }
+    });
     List<RangeSearchTree::AABB> boxes(static_cast<int>(grown.size()));
     for (std::size_t i = 0; i < grown.size(); ++i)
         if (held[i])

@@ -1,6 +1,7 @@
 #include "transforms/FemModelTools.h"
 #include "transforms/tests/MeshFixtures.h"
 
+#include "base/ExceptBase.h"
 #include "femodel/ElemFaces.h"
 #include "femodel/SurfElemClass.h"
 #include "records/tests/LogCapture.h"
@@ -86,19 +87,60 @@ TEST(FemModelTools, ExteriorFaceSizesOfTwoHexes)
     }
 }
 
-TEST(FemModelTools, ExteriorFacesOfATetrahedralCube)
-{
+// The exterior sizes of a block of cubes, with the faces' records.
+struct BlockExterior {
+    BlockExterior(int type, int cubes, double size)
+    {
+        MeshBuilder(model).AddBlock(type, cubes, cubes, cubes, Trivex(), size);
+        FemModelTools(model).ExteriorFaceSizes(nodeSizes, faceSizes, edgeSizes, &records);
+    }
     FemModel model;
-    MeshBuilder(model).AddBlock(0, 1, 1, 1, Trivex(), 2.0);
-    FemModelTools tools(model);
     Dict<int, double> nodeSizes, faceSizes;
     Dict<EdgeId, double> edgeSizes;
-    tools.ExteriorFaceSizes(nodeSizes, faceSizes, edgeSizes);
-    EXPECT_EQ(faceSizes.Count(), 12);   // two triangles per cube side
-    for (const auto& entry : faceSizes)
+    Dict<int, FemModelTools::FaceInfo> records;
+};
+
+TEST(FemModelTools, ExteriorFacesOfATetrahedralCube)
+{
+    const BlockExterior cube(0, 1, 2.0);
+    EXPECT_EQ(cube.faceSizes.Count(), 12);   // two triangles per cube side
+    for (const auto& entry : cube.faceSizes)
         EXPECT_DOUBLE_EQ(entry.value, 2.0);
-    EXPECT_EQ(nodeSizes.Count(), 8);
-    EXPECT_EQ(edgeSizes.Count(), 18);   // twelve cube edges and six side diagonals
+    EXPECT_EQ(cube.nodeSizes.Count(), 8);
+    EXPECT_EQ(cube.edgeSizes.Count(), 18);   // twelve cube edges and six side diagonals
+}
+
+// A block with more exterior faces than are read on one thread: every
+// exterior face gets its size and its record, the record the face's own
+// reading gives; a face that cannot be read fails the call.
+TEST(FemModelTools, ExteriorFacesOfALargeBlockWithTheirRecords)
+{
+    BlockExterior block(6, 20, 0.5);
+    FemModel& model = block.model;
+    FemModelTools tools(model);
+    const Dict<int, FemModelTools::FaceInfo>& records = block.records;
+    EXPECT_EQ(block.faceSizes.Count(), 6 * 20 * 20);
+    EXPECT_EQ(records.Count(), block.faceSizes.Count());
+    EXPECT_EQ(block.nodeSizes.Count(), 21 * 21 * 21 - 19 * 19 * 19);
+    for (const auto& entry : block.faceSizes) {
+        EXPECT_DOUBLE_EQ(entry.value, 0.5);
+        const FemModelTools::FaceInfo expected = tools.FaceInfoOf(entry.key);
+        const FemModelTools::FaceInfo* record = records.Find(entry.key);
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(record->nodes.Count(), expected.nodes.Count());
+        ASSERT_EQ(record->normals.Count(), expected.normals.Count());
+        for (int i = 0; i < expected.nodes.Count(); ++i) {
+            EXPECT_EQ(record->nodes[i], expected.nodes[i]);
+            EXPECT_TRUE(record->pos[i] == expected.pos[i]);
+            EXPECT_TRUE(record->normals[i] == expected.normals[i]);
+        }
+    }
+    // A corner of the block lost: its faces cannot be read.
+    const int corner = NodeAtPosition(model, Trivex(10, 10, 10));
+    model.nodes.Remove(corner);
+    Dict<int, double> moreNodes, moreFaces;
+    Dict<EdgeId, double> moreEdges;
+    EXPECT_THROW(tools.ExteriorFaceSizes(moreNodes, moreFaces, moreEdges), ZTools::LookupError);
 }
 
 TEST(FemModelTools, ReversedEdgeIdsAreCachedApart)

@@ -123,6 +123,14 @@ void CheckFaceUsesOfBlock(int nx, int ny, int nz)
     Dict<int, int> faces;
     Dict<ZTools::FemModelTools::EdgeId, int> edges;
     const List<NodeUse> uses = mapping.ClassifyNodeSet(set, faces, edges, size);
+    // The table of faces walks as the set's own face query does.
+    const Dict<int, int> query = set.FacesOnNodes();
+    ASSERT_EQ(faces.Count(), query.Count());
+    auto queried = query.begin();
+    for (const auto& entry : faces) {
+        EXPECT_EQ(entry.key, (*queried).key);
+        ++queried;
+    }
 
     struct Group {
         Trivex sum;

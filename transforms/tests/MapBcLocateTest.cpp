@@ -1,9 +1,14 @@
 #include "transforms/MapBc.h"
+#include "transforms/MapBcBoxes.h"
 #include "transforms/tests/MeshFixtures.h"
+
+#include "base/ExceptBase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -248,6 +253,83 @@ TEST(MapBcLocate, LinearElementsHoldPointsJustBeyondTheirNodes)
                 x += shapes[i] * elem->pos[i];
             EXPECT_NEAR(x.Distance(p), 0.0, 1e-9);
         }
+    }
+}
+
+// A tree of many faces, whose boxes are read in parts side by side, finds
+// for a query box exactly the faces whose grown corner boxes meet it; a key
+// of no element fails the build.
+TEST(MapBcLocate, FaceTreeOfManyFacesFindsTheirBoxes)
+{
+    FemModel model;
+    MeshBuilder(model).AddBlock(6, 10, 10, 10, Trivex(), 1.0);
+    FemModelTools tools(model);
+    List<int> keys;
+    for (const auto& entry : model.elems)
+        for (int f = 0; f < 6; ++f)
+            keys.Append(entry.key * 10 + f);
+    ASSERT_GT(keys.Count(), 4096);
+    const auto tree = MapBc::BuildFaceTree(keys, tools);
+    ASSERT_NE(tree, nullptr);
+    for (const Trivex& p : {Trivex(0.3, 0.3, 0.0), Trivex(5.0, 5.5, 9.9), Trivex(9.7, 0.2, 4.4)}) {
+        SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+        const double h = 0.1;
+        ZTools::RangeSearchTree::AABB query{};
+        for (int a = 0; a < 3; ++a) {
+            query.min[a] = p[a] - h;
+            query.max[a] = p[a] + h;
+        }
+        const List<int> found = tree->QueryBox(query);
+        std::vector<int> expected;
+        for (int i = 0; i < keys.Count(); ++i) {
+            const FemModelTools::FaceInfo face = tools.FaceInfoOf(keys[i]);
+            Trivex low = face.pos[0], high = face.pos[0];
+            for (int c = 1; c < face.cornerCount; ++c)
+                for (int a = 0; a < 3; ++a) {
+                    low[a] = std::min(low[a], face.pos[c][a]);
+                    high[a] = std::max(high[a], face.pos[c][a]);
+                }
+            const double margin = 0.25 * low.Distance(high);
+            bool meets = true;
+            for (int a = 0; a < 3; ++a)
+                meets = meets && low[a] - margin <= query.max[a] && high[a] + margin >= query.min[a];
+            if (meets)
+                expected.push_back(keys[i]);
+        }
+        // A face's box carries its key.
+        std::vector<int> got(found.begin(), found.begin() + found.Count());
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(got, expected);
+    }
+    List<int> broken = keys;
+    broken[broken.Count() / 2] = 99999990;
+    EXPECT_THROW(MapBc::BuildFaceTree(broken, tools), ZTools::LookupError);
+}
+
+// The places of a list of keys by key, whether the keys lie close together
+// (walked over their span), repeat or spread wide (sorted).
+TEST(MapBcLocate, PlacesByKey)
+{
+    const std::vector<std::vector<int>> lists = {
+        {}, {7}, {35, 12, 13, 40, 11, 20}, {5, 3, 5, 1}, {2000000000, -7, 3, 1000000}, {-4, -9, -2}};
+    for (const std::vector<int>& keys : lists) {
+        SCOPED_TRACE(testing::Message() << keys.size() << " keys");
+        const std::vector<ZTools::Pair<int, int>> byKey =
+            ZTools::MapBcDetail::PlacesByKey(keys.size(), [&keys](std::size_t i) { return keys[i]; });
+        ASSERT_EQ(byKey.size(), keys.size());
+        std::vector<int> places;
+        for (std::size_t k = 0; k < byKey.size(); ++k) {
+            EXPECT_EQ(byKey[k].first, keys[static_cast<std::size_t>(byKey[k].second)]);
+            if (k > 0) {
+                EXPECT_LE(byKey[k - 1].first, byKey[k].first);
+            }
+            places.push_back(byKey[k].second);
+        }
+        std::sort(places.begin(), places.end());
+        for (std::size_t i = 0; i < places.size(); ++i)
+            EXPECT_EQ(places[i], static_cast<int>(i));
     }
 }
 
