@@ -11,6 +11,7 @@
 #include "flaws/DisplayTemplate.h"
 #include "flaws/FlawGeometry.h"
 #include "mesher/frontend/CrackRegion3D.h"
+#include "mesher/frontend/MesherJournal.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/AnalysisMeta.h"
 #include "records/CrackFrontIds.h"
@@ -164,7 +165,8 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     auto regionHolder = std::make_unique<Msh3D::CrackRegion3D>();
     Msh3D::CrackRegion3D& region = *regionHolder;
 
-    std::ofstream journal("debug.tst");
+    Msh3D::MesherJournal::JournalFile journalFile("debug.tst");
+    std::ofstream& journal = journalFile.Stream();
     if (journal.is_open()) {
         region.Journal = &journal;
         region.JournalOn = true;

@@ -29,6 +29,12 @@ public:
     JournalLine& Int(int value)
     {
         // Straight into the line: an element's record has twenty-odd ids.
+        constexpr std::size_t widest = 12; // the blank and "-2147483648"
+        if (spilled.empty() && used + widest <= sizeof inPlace) {
+            inPlace[used] = ' ';
+            used = std::size_t(std::to_chars(inPlace + used + 1, inPlace + sizeof inPlace, value).ptr - inPlace);
+            return *this;
+        }
         char digits[16];
         digits[0] = ' ';
         const auto result = std::to_chars(digits + 1, digits + sizeof digits, value);
@@ -165,7 +171,19 @@ void WriteFlawCurves(std::ostream& out, const Flaw& flaw)
     }
 }
 
+// One megabyte: the node and element records of a million-node region make
+// some sixty, which the default buffer of a few kilobytes wrote in thousands
+// of system calls.
+constexpr std::size_t kFileBufferBytes = std::size_t(1) << 20;
+
 } // namespace
+
+JournalFile::JournalFile(const char* fileName) : buffer(std::make_unique<char[]>(kFileBufferBytes))
+{
+    // A file stream takes its buffer only before it opens.
+    file.rdbuf()->pubsetbuf(buffer.get(), std::streamsize(kFileBufferBytes));
+    file.open(fileName, std::ios::out | std::ios::trunc);
+}
 
 void WriteInts(std::ostream& out, const char* tag, std::initializer_list<int> values)
 {

@@ -2,7 +2,9 @@
 #include "base/List.h"
 #include "base/Trivex.h"
 
+#include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 
 namespace ZTools {
@@ -28,6 +30,24 @@ struct MeshParams;
 /// that work starts. Numbers are written in the C locale, and the stream's
 /// own formatting state is never changed.
 namespace MesherJournal {
+
+/// The journal's file, opened (created or emptied) with a buffer large
+/// enough that a large region's tens of megabytes of records go to the file
+/// in a few writes, not one for every few kilobytes; what is written and when
+/// a record reaches the file by a flush are the same. The stream fails, and
+/// its writes are lost, when the file cannot be opened.
+class JournalFile {
+public:
+    explicit JournalFile(const char* fileName);
+    JournalFile(const JournalFile&) = delete;
+    JournalFile& operator=(const JournalFile&) = delete;
+    std::ofstream& Stream() { return file; }
+
+private:
+    // Declared first, so that the stream, flushed as it closes, goes first.
+    std::unique_ptr<char[]> buffer;
+    std::ofstream file;
+};
 
 /// The tag followed by each value (one blank before each), on one line.
 void WriteInts(std::ostream& out, const char* tag, std::initializer_list<int> values);

@@ -1,4 +1,6 @@
 #include "mesher/frontend/CrackRegion3D.h"
+
+#include "base/tests/TestFiles.h"
 #include "mesher/frontend/MesherJournal.h"
 #include "mesher/tests/frontend/CrackRegionFixtures.h"
 
@@ -6,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -313,4 +316,51 @@ TEST(MesherJournal, NothingWrittenWhenOff)
     region.JournalMeshParams();
     region.JournalFlaw(Flaw(), true);
     EXPECT_EQ(out.str(), "");
+}
+
+// The journal's file holds every record in order once a flushing record
+// follows, also when the region's records run past the file's large buffer,
+// and an earlier run's journal is emptied first.
+TEST(MesherJournal, FileHoldsEveryRecordPastItsBuffer)
+{
+    const TempDirectory dir;
+    const std::string path = dir / "debug.tst";
+    {
+        std::ofstream earlier(path);
+        earlier << "RUN: of an earlier insertion, longer than this one's first record\n";
+    }
+    Msh3D::MesherJournal::JournalFile file(path.c_str());
+    ASSERT_TRUE(file.Stream().is_open());
+    std::ostringstream expected;
+    const auto both = [&](const auto& write) {
+        write(file.Stream());
+        write(expected);
+    };
+    both([](std::ostream& out) { Msh3D::MesherJournal::WriteInts(out, "IDPL:", {1}); });
+    const auto readBack = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(readBack(), "IDPL: 1\n");
+    // Some two megabytes of node records, twice the buffer.
+    const int nodes = 40000;
+    for (int id = 1; id <= nodes; ++id)
+        both([id](std::ostream& out) {
+            Msh3D::MesherJournal::WriteNode(out, id, Trivex(0.1 * id, -1.0 / id, 3e-7 * id), id % 3 == 0);
+        });
+    both([](std::ostream& out) { Msh3D::MesherJournal::WriteInts(out, "STND:", {nodes}); });
+    ASSERT_GT(expected.str().size(), std::size_t(2) << 20);
+    EXPECT_TRUE(readBack() == expected.str());
+}
+
+TEST(MesherJournal, FileThatCannotBeOpenedLosesItsWrites)
+{
+    const TempDirectory dir;
+    const std::string path = dir / "missing/debug.tst";
+    Msh3D::MesherJournal::JournalFile file(path.c_str());
+    EXPECT_FALSE(file.Stream().is_open());
+    Msh3D::MesherJournal::WriteInts(file.Stream(), "IDPL:", {1});
+    EXPECT_FALSE(file.Stream().good());
 }
