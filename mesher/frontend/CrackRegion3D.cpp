@@ -179,10 +179,16 @@ const Trivex& CrackRegion3D::NodePosition(int node) const
 
 double CrackRegion3D::QuadShapeQuality(int n0, int n1, int n2, int n3) const
 {
-    const Trivex& p0 = NodePosition(n0);
-    const Trivex& p1 = NodePosition(n1);
-    const Trivex& p2 = NodePosition(n2);
-    const Trivex& p3 = NodePosition(n3);
+    const Trivex* const corners[4] = {&NodePosition(n0), &NodePosition(n1), &NodePosition(n2), &NodePosition(n3)};
+    return QuadShapeQuality(corners);
+}
+
+double CrackRegion3D::QuadShapeQuality(const Trivex* const (&corners)[4])
+{
+    const Trivex& p0 = *corners[0];
+    const Trivex& p1 = *corners[1];
+    const Trivex& p2 = *corners[2];
+    const Trivex& p3 = *corners[3];
     const Trivex centre = (p0 + p1 + p2 + p3) * 0.25;
     const Trivex d1 = (p1 + p2) * 0.5 - centre;
     const Trivex d2 = (p2 + p3) * 0.5 - centre;

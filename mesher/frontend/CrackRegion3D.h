@@ -451,6 +451,8 @@ public:
     /// 1 for a square, small for a long thin or skewed quadrilateral, 0 for a
     /// degenerate one; corners in boundary order, positions from RegionNodes.
     double QuadShapeQuality(int n0, int n1, int n2, int n3) const;
+    /// The same of the four corner positions.
+    static double QuadShapeQuality(const ZTools::Trivex* const (&corners)[4]);
     /// 1 when the facets form a closed surface (or there are none), 0 when an
     /// edge belongs to one facet only; edgeUses receives every edge's use count.
     static int CheckClosed(const Flaw& flaw, ZTools::Dict<ZTools::UPair<int>, int>& edgeUses);
@@ -553,8 +555,13 @@ private:
     /// Enters a quadrilateral as the facets (c0, c1, c2) under firstId and
     /// (c0, c2, c3) under secondId.
     void AddSplitQuad(int firstId, int secondId, const int* corners, int regionA, int regionB, bool retained);
+    /// The same with the corners' positions already looked up.
+    void AddSplitQuad(int firstId, int secondId, const int* corners, const ZTools::Trivex* const (&positions)[4],
+                      int regionA, int regionB, bool retained);
     /// Enters the node into the vertex table with tag 1.
     void EnterBoundaryVertex(int node);
+    /// The same with the node's position already looked up.
+    void EnterBoundaryVertex(int node, const ZTools::Trivex& position);
     /// The journal stream when the journal is on, else null.
     std::ostream* JournalStream() const { return JournalOn ? Journal : nullptr; }
 

@@ -118,16 +118,22 @@ void CrackRegion3D::BuildFromBoundary(Dict<int, UPair<int>>& faceCodes)
             faceCodes.Set(ZTools::Fem::FaceCode(owners.secondOwner, owners.secondLocal), code);
 
         if (corners.Count() == 4) {
-            AddSplitQuad(first, first + 1, &corners[0], sides.first, sides.second, retained);
+            // Each corner's position is looked up once for the facets, the
+            // shape check and the vertex table.
+            const ZTools::Trivex* const positions[4] = {&NodePosition(corners[0]), &NodePosition(corners[1]),
+                                                        &NodePosition(corners[2]), &NodePosition(corners[3])};
+            AddSplitQuad(first, first + 1, &corners[0], positions, sides.first, sides.second, retained);
             NextFaceId += 2;
-            const double quality = QuadShapeQuality(corners[0], corners[1], corners[2], corners[3]);
+            const double quality = QuadShapeQuality(positions);
             if (quality < kPoorQuadQuality)
                 QuadPairs.Append(QuadPair{first, first + 1, quality, {corners[0], corners[1], corners[2], corners[3]}});
-        } else {
-            Solid->AddFacet(first, kRegionFacetKind, sides.first, sides.second, corners[0], corners[1], corners[2],
-                            NodePosition(corners[0]), NodePosition(corners[1]), NodePosition(corners[2]), retained);
-            NextFaceId += 1;
+            for (int k = 0; k < 4; ++k)
+                EnterBoundaryVertex(corners[k], *positions[k]);
+            continue;
         }
+        Solid->AddFacet(first, kRegionFacetKind, sides.first, sides.second, corners[0], corners[1], corners[2],
+                        NodePosition(corners[0]), NodePosition(corners[1]), NodePosition(corners[2]), retained);
+        NextFaceId += 1;
         for (const int corner : corners)
             EnterBoundaryVertex(corner);
     }
@@ -164,10 +170,18 @@ void CrackRegion3D::BuildFromGivenFaces()
 void CrackRegion3D::AddSplitQuad(int firstId, int secondId, const int* corners, int regionA, int regionB,
                                  bool retained)
 {
-    const ZTools::Trivex& p0 = NodePosition(corners[0]);
-    const ZTools::Trivex& p1 = NodePosition(corners[1]);
-    const ZTools::Trivex& p2 = NodePosition(corners[2]);
-    const ZTools::Trivex& p3 = NodePosition(corners[3]);
+    const ZTools::Trivex* const positions[4] = {&NodePosition(corners[0]), &NodePosition(corners[1]),
+                                                &NodePosition(corners[2]), &NodePosition(corners[3])};
+    AddSplitQuad(firstId, secondId, corners, positions, regionA, regionB, retained);
+}
+
+void CrackRegion3D::AddSplitQuad(int firstId, int secondId, const int* corners,
+                                 const ZTools::Trivex* const (&positions)[4], int regionA, int regionB, bool retained)
+{
+    const ZTools::Trivex& p0 = *positions[0];
+    const ZTools::Trivex& p1 = *positions[1];
+    const ZTools::Trivex& p2 = *positions[2];
+    const ZTools::Trivex& p3 = *positions[3];
     Solid->AddFacet(firstId, kRegionFacetKind, regionA, regionB, corners[0], corners[1], corners[2], p0, p1, p2,
                     false);
     Solid->AddFacet(secondId, kRegionFacetKind, regionA, regionB, corners[0], corners[2], corners[3], p0, p2, p3,
@@ -187,7 +201,12 @@ void CrackRegion3D::AddSplitQuad(int firstId, int secondId, const int* corners, 
 
 void CrackRegion3D::EnterBoundaryVertex(int node)
 {
-    VertexTable->Set(node, VertexEntry{NodePosition(node), 1});
+    EnterBoundaryVertex(node, NodePosition(node));
+}
+
+void CrackRegion3D::EnterBoundaryVertex(int node, const ZTools::Trivex& position)
+{
+    VertexTable->Set(node, VertexEntry{position, 1});
 }
 
 void CrackRegion3D::AddCrackTriangle(bool sideA, int a, int b, int c)
