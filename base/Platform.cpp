@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <fcntl.h>
-#include <malloc.h>
 #include <pwd.h>
 #include <signal.h>
 #include <string>
@@ -87,7 +86,6 @@ namespace {
 
 constexpr const char* TunablesName = "GLIBC_TUNABLES";
 constexpr const char* LargePageTunable = "glibc.malloc.hugetlb";
-constexpr const char* TrimTunable = "glibc.malloc.trim_threshold";
 // Set only between the two starts: "-" when the user had no tunables, else
 // "=" and the user's own text, given back by the second start.
 constexpr const char* UserTunablesName = "ZORVA3D_USER_TUNABLES";
@@ -145,15 +143,6 @@ void RestartWithLargePages(char** argv)
     }
     execv("/proc/self/exe", argv);
     RestoreUserTunables(saved.c_str());
-}
-
-void HoldFreedHeap()
-{
-#if defined(__GLIBC__)
-    if (const char* tunables = std::getenv(TunablesName); tunables != nullptr && std::strstr(tunables, TrimTunable))
-        return;
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kHeldFreeHeapBytes));
-#endif
 }
 
 bool ReplaceFile(const char* source, const char* target)

@@ -46,19 +46,6 @@ bool WriteFileSynced(const char* path, const char* data, std::size_t size);
 /// start), the program going on as it is.
 void RestartWithLargePages(char** argv);
 
-/// Keeps freed memory at the top of the C library's heap for the next
-/// request instead of handing it back at once: a crack insertion into a large
-/// model frees and takes again hundreds of megabytes between its stages, and
-/// each page taken again is cleared again (tens of thousands of heap growths
-/// in one insertion). At most `kHeldFreeHeapBytes` stay held. Call it in
-/// `main` after RestartWithLargePages; a trim threshold of the user's own in
-/// GLIBC_TUNABLES stands, and a heap that is not the C library's (a memory
-/// checker's) is left alone.
-void HoldFreedHeap();
-
-/// The free memory at the top of the heap HoldFreedHeap keeps.
-inline constexpr std::size_t kHeldFreeHeapBytes = std::size_t{1} << 30;
-
 /// Moves `source` onto `target` in one step, replacing an existing target, and
 /// makes the change durable. False when the move failed; then both stay.
 bool ReplaceFile(const char* source, const char* target);

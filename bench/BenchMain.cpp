@@ -7,7 +7,6 @@
 int main(int argc, char** argv)
 {
     ZTools::Platform::RestartWithLargePages(argv);
-    ZTools::Platform::HoldFreedHeap();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

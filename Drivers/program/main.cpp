@@ -4,6 +4,5 @@
 int main(int argc, char** argv)
 {
     ZTools::Platform::RestartWithLargePages(argv);
-    ZTools::Platform::HoldFreedHeap();
     return ProgramMain(argc, argv);
 }

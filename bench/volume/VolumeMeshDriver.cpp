@@ -427,7 +427,6 @@ int main(int argc, char** argv)
 {
     // Meshes the way the program does, memory pages included.
     ZTools::Platform::RestartWithLargePages(argv);
-    ZTools::Platform::HoldFreedHeap();
     try {
         return Run(argc, argv);
     } catch (const ZTools::ExceptBase& error) {
