@@ -263,8 +263,10 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     femModel->TransferDefinitionsTo(*newModel);
     newModel->BuildCrackFaces();
     // The uncracked copy, which the conditions are mapped from, mostly has the
-    // same elements as the model sent to the mesher: the adjacency built for
-    // that model serves it too instead of being built again.
+    // same elements as the model sent to the mesher: where that model has an
+    // adjacency and the copy none yet, it serves the copy instead of being
+    // built again. (In an insertion whose node sets were classified beside
+    // the mesher, that work has built the copy's own already.)
     if (origModel)
         origModel->AdoptNodeElemMap(*femModel);
     femModel = std::move(newModel);
