@@ -1,5 +1,6 @@
 #pragma once
 // Helpers of the mapping's sources only.
+#include "base/IdSort.h"
 #include "base/Pair.h"
 #include "base/RangeSearchTree.h"
 #include "base/Trivex.h"
@@ -45,41 +46,17 @@ struct GrowingBox {
 };
 
 // The places 0 .. count - 1 of a list of keys, each with its key (keyOf of
-// the place), ordered by key: where the keys are all different and lie close
-// together, as the face keys of a deck's elements do, by a walk over their
-// span instead of a sort. Places of equal keys come in no given order.
+// the place), ordered by key (places of equal keys in their order): counted
+// over the keys' span where they lie close together, as the face keys of a
+// deck's elements do, instead of a comparison sort.
 template <class KeyOf>
 std::vector<Pair<int, int>> PlacesByKey(std::size_t count, const KeyOf& keyOf)
 {
     std::vector<Pair<int, int>> byKey;
     byKey.reserve(count);
-    if (count == 0)
-        return byKey;
-    int low = keyOf(0), high = low;
-    for (std::size_t i = 1; i < count; ++i) {
-        low = std::min(low, keyOf(i));
-        high = std::max(high, keyOf(i));
-    }
-    const std::int64_t span = static_cast<std::int64_t>(high) - low + 1;
-    if (span <= 8 * static_cast<std::int64_t>(count) + 4096) {
-        std::vector<int> placeOf(static_cast<std::size_t>(span), -1);
-        bool repeated = false;
-        for (std::size_t i = 0; i < count && !repeated; ++i) {
-            int& place = placeOf[static_cast<std::size_t>(static_cast<std::int64_t>(keyOf(i)) - low)];
-            repeated = place >= 0;
-            place = static_cast<int>(i);
-        }
-        if (!repeated) {
-            for (std::int64_t at = 0; at < span; ++at)
-                if (placeOf[static_cast<std::size_t>(at)] >= 0)
-                    byKey.push_back({static_cast<int>(low + at), placeOf[static_cast<std::size_t>(at)]});
-            return byKey;
-        }
-    }
     for (std::size_t i = 0; i < count; ++i)
         byKey.push_back({keyOf(i), static_cast<int>(i)});
-    std::sort(byKey.begin(), byKey.end(),
-              [](const Pair<int, int>& a, const Pair<int, int>& b) { return a.first < b.first; });
+    SortById(byKey, [](const Pair<int, int>& place) { return place.first; });
     return byKey;
 }
 
