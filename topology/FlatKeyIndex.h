@@ -105,9 +105,10 @@ public:
             Rehash(size);
     }
 
+    /// Empties the index and gives its memory back.
     void Clear()
     {
-        entries_.clear();
+        std::vector<Entry>().swap(entries_);
         mask_ = 0;
         count_ = 0;
     }

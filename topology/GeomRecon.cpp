@@ -368,6 +368,10 @@ void GeomRecon::Reconstruct(bool report)
     if (volume_mode && !boundary_built) {
         boundary->Build();
         boundary_built = true;
+        // The face adjacency of every element served the boundary, which is
+        // built once: nothing reads it again, and on a large model it is a
+        // good part of the reconstruction's memory.
+        topology.Clear();
     }
     positions.Ready();
 

@@ -636,13 +636,13 @@ void MeshTopo3D::Clear()
 {
     faces.Clear();
     edge_heads.Clear();
-    edge_links.clear();
+    std::vector<EdgeLink>().swap(edge_links);
     free_links = -1;
     edges_built = false;
     expected_edges = 0;
     face_ids.Clear();
-    face_records.clear();
-    face_owner_records.clear();
+    std::vector<FaceRecord*>().swap(face_records);
+    std::vector<FaceOwnerRecord*>().swap(face_owner_records);
     element_own_topology.Clear();
     element_faces.Clear();
     element_topology.Clear();

@@ -137,7 +137,7 @@ public:
     /// an unknown element.
     void WalkShell(int element, ZTools::Dict<int, int>& visited, ZTools::Dict<int, int>& nodes) const;
 
-    /// Empties every table; the position source stays.
+    /// Empties every table and gives its memory back; the position source stays.
     void Clear();
     /// The whole structure as text.
     void Write(std::ostream& out) const;

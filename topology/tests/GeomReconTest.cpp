@@ -535,6 +535,39 @@ TEST(GeomReconFromFemModel, SectionsMergeIntoRegions)
     EXPECT_THROW(ApplyGeomRecon(model, shortElement, false, false), GeomReconException);
 }
 
+std::vector<int> AsVector(const List<int>& list)
+{
+    return std::vector<int>(list.begin(), list.end());
+}
+
+// The face adjacency of the elements is let go once the boundary is built;
+// reconstructing again, or a copy, still finds the same boundary.
+TEST(GeomReconFromFemModel, TheBoundaryOutlivesTheFaceAdjacency)
+{
+    FemModel model;
+    const double corners[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    for (int i = 0; i < 5; ++i)
+        model.AddNode(i + 1, Trivex(corners[i][0], corners[i][1], corners[i][2]), 0);
+    model.AddElem(1, 1, 0, List<int>{1, 2, 3, 4});
+    model.AddElem(2, 1, 0, List<int>{2, 3, 4, 5});
+    GeomRecon geometry;
+    ApplyGeomRecon(model, geometry, false, false);
+    EXPECT_EQ(geometry.topology.Faces().Count(), 7);
+    geometry.Reconstruct(false);
+    EXPECT_EQ(geometry.topology.Faces().Count(), 0);
+    EXPECT_EQ(geometry.topology.ElementFaces().Count(), 0);
+    const Dict<int, List<int>> facets = geometry.recon->facet_nodes;
+    ASSERT_EQ(facets.Count(), 6);   // the shared face is inside
+    GeomRecon copy(geometry);
+    copy.Reconstruct(false);
+    geometry.Reconstruct(false);
+    for (const GeomRecon* made : {&geometry, &copy}) {
+        ASSERT_EQ(made->recon->facet_nodes.Count(), facets.Count());
+        for (const auto entry : facets)
+            EXPECT_EQ(AsVector(made->recon->facet_nodes.Get(entry.key)), AsVector(entry.value));
+    }
+}
+
 TEST(GeomReconFromFemModel, SurfaceModelReportsShortestEdge)
 {
     FemModel model;
