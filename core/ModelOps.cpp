@@ -3,6 +3,7 @@
 // re-meshed model, load-step maps and NASTRAN load set ids, and the crack
 // steps of a freshly meshed crack.
 #include "core/Z3DCore.h"
+#include "core/GeomReconAhead.h"
 
 #include "base/Timers.h"
 #include "femodel/FemModel.h"
@@ -113,22 +114,43 @@ void Z3DCore::SetRetainedNodes(const ZTools::List<int>& oldIds, const ZTools::Li
     RebuildGeomRecon();
 }
 
+GeomReconSettings Z3DCore::ReconSettings() const
+{
+    GeomReconSettings settings;
+    const int code = analysisMeta ? analysisMeta->analysisType : 0;
+    settings.mergeSections = code == 2 || code == 16;
+    settings.reconstruct = retainLines.Count() < 2;
+    settings.kinkAngle = edgeExtractParams.kinkAngle;
+    settings.planarSeed = edgeExtractParams.doPlanarSeed;
+    settings.planarAngle = edgeExtractParams.planarAngle;
+    settings.minPlanarFacets = edgeExtractParams.minPlanarFacets;
+    return settings;
+}
+
 void Z3DCore::RebuildGeomRecon()
 {
+    // The reconstruction made ahead serves only the model it was started for.
+    const std::unique_ptr<GeomReconAhead> ahead = std::move(geomReconAhead);
     geomRecon = std::make_unique<ZTools::GeomRecon>();
     if (!femModel)
         return;
     ZTools::Timers& timers = ZTools::Timers::Instance();
-    const int code = analysisMeta ? analysisMeta->analysisType : 0;
+    const GeomReconSettings settings = ReconSettings();
+    const bool served = ahead && ahead->Serves(*femModel, settings);
     const int applyTimer = timers.Start("GeomReconFromFemModel", 2);
-    ZTools::ApplyGeomRecon(*femModel, *geomRecon, code == 2 || code == 16, false);
+    if (served)
+        ahead->TakeInto(geomRecon);
+    else
+        ZTools::ApplyGeomRecon(*femModel, *geomRecon, settings.mergeSections, false);
     timers.Stop(applyTimer);
-    geomRecon->SetKinkAngle(edgeExtractParams.kinkAngle);
-    geomRecon->SetPlanarSeed(edgeExtractParams.doPlanarSeed, edgeExtractParams.planarAngle,
-                             edgeExtractParams.minPlanarFacets);
+    if (!served || !settings.reconstruct) {
+        geomRecon->SetKinkAngle(settings.kinkAngle);
+        geomRecon->SetPlanarSeed(settings.planarSeed, settings.planarAngle, settings.minPlanarFacets);
+    }
     MarkUserEdgeNodes(retainLines, retainInfiniteExtent, retainTolerance);
     const int boundaryTimer = timers.Start("DoBoundary", 2);
-    geomRecon->Reconstruct(false);
+    if (!served || !settings.reconstruct)
+        geomRecon->Reconstruct(false);
     timers.Stop(boundaryTimer);
 }
 

@@ -1,6 +1,7 @@
 // Re-meshing: a flaw geometry becomes a cracked FE model through the mesher,
 // and the front-template and load-step records of an opened model.
 #include "core/Z3DCore.h"
+#include "core/GeomReconAhead.h"
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
@@ -271,9 +272,23 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
         origModel->AdoptNodeElemMap(*femModel);
     femModel = std::move(newModel);
     // The reconstruction described the model just replaced; the caller
-    // builds the new model's own.
-    if (rebuildsGeometry)
+    // builds the new model's own. Carrying the conditions over reads the new
+    // model's nodes and elements but changes neither (nor their sections or
+    // node attributes): that reconstruction is made meanwhile. A failure
+    // before the caller takes it drops it.
+    struct DropAheadOnThrow {
+        std::unique_ptr<GeomReconAhead>& ahead;
+        int exceptions = std::uncaught_exceptions();
+        ~DropAheadOnThrow()
+        {
+            if (std::uncaught_exceptions() > exceptions)
+                ahead.reset();
+        }
+    } dropAheadOnThrow{geomReconAhead};
+    if (rebuildsGeometry) {
         geomRecon.reset();
+        geomReconAhead = std::make_unique<GeomReconAhead>(*femModel, ReconSettings());
+    }
     timers.Stop(resultTimer);
     Timed("Transfer conditions", 2, [&] { TransferBoundaryConditions(flaw.symmetryFlag, std::move(classified)); });
     femModel->CleanCopiedNodeSets();

@@ -1,4 +1,5 @@
 #include "core/Z3DCore.h"
+#include "core/GeomReconAhead.h"
 
 #include "base/ExceptBase.h"
 #include "base/FileIterator.h"

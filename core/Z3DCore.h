@@ -87,6 +87,8 @@ class TemplateParams;
 namespace ZCore {
 
 class CodeWrapper;
+class GeomReconAhead;
+struct GeomReconSettings;
 
 /// The one object through which the batch commands and the GUI commands
 /// change the analysis state: it owns the current FE model, its results, the
@@ -905,6 +907,11 @@ public:
     /// A new geometry reconstruction of the current model's surface, with the
     /// edge settings and the user edge lines.
     void RebuildGeomRecon();
+    /// What RebuildGeomRecon makes the reconstruction with: one region per
+    /// section type and material for the analysis codes 2 and 16, else one
+    /// per property; the edge settings. Made beside other work only without
+    /// user edge lines, whose marks go into the reconstruction's input.
+    GeomReconSettings ReconSettings() const;
     /// Marks the current model's nodes near the user edge lines (point pairs)
     /// "UEdge" and flags them 2 in the reconstruction's node flags.
     void MarkUserEdgeNodes(const ZTools::List<ZTools::Trivex>& points, const ZTools::List<bool>& infiniteExtent,
@@ -1417,6 +1424,11 @@ public:
     /// Makes the solver wrappers the core's operations use; CodeWrapper::Create
     /// unless a caller (a test) puts another maker in its place.
     std::function<std::unique_ptr<CodeWrapper>(int)> wrapperFactory;
+    /// The new model's nodes and elements, entered into its reconstruction
+    /// on a thread while an insertion carries the conditions over, for the
+    /// RebuildGeomRecon that follows it; null otherwise. Last, so that it is
+    /// destroyed (waiting for its thread) before the model it reads.
+    std::unique_ptr<GeomReconAhead> geomReconAhead;
 };
 
 } // namespace ZCore

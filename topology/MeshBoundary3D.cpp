@@ -259,8 +259,11 @@ void MeshBoundary3D::RepairBrickTetInterfaces(const List<FaceVts>& quads, const 
             continue;
         }
         if (!matched) {
-            Logger::Instance().Warning(
-                "%s", TextCatalog::Instance().TranslateC("Error: brick face half exposed on brick/tet interface"));
+            const char* text = "Error: brick face half exposed on brick/tet interface";
+            if (heldWarnings)
+                heldWarnings->Append(text);
+            else
+                Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC(text));
             continue;
         }
         drop(triangles, first);

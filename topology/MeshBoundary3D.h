@@ -98,6 +98,10 @@ public:
     int face_count = 0;
     /// Borrowed; when set, Build reports its progress through it (splitting 0-50, faces 50-100).
     BoundaryUpdateHandler* handler = nullptr;
+    /// Borrowed; when set, Build's warnings (their untranslated texts) are
+    /// added here instead of going to the log, for a caller that builds on
+    /// a thread of its own to give them at its time.
+    List<const char*>* heldWarnings = nullptr;
 
 private:
     int progressTotal = 0;   ///< elements of one phase, counted by Build

@@ -22,6 +22,7 @@
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranDeckWriter.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "topology/GeomRecon.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -347,8 +349,34 @@ TEST(InsertParamFlaw, APennyCrackIsMeshedAlongItsFront)
     ASSERT_TRUE(core.templateParams);
     ASSERT_EQ(core.templateParams->Radii.Count(), 1);
     EXPECT_DOUBLE_EQ(core.templateParams->Radii[0], 0.8);
-    EXPECT_TRUE(core.geomRecon);
     EXPECT_TRUE(core.flawGeometry);
+
+    // The new model's reconstruction, whose input was entered while the
+    // conditions were carried over, is the one made from the cracked model
+    // as it stands.
+    ASSERT_TRUE(core.geomRecon && core.geomRecon->recon);
+    ZTools::GeomRecon fresh;
+    ZTools::ApplyGeomRecon(*core.femModel, fresh, false, false);
+    fresh.SetKinkAngle(core.edgeExtractParams.kinkAngle);
+    fresh.SetPlanarSeed(core.edgeExtractParams.doPlanarSeed, core.edgeExtractParams.planarAngle,
+                        core.edgeExtractParams.minPlanarFacets);
+    fresh.Reconstruct(false);
+    EXPECT_EQ(core.geomRecon->element_ids.Count(), fresh.element_ids.Count());
+    EXPECT_EQ(core.geomRecon->nodes.Count(), fresh.nodes.Count());
+    const auto& facets = core.geomRecon->recon->facet_nodes;
+    ASSERT_EQ(facets.Count(), fresh.recon->facet_nodes.Count());
+    for (const auto entry : fresh.recon->facet_nodes) {
+        const List<int>* corners = facets.Find(entry.key);
+        ASSERT_TRUE(corners) << "facet " << entry.key;
+        EXPECT_EQ(std::vector<int>(corners->begin(), corners->end()),
+                  std::vector<int>(entry.value.begin(), entry.value.end()))
+            << "facet " << entry.key;
+    }
+    const ZTools::Dict<int, int> corners = core.geomRecon->CornerNodes();
+    const ZTools::Dict<int, int> freshCorners = fresh.CornerNodes();
+    EXPECT_EQ(corners.Count(), freshCorners.Count());
+    for (const auto entry : freshCorners)
+        EXPECT_TRUE(corners.Contains(entry.key)) << "corner node " << entry.key;
 }
 
 /// A through crack of the length entering the block's face y = -5 across

@@ -1,4 +1,5 @@
 #include "core/Z3DCore.h"
+#include "core/GeomReconAhead.h"
 #include "base/ExceptBase.h"
 
 #include "base/tests/WarningCapture.h"
@@ -14,6 +15,7 @@
 #include "records/GrowthVariables.h"
 #include "records/LoadStepMap.h"
 #include "topology/GeomRecon.h"
+#include "topology/GeomReconException.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +326,53 @@ TEST(EdgeSearchTree, TheOuterSurfaceOfABlockIsSearchable)
     Trivex closest;
     tree->ClosestPoint(Trivex(1.0, 0.5, 3.0), closest);
     EXPECT_NEAR(closest.z, 1.0, 1e-9);
+}
+
+// The reconstruction made ahead is the one made in place, for the model and
+// settings it was started with only, and a failure of it reaches the taker.
+TEST(GeomReconAhead, ServesOnlyItsModelAndSettingsAndPassesOnWhatFailed)
+{
+    FemModel model = ZTools::MeshTest::UnitTet(3);
+    model.AddNode(5, Trivex(1, 1, 1), 0);
+    model.AddElem(2, 3, FemModel::ElemTet4, List<int>{2, 3, 4, 5});
+    ZCore::GeomReconSettings settings;
+    settings.kinkAngle = 150.0;
+    ZTools::GeomRecon direct;
+    ZTools::ApplyGeomRecon(model, direct, false, false);
+    direct.SetKinkAngle(settings.kinkAngle);
+    direct.Reconstruct(false);
+    for (const bool reconstruct : {false, true}) {
+        SCOPED_TRACE(reconstruct);
+        settings.reconstruct = reconstruct;
+        ZCore::GeomReconAhead ahead(model, settings);
+        const FemModel other = ZTools::MeshTest::UnitTet(3);
+        EXPECT_FALSE(ahead.Serves(other, settings));
+        ZCore::GeomReconSettings merged = settings;
+        merged.mergeSections = true;
+        EXPECT_FALSE(ahead.Serves(model, merged));
+        EXPECT_TRUE(ahead.Serves(model, settings));
+        std::unique_ptr<ZTools::GeomRecon> taken;
+        ahead.TakeInto(taken);
+        ASSERT_TRUE(taken);
+        EXPECT_FALSE(ahead.Serves(model, settings));   // taken once
+        EXPECT_EQ(taken->element_ids.Count(), 2);
+        EXPECT_EQ(taken->nodes.Count(), 5);
+        EXPECT_EQ(taken->boundary->element_property.Get(2), 3);
+        EXPECT_EQ(bool(taken->recon), reconstruct);
+        if (!reconstruct)
+            taken->Reconstruct(false);
+        // The two tetrahedra share one face: six boundary triangles.
+        ASSERT_EQ(taken->recon->facet_nodes.Count(), 6);
+        for (const auto entry : direct.recon->facet_nodes)
+            EXPECT_EQ(ZTools::MeshTest::Ids(taken->recon->facet_nodes.Get(entry.key)),
+                      ZTools::MeshTest::Ids(entry.value));
+    }
+    // An element with too few nodes.
+    model.AddElem(3, 3, 7, List<int>{1, 2, 3, 4});
+    ZCore::GeomReconAhead ahead(model, settings);
+    std::unique_ptr<ZTools::GeomRecon> taken;
+    EXPECT_THROW(ahead.TakeInto(taken), ZTools::GeomReconException);
+    EXPECT_TRUE(taken);
 }
 
 } // namespace
