@@ -375,4 +375,63 @@ TEST(GeomReconAhead, ServesOnlyItsModelAndSettingsAndPassesOnWhatFailed)
     EXPECT_TRUE(taken);
 }
 
+// RebuildGeomRecon takes a reconstruction made ahead for the current model
+// and gives the reconstruction it makes in place: with user edge lines (their
+// marks go in before reconstructing), without them, and when the settings
+// changed after it was started.
+TEST(GeomReconAhead, RebuildTakesItOnlyWhereItGivesTheSameReconstruction)
+{
+    const auto twoTets = [] {
+        auto model = std::make_unique<FemModel>(ZTools::MeshTest::UnitTet(3));
+        model->AddNode(5, Trivex(1, 1, 1), 0);
+        model->AddElem(2, 3, FemModel::ElemTet4, List<int>{2, 3, 4, 5});
+        return model;
+    };
+    const auto facetsOf = [](const ZTools::GeomRecon& recon) {
+        std::vector<std::vector<int>> facets;
+        for (const auto entry : recon.recon->facet_nodes)
+            facets.push_back(ZTools::MeshTest::Ids(entry.value));
+        return facets;
+    };
+    struct Case {
+        const char* name;
+        bool edgeLine;
+        bool kinkChangedAfterStart;
+    };
+    const Case cases[] = {
+        {"no edge lines", false, false},
+        {"an edge line through nodes 1 and 2", true, false},
+        {"kink angle changed after the start", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Z3DCore inPlace;
+        Z3DCore withAhead;
+        for (Z3DCore* core : {&inPlace, &withAhead}) {
+            core->femModel = twoTets();
+            if (c.edgeLine) {
+                core->retainLines = List<Trivex>{Trivex(0, 0, 0), Trivex(1, 0, 0)};
+                core->retainInfiniteExtent = List<bool>{false};
+                core->retainTolerance = List<double>{0.01};
+            }
+        }
+        withAhead.geomReconAhead = std::make_unique<ZCore::GeomReconAhead>(*withAhead.femModel, withAhead.ReconSettings());
+        for (Z3DCore* core : {&inPlace, &withAhead})
+            if (c.kinkChangedAfterStart)
+                core->edgeExtractParams.kinkAngle = 120.0;
+        inPlace.RebuildGeomRecon();
+        withAhead.RebuildGeomRecon();
+        EXPECT_FALSE(withAhead.geomReconAhead);
+        ASSERT_TRUE(withAhead.geomRecon && withAhead.geomRecon->recon);
+        EXPECT_EQ(withAhead.geomRecon->kink_angle, inPlace.geomRecon->kink_angle);
+        EXPECT_EQ(withAhead.geomRecon->recon->kink_angle, inPlace.geomRecon->recon->kink_angle);
+        EXPECT_EQ(facetsOf(*withAhead.geomRecon), facetsOf(*inPlace.geomRecon));
+        for (const int node : {1, 2, 3}) {
+            const int* flags = withAhead.geomRecon->recon->node_flags.Find(node);
+            EXPECT_EQ(flags != nullptr, c.edgeLine && node != 3) << "node " << node;
+            EXPECT_EQ(flags != nullptr, inPlace.geomRecon->recon->node_flags.Contains(node)) << "node " << node;
+        }
+    }
+}
+
 } // namespace
