@@ -188,6 +188,11 @@ public:
     /// The body's boundary faces of the regions as triangles, three points each.
     ZTools::List<ZTools::Trivex> SurfaceTriangles(const ZTools::List<int>& regions,
                                                   const ZTools::List<RegionFaceTable>& faceTables) const;
+    /// The triangles (three points each) whose boxes come within the reach of
+    /// the points' box, in their order.
+    static ZTools::List<ZTools::Trivex> TrianglesNearPoints(const ZTools::List<ZTools::Trivex>& triangles,
+                                                            const ZTools::List<ZTools::Trivex>& points,
+                                                            double reach);
     /// Triangles (three points each, held by reference) in a hierarchy of
     /// boxes, so that the distances of many points cost a walk down the
     /// hierarchy each rather than a pass over every triangle.

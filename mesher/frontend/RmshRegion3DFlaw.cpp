@@ -286,6 +286,9 @@ bool RmshRegion3D::InsertFlaw(const Msh3D::Flaw& given, const ZTools::TemplatePa
     Dict<int, UPair<int>> interRegionFaces;
     {
         IntersectModels intersect;
+        // The cut model replaces the body, and a refusal leaves the region
+        // unused: the faces no curve cuts take the body's records.
+        intersect.bodyGivesUpFaces = true;
         std::unique_ptr<SolidModel> cut;
         try {
             cut = intersect.Run(Solid.get(), nextFaceId, 0, flaw, templateRadius, TrimRegions, interfaceRegions,

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -949,6 +950,40 @@ int RmshRegion3D::ExtendSidesInSurface(Msh3D::Flaw& flaw) const
     return moves.Count();
 }
 
+List<Trivex> RmshRegion3D::TrianglesNearPoints(const List<Trivex>& triangles, const List<Trivex>& points,
+                                                 double reach)
+{
+    List<Trivex> near;
+    if (points.Count() == 0)
+        return near;
+    Trivex low = points[0];
+    Trivex high = low;
+    for (const Trivex& p : points)
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = std::min(low[axis], p[axis]);
+            high[axis] = std::max(high[axis], p[axis]);
+        }
+    // Widened a little past the reach, for the rounding of the distances.
+    double scale = 0.0;
+    for (int axis = 0; axis < 3; ++axis)
+        scale += std::fabs(low[axis]) + std::fabs(high[axis]);
+    const double margin = std::max(reach, 0.0) + 1e-9 * scale;
+    for (int t = 0; t + 2 < triangles.Count(); t += 3) {
+        bool apart = false;
+        for (int axis = 0; axis < 3 && !apart; ++axis) {
+            const double least = std::min({triangles[t][axis], triangles[t + 1][axis], triangles[t + 2][axis]});
+            const double most = std::max({triangles[t][axis], triangles[t + 1][axis], triangles[t + 2][axis]});
+            apart = least > high[axis] + margin || most < low[axis] - margin;
+        }
+        if (apart)
+            continue;
+        near.Append(triangles[t]);
+        near.Append(triangles[t + 1]);
+        near.Append(triangles[t + 2]);
+    }
+    return near;
+}
+
 std::optional<RmshRegion3D::FrontSurfaceFault> RmshRegion3D::FrontTouchingSurface(const Msh3D::Flaw& flaw) const
 {
     // A front that leaves the body this close to its surface (the sine of 3
@@ -961,9 +996,16 @@ std::optional<RmshRegion3D::FrontSurfaceFault> RmshRegion3D::FrontTouchingSurfac
     // The body's boundary as triangles, for the distance of front points to
     // it; its polygons only once a point next to the surface needs them.
     const List<Trivex> triangles = SurfaceTriangles(regions, faceTables);
-    const SurfaceTriangleTree surface(triangles);
+    // Whether a point lies on the surface asks only the triangles near the
+    // front; the whole surface's hierarchy is made once a distance farther
+    // out counts (how steeply a front leaves it).
+    std::optional<SurfaceTriangleTree> whole;
+    const auto surfaceDistance = [&](const Trivex& point) {
+        if (!whole)
+            whole.emplace(triangles);
+        return whole->Distance(point);
+    };
     std::optional<RegionPolygons> polygons;
-    const auto surfaceDistance = [&](const Trivex& point) { return surface.Distance(point); };
 
     // A sampled front only comes within a tolerance of the surface it is
     // tangent to, at a vertex or along the curve between two: a point that
@@ -997,13 +1039,25 @@ std::optional<RmshRegion3D::FrontSurfaceFault> RmshRegion3D::FrontTouchingSurfac
                 points.Append(*point);
         }
         const double tolerance = 0.0025 * shortest;
+        // A triangle within the tolerance of a point has its box within the
+        // tolerance of the points' box: those triangles give every distance
+        // up to the tolerance as the whole surface does, a farther one (or
+        // none) only that the point is off the surface.
+        const List<Trivex> nearTriangles = TrianglesNearPoints(triangles, points, 2.0 * tolerance);
+        const SurfaceTriangleTree near(nearTriangles);
+        const auto nearDistance = [&](const Trivex& point) {
+            const double d = near.Distance(point);
+            if (d < 0.0 && triangles.Count() > 0)
+                return std::numeric_limits<double>::infinity();
+            return d;
+        };
         // Whether a point off the surface lies inside is only asked next to
         // a run of points on it, and the solid angle costs a pass over every
         // boundary polygon: it is worked out for those points alone.
         List<double> distances;
         List<Place> places;
         for (const Trivex& point : points) {
-            distances.Append(surfaceDistance(point));
+            distances.Append(nearDistance(point));
             places.Append(distances[-1] <= tolerance ? On : Unknown);
         }
         const auto placeAt = [&](int i) {
@@ -1066,7 +1120,7 @@ std::optional<RmshRegion3D::FrontSurfaceFault> RmshRegion3D::FrontTouchingSurfac
                 continue;
             const int inside = from == Inside ? before : after;
             const double along = points[inside].Distance(points[touch]);
-            if (along > 0.0 && distances[inside] < kGrazingSine * along)
+            if (along > 0.0 && surfaceDistance(points[inside]) < kGrazingSine * along)
                 return FrontSurfaceFault{points[touch], true};
         }
     }

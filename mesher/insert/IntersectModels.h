@@ -154,6 +154,11 @@ public:
     /// neighbours.
     static TrimmedFace UncutFace(const SolidModel& model, int face, const ZTools::List<int>& loop,
                                  ZTools::UPair<int> regions);
+    /// UncutFace of a triangle made over the model's own record, which it
+    /// takes (the record is left empty): the same face without the memory of
+    /// a new one. A face of another loop, or without a record, is made anew.
+    static TrimmedFace TakeUncutFace(SolidModel& model, int face, const ZTools::List<int>& loop,
+                                     ZTools::UPair<int> regions);
 
     /// Throws WatertightLeak for the first face of the model that a curve
     /// cuts and whose loop does not have three vertices.
@@ -171,6 +176,9 @@ public:
     static ZTools::UPair<int> FlawFaceRegions(const Flaw& flaw, int face);
 
     SolidModel* bodyModel = nullptr;
+    /// The caller drops the body once Run returns (or throws): the faces that
+    /// no curve cut then take the body's own records instead of copies.
+    bool bodyGivesUpFaces = false;
     std::unique_ptr<SolidModel> flawModel;
     int nextFaceId = 0;
     ZTools::Dict<int, IntersectionCurve> curves;

@@ -214,7 +214,8 @@ void IntersectModels::AddUncutFaces(const Flaw& flaw, const Dict<int, int>& regi
         List<int> loop = bodyModel->FaceVertices(m);
         for (int& vertex : loop)
             vertex = KeptVertex(vertex, registry);
-        TrimmedFace face = UncutFace(*bodyModel, m, loop, regions);
+        TrimmedFace face = bodyGivesUpFaces ? TakeUncutFace(*bodyModel, m, loop, regions)
+                                            : UncutFace(*bodyModel, m, loop, regions);
         if (ImBetweenTwoRegions(regions.first, regions.second))
             face.kind = 1;
         cut.AddFace(m, kBodyFaceKind, std::move(face));

@@ -140,14 +140,68 @@ void IntersectModels::CheckCutFacesAreTriangles(const SolidModel& model) const
     }
 }
 
+namespace {
+
+// The (u, v) sides of a whole patch triangle, straight and unrefined, from
+// (0, 1) to (0, 0), to (1, 0) and back; made once, copied into each face.
+const List<BSpline3D>& ImWholeTriangleSides()
+{
+    static const List<BSpline3D> sides = [] {
+        List<BSpline3D> made;
+        made.Append(ImStraightParamCurve({0, 1, 0}, {0, 0, 0}));
+        made.Append(ImStraightParamCurve({0, 0, 0}, {1, 0, 0}));
+        made.Append(ImStraightParamCurve({1, 0, 0}, {0, 1, 0}));
+        return made;
+    }();
+    return sides;
+}
+
+} // namespace
+
 TrimmedFace IntersectModels::UncutTrimmedFace(int face, const List<int>& loop, const CubicBezSurf& patch,
                                               UPair<int> regions)
 {
-    List<BSpline3D> sides;
-    sides.Append(ImStraightParamCurve({0, 1, 0}, {0, 0, 0}));
-    sides.Append(ImStraightParamCurve({0, 0, 0}, {1, 0, 0}));
-    sides.Append(ImStraightParamCurve({1, 0, 0}, {0, 1, 0}));
-    return TrimmedFace(face, face, patch, loop, loop, sides, regions.first, regions.second);
+    return TrimmedFace(face, face, patch, loop, loop, ImWholeTriangleSides(), regions.first, regions.second);
+}
+
+TrimmedFace IntersectModels::TakeUncutFace(SolidModel& model, int face, const List<int>& loop, UPair<int> regions)
+{
+    TrimmedFace* own = model.faceGeometry.Find(std::abs(face));
+    if (loop.Count() != 3 || own == nullptr)
+        return UncutFace(model, face, loop, regions);
+    // What UncutTrimmedFace makes over the record's own patch, written into
+    // the record's lists, which keep their storage.
+    TrimmedFace result = std::move(*own);
+    const List<BSpline3D>& sides = ImWholeTriangleSides();
+    result.id = face;
+    for (int k = 0; k < 3; ++k)
+        result.cornerVertices[k] = loop[k];
+    result.vertexIds = loop;
+    if (result.paramCurves.Count() == sides.Count()) {
+        for (int k = 0; k < sides.Count(); ++k)
+            result.paramCurves[k] = sides[k];
+    } else {
+        result.paramCurves = sides;
+    }
+    result.cartEdges.Clear();
+    result.paramPoints.Clear();
+    result.paramPoints.Append(ZTools::Vec2D(0.0, 1.0));
+    result.paramPoints.Append(ZTools::Vec2D(0.0, 0.0));
+    result.paramPoints.Append(ZTools::Vec2D(1.0, 0.0));
+    result.paramTriangles.Clear();
+    result.paramTriangles.Append({0, 1, 2});
+    result.edgeTags.Clear();
+    for (int k = 0; k < 3; ++k)
+        result.edgeTags.Append(-1);
+    result.region0 = regions.first;
+    result.region1 = regions.second;
+    result.kind = 0;
+    result.trimmed = false;
+    result.holeVertexIds.Clear();
+    result.holeParamPoints.Clear();
+    result.holeParamCurves.Clear();
+    result.holeBridged = false;
+    return result;
 }
 
 TrimmedFace IntersectModels::UncutFace(const SolidModel& model, int face, const List<int>& loop, UPair<int> regions)

@@ -1,10 +1,12 @@
 #include "mesher/solid/SolidModel.h"
 
 #include "base/Assert.h"
+#include "base/IdSlots.h"
 #include "base/ParallelParts.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <sstream>
@@ -60,7 +62,53 @@ void CheckLoopsAndUses(const SolidModel& model, std::ostringstream& errors)
                 errors << "face " << f << ": loop breaks after entry " << i << "\n";
         }
     }
-    std::sort(occurrences.begin(), occurrences.end());
+    // The occurrences in (edge, face) order, and where each edge's run of
+    // them starts. Edge ids nearly always run densely from 1: they are put in
+    // order by counting over their range, each edge's few faces sorted in
+    // place, and an edge's run is then found by its id.
+    std::vector<std::size_t> runStart;  // by edge id - lowEdge, one past the last
+    int lowEdge = 0;
+    if (!occurrences.empty()) {
+        const auto [least, most] = std::minmax_element(
+            occurrences.begin(), occurrences.end(),
+            [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
+        lowEdge = least->first;
+        const std::int64_t range = std::int64_t{most->first} - lowEdge + 1;
+        if (range <= ZTools::DenseIdReach(static_cast<std::int64_t>(occurrences.size()))) {
+            runStart.assign(static_cast<std::size_t>(range) + 1, 0);
+            for (const auto& occurrence : occurrences)
+                ++runStart[static_cast<std::size_t>(occurrence.first - lowEdge) + 1];
+            for (std::size_t i = 1; i < runStart.size(); ++i)
+                runStart[i] += runStart[i - 1];
+            std::vector<std::pair<int, int>> ordered(occurrences.size());
+            std::vector<std::size_t> next(runStart.begin(), runStart.end() - 1);
+            for (const auto& occurrence : occurrences)
+                ordered[next[static_cast<std::size_t>(occurrence.first - lowEdge)]++] = occurrence;
+            occurrences = std::move(ordered);
+            for (std::size_t i = 0; i + 1 < runStart.size(); ++i)
+                if (runStart[i + 1] - runStart[i] > 1)
+                    std::sort(occurrences.begin() + static_cast<std::ptrdiff_t>(runStart[i]),
+                              occurrences.begin() + static_cast<std::ptrdiff_t>(runStart[i + 1]));
+        } else {
+            std::sort(occurrences.begin(), occurrences.end());
+        }
+    }
+    // The occurrences of an edge, empty when it has none.
+    const auto runOf = [&](int e) {
+        if (!runStart.empty()) {
+            if (e < lowEdge || std::int64_t{e} - lowEdge + 1 >= static_cast<std::int64_t>(runStart.size()))
+                return std::pair{occurrences.end(), occurrences.end()};
+            const std::size_t at = static_cast<std::size_t>(e - lowEdge);
+            return std::pair{occurrences.begin() + static_cast<std::ptrdiff_t>(runStart[at]),
+                             occurrences.begin() + static_cast<std::ptrdiff_t>(runStart[at + 1])};
+        }
+        const auto first = std::lower_bound(occurrences.begin(), occurrences.end(),
+                                            std::pair<int, int>{e, std::numeric_limits<int>::min()});
+        auto last = first;
+        while (last != occurrences.end() && last->first == e)
+            ++last;
+        return std::pair{first, last};
+    };
     // The end of the run of equal values that starts at first.
     const auto runEnd = [](auto first, auto last) {
         return std::find_if(first, last, [&](const auto& value) { return value != *first; });
@@ -76,11 +124,7 @@ void CheckLoopsAndUses(const SolidModel& model, std::ostringstream& errors)
              use = use->next, ++guard)
             uses.push_back(use->face);
         std::sort(uses.begin(), uses.end());
-        const auto edgeFirst = std::lower_bound(occurrences.begin(), occurrences.end(),
-                                                std::pair<int, int>{e, std::numeric_limits<int>::min()});
-        auto edgeLast = edgeFirst;
-        while (edgeLast != occurrences.end() && edgeLast->first == e)
-            ++edgeLast;
+        const auto [edgeFirst, edgeLast] = runOf(e);
         for (auto run = uses.begin(); run != uses.end();) {
             const auto next = runEnd(run, uses.end());
             const int face = *run;

@@ -1,10 +1,12 @@
 #include "mesher/solid/SolidModel.h"
 
+#include "base/ParallelParts.h"
 #include "geometry/BezierTrianglePatch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace Msh3D {
 
@@ -72,8 +74,21 @@ void SolidModel::FitFacePatches(const Dict<int, BSpline3D>& fittedCurves, Dict<i
         return points;
     };
 
+    // Each group's patches depend on the group alone and on what the loop
+    // above gathered: on a large surface the groups are worked in parts side
+    // by side, each into its own list, and entered in the groups' order.
+    List<const FaceGroupData*> groups(faceGroups.Count());
+    std::size_t faceCount = 0;
     for (const auto groupEntry : faceGroups) {
-        const FaceGroupData& group = groupEntry.value;
+        groups.Append(&groupEntry.value);
+        faceCount += static_cast<std::size_t>(groupEntry.value.faces.Count());
+    }
+    std::vector<List<Pair<int, CubicBezSurf>>> made(static_cast<std::size_t>(groups.Count()));
+    const auto fitGroup = [&](int g) {
+        const FaceGroupData& group = *groups[g];
+        List<Pair<int, CubicBezSurf>>& groupPatches = made[static_cast<std::size_t>(g)];
+        // The loops of the group's faces, read once for the normals and the patches.
+        List<List<int>> loops(group.faces.Count());
 
         // Angle-weighted normal sums, oriented as the group.
         Dict<int, PatchNormalSum> sums;
@@ -81,7 +96,8 @@ void SolidModel::FitFacePatches(const Dict<int, BSpline3D>& fittedCurves, Dict<i
         Dict<int, bool> forward;           // face -> positive in the group
         for (int f : group.faces) {
             const int face = std::abs(f);
-            const List<int> loop = FaceVertices(face);
+            loops.Append(FaceVertices(face));
+            const List<int>& loop = loops[-1];
             const List<Trivex> points = positionsOf(loop);
             forward.Set(face, f > 0);
             for (int k = 0; k < loop.Count(); ++k) {
@@ -197,9 +213,9 @@ void SolidModel::FitFacePatches(const Dict<int, BSpline3D>& fittedCurves, Dict<i
         }
 
         // One patch per triangle of the group.
-        for (int f : group.faces) {
-            const int face = std::abs(f);
-            const List<int> loop = FaceVertices(face);
+        for (int i = 0; i < group.faces.Count(); ++i) {
+            const int face = std::abs(group.faces[i]);
+            const List<int>& loop = loops[i];
             if (loop.Count() != 3)
                 continue;
             Trivex corners[3];
@@ -227,13 +243,37 @@ void SolidModel::FitFacePatches(const Dict<int, BSpline3D>& fittedCurves, Dict<i
             }
             if (ZTools::BezierTrianglePatch::CornerDistortion(corners, normals, sidePoints, curved)
                 > PatchCornerMeasureLimit) {
-                patches.Set(face, ZTools::BezierTrianglePatch::Build(corners, normals, sidePoints, curved));
+                groupPatches.Append({face, ZTools::BezierTrianglePatch::Build(corners, normals, sidePoints, curved)});
             } else {
-                patches.Set(face, CubicBezSurf(corners[0], corners[1], corners[2], normals[0], normals[1], normals[2],
-                                               sidePoints, curved));
+                groupPatches.Append({face, CubicBezSurf(corners[0], corners[1], corners[2], normals[0], normals[1],
+                                                        normals[2], sidePoints, curved)});
             }
         }
+    };
+    const std::size_t parts = std::min<std::size_t>(ZTools::PartsFor(faceCount), groups.Count());
+    if (parts <= 1) {
+        for (int g = 0; g < groups.Count(); ++g)
+            fitGroup(g);
+    } else {
+        // Runs of whole groups of about equal numbers of faces; a part that
+        // fails first in part order holds the first group to fail.
+        std::vector<int> firstGroup(parts + 1, groups.Count());
+        firstGroup[0] = 0;
+        std::size_t counted = 0;
+        std::size_t part = 1;
+        for (int g = 0; g < groups.Count() && part < parts; ++g) {
+            counted += static_cast<std::size_t>(groups[g]->faces.Count());
+            if (counted >= faceCount * part / parts)
+                firstGroup[part++] = g + 1;
+        }
+        ZTools::RunPartsOrThrow(parts, [&](std::size_t p) {
+            for (int g = firstGroup[p]; g < firstGroup[p + 1]; ++g)
+                fitGroup(g);
+        });
     }
+    for (List<Pair<int, CubicBezSurf>>& groupPatches : made)
+        for (Pair<int, CubicBezSurf>& entry : groupPatches)
+            patches.Set(entry.first, std::move(entry.second));
 }
 
 } // namespace Msh3D

@@ -1,5 +1,7 @@
 #include "mesher/solid/SolidModel.h"
 
+#include "base/IdSlots.h"
+
 #include <cstdlib>
 
 namespace Msh3D {
@@ -128,8 +130,20 @@ bool SolidModel::CollectRegionShells(int region, Dict<int, int>& faceSides, Dict
 
 void SolidModel::WalkFaceSides(int startSide, const int* regionToWrite, Dict<int, int>& reached)
 {
-    Set<int> visited;
-    visited.Add(startSide);
+    // Side bits (1 region0 side, 2 region1 side) of the faces met, by face
+    // id: a walk meets every face of its space, which a table by id holds
+    // without a hash look-up per step.
+    ZTools::IdTable<unsigned char> visited;
+    visited.Expect(faces.Count());
+    const auto firstVisit = [&visited](int signedSide) {
+        unsigned char& bits = visited.FindOrAdd(std::abs(signedSide));
+        const unsigned char bit = signedSide > 0 ? 1 : 2;
+        if (bits & bit)
+            return false;
+        bits = static_cast<unsigned char>(bits | bit);
+        return true;
+    };
+    firstVisit(startSide);
     const int startFace = std::abs(startSide);
     OrSideBits(reached, startFace, startSide > 0 ? 1 : 2);
 
@@ -152,9 +166,8 @@ void SolidModel::WalkFaceSides(int startSide, const int* regionToWrite, Dict<int
         FaceNeighboursAtEdge(e > 0 ? std::abs(side) : -std::abs(side), e, prev, next, true);
         if (prev != 0 && next != 0) {
             const int beyond = (e > 0) == (side > 0) ? -next : prev;
-            if (visited.Contains(beyond))
+            if (!firstVisit(beyond))
                 continue;
-            visited.Add(beyond);
             const int face = std::abs(beyond);
             OrSideBits(reached, face, beyond > 0 ? 1 : 2);
             stack.Append({beyond, -1, &faces.Get(face)});
@@ -164,10 +177,8 @@ void SolidModel::WalkFaceSides(int startSide, const int* regionToWrite, Dict<int
         if (regionToWrite)
             data->region0 = data->region1 = *regionToWrite;
         reached.Set(std::abs(side), 3);
-        if (!visited.Contains(-side)) {
-            visited.Add(-side);
+        if (firstVisit(-side))
             stack.Append({-side, -1, data});
-        }
     }
 }
 

@@ -639,23 +639,40 @@ TEST(RmshInsertion, CrackOutsideTheBoxIsNotInside)
                  RmshRegion3D::FlawNotInsideError);
 }
 
+namespace {
+
+// Numbers in [0, 1) from a fixed seed, and triangles of them scattered over
+// a cube of 100 with two legs in two planes.
+struct ScatteredTriangles {
+    unsigned state;
+    double Next()
+    {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
+    }
+    List<Trivex> Triangles(int count, double leg)
+    {
+        List<Trivex> triangles;
+        for (int k = 0; k < count; ++k) {
+            const Trivex corner(100.0 * Next(), 100.0 * Next(), 100.0 * Next());
+            triangles.Append(corner);
+            triangles.Append(corner + Trivex(leg * Next(), leg * Next(), 0.0));
+            triangles.Append(corner + Trivex(0.0, leg * Next(), leg * Next()));
+        }
+        return triangles;
+    }
+};
+
+} // namespace
+
 // The nearest triangle is found while the triangles whose boxes lie farther
 // are passed over: the distance is the one every triangle's projection gives,
 // for points far off, near, on a triangle and on a corner.
 TEST(RmshRegion3D, SurfaceDistanceIsTheNearestOfAllTriangles)
 {
-    List<Trivex> triangles;
-    unsigned state = 2024u;
-    const auto next = [&state] {
-        state = state * 1103515245u + 12345u;
-        return static_cast<double>(state >> 8) / static_cast<double>(1u << 24);
-    };
-    for (int k = 0; k < 200; ++k) {
-        const Trivex corner(100.0 * next(), 100.0 * next(), 100.0 * next());
-        triangles.Append(corner);
-        triangles.Append(corner + Trivex(5.0 * next(), 5.0 * next(), 0.0));
-        triangles.Append(corner + Trivex(0.0, 5.0 * next(), 5.0 * next()));
-    }
+    ScatteredTriangles scattered{2024u};
+    const auto next = [&scattered] { return scattered.Next(); };
+    const List<Trivex> triangles = scattered.Triangles(200, 5.0);
     List<Trivex> points{triangles[0], triangles[4], (triangles[6] + triangles[7] + triangles[8]) / 3.0,
                         Trivex(-50, -50, -50), Trivex(500, 20, 30)};
     for (int k = 0; k < 40; ++k)
@@ -675,4 +692,37 @@ TEST(RmshRegion3D, SurfaceDistanceIsTheNearestOfAllTriangles)
         EXPECT_EQ(tree.Distance(p), nearest) << p.x << " " << p.y << " " << p.z;
     }
     EXPECT_EQ(RmshRegion3D::SurfaceTriangleTree(List<Trivex>()).Distance(Trivex()), -1.0);
+}
+
+// The triangles near a run of points give every distance within the reach as
+// the whole surface does, and a farther one never nearer than it is: points
+// on triangles, just off them, at the edge of the reach and far out.
+TEST(RmshRegion3D, TrianglesNearPointsKeepTheDistancesWithinTheirReach)
+{
+    ScatteredTriangles scattered{77u};
+    const auto next = [&scattered] { return scattered.Next(); };
+    const List<Trivex> triangles = scattered.Triangles(300, 4.0);
+    const RmshRegion3D::SurfaceTriangleTree whole(triangles);
+    const double reach = 1.5;
+    List<Trivex> points{triangles[0], (triangles[3] + triangles[4] + triangles[5]) / 3.0,
+                        triangles[9] + Trivex(0.0, 0.0, 0.5 * reach), triangles[12] + Trivex(reach, 0.0, 0.0)};
+    for (int k = 0; k < 30; ++k)
+        points.Append(Trivex(40.0 + 20.0 * next(), 40.0 + 20.0 * next(), 40.0 + 20.0 * next()));
+    const List<Trivex> near = RmshRegion3D::TrianglesNearPoints(triangles, points, reach);
+    ASSERT_LT(near.Count(), triangles.Count());
+    ASSERT_EQ(near.Count() % 3, 0);
+    const RmshRegion3D::SurfaceTriangleTree nearTree(near);
+    int within = 0;
+    for (const Trivex& p : points) {
+        const double all = whole.Distance(p);
+        const double some = nearTree.Distance(p);
+        if (all <= reach) {
+            ++within;
+            EXPECT_EQ(some, all) << p.x << " " << p.y << " " << p.z;
+        } else if (some >= 0.0) {
+            EXPECT_GE(some, all) << p.x << " " << p.y << " " << p.z;
+        }
+    }
+    EXPECT_GE(within, 4);
+    EXPECT_EQ(RmshRegion3D::TrianglesNearPoints(triangles, List<Trivex>(), reach).Count(), 0);
 }

@@ -833,3 +833,87 @@ TEST(IntersectModels, StripThroughTheTopFaceCutsItIntoTwoFaces)
     }
     EXPECT_NEAR(area, 0.5, 1e-9);
 }
+
+// The body may give up its records to the faces no curve cuts (the caller
+// drops it after the run): the cut model is the one copies of them give, face
+// for face, down to the sides' curves, whatever the body's records held
+// beyond their whole patch triangles (space curves, tags, kinds), for faces
+// of three vertices and for those that carry a split neighbour's vertex.
+TEST(IntersectModels, BodyGivingUpItsFacesGivesTheSameCutModel)
+{
+    struct Case {
+        const char* name;
+        bool splitNeighbours;
+        bool surfaceCrack;
+    };
+    for (const Case& row : {Case{"embedded penny", false, false}, Case{"split neighbours", true, false},
+                            Case{"surface crack", false, true}}) {
+        SCOPED_TRACE(row.name);
+        const auto cutModel = [&row](bool givesUp, ImtRun& run) {
+            Flaw flaw = ImtPennyFlaw();
+            if (row.surfaceCrack) {
+                flaw = ImtFlaw({{0.3, 0.2, 1.4}, {0.3, 0.2, 0.6}, {0.3, 0.8, 0.6}, {0.3, 0.8, 1.4}},
+                               {{0, 1, 2}, {0, 2, 3}});
+                flaw.Fronts.Set(0, List<int> {101, 102, 103, 104});
+            }
+            if (row.splitNeighbours) {
+                EXPECT_TRUE(run.box.model.SplitEdgeAt(1, 50, 2, {0.5, 0, 0}, 1));
+                EXPECT_TRUE(run.box.model.SplitEdgeAt(1, 51, 3, {0.5, 0.5, 0}, 1));
+            }
+            for (const auto entry : run.box.model.faceGeometry) {
+                TrimmedFace& face = entry.value;
+                face.BuildCartEdges(-1.0);
+                for (int& tag : face.edgeTags)
+                    tag = 7;
+                face.kind = 5;
+                face.trimmed = true;
+            }
+            run.intersect.bodyGivesUpFaces = givesUp;
+            return run.Run(flaw);
+        };
+        ImtRun copying;
+        ImtRun takingOver;
+        const std::unique_ptr<SolidModel> copied = cutModel(false, copying);
+        const std::unique_ptr<SolidModel> taken = cutModel(true, takingOver);
+        ASSERT_NE(copied, nullptr);
+        ASSERT_NE(taken, nullptr);
+        EXPECT_EQ(ImtVec(taken->FaceIds()), ImtVec(copied->FaceIds()));
+        for (const int id : copied->FaceIds()) {
+            SCOPED_TRACE(testing::Message() << "face " << id);
+            ASSERT_TRUE(taken->faces.Contains(id));
+            const SolidModel::FaceData& a = copied->faces.Get(id);
+            const SolidModel::FaceData& b = taken->faces.Get(id);
+            EXPECT_EQ(ImtVec(taken->FaceVertices(id)), ImtVec(copied->FaceVertices(id)));
+            EXPECT_EQ(std::vector<int>({b.region0, b.region1, b.flags}),
+                      std::vector<int>({a.region0, a.region1, a.flags}));
+            const TrimmedFace& f = copied->faceGeometry.Get(id);
+            const TrimmedFace& g = taken->faceGeometry.Get(id);
+            EXPECT_EQ(g.id, f.id);
+            EXPECT_EQ(ImtVec(g.vertexIds), ImtVec(f.vertexIds));
+            EXPECT_EQ(std::vector<int>(g.cornerVertices, g.cornerVertices + 3),
+                      std::vector<int>(f.cornerVertices, f.cornerVertices + 3));
+            EXPECT_EQ(ImtVec(g.edgeTags), ImtVec(f.edgeTags));
+            EXPECT_EQ(std::vector<int>({g.region0, g.region1, g.kind, g.trimmed ? 1 : 0, g.cartEdges.Count()}),
+                      std::vector<int>({f.region0, f.region1, f.kind, f.trimmed ? 1 : 0, f.cartEdges.Count()}));
+            for (int i = 0; i < 10; ++i)
+                EXPECT_EQ(g.surface.controlPoints[i], f.surface.controlPoints[i]);
+            ASSERT_EQ(g.paramPoints.Count(), f.paramPoints.Count());
+            for (int i = 0; i < f.paramPoints.Count(); ++i)
+                EXPECT_EQ(g.paramPoints[i], f.paramPoints[i]);
+            ASSERT_EQ(g.paramTriangles.Count(), f.paramTriangles.Count());
+            for (int i = 0; i < f.paramTriangles.Count(); ++i)
+                EXPECT_EQ(g.paramTriangles[i], f.paramTriangles[i]);
+            ASSERT_EQ(g.paramCurves.Count(), f.paramCurves.Count());
+            for (int i = 0; i < f.paramCurves.Count(); ++i) {
+                const ZTools::BSpline3D& p = f.paramCurves[i];
+                const ZTools::BSpline3D& q = g.paramCurves[i];
+                EXPECT_EQ(q.segmentCount, p.segmentCount);
+                ASSERT_EQ(q.controlPoints.Count(), p.controlPoints.Count());
+                for (int k = 0; k < p.controlPoints.Count(); ++k)
+                    EXPECT_EQ(q.controlPoints[k], p.controlPoints[k]);
+            }
+            EXPECT_EQ(g.holeVertexIds.Count() + g.holeParamCurves.Count() + g.holeParamPoints.Count(),
+                      f.holeVertexIds.Count() + f.holeParamCurves.Count() + f.holeParamPoints.Count());
+        }
+    }
+}
