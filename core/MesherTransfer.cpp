@@ -12,6 +12,7 @@
 #include "solvers/wrappers/CoreExceptions.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <vector>
 
@@ -245,31 +246,40 @@ void SendVolumeToMesher(const FemModel& model, bool ansys, Msh3D::CrackRegion3D&
     // the table's order; they are picked out on this walk rather than on one
     // more walk of every node.
     std::vector<int> keptVertices;
-    model.nodes.WalkAhead([](int, const FemModel::Node& node) { ZTools::PrefetchLine(node.attrs.get()); },
-                          [&](int id, const FemModel::Node& node) {
-                              if (used.Has(id))
-                                  region.AddNode(id, node.position, HasAttr(node, "Retain"));
-                              if (HasAttr(node, "UEdge"))
-                                  keptVertices.push_back(id);
-                          });
-    // An element whose section is unknown takes the region of the element
-    // before it.
-    int lastRegion = ansys ? SectionPairNumbers(model).Count() + 1 : 1;
-    model.elems.WalkAhead([](int, const FemModel::Elem& elem) { ZTools::PrefetchNodeList(elem); },
-                          [&](int id, const FemModel::Elem& elem) {
-                              if (elem.type < FemModel::ElemTet4 || elem.type > FemModel::ElemBrick20)
-                                  return;
-                              if (const int* known = regions.Find(elem.propId))
-                                  lastRegion = *known;
-                              Msh3D::CrackRegion3D::RegionElem input;
-                              input.id = id;
-                              input.region = lastRegion;
-                              input.shape = elem.type / 2;
-                              input.order = elem.type % 2;
-                              for (int k = 0; k < elem.nodes.Count() && k < 20; ++k)
-                                  input.nodes[k] = elem.nodes[k];
-                              region.AddElement(input);
-                          });
+    Msh3D::CrackRegion3D::VolumeInput input;
+    input.nodeCount = model.nodes.Count();
+    input.elementCount = model.elems.Count();
+    input.nodes = [&](const std::function<void(int, const ZTools::Trivex&, bool)>& visit) {
+        model.nodes.WalkAhead([](int, const FemModel::Node& node) { ZTools::PrefetchLine(node.attrs.get()); },
+                              [&](int id, const FemModel::Node& node) {
+                                  if (used.Has(id))
+                                      visit(id, node.position, HasAttr(node, "Retain"));
+                                  if (HasAttr(node, "UEdge"))
+                                      keptVertices.push_back(id);
+                              });
+    };
+    const int firstRegion = ansys ? SectionPairNumbers(model).Count() + 1 : 1;
+    input.elements = [&](const std::function<void(const Msh3D::CrackRegion3D::RegionElem&)>& visit) {
+        // An element whose section is unknown takes the region of the element
+        // before it.
+        int lastRegion = firstRegion;
+        model.elems.WalkAhead([](int, const FemModel::Elem& elem) { ZTools::PrefetchNodeList(elem); },
+                              [&](int id, const FemModel::Elem& elem) {
+                                  if (elem.type < FemModel::ElemTet4 || elem.type > FemModel::ElemBrick20)
+                                      return;
+                                  if (const int* known = regions.Find(elem.propId))
+                                      lastRegion = *known;
+                                  Msh3D::CrackRegion3D::RegionElem element;
+                                  element.id = id;
+                                  element.region = lastRegion;
+                                  element.shape = elem.type / 2;
+                                  element.order = elem.type % 2;
+                                  for (int k = 0; k < elem.nodes.Count() && k < 20; ++k)
+                                      element.nodes[k] = elem.nodes[k];
+                                  visit(element);
+                              });
+    };
+    region.AddVolume(input);
     for (const int id : keptVertices)
         region.MarkVertex(id, true);
 }

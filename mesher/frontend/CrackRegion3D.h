@@ -333,6 +333,20 @@ public:
     /// Throws ZTools::ArgumentError, naming the element, for a shape or order
     /// outside the lists above (nothing stored or journalled).
     void AddElement(const RegionElem& element);
+    /// A whole volume's input: `nodes` calls its visitor for every node (id,
+    /// position, retained), `elements` for every element, each walk once and
+    /// each id once. The element walk may run on a thread of its own beside
+    /// the node walk. The counts, when known, are about how many come.
+    struct VolumeInput {
+        int nodeCount = 0;
+        int elementCount = 0;
+        std::function<void(const std::function<void(int, const ZTools::Trivex&, bool)>&)> nodes;
+        std::function<void(const std::function<void(const RegionElem&)>&)> elements;
+    };
+    /// AddNode of every node, then AddElement of every element, in the walks'
+    /// order: the same tables, journal and refusals. Into a region that has
+    /// no input yet, the tables are built side by side.
+    void AddVolume(const VolumeInput& input);
     /// Stores or replaces a boundary face: exactly four ids make a
     /// quadrilateral, more take the first three as a triangle. True when the
     /// id is new. Throws ZTools::ArgumentError for fewer than three ids.

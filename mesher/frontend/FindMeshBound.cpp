@@ -76,6 +76,7 @@ void FindMeshBound::Expect(int elements, int nodes)
     const std::size_t count = static_cast<std::size_t>(elements);
     const std::size_t distinctFaces = 3 * count + count / 2;
     elementRegion.reserve(count);
+    pieceParent.reserve(count);
     elementFaceStart.reserve(count);
     elementFaceCount.reserve(count);
     elementFaceList.reserve(6 * count);
@@ -150,6 +151,7 @@ void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, i
         elementRegion.push_back(0);
         elementFaceStart.push_back(0);
         elementFaceCount.push_back(0);
+        pieceParent.push_back(elementSlot);
     } else {
         elementRegistersAgain = true;
     }
@@ -170,6 +172,11 @@ void FindMeshBound::AddElementFaces(int element, int region, const int* nodes, i
             // A second owner's local face is set with it, whatever the id.
             if (face.secondLocal >= 0)
                 faceMetThrice = true;
+            if (!faceMetThrice && !elementRegistersAgain) {
+                const int firstSlot = elementSlots.Find(face.firstOwner);
+                if (elementRegion[static_cast<std::size_t>(firstSlot)] == region)
+                    JoinPieces(firstSlot, elementSlot);
+            }
             face.secondOwner = element;
             face.secondLocal = local;
             elementFaceList.push_back(known);
@@ -209,11 +216,38 @@ int FindMeshBound::OtherOwner(const FaceRecord& face, int element) const
     return face.firstOwner == element ? face.secondOwner : face.firstOwner;
 }
 
+int FindMeshBound::PieceOf(int slot)
+{
+    // Each step halves the path to the root.
+    while (pieceParent[static_cast<std::size_t>(slot)] != slot) {
+        int& parent = pieceParent[static_cast<std::size_t>(slot)];
+        parent = pieceParent[static_cast<std::size_t>(parent)];
+        slot = parent;
+    }
+    return slot;
+}
+
+void FindMeshBound::JoinPieces(int a, int b)
+{
+    a = PieceOf(a);
+    b = PieceOf(b);
+    if (a == b)
+        return;
+    pieceParent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+    ++pieceJoins;
+}
+
 void FindMeshBound::SplitRegions()
 {
     // Members move to the pieces split off: a later element asks its region's
     // table afresh.
     lastMembers = nullptr;
+    // While every face had at most two elements and no element came twice,
+    // the pieces joined across the faces are the face-connected pieces the
+    // walk below would find: one per region number leaves nothing to split.
+    const bool joinsKnown = !faceMetThrice && !elementRegistersAgain;
+    if (joinsKnown && elementSlots.Count() - pieceJoins == regionCount)
+        return;
     // Pieces split off are appended and visited in turn, so each ends as one
     // face-connected piece; every pass moves at least one element out of the
     // piece it splits, so the loop ends.

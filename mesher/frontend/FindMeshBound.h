@@ -132,6 +132,15 @@ private:
     std::vector<int> elementFaceCount;
     std::vector<int> elementFaceList;
     bool elementRegistersAgain = false; ///< some element was registered more than once
+    // By element slot, the slot of an element of the same region and piece
+    // (itself at a piece's root): elements are joined across each face they
+    // share, while no face has more than two and no element comes twice.
+    std::vector<int> pieceParent;
+    int pieceJoins = 0;
+    /// The root slot of the element slot's piece.
+    int PieceOf(int slot);
+    /// Joins the pieces of the two element slots.
+    void JoinPieces(int a, int b);
     bool faceMetThrice = false;         ///< see SomeFaceMetThrice
 
     ZTools::Dict<int, int> regionIndexOf;

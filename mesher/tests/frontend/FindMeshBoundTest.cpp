@@ -389,3 +389,28 @@ TEST(FindMeshBound, RingAboutAnotherRegionStaysOnePiece)
         EXPECT_EQ(ring, expectedRing);
     }
 }
+
+// Bricks touching across a face of another region's brick are not one piece
+// for that: a row of regions 1, 2, 1 with one more brick of region 2 far off
+// makes four pieces, however many regions they share.
+TEST(FindMeshBound, PiecesJoinOnlyWithinTheirRegion)
+{
+    const auto node = [](int i, int j, int k) { return 1 + i + 100 * (j + 2 * k); };
+    Dict<int, int> flags;
+    FindMeshBound finder(flags);
+    const int columnOf[4] = {0, 1, 2, 50};
+    const int regionOf[4] = {1, 2, 1, 2};
+    for (int b = 0; b < 4; ++b) {
+        int corners[8];
+        for (int c = 0; c < 8; ++c)
+            corners[c] = node(columnOf[b] + (c & 1), (c >> 1) & 1, (c >> 2) & 1);
+        finder.AddHexFaces(b + 1, regionOf[b], corners);
+    }
+    finder.Compute();
+    ASSERT_EQ(finder.RegionElements().Count(), 4);
+    for (const auto& entry : finder.RegionElements()) {
+        ASSERT_EQ(entry.value.Count(), 1);
+        const int brick = (*entry.value.begin()).key;
+        EXPECT_EQ(finder.RegionNumbers().Get(entry.key), regionOf[brick - 1]);
+    }
+}

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -257,6 +260,199 @@ TEST(RegionInput, ElementsInTheModelsOrientationAreTurnedOnce)
                 }
             }
             EXPECT_LT(volume, 0.0);
+        }
+    }
+}
+
+namespace {
+
+/// A block of nx × ny × nz hexahedra (quadratic: mid-side nodes on every
+/// edge) with lattice nodes numbered from 1 and element ids from 1, the
+/// elements in region 0 below x = nx / 2 and region 1 beyond it. Nodes with
+/// x = 0 are retained. Both lists are shuffled with a fixed seed, so that
+/// the ids come scattered as a table's walk gives them.
+struct VolumeBlock {
+    std::vector<std::pair<int, Trivex>> nodes;
+    std::vector<bool> retained;
+    std::vector<CrackRegion3D::RegionElem> elements;
+
+    VolumeBlock(int nx, int ny, int nz, int order)
+    {
+        const int sx = 2 * nx + 1, sy = 2 * ny + 1, sz = 2 * nz + 1;
+        const auto id = [&](int i, int j, int k) { return 1 + i + sx * (j + sy * k); };
+        for (int k = 0; k < sz; ++k)
+            for (int j = 0; j < sy; ++j)
+                for (int i = 0; i < sx; ++i) {
+                    nodes.emplace_back(id(i, j, k), Trivex(0.5 * i, 0.5 * j, 0.5 * k));
+                    retained.push_back(i == 0);
+                }
+        static const int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                          {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+        for (int k = 0; k < nz; ++k)
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    CrackRegion3D::RegionElem element;
+                    element.id = 1 + i + nx * (j + ny * k);
+                    element.region = 2 * i < nx ? 0 : 1;
+                    element.shape = CrackRegion3D::Hexahedron;
+                    element.order = order;
+                    // Corner a + 2b + 4c of the element at lattice corner (b, a, c): the model's orientation.
+                    int lattice[8][3];
+                    for (int c = 0; c < 8; ++c) {
+                        lattice[c][0] = 2 * i + 2 * ((c >> 1) & 1);
+                        lattice[c][1] = 2 * j + 2 * (c & 1);
+                        lattice[c][2] = 2 * k + 2 * ((c >> 2) & 1);
+                        element.nodes[c] = id(lattice[c][0], lattice[c][1], lattice[c][2]);
+                    }
+                    for (int e = 0; order == 1 && e < 12; ++e) {
+                        const int* a = lattice[kEdges[e][0]];
+                        const int* b = lattice[kEdges[e][1]];
+                        element.nodes[8 + e] = id((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2);
+                    }
+                    elements.push_back(element);
+                }
+        std::mt19937 random(257);
+        std::vector<std::size_t> places(nodes.size());
+        for (std::size_t t = 0; t < places.size(); ++t)
+            places[t] = t;
+        std::shuffle(places.begin(), places.end(), random);
+        std::vector<std::pair<int, Trivex>> shuffledNodes;
+        std::vector<bool> shuffledRetained;
+        for (const std::size_t t : places) {
+            shuffledNodes.push_back(nodes[t]);
+            shuffledRetained.push_back(retained[t]);
+        }
+        nodes = std::move(shuffledNodes);
+        retained = std::move(shuffledRetained);
+        std::shuffle(elements.begin(), elements.end(), random);
+    }
+
+    CrackRegion3D::VolumeInput Input() const
+    {
+        CrackRegion3D::VolumeInput input;
+        input.nodeCount = static_cast<int>(nodes.size());
+        input.elementCount = static_cast<int>(elements.size());
+        input.nodes = [this](const std::function<void(int, const Trivex&, bool)>& visit) {
+            for (std::size_t t = 0; t < nodes.size(); ++t)
+                visit(nodes[t].first, nodes[t].second, retained[t]);
+        };
+        input.elements = [this](const std::function<void(const CrackRegion3D::RegionElem&)>& visit) {
+            for (const CrackRegion3D::RegionElem& element : elements)
+                visit(element);
+        };
+        return input;
+    }
+};
+
+/// Everything the input leaves in a region, the tables in their walk order,
+/// as text.
+std::string RegionInputState(CrackRegion3D& region)
+{
+    std::ostringstream out;
+    out << "max " << region.MaxNodeId << " " << region.MaxElemId << " next " << region.NextMidsideId << " order "
+        << region.ElemOrder << " " << region.ElemOrderUnset << "\n";
+    for (const auto entry : region.RegionNodes)
+        out << "n " << entry.key << " " << entry.value.x << " " << entry.value.y << " " << entry.value.z << "\n";
+    for (const auto entry : region.NodeFlags)
+        out << "f " << entry.key << " " << entry.value << "\n";
+    for (const auto entry : region.RegionElems) {
+        out << "e " << entry.key << " " << entry.value.region << " " << entry.value.shape << " " << entry.value.order;
+        for (const int node : entry.value.nodes)
+            out << " " << node;
+        out << "\n";
+    }
+    for (const auto entry : region.EdgeMidsides)
+        out << "m " << entry.key.first << " " << entry.key.second << " " << entry.value << "\n";
+    for (const auto& face : region.MeshBound->Faces())
+        out << "face " << face.firstOwner << " " << face.firstLocal << " " << face.secondOwner << " "
+            << face.secondLocal << " " << face.corners[0] << " " << face.corners[1] << " " << face.corners[2] << " "
+            << face.corners[3] << "\n";
+    region.MeshBound->Compute();
+    for (const auto entry : region.MeshBound->BoundaryFaces()) {
+        out << "b " << entry.key;
+        for (const int corner : entry.value)
+            out << " " << corner;
+        const UPair<int>& sides = region.MeshBound->BoundarySides().Get(entry.key);
+        out << " sides " << sides.first << " " << sides.second << "\n";
+    }
+    for (const auto entry : region.MeshBound->RegionNumbers())
+        out << "r " << entry.key << " " << entry.value << "\n";
+    return out.str();
+}
+
+/// What AddVolume or the additions one by one threw, or "none".
+template <class Add>
+std::string Outcome(Add&& add)
+{
+    try {
+        add();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "none";
+}
+
+} // namespace
+
+// A whole volume handed over at once leaves the region, its journal and its
+// refusals as the nodes and then the elements given one by one do: the same
+// tables walked in the same order, the same boundary, the same records.
+TEST(RegionInput, VolumeAtOnceLeavesWhatOneByOneLeaves)
+{
+    struct Case {
+        const char* name;
+        int order;
+        int badElement;   // position of an element made refusable, -1 for none
+        int badShape;     // its shape (-1 keeps it), else its order flips
+        bool nodeBefore;  // the region holds a node before the volume comes
+    };
+    const Case cases[] = {
+        {"quadratic", 1, -1, -1, false},
+        {"linear", 0, -1, -1, false},
+        {"order mismatch", 1, 17, -1, false},
+        {"unknown shape", 0, 5, 9, false},
+        {"mid-side id without room after it", 1, 30, -2, false},
+        {"node given before", 1, -1, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VolumeBlock block(4, 3, 3, c.order);
+        if (c.badElement >= 0) {
+            CrackRegion3D::RegionElem& bad = block.elements[static_cast<std::size_t>(c.badElement)];
+            if (c.badShape == -2)
+                bad.nodes[19] = INT_MAX;
+            else if (c.badShape >= 0)
+                bad.shape = c.badShape;
+            else
+                bad.order = 1 - bad.order;
+        }
+        CrackRegion3D atOnce;
+        CrackRegion3D oneByOne;
+        std::ostringstream atOnceJournal;
+        std::ostringstream oneByOneJournal;
+        atOnce.Journal = &atOnceJournal;
+        oneByOne.Journal = &oneByOneJournal;
+        atOnce.JournalOn = oneByOne.JournalOn = true;
+        if (c.nodeBefore) {
+            const std::pair<int, Trivex>& node = block.nodes[40];
+            atOnce.AddNode(node.first, node.second, false);
+            oneByOne.AddNode(node.first, node.second, false);
+        }
+        const std::string atOnceOutcome = Outcome([&] { atOnce.AddVolume(block.Input()); });
+        const std::string oneByOneOutcome = Outcome([&] {
+            for (std::size_t t = 0; t < block.nodes.size(); ++t)
+                oneByOne.AddNode(block.nodes[t].first, block.nodes[t].second, block.retained[t]);
+            for (const CrackRegion3D::RegionElem& element : block.elements)
+                oneByOne.AddElement(element);
+        });
+        EXPECT_EQ(atOnceOutcome, oneByOneOutcome);
+        EXPECT_EQ(atOnceOutcome == "none", c.badElement < 0 && !c.nodeBefore);
+        EXPECT_EQ(atOnceJournal.str(), oneByOneJournal.str());
+        EXPECT_EQ(RegionInputState(atOnce), RegionInputState(oneByOne));
+        if (c.badElement < 0 && !c.nodeBefore) {
+            EXPECT_EQ(atOnce.RegionElems.Count(), 36);
+            // Edges along x 4 × 4 × 4, along y 5 × 3 × 4, along z 5 × 4 × 3.
+            EXPECT_EQ(atOnce.EdgeMidsides.Count(), c.order == 1 ? 184 : 0);
         }
     }
 }
