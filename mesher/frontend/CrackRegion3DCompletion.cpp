@@ -7,6 +7,7 @@
 #include "base/Prefetch.h"
 #include "base/Set.h"
 #include "base/TrivexLanes.h"
+#include "base/TrivexQuads.h"
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemFaces.h"
 #include "mesher/insert/Template3D.h"
@@ -132,6 +133,31 @@ const ElemClass* QuadraticClassOfNodes(int nodes)
     }
 }
 
+// det J at samples 4g .. 4g + 3 of every group g < groups, into out[4g ..]:
+// `lanes` holds, group by group and node by node, the four samples' x, y and
+// z shape derivatives side by side. Each sample is summed node by node as one
+// alone is, so each value is that of the scalar sum to the bit.
+ZORVA3D_AVX_BEGIN
+void QuadJacobians(const double* lanes, std::size_t groups, std::size_t count, const Trivex* positions, double* out)
+{
+    using ZTools::DoubleQuad;
+    using ZTools::TrivexQuad;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const TrivexQuad zero(DoubleQuad::Zero(), DoubleQuad::Zero(), DoubleQuad::Zero());
+        TrivexQuad columns[3] = {zero, zero, zero};
+        for (std::size_t n = 0; n < count; ++n, lanes += 12) {
+            const TrivexQuad at(DoubleQuad::Broadcast(positions[n].x), DoubleQuad::Broadcast(positions[n].y),
+                                DoubleQuad::Broadcast(positions[n].z));
+            columns[0] = columns[0] + at * DoubleQuad::Load(lanes);
+            columns[1] = columns[1] + at * DoubleQuad::Load(lanes + 4);
+            columns[2] = columns[2] + at * DoubleQuad::Load(lanes + 8);
+        }
+        const DoubleQuad determinants = Dot(columns[0], Cross(columns[1], columns[2]));
+        _mm256_storeu_pd(out + 4 * g, determinants.value);
+    }
+}
+ZORVA3D_AVX_END
+
 /// Where the Jacobian of one element class is sampled: its natural domain's
 /// points on a lattice of quarter steps (the nodes among them), with the
 /// shape derivatives there, worked out once.
@@ -151,46 +177,68 @@ public:
                 }
             }
         }
+        // The samples in groups of four, laid out as the lanes read them: one
+        // load gives a node's derivative of one direction at four samples.
+        const std::size_t count = static_cast<std::size_t>(nodeCount);
+        groups = count > 0 ? table.size() / count / 4 : 0;
+        lanes.resize(groups * count * 12);
+        for (std::size_t g = 0; g < groups; ++g)
+            for (std::size_t n = 0; n < count; ++n)
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const Trivex& d = table[(4 * g + k) * count + n];
+                    double* at = &lanes[(g * count + n) * 12 + k];
+                    at[0] = d.x;
+                    at[4] = d.y;
+                    at[8] = d.z;
+                }
     }
 
     /// det J at every sample of the element whose nodes are at `positions`
-    /// (the class's node order), into `values`. Two samples are worked out
-    /// side by side, each summed node by node as one alone is.
+    /// (the class's node order), into `values`. Samples are worked out side
+    /// by side, four where the processor has the lanes, else two; each is
+    /// summed node by node as one alone is.
     void Jacobians(const std::vector<Trivex>& positions, std::vector<double>& values) const
     {
-        values.clear();
         const std::size_t count = static_cast<std::size_t>(nodeCount);
-        std::size_t start = 0;
-        for (; start + 2 * count <= table.size(); start += 2 * count) {
-            const Trivex* first = &table[start];
-            const Trivex* second = first + count;
-            TrivexLanes columns[3] = {TrivexLanes(Trivex(), Trivex()), TrivexLanes(Trivex(), Trivex()),
-                                      TrivexLanes(Trivex(), Trivex())};
-            for (std::size_t n = 0; n < count; ++n) {
-                const TrivexLanes at(positions[n], positions[n]);
-                columns[0] = columns[0] + at * DoubleLanes(first[n].x, second[n].x);
-                columns[1] = columns[1] + at * DoubleLanes(first[n].y, second[n].y);
-                columns[2] = columns[2] + at * DoubleLanes(first[n].z, second[n].z);
-            }
-            const DoubleLanes determinants = Dot(columns[0], Cross(columns[1], columns[2]));
-            values.push_back(determinants.First());
-            values.push_back(determinants.Second());
+        values.resize(count > 0 ? table.size() / count : 0);
+        static const bool wide = __builtin_cpu_supports("avx");
+        std::size_t sample = 0;
+        if (wide) {
+            QuadJacobians(lanes.data(), groups, count, positions.data(), values.data());
+            sample = 4 * groups;
+        } else {
+            for (std::size_t g = 0; g < groups; ++g)
+                for (std::size_t half = 0; half < 2; ++half) {
+                    TrivexLanes columns[3] = {TrivexLanes(Trivex(), Trivex()), TrivexLanes(Trivex(), Trivex()),
+                                              TrivexLanes(Trivex(), Trivex())};
+                    const double* at = &lanes[g * count * 12 + 2 * half];
+                    for (std::size_t n = 0; n < count; ++n, at += 12) {
+                        const TrivexLanes p(positions[n], positions[n]);
+                        columns[0] = columns[0] + p * DoubleLanes(at[0], at[1]);
+                        columns[1] = columns[1] + p * DoubleLanes(at[4], at[5]);
+                        columns[2] = columns[2] + p * DoubleLanes(at[8], at[9]);
+                    }
+                    Dot(columns[0], Cross(columns[1], columns[2])).Store(values[sample], values[sample + 1]);
+                    sample += 2;
+                }
         }
-        for (; start < table.size(); start += count) {
+        for (; sample < values.size(); ++sample) {
             Trivex columns[3];
             for (std::size_t n = 0; n < count; ++n) {
-                const Trivex& d = table[start + n];
+                const Trivex& d = table[sample * count + n];
                 columns[0] += positions[n] * d.x;
                 columns[1] += positions[n] * d.y;
                 columns[2] += positions[n] * d.z;
             }
-            values.push_back(columns[0].Dot(columns[1].Cross(columns[2])));
+            values[sample] = columns[0].Dot(columns[1].Cross(columns[2]));
         }
     }
 
 private:
     int nodeCount;
     std::vector<Trivex> table;
+    std::size_t groups = 0;     ///< whole groups of four samples
+    std::vector<double> lanes;  ///< the groups' derivatives, as QuadJacobians reads them
 };
 
 /// The smallest and largest of the values, each against 0, in their order.
