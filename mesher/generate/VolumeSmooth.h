@@ -185,6 +185,8 @@ private:
         /// Ring of an entry.
         ZTools::List<int> TetsOf(const EdgeRing* ring) const;
         ZTools::List<int> RingOf(const EdgeRing* edge) const;
+        /// A tetrahedron's place in rank as Renew reads it (-1 for one gone).
+        static int PlaceOf(int tetId, const std::vector<int>& rank, int low);
         /// The entry of a link other than 0.
         const RingEntry& At(std::uint32_t link) const { return blocks[(link - 1) >> kBlockBits][(link - 1) & kBlockMask]; }
         RingEntry& At(std::uint32_t link) { return blocks[(link - 1) >> kBlockBits][(link - 1) & kBlockMask]; }
@@ -201,8 +203,6 @@ private:
         void PrefetchTouched(const std::vector<EdgeRing*>& touched, std::size_t i) const;
         /// Chains every touched ring again in the order of rank, clearing its mark.
         void ChainByRank(const std::vector<EdgeRing*>& touched, const std::vector<int>& rank, int low);
-        /// A tetrahedron's place in rank as Renew reads it (-1 for one gone).
-        static int PlaceOf(int tetId, const std::vector<int>& rank, int low);
         /// Takes the tetrahedron's entry out of the ring's chain (null: nothing).
         void Unlink(EdgeRing* ring, int tetId);
         /// Links the entry after the one whose far side is its near side, else last.
@@ -220,8 +220,20 @@ private:
     /// them, and the table as the pass left it, for the next removal pass
     /// to take over instead of making them afresh when the table has not
     /// changed since.
+    /// The tetrahedron across each face (in the removal's face order) of
+    /// every tetrahedron, by id: -1 for a face of one tetrahedron.
+    struct FaceNeighbours {
+        int low = 0;
+        std::vector<std::array<int, 4>> across;
+        std::vector<char> held;  ///< whether an id's tetrahedron is listed
+    };
     struct KeptRings {
         EdgeRings rings;
+        /// The faces' neighbours as the last face removal pass found them,
+        /// for the next one to bring up to date from the rings instead of
+        /// grouping every face again; none where that pass grouped them and
+        /// could not list them.
+        std::unique_ptr<FaceNeighbours> neighbours;
         OrderedTets removed;
         int firstNew = 0;
         int nextId = 0;
@@ -291,8 +303,19 @@ private:
     };
     /// The faces of the listed tetrahedra (the table in its order) that face
     /// removal tries, in the order a table of all their faces made in list
-    /// order would list them; the list is freed on the way.
-    std::vector<FaceCandidate> FaceCandidates(OrderedTets ordered) const;
+    /// order would list them; the list is freed on the way. From the kept
+    /// rings' face neighbours where they can be brought up to date, else by
+    /// grouping all faces (which lists the neighbours for the next pass).
+    std::vector<FaceCandidate> FaceCandidates(OrderedTets ordered);
+    std::vector<FaceCandidate> GroupedFaceCandidates(OrderedTets ordered);
+    /// The kept face neighbours brought up to date for the table (`ordered`,
+    /// ranked as TableRank gives): the tetrahedra made since, and those
+    /// beside the ones gone, are looked up in the face rings. False where
+    /// the neighbours cannot be told so (a face of more than two).
+    bool RenewFaceNeighbours(FaceNeighbours& neighbours, const OrderedTets& ordered, const std::vector<int>& rank,
+                             int low) const;
+    std::vector<FaceCandidate> NeighbourFaceCandidates(const FaceNeighbours& neighbours, const OrderedTets& ordered,
+                                                       const std::vector<int>& rank, int low) const;
     /// The sides of a face as FaceCandidate has them, from the rings (-1 for a side without).
     ZTools::UPair<int> FaceSides(int a, int b, int c) const;
     static OrderedTets InOrder(const ZTools::Dict<int, TetCorners>& table);

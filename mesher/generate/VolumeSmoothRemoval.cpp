@@ -650,9 +650,63 @@ void EnterFaceSide(UPair<int>& slots, int tetId, int a, int b, int c)
 
 } // namespace
 
-std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTets ordered) const
+namespace {
+
+// Whether a tetrahedron names one vertex twice: its faces are not three-sided.
+bool RepeatsCorner(const std::array<int, 4>& u)
+{
+    return u[0] == u[1] || u[0] == u[2] || u[0] == u[3] || u[1] == u[2] || u[1] == u[3] || u[2] == u[3];
+}
+
+// The corners of face f of a tetrahedron.
+void FaceCornersOf(const std::array<int, 4>& u, int f, int out[3])
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = u[kRemovalTetFaces[f][i]];
+}
+
+} // namespace
+
+std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTets ordered)
+{
+    if (keptRings && keptRings->neighbours) {
+        std::vector<int> rank;
+        int low = 0;
+        if (TableRank(rank, low, &ordered) && RenewFaceNeighbours(*keptRings->neighbours, ordered, rank, low))
+            return NeighbourFaceCandidates(*keptRings->neighbours, ordered, rank, low);
+        keptRings->neighbours.reset();
+    }
+    // The grouping of the faces comes on top of the rings, the largest
+    // moment of the smoothing: the pages that the passes before left free
+    // in the heap are handed back first, so that the new memory does not
+    // add to them.
+    ReturnFreePages();
+    return GroupedFaceCandidates(std::move(ordered));
+}
+
+std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::GroupedFaceCandidates(OrderedTets ordered)
 {
     constexpr int kFaces = 4;
+    // The neighbours across every face, listed by id as the groups come, for
+    // the next pass; where the ids are not dense, none.
+    auto neighbours = std::make_unique<FaceNeighbours>();
+    bool listed = false;
+    if (!ordered.empty()) {
+        const auto [lowest, highest] = std::minmax_element(
+            ordered.begin(), ordered.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        const std::int64_t size = std::int64_t{highest->first} - lowest->first + 1;
+        listed = DenseSpan(size, static_cast<std::int64_t>(ordered.size()));
+        if (listed) {
+            neighbours->low = lowest->first;
+            neighbours->across.assign(static_cast<std::size_t>(size), {-1, -1, -1, -1});
+            neighbours->held.assign(static_cast<std::size_t>(size), 0);
+            for (const auto& [id, u] : ordered) {
+                neighbours->held[static_cast<std::size_t>(id - neighbours->low)] = 1;
+                listed = listed && !RepeatsCorner(u);
+            }
+        }
+    }
+    const auto slotOf = [&neighbours](int id) { return static_cast<std::size_t>(id - neighbours->low); };
     auto cornersOf = [&ordered](int record, int out[3]) {
         const TetCorners& u = ordered[record / kFaces].second;
         for (int i = 0; i < 3; ++i)
@@ -675,6 +729,16 @@ std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTet
         },
         [&ordered](int record) { ZTools::PrefetchLine(&ordered[record / kFaces]); },
         [&](std::span<const int> records) {
+            if (listed && records.size() == 2) {
+                const int first = records[0];
+                const int second = records[1];
+                neighbours->across[slotOf(ordered[first / kFaces].first)][first % kFaces] =
+                    ordered[second / kFaces].first;
+                neighbours->across[slotOf(ordered[second / kFaces].first)][second % kFaces] =
+                    ordered[first / kFaces].first;
+            } else if (records.size() > 2) {
+                listed = false;
+            }
             // A face of one tetrahedron has one side, and one between two good
             // ones is left too, whichever side each is on: most faces, told
             // without their turns.
@@ -697,6 +761,10 @@ std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTet
             groupOf.push_back(group);
         });
     OrderedTets().swap(ordered);
+    if (listed && keptRings)
+        keptRings->neighbours = std::move(neighbours);
+    else
+        neighbours.reset();
     std::vector<int> placeOf(static_cast<std::size_t>(groups.Count()));
     const std::vector<int> byFirstRecord = groups.TakeByFirstRecord();
     for (std::size_t place = 0; place < byFirstRecord.size(); ++place)
@@ -704,6 +772,123 @@ std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTet
     const FreshTableOrder order(static_cast<int>(byFirstRecord.size()));
     for (std::size_t i = 0; i < candidates.size(); ++i)
         candidates[i].order = order.SortKey(DictHash(candidates[i].key), placeOf[static_cast<std::size_t>(groupOf[i])]);
+    std::sort(candidates.begin(), candidates.end(),
+              [](const FaceCandidate& x, const FaceCandidate& y) { return x.order < y.order; });
+    return candidates;
+}
+
+bool VolumeSmooth::RenewFaceNeighbours(FaceNeighbours& neighbours, const OrderedTets& ordered,
+                                       const std::vector<int>& rank, int low) const
+{
+    const auto placeOf = [&rank, low](int id) { return EdgeRings::PlaceOf(id, rank, low); };
+    // The ids run from the lowest listed to the table's highest: new ones
+    // come after all others.
+    if (low < neighbours.low)
+        return false;
+    const std::size_t size = static_cast<std::size_t>(std::int64_t{low} - neighbours.low) + rank.size();
+    if (size > neighbours.held.size()) {
+        neighbours.held.resize(size, 0);
+        neighbours.across.resize(size, {-1, -1, -1, -1});
+    }
+    // Those beside a tetrahedron gone, and those made, are looked up again.
+    std::vector<int> renewed;
+    for (std::size_t slot = 0; slot < neighbours.held.size(); ++slot) {
+        if (!neighbours.held[slot])
+            continue;
+        const int id = neighbours.low + static_cast<int>(slot);
+        if (placeOf(id) >= 0)
+            continue;
+        neighbours.held[slot] = 0;
+        for (int other : neighbours.across[slot])
+            if (other >= 0 && placeOf(other) >= 0)
+                renewed.push_back(other);
+        neighbours.across[slot] = {-1, -1, -1, -1};
+    }
+    for (const auto& [id, u] : ordered) {
+        char& held = neighbours.held[static_cast<std::size_t>(id - neighbours.low)];
+        if (held)
+            continue;
+        if (RepeatsCorner(u))
+            return false;
+        held = 1;
+        renewed.push_back(id);
+    }
+    // The tetrahedra of a face are those on one of its edges with its third
+    // corner on a side of that edge.
+    for (int id : renewed) {
+        const TetCorners& u = ordered[static_cast<std::size_t>(placeOf(id))].second;
+        std::array<int, 4>& across = neighbours.across[static_cast<std::size_t>(id - neighbours.low)];
+        for (int f = 0; f < 4; ++f) {
+            int corners[3];
+            FaceCornersOf(u, f, corners);
+            const int a = std::min(corners[0], corners[1]);
+            const int b = std::max(corners[0], corners[1]);
+            const int c = corners[2];
+            const EdgeRing* edge = faceRings->edges.Find(ZTools::Pair<int, int>{a, b});
+            int other = -1;
+            for (std::uint32_t link = edge ? edge->first : 0; link != 0; link = faceRings->At(link).next) {
+                const RingEntry& entry = faceRings->At(link);
+                if (entry.tet == id || (entry.from != c && entry.to != c))
+                    continue;
+                if (other >= 0)
+                    return false;
+                other = entry.tet;
+            }
+            across[f] = other;
+        }
+    }
+    return true;
+}
+
+std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::NeighbourFaceCandidates(const FaceNeighbours& neighbours,
+                                                                              const OrderedTets& ordered,
+                                                                              const std::vector<int>& rank,
+                                                                              int low) const
+{
+    // A table of all faces made in list order takes each face at its first
+    // tetrahedron in the list: a face's place among its Adds is the count of
+    // faces met before it, tetrahedron by tetrahedron, face by face.
+    std::vector<FaceCandidate> candidates;
+    std::vector<int> placeOf;
+    int place = 0;
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        const auto& [id, u] = ordered[i];
+        const std::array<int, 4>& across = neighbours.across[static_cast<std::size_t>(id - neighbours.low)];
+        for (int f = 0; f < 4; ++f) {
+            const int other = across[f];
+            if (other < 0) {
+                ++place;
+                continue;
+            }
+            const int otherPlace = EdgeRings::PlaceOf(other, rank, low);
+            ZASSERT(otherPlace >= 0 && otherPlace != static_cast<int>(i));
+            if (otherPlace < static_cast<int>(i))
+                continue;
+            const int facePlace = place++;
+            if (good.Good(id) && good.Good(other))
+                continue;
+            // The sides as the face's two records, in list order, give them.
+            UPair<int> slots{-1, -1};
+            int corners[3];
+            FaceCornersOf(u, f, corners);
+            EnterFaceSide(slots, id, corners[0], corners[1], corners[2]);
+            const FaceKey key(corners);
+            const TetCorners& v = ordered[static_cast<std::size_t>(otherPlace)].second;
+            for (int g = 0; g < 4; ++g) {
+                FaceCornersOf(v, g, corners);
+                if (FaceKey(corners) == key)
+                    break;
+            }
+            EnterFaceSide(slots, other, corners[0], corners[1], corners[2]);
+            if (slots.first < 0 || slots.second < 0)
+                continue;
+            candidates.push_back({key, slots, 0});
+            placeOf.push_back(facePlace);
+        }
+    }
+    const FreshTableOrder order(place);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        candidates[i].order = order.SortKey(DictHash(candidates[i].key), placeOf[i]);
     std::sort(candidates.begin(), candidates.end(),
               [](const FaceCandidate& x, const FaceCandidate& y) { return x.order < y.order; });
     return candidates;
@@ -809,11 +994,6 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
             keptRings->rings.AddAll(ordered);
             faceRings = &keptRings->rings;
         }
-        // The grouping of the faces comes on top of the rings, the largest
-        // moment of the smoothing: the pages that the passes before left
-        // free in the heap are handed back first, so that the new memory
-        // does not add to them.
-        ReturnFreePages();
         candidates = FaceCandidates(std::move(ordered));
     }
     EdgeRings& rings = *faceRings;
