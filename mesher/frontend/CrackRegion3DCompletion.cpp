@@ -241,6 +241,14 @@ private:
     std::vector<double> lanes;  ///< the groups' derivatives, as QuadJacobians reads them
 };
 
+/// Asks for an element's node list ahead of a walk's visit: the lists lie
+/// scattered over memory, a miss each in a large mesh.
+void AskForNodeList(int, const ZTools::Pair<List<int>, int>& element)
+{
+    if (const int* nodes = element.first.begin())
+        ZTools::PrefetchLine(nodes);
+}
+
 /// The smallest and largest of the values, each against 0, in their order.
 CrackRegion3D::DetExtremes ExtremesOf(const std::vector<double>& values)
 {
@@ -1108,25 +1116,43 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
     struct Touched {
         int elem;
         const ElemClass* kind;
+        const List<int>* ids;
+        std::size_t first;  ///< its nodes' places from placed[first] on
     };
     std::vector<Touched> touched;
-    // The moved nodes are few and every element is asked about: a bit per
-    // id of their range answers most without a look-up.
+    // The moved nodes are few and every node of every element is asked
+    // about: a bit per id of their range answers without a look-up, a range
+    // as wide as the bits of as many ids as the nodes.
     ZTools::IdBits moved;
-    if (moved.Cover(chords.begin(), chords.end(), [](const auto& entry) { return entry.key; })) {
+    if (moved.Cover(chords.begin(), chords.end(), [](const auto& entry) { return entry.key; },
+                    static_cast<std::size_t>(Output.Nodes.Count()))) {
         for (const auto& entry : chords)
             moved.TestAndSet(entry.key);
     }
     const auto isMoved = [&](int id) { return moved.Covered() ? moved.Has(id) : chords.Contains(id); };
-    for (const auto& entry : QuadraticElems) {
-        const List<int>& ids = entry.value.first;
-        const ElemClass* kind = QuadraticClassOfNodes(ids.Count());
+    std::vector<int> touchedNodes;
+    QuadraticElems.WalkAhead(AskForNodeList, [&](int elem, const ZTools::Pair<List<int>, int>& element) {
+        const List<int>& ids = element.first;
         for (int id : ids) {
             if (isMoved(id)) {
-                touched.push_back({entry.key, kind});
+                touched.push_back({elem, QuadraticClassOfNodes(ids.Count()), &ids, touchedNodes.size()});
+                touchedNodes.insert(touchedNodes.end(), ids.begin(), ids.end());
                 break;
             }
         }
+    });
+    // The node table gains no entry below (a node put back is one it
+    // holds): its entries stay where they are, and each touched node's is
+    // looked up once, the look-ups asked for a few ahead, each a miss or
+    // two in a large table.
+    constexpr std::size_t kAhead = 8;
+    std::vector<const Trivex*> placed(touchedNodes.size());
+    for (std::size_t i = 0; i < touchedNodes.size(); ++i) {
+        if (i + 2 * kAhead < touchedNodes.size())
+            Output.Nodes.Prefetch(touchedNodes[i + 2 * kAhead]);
+        if (i + kAhead < touchedNodes.size())
+            Output.Nodes.PrefetchFirst(touchedNodes[i + kAhead]);
+        placed[i] = Output.Nodes.Find(touchedNodes[i]);
     }
     // The two nodes of a mid-side pair across the crack were moved to one
     // point and go back together, so that the crack faces still meet.
@@ -1157,13 +1183,14 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
         bool changed = false;
         extremes.clear();
         for (const Touched& t : touched) {
-            const List<int>& ids = QuadraticElems.Get(t.elem).first;
+            const List<int>& ids = *t.ids;
             curved.clear();
             straight.clear();
             bool anyCurved = false;
-            for (int id : ids) {
-                const Trivex* chord = straightened.Contains(id) ? nullptr : chords.Find(id);
-                const Trivex* at = Output.Nodes.Find(id);
+            for (int k = 0; k < ids.Count(); ++k) {
+                const int id = ids[k];
+                const Trivex* chord = isMoved(id) && !straightened.Contains(id) ? chords.Find(id) : nullptr;
+                const Trivex* at = placed[t.first + static_cast<std::size_t>(k)];
                 if (!at)
                     break;
                 curved.push_back(*at);
@@ -1292,7 +1319,8 @@ void CrackRegion3D::CheckTemplateJacobians(const Trivex& offset) const
     // per id of their range answers without a look-up.
     ZTools::IdBits marks;
     ZTools::Set<int> templateSet;
-    if (marks.Cover(templateNodes.begin(), templateNodes.end(), [](int node) { return node; })) {
+    if (marks.Cover(templateNodes.begin(), templateNodes.end(), [](int node) { return node; },
+                    static_cast<std::size_t>(Output.Nodes.Count()))) {
         for (int node : templateNodes)
             marks.TestAndSet(node);
     } else {
@@ -1301,16 +1329,16 @@ void CrackRegion3D::CheckTemplateJacobians(const Trivex& offset) const
     }
     const auto isTemplateNode = [&](int node) { return marks.Covered() ? marks.Has(node) : templateSet.Contains(node); };
     // The free mesh's elements against the tube are the transition.
-    for (const auto& entry : QuadraticElems) {
-        if (entry.key >= Output.TemplateElemFirst && entry.key < Output.TemplateElemEnd)
-            continue;
-        for (int node : entry.value.first) {
+    QuadraticElems.WalkAhead(AskForNodeList, [&](int elem, const ZTools::Pair<List<int>, int>& element) {
+        if (elem >= Output.TemplateElemFirst && elem < Output.TemplateElemEnd)
+            return;
+        for (int node : element.first) {
             if (isTemplateNode(node)) {
-                ids.Append(entry.key);
+                ids.Append(elem);
                 break;
             }
         }
-    }
+    });
     double worst = 0.0;
     const int folded = FirstFolded(QuadraticElems, Output.Nodes, ids, CurvedExtremes.get(), worst);
     if (folded < 0)
