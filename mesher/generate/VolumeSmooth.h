@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,16 @@ private:
     };
     /// Tetrahedra (id, corners) in the order of a table's iteration.
     using OrderedTets = std::vector<std::pair<int, TetCorners>>;
+    /// The tetrahedron across each face (in the removal's face order) of
+    /// every tetrahedron, by id: -1 for a face of one tetrahedron.
+    struct FaceNeighbours {
+        int low = 0;
+        std::vector<std::array<int, 4>> across;
+        std::vector<char> held;  ///< whether an id's tetrahedron is listed
+        /// False once a face of more than two tetrahedra was met: the
+        /// neighbours cannot say who lies across it.
+        bool listed = true;
+    };
     /// One tetrahedron on an edge; entries link by 32-bit links (index + 1 in
     /// the rings' store, 0 for none), which keeps an entry at 16 bytes: there
     /// are six per tetrahedron.
@@ -162,7 +173,9 @@ private:
         /// On empty rings: every listed tetrahedron, the same rings as Add for
         /// each in list order, and `closed` set where a chain turns once round
         /// its edge; with flags, `allGood` where they know all its tetrahedra good.
-        void AddAll(const OrderedTets& ordered, const GoodFlags* good = nullptr);
+        /// With neighbours (made by NewFaceNeighbours for `ordered`), the
+        /// tetrahedra across every face are listed there as the chains are made.
+        void AddAll(const OrderedTets& ordered, const GoodFlags* good = nullptr, FaceNeighbours* neighbours = nullptr);
         void Remove(int tetId, const TetCorners& corners);
         /// Rings of AddAll brought up to date for the listed tetrahedra gone
         /// and come, as AddAll of the table now would make them: rank[id -
@@ -220,13 +233,6 @@ private:
     /// them, and the table as the pass left it, for the next removal pass
     /// to take over instead of making them afresh when the table has not
     /// changed since.
-    /// The tetrahedron across each face (in the removal's face order) of
-    /// every tetrahedron, by id: -1 for a face of one tetrahedron.
-    struct FaceNeighbours {
-        int low = 0;
-        std::vector<std::array<int, 4>> across;
-        std::vector<char> held;  ///< whether an id's tetrahedron is listed
-    };
     struct KeptRings {
         EdgeRings rings;
         /// The faces' neighbours as the last face removal pass found them,
@@ -307,7 +313,21 @@ private:
     /// rings' face neighbours where they can be brought up to date, else by
     /// grouping all faces (which lists the neighbours for the next pass).
     std::vector<FaceCandidate> FaceCandidates(OrderedTets ordered);
-    std::vector<FaceCandidate> GroupedFaceCandidates(OrderedTets ordered);
+    /// FaceCandidates by a grouping of all faces; with `listing`, the
+    /// neighbours across every face go there (null where they cannot).
+    std::vector<FaceCandidate> GroupedFaceCandidates(OrderedTets ordered,
+                                                     std::unique_ptr<FaceNeighbours>* listing) const;
+    /// Face neighbours for the listed tetrahedra with every face open, each
+    /// listed as held; null where the ids are not dense or a tetrahedron
+    /// names a vertex twice.
+    static std::unique_ptr<FaceNeighbours> NewFaceNeighbours(const OrderedTets& ordered);
+    /// Lists the neighbours across the faces whose two smaller corners are
+    /// the edge of one AddAll group (its records, hi its larger end).
+    static void ListFaceNeighbours(FaceNeighbours& neighbours, const OrderedTets& ordered,
+                                   std::span<const int> records, int hi);
+    /// Rings made afresh by AddAll for the table in its order, with the
+    /// face neighbours listed in them where they can be.
+    void MakeKeptRings(const OrderedTets& ordered, const GoodFlags* good);
     /// The kept face neighbours brought up to date for the table (`ordered`,
     /// ranked as TableRank gives): the tetrahedra made since, and those
     /// beside the ones gone, are looked up in the face rings. False where

@@ -71,7 +71,57 @@ RingSide RingSideOf(const std::array<int, 4>& u, const int row[4])
     return side;
 }
 
+// The face of a tetrahedron (kRemovalTetFaces) opposite each of its corners.
+constexpr int kFaceOpposite[4] = {1, 2, 3, 0};
+
 } // namespace
+
+void VolumeSmooth::ListFaceNeighbours(FaceNeighbours& neighbours, const OrderedTets& ordered,
+                                      std::span<const int> records, int hi)
+{
+    // Each face is listed at the edge of its two smaller corners: the
+    // tetrahedra of the edge whose third corner on a side of it, c, is
+    // above hi. Each such one holds the face (lo, hi, c) opposite its other
+    // corner; two of them lie across it from one another.
+    constexpr int kEdges = 6;
+    struct Side {
+        int c;
+        int tet;
+        int face;
+    };
+    Side sides[64];
+    int count = 0;
+    for (int record : records) {
+        const auto& [tet, u] = ordered[static_cast<std::size_t>(record / kEdges)];
+        const RingSide side = RingSideOf(u, kRingEdges[record % kEdges]);
+        for (const auto& [c, opposite] : {std::pair{side.from, side.to}, std::pair{side.to, side.from}}) {
+            if (c <= hi)
+                continue;
+            if (count == static_cast<int>(std::size(sides))) {
+                neighbours.listed = false;
+                return;
+            }
+            int corner = 0;
+            while (corner < 3 && u[corner] != opposite)
+                ++corner;
+            sides[count++] = {c, tet, kFaceOpposite[corner]};
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        int mate = -1;
+        for (int j = 0; j < count; ++j) {
+            if (j == i || sides[j].c != sides[i].c)
+                continue;
+            if (mate >= 0) {
+                neighbours.listed = false;
+                return;
+            }
+            mate = j;
+        }
+        if (mate >= 0)
+            neighbours.across[static_cast<std::size_t>(sides[i].tet - neighbours.low)][sides[i].face] = sides[mate].tet;
+    }
+}
 
 // ---- Edge rings ----
 
@@ -126,7 +176,7 @@ void VolumeSmooth::EdgeRings::Add(int tetId, const TetCorners& u)
     }
 }
 
-void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered, const GoodFlags* good)
+void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered, const GoodFlags* good, FaceNeighbours* neighbours)
 {
     ZASSERT(edges.Count() == 0);
     constexpr int kEdges = 6;
@@ -151,6 +201,8 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered, const GoodFlags
                 ring.allGood = ring.allGood && good->Good(tet);
             }
             ring.closed = ChainTurnsOnce(ring);
+            if (neighbours && neighbours->listed)
+                ListFaceNeighbours(*neighbours, ordered, records, side.hi);
             made.push_back({ZTools::Pair<int, int>{side.lo, side.hi}, ring});
         });
     AddInOrder(groups.TakeByFirstRecord(), made, edges);
@@ -484,12 +536,10 @@ bool VolumeSmooth::RemoveEdges(int& nextId)
             candidates = keptRings->rings.OrderedCandidates(ordered, rank, low, good);
             kept = true;
         } else {
-            keptRings = std::make_unique<KeptRings>();
-            keptRings->buckets = tets.BucketCount();
             // The flags stand through the pass: whether an edge's tetrahedra
             // are all good is known as its chain is made, not by a walk of it
             // afterwards.
-            keptRings->rings.AddAll(ordered, &good);
+            MakeKeptRings(ordered, &good);
         }
     }
     const EdgeRings& rings = keptRings->rings;
@@ -672,8 +722,19 @@ std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTet
     if (keptRings && keptRings->neighbours) {
         std::vector<int> rank;
         int low = 0;
-        if (TableRank(rank, low, &ordered) && RenewFaceNeighbours(*keptRings->neighbours, ordered, rank, low))
-            return NeighbourFaceCandidates(*keptRings->neighbours, ordered, rank, low);
+        if (TableRank(rank, low, &ordered) && RenewFaceNeighbours(*keptRings->neighbours, ordered, rank, low)) {
+            std::vector<FaceCandidate> found = NeighbourFaceCandidates(*keptRings->neighbours, ordered, rank, low);
+            // The checked build groups the faces again: what is found must be that.
+            [[maybe_unused]] const auto groupedAlike = [&] {
+                const std::vector<FaceCandidate> grouped = GroupedFaceCandidates(ordered, nullptr);
+                return std::equal(found.begin(), found.end(), grouped.begin(), grouped.end(),
+                                  [](const FaceCandidate& x, const FaceCandidate& y) {
+                                      return x.key == y.key && x.sides == y.sides && x.order == y.order;
+                                  });
+            };
+            ZASSERT(groupedAlike());
+            return found;
+        }
         keptRings->neighbours.reset();
     }
     // The grouping of the faces comes on top of the rings, the largest
@@ -681,31 +742,17 @@ std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTet
     // in the heap are handed back first, so that the new memory does not
     // add to them.
     ReturnFreePages();
-    return GroupedFaceCandidates(std::move(ordered));
+    return GroupedFaceCandidates(std::move(ordered), keptRings ? &keptRings->neighbours : nullptr);
 }
 
-std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::GroupedFaceCandidates(OrderedTets ordered)
+std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::GroupedFaceCandidates(OrderedTets ordered,
+                                                                            std::unique_ptr<FaceNeighbours>* listing) const
 {
     constexpr int kFaces = 4;
     // The neighbours across every face, listed by id as the groups come, for
-    // the next pass; where the ids are not dense, none.
-    auto neighbours = std::make_unique<FaceNeighbours>();
-    bool listed = false;
-    if (!ordered.empty()) {
-        const auto [lowest, highest] = std::minmax_element(
-            ordered.begin(), ordered.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-        const std::int64_t size = std::int64_t{highest->first} - lowest->first + 1;
-        listed = DenseSpan(size, static_cast<std::int64_t>(ordered.size()));
-        if (listed) {
-            neighbours->low = lowest->first;
-            neighbours->across.assign(static_cast<std::size_t>(size), {-1, -1, -1, -1});
-            neighbours->held.assign(static_cast<std::size_t>(size), 0);
-            for (const auto& [id, u] : ordered) {
-                neighbours->held[static_cast<std::size_t>(id - neighbours->low)] = 1;
-                listed = listed && !RepeatsCorner(u);
-            }
-        }
-    }
+    // the next pass.
+    std::unique_ptr<FaceNeighbours> neighbours = listing ? NewFaceNeighbours(ordered) : nullptr;
+    bool listed = neighbours != nullptr;
     const auto slotOf = [&neighbours](int id) { return static_cast<std::size_t>(id - neighbours->low); };
     auto cornersOf = [&ordered](int record, int out[3]) {
         const TetCorners& u = ordered[record / kFaces].second;
@@ -761,10 +808,8 @@ std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::GroupedFaceCandidates(Ord
             groupOf.push_back(group);
         });
     OrderedTets().swap(ordered);
-    if (listed && keptRings)
-        keptRings->neighbours = std::move(neighbours);
-    else
-        neighbours.reset();
+    if (listing)
+        *listing = listed ? std::move(neighbours) : nullptr;
     std::vector<int> placeOf(static_cast<std::size_t>(groups.Count()));
     const std::vector<int> byFirstRecord = groups.TakeByFirstRecord();
     for (std::size_t place = 0; place < byFirstRecord.size(); ++place)
@@ -775,6 +820,37 @@ std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::GroupedFaceCandidates(Ord
     std::sort(candidates.begin(), candidates.end(),
               [](const FaceCandidate& x, const FaceCandidate& y) { return x.order < y.order; });
     return candidates;
+}
+
+std::unique_ptr<VolumeSmooth::FaceNeighbours> VolumeSmooth::NewFaceNeighbours(const OrderedTets& ordered)
+{
+    if (ordered.empty())
+        return nullptr;
+    const auto [lowest, highest] = std::minmax_element(
+        ordered.begin(), ordered.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    const std::int64_t size = std::int64_t{highest->first} - lowest->first + 1;
+    if (!DenseSpan(size, static_cast<std::int64_t>(ordered.size())))
+        return nullptr;
+    auto neighbours = std::make_unique<FaceNeighbours>();
+    neighbours->low = lowest->first;
+    neighbours->across.assign(static_cast<std::size_t>(size), {-1, -1, -1, -1});
+    neighbours->held.assign(static_cast<std::size_t>(size), 0);
+    for (const auto& [id, u] : ordered) {
+        if (RepeatsCorner(u))
+            return nullptr;
+        neighbours->held[static_cast<std::size_t>(id - neighbours->low)] = 1;
+    }
+    return neighbours;
+}
+
+void VolumeSmooth::MakeKeptRings(const OrderedTets& ordered, const GoodFlags* flags)
+{
+    keptRings = std::make_unique<KeptRings>();
+    keptRings->buckets = tets.BucketCount();
+    keptRings->neighbours = NewFaceNeighbours(ordered);
+    keptRings->rings.AddAll(ordered, flags, keptRings->neighbours.get());
+    if (keptRings->neighbours && !keptRings->neighbours->listed)
+        keptRings->neighbours.reset();
 }
 
 bool VolumeSmooth::RenewFaceNeighbours(FaceNeighbours& neighbours, const OrderedTets& ordered,
@@ -989,9 +1065,7 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         OrderedTets ordered = InOrder(tets);
         faceRings = RenewedRings(ordered, nextId);
         if (!faceRings) {
-            keptRings = std::make_unique<KeptRings>();
-            keptRings->buckets = tets.BucketCount();
-            keptRings->rings.AddAll(ordered);
+            MakeKeptRings(ordered, nullptr);
             faceRings = &keptRings->rings;
         }
         candidates = FaceCandidates(std::move(ordered));
