@@ -554,25 +554,21 @@ public:
         // At most every mid-side node is placed: reserved once, the list
         // does not copy itself over and over on its way there.
         added.reserve(static_cast<std::size_t>(midsideCount));
-        positions.resize(static_cast<std::size_t>(nodes.Count()) + 1);
         present.resize(static_cast<std::size_t>(nodes.Count() + midsideCount) / 64 + 1, 0);
-        // Mid-side ids follow the nodes' ids.
-        const std::int64_t positionLimit = ZTools::DenseIdReach(nodes.Count());
+        // Mid-side ids follow the nodes' ids. The nodes kept from a large
+        // region spread over its ids, of which the output may keep few: the
+        // positions cover the reach of the edges the pass walks, so that an
+        // edge end's look-up is not a table's for most of them.
         presenceLimit = ZTools::DenseIdReach(static_cast<std::int64_t>(nodes.Count()) + midsideCount);
         int highest = -1;
-        nodes.WalkAhead([](int, const Trivex&) {},
-                        [&](int id, const Trivex& position) {
-                            if (!InRange(id, positionLimit))
-                                return Mirror(id, position);
-                            highest = std::max(highest, id);
-                            const std::size_t at = static_cast<std::size_t>(id);
-                            if (at >= positions.size())
-                                positions.resize(std::max<std::size_t>(at + 1, 2 * positions.size()));
-                            Mirror(id, position);
-                        });
+        for (const auto entry : nodes) {
+            if (InRange(entry.key, presenceLimit))
+                highest = std::max(highest, entry.key);
+        }
         // Positions of the nodes placed later are not kept: the pass reads
         // the positions of edge ends, which are nearly always older nodes.
         positions.resize(static_cast<std::size_t>(highest + 1));
+        nodes.WalkAhead([](int, const Trivex&) {}, [&](int id, const Trivex& position) { Mirror(id, position); });
     }
 
     bool Contains(int id)
@@ -866,16 +862,17 @@ int CrackRegion3D::MidsideNode(int a, int b, bool place)
 void CrackRegion3D::PlaceMidside(int a, int b, int c)
 {
     Trivex position;
-    if (MidsidePosition(a, b, c, Output.Nodes.Find(a), Output.Nodes.Find(b), position))
+    const bool flagged = NodeFlags.Count() > 0 && NodeFlags.Contains(c);
+    if (MidsidePosition(a, b, c, flagged, Output.Nodes.Find(a), Output.Nodes.Find(b), position))
         Output.Nodes.Set(c, position);
 }
 
-bool CrackRegion3D::MidsidePosition(int a, int b, int c, const Trivex* first, const Trivex* second,
+bool CrackRegion3D::MidsidePosition(int a, int b, int c, bool flagged, const Trivex* first, const Trivex* second,
                                     Trivex& position) const
 {
-    // Empty tables are not asked: a mesh without given mid-side nodes or
-    // quarter points places every node halfway without a look-up.
-    if (NodeFlags.Count() > 0 && NodeFlags.Contains(c)) {
+    // Empty tables are not asked: a mesh without quarter points places
+    // every node halfway without a look-up.
+    if (flagged) {
         const Trivex* given = RegionNodes.Find(c);
         if (given)
             position = *given;
@@ -898,14 +895,26 @@ bool CrackRegion3D::MidsidePosition(int a, int b, int c, const Trivex* first, co
 void CrackRegion3D::PlaceNewMidsides()
 {
     NodeTableMirror nodes(Output.Nodes, EdgeMidsides.Count());
-    const bool anyGiven = NodeFlags.Count() > 0;
+    // Every entry of the edge table asks whether its mid-side node is a
+    // flagged one: a bit per id of the flagged nodes answers where the bits
+    // are no more than the entries' count would take, not a look-up each.
+    const bool anyFlagged = NodeFlags.Count() > 0;
+    ZTools::IdBits flaggedBits;
+    if (anyFlagged && flaggedBits.Cover(NodeFlags.begin(), NodeFlags.end(), [](const auto& entry) { return entry.key; },
+                                        static_cast<std::size_t>(EdgeMidsides.Count()))) {
+        for (const auto& entry : NodeFlags)
+            flaggedBits.TestAndSet(entry.key);
+    }
+    const auto isFlagged = [&](int id) {
+        return anyFlagged && (flaggedBits.Covered() ? flaggedBits.Has(id) : NodeFlags.Contains(id));
+    };
     // The edge table's order scatters its entries over memory: the walk asks
     // for what placing an entry reads a few entries before its turn.
     const auto askAhead = [&](const UPair<int>& edge, int mid) {
         nodes.PrefetchPresence(mid);
         nodes.PrefetchPosition(edge.first);
         nodes.PrefetchPosition(edge.second);
-        if (anyGiven)
+        if (anyFlagged && !flaggedBits.Covered())
             NodeFlags.Prefetch(mid);
     };
     const auto place = [&](const UPair<int>& edge, int mid) {
@@ -913,7 +922,8 @@ void CrackRegion3D::PlaceNewMidsides()
             return;
         // As PlaceMidside, with the node table's look-ups through the mirror.
         Trivex position;
-        if (MidsidePosition(edge.first, edge.second, mid, nodes.Find(edge.first), nodes.Find(edge.second), position))
+        if (MidsidePosition(edge.first, edge.second, mid, isFlagged(mid), nodes.Find(edge.first),
+                            nodes.Find(edge.second), position))
             nodes.Add(mid, position);
     };
     EdgeMidsides.WalkAhead(askAhead, place);
