@@ -187,6 +187,8 @@ TEST(RegionCompletion, MidsideTablesFollowThePlainRuleWhateverTheNumbering)
         {"dense", [](int id) { return id; }, false},
         {"mid-side ids over the node ids", [](int id) { return id; }, true},
         {"past the dense range", [](int id) { return id + 100000; }, false},
+        // As the nodes a large region keeps: few, spread over many ids.
+        {"spread over the ids", [](int id) { return id * 30; }, false},
         {"negative and huge", [](int id) { return id < 100 ? id * 1000 - 300000 : 2000000000 - (300 - id) * 7; },
          false},
         {"sparse", [](int id) { return id * 3000000; }, false},
