@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -375,8 +376,10 @@ public:
         // over and over on its way there.
         added.reserve(std::min(static_cast<std::size_t>(corners.Count()) * kInline,
                                static_cast<std::size_t>(elemCount) * CompletionShape::MaxEdges));
-        for (const auto& entry : table)
-            Enter(entry.key.first, entry.key.second, entry.value);
+        // The table's entries lie scattered over memory: the walk asks for
+        // the chains ahead, and for the lines of the edges' smaller ends.
+        table.WalkAhead([this](const UPair<int>& edge, int) { PrefetchLineOf(edge.first); },
+                        [this](const UPair<int>& edge, int mid) { Enter(edge.first, edge.second, mid); });
     }
 
     /// The mid-side node of the edge (lo <= hi), when known.
@@ -427,6 +430,13 @@ public:
             if (static_cast<std::size_t>(nodes[k]) < slotOf.size())
                 ZTools::PrefetchLine(&slotOf[static_cast<std::size_t>(nodes[k])]);
         }
+    }
+
+    /// Asks for the slot of a node, for a look-up of its line soon.
+    void PrefetchLineOf(int node) const
+    {
+        if (static_cast<std::size_t>(node) < slotOf.size())
+            ZTools::PrefetchLine(&slotOf[static_cast<std::size_t>(node)]);
     }
 
     /// Asks for the lines of the given nodes, their slots read, ahead of
@@ -541,12 +551,15 @@ struct LineAlignedAllocator {
 };
 
 /// Output.Nodes as the placing pass asks it: whether an id is held, in a bit
-/// per id, and the positions of the nodes held when the pass starts, in an
-/// array by id, so that a look-up is one read where the table walks a chain
-/// scattered over memory. Ids outside the arrays' ranges go to the table
-/// itself, and every node placed goes to both (to the table together, before
-/// the table is asked or at the end, so that it grows once), so the answers
-/// are the table's.
+/// per id, and the positions of the nodes held when the pass starts, side by
+/// side in the order of their ids and found by counting the bits below an
+/// id, so that a look-up is a read or two of small arrays where the table
+/// walks a chain scattered over memory. (The nodes a large region keeps
+/// spread thinly over its ids: an array of positions by id would be mostly
+/// empty, and its pages fresh memory.) Ids outside the bits' range go to the
+/// table itself, and every node placed goes to both (to the table together,
+/// before the table is asked or at the end, so that it grows once), so the
+/// answers are the table's.
 class NodeTableMirror {
 public:
     NodeTableMirror(Dict<int, Trivex>& nodes, int midsideCount) : nodes(nodes)
@@ -554,21 +567,25 @@ public:
         // At most every mid-side node is placed: reserved once, the list
         // does not copy itself over and over on its way there.
         added.reserve(static_cast<std::size_t>(midsideCount));
-        present.resize(static_cast<std::size_t>(nodes.Count() + midsideCount) / 64 + 1, 0);
-        // Mid-side ids follow the nodes' ids. The nodes kept from a large
-        // region spread over its ids, of which the output may keep few: the
-        // positions cover the reach of the edges the pass walks, so that an
-        // edge end's look-up is not a table's for most of them.
+        // Mid-side ids follow the nodes' ids.
         presenceLimit = ZTools::DenseIdReach(static_cast<std::int64_t>(nodes.Count()) + midsideCount);
-        int highest = -1;
-        for (const auto entry : nodes) {
-            if (InRange(entry.key, presenceLimit))
-                highest = std::max(highest, entry.key);
-        }
+        present.resize(static_cast<std::size_t>(nodes.Count() + midsideCount) / 64 + 1, 0);
+        for (const auto entry : nodes)
+            Mirror(entry.key);
         // Positions of the nodes placed later are not kept: the pass reads
         // the positions of edge ends, which are nearly always older nodes.
-        positions.resize(static_cast<std::size_t>(highest + 1));
-        nodes.WalkAhead([](int, const Trivex&) {}, [&](int id, const Trivex& position) { Mirror(id, position); });
+        held = present;
+        before.resize(held.size());
+        std::uint32_t count = 0;
+        for (std::size_t word = 0; word < held.size(); ++word) {
+            before[word] = count;
+            count += static_cast<std::uint32_t>(std::popcount(held[word]));
+        }
+        positions.resize(count);
+        nodes.WalkAhead([](int, const Trivex&) {}, [&](int id, const Trivex& position) {
+            if (InRange(id, presenceLimit))
+                positions[PlaceOf(id)] = position;
+        });
     }
 
     bool Contains(int id)
@@ -577,8 +594,7 @@ public:
             Flush();
             return nodes.Contains(id);
         }
-        const std::size_t word = static_cast<std::size_t>(id) >> 6;
-        return word < present.size() && (present[word] >> (id & 63) & 1) != 0;
+        return Has(present, id);
     }
 
     /// The position of a held node, or null.
@@ -586,8 +602,8 @@ public:
     {
         if (!Contains(id))
             return nullptr;
-        if (InRange(id, presenceLimit) && static_cast<std::size_t>(id) < positions.size())
-            return &positions[static_cast<std::size_t>(id)];
+        if (InRange(id, presenceLimit) && Has(held, id))
+            return &positions[PlaceOf(id)];
         Flush();
         return nodes.Find(id);
     }
@@ -596,7 +612,7 @@ public:
     void Add(int id, const Trivex& position)
     {
         added.push_back({id, position});
-        Mirror(id, position);
+        Mirror(id);
     }
 
     /// Enters the nodes added since the last call into the table, in turn.
@@ -618,9 +634,9 @@ public:
     /// straddles two cache lines (a quarter of them do) needs both.
     void PrefetchPosition(int id) const
     {
-        if (id < 0 || static_cast<std::size_t>(id) >= positions.size())
+        if (!InRange(id, presenceLimit) || !Has(held, id))
             return;
-        const char* start = reinterpret_cast<const char*>(&positions[static_cast<std::size_t>(id)]);
+        const char* start = reinterpret_cast<const char*>(&positions[PlaceOf(id)]);
         ZTools::PrefetchLine(start);
         ZTools::PrefetchLine(start + sizeof(Trivex) - 1);
     }
@@ -628,7 +644,21 @@ public:
 private:
     static bool InRange(int id, std::int64_t limit) { return id >= 0 && id < limit; }
 
-    void Mirror(int id, const Trivex& position)
+    static bool Has(const std::vector<std::uint64_t>& bits, int id)
+    {
+        const std::size_t word = static_cast<std::size_t>(id) >> 6;
+        return word < bits.size() && (bits[word] >> (id & 63) & 1) != 0;
+    }
+
+    /// The place of a node held from the start among the positions.
+    std::size_t PlaceOf(int id) const
+    {
+        const std::size_t word = static_cast<std::size_t>(id) >> 6;
+        const std::uint64_t below = held[word] & ((std::uint64_t{1} << (id & 63)) - 1);
+        return before[word] + static_cast<std::size_t>(std::popcount(below));
+    }
+
+    void Mirror(int id)
     {
         if (!InRange(id, presenceLimit))
             return;
@@ -636,14 +666,14 @@ private:
         if (word >= present.size())
             present.resize(std::max<std::size_t>(word + 1, 2 * present.size()), 0);
         present[word] |= std::uint64_t{1} << (id & 63);
-        if (static_cast<std::size_t>(id) < positions.size())
-            positions[static_cast<std::size_t>(id)] = position;
     }
 
     Dict<int, Trivex>& nodes;
     std::int64_t presenceLimit = 0;
     std::vector<std::uint64_t> present;
-    std::vector<Trivex> positions;
+    std::vector<std::uint64_t> held;    ///< the bits of the nodes held at the start
+    std::vector<std::uint32_t> before;  ///< per word of held, the bits set in the words before it
+    std::vector<Trivex> positions;      ///< of the nodes held at the start, by their places
     std::vector<ZTools::Pair<int, Trivex>, LineAlignedAllocator<ZTools::Pair<int, Trivex>>> added;
 };
 
