@@ -1,6 +1,7 @@
 #pragma once
 #include "base/IdSlots.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,16 +15,18 @@ namespace ZTools {
 class IdBits {
 public:
     /// Clear bits over the range of key(x) for x in [begin, end); false, with
-    /// no bits, when there are no ids or their range is too wide.
+    /// no bits, when there are no ids or their range is too wide. A few ids
+    /// asked about for every entry of a table of `asked` entries may take the
+    /// bits that many ids would.
     template <class Iter, class Key>
-    bool Cover(Iter begin, Iter end, Key key)
+    bool Cover(Iter begin, Iter end, Key key, std::size_t asked = 0)
     {
         bits.clear();
         if (begin == end)
             return false;
         const IdRange ids = IdRangeOf(begin, end, key);
         const std::uint64_t range = static_cast<std::uint64_t>(ids.width);
-        const std::uint64_t count = static_cast<std::uint64_t>(ids.count);
+        const std::uint64_t count = std::max(static_cast<std::uint64_t>(ids.count), std::uint64_t{asked});
         if (range > 64 * count)
             return false;
         low = ids.lowest;

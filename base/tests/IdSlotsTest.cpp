@@ -241,18 +241,22 @@ TEST(IdBits, CoverTestAndSetHas)
         const char* name;
         std::vector<int> ids;
         bool covered;
+        std::size_t asked = 0;
     };
     const Case cases[] = {
         {"dense", {5, 3, 9, 3}, true},
         {"negative", {-70, -3, -70}, true},
         {"too wide", {1, 1000}, false},
+        {"wide, asked about by a large table", {1, 1000}, true, 16},
+        {"too wide for the table asking", {1, 1000}, false, 15},
         {"extremes", {-2147483647 - 1, 2147483647}, false},
+        {"extremes asked about by a large table", {-2147483647 - 1, 2147483647}, false, 1000000},
         {"none", {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ZTools::IdBits bits;
-        ASSERT_EQ(bits.Cover(c.ids.begin(), c.ids.end(), self), c.covered);
+        ASSERT_EQ(bits.Cover(c.ids.begin(), c.ids.end(), self, c.asked), c.covered);
         EXPECT_EQ(bits.Covered(), c.covered);
         if (!c.covered)
             continue;
@@ -261,7 +265,7 @@ TEST(IdBits, CoverTestAndSetHas)
             EXPECT_EQ(bits.TestAndSet(id), seen.count(id) == 1) << id;
             seen.insert(id);
         }
-        for (int id = -80; id <= 12; ++id)
+        for (int id = -80; id <= 1010; ++id)
             EXPECT_EQ(bits.Has(id), seen.count(id) == 1) << id;
         EXPECT_FALSE(bits.Has(2147483647));
         EXPECT_FALSE(bits.Has(-2147483647 - 1));

@@ -529,8 +529,9 @@ private:
     /// for a retained node, else the midpoint or the quarter point next to a front node.
     void PlaceMidside(int a, int b, int c);
     /// The position PlaceMidside gives mid-side node c of the edge (a, b),
-    /// given the ends' positions (null for none); false when it gives none.
-    bool MidsidePosition(int a, int b, int c, const ZTools::Trivex* first, const ZTools::Trivex* second,
+    /// given whether c is a flagged node of the region and the ends'
+    /// positions (null for none); false when it gives none.
+    bool MidsidePosition(int a, int b, int c, bool flagged, const ZTools::Trivex* first, const ZTools::Trivex* second,
                          ZTools::Trivex& position) const;
     /// PlaceMidside for every mid-side node of EdgeMidsides that Output.Nodes
     /// lacks, in the table's order.

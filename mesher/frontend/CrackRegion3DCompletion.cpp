@@ -7,12 +7,14 @@
 #include "base/Prefetch.h"
 #include "base/Set.h"
 #include "base/TrivexLanes.h"
+#include "base/TrivexQuads.h"
 #include "femodel/ElemClassOf.h"
 #include "femodel/ElemFaces.h"
 #include "mesher/insert/Template3D.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -132,6 +134,31 @@ const ElemClass* QuadraticClassOfNodes(int nodes)
     }
 }
 
+// det J at samples 4g .. 4g + 3 of every group g < groups, into out[4g ..]:
+// `lanes` holds, group by group and node by node, the four samples' x, y and
+// z shape derivatives side by side. Each sample is summed node by node as one
+// alone is, so each value is that of the scalar sum to the bit.
+ZORVA3D_AVX_BEGIN
+void QuadJacobians(const double* lanes, std::size_t groups, std::size_t count, const Trivex* positions, double* out)
+{
+    using ZTools::DoubleQuad;
+    using ZTools::TrivexQuad;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const TrivexQuad zero(DoubleQuad::Zero(), DoubleQuad::Zero(), DoubleQuad::Zero());
+        TrivexQuad columns[3] = {zero, zero, zero};
+        for (std::size_t n = 0; n < count; ++n, lanes += 12) {
+            const TrivexQuad at(DoubleQuad::Broadcast(positions[n].x), DoubleQuad::Broadcast(positions[n].y),
+                                DoubleQuad::Broadcast(positions[n].z));
+            columns[0] = columns[0] + at * DoubleQuad::Load(lanes);
+            columns[1] = columns[1] + at * DoubleQuad::Load(lanes + 4);
+            columns[2] = columns[2] + at * DoubleQuad::Load(lanes + 8);
+        }
+        const DoubleQuad determinants = Dot(columns[0], Cross(columns[1], columns[2]));
+        _mm256_storeu_pd(out + 4 * g, determinants.value);
+    }
+}
+ZORVA3D_AVX_END
+
 /// Where the Jacobian of one element class is sampled: its natural domain's
 /// points on a lattice of quarter steps (the nodes among them), with the
 /// shape derivatives there, worked out once.
@@ -151,47 +178,77 @@ public:
                 }
             }
         }
+        // The samples in groups of four, laid out as the lanes read them: one
+        // load gives a node's derivative of one direction at four samples.
+        const std::size_t count = static_cast<std::size_t>(nodeCount);
+        groups = count > 0 ? table.size() / count / 4 : 0;
+        lanes.resize(groups * count * 12);
+        for (std::size_t g = 0; g < groups; ++g)
+            for (std::size_t n = 0; n < count; ++n)
+                for (std::size_t k = 0; k < 4; ++k) {
+                    const Trivex& d = table[(4 * g + k) * count + n];
+                    double* at = &lanes[(g * count + n) * 12 + k];
+                    at[0] = d.x;
+                    at[4] = d.y;
+                    at[8] = d.z;
+                }
     }
 
     /// det J at every sample of the element whose nodes are at `positions`
-    /// (the class's node order), into `values`. Two samples are worked out
-    /// side by side, each summed node by node as one alone is.
+    /// (the class's node order), into `values`. Samples are worked out side
+    /// by side, four where the processor has the lanes, else two; each is
+    /// summed node by node as one alone is.
     void Jacobians(const std::vector<Trivex>& positions, std::vector<double>& values) const
     {
-        values.clear();
         const std::size_t count = static_cast<std::size_t>(nodeCount);
-        std::size_t start = 0;
-        for (; start + 2 * count <= table.size(); start += 2 * count) {
-            const Trivex* first = &table[start];
-            const Trivex* second = first + count;
-            TrivexLanes columns[3] = {TrivexLanes(Trivex(), Trivex()), TrivexLanes(Trivex(), Trivex()),
-                                      TrivexLanes(Trivex(), Trivex())};
-            for (std::size_t n = 0; n < count; ++n) {
-                const TrivexLanes at(positions[n], positions[n]);
-                columns[0] = columns[0] + at * DoubleLanes(first[n].x, second[n].x);
-                columns[1] = columns[1] + at * DoubleLanes(first[n].y, second[n].y);
-                columns[2] = columns[2] + at * DoubleLanes(first[n].z, second[n].z);
-            }
-            const DoubleLanes determinants = Dot(columns[0], Cross(columns[1], columns[2]));
-            values.push_back(determinants.First());
-            values.push_back(determinants.Second());
+        values.resize(count > 0 ? table.size() / count : 0);
+        static const bool wide = __builtin_cpu_supports("avx");
+        std::size_t sample = 0;
+        if (wide) {
+            QuadJacobians(lanes.data(), groups, count, positions.data(), values.data());
+            sample = 4 * groups;
+        } else {
+            for (std::size_t g = 0; g < groups; ++g)
+                for (std::size_t half = 0; half < 2; ++half) {
+                    TrivexLanes columns[3] = {TrivexLanes(Trivex(), Trivex()), TrivexLanes(Trivex(), Trivex()),
+                                              TrivexLanes(Trivex(), Trivex())};
+                    const double* at = &lanes[g * count * 12 + 2 * half];
+                    for (std::size_t n = 0; n < count; ++n, at += 12) {
+                        const TrivexLanes p(positions[n], positions[n]);
+                        columns[0] = columns[0] + p * DoubleLanes(at[0], at[1]);
+                        columns[1] = columns[1] + p * DoubleLanes(at[4], at[5]);
+                        columns[2] = columns[2] + p * DoubleLanes(at[8], at[9]);
+                    }
+                    Dot(columns[0], Cross(columns[1], columns[2])).Store(values[sample], values[sample + 1]);
+                    sample += 2;
+                }
         }
-        for (; start < table.size(); start += count) {
+        for (; sample < values.size(); ++sample) {
             Trivex columns[3];
             for (std::size_t n = 0; n < count; ++n) {
-                const Trivex& d = table[start + n];
+                const Trivex& d = table[sample * count + n];
                 columns[0] += positions[n] * d.x;
                 columns[1] += positions[n] * d.y;
                 columns[2] += positions[n] * d.z;
             }
-            values.push_back(columns[0].Dot(columns[1].Cross(columns[2])));
+            values[sample] = columns[0].Dot(columns[1].Cross(columns[2]));
         }
     }
 
 private:
     int nodeCount;
     std::vector<Trivex> table;
+    std::size_t groups = 0;     ///< whole groups of four samples
+    std::vector<double> lanes;  ///< the groups' derivatives, as QuadJacobians reads them
 };
+
+/// Asks for an element's node list ahead of a walk's visit: the lists lie
+/// scattered over memory, a miss each in a large mesh.
+void AskForNodeList(int, const ZTools::Pair<List<int>, int>& element)
+{
+    if (const int* nodes = element.first.begin())
+        ZTools::PrefetchLine(nodes);
+}
 
 /// The smallest and largest of the values, each against 0, in their order.
 CrackRegion3D::DetExtremes ExtremesOf(const std::vector<double>& values)
@@ -319,8 +376,10 @@ public:
         // over and over on its way there.
         added.reserve(std::min(static_cast<std::size_t>(corners.Count()) * kInline,
                                static_cast<std::size_t>(elemCount) * CompletionShape::MaxEdges));
-        for (const auto& entry : table)
-            Enter(entry.key.first, entry.key.second, entry.value);
+        // The table's entries lie scattered over memory: the walk asks for
+        // the chains ahead, and for the lines of the edges' smaller ends.
+        table.WalkAhead([this](const UPair<int>& edge, int) { PrefetchLineOf(edge.first); },
+                        [this](const UPair<int>& edge, int mid) { Enter(edge.first, edge.second, mid); });
     }
 
     /// The mid-side node of the edge (lo <= hi), when known.
@@ -371,6 +430,13 @@ public:
             if (static_cast<std::size_t>(nodes[k]) < slotOf.size())
                 ZTools::PrefetchLine(&slotOf[static_cast<std::size_t>(nodes[k])]);
         }
+    }
+
+    /// Asks for the slot of a node, for a look-up of its line soon.
+    void PrefetchLineOf(int node) const
+    {
+        if (static_cast<std::size_t>(node) < slotOf.size())
+            ZTools::PrefetchLine(&slotOf[static_cast<std::size_t>(node)]);
     }
 
     /// Asks for the lines of the given nodes, their slots read, ahead of
@@ -485,12 +551,15 @@ struct LineAlignedAllocator {
 };
 
 /// Output.Nodes as the placing pass asks it: whether an id is held, in a bit
-/// per id, and the positions of the nodes held when the pass starts, in an
-/// array by id, so that a look-up is one read where the table walks a chain
-/// scattered over memory. Ids outside the arrays' ranges go to the table
-/// itself, and every node placed goes to both (to the table together, before
-/// the table is asked or at the end, so that it grows once), so the answers
-/// are the table's.
+/// per id, and the positions of the nodes held when the pass starts, side by
+/// side in the order of their ids and found by counting the bits below an
+/// id, so that a look-up is a read or two of small arrays where the table
+/// walks a chain scattered over memory. (The nodes a large region keeps
+/// spread thinly over its ids: an array of positions by id would be mostly
+/// empty, and its pages fresh memory.) Ids outside the bits' range go to the
+/// table itself, and every node placed goes to both (to the table together,
+/// before the table is asked or at the end, so that it grows once), so the
+/// answers are the table's.
 class NodeTableMirror {
 public:
     NodeTableMirror(Dict<int, Trivex>& nodes, int midsideCount) : nodes(nodes)
@@ -498,25 +567,25 @@ public:
         // At most every mid-side node is placed: reserved once, the list
         // does not copy itself over and over on its way there.
         added.reserve(static_cast<std::size_t>(midsideCount));
-        positions.resize(static_cast<std::size_t>(nodes.Count()) + 1);
-        present.resize(static_cast<std::size_t>(nodes.Count() + midsideCount) / 64 + 1, 0);
         // Mid-side ids follow the nodes' ids.
-        const std::int64_t positionLimit = ZTools::DenseIdReach(nodes.Count());
         presenceLimit = ZTools::DenseIdReach(static_cast<std::int64_t>(nodes.Count()) + midsideCount);
-        int highest = -1;
-        nodes.WalkAhead([](int, const Trivex&) {},
-                        [&](int id, const Trivex& position) {
-                            if (!InRange(id, positionLimit))
-                                return Mirror(id, position);
-                            highest = std::max(highest, id);
-                            const std::size_t at = static_cast<std::size_t>(id);
-                            if (at >= positions.size())
-                                positions.resize(std::max<std::size_t>(at + 1, 2 * positions.size()));
-                            Mirror(id, position);
-                        });
+        present.resize(static_cast<std::size_t>(nodes.Count() + midsideCount) / 64 + 1, 0);
+        for (const auto entry : nodes)
+            Mirror(entry.key);
         // Positions of the nodes placed later are not kept: the pass reads
         // the positions of edge ends, which are nearly always older nodes.
-        positions.resize(static_cast<std::size_t>(highest + 1));
+        held = present;
+        before.resize(held.size());
+        std::uint32_t count = 0;
+        for (std::size_t word = 0; word < held.size(); ++word) {
+            before[word] = count;
+            count += static_cast<std::uint32_t>(std::popcount(held[word]));
+        }
+        positions.resize(count);
+        nodes.WalkAhead([](int, const Trivex&) {}, [&](int id, const Trivex& position) {
+            if (InRange(id, presenceLimit))
+                positions[PlaceOf(id)] = position;
+        });
     }
 
     bool Contains(int id)
@@ -525,8 +594,7 @@ public:
             Flush();
             return nodes.Contains(id);
         }
-        const std::size_t word = static_cast<std::size_t>(id) >> 6;
-        return word < present.size() && (present[word] >> (id & 63) & 1) != 0;
+        return Has(present, id);
     }
 
     /// The position of a held node, or null.
@@ -534,8 +602,8 @@ public:
     {
         if (!Contains(id))
             return nullptr;
-        if (InRange(id, presenceLimit) && static_cast<std::size_t>(id) < positions.size())
-            return &positions[static_cast<std::size_t>(id)];
+        if (InRange(id, presenceLimit) && Has(held, id))
+            return &positions[PlaceOf(id)];
         Flush();
         return nodes.Find(id);
     }
@@ -544,7 +612,7 @@ public:
     void Add(int id, const Trivex& position)
     {
         added.push_back({id, position});
-        Mirror(id, position);
+        Mirror(id);
     }
 
     /// Enters the nodes added since the last call into the table, in turn.
@@ -566,9 +634,9 @@ public:
     /// straddles two cache lines (a quarter of them do) needs both.
     void PrefetchPosition(int id) const
     {
-        if (id < 0 || static_cast<std::size_t>(id) >= positions.size())
+        if (!InRange(id, presenceLimit) || !Has(held, id))
             return;
-        const char* start = reinterpret_cast<const char*>(&positions[static_cast<std::size_t>(id)]);
+        const char* start = reinterpret_cast<const char*>(&positions[PlaceOf(id)]);
         ZTools::PrefetchLine(start);
         ZTools::PrefetchLine(start + sizeof(Trivex) - 1);
     }
@@ -576,7 +644,21 @@ public:
 private:
     static bool InRange(int id, std::int64_t limit) { return id >= 0 && id < limit; }
 
-    void Mirror(int id, const Trivex& position)
+    static bool Has(const std::vector<std::uint64_t>& bits, int id)
+    {
+        const std::size_t word = static_cast<std::size_t>(id) >> 6;
+        return word < bits.size() && (bits[word] >> (id & 63) & 1) != 0;
+    }
+
+    /// The place of a node held from the start among the positions.
+    std::size_t PlaceOf(int id) const
+    {
+        const std::size_t word = static_cast<std::size_t>(id) >> 6;
+        const std::uint64_t below = held[word] & ((std::uint64_t{1} << (id & 63)) - 1);
+        return before[word] + static_cast<std::size_t>(std::popcount(below));
+    }
+
+    void Mirror(int id)
     {
         if (!InRange(id, presenceLimit))
             return;
@@ -584,14 +666,14 @@ private:
         if (word >= present.size())
             present.resize(std::max<std::size_t>(word + 1, 2 * present.size()), 0);
         present[word] |= std::uint64_t{1} << (id & 63);
-        if (static_cast<std::size_t>(id) < positions.size())
-            positions[static_cast<std::size_t>(id)] = position;
     }
 
     Dict<int, Trivex>& nodes;
     std::int64_t presenceLimit = 0;
     std::vector<std::uint64_t> present;
-    std::vector<Trivex> positions;
+    std::vector<std::uint64_t> held;    ///< the bits of the nodes held at the start
+    std::vector<std::uint32_t> before;  ///< per word of held, the bits set in the words before it
+    std::vector<Trivex> positions;      ///< of the nodes held at the start, by their places
     std::vector<ZTools::Pair<int, Trivex>, LineAlignedAllocator<ZTools::Pair<int, Trivex>>> added;
 };
 
@@ -810,16 +892,17 @@ int CrackRegion3D::MidsideNode(int a, int b, bool place)
 void CrackRegion3D::PlaceMidside(int a, int b, int c)
 {
     Trivex position;
-    if (MidsidePosition(a, b, c, Output.Nodes.Find(a), Output.Nodes.Find(b), position))
+    const bool flagged = NodeFlags.Count() > 0 && NodeFlags.Contains(c);
+    if (MidsidePosition(a, b, c, flagged, Output.Nodes.Find(a), Output.Nodes.Find(b), position))
         Output.Nodes.Set(c, position);
 }
 
-bool CrackRegion3D::MidsidePosition(int a, int b, int c, const Trivex* first, const Trivex* second,
+bool CrackRegion3D::MidsidePosition(int a, int b, int c, bool flagged, const Trivex* first, const Trivex* second,
                                     Trivex& position) const
 {
-    // Empty tables are not asked: a mesh without given mid-side nodes or
-    // quarter points places every node halfway without a look-up.
-    if (NodeFlags.Count() > 0 && NodeFlags.Contains(c)) {
+    // Empty tables are not asked: a mesh without quarter points places
+    // every node halfway without a look-up.
+    if (flagged) {
         const Trivex* given = RegionNodes.Find(c);
         if (given)
             position = *given;
@@ -842,14 +925,26 @@ bool CrackRegion3D::MidsidePosition(int a, int b, int c, const Trivex* first, co
 void CrackRegion3D::PlaceNewMidsides()
 {
     NodeTableMirror nodes(Output.Nodes, EdgeMidsides.Count());
-    const bool anyGiven = NodeFlags.Count() > 0;
+    // Every entry of the edge table asks whether its mid-side node is a
+    // flagged one: a bit per id of the flagged nodes answers where the bits
+    // are no more than the entries' count would take, not a look-up each.
+    const bool anyFlagged = NodeFlags.Count() > 0;
+    ZTools::IdBits flaggedBits;
+    if (anyFlagged && flaggedBits.Cover(NodeFlags.begin(), NodeFlags.end(), [](const auto& entry) { return entry.key; },
+                                        static_cast<std::size_t>(EdgeMidsides.Count()))) {
+        for (const auto& entry : NodeFlags)
+            flaggedBits.TestAndSet(entry.key);
+    }
+    const auto isFlagged = [&](int id) {
+        return anyFlagged && (flaggedBits.Covered() ? flaggedBits.Has(id) : NodeFlags.Contains(id));
+    };
     // The edge table's order scatters its entries over memory: the walk asks
     // for what placing an entry reads a few entries before its turn.
     const auto askAhead = [&](const UPair<int>& edge, int mid) {
         nodes.PrefetchPresence(mid);
         nodes.PrefetchPosition(edge.first);
         nodes.PrefetchPosition(edge.second);
-        if (anyGiven)
+        if (anyFlagged && !flaggedBits.Covered())
             NodeFlags.Prefetch(mid);
     };
     const auto place = [&](const UPair<int>& edge, int mid) {
@@ -857,7 +952,8 @@ void CrackRegion3D::PlaceNewMidsides()
             return;
         // As PlaceMidside, with the node table's look-ups through the mirror.
         Trivex position;
-        if (MidsidePosition(edge.first, edge.second, mid, nodes.Find(edge.first), nodes.Find(edge.second), position))
+        if (MidsidePosition(edge.first, edge.second, mid, isFlagged(mid), nodes.Find(edge.first),
+                            nodes.Find(edge.second), position))
             nodes.Add(mid, position);
     };
     EdgeMidsides.WalkAhead(askAhead, place);
@@ -1060,25 +1156,43 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
     struct Touched {
         int elem;
         const ElemClass* kind;
+        const List<int>* ids;
+        std::size_t first;  ///< its nodes' places from placed[first] on
     };
     std::vector<Touched> touched;
-    // The moved nodes are few and every element is asked about: a bit per
-    // id of their range answers most without a look-up.
+    // The moved nodes are few and every node of every element is asked
+    // about: a bit per id of their range answers without a look-up, a range
+    // as wide as the bits of as many ids as the nodes.
     ZTools::IdBits moved;
-    if (moved.Cover(chords.begin(), chords.end(), [](const auto& entry) { return entry.key; })) {
+    if (moved.Cover(chords.begin(), chords.end(), [](const auto& entry) { return entry.key; },
+                    static_cast<std::size_t>(Output.Nodes.Count()))) {
         for (const auto& entry : chords)
             moved.TestAndSet(entry.key);
     }
     const auto isMoved = [&](int id) { return moved.Covered() ? moved.Has(id) : chords.Contains(id); };
-    for (const auto& entry : QuadraticElems) {
-        const List<int>& ids = entry.value.first;
-        const ElemClass* kind = QuadraticClassOfNodes(ids.Count());
+    std::vector<int> touchedNodes;
+    QuadraticElems.WalkAhead(AskForNodeList, [&](int elem, const ZTools::Pair<List<int>, int>& element) {
+        const List<int>& ids = element.first;
         for (int id : ids) {
             if (isMoved(id)) {
-                touched.push_back({entry.key, kind});
+                touched.push_back({elem, QuadraticClassOfNodes(ids.Count()), &ids, touchedNodes.size()});
+                touchedNodes.insert(touchedNodes.end(), ids.begin(), ids.end());
                 break;
             }
         }
+    });
+    // The node table gains no entry below (a node put back is one it
+    // holds): its entries stay where they are, and each touched node's is
+    // looked up once, the look-ups asked for a few ahead, each a miss or
+    // two in a large table.
+    constexpr std::size_t kAhead = 8;
+    std::vector<const Trivex*> placed(touchedNodes.size());
+    for (std::size_t i = 0; i < touchedNodes.size(); ++i) {
+        if (i + 2 * kAhead < touchedNodes.size())
+            Output.Nodes.Prefetch(touchedNodes[i + 2 * kAhead]);
+        if (i + kAhead < touchedNodes.size())
+            Output.Nodes.PrefetchFirst(touchedNodes[i + kAhead]);
+        placed[i] = Output.Nodes.Find(touchedNodes[i]);
     }
     // The two nodes of a mid-side pair across the crack were moved to one
     // point and go back together, so that the crack faces still meet.
@@ -1109,13 +1223,14 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
         bool changed = false;
         extremes.clear();
         for (const Touched& t : touched) {
-            const List<int>& ids = QuadraticElems.Get(t.elem).first;
+            const List<int>& ids = *t.ids;
             curved.clear();
             straight.clear();
             bool anyCurved = false;
-            for (int id : ids) {
-                const Trivex* chord = straightened.Contains(id) ? nullptr : chords.Find(id);
-                const Trivex* at = Output.Nodes.Find(id);
+            for (int k = 0; k < ids.Count(); ++k) {
+                const int id = ids[k];
+                const Trivex* chord = isMoved(id) && !straightened.Contains(id) ? chords.Find(id) : nullptr;
+                const Trivex* at = placed[t.first + static_cast<std::size_t>(k)];
                 if (!at)
                     break;
                 curved.push_back(*at);
@@ -1244,7 +1359,8 @@ void CrackRegion3D::CheckTemplateJacobians(const Trivex& offset) const
     // per id of their range answers without a look-up.
     ZTools::IdBits marks;
     ZTools::Set<int> templateSet;
-    if (marks.Cover(templateNodes.begin(), templateNodes.end(), [](int node) { return node; })) {
+    if (marks.Cover(templateNodes.begin(), templateNodes.end(), [](int node) { return node; },
+                    static_cast<std::size_t>(Output.Nodes.Count()))) {
         for (int node : templateNodes)
             marks.TestAndSet(node);
     } else {
@@ -1253,16 +1369,16 @@ void CrackRegion3D::CheckTemplateJacobians(const Trivex& offset) const
     }
     const auto isTemplateNode = [&](int node) { return marks.Covered() ? marks.Has(node) : templateSet.Contains(node); };
     // The free mesh's elements against the tube are the transition.
-    for (const auto& entry : QuadraticElems) {
-        if (entry.key >= Output.TemplateElemFirst && entry.key < Output.TemplateElemEnd)
-            continue;
-        for (int node : entry.value.first) {
+    QuadraticElems.WalkAhead(AskForNodeList, [&](int elem, const ZTools::Pair<List<int>, int>& element) {
+        if (elem >= Output.TemplateElemFirst && elem < Output.TemplateElemEnd)
+            return;
+        for (int node : element.first) {
             if (isTemplateNode(node)) {
-                ids.Append(entry.key);
+                ids.Append(elem);
                 break;
             }
         }
-    }
+    });
     double worst = 0.0;
     const int folded = FirstFolded(QuadraticElems, Output.Nodes, ids, CurvedExtremes.get(), worst);
     if (folded < 0)

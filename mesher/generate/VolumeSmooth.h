@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,16 @@ private:
     };
     /// Tetrahedra (id, corners) in the order of a table's iteration.
     using OrderedTets = std::vector<std::pair<int, TetCorners>>;
+    /// The tetrahedron across each face (in the removal's face order) of
+    /// every tetrahedron, by id: -1 for a face of one tetrahedron.
+    struct FaceNeighbours {
+        int low = 0;
+        std::vector<std::array<int, 4>> across;
+        std::vector<char> held;  ///< whether an id's tetrahedron is listed
+        /// False once a face of more than two tetrahedra was met: the
+        /// neighbours cannot say who lies across it.
+        bool listed = true;
+    };
     /// One tetrahedron on an edge; entries link by 32-bit links (index + 1 in
     /// the rings' store, 0 for none), which keeps an entry at 16 bytes: there
     /// are six per tetrahedron.
@@ -162,7 +173,9 @@ private:
         /// On empty rings: every listed tetrahedron, the same rings as Add for
         /// each in list order, and `closed` set where a chain turns once round
         /// its edge; with flags, `allGood` where they know all its tetrahedra good.
-        void AddAll(const OrderedTets& ordered, const GoodFlags* good = nullptr);
+        /// With neighbours (made by NewFaceNeighbours for `ordered`), the
+        /// tetrahedra across every face are listed there as the chains are made.
+        void AddAll(const OrderedTets& ordered, const GoodFlags* good = nullptr, FaceNeighbours* neighbours = nullptr);
         void Remove(int tetId, const TetCorners& corners);
         /// Rings of AddAll brought up to date for the listed tetrahedra gone
         /// and come, as AddAll of the table now would make them: rank[id -
@@ -185,6 +198,8 @@ private:
         /// Ring of an entry.
         ZTools::List<int> TetsOf(const EdgeRing* ring) const;
         ZTools::List<int> RingOf(const EdgeRing* edge) const;
+        /// A tetrahedron's place in rank as Renew reads it (-1 for one gone).
+        static int PlaceOf(int tetId, const std::vector<int>& rank, int low);
         /// The entry of a link other than 0.
         const RingEntry& At(std::uint32_t link) const { return blocks[(link - 1) >> kBlockBits][(link - 1) & kBlockMask]; }
         RingEntry& At(std::uint32_t link) { return blocks[(link - 1) >> kBlockBits][(link - 1) & kBlockMask]; }
@@ -201,8 +216,6 @@ private:
         void PrefetchTouched(const std::vector<EdgeRing*>& touched, std::size_t i) const;
         /// Chains every touched ring again in the order of rank, clearing its mark.
         void ChainByRank(const std::vector<EdgeRing*>& touched, const std::vector<int>& rank, int low);
-        /// A tetrahedron's place in rank as Renew reads it (-1 for one gone).
-        static int PlaceOf(int tetId, const std::vector<int>& rank, int low);
         /// Takes the tetrahedron's entry out of the ring's chain (null: nothing).
         void Unlink(EdgeRing* ring, int tetId);
         /// Links the entry after the one whose far side is its near side, else last.
@@ -222,6 +235,11 @@ private:
     /// changed since.
     struct KeptRings {
         EdgeRings rings;
+        /// The faces' neighbours as the last face removal pass found them,
+        /// for the next one to bring up to date from the rings instead of
+        /// grouping every face again; none where that pass grouped them and
+        /// could not list them.
+        std::unique_ptr<FaceNeighbours> neighbours;
         OrderedTets removed;
         int firstNew = 0;
         int nextId = 0;
@@ -291,8 +309,33 @@ private:
     };
     /// The faces of the listed tetrahedra (the table in its order) that face
     /// removal tries, in the order a table of all their faces made in list
-    /// order would list them; the list is freed on the way.
-    std::vector<FaceCandidate> FaceCandidates(OrderedTets ordered) const;
+    /// order would list them; the list is freed on the way. From the kept
+    /// rings' face neighbours where they can be brought up to date, else by
+    /// grouping all faces (which lists the neighbours for the next pass).
+    std::vector<FaceCandidate> FaceCandidates(OrderedTets ordered);
+    /// FaceCandidates by a grouping of all faces; with `listing`, the
+    /// neighbours across every face go there (null where they cannot).
+    std::vector<FaceCandidate> GroupedFaceCandidates(OrderedTets ordered,
+                                                     std::unique_ptr<FaceNeighbours>* listing) const;
+    /// Face neighbours for the listed tetrahedra with every face open, each
+    /// listed as held; null where the ids are not dense or a tetrahedron
+    /// names a vertex twice.
+    static std::unique_ptr<FaceNeighbours> NewFaceNeighbours(const OrderedTets& ordered);
+    /// Lists the neighbours across the faces whose two smaller corners are
+    /// the edge of one AddAll group (its records, hi its larger end).
+    static void ListFaceNeighbours(FaceNeighbours& neighbours, const OrderedTets& ordered,
+                                   std::span<const int> records, int hi);
+    /// Rings made afresh by AddAll for the table in its order, with the
+    /// face neighbours listed in them where they can be.
+    void MakeKeptRings(const OrderedTets& ordered, const GoodFlags* good);
+    /// The kept face neighbours brought up to date for the table (`ordered`,
+    /// ranked as TableRank gives): the tetrahedra made since, and those
+    /// beside the ones gone, are looked up in the face rings. False where
+    /// the neighbours cannot be told so (a face of more than two).
+    bool RenewFaceNeighbours(FaceNeighbours& neighbours, const OrderedTets& ordered, const std::vector<int>& rank,
+                             int low) const;
+    std::vector<FaceCandidate> NeighbourFaceCandidates(const FaceNeighbours& neighbours, const OrderedTets& ordered,
+                                                       const std::vector<int>& rank, int low) const;
     /// The sides of a face as FaceCandidate has them, from the rings (-1 for a side without).
     ZTools::UPair<int> FaceSides(int a, int b, int c) const;
     static OrderedTets InOrder(const ZTools::Dict<int, TetCorners>& table);

@@ -71,7 +71,57 @@ RingSide RingSideOf(const std::array<int, 4>& u, const int row[4])
     return side;
 }
 
+// The face of a tetrahedron (kRemovalTetFaces) opposite each of its corners.
+constexpr int kFaceOpposite[4] = {1, 2, 3, 0};
+
 } // namespace
+
+void VolumeSmooth::ListFaceNeighbours(FaceNeighbours& neighbours, const OrderedTets& ordered,
+                                      std::span<const int> records, int hi)
+{
+    // Each face is listed at the edge of its two smaller corners: the
+    // tetrahedra of the edge whose third corner on a side of it, c, is
+    // above hi. Each such one holds the face (lo, hi, c) opposite its other
+    // corner; two of them lie across it from one another.
+    constexpr int kEdges = 6;
+    struct Side {
+        int c;
+        int tet;
+        int face;
+    };
+    Side sides[64];
+    int count = 0;
+    for (int record : records) {
+        const auto& [tet, u] = ordered[static_cast<std::size_t>(record / kEdges)];
+        const RingSide side = RingSideOf(u, kRingEdges[record % kEdges]);
+        for (const auto& [c, opposite] : {std::pair{side.from, side.to}, std::pair{side.to, side.from}}) {
+            if (c <= hi)
+                continue;
+            if (count == static_cast<int>(std::size(sides))) {
+                neighbours.listed = false;
+                return;
+            }
+            int corner = 0;
+            while (corner < 3 && u[corner] != opposite)
+                ++corner;
+            sides[count++] = {c, tet, kFaceOpposite[corner]};
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        int mate = -1;
+        for (int j = 0; j < count; ++j) {
+            if (j == i || sides[j].c != sides[i].c)
+                continue;
+            if (mate >= 0) {
+                neighbours.listed = false;
+                return;
+            }
+            mate = j;
+        }
+        if (mate >= 0)
+            neighbours.across[static_cast<std::size_t>(sides[i].tet - neighbours.low)][sides[i].face] = sides[mate].tet;
+    }
+}
 
 // ---- Edge rings ----
 
@@ -126,7 +176,7 @@ void VolumeSmooth::EdgeRings::Add(int tetId, const TetCorners& u)
     }
 }
 
-void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered, const GoodFlags* good)
+void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered, const GoodFlags* good, FaceNeighbours* neighbours)
 {
     ZASSERT(edges.Count() == 0);
     constexpr int kEdges = 6;
@@ -151,6 +201,8 @@ void VolumeSmooth::EdgeRings::AddAll(const OrderedTets& ordered, const GoodFlags
                 ring.allGood = ring.allGood && good->Good(tet);
             }
             ring.closed = ChainTurnsOnce(ring);
+            if (neighbours && neighbours->listed)
+                ListFaceNeighbours(*neighbours, ordered, records, side.hi);
             made.push_back({ZTools::Pair<int, int>{side.lo, side.hi}, ring});
         });
     AddInOrder(groups.TakeByFirstRecord(), made, edges);
@@ -484,12 +536,10 @@ bool VolumeSmooth::RemoveEdges(int& nextId)
             candidates = keptRings->rings.OrderedCandidates(ordered, rank, low, good);
             kept = true;
         } else {
-            keptRings = std::make_unique<KeptRings>();
-            keptRings->buckets = tets.BucketCount();
             // The flags stand through the pass: whether an edge's tetrahedra
             // are all good is known as its chain is made, not by a walk of it
             // afterwards.
-            keptRings->rings.AddAll(ordered, &good);
+            MakeKeptRings(ordered, &good);
         }
     }
     const EdgeRings& rings = keptRings->rings;
@@ -650,9 +700,60 @@ void EnterFaceSide(UPair<int>& slots, int tetId, int a, int b, int c)
 
 } // namespace
 
-std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTets ordered) const
+namespace {
+
+// Whether a tetrahedron names one vertex twice: its faces are not three-sided.
+bool RepeatsCorner(const std::array<int, 4>& u)
+{
+    return u[0] == u[1] || u[0] == u[2] || u[0] == u[3] || u[1] == u[2] || u[1] == u[3] || u[2] == u[3];
+}
+
+// The corners of face f of a tetrahedron.
+void FaceCornersOf(const std::array<int, 4>& u, int f, int out[3])
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = u[kRemovalTetFaces[f][i]];
+}
+
+} // namespace
+
+std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTets ordered)
+{
+    if (keptRings && keptRings->neighbours) {
+        std::vector<int> rank;
+        int low = 0;
+        if (TableRank(rank, low, &ordered) && RenewFaceNeighbours(*keptRings->neighbours, ordered, rank, low)) {
+            std::vector<FaceCandidate> found = NeighbourFaceCandidates(*keptRings->neighbours, ordered, rank, low);
+            // The checked build groups the faces again: what is found must be that.
+            [[maybe_unused]] const auto groupedAlike = [&] {
+                const std::vector<FaceCandidate> grouped = GroupedFaceCandidates(ordered, nullptr);
+                return std::equal(found.begin(), found.end(), grouped.begin(), grouped.end(),
+                                  [](const FaceCandidate& x, const FaceCandidate& y) {
+                                      return x.key == y.key && x.sides == y.sides && x.order == y.order;
+                                  });
+            };
+            ZASSERT(groupedAlike());
+            return found;
+        }
+        keptRings->neighbours.reset();
+    }
+    // The grouping of the faces comes on top of the rings, the largest
+    // moment of the smoothing: the pages that the passes before left free
+    // in the heap are handed back first, so that the new memory does not
+    // add to them.
+    ReturnFreePages();
+    return GroupedFaceCandidates(std::move(ordered), keptRings ? &keptRings->neighbours : nullptr);
+}
+
+std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::GroupedFaceCandidates(OrderedTets ordered,
+                                                                            std::unique_ptr<FaceNeighbours>* listing) const
 {
     constexpr int kFaces = 4;
+    // The neighbours across every face, listed by id as the groups come, for
+    // the next pass.
+    std::unique_ptr<FaceNeighbours> neighbours = listing ? NewFaceNeighbours(ordered) : nullptr;
+    bool listed = neighbours != nullptr;
+    const auto slotOf = [&neighbours](int id) { return static_cast<std::size_t>(id - neighbours->low); };
     auto cornersOf = [&ordered](int record, int out[3]) {
         const TetCorners& u = ordered[record / kFaces].second;
         for (int i = 0; i < 3; ++i)
@@ -675,6 +776,16 @@ std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTet
         },
         [&ordered](int record) { ZTools::PrefetchLine(&ordered[record / kFaces]); },
         [&](std::span<const int> records) {
+            if (listed && records.size() == 2) {
+                const int first = records[0];
+                const int second = records[1];
+                neighbours->across[slotOf(ordered[first / kFaces].first)][first % kFaces] =
+                    ordered[second / kFaces].first;
+                neighbours->across[slotOf(ordered[second / kFaces].first)][second % kFaces] =
+                    ordered[first / kFaces].first;
+            } else if (records.size() > 2) {
+                listed = false;
+            }
             // A face of one tetrahedron has one side, and one between two good
             // ones is left too, whichever side each is on: most faces, told
             // without their turns.
@@ -697,6 +808,8 @@ std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTet
             groupOf.push_back(group);
         });
     OrderedTets().swap(ordered);
+    if (listing)
+        *listing = listed ? std::move(neighbours) : nullptr;
     std::vector<int> placeOf(static_cast<std::size_t>(groups.Count()));
     const std::vector<int> byFirstRecord = groups.TakeByFirstRecord();
     for (std::size_t place = 0; place < byFirstRecord.size(); ++place)
@@ -704,6 +817,154 @@ std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::FaceCandidates(OrderedTet
     const FreshTableOrder order(static_cast<int>(byFirstRecord.size()));
     for (std::size_t i = 0; i < candidates.size(); ++i)
         candidates[i].order = order.SortKey(DictHash(candidates[i].key), placeOf[static_cast<std::size_t>(groupOf[i])]);
+    std::sort(candidates.begin(), candidates.end(),
+              [](const FaceCandidate& x, const FaceCandidate& y) { return x.order < y.order; });
+    return candidates;
+}
+
+std::unique_ptr<VolumeSmooth::FaceNeighbours> VolumeSmooth::NewFaceNeighbours(const OrderedTets& ordered)
+{
+    if (ordered.empty())
+        return nullptr;
+    const auto [lowest, highest] = std::minmax_element(
+        ordered.begin(), ordered.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    const std::int64_t size = std::int64_t{highest->first} - lowest->first + 1;
+    if (!DenseSpan(size, static_cast<std::int64_t>(ordered.size())))
+        return nullptr;
+    auto neighbours = std::make_unique<FaceNeighbours>();
+    neighbours->low = lowest->first;
+    neighbours->across.assign(static_cast<std::size_t>(size), {-1, -1, -1, -1});
+    neighbours->held.assign(static_cast<std::size_t>(size), 0);
+    for (const auto& [id, u] : ordered) {
+        if (RepeatsCorner(u))
+            return nullptr;
+        neighbours->held[static_cast<std::size_t>(id - neighbours->low)] = 1;
+    }
+    return neighbours;
+}
+
+void VolumeSmooth::MakeKeptRings(const OrderedTets& ordered, const GoodFlags* flags)
+{
+    keptRings = std::make_unique<KeptRings>();
+    keptRings->buckets = tets.BucketCount();
+    keptRings->neighbours = NewFaceNeighbours(ordered);
+    keptRings->rings.AddAll(ordered, flags, keptRings->neighbours.get());
+    if (keptRings->neighbours && !keptRings->neighbours->listed)
+        keptRings->neighbours.reset();
+}
+
+bool VolumeSmooth::RenewFaceNeighbours(FaceNeighbours& neighbours, const OrderedTets& ordered,
+                                       const std::vector<int>& rank, int low) const
+{
+    const auto placeOf = [&rank, low](int id) { return EdgeRings::PlaceOf(id, rank, low); };
+    // The ids run from the lowest listed to the table's highest: new ones
+    // come after all others.
+    if (low < neighbours.low)
+        return false;
+    const std::size_t size = static_cast<std::size_t>(std::int64_t{low} - neighbours.low) + rank.size();
+    if (size > neighbours.held.size()) {
+        neighbours.held.resize(size, 0);
+        neighbours.across.resize(size, {-1, -1, -1, -1});
+    }
+    // Those beside a tetrahedron gone, and those made, are looked up again.
+    std::vector<int> renewed;
+    for (std::size_t slot = 0; slot < neighbours.held.size(); ++slot) {
+        if (!neighbours.held[slot])
+            continue;
+        const int id = neighbours.low + static_cast<int>(slot);
+        if (placeOf(id) >= 0)
+            continue;
+        neighbours.held[slot] = 0;
+        for (int other : neighbours.across[slot])
+            if (other >= 0 && placeOf(other) >= 0)
+                renewed.push_back(other);
+        neighbours.across[slot] = {-1, -1, -1, -1};
+    }
+    for (const auto& [id, u] : ordered) {
+        char& held = neighbours.held[static_cast<std::size_t>(id - neighbours.low)];
+        if (held)
+            continue;
+        if (RepeatsCorner(u))
+            return false;
+        held = 1;
+        renewed.push_back(id);
+    }
+    // The tetrahedra of a face are those on one of its edges with its third
+    // corner on a side of that edge.
+    for (int id : renewed) {
+        const TetCorners& u = ordered[static_cast<std::size_t>(placeOf(id))].second;
+        std::array<int, 4>& across = neighbours.across[static_cast<std::size_t>(id - neighbours.low)];
+        for (int f = 0; f < 4; ++f) {
+            int corners[3];
+            FaceCornersOf(u, f, corners);
+            const int a = std::min(corners[0], corners[1]);
+            const int b = std::max(corners[0], corners[1]);
+            const int c = corners[2];
+            const EdgeRing* edge = faceRings->edges.Find(ZTools::Pair<int, int>{a, b});
+            int other = -1;
+            for (std::uint32_t link = edge ? edge->first : 0; link != 0; link = faceRings->At(link).next) {
+                const RingEntry& entry = faceRings->At(link);
+                if (entry.tet == id || (entry.from != c && entry.to != c))
+                    continue;
+                if (other >= 0)
+                    return false;
+                other = entry.tet;
+            }
+            across[f] = other;
+        }
+    }
+    return true;
+}
+
+std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::NeighbourFaceCandidates(const FaceNeighbours& neighbours,
+                                                                              const OrderedTets& ordered,
+                                                                              const std::vector<int>& rank,
+                                                                              int low) const
+{
+    // A table of all faces made in list order takes each face at its first
+    // tetrahedron in the list: a face's place among its Adds is the count of
+    // faces met before it, tetrahedron by tetrahedron, face by face.
+    std::vector<FaceCandidate> candidates;
+    std::vector<int> placeOf;
+    int place = 0;
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        const auto& [id, u] = ordered[i];
+        const std::array<int, 4>& across = neighbours.across[static_cast<std::size_t>(id - neighbours.low)];
+        for (int f = 0; f < 4; ++f) {
+            const int other = across[f];
+            if (other < 0) {
+                ++place;
+                continue;
+            }
+            const int otherPlace = EdgeRings::PlaceOf(other, rank, low);
+            ZASSERT(otherPlace >= 0 && otherPlace != static_cast<int>(i));
+            if (otherPlace < static_cast<int>(i))
+                continue;
+            const int facePlace = place++;
+            if (good.Good(id) && good.Good(other))
+                continue;
+            // The sides as the face's two records, in list order, give them.
+            UPair<int> slots{-1, -1};
+            int corners[3];
+            FaceCornersOf(u, f, corners);
+            EnterFaceSide(slots, id, corners[0], corners[1], corners[2]);
+            const FaceKey key(corners);
+            const TetCorners& v = ordered[static_cast<std::size_t>(otherPlace)].second;
+            for (int g = 0; g < 4; ++g) {
+                FaceCornersOf(v, g, corners);
+                if (FaceKey(corners) == key)
+                    break;
+            }
+            EnterFaceSide(slots, other, corners[0], corners[1], corners[2]);
+            if (slots.first < 0 || slots.second < 0)
+                continue;
+            candidates.push_back({key, slots, 0});
+            placeOf.push_back(facePlace);
+        }
+    }
+    const FreshTableOrder order(place);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        candidates[i].order = order.SortKey(DictHash(candidates[i].key), placeOf[i]);
     std::sort(candidates.begin(), candidates.end(),
               [](const FaceCandidate& x, const FaceCandidate& y) { return x.order < y.order; });
     return candidates;
@@ -804,16 +1065,9 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
         OrderedTets ordered = InOrder(tets);
         faceRings = RenewedRings(ordered, nextId);
         if (!faceRings) {
-            keptRings = std::make_unique<KeptRings>();
-            keptRings->buckets = tets.BucketCount();
-            keptRings->rings.AddAll(ordered);
+            MakeKeptRings(ordered, nullptr);
             faceRings = &keptRings->rings;
         }
-        // The grouping of the faces comes on top of the rings, the largest
-        // moment of the smoothing: the pages that the passes before left
-        // free in the heap are handed back first, so that the new memory
-        // does not add to them.
-        ReturnFreePages();
         candidates = FaceCandidates(std::move(ordered));
     }
     EdgeRings& rings = *faceRings;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -186,6 +187,8 @@ TEST(RegionCompletion, MidsideTablesFollowThePlainRuleWhateverTheNumbering)
         {"dense", [](int id) { return id; }, false},
         {"mid-side ids over the node ids", [](int id) { return id; }, true},
         {"past the dense range", [](int id) { return id + 100000; }, false},
+        // As the nodes a large region keeps: few, spread over many ids.
+        {"spread over the ids", [](int id) { return id * 30; }, false},
         {"negative and huge", [](int id) { return id < 100 ? id * 1000 - 300000 : 2000000000 - (300 - id) * 7; },
          false},
         {"sparse", [](int id) { return id * 3000000; }, false},
@@ -737,6 +740,61 @@ TEST(RegionCompletion, FoldedElementsAreFoundByTheirShapeFunctions)
         if (c.folds) {
             EXPECT_LT(worst, 0.0);
         }
+    }
+}
+
+// The fold measure of every quadratic shape is that of det J summed node by
+// node at each sample alone, to the bit, however many samples are worked out
+// side by side: tangled nodes (a fold in each) give the worst ratio of the
+// smallest det J to the largest, checked against a plain sum here.
+TEST(RegionCompletion, FoldMeasureOfEveryShapeIsThatOfEachSampleAlone)
+{
+    const ZTools::Fem::ElemType kinds[] = {ZTools::Fem::ElemTet10, ZTools::Fem::ElemPyramid13,
+                                           ZTools::Fem::ElemWedge15, ZTools::Fem::ElemBrick20};
+    std::uint32_t state = 2024;
+    const auto jitter = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return 2.0 * (state >> 8) / double(1u << 24) - 1.0;
+    };
+    for (const ZTools::Fem::ElemType kind : kinds) {
+        const ZTools::ElemClass& shape = *ZTools::Fem::SolidElemClassOf(kind);
+        const int count = shape.NodeCount();
+        SCOPED_TRACE(count);
+        ZTools::Dict<int, Trivex> nodes;
+        std::vector<Trivex> positions;
+        List<int> ids;
+        for (int node = 1; node <= count; ++node) {
+            const Trivex at(jitter(), jitter(), jitter());
+            nodes.Set(node, at);
+            positions.push_back(at);
+            ids.Append(node);
+        }
+        double smallest = 0.0;
+        double largest = 0.0;
+        std::vector<Trivex> derivatives(static_cast<std::size_t>(count));
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j)
+                for (int k = 0; k <= 8; ++k) {
+                    const Trivex at(-1.0 + 0.25 * i, -1.0 + 0.25 * j, -1.0 + 0.25 * k);
+                    if (!shape.IsInside(at, 1e-12))
+                        continue;
+                    shape.ShapeDerivatives(at, derivatives.data());
+                    Trivex columns[3];
+                    for (int n = 0; n < count; ++n) {
+                        columns[0] += positions[n] * derivatives[n].x;
+                        columns[1] += positions[n] * derivatives[n].y;
+                        columns[2] += positions[n] * derivatives[n].z;
+                    }
+                    const double det = columns[0].Dot(columns[1].Cross(columns[2]));
+                    smallest = std::min(smallest, det);
+                    largest = std::max(largest, det);
+                }
+        ASSERT_LT(smallest, -1e-9 * largest);
+        ZTools::Dict<int, ZTools::Pair<List<int>, int>> elements;
+        elements.Set(3, {ids, 0});
+        double worst = 0.0;
+        EXPECT_EQ(CrackRegion3D::FirstFoldedElement(elements, nodes, List<int>{3}, worst), 3);
+        EXPECT_EQ(worst, smallest / largest);
     }
 }
 
