@@ -488,6 +488,9 @@ private:
     SegmentEnd FreeEndAt(double param, SType type, int surface);
     /// The half-template tree, made on first need; null for a full template.
     ZTools::GeoSearchTree* HalfTree(RepairTrees& trees) const;
+    /// The tree of the body's outer faces, made on first need: a front with
+    /// no end in the body's surface never asks for it.
+    ZTools::GeoSearchTree& OuterTree(RepairTrees& trees) const;
     /// A tree over the faces with geometry that keep(face, region0, region1) accepts.
     std::unique_ptr<ZTools::SearchTreeSpline> FacesTree(const std::function<bool(int, int, int)>& keep) const;
     /// The front vertices of a position with k angle positions.

@@ -184,7 +184,6 @@ List<Template3D::SegmentEnd> Template3D::RepairSegmentEnds(const List<SegmentEnd
                                                            bool fullCircle, ZTools::GeoSearchTree& edgeTree)
 {
     RepairTrees trees;
-    trees.outer = FlaggedFacesTree(true);
     trees.firstAngle = halfTemplate ? 0.0 : -kRepairPi;
     trees.angleStep = (kRepairPi - trees.firstAngle) / params.NumCirc;
 
@@ -197,7 +196,7 @@ List<Template3D::SegmentEnd> Template3D::RepairSegmentEnds(const List<SegmentEnd
             repaired.Append(PlainCopy(end, directions[i]));
             continue;
         }
-        ZTools::GeoSearchTree* faceTree = trees.outer.get();
+        ZTools::GeoSearchTree* faceTree = nullptr;
         double sign = type == EntersSurface ? 1.0 : -1.0;
         if (type == ChangesSurface) {
             sawPassage = true;
@@ -205,6 +204,8 @@ List<Template3D::SegmentEnd> Template3D::RepairSegmentEnds(const List<SegmentEnd
                 trees.between = FlaggedFacesTree(false);
             faceTree = trees.between.get();
             sign = 0.0;
+        } else {
+            faceTree = &OuterTree(trees);
         }
         SegmentEnd sampled = PlainCopy(end, directions[i]);
         if (SampleSection(end.param, sign, 0, directions[i], fullCircle, *faceTree, edgeTree, sampled.point,
@@ -249,6 +250,13 @@ ZTools::GeoSearchTree* Template3D::HalfTree(RepairTrees& trees) const
     return trees.half.get();
 }
 
+ZTools::GeoSearchTree& Template3D::OuterTree(RepairTrees& trees) const
+{
+    if (!trees.outer)
+        trees.outer = FlaggedFacesTree(true);
+    return *trees.outer;
+}
+
 Template3D::SegmentEnd Template3D::FreeEndAt(double param, SType type, int surface)
 {
     SegmentEnd end;
@@ -273,7 +281,7 @@ void Template3D::AddFreeStart(int i, const List<SegmentEnd>& ends, List<SegmentE
     std::unique_ptr<ZTools::SearchTreeSpline> regionTree;
     if (byRegion)
         regionTree = RegionFacesTree(surface);
-    ZTools::GeoSearchTree& tree = byRegion ? *regionTree : *trees.outer;
+    ZTools::GeoSearchTree& tree = byRegion ? *regionTree : OuterTree(trees);
     const double x = InsideParam(end.index, limit, 1, tree, HalfTree(trees), trees.firstAngle, trees.angleStep);
     out.Append(FreeEndAt(x, FreeStart, surface));
 }
@@ -287,7 +295,7 @@ void Template3D::AddFreeEnd(int i, const List<SegmentEnd>& ends, List<SegmentEnd
     std::unique_ptr<ZTools::SearchTreeSpline> regionTree;
     if (byRegion)
         regionTree = RegionFacesTree(surface);
-    ZTools::GeoSearchTree& tree = byRegion ? *regionTree : *trees.outer;
+    ZTools::GeoSearchTree& tree = byRegion ? *regionTree : OuterTree(trees);
     const double x = InsideParam(end.index, limit, -1, tree, HalfTree(trees), trees.firstAngle, trees.angleStep);
     out.Append(FreeEndAt(x, FreeEnd, surface));
 }

@@ -42,19 +42,30 @@ bool SameBits(const ZTools::List<ZTools::Trivex>& a, const ZTools::List<ZTools::
 
 ZTools::BSpline3D CurveFitMemo::Fitted(const ZTools::List<ZTools::Trivex>& points)
 {
-    const std::uint64_t hash = PointsHash(points);
-    const auto [first, last] = byHash.equal_range(hash);
+    if (const ZTools::BSpline3D* held = Find(points))
+        return *held;
+    ZTools::BSpline3D curve(points, true);
+    Keep(points, curve);
+    return curve;
+}
+
+const ZTools::BSpline3D* CurveFitMemo::Find(const ZTools::List<ZTools::Trivex>& points) const
+{
+    const auto [first, last] = byHash.equal_range(PointsHash(points));
     for (auto it = first; it != last; ++it)
         if (SameBits(entries[it->second].points, points))
-            return entries[it->second].curve;
-    ZTools::BSpline3D curve(points, true);
+            return &entries[it->second].curve;
+    return nullptr;
+}
+
+void CurveFitMemo::Keep(const ZTools::List<ZTools::Trivex>& points, const ZTools::BSpline3D& curve)
+{
     const std::size_t count = static_cast<std::size_t>(points.Count());
-    if (heldPoints + count <= kHeldPoints) {
-        heldPoints += count;
-        entries.push_back(Entry{points, curve});
-        byHash.emplace(hash, entries.size() - 1);
-    }
-    return curve;
+    if (heldPoints + count > kHeldPoints || Find(points))
+        return;
+    heldPoints += count;
+    entries.push_back(Entry{points, curve});
+    byHash.emplace(PointsHash(points), entries.size() - 1);
 }
 
 } // namespace Msh3D

@@ -21,6 +21,11 @@ public:
 
     /// The curve through the points, refined as `BSpline3D(points, true)` refines it.
     ZTools::BSpline3D Fitted(const ZTools::List<ZTools::Trivex>& points);
+    /// The curve held for exactly these points, or null.
+    const ZTools::BSpline3D* Find(const ZTools::List<ZTools::Trivex>& points) const;
+    /// Holds the curve fitted through the points, as Fitted would have after a miss:
+    /// nothing when these points are held already or there is no room left.
+    void Keep(const ZTools::List<ZTools::Trivex>& points, const ZTools::BSpline3D& curve);
 
 private:
     struct Entry {

@@ -342,6 +342,18 @@ public:
     /// A spline through the chain following the faces' side curves where they
     /// exist; writes the curve parameters of every span.
     std::unique_ptr<ZTools::BSpline3D> FitEdgeCurve(EdgeCurveData& curveData) const;
+    /// The points FitEdgeCurve fits the chain through; a single span's
+    /// parameters are written here.
+    ZTools::List<ZTools::Trivex> EdgeCurvePoints(EdgeCurveData& curveData) const;
+    /// Writes the curve parameters of a chain of two or more spans on its fitted curve.
+    void SetSpanParameters(EdgeCurveData& curveData, const ZTools::BSpline3D& curve) const;
+    /// An edge curve waiting for its fit through the points.
+    struct PendingCurveFit {
+        EdgeCurveData* curve = nullptr;
+        ZTools::List<ZTools::Trivex> points;
+    };
+    /// Fits every pending curve as FitEdgeCurve would, one after the other.
+    void FitPendingCurves(ZTools::List<PendingCurveFit>& pending);
 
     /// One face group per face group of the reconstruction: its faces,
     /// regions, mate and boundary loops of signed edge-curve ids.

@@ -1,8 +1,13 @@
 #include "mesher/solid/SolidModel.h"
 #include "mesher/solid/TopoRecon.h"
 
+#include "base/ParallelParts.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
+#include <vector>
 
 namespace Msh3D {
 
@@ -66,6 +71,9 @@ void SolidModel::BuildEdgeCurves(TopoRecon& recon, int& nextId, ZTools::Dict<int
         ++nextId;
     }
 
+    // The curves are chained in group order and their points gathered
+    // there; the fits, which depend on the points alone, follow together.
+    List<PendingCurveFit> pending;
     for (const List<int>& members : groups) {
         const int id = edgeCurveOfEdge.Get(members[0]);
         EdgeCurveData curve;
@@ -119,7 +127,60 @@ void SolidModel::BuildEdgeCurves(TopoRecon& recon, int& nextId, ZTools::Dict<int
         if (entered.vStart == entered.vEnd)
             StartClosedCurveAtEnd(recon, entered);
         if (fits == EdgeCurveFits::Fitted)
-            entered.curve = FitEdgeCurve(entered);
+            pending.Append(PendingCurveFit{&entered, EdgeCurvePoints(entered)});
+    }
+    FitPendingCurves(pending);
+}
+
+void SolidModel::FitPendingCurves(List<PendingCurveFit>& pending)
+{
+    // A list of points met before takes its held curve; the others are
+    // fitted, on a rebuild with several of them side by side, each into its
+    // own slot. The memo then takes them in the curves' order, as fitting
+    // one after the other would have left it.
+    struct Slot {
+        PendingCurveFit* fit = nullptr;
+        const BSpline3D* held = nullptr;
+        std::unique_ptr<BSpline3D> curve;
+        std::exception_ptr failure;
+    };
+    std::vector<Slot> slots(static_cast<std::size_t>(pending.Count()));
+    std::vector<std::size_t> misses;
+    for (int i = 0; i < pending.Count(); ++i) {
+        Slot& slot = slots[static_cast<std::size_t>(i)];
+        slot.fit = &pending[i];
+        slot.held = curveFits.Find(slot.fit->points);
+        if (!slot.held)
+            misses.push_back(static_cast<std::size_t>(i));
+    }
+    const auto finish = [this](Slot& slot) {
+        try {
+            slot.curve = slot.held ? std::make_unique<BSpline3D>(*slot.held)
+                                   : std::make_unique<BSpline3D>(slot.fit->points, true);
+            SetSpanParameters(*slot.fit->curve, *slot.curve);
+        } catch (...) {
+            slot.failure = std::current_exception();
+        }
+    };
+    // A fit takes some microseconds: a thread pays only for a few dozen.
+    const std::size_t parts = ZTools::PartsFor(misses.size(), 32);
+    if (parts > 1) {
+        ZTools::RunParts(parts, [&](std::size_t part) {
+            for (std::size_t k = part; k < misses.size(); k += parts)
+                finish(slots[misses[k]]);
+        });
+    } else {
+        for (const std::size_t miss : misses)
+            finish(slots[miss]);
+    }
+    for (Slot& slot : slots) {
+        if (slot.held)
+            finish(slot);
+        if (slot.failure)
+            std::rethrow_exception(slot.failure);
+        if (!slot.held)
+            curveFits.Keep(slot.fit->points, *slot.curve);
+        slot.fit->curve->curve = std::move(slot.curve);
     }
 }
 
@@ -188,6 +249,13 @@ const BSpline3D* SolidModel::SpanSideCurve(const EdgeSegData& span, const ZTools
 
 std::unique_ptr<BSpline3D> SolidModel::FitEdgeCurve(EdgeCurveData& curveData) const
 {
+    auto curve = std::make_unique<BSpline3D>(curveFits.Fitted(EdgeCurvePoints(curveData)));
+    SetSpanParameters(curveData, *curve);
+    return curve;
+}
+
+List<Trivex> SolidModel::EdgeCurvePoints(EdgeCurveData& curveData) const
+{
     List<EdgeSegData>& spans = curveData.spans;
     const int n = spans.Count();
     const auto at = [this](int vertex) { return vertices.Get(vertex).position; };
@@ -205,7 +273,7 @@ std::unique_ptr<BSpline3D> SolidModel::FitEdgeCurve(EdgeCurveData& curveData) co
         }
         spans[0].t0 = 0.0;
         spans[0].t1 = 1.0;
-        return std::make_unique<BSpline3D>(curveFits.Fitted(points));
+        return points;
     }
 
     List<double> lengths(n);
@@ -263,19 +331,26 @@ std::unique_ptr<BSpline3D> SolidModel::FitEdgeCurve(EdgeCurveData& curveData) co
         for (int j = 1; j <= k; ++j)
             onSurface(static_cast<double>(j) / k);
     }
+    return points;
+}
 
-    auto curve = std::make_unique<BSpline3D>(curveFits.Fitted(points));
+void SolidModel::SetSpanParameters(EdgeCurveData& curveData, const BSpline3D& curve) const
+{
+    List<EdgeSegData>& spans = curveData.spans;
+    const int n = spans.Count();
+    // A single span's parameters were set with its points.
+    if (n < 2)
+        return;
     double previous = 0.0;
     for (int i = 0; i < n - 1; ++i) {
         double t = previous;
-        curve->ClosestPoint(at(spans[i].vertex1), t, false, 1e-7);
+        curve.ClosestPoint(vertices.Get(spans[i].vertex1).position, t, false, 1e-7);
         spans[i].t0 = previous;
         spans[i].t1 = t;
         previous = t;
     }
     spans[n - 1].t0 = previous;
     spans[n - 1].t1 = 1.0;
-    return curve;
 }
 
 } // namespace Msh3D

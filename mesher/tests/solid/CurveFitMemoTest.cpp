@@ -12,7 +12,9 @@ namespace {
 
 using Msh3D::CurveFitMemo;
 using Msh3D::SolidModel;
+using Msh3D::Testing::CubeMesh;
 using Msh3D::Testing::CylinderMesh;
+using Msh3D::Testing::FacetMesh;
 using ZTools::BSpline3D;
 using ZTools::List;
 using ZTools::Trivex;
@@ -86,6 +88,62 @@ TEST(CurveFitMemo, ModelTakingOverFitsFitsItsCurvesAsAFreshModel)
     expectSameCurves(*other, *rebuilt(16, nullptr));
     first->RebuildTopology();
     expectSameCurves(*first, *rebuilt(12, nullptr));
+}
+
+// A rebuild with many new edge curves fits them side by side: a row of cubes (twelve
+// one-span creases apiece) and of cylinders (rims of many spans), each of another
+// size. Every curve and every span parameter is the fit of that curve's own points,
+// and a rebuild taking them from the memo afterwards still gives each its own fit.
+TEST(CurveFitMemo, ManyCurvesFittedTogetherAreEachCurvesOwnFit)
+{
+    const auto row = [] {
+        auto model = std::make_unique<SolidModel>(0);
+        int firstVertex = 0;
+        int firstFace = 1;
+        const auto place = [&](const FacetMesh& mesh, double size, double shift) {
+            FacetMesh moved;
+            for (const auto& [id, point] : mesh.points)
+                moved.points[id + firstVertex] = Trivex(point.x * size + shift, point.y * size, point.z);
+            for (FacetMesh::Triangle t : mesh.triangles) {
+                t.a += firstVertex;
+                t.b += firstVertex;
+                t.c += firstVertex;
+                moved.triangles.push_back(t);
+            }
+            moved.AddTo(*model, firstFace);
+            firstVertex += static_cast<int>(mesh.points.size());
+            firstFace += static_cast<int>(mesh.triangles.size());
+        };
+        for (int k = 0; k < 8; ++k)
+            place(CubeMesh(), 1.0 + 0.125 * k, 3.0 * k);
+        for (int k = 0; k < 12; ++k)
+            place(CylinderMesh(12 + k % 5), 1.0 + 0.03125 * k, 30.0 + 3.0 * k);
+        return model;
+    };
+    const std::unique_ptr<SolidModel> model = row();
+    model->RebuildTopology();
+    ASSERT_GE(model->edgeCurves.Count(), 120);
+    const auto expectOwnFits = [](const SolidModel& built) {
+        int chains = 0;
+        for (const auto entry : built.edgeCurves) {
+            SCOPED_TRACE(entry.key);
+            chains += entry.value.spans.Count() > 1 ? 1 : 0;
+            ASSERT_TRUE(entry.value.curve);
+            SolidModel::EdgeCurveData alone(entry.value);
+            const BSpline3D fitted(built.EdgeCurvePoints(alone), true);
+            built.SetSpanParameters(alone, fitted);
+            ExpectSameCurve(*entry.value.curve, fitted);
+            ASSERT_EQ(alone.spans.Count(), entry.value.spans.Count());
+            for (int i = 0; i < alone.spans.Count(); ++i) {
+                EXPECT_EQ(alone.spans[i].t0, entry.value.spans[i].t0);
+                EXPECT_EQ(alone.spans[i].t1, entry.value.spans[i].t1);
+            }
+        }
+        EXPECT_GE(chains, 24) << "the rims are chains of many spans";
+    };
+    expectOwnFits(*model);
+    model->RebuildTopology();
+    expectOwnFits(*model);
 }
 
 } // namespace
