@@ -241,8 +241,45 @@ public:
     std::unique_ptr<ElemLocator> BuildElemTree(double& smallestSegment);
     /// Boxes of the source edges, ids 0, 1, ... in list order (edgeBoxKeys filled).
     std::unique_ptr<RangeSearchTree> BuildEdgeTree(const List<EdgeId>& edges);
+    /// The search boxes of faces (their corners' box grown by a quarter of
+    /// its diagonal, the face key as id) worked out before the face tree is
+    /// made, by face key: the tree takes them instead of reading the faces.
+    class FaceBoxes {
+    public:
+        /// The box of a face, or null when none was kept.
+        const RangeSearchTree::AABB* Find(int faceKey) const
+        {
+            const int slot = slots_.Find(faceKey);
+            return slot == IdSlots::kNone ? nullptr : &boxes_[static_cast<std::size_t>(slot)];
+        }
+        /// Keeps the face's box unless it has one already.
+        void Add(const RangeSearchTree::AABB& box)
+        {
+            if (slots_.FindOrAdd(box.id) == static_cast<int>(boxes_.size()))
+                boxes_.push_back(box);
+        }
+        /// Room for the boxes of about count faces at once.
+        void Expect(int count)
+        {
+            slots_.Expect(slots_.Count() + count);
+            boxes_.reserve(boxes_.size() + static_cast<std::size_t>(count));
+        }
+        /// Every box of the other, in its order, that this one lacks.
+        void AddAll(const FaceBoxes& other)
+        {
+            for (const RangeSearchTree::AABB& box : other.boxes_)
+                Add(box);
+        }
+        bool Empty() const { return boxes_.empty(); }
+
+    private:
+        IdSlots slots_;
+        std::vector<RangeSearchTree::AABB> boxes_;
+    };
     /// Corner boxes of the faces of the tools' model; null without faces.
-    static std::unique_ptr<RangeSearchTree> BuildFaceTree(const List<int>& faceKeys, const FemModelTools& tools);
+    /// The boxes `known` holds are taken as they are, the other faces read.
+    static std::unique_ptr<RangeSearchTree> BuildFaceTree(const List<int>& faceKeys, const FemModelTools& tools,
+                                                          const FaceBoxes* known = nullptr);
     /// The source element holding p (or, failing that, the nearest element
     /// whose natural coordinates converged, clamped into it) with p's natural
     /// coordinates; null when nothing lies within 512 h (logged).
@@ -258,8 +295,10 @@ public:
     /// The nearest exterior target node of every point (-1 when none within
     /// 512 times the search half-size, which grows for later points too).
     List<int> NearestNodes(const List<Trivex>& points, double h);
-    /// The clusters of every use of the table (the angle is not used).
-    std::unique_ptr<NodeUseClusters> BuildNodeUseClusters(const UseTable& uses, double tolerance, double angle) const;
+    /// The clusters of every use of the table (the angle is not used); with
+    /// points, also CollectPointUses of the table, from the same walk.
+    std::unique_ptr<NodeUseClusters> BuildNodeUseClusters(const UseTable& uses, double tolerance, double angle,
+                                                          PointUseTable* points = nullptr) const;
 
     // Use collection.
 
@@ -305,6 +344,8 @@ public:
     void AddEdgeRefs(EdgeRefTable& edgeRefTable, const List<EdgeId>& edges, int id, int kind, const List<int>& users,
                      double& refSize);
     static PointUseTable CollectPointUses(const UseTable& useTable);
+    /// The record CollectPointUses makes of a point use's references.
+    static PointRec PointRecordOf(const SetRefs& refs);
 
     // Node matching on the target.
 
@@ -427,7 +468,18 @@ public:
     /// (once each) instead of classifying the sets again.
     std::vector<NodeSetFaceUses> facesAhead;
     Dict<EdgeId, EdgeInfo> edgeInfoCache;
+    /// Search boxes of source faces referred to, worked out with the test of
+    /// which faces the target's exterior can reach.
+    FaceBoxes sourceFaceBoxes;
     Dict<int, FaceInfo> sourceFaceCache;
+    /// Source faces the exterior-node lookups read, one table per thread,
+    /// not yet moved into sourceFaceCache: SourceFace finds them there, so
+    /// that a mapping whose later steps read no source face does not move
+    /// them at all.
+    std::vector<Dict<int, FaceInfo>> sourceFacesAside;
+    /// The record of a source face: from sourceFaceCache or the tables
+    /// aside, else read into sourceFaceCache. Its address does not change.
+    const FaceInfo& SourceFace(int key);
     Dict<int, FaceInfo> targetFaceCache;
     Dict<int, EdgeId> edgeBoxKeys;
     Dict<SetTableKey, Dict<int, double>> densityTables;

@@ -302,6 +302,9 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
         const std::function<const FaceInfo&(int)> sourceFaceOf = [&](int key) -> const FaceInfo& {
             if (const FaceInfo* face = sourceFaceCache.Find(key))
                 return *face;
+            for (const Dict<int, FaceInfo>& aside : sourceFacesAside)
+                if (const FaceInfo* face = aside.Find(key))
+                    return *face;
             if (const FaceInfo* face = partFaces.Find(key))
                 return *face;
             partFaces.Set(key, sourceTools.FaceInfoOf(key));
@@ -330,9 +333,8 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
         }
     });
     for (Dict<int, FaceInfo>& partFaces : sourceFacesRead)
-        for (auto entry : partFaces)
-            if (!sourceFaceCache.Contains(entry.key))
-                sourceFaceCache.Set(entry.key, std::move(entry.value));
+        if (partFaces.Count() > 0)
+            sourceFacesAside.push_back(std::move(partFaces));
     return lookups;
 }
 
@@ -380,7 +382,8 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
         if (faceTree) {
             const List<SurfRef> projections =
                 lookup.placed ? lookup.Projections()
-                              : ProjectOnFaces(position, *faceTree, 0.25 * refSize, sourceTools, sourceFaceCache);
+                              : ProjectOnFaces(position, *faceTree, 0.25 * refSize,
+                                               [this](int key) -> const FaceInfo& { return SourceFace(key); });
             if (projections.Count() > 0) {
                 // Only face uses can match a face, and a node offers the
                 // same face uses whether its other uses are asked for or not.
@@ -414,6 +417,17 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
                     AddEdgeMatch(matches, TargetUse(a, position, NodeUse::Edge, nearest.csys), ref);
         }
     }
+}
+
+const MapBc::FaceInfo& MapBc::SourceFace(int key)
+{
+    if (const FaceInfo* face = sourceFaceCache.Find(key))
+        return *face;
+    for (const Dict<int, FaceInfo>& aside : sourceFacesAside)
+        if (const FaceInfo* face = aside.Find(key))
+            return *face;
+    sourceFaceCache.Set(key, sourceTools.FaceInfoOf(key));
+    return sourceFaceCache.Get(key);
 }
 
 void MapBc::MatchPointUses(PointUseTable& pointUseTable, double x, const UseTable& useTable, MatchTable& matches)
