@@ -368,8 +368,9 @@ public:
         const List<NodeUse>& Uses() const;
         const List<SurfRef>& Projections() const;
     };
-    /// The threads that read the exterior nodes.
-    static constexpr std::size_t kLookupParts = 4;
+    /// The threads that read the exterior nodes: a lookup waits mostly on
+    /// records scattered over both models, which more cores wait on at once.
+    static constexpr std::size_t kLookupParts = 8;
     /// The lookups of every exterior node, in the order of the table of
     /// exterior nodes, made on a few threads; every exterior face's record
     /// goes into the target's cache first, and the source faces the
