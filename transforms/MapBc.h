@@ -373,8 +373,8 @@ public:
     static constexpr std::size_t kLookupParts = 8;
     /// The lookups of every exterior node, in the order of the table of
     /// exterior nodes, made on a few threads; every exterior face's record
-    /// goes into the target's cache first, and the source faces the
-    /// projections read into the source's cache after.
+    /// goes into the target's cache first. The source faces the projections
+    /// read are kept by each thread while it runs only.
     List<ExteriorNodeLookup> LookUpExteriorNodes(const NodeUseClusters& clusters, const RangeSearchTree* faceTree,
                                                  const Dict<int, int>& crackNodes, const Trivex& crackNormal,
                                                  double refSize);
@@ -473,13 +473,8 @@ public:
     /// which faces the target's exterior can reach.
     FaceBoxes sourceFaceBoxes;
     Dict<int, FaceInfo> sourceFaceCache;
-    /// Source faces the exterior-node lookups read, one table per thread,
-    /// not yet moved into sourceFaceCache: SourceFace finds them there, so
-    /// that a mapping whose later steps read no source face does not move
-    /// them at all.
-    std::vector<Dict<int, FaceInfo>> sourceFacesAside;
-    /// The record of a source face: from sourceFaceCache or the tables
-    /// aside, else read into sourceFaceCache. Its address does not change.
+    /// The record of a source face: from sourceFaceCache, else read into
+    /// it. Its address does not change.
     const FaceInfo& SourceFace(int key);
     Dict<int, FaceInfo> targetFaceCache;
     Dict<int, EdgeId> edgeBoxKeys;

@@ -264,7 +264,10 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
 
     // Then every exterior node in the table's order. Nothing here writes to
     // the models or the caches: the source faces a part reads that the cache
-    // lacks go into a cache of the part's own, put into the shared one after.
+    // lacks go into a cache of the part's own, which the part drops when it
+    // is done (on its own thread, where the records were made). A record
+    // depends on the source alone, which the mapping does not change: a later
+    // step that wants one of them reads it again.
     // A part takes a slab of the nodes across x, so that the parts read few
     // of the same source faces.
     std::vector<Pair<int, double>> nodes;
@@ -284,7 +287,6 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
     for (std::size_t i = 0; i < nodes.size(); ++i)
         lookups.AppendDefault();
     const std::size_t nodeParts = nodes.size() < 2048 ? 1 : kLookupParts;
-    std::vector<Dict<int, FaceInfo>> sourceFacesRead(nodeParts);
     const Dict<int, FaceBits> exteriorBits = ExteriorFaceBits(targetSurfFaces);
     const auto exteriorOf = [&exteriorBits](int elemId) -> FaceBits {
         const FaceBits* bits = exteriorBits.Find(elemId);
@@ -298,13 +300,10 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
             targetTools.ReadFaceInfo(key, unread);
             return unread;
         };
-        Dict<int, FaceInfo>& partFaces = sourceFacesRead[part];
+        Dict<int, FaceInfo> partFaces;
         const std::function<const FaceInfo&(int)> sourceFaceOf = [&](int key) -> const FaceInfo& {
             if (const FaceInfo* face = sourceFaceCache.Find(key))
                 return *face;
-            for (const Dict<int, FaceInfo>& aside : sourceFacesAside)
-                if (const FaceInfo* face = aside.Find(key))
-                    return *face;
             if (const FaceInfo* face = partFaces.Find(key))
                 return *face;
             partFaces.Set(key, sourceTools.FaceInfoOf(key));
@@ -332,9 +331,6 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
             }
         }
     });
-    for (Dict<int, FaceInfo>& partFaces : sourceFacesRead)
-        if (partFaces.Count() > 0)
-            sourceFacesAside.push_back(std::move(partFaces));
     return lookups;
 }
 
@@ -423,9 +419,6 @@ const MapBc::FaceInfo& MapBc::SourceFace(int key)
 {
     if (const FaceInfo* face = sourceFaceCache.Find(key))
         return *face;
-    for (const Dict<int, FaceInfo>& aside : sourceFacesAside)
-        if (const FaceInfo* face = aside.Find(key))
-            return *face;
     sourceFaceCache.Set(key, sourceTools.FaceInfoOf(key));
     return sourceFaceCache.Get(key);
 }
