@@ -27,7 +27,8 @@ List<int> MembersOf(const FemModel::Set& set)
 } // namespace
 
 MapBc::MapBc(FemModel& source, FemModel& target)
-    : sourceModel(&source), targetModel(&target), sourceTools(source), targetTools(target)
+    : sourceModel(&source), targetModel(&target), sourceTools(source), targetTools(target),
+      sizedFaces(source.lastElemId, source.elems.Count())
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/FaceCode.h"
 #include "base/IdSlots.h"
 #include "base/List.h"
 #include "base/Pair.h"
@@ -458,9 +459,50 @@ public:
     std::int64_t unreachableUses = 0;
     Dict<int, double> targetSurfFaces;
     Dict<EdgeId, double> targetSurfEdges;
-    /// Faces whose shortest edge has gone into a search size already (a
-    /// slot each: a whole-model set's faces are millions).
-    IdSlots sizedFaces;
+    /// Faces marked one by one, each the first time: a bit a face code over
+    /// the faces of a model's element ids where those are dense (a
+    /// whole-model set's faces are millions, met in a scattered order, and
+    /// their bits stay in the cache where an int a code would not), a slot
+    /// for any other code.
+    class FaceMarks {
+    public:
+        /// Marks for the faces of a model whose element ids reach lastElemId,
+        /// of elemCount elements; nothing is allocated yet.
+        FaceMarks(int lastElemId, int elemCount) : lastElem_(lastElemId), elemCount_(elemCount) {}
+        /// Marks the face; whether it was not marked before.
+        bool First(int face)
+        {
+            if (!covered_)
+                Cover();
+            if (face >= 0 && static_cast<std::size_t>(face) < 64 * bits_.size()) {
+                std::uint64_t& word = bits_[static_cast<std::size_t>(face) / 64];
+                const std::uint64_t bit = std::uint64_t{1} << (static_cast<std::size_t>(face) % 64);
+                const bool first = (word & bit) == 0;
+                word |= bit;
+                return first;
+            }
+            const int seen = slots_.Count();
+            return slots_.FindOrAdd(face) == seen;
+        }
+        /// About count faces to come.
+        void Expect(int count) { slots_.Expect(slots_.Count() + count); }
+
+    private:
+        void Cover()
+        {
+            covered_ = true;
+            // The codes of element ids 0 .. lastElem, when those ids are dense.
+            if (lastElem_ >= 0 && lastElem_ <= DenseIdReach(elemCount_) && Fem::HasFaceCodes(lastElem_))
+                bits_.assign((10 * static_cast<std::size_t>(lastElem_) + 10 + 63) / 64, 0);
+        }
+        int lastElem_;
+        int elemCount_;
+        bool covered_ = false;
+        std::vector<std::uint64_t> bits_;
+        IdSlots slots_;
+    };
+    /// Faces whose shortest edge has gone into a search size already.
+    FaceMarks sizedFaces;
     /// The shortest edge of each face the node-set classification has just
     /// read, in the order of its table of faces, so that the face references
     /// made from that table do not read the faces again.

@@ -590,13 +590,6 @@ ReachableFaces FindReachableFaces(std::span<const int> keys, const FemModel& mod
     return result;
 }
 
-// Marks a face as having gone into a search size; whether it had not before.
-bool FirstSizing(IdSlots& sized, int face)
-{
-    const int seen = sized.Count();
-    return sized.FindOrAdd(face) == seen;
-}
-
 } // namespace
 
 void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefTable& edgeRefTable, double& useSize,
@@ -1038,7 +1031,7 @@ void MapBc::ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<
     set.GetData(faces, true);
     for (int key : faces) {
         const FaceInfo info = sourceTools.FaceInfoOf(key);
-        if (FirstSizing(sizedFaces, key))
+        if (sizedFaces.First(key))
             useSize = std::min(useSize, FemModelTools::FaceMinEdgeLength(info));
         const List<Trivex>& normals = info.normals;
         const FemModelTools::FaceNodes face = sourceTools.FaceNodesOf(key);
@@ -1084,14 +1077,14 @@ void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, std::span<const int> faces, 
     ZASSERT(!shortestEdges || static_cast<int>(shortestEdges->size()) == faceCount);
     ZASSERT(!reachable || static_cast<int>(reachable->size()) == faceCount);
     const int tableCount = set.distributions.Count();
-    // Room for every face at once, instead of the slots' ids going to a
-    // table until their array reaches them.
-    sizedFaces.Expect(sizedFaces.Count() + faceCount);
+    // Room for every face at once, for codes the marks keep in slots,
+    // instead of the slots' ids going to a table until their array reaches them.
+    sizedFaces.Expect(faceCount);
     for (int i = 0; i < faceCount; ++i) {
         const int f = faces[i];
         // A face left out still sizes the searches, as it did.
         if (reachable && !(*reachable)[static_cast<std::size_t>(i)]) {
-            if (FirstSizing(sizedFaces, f))
+            if (sizedFaces.First(f))
                 refSize = std::min(refSize, shortestEdges ? (*shortestEdges)[static_cast<std::size_t>(i)]
                                                           : FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));
             continue;
@@ -1113,7 +1106,7 @@ void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, std::span<const int> faces, 
                 ref.values.Append(ValueAt(set.distributions[j], f));
         }
         RefsOf(faceRefTable, f).Append(ref);
-        if (!FirstSizing(sizedFaces, f))
+        if (!sizedFaces.First(f))
             continue;
         refSize = std::min(refSize, shortestEdges ? (*shortestEdges)[static_cast<std::size_t>(i)]
                                                   : FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));

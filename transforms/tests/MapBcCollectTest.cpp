@@ -624,3 +624,28 @@ TEST(ExteriorNodeLookups, AreWhatEachNodeReadsOnItsOwn)
 }
 
 } // namespace
+
+namespace {
+
+// A face is marked the first time only, whether its code has a bit (the
+// faces of dense element ids) or a slot (a negative code, one past the
+// bits, the faces of a model whose ids are spread wide).
+TEST(FaceMarks, EachFaceIsFirstOnce)
+{
+    struct Case {
+        int lastElem;
+        int elemCount;
+    };
+    for (const Case& model : {Case{1000, 1000}, Case{2000000000, 10}, Case{0, 0}, Case{-1, 0}}) {
+        SCOPED_TRACE(testing::Message() << model.lastElem << " " << model.elemCount);
+        MapBc::FaceMarks marks(model.lastElem, model.elemCount);
+        const std::vector<int> faces = {10, 11, 10009, 10047, 10048, 10049, -5, 0, 63, 64, 2147483647, 555};
+        for (const int face : faces)
+            EXPECT_TRUE(marks.First(face)) << face;
+        for (const int face : faces)
+            EXPECT_FALSE(marks.First(face)) << face;
+        EXPECT_TRUE(marks.First(12));
+    }
+}
+
+} // namespace
