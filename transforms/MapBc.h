@@ -369,9 +369,11 @@ public:
         const List<NodeUse>& Uses() const;
         const List<SurfRef>& Projections() const;
     };
-    /// The threads that read the exterior nodes: a lookup waits mostly on
-    /// records scattered over both models, which more cores wait on at once.
-    static constexpr std::size_t kLookupParts = 8;
+    /// The threads that read the exterior nodes (or faces) of a given count:
+    /// none of their own for a few, four for some thousands, and eight for
+    /// more, as a lookup waits mostly on records scattered over both models,
+    /// which more cores wait on at once.
+    static std::size_t LookupParts(std::size_t count) { return count < 2048 ? 1 : count < 8192 ? 4 : 8; }
     /// The lookups of every exterior node, in the order of the table of
     /// exterior nodes, made on a few threads; every exterior face's record
     /// goes into the target's cache first. The source faces the projections

@@ -245,7 +245,7 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
             faceKeys.push_back(entry.key);
     std::vector<FaceInfo> records(faceKeys.size());
     std::vector<char> read(faceKeys.size(), 0);
-    const std::size_t faceParts = faceKeys.size() < 2048 ? 1 : kLookupParts;
+    const std::size_t faceParts = LookupParts(faceKeys.size());
     RunParts(faceParts, [&](std::size_t part) {
         for (std::size_t i = faceKeys.size() * part / faceParts; i < faceKeys.size() * (part + 1) / faceParts; ++i) {
             // A face that cannot be read is read again by each node that
@@ -286,7 +286,7 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
     List<ExteriorNodeLookup> lookups(static_cast<int>(nodes.size()));
     for (std::size_t i = 0; i < nodes.size(); ++i)
         lookups.AppendDefault();
-    const std::size_t nodeParts = nodes.size() < 2048 ? 1 : kLookupParts;
+    const std::size_t nodeParts = LookupParts(nodes.size());
     const Dict<int, FaceBits> exteriorBits = ExteriorFaceBits(targetSurfFaces);
     const auto exteriorOf = [&exteriorBits](int elemId) -> FaceBits {
         const FaceBits* bits = exteriorBits.Find(elemId);
