@@ -959,6 +959,8 @@ private:
     Set& WholeModelSet(Dict<int, Set>& table, Dict<String, int>& names, int& lastId, const char* name,
                        std::uint32_t kind);
     Set& CopyInto(Set& target, const Set& source, const String* name);
+    /// CopyInto of a set taken over rather than copied.
+    Set& MoveInto(Set& target, Set&& source, const String* name);
     void MoveSetAside(Dict<int, Set>& table, Dict<String, int>& names, int& lastId, int id);
     /// The element set of that name when known, else a new one.
     Set& KnownOrNewElemSet(const String& name);

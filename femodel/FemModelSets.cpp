@@ -164,6 +164,17 @@ FemModel::Set& FemModel::CopyInto(Set& target, const Set& source, const String* 
     return target;
 }
 
+FemModel::Set& FemModel::MoveInto(Set& target, Set&& source, const String* name)
+{
+    const int id = target.id;
+    target = std::move(source);
+    target.id = id;
+    target.owner = this;
+    if (name)
+        target.name = *name;
+    return target;
+}
+
 FemModel::Set& FemModel::NodeSet(const String& name, const Set& source)
 {
     const EditCheck<FemModel> editCheck(*this);
@@ -241,10 +252,13 @@ FemModel::Set& FemModel::ReplaceNodeSet(int id, const String& name)
 FemModel::Set& FemModel::ReplaceNodeSet(int id, const String& name, const Set& source)
 {
     const EditCheck<FemModel> editCheck(*this);
-    const Set copy = source;
+    // One copy, made before the source (which may be the set under id) is
+    // moved aside, then taken over as the new set: a whole-model set's
+    // members are copied once, not three times.
+    Set copy = source;
     AllNodesSet();
     MoveSetAside(nodeSets, nodeSetIds, lastNodeSetId, id);
-    return AddNodeSet(id, name, copy);
+    return MoveInto(AddNodeSet(id, name), std::move(copy), &name);
 }
 
 FemModel::Set& FemModel::ReplaceSurfSet(int id, const String& name)

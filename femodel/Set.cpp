@@ -427,6 +427,34 @@ void Set::GetData(List<int>& ids, bool clearFirst) const
     Visit([&ids](int memberId, int) { ids.Append(memberId); }, 0);
 }
 
+bool Set::FirstMember(int& id) const
+{
+    if (!IsWholeModel()) {
+        switch (Layout()) {
+        case Form::Ordered:
+            if (list.Count() == 0)
+                return false;
+            id = list[0];
+            return true;
+        case Form::Plain:
+            for (const auto entry : members) {
+                id = entry.key;
+                return true;
+            }
+            return false;
+        case Form::Compressed:
+        case Form::Nested:
+            break;
+        }
+    }
+    List<int> ids;
+    GetData(ids, true);
+    if (ids.Count() == 0)
+        return false;
+    id = ids[0];
+    return true;
+}
+
 void Set::MergeInto(Dict<int, int>& table, bool clearFirst) const
 {
     if (clearFirst)

@@ -112,6 +112,10 @@ public:
     /// Appends the members: ordered with duplicates, ranges expanded, plain in
     /// table order, nested without duplicates, whole-model in the owner's order.
     void GetData(List<int>& ids, bool clearFirst) const;
+    /// The first member GetData(ids) gives, into id; false for a set without
+    /// members. A set holding its members in order, or plain, answers
+    /// without collecting the rest.
+    bool FirstMember(int& id) const;
     /// As GetData into a table, but present entries stay and new ones get 0.
     void MergeInto(Dict<int, int>& table, bool clearFirst) const;
     /// The node ids (value 0) of the member elements of an element set.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <limits>
 #include <utility>
@@ -118,6 +119,102 @@ std::int32_t DictHash(const FemModelTools::CornerKey& key)
         hash = hash * 31u + static_cast<std::uint32_t>(id);
     return static_cast<std::int32_t>(hash);
 }
+
+namespace {
+
+// The faces of a walk of element faces by their corners, each with how
+// often it was met, and the face code and the place in the walk of the last
+// time it was met an even number of times before (an entry in a table of
+// the faces met an odd number of times). Open addressing over the faces
+// met, which a walk of a large model meets by the hundred thousand.
+class FaceTally {
+public:
+    struct Face {
+        FemModelTools::CornerKey key;
+        int code = 0;
+        int last = 0;
+        int uses = 0;
+    };
+
+    /// Room for about `faces` distinct faces without growing.
+    explicit FaceTally(std::int64_t faces)
+    {
+        const std::size_t expected = static_cast<std::size_t>(std::clamp<std::int64_t>(faces, 0, 1 << 28));
+        std::size_t size = 1024;
+        while (size < 2 * expected)
+            size *= 2;
+        slots_.assign(size, -1);
+        faces_.reserve(expected);
+    }
+
+    /// The face with the corners, met no times when new. The reference holds
+    /// until the next call.
+    Face& Meet(const FemModelTools::CornerKey& key)
+    {
+        std::size_t at = SlotOf(key);
+        if (slots_[at] >= 0)
+            return faces_[static_cast<std::size_t>(slots_[at])];
+        if (2 * (faces_.size() + 1) > slots_.size()) {
+            Grow();
+            at = SlotOf(key);
+        }
+        slots_[at] = static_cast<int>(faces_.size());
+        faces_.push_back(Face{key});
+        return faces_.back();
+    }
+
+    /// Enters the faces met an odd number of times into an empty table, with
+    /// their codes, as the run of entries and removals made them: the run
+    /// grew the table right after the entries at growthPlaces.
+    void EnterOddInto(Dict<FemModelTools::CornerKey, int>& table, const std::vector<int>& growthPlaces) const
+    {
+        std::vector<const Face*> odd;
+        for (const Face& face : faces_)
+            if (face.uses % 2 != 0)
+                odd.push_back(&face);
+        // The places are distinct.
+        std::sort(odd.begin(), odd.end(), [](const Face* a, const Face* b) { return a->last < b->last; });
+        std::vector<Pair<FemModelTools::CornerKey, int>> entries;
+        entries.reserve(odd.size());
+        for (const Face* face : odd)
+            entries.push_back({face->key, face->code});
+        // A growth came once the survivors entered up to its place were in.
+        std::vector<int> grownAfter;
+        std::size_t entered = 0;
+        for (const int place : growthPlaces) {
+            while (entered < odd.size() && odd[entered]->last <= place)
+                ++entered;
+            grownAfter.push_back(static_cast<int>(entered));
+        }
+        table.AddAll(entries.data(), static_cast<int>(entries.size()), grownAfter.data(),
+                     static_cast<int>(grownAfter.size()));
+    }
+
+private:
+    std::size_t SlotOf(const FemModelTools::CornerKey& key) const
+    {
+        std::uint64_t h = 0;
+        for (const int id : key.ids)
+            h = (h ^ static_cast<std::uint32_t>(id)) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = static_cast<std::size_t>(h) & mask;
+        while (slots_[at] >= 0 && !(faces_[static_cast<std::size_t>(slots_[at])].key == key))
+            at = (at + 1) & mask;
+        return at;
+    }
+    void Grow()
+    {
+        slots_.assign(2 * slots_.size(), -1);
+        for (std::size_t i = 0; i < faces_.size(); ++i)
+            slots_[SlotOf(faces_[i].key)] = static_cast<int>(i);
+    }
+
+    std::vector<int> slots_;
+    std::vector<Face> faces_;
+};
+
+} // namespace
 
 FemModelTools::FemModelTools(FemModel& boundModel) : model(&boundModel) {}
 
@@ -290,20 +387,41 @@ FemModelTools::ElemInfo FemModelTools::ElemInfoOf(int elemId) const
 void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
                                       Dict<EdgeId, double>& edgeSizes, Dict<int, FaceInfo>* records) const
 {
-    // A face met a second time is shared by two elements, so it is interior.
-    // The element records and their node lists are asked for ahead of the
-    // walk, which meets them scattered in the table's order.
+    // A face met a second time is shared by two elements, so it is interior:
+    // the exterior is the table a walk of the faces leaves when it enters a
+    // face met for the first (third, ...) time and removes one met again.
+    // The faces are tallied in a flat table instead, with the growths that
+    // run would cause, and the faces met an odd number of times go into the
+    // table at once, which then holds them in the run's order. The element
+    // records and their node lists are asked for ahead of the walk, which
+    // meets them scattered in the table's order.
     Dict<CornerKey, int> exterior;
-    model->elems.WalkAhead([](int, const Fem::Elem& soon) { PrefetchNodeList(soon); },
-                           [&exterior](int, const Fem::Elem& elem) {
-                               const ElemClass& elemClass = ClassOfElem(elem);
-                               for (int f = 0; f < elemClass.FaceCount(); ++f) {
-                                   const CornerKey key = MakeCornerKey(elem, elemClass.FaceCornerCount(f),
-                                                                       elemClass.FaceCorners(f));
-                                   if (!exterior.Remove(key))
-                                       exterior.Add(key, Fem::FaceCode(elem.id, f));
-                               }
-                           });
+    {
+        // Most faces are shared by two elements of four to six faces.
+        FaceTally tally(3 * static_cast<std::int64_t>(model->elems.Count()));
+        Dict<CornerKey, int>::GrowthCount growth(exterior);
+        std::vector<int> growthPlaces;
+        int place = 0;
+        model->elems.WalkAhead([](int, const Fem::Elem& soon) { PrefetchNodeList(soon); },
+                               [&](int, const Fem::Elem& elem) {
+                                   const ElemClass& elemClass = ClassOfElem(elem);
+                                   for (int f = 0; f < elemClass.FaceCount(); ++f) {
+                                       FaceTally::Face& face = tally.Meet(MakeCornerKey(
+                                           elem, elemClass.FaceCornerCount(f), elemClass.FaceCorners(f)));
+                                       if (face.uses % 2 != 0) {
+                                           growth.Remove();
+                                       } else {
+                                           face.code = Fem::FaceCode(elem.id, f);
+                                           face.last = place;
+                                           if (growth.Add())
+                                               growthPlaces.push_back(place);
+                                       }
+                                       ++face.uses;
+                                       ++place;
+                                   }
+                               });
+        tally.EnterOddInto(exterior, growthPlaces);
+    }
 
     // The faces' records only read the model: they are read in parts side
     // by side, then taken in the table's order, where the first face that

@@ -27,7 +27,8 @@ List<int> MembersOf(const FemModel::Set& set)
 } // namespace
 
 MapBc::MapBc(FemModel& source, FemModel& target)
-    : sourceModel(&source), targetModel(&target), sourceTools(source), targetTools(target)
+    : sourceModel(&source), targetModel(&target), sourceTools(source), targetTools(target),
+      sizedFaces(source.lastElemId, source.elems.Count())
 {
 }
 
@@ -247,11 +248,14 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
         faces.Append(entry.key);
     std::future<std::unique_ptr<RangeSearchTree>> faceTreeJob =
         std::async(std::launch::async | std::launch::deferred, [&faces, this]() -> std::unique_ptr<RangeSearchTree> {
-            return faces.Count() > 0 ? BuildFaceTree(faces, sourceTools) : nullptr;
+            return faces.Count() > 0 ? BuildFaceTree(faces, sourceTools, &sourceFaceBoxes) : nullptr;
         });
-    PointUseTable pointUseTable = CollectPointUses(useTable);
-    const std::unique_ptr<NodeUseClusters> clusters = BuildNodeUseClusters(useTable, 0.1 * useSize, 0.5236);
+    PointUseTable pointUseTable;
+    const std::unique_ptr<NodeUseClusters> clusters =
+        BuildNodeUseClusters(useTable, 0.1 * useSize, 0.5236, &pointUseTable);
     const std::unique_ptr<RangeSearchTree> faceTree = faceTreeJob.get();
+    // The tree holds the boxes now.
+    sourceFaceBoxes = FaceBoxes();
 
     MatchTable matches;
     MatchTargetNodes(*clusters, useTable, faceRefTable, edgeRefTable, faceTree.get(), edgeTree.get(), pointUseTable,

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dict.h"
+#include "base/FaceCode.h"
 #include "base/IdSlots.h"
 #include "base/List.h"
 #include "base/Pair.h"
@@ -241,8 +242,45 @@ public:
     std::unique_ptr<ElemLocator> BuildElemTree(double& smallestSegment);
     /// Boxes of the source edges, ids 0, 1, ... in list order (edgeBoxKeys filled).
     std::unique_ptr<RangeSearchTree> BuildEdgeTree(const List<EdgeId>& edges);
+    /// The search boxes of faces (their corners' box grown by a quarter of
+    /// its diagonal, the face key as id) worked out before the face tree is
+    /// made, by face key: the tree takes them instead of reading the faces.
+    class FaceBoxes {
+    public:
+        /// The box of a face, or null when none was kept.
+        const RangeSearchTree::AABB* Find(int faceKey) const
+        {
+            const int slot = slots_.Find(faceKey);
+            return slot == IdSlots::kNone ? nullptr : &boxes_[static_cast<std::size_t>(slot)];
+        }
+        /// Keeps the face's box unless it has one already.
+        void Add(const RangeSearchTree::AABB& box)
+        {
+            if (slots_.FindOrAdd(box.id) == static_cast<int>(boxes_.size()))
+                boxes_.push_back(box);
+        }
+        /// Room for the boxes of about count faces at once.
+        void Expect(int count)
+        {
+            slots_.Expect(slots_.Count() + count);
+            boxes_.reserve(boxes_.size() + static_cast<std::size_t>(count));
+        }
+        /// Every box of the other, in its order, that this one lacks.
+        void AddAll(const FaceBoxes& other)
+        {
+            for (const RangeSearchTree::AABB& box : other.boxes_)
+                Add(box);
+        }
+        bool Empty() const { return boxes_.empty(); }
+
+    private:
+        IdSlots slots_;
+        std::vector<RangeSearchTree::AABB> boxes_;
+    };
     /// Corner boxes of the faces of the tools' model; null without faces.
-    static std::unique_ptr<RangeSearchTree> BuildFaceTree(const List<int>& faceKeys, const FemModelTools& tools);
+    /// The boxes `known` holds are taken as they are, the other faces read.
+    static std::unique_ptr<RangeSearchTree> BuildFaceTree(const List<int>& faceKeys, const FemModelTools& tools,
+                                                          const FaceBoxes* known = nullptr);
     /// The source element holding p (or, failing that, the nearest element
     /// whose natural coordinates converged, clamped into it) with p's natural
     /// coordinates; null when nothing lies within 512 h (logged).
@@ -258,8 +296,10 @@ public:
     /// The nearest exterior target node of every point (-1 when none within
     /// 512 times the search half-size, which grows for later points too).
     List<int> NearestNodes(const List<Trivex>& points, double h);
-    /// The clusters of every use of the table (the angle is not used).
-    std::unique_ptr<NodeUseClusters> BuildNodeUseClusters(const UseTable& uses, double tolerance, double angle) const;
+    /// The clusters of every use of the table (the angle is not used); with
+    /// points, also CollectPointUses of the table, from the same walk.
+    std::unique_ptr<NodeUseClusters> BuildNodeUseClusters(const UseTable& uses, double tolerance, double angle,
+                                                          PointUseTable* points = nullptr) const;
 
     // Use collection.
 
@@ -305,6 +345,8 @@ public:
     void AddEdgeRefs(EdgeRefTable& edgeRefTable, const List<EdgeId>& edges, int id, int kind, const List<int>& users,
                      double& refSize);
     static PointUseTable CollectPointUses(const UseTable& useTable);
+    /// The record CollectPointUses makes of a point use's references.
+    static PointRec PointRecordOf(const SetRefs& refs);
 
     // Node matching on the target.
 
@@ -327,12 +369,15 @@ public:
         const List<NodeUse>& Uses() const;
         const List<SurfRef>& Projections() const;
     };
-    /// The threads that read the exterior nodes.
-    static constexpr std::size_t kLookupParts = 4;
+    /// The threads that read the exterior nodes (or faces) of a given count:
+    /// none of their own for a few, four for some thousands, and eight for
+    /// more, as a lookup waits mostly on records scattered over both models,
+    /// which more cores wait on at once.
+    static std::size_t LookupParts(std::size_t count) { return count < 2048 ? 1 : count < 8192 ? 4 : 8; }
     /// The lookups of every exterior node, in the order of the table of
     /// exterior nodes, made on a few threads; every exterior face's record
-    /// goes into the target's cache first, and the source faces the
-    /// projections read into the source's cache after.
+    /// goes into the target's cache first. The source faces the projections
+    /// read are kept by each thread while it runs only.
     List<ExteriorNodeLookup> LookUpExteriorNodes(const NodeUseClusters& clusters, const RangeSearchTree* faceTree,
                                                  const Dict<int, int>& crackNodes, const Trivex& crackNormal,
                                                  double refSize);
@@ -416,9 +461,50 @@ public:
     std::int64_t unreachableUses = 0;
     Dict<int, double> targetSurfFaces;
     Dict<EdgeId, double> targetSurfEdges;
-    /// Faces whose shortest edge has gone into a search size already (a
-    /// slot each: a whole-model set's faces are millions).
-    IdSlots sizedFaces;
+    /// Faces marked one by one, each the first time: a bit a face code over
+    /// the faces of a model's element ids where those are dense (a
+    /// whole-model set's faces are millions, met in a scattered order, and
+    /// their bits stay in the cache where an int a code would not), a slot
+    /// for any other code.
+    class FaceMarks {
+    public:
+        /// Marks for the faces of a model whose element ids reach lastElemId,
+        /// of elemCount elements; nothing is allocated yet.
+        FaceMarks(int lastElemId, int elemCount) : lastElem_(lastElemId), elemCount_(elemCount) {}
+        /// Marks the face; whether it was not marked before.
+        bool First(int face)
+        {
+            if (!covered_)
+                Cover();
+            if (face >= 0 && static_cast<std::size_t>(face) < 64 * bits_.size()) {
+                std::uint64_t& word = bits_[static_cast<std::size_t>(face) / 64];
+                const std::uint64_t bit = std::uint64_t{1} << (static_cast<std::size_t>(face) % 64);
+                const bool first = (word & bit) == 0;
+                word |= bit;
+                return first;
+            }
+            const int seen = slots_.Count();
+            return slots_.FindOrAdd(face) == seen;
+        }
+        /// About count faces to come.
+        void Expect(int count) { slots_.Expect(slots_.Count() + count); }
+
+    private:
+        void Cover()
+        {
+            covered_ = true;
+            // The codes of element ids 0 .. lastElem, when those ids are dense.
+            if (lastElem_ >= 0 && lastElem_ <= DenseIdReach(elemCount_) && Fem::HasFaceCodes(lastElem_))
+                bits_.assign((10 * static_cast<std::size_t>(lastElem_) + 10 + 63) / 64, 0);
+        }
+        int lastElem_;
+        int elemCount_;
+        bool covered_ = false;
+        std::vector<std::uint64_t> bits_;
+        IdSlots slots_;
+    };
+    /// Faces whose shortest edge has gone into a search size already.
+    FaceMarks sizedFaces;
     /// The shortest edge of each face the node-set classification has just
     /// read, in the order of its table of faces, so that the face references
     /// made from that table do not read the faces again.
@@ -427,7 +513,13 @@ public:
     /// (once each) instead of classifying the sets again.
     std::vector<NodeSetFaceUses> facesAhead;
     Dict<EdgeId, EdgeInfo> edgeInfoCache;
+    /// Search boxes of source faces referred to, worked out with the test of
+    /// which faces the target's exterior can reach.
+    FaceBoxes sourceFaceBoxes;
     Dict<int, FaceInfo> sourceFaceCache;
+    /// The record of a source face: from sourceFaceCache, else read into
+    /// it. Its address does not change.
+    const FaceInfo& SourceFace(int key);
     Dict<int, FaceInfo> targetFaceCache;
     Dict<int, EdgeId> edgeBoxKeys;
     Dict<SetTableKey, Dict<int, double>> densityTables;

@@ -45,6 +45,22 @@ struct GrowingBox {
     }
 };
 
+// The search box of a face in a face tree: the box of its `corners`
+// corners (cornerAt(i) the position of corner i, in the face's order),
+// grown by a quarter of its diagonal, the face key as id; false (box
+// untouched) for a face without corners.
+template <class CornerAt>
+bool FaceSearchBox(int faceKey, int corners, const CornerAt& cornerAt, RangeSearchTree::AABB& box)
+{
+    GrowingBox around;
+    for (int i = 0; i < corners; ++i)
+        around.Add(cornerAt(i));
+    if (around.empty)
+        return false;
+    box = around.Grown(0.25, faceKey);
+    return true;
+}
+
 // The places 0 .. count - 1 of a list of keys, each with its key (keyOf of
 // the place), ordered by key (places of equal keys in their order): counted
 // over the keys' span where they lie close together, as the face keys of a

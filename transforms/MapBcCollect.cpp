@@ -457,13 +457,27 @@ private:
     std::vector<std::int32_t> sums_;
 };
 
-// Whether an exterior node may find each face of `keys`: the box of the
-// face's element, grown by the element's diagonal, may hold one (an element
-// or node the model lacks counts as reachable). Asked once per element; the
-// elements are read in the order of their ids, which keeps their records
-// and their nodes' close together where the table's order scatters them,
-// and a large set's node positions come from an array indexed by id.
-std::vector<char> ReachableFaces(std::span<const int> keys, const FemModel& model, const TargetSurfaceReach& reach)
+// The threads that test a large set's faces for reach.
+constexpr std::size_t kReachParts = 4;
+
+// Which faces of a list an exterior node may find (reachable[i] for face
+// i, 0 or 1), and the search boxes of those found (as the face tree makes
+// them) where the model holds their element and corners.
+struct ReachableFaces {
+    std::vector<char> reachable;
+    MapBc::FaceBoxes boxes;
+};
+
+// The reachable faces of `keys`: the box of the face's element, grown by the
+// element's diagonal, may hold an exterior node (an element or node the model
+// lacks counts as reachable). Asked once per element; the elements are read
+// in the order of their ids, which keeps their records and their nodes' close
+// together where the table's order scatters them, and a large set's node
+// positions come from an array indexed by id. The search boxes of the
+// reachable faces are worked out from the same positions on the way; those
+// of faces whose element or corners the model lacks are left to the face
+// tree's reading.
+ReachableFaces FindReachableFaces(std::span<const int> keys, const FemModel& model, const TargetSurfaceReach& reach)
 {
     const std::size_t count = keys.size();
     IdSlots slots;
@@ -477,6 +491,19 @@ std::vector<char> ReachableFaces(std::span<const int> keys, const FemModel& mode
             elemIds.push_back(elemId);
         slotOf[i] = slot;
     }
+    // The local faces of each slot's element in the list.
+    std::vector<int> faceStart(elemIds.size() + 1, 0);
+    for (const int slot : slotOf)
+        ++faceStart[static_cast<std::size_t>(slot) + 1];
+    for (std::size_t slot = 0; slot < elemIds.size(); ++slot)
+        faceStart[slot + 1] += faceStart[slot];
+    std::vector<std::int8_t> localFaces(count);
+    {
+        std::vector<int> next(faceStart.begin(), faceStart.end() - 1);
+        for (std::size_t i = 0; i < count; ++i)
+            localFaces[static_cast<std::size_t>(next[static_cast<std::size_t>(slotOf[i])]++)] =
+                static_cast<std::int8_t>(Fem::FaceCodeFace(keys[i]));
+    }
     // The slots in the order of their ids.
     const std::vector<Pair<int, int>> byId =
         MapBcDetail::PlacesByKey(elemIds.size(), [&elemIds](std::size_t i) { return elemIds[i]; });
@@ -487,41 +514,80 @@ std::vector<char> ReachableFaces(std::span<const int> keys, const FemModel& mode
     // Twenty nodes an element, as a rule.
     const NodePositions positions(model.nodes, 20 * static_cast<std::int64_t>(elemIds.size()));
     std::vector<char> near(elemIds.size(), 1);
-    constexpr std::size_t kBucketAhead = 16, kFirstAhead = 8;
-    const auto elemAt = [&](std::size_t k) { return elemIds[static_cast<std::size_t>(order[k])]; };
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k + kBucketAhead < order.size())
-            model.elems.Prefetch(elemAt(k + kBucketAhead));
-        if (k + kFirstAhead < order.size())
-            model.elems.PrefetchFirst(elemAt(k + kFirstAhead));
-        const FemModel::Elem* elem = model.elems.Find(elemAt(k));
-        if (!elem)
-            continue;
-        MapBcDetail::GrowingBox box;
-        bool placed = true;
-        for (int n = 0; placed && n < elem->nodes.Count(); ++n) {
-            const Trivex* position = positions.Find(elem->nodes[n]);
-            placed = position != nullptr;
-            if (position)
-                box.Add(*position);
+    // The elements in a few runs of ids side by side, each run's boxes kept
+    // apart and joined in run order. A part writes the reach of its own
+    // elements' slots only.
+    const std::size_t parts = order.size() < 2048 ? 1 : kReachParts;
+    std::vector<std::vector<RangeSearchTree::AABB>> partBoxes(parts);
+    RunPartsOrThrow(parts, [&](std::size_t part) {
+        constexpr std::size_t kBucketAhead = 16, kFirstAhead = 8;
+        const std::size_t first = order.size() * part / parts, last = order.size() * (part + 1) / parts;
+        const auto elemAt = [&](std::size_t k) { return elemIds[static_cast<std::size_t>(order[k])]; };
+        std::vector<RangeSearchTree::AABB>& boxes = partBoxes[part];
+        for (std::size_t k = first; k < last; ++k) {
+            if (k + kBucketAhead < last)
+                model.elems.Prefetch(elemAt(k + kBucketAhead));
+            if (k + kFirstAhead < last)
+                model.elems.PrefetchFirst(elemAt(k + kFirstAhead));
+            const FemModel::Elem* elem = model.elems.Find(elemAt(k));
+            if (!elem)
+                continue;
+            const std::size_t slot = static_cast<std::size_t>(order[k]);
+            MapBcDetail::GrowingBox box;
+            bool placed = true;
+            for (int n = 0; placed && n < elem->nodes.Count(); ++n) {
+                const Trivex* position = positions.Find(elem->nodes[n]);
+                placed = position != nullptr;
+                if (position)
+                    box.Add(*position);
+            }
+            if (placed && !box.empty) {
+                const double margin = box.low.Distance(box.high);
+                const Trivex grow(margin, margin, margin);
+                near[slot] = reach.MayHoldNode(box.low - grow, box.high + grow) ? 1 : 0;
+            }
+            const ElemClass* elemClass = Fem::SolidElemClassOf(elem->type);
+            const int elemId = elemIds[slot];
+            if (!near[slot] || !elemClass || !Fem::HasFaceCodes(elemId))
+                continue;
+            for (int at = faceStart[slot]; at < faceStart[slot + 1]; ++at) {
+                const int face = localFaces[static_cast<std::size_t>(at)];
+                if (face < 0 || face >= elemClass->FaceCount())
+                    continue;
+                // The corners as the face's record lists them: the element's
+                // node at each corner's place, 0 (no node, as a rule) past its list.
+                const int* local = elemClass->FaceNodes(face);
+                const int corners = std::min(elemClass->FaceCornerCount(face), elemClass->FaceNodeCount(face));
+                constexpr int kMostCorners = 8;
+                const Trivex* cornerAt[kMostCorners];
+                bool all = corners <= kMostCorners;
+                for (int c = 0; all && c < corners; ++c) {
+                    const int place = local[c];
+                    cornerAt[c] = positions.Find(place >= 0 && place < elem->nodes.Count() ? elem->nodes[place] : 0);
+                    all = cornerAt[c] != nullptr;
+                }
+                RangeSearchTree::AABB faceBox{};
+                if (all && MapBcDetail::FaceSearchBox(
+                               Fem::FaceCode(elemId, face), corners,
+                               [&](int c) -> const Trivex& { return *cornerAt[c]; }, faceBox))
+                    boxes.push_back(faceBox);
+            }
         }
-        if (placed && !box.empty) {
-            const double margin = box.low.Distance(box.high);
-            const Trivex grow(margin, margin, margin);
-            near[static_cast<std::size_t>(order[k])] = reach.MayHoldNode(box.low - grow, box.high + grow) ? 1 : 0;
-        }
+    });
+    ReachableFaces result;
+    std::size_t boxCount = 0;
+    for (const std::vector<RangeSearchTree::AABB>& boxes : partBoxes)
+        boxCount += boxes.size();
+    result.boxes.Expect(static_cast<int>(boxCount));
+    for (std::vector<RangeSearchTree::AABB>& boxes : partBoxes) {
+        for (const RangeSearchTree::AABB& box : boxes)
+            result.boxes.Add(box);
+        std::vector<RangeSearchTree::AABB>().swap(boxes);
     }
-    std::vector<char> reachable(count);
+    result.reachable.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        reachable[i] = near[static_cast<std::size_t>(slotOf[i])];
-    return reachable;
-}
-
-// Marks a face as having gone into a search size; whether it had not before.
-bool FirstSizing(IdSlots& sized, int face)
-{
-    const int seen = sized.Count();
-    return sized.FindOrAdd(face) == seen;
+        result.reachable[i] = near[static_cast<std::size_t>(slotOf[i])];
+    return result;
 }
 
 } // namespace
@@ -578,10 +644,10 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         // source and the reach: it is made on a thread of its own while the
         // uses go into their table (here when no thread can be started).
         const bool refersToFaces = useCount >= 2 && !faces.empty();
-        std::future<std::vector<char>> reachableJob;
+        std::future<ReachableFaces> reachableJob;
         if (refersToFaces && reach)
             reachableJob = std::async(std::launch::async | std::launch::deferred, [&faces, &reach, this] {
-                return ReachableFaces(faces, *sourceModel, *reach);
+                return FindReachableFaces(faces, *sourceModel, *reach);
             });
         const auto near = [&](const NodeSetFaceUses::UseNode& node) { return !reach || reach->Near(node.position); };
         if (useTable.Count() == 0) {
@@ -618,11 +684,16 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         if (useCount < 2)
             continue;
         if (refersToFaces) {
-            std::vector<char> reachable;
+            ReachableFaces reachable;
             if (reachableJob.valid())
                 reachable = reachableJob.get();
             AddFaceRefs(faceRefTable, faces, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize,
-                        &classifiedFaces, reach ? &reachable : nullptr);
+                        &classifiedFaces, reach ? &reachable.reachable : nullptr);
+            // The faces reached are those the references were made for.
+            if (sourceFaceBoxes.Empty())
+                sourceFaceBoxes = std::move(reachable.boxes);
+            else
+                sourceFaceBoxes.AddAll(reachable.boxes);
         } else if (edges.Count() > 0) {
             List<EdgeId> keys;
             for (const auto& edge : edges)
@@ -960,7 +1031,7 @@ void MapBc::ClassifySurface(const FemModel::Set& set, List<NodeUse>& uses, List<
     set.GetData(faces, true);
     for (int key : faces) {
         const FaceInfo info = sourceTools.FaceInfoOf(key);
-        if (FirstSizing(sizedFaces, key))
+        if (sizedFaces.First(key))
             useSize = std::min(useSize, FemModelTools::FaceMinEdgeLength(info));
         const List<Trivex>& normals = info.normals;
         const FemModelTools::FaceNodes face = sourceTools.FaceNodesOf(key);
@@ -1006,14 +1077,14 @@ void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, std::span<const int> faces, 
     ZASSERT(!shortestEdges || static_cast<int>(shortestEdges->size()) == faceCount);
     ZASSERT(!reachable || static_cast<int>(reachable->size()) == faceCount);
     const int tableCount = set.distributions.Count();
-    // Room for every face at once, instead of the slots' ids going to a
-    // table until their array reaches them.
-    sizedFaces.Expect(sizedFaces.Count() + faceCount);
+    // Room for every face at once, for codes the marks keep in slots,
+    // instead of the slots' ids going to a table until their array reaches them.
+    sizedFaces.Expect(faceCount);
     for (int i = 0; i < faceCount; ++i) {
         const int f = faces[i];
         // A face left out still sizes the searches, as it did.
         if (reachable && !(*reachable)[static_cast<std::size_t>(i)]) {
-            if (FirstSizing(sizedFaces, f))
+            if (sizedFaces.First(f))
                 refSize = std::min(refSize, shortestEdges ? (*shortestEdges)[static_cast<std::size_t>(i)]
                                                           : FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));
             continue;
@@ -1035,7 +1106,7 @@ void MapBc::AddFaceRefs(FaceRefTable& faceRefTable, std::span<const int> faces, 
                 ref.values.Append(ValueAt(set.distributions[j], f));
         }
         RefsOf(faceRefTable, f).Append(ref);
-        if (!FirstSizing(sizedFaces, f))
+        if (!sizedFaces.First(f))
             continue;
         refSize = std::min(refSize, shortestEdges ? (*shortestEdges)[static_cast<std::size_t>(i)]
                                                   : FemModelTools::FaceMinEdgeLength(sourceTools.FaceInfoOf(f)));
@@ -1055,20 +1126,23 @@ void MapBc::AddEdgeRefs(EdgeRefTable& edgeRefTable, const List<EdgeId>& edges, i
     }
 }
 
+MapBc::PointRec MapBc::PointRecordOf(const SetRefs& refs)
+{
+    PointRec record;
+    for (const SetRef& ref : refs) {
+        record.setIds.Append(ref.setId);
+        record.bcIds.Append(List<int>(ref.bcIds.begin(), ref.bcIds.Count()));
+        record.values.Append(ref.values);
+    }
+    return record;
+}
+
 MapBc::PointUseTable MapBc::CollectPointUses(const UseTable& useTable)
 {
     PointUseTable points;
-    for (const auto& entry : useTable) {
-        if (entry.key.kind != NodeUse::Point)
-            continue;
-        PointRec record;
-        for (const SetRef& ref : entry.value) {
-            record.setIds.Append(ref.setId);
-            record.bcIds.Append(List<int>(ref.bcIds.begin(), ref.bcIds.Count()));
-            record.values.Append(ref.values);
-        }
-        points.Set(entry.key, record);
-    }
+    for (const auto& entry : useTable)
+        if (entry.key.kind == NodeUse::Point)
+            points.Set(entry.key, PointRecordOf(entry.value));
     return points;
 }
 

@@ -100,17 +100,32 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildEdgeTree(const List<EdgeId>& edges)
     return RangeSearchTree::Create(boxes);
 }
 
-std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys, const FemModelTools& tools)
+std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys, const FemModelTools& tools,
+                                                      const FaceBoxes* known)
 {
-    // The faces are read in the order of their keys, which keeps an
-    // element's faces together, instead of in the list's order (a table's
-    // hash order, scattered over the model); the boxes go into the tree in
-    // the list's order.
-    const std::vector<Pair<int, int>> byKey =
-        MapBcDetail::PlacesByKey(static_cast<std::size_t>(faceKeys.Count()),
-                                 [&faceKeys](std::size_t i) { return faceKeys[static_cast<int>(i)]; });
-    std::vector<RangeSearchTree::AABB> grown(byKey.size());
-    std::vector<char> held(byKey.size(), 0);
+    std::vector<RangeSearchTree::AABB> grown(static_cast<std::size_t>(faceKeys.Count()));
+    std::vector<char> held(grown.size(), 0);
+    // The faces whose boxes are not known are read in the order of their
+    // keys, which keeps an element's faces together, instead of in the
+    // list's order (a table's hash order, scattered over the model); the
+    // boxes go into the tree in the list's order. A known box belongs to a
+    // face that can be read, so the first face in key order that cannot be
+    // read is still the first among those read.
+    std::vector<int> unknown;
+    if (known) {
+        for (int i = 0; i < faceKeys.Count(); ++i) {
+            if (const RangeSearchTree::AABB* box = known->Find(faceKeys[i])) {
+                grown[static_cast<std::size_t>(i)] = *box;
+                held[static_cast<std::size_t>(i)] = 1;
+            } else {
+                unknown.push_back(i);
+            }
+        }
+    }
+    const std::size_t toRead = known ? unknown.size() : grown.size();
+    const auto placeOf = [&](std::size_t k) { return known ? static_cast<std::size_t>(unknown[k]) : k; };
+    const std::vector<Pair<int, int>> byKey = MapBcDetail::PlacesByKey(
+        toRead, [&](std::size_t k) { return faceKeys[static_cast<int>(placeOf(k))]; });
     // A face's box depends on the model alone, which is only read: a large
     // list is read in parts side by side, each a run of keys, so that the
     // first face in key order that cannot be read fails the call.
@@ -123,13 +138,10 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys,
             const Pair<int, int>& entry = byKey[k];
             // Only the corner positions: the face's normals are not needed here.
             tools.ReadFaceNodes(elem.Of(entry.first), entry.first, face);
-            GrowingBox box;
-            for (int i = 0; i < face.cornerCount && i < face.nodes.Count(); ++i)
-                box.Add(tools.model->nodes.Get(face.nodes[i]).position);
-            if (box.empty)
-                continue;
-            grown[static_cast<std::size_t>(entry.second)] = box.Grown(0.25, entry.first);
-            held[static_cast<std::size_t>(entry.second)] = 1;
+            const std::size_t at = placeOf(static_cast<std::size_t>(entry.second));
+            held[at] = MapBcDetail::FaceSearchBox(
+                entry.first, std::min(face.cornerCount, face.nodes.Count()),
+                [&](int i) -> const Trivex& { return tools.model->nodes.Get(face.nodes[i]).position; }, grown[at]);
         }
     });
     List<RangeSearchTree::AABB> boxes(static_cast<int>(grown.size()));
@@ -309,7 +321,7 @@ List<int> MapBc::NearestNodes(const List<Trivex>& points, double h)
 }
 
 std::unique_ptr<NodeUseClusters> MapBc::BuildNodeUseClusters(const UseTable& uses, double tolerance,
-                                                             double /*angle*/) const
+                                                             double /*angle*/, PointUseTable* points) const
 {
     std::unique_ptr<NodeUseClusters> clusters = NodeUseClusters::Create(this, tolerance);
     // The uses lie at source nodes; a use outside their box would only be
@@ -321,8 +333,11 @@ std::unique_ptr<NodeUseClusters> MapBc::BuildNodeUseClusters(const UseTable& use
     if (!nodeBox.empty)
         clusters->ExpectWithin(nodeBox.low, nodeBox.high);
     clusters->ExpectUses(uses.Count());
-    for (const auto& entry : uses)
+    for (const auto& entry : uses) {
         clusters->Add(entry.key);
+        if (points && entry.key.kind == NodeUse::Point)
+            points->Set(entry.key, PointRecordOf(entry.value));
+    }
     return clusters;
 }
 

@@ -245,7 +245,7 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
             faceKeys.push_back(entry.key);
     std::vector<FaceInfo> records(faceKeys.size());
     std::vector<char> read(faceKeys.size(), 0);
-    const std::size_t faceParts = faceKeys.size() < 2048 ? 1 : kLookupParts;
+    const std::size_t faceParts = LookupParts(faceKeys.size());
     RunParts(faceParts, [&](std::size_t part) {
         for (std::size_t i = faceKeys.size() * part / faceParts; i < faceKeys.size() * (part + 1) / faceParts; ++i) {
             // A face that cannot be read is read again by each node that
@@ -264,7 +264,10 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
 
     // Then every exterior node in the table's order. Nothing here writes to
     // the models or the caches: the source faces a part reads that the cache
-    // lacks go into a cache of the part's own, put into the shared one after.
+    // lacks go into a cache of the part's own, which the part drops when it
+    // is done (on its own thread, where the records were made). A record
+    // depends on the source alone, which the mapping does not change: a later
+    // step that wants one of them reads it again.
     // A part takes a slab of the nodes across x, so that the parts read few
     // of the same source faces.
     std::vector<Pair<int, double>> nodes;
@@ -283,8 +286,7 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
     List<ExteriorNodeLookup> lookups(static_cast<int>(nodes.size()));
     for (std::size_t i = 0; i < nodes.size(); ++i)
         lookups.AppendDefault();
-    const std::size_t nodeParts = nodes.size() < 2048 ? 1 : kLookupParts;
-    std::vector<Dict<int, FaceInfo>> sourceFacesRead(nodeParts);
+    const std::size_t nodeParts = LookupParts(nodes.size());
     const Dict<int, FaceBits> exteriorBits = ExteriorFaceBits(targetSurfFaces);
     const auto exteriorOf = [&exteriorBits](int elemId) -> FaceBits {
         const FaceBits* bits = exteriorBits.Find(elemId);
@@ -298,7 +300,7 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
             targetTools.ReadFaceInfo(key, unread);
             return unread;
         };
-        Dict<int, FaceInfo>& partFaces = sourceFacesRead[part];
+        Dict<int, FaceInfo> partFaces;
         const std::function<const FaceInfo&(int)> sourceFaceOf = [&](int key) -> const FaceInfo& {
             if (const FaceInfo* face = sourceFaceCache.Find(key))
                 return *face;
@@ -329,10 +331,6 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
             }
         }
     });
-    for (Dict<int, FaceInfo>& partFaces : sourceFacesRead)
-        for (auto entry : partFaces)
-            if (!sourceFaceCache.Contains(entry.key))
-                sourceFaceCache.Set(entry.key, std::move(entry.value));
     return lookups;
 }
 
@@ -380,7 +378,8 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
         if (faceTree) {
             const List<SurfRef> projections =
                 lookup.placed ? lookup.Projections()
-                              : ProjectOnFaces(position, *faceTree, 0.25 * refSize, sourceTools, sourceFaceCache);
+                              : ProjectOnFaces(position, *faceTree, 0.25 * refSize,
+                                               [this](int key) -> const FaceInfo& { return SourceFace(key); });
             if (projections.Count() > 0) {
                 // Only face uses can match a face, and a node offers the
                 // same face uses whether its other uses are asked for or not.
@@ -414,6 +413,14 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
                     AddEdgeMatch(matches, TargetUse(a, position, NodeUse::Edge, nearest.csys), ref);
         }
     }
+}
+
+const MapBc::FaceInfo& MapBc::SourceFace(int key)
+{
+    if (const FaceInfo* face = sourceFaceCache.Find(key))
+        return *face;
+    sourceFaceCache.Set(key, sourceTools.FaceInfoOf(key));
+    return sourceFaceCache.Get(key);
 }
 
 void MapBc::MatchPointUses(PointUseTable& pointUseTable, double x, const UseTable& useTable, MatchTable& matches)

@@ -111,12 +111,14 @@ int MapBc::MapNodeSet(const String& name, int bc, int forced)
         FemModel::Set& copy = targetModel->ReplaceNodeSet(targetId, name, *source);
         // A set of extra nodes (pilot and reference nodes) is copied with its
         // members under their target ids; a set without members is mapped like
-        // any other.
-        List<int> members;
-        copy.GetData(members, true);
+        // any other. Its first member tells which: the members of any other
+        // set, a whole-model one's by the million, are not collected.
+        int first = 0;
         MappedSet entry;
         entry.newId = targetId;
-        if (members.Count() > 0 && sourceModel->nativeNodes.Contains(members[0])) {
+        if (copy.FirstMember(first) && sourceModel->nativeNodes.Contains(first)) {
+            List<int> members;
+            copy.GetData(members, true);
             const Dict<int, int> targetIds = TargetExtraNodeIds(members);
             const List<Dict<int, double>> values = copy.distributions;
             copy.Clear();

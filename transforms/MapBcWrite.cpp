@@ -504,7 +504,7 @@ void MapBc::SettleSharedFaces(const Dict<int, List<SetShare>>& shares)
         double covered = 0.0;
         for (const auto& source : sources) {
             const double ratio = FaceOverlapRatio(entry.key, source.key);
-            if (ratio > 0.0 && FaceDirection(sourceFaceCache.Get(source.key)).Dot(direction) > 0.0)
+            if (ratio > 0.0 && FaceDirection(SourceFace(source.key)).Dot(direction) > 0.0)
                 covered += ratio;
         }
         if (covered <= kTakenShare)
@@ -522,10 +522,8 @@ double MapBc::FaceOverlapRatio(int targetFace, int sourceFace)
 {
     if (!targetFaceCache.Contains(targetFace))
         targetFaceCache.Set(targetFace, targetTools.FaceInfoOf(targetFace));
-    if (!sourceFaceCache.Contains(sourceFace))
-        sourceFaceCache.Set(sourceFace, sourceTools.FaceInfoOf(sourceFace));
     const FaceInfo& a = targetFaceCache.Get(targetFace);
-    const FaceInfo& b = sourceFaceCache.Get(sourceFace);
+    const FaceInfo& b = SourceFace(sourceFace);
     const Trivex directionA = FaceDirection(a);
     const Trivex directionB = FaceDirection(b);
     if (std::abs(directionA.Dot(directionB)) < NodeUse::FaceCosine)
@@ -671,10 +669,11 @@ Dict<int, List<double>> MapBc::FacesOnRecordedFaces(const FemModel::BoundCond& s
         const double reach = kOnFaceShare * *size;
         int best = -1;
         double nearest = reach;
-        for (const SurfRef& ref : ProjectOnFaces(centre, *tree, reach, sourceTools, sourceFaceCache)) {
+        for (const SurfRef& ref :
+             ProjectOnFaces(centre, *tree, reach, [this](int key) -> const FaceInfo& { return SourceFace(key); })) {
             if (ref.normal.Dot(direction) < kOnFaceCosine)
                 continue;
-            const FaceInfo& on = sourceFaceCache.Get(ref.face);
+            const FaceInfo& on = SourceFace(ref.face);
             const double distance = EvaluateSurface(*on.faceClass, ref.local, on.pos).x.Distance(centre);
             if (distance <= nearest) {
                 best = ref.face;

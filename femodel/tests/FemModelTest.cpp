@@ -453,6 +453,31 @@ TEST(FemModelSets, ReplaceKeepsTheOldContentsUnderANewId)
     FemModel::Set& surf = model.ReplaceSurfSet(0, "faces", model.surfSets.Get(0));
     EXPECT_TRUE(surf.Contains(10));
     EXPECT_EQ(model.surfSets.Count(), 2);
+
+    // A node set replaced by a copy of itself, or of another model's set,
+    // keeps the members, values and form of what it copied.
+    FemModel::Set& own = model.AddNodeSet(8, "own");
+    own.AddMembers(List<int>{4, 9, 4}, true);
+    own.distributions.AppendDefault();
+    own.distributions[0].Set(9, 2.5);
+    FemModel::Set& again = model.ReplaceNodeSet(8, "own again", model.nodeSets.Get(8));
+    EXPECT_EQ(again.id, 8);
+    EXPECT_STREQ(again.name, "own again");
+    EXPECT_EQ(again.owner, &model);
+    EXPECT_EQ(std::vector<int>(again.list.begin(), again.list.end()), (std::vector<int>{4, 9, 4}));
+    ASSERT_EQ(again.distributions.Count(), 1);
+    EXPECT_EQ(again.distributions[0].Get(9), 2.5);
+    const FemModel::Set& aside = model.nodeSets.Get(model.nodeSetIds.Get("own"));
+    EXPECT_EQ(aside.Size(), 3);
+
+    FemModel other;
+    FemModel::Set& elsewhere = other.AddNodeSet(3, "there");
+    elsewhere.AddMember(6, 60);
+    FemModel::Set& copied = model.ReplaceNodeSet(8, "here", elsewhere);
+    EXPECT_EQ(copied.owner, &model);
+    EXPECT_EQ(copied.ValueOf(6), 60);
+    EXPECT_EQ(elsewhere.ValueOf(6), 60);
+    EXPECT_EQ(elsewhere.owner, &other);
 }
 
 TEST(FemModelSets, ElemSetFromNamesCreatesMissingMemberSets)

@@ -331,3 +331,31 @@ TEST(Set, CollectElemNodes)
     EXPECT_FALSE(nodes.Contains(0));
     EXPECT_EQ(nodes.Get(5), 0);
 }
+
+// The first member FirstMember gives is the first GetData lists, in every
+// form a set holds its members in; an empty set has none.
+TEST_F(NestedSet, FirstMemberIsTheFirstListed)
+{
+    Set& ordered = model.NodeSet("ordered");
+    ordered.AddMembers(List<int>{7, 3, 7}, true);
+    Set& plain = model.NodeSet("plain");
+    for (const int id : {40, 12, 33, 5})
+        plain.AddMember(id);
+    Set& ranges = model.NodeSet("ranges");
+    ranges.AddRange(20, 30, 5);
+    ranges.AddRange(2, 4, 1);
+    for (int id = 100; id < 104; ++id)
+        model.AddNode(id, Trivex(id, 0, 0), 0);
+    model.NodeSet("emptyOrdered").AddMembers(List<int>(), true);
+    for (const char* name : {"ordered", "plain", "ranges", "nested", "empty", "emptyOrdered", "all_nodes"}) {
+        SCOPED_TRACE(name);
+        const Set& set = model.NodeSet(name);
+        const std::vector<int> listed = Listed(set);
+        int first = -1;
+        ASSERT_EQ(set.FirstMember(first), !listed.empty());
+        if (!listed.empty()) {
+            EXPECT_EQ(first, listed.front());
+        }
+    }
+    EXPECT_TRUE(model.NodeSet("all_nodes").flags & Set::WholeModel);
+}

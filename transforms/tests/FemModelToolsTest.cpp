@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 using MeshFixtures::MeshBuilder;
 using ZTools::Dict;
@@ -99,6 +101,72 @@ struct BlockExterior {
     Dict<EdgeId, double> edgeSizes;
     Dict<int, FemModelTools::FaceInfo> records;
 };
+
+// The exterior faces come in the order of the table a walk of the element
+// faces leaves when it enters a face met for the first, third, ... time and
+// removes it when met again, and their sizes follow that order: for blocks
+// of bricks and tetrahedra whose tables grow many times, and a block where
+// some elements are doubled, so that faces are met three and four times.
+TEST(FemModelTools, ExteriorFacesInTheOrderOfTheWalksTable)
+{
+    struct Case {
+        int type;
+        int n;
+        int doubled;   // every doubled-th element is entered twice
+    };
+    for (const Case& block : {Case{ZTools::Fem::ElemBrick20, 12, 0}, Case{ZTools::Fem::ElemTet10, 9, 0},
+                              Case{ZTools::Fem::ElemBrick8, 7, 5}, Case{ZTools::Fem::ElemTet4, 3, 3}}) {
+        SCOPED_TRACE(testing::Message() << block.type << " " << block.n << " " << block.doubled);
+        FemModel model;
+        MeshBuilder(model).AddBlock(block.type, block.n, block.n, block.n, Trivex(), 1.0);
+        if (block.doubled > 0) {
+            std::vector<FemModel::Elem> copies;
+            int at = 0;
+            for (const auto entry : model.elems)
+                if (at++ % block.doubled == 0)
+                    copies.push_back(entry.value);
+            int id = 1000000;
+            for (const FemModel::Elem& copy : copies)
+                model.AddElem(++id, copy.propId, copy.type, copy.nodes);
+        }
+        Dict<FemModelTools::CornerKey, int> walked;
+        for (const auto entry : model.elems) {
+            const ZTools::ElemClass* elemClass = ZTools::Fem::SolidElemClassOf(entry.value.type);
+            ASSERT_NE(elemClass, nullptr);
+            for (int f = 0; f < elemClass->FaceCount(); ++f) {
+                FemModelTools::CornerKey key;
+                const int corners = std::min(elemClass->FaceCornerCount(f), 4);
+                for (int c = 0; c < corners; ++c)
+                    key.ids[c] = entry.value.nodes[elemClass->FaceCorners(f)[c]];
+                std::sort(key.ids, key.ids + corners);
+                if (!walked.Remove(key))
+                    walked.Add(key, ZTools::Fem::FaceCode(entry.key, f));
+            }
+        }
+        Dict<int, double> nodeSizes, faceSizes;
+        Dict<EdgeId, double> edgeSizes;
+        FemModelTools(model).ExteriorFaceSizes(nodeSizes, faceSizes, edgeSizes);
+        // The sizes go into tables in the order of the faces: tables filled
+        // in the walk's order iterate as they do.
+        Dict<int, double> expectedFaces;
+        Dict<int, double> expectedNodes;
+        for (const auto entry : walked) {
+            expectedFaces.Set(entry.value, 0.0);
+            for (const int node : FemModelTools(model).FaceNodesOf(entry.value).nodes)
+                if (!expectedNodes.Contains(node))
+                    expectedNodes.Set(node, 0.0);
+        }
+        const auto keysOf = [](const Dict<int, double>& table) {
+            std::vector<int> keys;
+            for (const auto entry : table)
+                keys.push_back(entry.key);
+            return keys;
+        };
+        ASSERT_GT(faceSizes.Count(), 0);
+        EXPECT_EQ(keysOf(faceSizes), keysOf(expectedFaces));
+        EXPECT_EQ(keysOf(nodeSizes), keysOf(expectedNodes));
+    }
+}
 
 TEST(FemModelTools, ExteriorFacesOfATetrahedralCube)
 {

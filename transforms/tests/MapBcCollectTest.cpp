@@ -359,6 +359,129 @@ TEST_F(CollectFixture, CollectedSetsAndSurfaces)
     EXPECT_EQ(points.Get(single).face, -1);
 }
 
+template <class T>
+std::vector<T> ItemsOf(const List<T>& list)
+{
+    return std::vector<T>(list.begin(), list.end());
+}
+
+// The point uses gathered on the clusters' walk of the use table are the
+// table CollectPointUses makes: the same entries in the same order, each
+// with the sets, conditions and values of its references.
+TEST_F(CollectFixture, PointUsesOfTheClustersWalk)
+{
+    MapBc mapping(source, target);
+    MapBc::UseTable uses;
+    int made = 0;
+    for (const auto& entry : source.nodes) {
+        NodeUse use;
+        use.node = entry.key;
+        use.pos = entry.value.position;
+        use.kind = made % 3 == 0 ? NodeUse::Face : NodeUse::Point;
+        use.dir1 = Trivex(0, 0, 1);
+        MapBc::SetRefs refs;
+        MapBc::SetRef ref;
+        ref.setId = 10 + made % 4;
+        ref.bcIds.Append(made);
+        ref.values.Append(0.5 * made);
+        refs.Append(ref);
+        if (made % 5 == 0) {
+            ref.setId = 99;
+            refs.Append(ref);
+        }
+        uses.Set(use, refs);
+        ++made;
+    }
+    MapBc::PointUseTable walked;
+    const std::unique_ptr<ZTools::NodeUseClusters> clusters = mapping.BuildNodeUseClusters(uses, 0.01, 0.5, &walked);
+    EXPECT_EQ(clusters->groups.Count(), uses.Count());
+    const MapBc::PointUseTable collected = MapBc::CollectPointUses(uses);
+    ASSERT_GT(collected.Count(), 10);
+    ASSERT_EQ(walked.Count(), collected.Count());
+    auto got = walked.begin();
+    for (const auto& expected : collected) {
+        ASSERT_TRUE(got != walked.end());
+        EXPECT_EQ((*got).key.node, expected.key.node);
+        EXPECT_EQ(ItemsOf((*got).value.setIds), ItemsOf(expected.value.setIds));
+        ASSERT_EQ((*got).value.bcIds.Count(), expected.value.bcIds.Count());
+        for (int i = 0; i < expected.value.bcIds.Count(); ++i)
+            EXPECT_EQ(ItemsOf((*got).value.bcIds[i]), ItemsOf(expected.value.bcIds[i]));
+        ASSERT_EQ((*got).value.values.Count(), expected.value.values.Count());
+        for (int i = 0; i < expected.value.values.Count(); ++i)
+            EXPECT_EQ(ItemsOf((*got).value.values[i]), ItemsOf(expected.value.values[i]));
+        ++got;
+    }
+}
+
+// The search boxes worked out while the faces of a whole-model set are
+// tested for reach are those the face tree reads: a tree given them, all or
+// some, is the tree built by reading every face, query for query in the
+// same order. Only faces an exterior node may reach are referred to, and
+// each of them has its box. The block has elements enough for the test to
+// run in parts side by side.
+TEST(CollectWholeModel, FaceBoxesOfTheReachTestAreThoseTheTreeReads)
+{
+    FemModel source;
+    FemModel target;
+    MeshBuilder(source).AddBlock(ZTools::Fem::ElemBrick20, 14, 14, 12, Trivex(), 1.0 / 14.0);
+    MeshBuilder(target).AddBlock(ZTools::Fem::ElemTet10, 3, 3, 3, Trivex(), 1.0 / 3.0);
+    FemModel::Set& all = source.AddNodeSet(1, "ALL");
+    for (const auto entry : source.nodes)
+        all.AddMember(entry.key);
+
+    MapBc mapping(source, target);
+    mapping.nodeSetMap.Set("ALL", MapBc::MappedSet());
+    mapping.nodeSetMap.Get("ALL").newId = 1;
+    Dict<int, double> surfNodes;
+    Dict<int, double> surfFaces;
+    Dict<MapBc::EdgeId, double> surfEdges;
+    mapping.targetTools.ExteriorFaceSizes(surfNodes, surfFaces, surfEdges);
+    MapBc::UseTable uses;
+    MapBc::FaceRefTable faceRefs;
+    MapBc::EdgeRefTable edgeRefs;
+    double useSize = 0.0, refSize = 0.0;
+    mapping.CollectUses(uses, faceRefs, edgeRefs, useSize, refSize, &surfNodes);
+    // Some faces deep inside are out of every exterior node's reach.
+    EXPECT_GT(mapping.unreachableUses, 0);
+    EXPECT_LT(faceRefs.Count(), all.FacesOnNodes().Count());
+    ASSERT_GT(faceRefs.Count(), 4096);
+
+    List<int> faces;
+    for (const auto& entry : faceRefs)
+        faces.Append(entry.key);
+    MapBc::FaceBoxes some;
+    for (int i = 0; i < faces.Count(); ++i) {
+        const ZTools::RangeSearchTree::AABB* box = mapping.sourceFaceBoxes.Find(faces[i]);
+        ASSERT_NE(box, nullptr) << faces[i];
+        EXPECT_EQ(box->id, faces[i]);
+        if (i % 3 == 0)
+            some.Add(*box);
+    }
+    const auto read = MapBc::BuildFaceTree(faces, mapping.sourceTools);
+    const auto known = MapBc::BuildFaceTree(faces, mapping.sourceTools, &mapping.sourceFaceBoxes);
+    const auto mixed = MapBc::BuildFaceTree(faces, mapping.sourceTools, &some);
+    ASSERT_TRUE(read && known && mixed);
+    int met = 0;
+    for (int i = 0; i <= 10; ++i)
+        for (int j = 0; j <= 10; ++j) {
+            const Trivex p(0.1 * i, 0.1 * j, 0.05 * (i + j));
+            ZTools::RangeSearchTree::AABB query{};
+            for (int a = 0; a < 3; ++a) {
+                query.min[a] = p[a] - 0.02;
+                query.max[a] = p[a] + 0.02;
+            }
+            const std::vector<int> expected = ItemsOf(read->QueryBox(query));
+            met += static_cast<int>(expected.size());
+            EXPECT_EQ(ItemsOf(known->QueryBox(query)), expected);
+            EXPECT_EQ(ItemsOf(mixed->QueryBox(query)), expected);
+        }
+    EXPECT_GT(met, 0);
+    // A face the boxes lack that cannot be read still fails the tree.
+    List<int> broken = faces;
+    broken.Append(99999990);
+    EXPECT_THROW(MapBc::BuildFaceTree(broken, mapping.sourceTools, &mapping.sourceFaceBoxes), ZTools::LookupError);
+}
+
 } // namespace
 
 namespace {
@@ -498,6 +621,31 @@ TEST(ExteriorNodeLookups, AreWhatEachNodeReadsOnItsOwn)
     }
     EXPECT_GT(grouped, 100);
     EXPECT_GT(projected, 100);
+}
+
+} // namespace
+
+namespace {
+
+// A face is marked the first time only, whether its code has a bit (the
+// faces of dense element ids) or a slot (a negative code, one past the
+// bits, the faces of a model whose ids are spread wide).
+TEST(FaceMarks, EachFaceIsFirstOnce)
+{
+    struct Case {
+        int lastElem;
+        int elemCount;
+    };
+    for (const Case& model : {Case{1000, 1000}, Case{2000000000, 10}, Case{0, 0}, Case{-1, 0}}) {
+        SCOPED_TRACE(testing::Message() << model.lastElem << " " << model.elemCount);
+        MapBc::FaceMarks marks(model.lastElem, model.elemCount);
+        const std::vector<int> faces = {10, 11, 10009, 10047, 10048, 10049, -5, 0, 63, 64, 2147483647, 555};
+        for (const int face : faces)
+            EXPECT_TRUE(marks.First(face)) << face;
+        for (const int face : faces)
+            EXPECT_FALSE(marks.First(face)) << face;
+        EXPECT_TRUE(marks.First(12));
+    }
 }
 
 } // namespace
