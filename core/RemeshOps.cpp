@@ -274,10 +274,8 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     // The reconstruction described the model just replaced; the caller
     // builds the new model's own. Carrying the conditions over reads the new
     // model's nodes and elements but changes neither (nor their sections or
-    // node attributes): on a large model that reconstruction is made
-    // meanwhile. (On a small one the transfer is short and the thread's
-    // tables would only add to its peak memory.) A failure before the caller
-    // takes it drops it.
+    // node attributes), so that reconstruction is made meanwhile. A failure
+    // before the caller takes it drops it.
     struct DropAheadOnThrow {
         std::unique_ptr<GeomReconAhead>& ahead;
         int exceptions = std::uncaught_exceptions();
@@ -287,11 +285,9 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
                 ahead.reset();
         }
     } dropAheadOnThrow{geomReconAhead};
-    constexpr int kReconAheadElements = 100000;
     if (rebuildsGeometry) {
         geomRecon.reset();
-        if (femModel->elems.Count() >= kReconAheadElements)
-            geomReconAhead = std::make_unique<GeomReconAhead>(*femModel, ReconSettings());
+        geomReconAhead = std::make_unique<GeomReconAhead>(*femModel, ReconSettings());
     }
     timers.Stop(resultTimer);
     Timed("Transfer conditions", 2, [&] { TransferBoundaryConditions(flaw.symmetryFlag, std::move(classified)); });

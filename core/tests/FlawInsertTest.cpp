@@ -351,8 +351,9 @@ TEST(InsertParamFlaw, APennyCrackIsMeshedAlongItsFront)
     EXPECT_DOUBLE_EQ(core.templateParams->Radii[0], 0.8);
     EXPECT_TRUE(core.flawGeometry);
 
-    // The new model's reconstruction is the one made from the cracked model
-    // as it stands after the insertion.
+    // The new model's reconstruction, whose input was entered while the
+    // conditions were carried over, is the one made from the cracked model
+    // as it stands.
     ASSERT_TRUE(core.geomRecon && core.geomRecon->recon);
     ZTools::GeomRecon fresh;
     ZTools::ApplyGeomRecon(*core.femModel, fresh, false, false);
