@@ -581,7 +581,18 @@ public:
             before[word] = count;
             count += static_cast<std::uint32_t>(std::popcount(held[word]));
         }
-        positions.resize(count);
+        // Where the nodes held fill most of their ids' reach, an array by id
+        // is hardly larger and spares the count at every look-up; where they
+        // spread thinly over their ids, their places keep the array small.
+        std::size_t reach = 0;
+        for (std::size_t word = held.size(); word-- > 0;) {
+            if (held[word] != 0) {
+                reach = 64 * word + 64 - static_cast<std::size_t>(std::countl_zero(held[word]));
+                break;
+            }
+        }
+        byId = reach <= 2 * static_cast<std::size_t>(count);
+        positions.resize(byId ? reach : count);
         nodes.WalkAhead([](int, const Trivex&) {}, [&](int id, const Trivex& position) {
             if (InRange(id, presenceLimit))
                 positions[PlaceOf(id)] = position;
@@ -650,9 +661,12 @@ private:
         return word < bits.size() && (bits[word] >> (id & 63) & 1) != 0;
     }
 
-    /// The place of a node held from the start among the positions.
+    /// The place of a node held from the start among the positions: its id,
+    /// or the count of the nodes held below it.
     std::size_t PlaceOf(int id) const
     {
+        if (byId)
+            return static_cast<std::size_t>(id);
         const std::size_t word = static_cast<std::size_t>(id) >> 6;
         const std::uint64_t below = held[word] & ((std::uint64_t{1} << (id & 63)) - 1);
         return before[word] + static_cast<std::size_t>(std::popcount(below));
@@ -674,6 +688,7 @@ private:
     std::vector<std::uint64_t> held;    ///< the bits of the nodes held at the start
     std::vector<std::uint32_t> before;  ///< per word of held, the bits set in the words before it
     std::vector<Trivex> positions;      ///< of the nodes held at the start, by their places
+    bool byId = false;                  ///< a node's place is its id
     std::vector<ZTools::Pair<int, Trivex>, LineAlignedAllocator<ZTools::Pair<int, Trivex>>> added;
 };
 
