@@ -17,6 +17,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -374,13 +375,13 @@ void RmshRegion3D::MeshSurfaces(bool closedBody)
             bases.Stop();
         }
     };
+    const StopFirst stopFirst {stop, bases};
     try {
         for (std::size_t w = 0; w < workers; ++w)
             threads.push_back(std::async(std::launch::async, work));
     } catch (const std::system_error&) {
         // Fewer threads than asked for: those started take every face.
     }
-    const StopFirst stopFirst {stop, bases};
     if (threads.empty()) {
         oneByOne();
         return;
