@@ -264,6 +264,31 @@ public:
     /// inward direction per segment, and the smallest vertex size along them.
     void FaceLoops(int faceId, ZTools::List<ZTools::List<int>>& loops,
                    ZTools::List<ZTools::List<ZTools::Trivex>>& directions, double& faceSize);
+    /// A face meshed ahead of its turn on a thread of its own (see MeshSurfaces), and the
+    /// id bases of the turns as far as they are foreseen.
+    struct FaceAhead;
+    class TurnBases;
+    /// Advances the face's surface mesh with its boundary nodes at these places and new
+    /// nodes numbered from `base` on, then finishes it once the base of the face's turn
+    /// (the turn-th meshed face) is foreseen. Reads only the solid model, the edge nodes,
+    /// the places and the settings.
+    void MeshFaceAhead(int faceId, int base, const ZTools::Dict<int, ZTools::Trivex>& placesAtStart,
+                       TurnBases& bases, std::size_t turn, FaceAhead& ahead);
+    /// MeshFace at the face's turn from what was meshed ahead, when that is what MeshFace
+    /// would mesh now; else MeshFace itself.
+    void MeshFaceFromAhead(int faceId, FaceAhead& ahead, ZTools::Dict<int, ZTools::Trivex>& nodePoints,
+                           ZTools::Dict<int, ZTools::UPair<int>>& crackNodePairs);
+    /// Whether KeepRetainedFace would keep the face's old facet.
+    bool RetainsFace(int faceId) const;
+    /// MeshFace's refusal of a face that did not mesh, for the error being handled.
+    SurfMeshError FaceMeshFailure(int faceId, const ZTools::List<ZTools::List<int>>& loops,
+                                  const ZTools::Dict<int, ZTools::Trivex>& nodePoints) const;
+    /// MeshFace's step after the surface mesher: the new nodes, the face's elements (the
+    /// mesher's triangles that stand) and flags, and the copy onto its mate.
+    void StoreFaceMesh(int faceId, const ZTools::List<ZTools::List<int>>& loops,
+                       const ZTools::Dict<int, ZTools::Trivex>& nodes, const ZTools::List<Element>& elements,
+                       ZTools::Dict<int, ZTools::Trivex>& nodePoints,
+                       ZTools::Dict<int, ZTools::UPair<int>>& crackNodePairs);
     /// Copies the mesh of a face onto its mate, reversed, with coincident
     /// nodes. Throws SurfMeshError when a mated edge has another node count.
     void CopyMatedFace(int faceId, int mateId, int flags, const ZTools::List<ZTools::List<int>>& loops,

@@ -7,8 +7,19 @@
 #include "mesher/solid/TrimmedFace.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <climits>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace Msh3D {
 
@@ -63,9 +74,172 @@ ZTools::String FaceText(int faceId, const Trivex* near, const Trivex& offset)
     return text;
 }
 
+// The surface mesher's input for a face: its loop nodes at the places pointOf(loop,
+// position, node) gives, each node once in loop order, its loops, and every facet's patch
+// with the sizes at its corners.
+template <class PointOf>
+void AddFaceInput(SurfaceMesher& mesher, const SolidModel& solid, const MeshEdgeNodes& edgeNodes,
+                  const MeshParams& params, const SolidModel::FaceGroupData& face, const List<List<int>>& loops,
+                  const List<List<Trivex>>& directions, double faceSize, const PointOf& pointOf)
+{
+    Set<int> added;
+    for (int l = 0; l < loops.Count(); ++l) {
+        const List<int>& loop = loops[l];
+        for (int k = 0; k < loop.Count(); ++k) {
+            const int node = loop[k];
+            if (added.Add(node))
+                mesher.AddNode(node, pointOf(l, k, node), 0, 0);
+        }
+    }
+    mesher.SetLoops(loops, directions);
+
+    const List<int>& facets = face.faces;
+    for (int f = 0; f < facets.Count(); ++f) {
+        const int signedFacet = facets[f];
+        // A face of thousands of facets: each facet's record is a miss or two in a
+        // large table, asked for ahead of its turn in two steps (its bucket, then its
+        // entry), and its patch when the entry is in.
+        const Dict<int, TrimmedFace>& geometry = solid.faceGeometry;
+        if (f + 16 < facets.Count())
+            geometry.Prefetch(std::abs(facets[f + 16]));
+        if (f + 8 < facets.Count())
+            geometry.PrefetchFirst(std::abs(facets[f + 8]));
+        if (f + 4 < facets.Count())
+            if (const TrimmedFace* ahead = geometry.Find(std::abs(facets[f + 4])))
+                ZTools::PrefetchLine(&ahead->surface);
+        // The corners keep their places when a facet is turned over.
+        const TrimmedFace& facet = geometry.Get(std::abs(signedFacet));
+        const ZTools::CubicBezSurf patch = PatchAsUsed(facet, signedFacet);
+        double sizes[3];
+        for (int i = 0; i < 3; ++i) {
+            const double* size = edgeNodes.VertexSize(facet.cornerVertices[i]);
+            sizes[i] = size ? *size : faceSize;
+        }
+        // The stored constant, a little off the exact centroid.
+        double largest = 0.0;
+        double smallest = 0.0;
+        patch.PrincipalCurvatures(0.333333, 0.333333, largest, smallest);
+        const double k = std::max(std::abs(largest), std::abs(smallest));
+        const Trivex c0 = patch.Evaluate(0.0, 1.0);
+        const Trivex c1 = patch.Evaluate(0.0, 0.0);
+        const Trivex c2 = patch.Evaluate(1.0, 0.0);
+        const double m = (c0.Distance(c1) + c1.Distance(c2) + c2.Distance(c0)) / 3.0;
+        if (k > params.SurfCurvatureRefineFactor * m) {
+            const double q = params.SurfCurvatureRefineFactor / k;
+            if (q > faceSize * params.SurfCurvatureRefineLimit) {
+                for (double& size : sizes)
+                    size = std::min(size, q);
+            }
+        }
+        mesher.AddPatch(patch, Trivex(sizes[0], sizes[1], sizes[2]));
+    }
+}
+
+// The mesher's triangles that stand, as the face's elements.
+List<RmshRegion3D::Element> StandingElements(const List<BaseSurfaceMesher::Element>& triangles)
+{
+    List<RmshRegion3D::Element> elements;
+    for (const BaseSurfaceMesher::Element& triangle : triangles) {
+        if (triangle.Deleted())
+            continue;
+        RmshRegion3D::Element element;
+        for (int i = 0; i < 3; ++i)
+            element.nodes[i] = triangle.nodes[i];
+        elements.Append(element);
+    }
+    return elements;
+}
+
+// Whether two points are the same bit for bit (a zero's sign and a NaN's bits count).
+bool SameBits(const Trivex& a, const Trivex& b)
+{
+    return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x)
+        && std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y)
+        && std::bit_cast<std::uint64_t>(a.z) == std::bit_cast<std::uint64_t>(b.z);
+}
+
 } // namespace
 
-bool RmshRegion3D::KeepRetainedFace(int faceId)
+/// What MeshFaceAhead leaves for the face's turn: its loops, the surface mesher advanced
+/// over them (null when the turn is to mesh the face itself) and, when the ids of the
+/// face's turn were foreseen, the mesh made with them.
+struct RmshRegion3D::FaceAhead {
+    List<List<int>> loops;
+    List<List<Trivex>> directions;
+    double faceSize = -1.0;
+    std::unique_ptr<SurfaceMesher> mesher;
+    /// The base the new nodes were moved to before the mesh was finished; -1 when not.
+    long long base = -1;
+    Dict<int, Trivex> nodes;
+    List<BaseSurfaceMesher::Element> triangles;
+    /// What finishing the mesh raised.
+    std::exception_ptr failure;
+};
+
+// The id bases of the meshed faces' turns as far as they are foreseen: the first is the
+// counter's as the turns start (a kept face takes no ids); a face without a mate moves the
+// next one's up by its new nodes and the one id its turn leaves out, where a mated face's
+// copy takes ids of its own, so that the next base is known only after its turn. Each turn
+// checks the base it was given against its own.
+class RmshRegion3D::TurnBases {
+public:
+    TurnBases(std::size_t faces, long long first) : bases(faces, -1), steps(faces, -1)
+    {
+        if (faces > 0)
+            bases[0] = first;
+    }
+    /// The step from face k's base to the next.
+    void Step(std::size_t k, long long step)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            steps[k] = step;
+            Follow(k);
+        }
+        changed.notify_all();
+    }
+    /// Face k's base as its turn finds it, unless foreseen already.
+    void Known(std::size_t k, long long base)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (k >= bases.size() || bases[k] >= 0)
+                return;
+            bases[k] = base;
+            Follow(k);
+        }
+        changed.notify_all();
+    }
+    /// Face k's base once foreseen; -1 once stopped.
+    long long Wait(std::size_t k)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return stopped || bases[k] >= 0; });
+        return stopped ? -1 : bases[k];
+    }
+    void Stop()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            stopped = true;
+        }
+        changed.notify_all();
+    }
+
+private:
+    void Follow(std::size_t k)
+    {
+        for (; k + 1 < bases.size() && bases[k] >= 0 && steps[k] >= 0 && bases[k + 1] < 0; ++k)
+            bases[k + 1] = bases[k] + steps[k];
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<long long> bases;
+    std::vector<long long> steps;
+    bool stopped = false;
+};
+
+bool RmshRegion3D::RetainsFace(int faceId) const
 {
     const SolidModel::FaceGroupData& face = Solid->faceGroups.Get(faceId);
     if (face.faces.Count() == 0)
@@ -81,6 +255,16 @@ bool RmshRegion3D::KeepRetainedFace(int faceId)
         if (!Output.NodeIdMap.Contains(node))
             return false;
     }
+    return true;
+}
+
+bool RmshRegion3D::KeepRetainedFace(int faceId)
+{
+    if (!RetainsFace(faceId))
+        return false;
+    const SolidModel::FaceGroupData& face = Solid->faceGroups.Get(faceId);
+    const SolidModel::RetainedGroup* old =
+        Solid->retainedGroups.Find(Solid->retainedGroupOfFace.Get(std::abs(face.faces[0])));
     const int flags = FirstFacetFlags(*Solid, face);
     Element element;
     for (int i = 0; i < old->nodes.Count(); ++i) {
@@ -106,21 +290,201 @@ void RmshRegion3D::MeshSurfaces(bool closedBody)
     if (!closedBody && Params.DoCrackProximityRefine)
         EdgeNodes.RefineNearCrackFront(Params.SurfCrackFrontDecayRatio, Templates);
 
-    List<int> faceIds;
-    for (const auto entry : Solid->faceGroups)
-        faceIds.Append(entry.key);
+    // Every face's turn, in the order of the table: its old facet kept, or meshed (and
+    // its mate with it, which then has no turn of its own). Which faces are kept depends
+    // on nothing the turns change.
+    struct Turn {
+        int faceId;
+        bool retained;
+    };
+    std::vector<Turn> turns;
+    std::vector<int> meshed;
     Set<int> done;
-    for (const int faceId : faceIds) {
+    for (const auto entry : Solid->faceGroups) {
+        const int faceId = entry.key;
         if (done.Contains(faceId))
             continue;
-        if (KeepRetainedFace(faceId))
+        if (RetainsFace(faceId)) {
+            turns.push_back({faceId, true});
             continue;
-        MeshFace(faceId, NodePoints, Output.CrackNodePairs);
+        }
+        meshed.push_back(faceId);
+        turns.push_back({faceId, false});
         done.Add(faceId);
-        const int mate = Solid->faceGroups.Get(faceId).mate;
+        const int mate = entry.value.mate;
         if (mate >= 0)
             done.Add(mate);
     }
+
+    // A face's mesh depends on its loops, its patches and sizes, and on where its new
+    // nodes' ids start only through the clean-up's order of the nodes: the advancing front,
+    // most of the work, only tells ids apart. So the faces' fronts are advanced side by
+    // side on threads, numbering from the ids' start before the first face, and each face
+    // moves its new nodes to where its turn's ids will start as soon as that is foreseen,
+    // and is finished there. Each turn, in order, takes that mesh when it is the one the
+    // turn would make (the same boundary places and the same base), else meshes the face
+    // itself. The threads read only the solid model, the edge nodes and the settings,
+    // which the turns leave alone.
+    const auto oneByOne = [&] {
+        for (const Turn& turn : turns) {
+            if (turn.retained)
+                KeepRetainedFace(turn.faceId);
+            else
+                MeshFace(turn.faceId, NodePoints, Output.CrackNodePairs);
+        }
+    };
+    const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::size_t workers = std::min(cores, meshed.size());
+    if (workers < 2) {
+        oneByOne();
+        return;
+    }
+    const int base = std::max(Output.NextNodeId, 1);
+    // The places of the edges' nodes as the turns start, which the threads read while the
+    // turns add to the table; a turn checks that its nodes lie there still.
+    Dict<int, Trivex> placesAtStart;
+    for (const auto edge : EdgeNodes.edges)
+        for (const MeshEdgeNodes::EdgeNode& node : edge.value.nodes)
+            if (const Trivex* place = NodePoints.Find(node.node))
+                placesAtStart.Set(node.node, *place);
+    std::vector<FaceAhead> ahead(meshed.size());
+    std::vector<std::promise<void>> advanced(meshed.size());
+    std::vector<std::future<void>> waits;
+    waits.reserve(meshed.size());
+    for (std::promise<void>& promise : advanced)
+        waits.push_back(promise.get_future());
+    TurnBases bases(meshed.size(), base);
+    std::atomic<std::size_t> next {0};
+    std::atomic<bool> stop {false};
+    const auto work = [&] {
+        for (std::size_t k = next.fetch_add(1); k < meshed.size(); k = next.fetch_add(1)) {
+            if (!stop.load(std::memory_order_relaxed))
+                MeshFaceAhead(meshed[k], base, placesAtStart, bases, k, ahead[k]);
+            advanced[k].set_value();
+        }
+    };
+    std::vector<std::future<void>> threads;
+    // A turn that fails stops the faces not yet begun and the waits for bases; the
+    // threads are waited for before what they read or write goes.
+    struct StopFirst {
+        std::atomic<bool>& stop;
+        TurnBases& bases;
+        ~StopFirst()
+        {
+            stop.store(true);
+            bases.Stop();
+        }
+    };
+    const StopFirst stopFirst {stop, bases};
+    try {
+        for (std::size_t w = 0; w < workers; ++w)
+            threads.push_back(std::async(std::launch::async, work));
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: those started take every face.
+    }
+    if (threads.empty()) {
+        oneByOne();
+        return;
+    }
+    std::size_t k = 0;
+    for (const Turn& turn : turns) {
+        if (turn.retained) {
+            KeepRetainedFace(turn.faceId);
+            continue;
+        }
+        waits[k].wait();
+        MeshFaceFromAhead(turn.faceId, ahead[k], NodePoints, Output.CrackNodePairs);
+        ahead[k] = FaceAhead();
+        ++k;
+        bases.Known(k, std::max(Output.NextNodeId, 1));
+    }
+}
+
+void RmshRegion3D::MeshFaceAhead(int faceId, int base, const Dict<int, Trivex>& placesAtStart, TurnBases& bases,
+                                 std::size_t turn, FaceAhead& ahead)
+{
+    SurfaceMesher* mesher = nullptr;
+    try {
+        FaceLoops(faceId, ahead.loops, ahead.directions, ahead.faceSize);
+        const SolidModel::FaceGroupData& face = Solid->faceGroups.Get(faceId);
+        auto made = std::make_unique<SurfaceMesher>();
+        made->holdMessages = true;
+        // A node the copy lacks cannot be the turn's: the turn meshes the face itself.
+        AddFaceInput(*made, *Solid, EdgeNodes, Params, face, ahead.loops, ahead.directions, ahead.faceSize,
+                     [&](int, int, int node) -> const Trivex& { return placesAtStart.Get(node); });
+        made->newNodeBase = base;
+        if (face.mate > 0)
+            made->curvatureCorrection = false;
+        if (made->MayMoveNewNodes(base)) {
+            made->Advance();
+            made->ReleaseFront();
+            ahead.mesher = std::move(made);
+            mesher = ahead.mesher.get();
+            if (face.mate < 0) {
+                const long long count = static_cast<long long>(mesher->NewNodeCount());
+                bases.Step(turn, count > 0 ? count + 1 : 0);
+            }
+        }
+    } catch (...) {
+        // The face's turn meshes it, and raises what that raises.
+        ahead.mesher.reset();
+        mesher = nullptr;
+    }
+    if (!mesher)
+        return;
+    // The rest of the mesh follows the ids: made here once the turn's base is foreseen.
+    const long long turnBase = bases.Wait(turn);
+    if (turnBase < 1 || turnBase > INT_MAX || !mesher->MayMoveNewNodes(static_cast<int>(turnBase)))
+        return;
+    try {
+        mesher->MoveNewNodes(static_cast<int>(turnBase));
+        mesher->Finish(ahead.nodes, ahead.triangles);
+    } catch (...) {
+        ahead.failure = std::current_exception();
+    }
+    ahead.base = turnBase;
+}
+
+void RmshRegion3D::MeshFaceFromAhead(int faceId, FaceAhead& ahead, Dict<int, Trivex>& nodePoints,
+                                     Dict<int, UPair<int>>& crackNodePairs)
+{
+    // The face was meshed ahead with its boundary nodes where they lay as the turns began:
+    // it is this turn's mesh when they lie there now, bit for bit, and its new ids start
+    // where this turn's do.
+    bool same = ahead.mesher != nullptr && ahead.base >= 0;
+    if (same) {
+        for (const auto entry : ahead.mesher->inputNodes) {
+            const Trivex* point = nodePoints.Find(entry.key);
+            if (!point || !SameBits(*point, entry.value.position)) {
+                same = false;
+                break;
+            }
+        }
+    }
+    if (same) {
+        try {
+            ZTools::RequireIdRoom(Output.NextNodeId, 1, "node");
+            same = ahead.base == std::max(Output.NextNodeId, 1);
+        } catch (...) {
+            same = false;
+        }
+    }
+    if (!same) {
+        ahead.mesher.reset();
+        MeshFace(faceId, nodePoints, crackNodePairs);
+        return;
+    }
+
+    ahead.mesher->WriteHeldMessages();
+    ahead.mesher.reset();
+    if (ahead.failure) {
+        try {
+            std::rethrow_exception(ahead.failure);
+        } catch (...) {
+            throw FaceMeshFailure(faceId, ahead.loops, nodePoints);
+        }
+    }
+    StoreFaceMesh(faceId, ahead.loops, ahead.nodes, StandingElements(ahead.triangles), nodePoints, crackNodePairs);
 }
 
 void RmshRegion3D::MeshFace(int faceId, Dict<int, Trivex>& nodePoints, Dict<int, UPair<int>>& crackNodePairs)
@@ -135,55 +499,8 @@ void RmshRegion3D::MeshFace(int faceId, Dict<int, Trivex>& nodePoints, Dict<int,
     List<BaseSurfaceMesher::Element> triangles;
     try {
         SurfaceMesher mesher;
-        Set<int> added;
-        for (const List<int>& loop : loops) {
-            for (const int node : loop) {
-                if (added.Add(node))
-                    mesher.AddNode(node, nodePoints.Get(node), 0, 0);
-            }
-        }
-        mesher.SetLoops(loops, directions);
-
-        const List<int>& facets = face.faces;
-        for (int f = 0; f < facets.Count(); ++f) {
-            const int signedFacet = facets[f];
-            // A face of thousands of facets: each facet's record is a miss or two in a
-            // large table, asked for ahead of its turn in two steps (its bucket, then its
-            // entry), and its patch when the entry is in.
-            const Dict<int, TrimmedFace>& geometry = Solid->faceGeometry;
-            if (f + 16 < facets.Count())
-                geometry.Prefetch(std::abs(facets[f + 16]));
-            if (f + 8 < facets.Count())
-                geometry.PrefetchFirst(std::abs(facets[f + 8]));
-            if (f + 4 < facets.Count())
-                if (const TrimmedFace* ahead = geometry.Find(std::abs(facets[f + 4])))
-                    ZTools::PrefetchLine(&ahead->surface);
-            // The corners keep their places when a facet is turned over.
-            const TrimmedFace& facet = geometry.Get(std::abs(signedFacet));
-            const ZTools::CubicBezSurf patch = PatchAsUsed(facet, signedFacet);
-            double sizes[3];
-            for (int i = 0; i < 3; ++i) {
-                const double* size = EdgeNodes.VertexSize(facet.cornerVertices[i]);
-                sizes[i] = size ? *size : faceSize;
-            }
-            // The stored constant, a little off the exact centroid.
-            double largest = 0.0;
-            double smallest = 0.0;
-            patch.PrincipalCurvatures(0.333333, 0.333333, largest, smallest);
-            const double k = std::max(std::abs(largest), std::abs(smallest));
-            const Trivex c0 = patch.Evaluate(0.0, 1.0);
-            const Trivex c1 = patch.Evaluate(0.0, 0.0);
-            const Trivex c2 = patch.Evaluate(1.0, 0.0);
-            const double m = (c0.Distance(c1) + c1.Distance(c2) + c2.Distance(c0)) / 3.0;
-            if (k > Params.SurfCurvatureRefineFactor * m) {
-                const double q = Params.SurfCurvatureRefineFactor / k;
-                if (q > faceSize * Params.SurfCurvatureRefineLimit) {
-                    for (double& size : sizes)
-                        size = std::min(size, q);
-                }
-            }
-            mesher.AddPatch(patch, Trivex(sizes[0], sizes[1], sizes[2]));
-        }
+        AddFaceInput(mesher, *Solid, EdgeNodes, Params, face, loops, directions, faceSize,
+                     [&](int, int, int node) -> const Trivex& { return nodePoints.Get(node); });
         // The surface mesher numbers its nodes from one above the counter on.
         ZTools::RequireIdRoom(Output.NextNodeId, 1, "node");
         mesher.newNodeBase = std::max(Output.NextNodeId, 1);
@@ -191,18 +508,30 @@ void RmshRegion3D::MeshFace(int faceId, Dict<int, Trivex>& nodePoints, Dict<int,
             mesher.curvatureCorrection = false;
         mesher.Mesh(nodes, triangles);
     } catch (...) {
-        // Whatever the surface mesher raised: the face could not be meshed.
-        ZTools::String why = "of an error of unknown kind";
-        try {
-            throw;
-        } catch (const std::exception& error) {
-            why = ZTools::String("of: ") + error.what();
-        } catch (...) {
-        }
-        const Trivex* near = loops.Count() > 0 && loops[0].Count() > 0 ? nodePoints.Find(loops[0][0]) : nullptr;
-        throw SurfMeshError(FaceText(faceId, near, ReportOffset) + " did not mesh because " + why);
+        throw FaceMeshFailure(faceId, loops, nodePoints);
     }
+    StoreFaceMesh(faceId, loops, nodes, StandingElements(triangles), nodePoints, crackNodePairs);
+}
 
+RmshRegion3D::SurfMeshError RmshRegion3D::FaceMeshFailure(int faceId, const List<List<int>>& loops,
+                                                          const Dict<int, Trivex>& nodePoints) const
+{
+    // Whatever the surface mesher raised: the face could not be meshed.
+    ZTools::String why = "of an error of unknown kind";
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        why = ZTools::String("of: ") + error.what();
+    } catch (...) {
+    }
+    const Trivex* near = loops.Count() > 0 && loops[0].Count() > 0 ? nodePoints.Find(loops[0][0]) : nullptr;
+    return SurfMeshError(FaceText(faceId, near, ReportOffset) + " did not mesh because " + why);
+}
+
+void RmshRegion3D::StoreFaceMesh(int faceId, const List<List<int>>& loops, const Dict<int, Trivex>& nodes,
+                                 const List<Element>& elements, Dict<int, Trivex>& nodePoints,
+                                 Dict<int, UPair<int>>& crackNodePairs)
+{
     for (const auto entry : nodes) {
         if (nodePoints.Contains(entry.key))
             continue;
@@ -210,16 +539,8 @@ void RmshRegion3D::MeshFace(int faceId, Dict<int, Trivex>& nodePoints, Dict<int,
         if (entry.key >= Output.NextNodeId)
             Output.NextNodeId = entry.key + 1;
     }
+    const SolidModel::FaceGroupData& face = Solid->faceGroups.Get(faceId);
     const int flags = FirstFacetFlags(*Solid, face);
-    List<Element> elements;
-    for (const BaseSurfaceMesher::Element& triangle : triangles) {
-        if (triangle.Deleted())
-            continue;
-        Element element;
-        for (int i = 0; i < 3; ++i)
-            element.nodes[i] = triangle.nodes[i];
-        elements.Append(element);
-    }
     FaceElements.Set(faceId, elements);
     FaceNodeFlags.Set(faceId, flags);
     if (face.mate >= 0)

@@ -4,7 +4,7 @@
 
 namespace Msh3D {
 
-int BaseSurfaceMesher::stepCounter = 0;
+thread_local int BaseSurfaceMesher::stepCounter = 0;
 
 BaseSurfaceMesher::BaseSurfaceMesher() : nodeQueue(*this) {}
 

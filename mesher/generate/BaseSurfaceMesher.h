@@ -163,7 +163,8 @@ public:
         return ProjectToSurface(point, foot, normal, nearPatchEdge, -1.0);
     }
 
-    /// The process-wide step counter: 0 at the start of every attempt, advanced per triangle step.
+    /// The step counter of this thread's meshing: 0 at the start of every attempt, advanced
+    /// per triangle step. Faces may be meshed on several threads at once, each counting its own.
     static int StepCounter() { return stepCounter; }
 
     // Triangle acceptance tests.
@@ -232,9 +233,33 @@ public:
         double size = 0.0;
     };
 
-    /// One meshing attempt (0 to 4); true when the front closed.
+    /// One meshing attempt (0 to 4); true when the front closed: AdvanceFront, then
+    /// CleanUp when it closed.
     bool RunAttempt(const ZTools::Dict<int, MeshNode>& fixedNodes, const ZTools::List<ZTools::List<int>>& loops,
                     const ZTools::List<ZTools::List<ZTools::Trivex>>& directions, int attempt, int firstNewNodeId);
+    /// The advancing front of one attempt; true when the front closed. What it does with the
+    /// node ids does not depend on their values: it only tells them apart, looks them up and
+    /// numbers new nodes on from firstNewNodeId.
+    bool AdvanceFront(const ZTools::Dict<int, MeshNode>& fixedNodes, const ZTools::List<ZTools::List<int>>& loops,
+                      const ZTools::List<ZTools::List<ZTools::Trivex>>& directions, int attempt,
+                      int firstNewNodeId);
+    /// The clean-up and smoothing of an attempt whose front closed. Its order of the nodes,
+    /// and so where they end up, follows their ids.
+    void CleanUp();
+    /// Gives the nodes numbered from `firstNewNodeId` on by the last AdvanceFront the ids
+    /// `shift` higher, as if that attempt had numbered them from firstNewNodeId + shift:
+    /// elements, uses and the node table (made again as that attempt would have filled it,
+    /// over these loops) all follow. Every id below firstNewNodeId stays.
+    void ShiftNewNodeIds(const ZTools::List<ZTools::List<int>>& loops, int firstNewNodeId, int shift);
+    /// Lets go of what only the advance reads (the front, its queue, the search trees and
+    /// grids), keeping the elements and nodes that the clean-up and the outputs read.
+    void ReleaseFront();
+    /// While set, the advance counts its "Re-used edge failure" messages instead of writing
+    /// them, for WriteHeldMessages to write later.
+    bool holdMessages = false;
+    int heldReusedEdgeMessages = 0;
+    /// Writes the held messages, as the advance would have written them, and forgets them.
+    void WriteHeldMessages();
     /// Resets all working state and builds the front from the boundary loops.
     void InitFront(const ZTools::Dict<int, MeshNode>& fixedNodes, const ZTools::List<ZTools::List<int>>& loops,
                    const ZTools::List<ZTools::List<ZTools::Trivex>>& directions, int firstNewNodeId, int attempt);
@@ -299,7 +324,7 @@ public:
     int plotFromStep = 0;
 
 protected:
-    static int stepCounter;
+    static thread_local int stepCounter;
 
 private:
     /// Ideal point and the stream writes of the general step.

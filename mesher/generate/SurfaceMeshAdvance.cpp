@@ -42,6 +42,15 @@ ZTools::RangeSearchTree::AABB BoxAround(const Trivex& centre, double halfWidth)
 bool BaseSurfaceMesher::RunAttempt(const Dict<int, MeshNode>& fixedNodes, const List<List<int>>& loops,
                                    const List<List<Trivex>>& directions, int attempt, int firstNewNodeId)
 {
+    if (!AdvanceFront(fixedNodes, loops, directions, attempt, firstNewNodeId))
+        return false;
+    CleanUp();
+    return true;
+}
+
+bool BaseSurfaceMesher::AdvanceFront(const Dict<int, MeshNode>& fixedNodes, const List<List<int>>& loops,
+                                     const List<List<Trivex>>& directions, int attempt, int firstNewNodeId)
+{
     stepCounter = 0;
     OpenStepLog();
     InitFront(fixedNodes, loops, directions, firstNewNodeId, attempt);
@@ -56,7 +65,10 @@ bool BaseSurfaceMesher::RunAttempt(const Dict<int, MeshNode>& fixedNodes, const 
             return false;
         }
         if (usedEdges.Contains(ZTools::UPair<int>{edge.firstUse, edge.secondUse})) {
-            MesherStream(MessageStream) << "Re-used edge failure" << std::endl;
+            if (holdMessages)
+                ++heldReusedEdgeMessages;
+            else
+                MesherStream(MessageStream) << "Re-used edge failure" << std::endl;
             CloseStepLog();
             throw ReUsedEdgeError();
         }
@@ -75,7 +87,11 @@ bool BaseSurfaceMesher::RunAttempt(const Dict<int, MeshNode>& fixedNodes, const 
         }
         ProcessEdge(edge, lastFailedEdge);
     }
+    return true;
+}
 
+void BaseSurfaceMesher::CleanUp()
+{
     RemoveDegreeThreeNodes();
     if (stepLog)
         *stepLog << "Smoothing" << std::endl;
@@ -84,7 +100,64 @@ bool BaseSurfaceMesher::RunAttempt(const Dict<int, MeshNode>& fixedNodes, const 
     if (smoothing)
         Smooth();
     CloseStepLog();
-    return true;
+}
+
+void BaseSurfaceMesher::ReleaseFront()
+{
+    edges.Clear();
+    edgeQueue.Clear();
+    edgeTree.reset();
+    elementTree.reset();
+    elementGrid.reset();
+    edgeGrid.reset();
+    useTree.reset();
+    useGrid.reset();
+    nodeQueue.Clear();
+    usedEdges.Clear();
+    std::vector<ZTools::RangeSearchTree::AABB>().swap(elementBoxes);
+    std::vector<ZTools::RangeSearchTree::AABB>().swap(edgeBoxes);
+    std::vector<ZTools::Trivex>().swap(useGridPoints);
+    std::vector<bool>().swap(useGridFiled);
+    std::vector<KeptFrame>().swap(elementFrames);
+    std::vector<ElementReach>().swap(elementReaches);
+    std::vector<const ElementBox*>().swap(meetingBoxes);
+    std::vector<const UsePoint*>().swap(usesInside);
+    edgeMarks = VisitMarks();
+    elementMarks = VisitMarks();
+    elementNormals.Clear();
+}
+
+void BaseSurfaceMesher::WriteHeldMessages()
+{
+    for (; heldReusedEdgeMessages > 0; --heldReusedEdgeMessages)
+        MesherStream(MessageStream) << "Re-used edge failure" << std::endl;
+}
+
+void BaseSurfaceMesher::ShiftNewNodeIds(const List<List<int>>& loops, int firstNewNodeId, int shift)
+{
+    if (shift == 0)
+        return;
+    const auto moved = [&](int id) { return id >= firstNewNodeId ? id + shift : id; };
+    for (Element& element : elements)
+        if (!element.Deleted())
+            for (int& node : element.nodes)
+                node = moved(node);
+    for (NodeUse& use : uses)
+        use.node = moved(use.node);
+    for (KeptFrame& frame : elementFrames)
+        if (frame.nodes[0] >= 0)
+            for (int& node : frame.nodes)
+                node = moved(node);
+    // The table as the attempt filled it: the loops' nodes in their order, then each new
+    // node as it was made, which is in the order of the ids.
+    Dict<int, MeshNode> renumbered;
+    for (const List<int>& loop : loops)
+        for (const int id : loop)
+            renumbered.Set(id, nodes.Get(id));
+    for (int id = firstNewNodeId; id < nextNodeId; ++id)
+        renumbered.Set(id + shift, nodes.Get(id));
+    nodes = std::move(renumbered);
+    nextNodeId += shift;
 }
 
 void BaseSurfaceMesher::CloseTriangleStep(const FrontEdge& edge, int use)

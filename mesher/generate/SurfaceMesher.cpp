@@ -1,8 +1,10 @@
 #include "mesher/generate/SurfaceMesher.h"
 
+#include "base/Assert.h"
 #include "base/NumberText.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -404,51 +406,92 @@ int SurfaceMesher::Project(const Trivex& point, Trivex& foot, Trivex* normal, bo
 
 int SurfaceMesher::Mesh(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elementsOut)
 {
+    Advance();
+    return Finish(nodesOut, elementsOut);
+}
+
+void SurfaceMesher::KeepSizes()
+{
+    // A power of two of slots, some 80 kB: small enough to stay in the second-level cache
+    // beside the front's own tables (four times as many slots kept only a few more answers,
+    // and their look-ups waited on memory), and to make and drop at every Mesh without cost.
+    keptProjections.assign(std::size_t(1) << 10, KeptProjection{});
+    for (const auto entry : patches)
+        patchBounds.Set(entry.key, BoundsOf(entry.value));
+    OrderPatches();
+    GridPatches();
+}
+
+void SurfaceMesher::DropSizes()
+{
+    std::vector<KeptProjection>().swap(keptProjections);
+    orderedPatches.clear();
+    patchGrid.reset();
+    std::vector<PatchRef>().swap(gridPatches);
+    patchBounds.Clear();
+}
+
+bool SurfaceMesher::Advance()
+{
     cachedPatch = -1;
     if (dump) {
         std::fprintf(dump, "DOIT: \n");
         std::fflush(dump);
     }
     BuildPatchTree();
-    // The patches stand still until Mesh returns: the point projections may be kept till then.
-    struct KeptSizes {
-        SurfaceMesher& mesher;
-        explicit KeptSizes(SurfaceMesher& owner) : mesher(owner)
-        {
-            // A power of two of slots, some 80 kB: small enough to stay in the second-level cache
-            // beside the front's own tables (four times as many slots kept only a few more
-            // answers, and their look-ups waited on memory), and to make and drop at every Mesh
-            // without cost.
-            mesher.keptProjections.assign(std::size_t(1) << 10, KeptProjection{});
-            for (const auto entry : mesher.patches)
-                mesher.patchBounds.Set(entry.key, BoundsOf(entry.value));
-            mesher.OrderPatches();
-            mesher.GridPatches();
+    // The patches stand still until Finish: the point projections may be kept till then.
+    KeepSizes();
+    try {
+        ZTools::Dict<int, MeshNode> fixedNodes;
+        for (const auto entry : inputNodes)
+            fixedNodes.Set(entry.key, MeshNode{entry.value.position, true});
+        closed = false;
+        highestNextNodeId = 0;
+        for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+            try {
+                closed = AdvanceFront(fixedNodes, loops, loopDirections, attempt, newNodeBase + 1);
+                highestNextNodeId = std::max(highestNextNodeId, nextNodeId);
+            } catch (const ReUsedEdgeError&) {
+                highestNextNodeId = std::max(highestNextNodeId, nextNodeId);
+                if (attempt == 4)
+                    break;
+            }
         }
-        ~KeptSizes()
-        {
-            std::vector<KeptProjection>().swap(mesher.keptProjections);
-            mesher.orderedPatches.clear();
-            mesher.patchGrid.reset();
-            std::vector<PatchRef>().swap(mesher.gridPatches);
-            mesher.patchBounds.Clear();
-        }
-    } kept(*this);
-    ZTools::Dict<int, MeshNode> fixedNodes;
-    for (const auto entry : inputNodes)
-        fixedNodes.Set(entry.key, MeshNode{entry.value.position, true});
-
-    bool success = false;
-    for (int attempt = 0; attempt < 5 && !success; ++attempt) {
-        try {
-            success = RunAttempt(fixedNodes, loops, loopDirections, attempt, newNodeBase + 1);
-        } catch (const ReUsedEdgeError&) {
-            if (attempt == 4)
-                break;
-        }
+    } catch (...) {
+        DropSizes();
+        throw;
     }
-    FillOutputs(nodesOut, elementsOut);
-    if (!success)
+    return closed;
+}
+
+bool SurfaceMesher::MayMoveNewNodes(int base) const
+{
+    // The advance numbered from one above newNodeBase on only when no boundary node lay
+    // there or above; and every id an attempt handed out, moved up, must still be an int.
+    const long long shift = static_cast<long long>(base) - newNodeBase;
+    return newNodeBase >= 0 && base >= newNodeBase && maxNodeId <= newNodeBase
+        && static_cast<long long>(highestNextNodeId) + shift <= INT_MAX;
+}
+
+void SurfaceMesher::MoveNewNodes(int base)
+{
+    ZASSERT(MayMoveNewNodes(base));
+    ShiftNewNodeIds(loops, newNodeBase + 1, base - newNodeBase);
+    newNodeBase = base;
+}
+
+int SurfaceMesher::Finish(ZTools::Dict<int, Trivex>& nodesOut, List<Element>& elementsOut)
+{
+    try {
+        if (closed)
+            CleanUp();
+        FillOutputs(nodesOut, elementsOut);
+    } catch (...) {
+        DropSizes();
+        throw;
+    }
+    DropSizes();
+    if (!closed)
         throw MaxElementsExceeded();
     return maxNodeId;
 }

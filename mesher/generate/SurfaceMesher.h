@@ -65,7 +65,24 @@ public:
     /// Meshes the face: every node of the face and the triangles; returns
     /// maxNodeId. Throws UnknownMeshError (outputs untouched) and, when every
     /// attempt fails, MaxElementsExceeded with the last attempt's mesh in the outputs.
+    /// The same as Advance, then Finish.
     int Mesh(ZTools::Dict<int, ZTools::Trivex>& nodesOut, ZTools::List<Element>& elementsOut);
+    /// Mesh's attempts up to the first whose front closes, without its clean-up; true when
+    /// one closed. Throws what Mesh throws on the way (then Finish is not to be called).
+    /// The advance only tells node ids apart, so a face advanced with one newNodeBase is
+    /// the face advanced with another once MoveNewNodes has moved its new nodes there.
+    bool Advance();
+    /// Whether the new nodes of Advance may move to follow `base` instead of newNodeBase: no
+    /// lower base, no boundary node at newNodeBase + 1 or above, and ids that stay ints.
+    bool MayMoveNewNodes(int base) const;
+    /// The nodes the attempt that Advance ended with has made.
+    int NewNodeCount() const { return nextNodeId - (newNodeBase + 1); }
+    /// Renumbers the new nodes of Advance as an Advance with that newNodeBase would have
+    /// numbered them (MayMoveNewNodes must hold), and takes base as newNodeBase.
+    void MoveNewNodes(int base);
+    /// The rest of Mesh after Advance: the clean-up of the attempt that closed and the
+    /// outputs; returns maxNodeId, or throws MaxElementsExceeded as Mesh does.
+    int Finish(ZTools::Dict<int, ZTools::Trivex>& nodesOut, ZTools::List<Element>& elementsOut);
 
     /// Mesh's outputs from the working state: every node of `nodes`, and the
     /// elements through a set of node triples in which a triangle made an
@@ -145,6 +162,13 @@ private:
     // TargetSize's answer for a point near no patch (patch 0 at u = v = 0) is
     // a size, not a foot: ProjectToSurface must not report it as one.
     bool cachedWithoutPatch = false;
+    // Whether Advance's last attempt closed its front, and the highest next node id of
+    // any of its attempts.
+    bool closed = false;
+    int highestNextNodeId = 0;
+    /// The tables the projections keep from Advance until Finish, made and dropped.
+    void KeepSizes();
+    void DropSizes();
     // Point projections (NearestPatchAround without a radius), each in the slot its
     // point's hash chooses; slots only while Mesh runs.
     // The key and its mark first: a look-up that finds another point there reads one

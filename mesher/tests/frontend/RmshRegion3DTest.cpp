@@ -14,6 +14,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
+#include <cstdio>
 #include <vector>
 
 using Msh3D::CrackRegion3D;
@@ -498,14 +500,10 @@ Msh3D::Flaw HexagonCrack(double radius, double z, int firstVertex, int firstFace
 
 double CrackTriangleArea(const Trivex& a, const Trivex& b, const Trivex& c) { return 0.5 * (b - a).Cross(c - a).Length(); }
 
-} // namespace
-
-// A crack without templates cut into a box, meshed and handed back: valid
-// tetrahedra filling the box, two crack sides of the flaw's area on
-// coincident node pairs, and the front kept as one closed front.
-TEST(RmshInsertion, PennyCrackWithoutTemplates)
+// The penny crack without templates cut into the 2-box, up to the edge nodes; the
+// progress goes to `log` when given.
+Msh3D::Flaw PlacePennyEdgeNodes(DriverTables& t, ProgressLog* log = nullptr)
 {
-    DriverTables t;
     AddBoxRow(*t.solid, 1, 2.0);
     for (const auto entry : t.solid->vertices)
         t.vertices.Set(entry.key, {entry.value.position, 1});
@@ -517,19 +515,33 @@ TEST(RmshInsertion, PennyCrackWithoutTemplates)
     driver.NextVertexId = 9;
     t.output.NextNodeId = 9;
     t.output.NextElemId = 1;
-    ProgressLog log;
-    driver.Progress = &ProgressLog::Record;
-    driver.ProgressData = &log;
-
+    if (log) {
+        driver.Progress = &ProgressLog::Record;
+        driver.ProgressData = log;
+    }
     driver.AddFlawVertices(flaw);
     int nextFaceId = 19;
     List<std::unique_ptr<Msh3D::Template3D>> templates;
-    ASSERT_TRUE(driver.InsertFlaw(flaw, ZTools::TemplateParams(), templates, nextFaceId));
+    EXPECT_TRUE(driver.InsertFlaw(flaw, ZTools::TemplateParams(), templates, nextFaceId));
     EXPECT_EQ(driver.Templates.Count(), 0);
     driver.SetVertexSizes();
     driver.InitEdgeRecords();
     driver.AdjustEdgeSizes(flaw);
     driver.PlaceEdgeNodes();
+    return flaw;
+}
+
+} // namespace
+
+// A crack without templates cut into a box, meshed and handed back: valid
+// tetrahedra filling the box, two crack sides of the flaw's area on
+// coincident node pairs, and the front kept as one closed front.
+TEST(RmshInsertion, PennyCrackWithoutTemplates)
+{
+    DriverTables t;
+    ProgressLog log;
+    const Msh3D::Flaw flaw = PlacePennyEdgeNodes(t, &log);
+    RmshRegion3D& driver = t.driver;
     driver.MeshSurfaces(flaw.IsClosedBody);
     driver.MeshVolume();
     CrackRegion3D::CrackSurfaceRecord record;
@@ -566,6 +578,131 @@ TEST(RmshInsertion, PennyCrackWithoutTemplates)
     ASSERT_EQ(driver.Flaw.Fronts.Count(), 1);
     const List<int>& front = (*driver.Flaw.Fronts.begin()).value;
     EXPECT_EQ(front[0], front[-1]);
+}
+
+namespace {
+
+// The surface sizes MeshSurfaces starts from.
+void SetSurfaceSizes(RmshRegion3D& driver)
+{
+    ZTools::Set<int> flawFacets;
+    for (const auto entry : driver.FlawPatches)
+        flawFacets.Add(entry.key);
+    driver.EdgeNodes.SetModel(*driver.Solid);
+    driver.EdgeNodes.SetSurfaceSizes(driver.Params, flawFacets);
+}
+
+// MeshSurfaces of a body with a surface outside and no retained faces, one face after
+// another in the table's order, each face meshed in full before the next begins.
+void MeshSurfacesOneByOne(RmshRegion3D& driver)
+{
+    SetSurfaceSizes(driver);
+    if (driver.Params.DoCrackProximityRefine)
+        driver.EdgeNodes.RefineNearCrackFront(driver.Params.SurfCrackFrontDecayRatio, driver.Templates);
+    std::set<int> done;
+    for (const auto entry : driver.Solid->faceGroups) {
+        ASSERT_FALSE(driver.RetainsFace(entry.key));
+        if (done.count(entry.key))
+            continue;
+        driver.MeshFace(entry.key, driver.NodePoints, driver.Output.CrackNodePairs);
+        done.insert(entry.key);
+        if (entry.value.mate >= 0)
+            done.insert(entry.value.mate);
+    }
+}
+
+// Every table the surface meshing writes, walked in order, to the bit.
+std::vector<std::string> SurfaceTables(const DriverTables& t)
+{
+    std::vector<std::string> lines;
+    const auto bits = [](const Trivex& p) {
+        char text[80];
+        std::snprintf(text, sizeof text, "%a %a %a", p.x, p.y, p.z);
+        return std::string(text);
+    };
+    for (const auto entry : t.driver.NodePoints)
+        lines.push_back("node " + std::to_string(entry.key) + " " + bits(entry.value));
+    for (const auto entry : t.driver.FaceElements) {
+        std::string line = "face " + std::to_string(entry.key) + " flags "
+            + std::to_string(t.driver.FaceNodeFlags.Get(entry.key)) + ":";
+        for (const RmshRegion3D::Element& e : entry.value)
+            for (const int node : e.nodes)
+                line += " " + std::to_string(node);
+        lines.push_back(line);
+    }
+    for (const auto entry : t.driver.MatedNodes)
+        lines.push_back("mate " + std::to_string(entry.key) + " " + std::to_string(entry.value));
+    for (const auto entry : t.output.CrackNodePairs)
+        lines.push_back("pair " + std::to_string(entry.key) + " " + std::to_string(entry.value.first) + " "
+                        + std::to_string(entry.value.second));
+    for (const auto entry : t.output.NodeSides)
+        lines.push_back("side " + std::to_string(entry.key) + " " + std::to_string(entry.value));
+    lines.push_back("next node " + std::to_string(t.output.NextNodeId));
+    return lines;
+}
+
+} // namespace
+
+// The faces are meshed side by side, each taking its new node ids where its turn in the
+// one-by-one walk would start them: every node, element, mate and id is the walk's.
+TEST(RmshSurfaces, FacesMeshedSideBySideAreTheFacesMeshedOneByOne)
+{
+    DriverTables together;
+    PlacePennyEdgeNodes(together);
+    DriverTables alone;
+    PlacePennyEdgeNodes(alone);
+    together.driver.MeshSurfaces(false);
+    MeshSurfacesOneByOne(alone.driver);
+    const std::vector<std::string> expected = SurfaceTables(alone);
+    EXPECT_GT(alone.driver.FaceElements.Count(), 6);
+    EXPECT_GT(alone.driver.MatedNodes.Count(), 0);
+    EXPECT_EQ(SurfaceTables(together), expected);
+}
+
+// Of two faces that cannot be meshed, the refusal names the first in the walk's order,
+// with the walk's own text; the faces after it are not meshed.
+TEST(RmshSurfaces, TheFirstFaceThatFailsInOrderIsTheOneRefused)
+{
+    const auto breakFaces = [](DriverTables& t, std::vector<int>& broken) {
+        // A boundary node moved onto its neighbour leaves a front edge of no length.
+        RmshRegion3D& driver = t.driver;
+        SetSurfaceSizes(driver);
+        std::vector<int> faces;
+        for (const auto entry : driver.Solid->faceGroups)
+            if (!driver.RetainsFace(entry.key) && entry.value.mate < 0)
+                faces.push_back(entry.key);
+        for (const int face : {faces[1], faces.back()}) {
+            List<List<int>> loops;
+            List<List<Trivex>> directions;
+            double size = 0.0;
+            driver.FaceLoops(face, loops, directions, size);
+            driver.NodePoints.Set(loops[0][1], driver.NodePoints.Get(loops[0][2]));
+            broken.push_back(face);
+        }
+    };
+    DriverTables together;
+    PlacePennyEdgeNodes(together);
+    DriverTables alone;
+    PlacePennyEdgeNodes(alone);
+    std::vector<int> broken;
+    breakFaces(together, broken);
+    breakFaces(alone, broken);
+    std::string expected;
+    try {
+        MeshSurfacesOneByOne(alone.driver);
+    } catch (const RmshRegion3D::SurfMeshError& error) {
+        expected = error.what();
+    }
+    ASSERT_NE(expected, "");
+    EXPECT_EQ(expected.rfind("face " + std::to_string(broken[0]) + " near (", 0), 0u) << expected;
+    EXPECT_NE(expected.find(" did not mesh because of: "), std::string::npos) << expected;
+    try {
+        together.driver.MeshSurfaces(false);
+        ADD_FAILURE() << "no refusal";
+    } catch (const RmshRegion3D::SurfMeshError& error) {
+        EXPECT_EQ(std::string(error.what()), expected);
+    }
+    EXPECT_EQ(SurfaceTables(together), SurfaceTables(alone));
 }
 
 // A box whose sides are retained quadrilaterals of the old mesh: every side

@@ -224,6 +224,76 @@ CurvedFace SphereOctant()
     return face;
 }
 
+// The holed square's mesh with every new node id (those above `base`) moved by `shift`,
+// the elements and the node table walked in the order they came.
+FaceMesh ShiftedByHand(const FaceMesh& mesh, int base, int shift)
+{
+    const auto moved = [&](int id) { return id > base ? id + shift : id; };
+    FaceMesh shifted;
+    for (const auto entry : mesh.nodes)
+        shifted.nodes.Set(moved(entry.key), entry.value);
+    for (BaseSurfaceMesher::Element e : mesh.elements) {
+        for (int& node : e.nodes)
+            node = moved(node);
+        shifted.elements.Append(e);
+    }
+    return shifted;
+}
+
+TEST(SurfaceMeshAdvance, AFaceAdvancedAtOneBaseAndMovedIsTheFaceMeshedAtTheOther)
+{
+    // The advance only tells node ids apart; the clean-up's order of the nodes, and the
+    // outputs' order, follow the ids. Advanced with new ids from 1001 on and moved, the
+    // face is to the bit the one meshed with its new ids there from the start.
+    const HoledSquare square;
+    bool orderFollowsIds = false;
+    for (const int target : {1000, 1001, 5000, 123457, 2000000000}) {
+        SCOPED_TRACE(target);
+        SurfaceMesher plain;
+        square.Feed(plain);
+        plain.newNodeBase = target;
+        const FaceMesh expected = MeshFace(plain);
+
+        SurfaceMesher ahead;
+        square.Feed(ahead);
+        ASSERT_TRUE(ahead.Advance());
+        ASSERT_TRUE(ahead.MayMoveNewNodes(target));
+        const int made = ahead.NewNodeCount();
+        ahead.MoveNewNodes(target);
+        EXPECT_EQ(ahead.newNodeBase, target);
+        FaceMesh moved;
+        EXPECT_EQ(ahead.Finish(moved.nodes, moved.elements), plain.maxNodeId);
+        EXPECT_EQ(moved.nodes.Count(), expected.nodes.Count());
+        ASSERT_EQ(moved.elements.Count(), expected.elements.Count());
+        for (int i = 0; i < moved.elements.Count(); ++i)
+            EXPECT_EQ(moved.elements[i], expected.elements[i]) << "element " << i;
+        EXPECT_EQ(MeshDigest(moved), MeshDigest(expected));
+        EXPECT_EQ(made, expected.nodes.Count() - ahead.inputNodes.Count());
+
+        SurfaceMesher first;
+        square.Feed(first);
+        const FaceMesh atFirst = MeshFace(first);
+        orderFollowsIds = orderFollowsIds || MeshDigest(ShiftedByHand(atFirst, 1000, target - 1000)) != MeshDigest(expected);
+    }
+    // Renaming the nodes after the whole mesh would not do.
+    EXPECT_TRUE(orderFollowsIds);
+
+    // No moving down, none from a base at or below a boundary node (whose ids the advance
+    // steps past), none past the ints.
+    SurfaceMesher ahead;
+    square.Feed(ahead);
+    ASSERT_TRUE(ahead.Advance());
+    EXPECT_FALSE(ahead.MayMoveNewNodes(999));
+    EXPECT_FALSE(ahead.MayMoveNewNodes(2147483647 - ahead.NewNodeCount()));
+    EXPECT_TRUE(ahead.MayMoveNewNodes(2147483646 - ahead.NewNodeCount()));
+    FaceMesh ignored;
+    ahead.Finish(ignored.nodes, ignored.elements);
+    SurfaceMesher low;
+    square.Feed(low);
+    low.newNodeBase = 50;
+    EXPECT_FALSE(low.MayMoveNewNodes(60));
+}
+
 TEST(SurfaceMeshAdvance, CurvedFacesStayOnTheirPatches)
 {
     struct Case {
