@@ -217,17 +217,46 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     Dict<int, double> surfNodes;
     Dict<int, double> surfFaces;
     Dict<EdgeId, double> surfEdges;
+    // Meanwhile, the part of the collection's reach tests that reads the
+    // source alone is made for the large sets classified ahead, from their
+    // face lists, which stay where they are when the collection takes them.
+    std::future<std::vector<std::shared_ptr<FaceReachInput>>> reachInputs;
+    if (!facesAhead.empty())
+        reachInputs = std::async(std::launch::async | std::launch::deferred,
+                                 [this] { return PrepareFaceReach(*sourceModel, facesAhead); });
     targetTools.ExteriorFaceSizes(surfNodes, surfFaces, surfEdges, &targetFaceCache);
-    CollectUses(useTable, faceRefTable, edgeRefTable, useSize, refSize, &surfNodes);
-    if (useTable.Count() == 0 && faceRefTable.Count() == 0 && edgeRefTable.Count() == 0 && unreachableUses == 0)
-        return;
-    if (targetSurfNodes.Count() == 0 && targetSurfFaces.Count() == 0 && targetSurfEdges.Count() == 0) {
+    if (reachInputs.valid())
+        faceReachAhead = reachInputs.get();
+    // A mapping without an exterior of its own yet (as a rule) takes this
+    // one, and the uses its exterior nodes offer, which depend on the target
+    // alone, are made meanwhile on a thread of their own: the collection
+    // and the trees below read the source and only the target's nodes. (Run
+    // at the lookups when no thread can be started.)
+    const bool ownExterior = targetSurfNodes.Count() == 0 && targetSurfFaces.Count() == 0 &&
+                             targetSurfEdges.Count() == 0;
+    std::future<ExteriorNodeUses> offeredJob;
+    if (ownExterior) {
         targetSurfNodes = std::move(surfNodes);
         targetSurfFaces = std::move(surfFaces);
         targetSurfEdges = std::move(surfEdges);
-    } else {
-        targetTools.ExteriorFaceSizes(targetSurfNodes, targetSurfFaces, targetSurfEdges);
+        offeredJob = std::async(std::launch::async | std::launch::deferred, [this, &crackNodes, &crackNormal] {
+            return OfferedExteriorUses(crackNodes, crackNormal);
+        });
     }
+    CollectUses(useTable, faceRefTable, edgeRefTable, useSize, refSize, ownExterior ? &targetSurfNodes : &surfNodes);
+    if (useTable.Count() == 0 && faceRefTable.Count() == 0 && edgeRefTable.Count() == 0 && unreachableUses == 0) {
+        // Nothing to map: the thread is waited for, and the mapping keeps
+        // no exterior, as it would not have taken one.
+        offeredJob = std::future<ExteriorNodeUses>();
+        if (ownExterior) {
+            targetSurfNodes = Dict<int, double>();
+            targetSurfFaces = Dict<int, double>();
+            targetSurfEdges = Dict<EdgeId, double>();
+        }
+        return;
+    }
+    if (!ownExterior)
+        targetTools.ExteriorFaceSizes(targetSurfNodes, targetSurfFaces, targetSurfEdges);
     const double unset = std::numeric_limits<double>::max();
     if (refSize == unset && useSize != unset)
         refSize = useSize;
@@ -258,8 +287,11 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     sourceFaceBoxes = FaceBoxes();
 
     MatchTable matches;
+    ExteriorNodeUses offered;
+    if (offeredJob.valid())
+        offered = offeredJob.get();
     MatchTargetNodes(*clusters, useTable, faceRefTable, edgeRefTable, faceTree.get(), edgeTree.get(), pointUseTable,
-                     matches, crackNodes, crackNormal, refSize);
+                     matches, crackNodes, crackNormal, refSize, ownExterior ? &offered : nullptr);
     if (pointUseTable.Count() > 0)
         MatchPointUses(pointUseTable, 0.25 * refSize, useTable, matches);
     const Dict<String, List<int>> fallbackNames = ApplyMatches(matches, 0.1 * refSize, faceTree.get());

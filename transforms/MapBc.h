@@ -374,17 +374,33 @@ public:
     /// more, as a lookup waits mostly on records scattered over both models,
     /// which more cores wait on at once.
     static std::size_t LookupParts(std::size_t count) { return count < 2048 ? 1 : count < 8192 ? 4 : 8; }
+    /// The part of the exterior nodes' lookups that reads the target alone:
+    /// the exterior nodes (node, size) in the order of their table, their
+    /// places in the order of their x, and the lookups with the uses each
+    /// node offers (nothing else set yet).
+    struct ExteriorNodeUses {
+        std::vector<Pair<int, double>> nodes;
+        std::vector<Pair<double, int>> byX;
+        List<ExteriorNodeLookup> lookups;
+    };
+    /// The uses every exterior node offers, made on a few threads; every
+    /// exterior face's record goes into the target's cache first. Reads the
+    /// target's nodes, elements and exterior tables and writes only the
+    /// target's face cache (and its node to element map when not built), so
+    /// that it may run beside work on the source that touches neither.
+    ExteriorNodeUses OfferedExteriorUses(const Dict<int, int>& crackNodes, const Trivex& crackNormal);
     /// The lookups of every exterior node, in the order of the table of
-    /// exterior nodes, made on a few threads; every exterior face's record
-    /// goes into the target's cache first. The source faces the projections
-    /// read are kept by each thread while it runs only.
+    /// exterior nodes, made on a few threads, from the uses offered made
+    /// ahead (taken) or made here. The source faces the projections read are
+    /// kept by each thread while it runs only.
     List<ExteriorNodeLookup> LookUpExteriorNodes(const NodeUseClusters& clusters, const RangeSearchTree* faceTree,
                                                  const Dict<int, int>& crackNodes, const Trivex& crackNormal,
-                                                 double refSize);
+                                                 double refSize, ExteriorNodeUses* offered = nullptr);
     void MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& useTable, const FaceRefTable& faceRefTable,
                           const EdgeRefTable& edgeRefTable, const RangeSearchTree* faceTree,
                           const RangeSearchTree* edgeTree, PointUseTable& pointUseTable, MatchTable& matches,
-                          const Dict<int, int>& crackNodes, const Trivex& crackNormal, double refSize);
+                          const Dict<int, int>& crackNodes, const Trivex& crackNormal, double refSize,
+                          ExteriorNodeUses* offered = nullptr);
     void MatchPointUses(PointUseTable& pointUseTable, double x, const UseTable& useTable, MatchTable& matches);
     static void AddNodeMatch(MatchTable& matches, const NodeUse& use, const SetRef& ref);
     static void AddFaceMatch(MatchTable& matches, const NodeUse& use, const SetRef& ref, int faceKey);
@@ -512,6 +528,17 @@ public:
     /// Face uses of source node sets made ahead, which ClassifyNodeSet takes
     /// (once each) instead of classifying the sets again.
     std::vector<NodeSetFaceUses> facesAhead;
+    /// What the test of which of a node set's faces the target's exterior
+    /// can reach reads from the source alone (the faces' elements, their
+    /// order by id, their boxes and the node positions).
+    struct FaceReachInput;
+    /// That part of the test for the large sets of `sets`, made from their
+    /// face lists, which must stay where they are while the inputs are used.
+    static std::vector<std::shared_ptr<FaceReachInput>> PrepareFaceReach(const FemModel& source,
+                                                                         const std::vector<NodeSetFaceUses>& sets);
+    /// The inputs made ahead for sets of facesAhead, which the collection
+    /// of uses takes (once each) with the set's faces.
+    std::vector<std::shared_ptr<FaceReachInput>> faceReachAhead;
     Dict<EdgeId, EdgeInfo> edgeInfoCache;
     /// Search boxes of source faces referred to, worked out with the test of
     /// which faces the target's exterior can reach.
