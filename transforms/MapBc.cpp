@@ -217,16 +217,7 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     Dict<int, double> surfNodes;
     Dict<int, double> surfFaces;
     Dict<EdgeId, double> surfEdges;
-    // Meanwhile, the part of the collection's reach tests that reads the
-    // source alone is made for the large sets classified ahead, from their
-    // face lists, which stay where they are when the collection takes them.
-    std::future<std::vector<std::shared_ptr<FaceReachInput>>> reachInputs;
-    if (!facesAhead.empty())
-        reachInputs = std::async(std::launch::async | std::launch::deferred,
-                                 [this] { return PrepareFaceReach(*sourceModel, facesAhead); });
     targetTools.ExteriorFaceSizes(surfNodes, surfFaces, surfEdges, &targetFaceCache);
-    if (reachInputs.valid())
-        faceReachAhead = reachInputs.get();
     // A mapping without an exterior of its own yet (as a rule) takes this
     // one, and the uses its exterior nodes offer, which depend on the target
     // alone, are made meanwhile on a thread of their own: the collection

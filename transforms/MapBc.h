@@ -366,6 +366,11 @@ public:
         int group = -1;
         List<SurfRef> projections;
         std::exception_ptr projectionsFailure;
+        /// For a node whose group the grid told, when its uses were read and
+        /// the group holds no more than 64: bit k for the group's use k that
+        /// one of the node's uses matches.
+        bool matchesKnown = false;
+        std::uint64_t matches = 0;
         const List<NodeUse>& Uses() const;
         const List<SurfRef>& Projections() const;
     };
@@ -528,17 +533,6 @@ public:
     /// Face uses of source node sets made ahead, which ClassifyNodeSet takes
     /// (once each) instead of classifying the sets again.
     std::vector<NodeSetFaceUses> facesAhead;
-    /// What the test of which of a node set's faces the target's exterior
-    /// can reach reads from the source alone (the faces' elements, their
-    /// order by id, their boxes and the node positions).
-    struct FaceReachInput;
-    /// That part of the test for the large sets of `sets`, made from their
-    /// face lists, which must stay where they are while the inputs are used.
-    static std::vector<std::shared_ptr<FaceReachInput>> PrepareFaceReach(const FemModel& source,
-                                                                         const std::vector<NodeSetFaceUses>& sets);
-    /// The inputs made ahead for sets of facesAhead, which the collection
-    /// of uses takes (once each) with the set's faces.
-    std::vector<std::shared_ptr<FaceReachInput>> faceReachAhead;
     Dict<EdgeId, EdgeInfo> edgeInfoCache;
     /// Search boxes of source faces referred to, worked out with the test of
     /// which faces the target's exterior can reach.

@@ -459,9 +459,6 @@ private:
 
 // The threads that test a large set's faces for reach.
 constexpr std::size_t kReachParts = 4;
-// The faces of a set classified ahead from which the part of their reach
-// test that reads the source alone is made ahead too.
-constexpr std::size_t kFaceReachAheadFrom = 2048;
 
 // Which faces of a list an exterior node may find (reachable[i] for face
 // i, 0 or 1), and the search boxes of those found (as the face tree makes
@@ -471,143 +468,90 @@ struct ReachableFaces {
     MapBc::FaceBoxes boxes;
 };
 
-} // namespace
-
-// What the reach test of a list of faces reads from the source alone: the
-// faces' elements, each once (its slot), in the order they first come, the
-// list's local faces by slot, the slots in the order of their element ids,
-// and for each slot its element record and the box of its nodes (placed
-// when every node has a position). Asked once per element; the elements
-// are read in the order of their ids, which keeps their records and their
-// nodes' close together where the list's order scatters them, and a large
-// list's node positions come from an array indexed by id, kept for the
-// faces' search boxes.
-struct MapBc::FaceReachInput {
-    /// The input of the set's faces `list`; a large list's positions by id
-    /// are those of `shared` when it has them, else made there.
-    FaceReachInput(const FemModel::Set* of, std::span<const int> list, const FemModel& model,
-                   std::shared_ptr<const NodePositions>& shared)
-        : set(of), keys(list)
-    {
-        const std::size_t count = keys.size();
-        IdSlots slots;
-        slotOf.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const int elemId = Fem::FaceCodeElem(keys[i]);
-            const int seen = slots.Count();
-            const int slot = slots.FindOrAdd(elemId);
-            if (slot == seen)
-                elemIds.push_back(elemId);
-            slotOf[i] = slot;
-        }
-        faceStart.assign(elemIds.size() + 1, 0);
-        for (const int slot : slotOf)
-            ++faceStart[static_cast<std::size_t>(slot) + 1];
-        for (std::size_t slot = 0; slot < elemIds.size(); ++slot)
-            faceStart[slot + 1] += faceStart[slot];
-        localFaces.resize(count);
-        {
-            std::vector<int> next(faceStart.begin(), faceStart.end() - 1);
-            for (std::size_t i = 0; i < count; ++i)
-                localFaces[static_cast<std::size_t>(next[static_cast<std::size_t>(slotOf[i])]++)] =
-                    static_cast<std::int8_t>(Fem::FaceCodeFace(keys[i]));
-        }
-        const std::vector<Pair<int, int>> byId =
-            MapBcDetail::PlacesByKey(elemIds.size(), [this](std::size_t i) { return elemIds[i]; });
-        order.reserve(byId.size());
-        for (const Pair<int, int>& entry : byId)
-            order.push_back(entry.second);
-        // Twenty nodes an element, as a rule: a list that looks up as many
-        // positions as there are nodes shares the positions by id (the same
-        // answers as the table's, whichever list made them).
-        const std::int64_t lookups = 20 * static_cast<std::int64_t>(elemIds.size());
-        if (lookups < model.nodes.Count())
-            positions = std::make_shared<const NodePositions>(model.nodes, lookups);
-        else if (shared)
-            positions = shared;
-        else
-            positions = shared = std::make_shared<const NodePositions>(model.nodes, lookups);
-        elems.resize(elemIds.size());
-        // The elements in a few runs of ids side by side; a part writes its
-        // own elements' slots only.
-        RunParts(Parts(), [&](std::size_t part) {
-            constexpr std::size_t kBucketAhead = 16, kFirstAhead = 8;
-            const std::size_t first = order.size() * part / Parts(), last = order.size() * (part + 1) / Parts();
-            const auto elemAt = [&](std::size_t k) { return elemIds[static_cast<std::size_t>(order[k])]; };
-            for (std::size_t k = first; k < last; ++k) {
-                if (k + kBucketAhead < last)
-                    model.elems.Prefetch(elemAt(k + kBucketAhead));
-                if (k + kFirstAhead < last)
-                    model.elems.PrefetchFirst(elemAt(k + kFirstAhead));
-                ElemBox& elem = elems[static_cast<std::size_t>(order[k])];
-                elem.record = model.elems.Find(elemAt(k));
-                if (!elem.record)
-                    continue;
-                for (int n = 0; elem.placed && n < elem.record->nodes.Count(); ++n) {
-                    const Trivex* position = positions->Find(elem.record->nodes[n]);
-                    elem.placed = position != nullptr;
-                    if (position)
-                        elem.box.Add(*position);
-                }
-            }
-        });
-    }
-    // The runs of elements side by side.
-    std::size_t Parts() const { return order.size() < 2048 ? 1 : kReachParts; }
-    struct ElemBox {
-        const FemModel::Elem* record = nullptr;
-        bool placed = true;
-        MapBcDetail::GrowingBox box;
-    };
-    /// The set the faces are of, and the faces.
-    const FemModel::Set* set;
-    std::span<const int> keys;
-    std::vector<int> elemIds;
-    std::vector<int> slotOf;
-    std::vector<int> faceStart;
-    std::vector<std::int8_t> localFaces;
-    std::vector<int> order;
-    std::vector<ElemBox> elems;
-    std::shared_ptr<const NodePositions> positions;
-};
-
-namespace {
-
-// The reachable faces of a list: the box of the face's element, grown by the
+// The reachable faces of `keys`: the box of the face's element, grown by the
 // element's diagonal, may hold an exterior node (an element or node the model
-// lacks counts as reachable). The search boxes of the reachable faces are
-// worked out from the input's positions on the way; those of faces whose
-// element or corners the model lacks are left to the face tree's reading.
-ReachableFaces FindReachableFaces(const MapBc::FaceReachInput& input, const TargetSurfaceReach& reach)
+// lacks counts as reachable). Asked once per element; the elements are read
+// in the order of their ids, which keeps their records and their nodes' close
+// together where the table's order scatters them, and a large set's node
+// positions come from an array indexed by id. The search boxes of the
+// reachable faces are worked out from the same positions on the way; those
+// of faces whose element or corners the model lacks are left to the face
+// tree's reading.
+ReachableFaces FindReachableFaces(std::span<const int> keys, const FemModel& model, const TargetSurfaceReach& reach)
 {
-    const std::size_t count = input.keys.size();
-    const std::vector<int>& order = input.order;
-    std::vector<char> near(input.elemIds.size(), 1);
-    // The elements in the input's runs of ids side by side, each run's boxes
-    // kept apart and joined in run order. A part writes the reach of its own
+    const std::size_t count = keys.size();
+    IdSlots slots;
+    std::vector<int> elemIds;
+    std::vector<int> slotOf(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int elemId = Fem::FaceCodeElem(keys[i]);
+        const int seen = slots.Count();
+        const int slot = slots.FindOrAdd(elemId);
+        if (slot == seen)
+            elemIds.push_back(elemId);
+        slotOf[i] = slot;
+    }
+    // The local faces of each slot's element in the list.
+    std::vector<int> faceStart(elemIds.size() + 1, 0);
+    for (const int slot : slotOf)
+        ++faceStart[static_cast<std::size_t>(slot) + 1];
+    for (std::size_t slot = 0; slot < elemIds.size(); ++slot)
+        faceStart[slot + 1] += faceStart[slot];
+    std::vector<std::int8_t> localFaces(count);
+    {
+        std::vector<int> next(faceStart.begin(), faceStart.end() - 1);
+        for (std::size_t i = 0; i < count; ++i)
+            localFaces[static_cast<std::size_t>(next[static_cast<std::size_t>(slotOf[i])]++)] =
+                static_cast<std::int8_t>(Fem::FaceCodeFace(keys[i]));
+    }
+    // The slots in the order of their ids.
+    const std::vector<Pair<int, int>> byId =
+        MapBcDetail::PlacesByKey(elemIds.size(), [&elemIds](std::size_t i) { return elemIds[i]; });
+    std::vector<int> order;
+    order.reserve(byId.size());
+    for (const Pair<int, int>& entry : byId)
+        order.push_back(entry.second);
+    // Twenty nodes an element, as a rule.
+    const NodePositions positions(model.nodes, 20 * static_cast<std::int64_t>(elemIds.size()));
+    std::vector<char> near(elemIds.size(), 1);
+    // The elements in a few runs of ids side by side, each run's boxes kept
+    // apart and joined in run order. A part writes the reach of its own
     // elements' slots only.
-    const std::size_t parts = input.Parts();
+    const std::size_t parts = order.size() < 2048 ? 1 : kReachParts;
     std::vector<std::vector<RangeSearchTree::AABB>> partBoxes(parts);
     RunPartsOrThrow(parts, [&](std::size_t part) {
+        constexpr std::size_t kBucketAhead = 16, kFirstAhead = 8;
         const std::size_t first = order.size() * part / parts, last = order.size() * (part + 1) / parts;
+        const auto elemAt = [&](std::size_t k) { return elemIds[static_cast<std::size_t>(order[k])]; };
         std::vector<RangeSearchTree::AABB>& boxes = partBoxes[part];
         for (std::size_t k = first; k < last; ++k) {
-            const std::size_t slot = static_cast<std::size_t>(order[k]);
-            const MapBc::FaceReachInput::ElemBox& entry = input.elems[slot];
-            const FemModel::Elem* elem = entry.record;
+            if (k + kBucketAhead < last)
+                model.elems.Prefetch(elemAt(k + kBucketAhead));
+            if (k + kFirstAhead < last)
+                model.elems.PrefetchFirst(elemAt(k + kFirstAhead));
+            const FemModel::Elem* elem = model.elems.Find(elemAt(k));
             if (!elem)
                 continue;
-            if (entry.placed && !entry.box.empty) {
-                const double margin = entry.box.low.Distance(entry.box.high);
+            const std::size_t slot = static_cast<std::size_t>(order[k]);
+            MapBcDetail::GrowingBox box;
+            bool placed = true;
+            for (int n = 0; placed && n < elem->nodes.Count(); ++n) {
+                const Trivex* position = positions.Find(elem->nodes[n]);
+                placed = position != nullptr;
+                if (position)
+                    box.Add(*position);
+            }
+            if (placed && !box.empty) {
+                const double margin = box.low.Distance(box.high);
                 const Trivex grow(margin, margin, margin);
-                near[slot] = reach.MayHoldNode(entry.box.low - grow, entry.box.high + grow) ? 1 : 0;
+                near[slot] = reach.MayHoldNode(box.low - grow, box.high + grow) ? 1 : 0;
             }
             const ElemClass* elemClass = Fem::SolidElemClassOf(elem->type);
-            const int elemId = input.elemIds[slot];
+            const int elemId = elemIds[slot];
             if (!near[slot] || !elemClass || !Fem::HasFaceCodes(elemId))
                 continue;
-            for (int at = input.faceStart[slot]; at < input.faceStart[slot + 1]; ++at) {
-                const int face = input.localFaces[static_cast<std::size_t>(at)];
+            for (int at = faceStart[slot]; at < faceStart[slot + 1]; ++at) {
+                const int face = localFaces[static_cast<std::size_t>(at)];
                 if (face < 0 || face >= elemClass->FaceCount())
                     continue;
                 // The corners as the face's record lists them: the element's
@@ -619,8 +563,7 @@ ReachableFaces FindReachableFaces(const MapBc::FaceReachInput& input, const Targ
                 bool all = corners <= kMostCorners;
                 for (int c = 0; all && c < corners; ++c) {
                     const int place = local[c];
-                    cornerAt[c] =
-                        input.positions->Find(place >= 0 && place < elem->nodes.Count() ? elem->nodes[place] : 0);
+                    cornerAt[c] = positions.Find(place >= 0 && place < elem->nodes.Count() ? elem->nodes[place] : 0);
                     all = cornerAt[c] != nullptr;
                 }
                 RangeSearchTree::AABB faceBox{};
@@ -643,23 +586,11 @@ ReachableFaces FindReachableFaces(const MapBc::FaceReachInput& input, const Targ
     }
     result.reachable.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        result.reachable[i] = near[static_cast<std::size_t>(input.slotOf[i])];
+        result.reachable[i] = near[static_cast<std::size_t>(slotOf[i])];
     return result;
 }
 
 } // namespace
-
-std::vector<std::shared_ptr<MapBc::FaceReachInput>> MapBc::PrepareFaceReach(const FemModel& source,
-                                                                            const std::vector<NodeSetFaceUses>& sets)
-{
-    std::vector<std::shared_ptr<FaceReachInput>> inputs;
-    std::shared_ptr<const NodePositions> positions;
-    for (const NodeSetFaceUses& set : sets)
-        if (set.faceKeys.size() >= kFaceReachAheadFrom)
-            inputs.push_back(std::make_shared<FaceReachInput>(
-                set.set, std::span<const int>(set.faceKeys.data(), set.faceKeys.size()), source, positions));
-    return inputs;
-}
 
 void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefTable& edgeRefTable, double& useSize,
                         double& refSize, const Dict<int, double>* exteriorNodes)
@@ -684,17 +615,6 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         NodeSetFaceUses faceUses;
         List<NodeUse> more;
         ClassifyNodeSetParts(*set, faces, edges, useSize, faceUses, more);
-        // The part of the reach test that reads the source alone, when made
-        // ahead for these very faces (the set's list classified ahead, moved
-        // here); dropped with the set's other tables.
-        std::shared_ptr<FaceReachInput> prepared;
-        const auto ahead = std::find_if(faceReachAhead.begin(), faceReachAhead.end(),
-                                        [set](const auto& made) { return made->set == set; });
-        if (ahead != faceReachAhead.end()) {
-            if ((*ahead)->keys.data() == faces.data() && (*ahead)->keys.size() == faces.size())
-                prepared = std::move(*ahead);
-            faceReachAhead.erase(ahead);
-        }
         const int useCount = static_cast<int>(faceUses.useNormals.size()) + more.Count();
         if (useCount == 0)
             continue;
@@ -726,11 +646,8 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         const bool refersToFaces = useCount >= 2 && !faces.empty();
         std::future<ReachableFaces> reachableJob;
         if (refersToFaces && reach)
-            reachableJob = std::async(std::launch::async | std::launch::deferred, [&, set] {
-                std::shared_ptr<const NodePositions> positions;
-                if (!prepared)
-                    prepared = std::make_shared<FaceReachInput>(set, faces, *sourceModel, positions);
-                return FindReachableFaces(*prepared, *reach);
+            reachableJob = std::async(std::launch::async | std::launch::deferred, [&faces, &reach, this] {
+                return FindReachableFaces(faces, *sourceModel, *reach);
             });
         const auto near = [&](const NodeSetFaceUses::UseNode& node) { return !reach || reach->Near(node.position); };
         if (useTable.Count() == 0) {

@@ -342,6 +342,21 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
             if (!target)
                 continue;
             lookup.placed = clusters.FindByGrid(target->position, 0.5 * offered.nodes[i].second, lookup.group);
+            if (lookup.placed && lookup.group >= 0 && !lookup.usesFailure) {
+                // Which of the group's uses the node matches: the uses it
+                // offers were read, and the group's only depend on the source.
+                const List<const NodeUse*>& group = clusters.groups[lookup.group];
+                if (group.Count() <= 64) {
+                    for (int k = 0; k < group.Count(); ++k) {
+                        NodeUse wanted = *group[k];
+                        wanted.node = offered.nodes[i].first;
+                        wanted.pos = target->position;
+                        if (FirstMatch(lookup.uses, wanted))
+                            lookup.matches |= std::uint64_t{1} << k;
+                    }
+                    lookup.matchesKnown = true;
+                }
+            }
             if (!lookup.placed || lookup.group >= 0 || !faceTree)
                 continue;
             try {
@@ -379,12 +394,15 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
             group = &clusters.groups[lookup.group];
         if (group) {
             const List<NodeUse>& offered = lookup.Uses();
-            for (const NodeUse* const sourceUse : *group) {
-                const NodeUse& source = *sourceUse;
+            const bool known = lookup.matchesKnown && group == &clusters.groups[lookup.group];
+            for (int k = 0; k < group->Count(); ++k) {
+                if (known && !(lookup.matches & (std::uint64_t{1} << k)))
+                    continue;
+                const NodeUse& source = *(*group)[k];
                 NodeUse wanted = source;
                 wanted.node = a;
                 wanted.pos = position;
-                if (!FirstMatch(offered, wanted))
+                if (!known && !FirstMatch(offered, wanted))
                     continue;
                 target->coordSys = source.csys;
                 for (const SetRef& ref : useTable.Get(source))

@@ -413,35 +413,6 @@ TEST_F(CollectFixture, PointUsesOfTheClustersWalk)
     }
 }
 
-// A block of bricks whose node set ALL holds every node, with elements
-// enough for the reach test to run in parts side by side, and a coarse block
-// of tetrahedra over it whose exterior nodes cannot reach its inner faces.
-struct WholeModelBlocks {
-    FemModel source;
-    FemModel target;
-    FemModel::Set* all = nullptr;
-    WholeModelBlocks()
-    {
-        MeshBuilder(source).AddBlock(ZTools::Fem::ElemBrick20, 14, 14, 12, Trivex(), 1.0 / 14.0);
-        MeshBuilder(target).AddBlock(ZTools::Fem::ElemTet10, 3, 3, 3, Trivex(), 1.0 / 3.0);
-        all = &source.AddNodeSet(1, "ALL");
-        for (const auto entry : source.nodes)
-            all->AddMember(entry.key);
-    }
-    // The uses and face references the mapping collects with the target's
-    // exterior nodes.
-    static void Collect(MapBc& mapping, MapBc::UseTable& uses, MapBc::FaceRefTable& faceRefs, double& useSize,
-                        double& refSize)
-    {
-        Dict<int, double> surfNodes;
-        Dict<int, double> surfFaces;
-        Dict<MapBc::EdgeId, double> surfEdges;
-        mapping.targetTools.ExteriorFaceSizes(surfNodes, surfFaces, surfEdges);
-        MapBc::EdgeRefTable edgeRefs;
-        mapping.CollectUses(uses, faceRefs, edgeRefs, useSize, refSize, &surfNodes);
-    }
-};
-
 // The search boxes worked out while the faces of a whole-model set are
 // tested for reach are those the face tree reads: a tree given them, all or
 // some, is the tree built by reading every face, query for query in the
@@ -450,18 +421,26 @@ struct WholeModelBlocks {
 // run in parts side by side.
 TEST(CollectWholeModel, FaceBoxesOfTheReachTestAreThoseTheTreeReads)
 {
-    WholeModelBlocks blocks;
-    FemModel& source = blocks.source;
-    FemModel& target = blocks.target;
-    FemModel::Set& all = *blocks.all;
+    FemModel source;
+    FemModel target;
+    MeshBuilder(source).AddBlock(ZTools::Fem::ElemBrick20, 14, 14, 12, Trivex(), 1.0 / 14.0);
+    MeshBuilder(target).AddBlock(ZTools::Fem::ElemTet10, 3, 3, 3, Trivex(), 1.0 / 3.0);
+    FemModel::Set& all = source.AddNodeSet(1, "ALL");
+    for (const auto entry : source.nodes)
+        all.AddMember(entry.key);
 
     MapBc mapping(source, target);
     mapping.nodeSetMap.Set("ALL", MapBc::MappedSet());
     mapping.nodeSetMap.Get("ALL").newId = 1;
+    Dict<int, double> surfNodes;
+    Dict<int, double> surfFaces;
+    Dict<MapBc::EdgeId, double> surfEdges;
+    mapping.targetTools.ExteriorFaceSizes(surfNodes, surfFaces, surfEdges);
     MapBc::UseTable uses;
     MapBc::FaceRefTable faceRefs;
+    MapBc::EdgeRefTable edgeRefs;
     double useSize = 0.0, refSize = 0.0;
-    WholeModelBlocks::Collect(mapping, uses, faceRefs, useSize, refSize);
+    mapping.CollectUses(uses, faceRefs, edgeRefs, useSize, refSize, &surfNodes);
     // Some faces deep inside are out of every exterior node's reach.
     EXPECT_GT(mapping.unreachableUses, 0);
     EXPECT_LT(faceRefs.Count(), all.FacesOnNodes().Count());
@@ -501,88 +480,6 @@ TEST(CollectWholeModel, FaceBoxesOfTheReachTestAreThoseTheTreeReads)
     List<int> broken = faces;
     broken.Append(99999990);
     EXPECT_THROW(MapBc::BuildFaceTree(broken, mapping.sourceTools, &mapping.sourceFaceBoxes), ZTools::LookupError);
-}
-
-// The part of the reach test that reads the source alone, made ahead from
-// the face lists classified ahead, gives the collection what the test made
-// in place gives: the same uses in the same order, the same face references,
-// sizes and search boxes, the same uses left out. An input made for a list
-// the collection does not get (the set's faces classified again) is not
-// taken for it.
-TEST(CollectWholeModel, ReachTestMadeAheadGivesWhatTheTestInPlaceGives)
-{
-    WholeModelBlocks blocks;
-    FemModel& source = blocks.source;
-    FemModel& target = blocks.target;
-    FemModel::Set& bottom = source.AddNodeSet(2, "BOTTOM");
-    for (const auto entry : source.nodes)
-        if (entry.value.position.z == 0.0)
-            bottom.AddMember(entry.key);
-
-    struct Collected {
-        std::vector<NodeUse> uses;
-        std::vector<int> faces;
-        std::vector<ZTools::RangeSearchTree::AABB> boxes;
-        std::int64_t unreachable = 0;
-        double useSize = 0.0, refSize = 0.0;
-    };
-    enum class Ahead { None, Taken, Stale };
-    const auto collect = [&](Ahead ahead) {
-        MapBc mapping(source, target);
-        for (const char* name : {"ALL", "BOTTOM"}) {
-            mapping.nodeSetMap.Set(name, MapBc::MappedSet());
-            mapping.nodeSetMap.Get(name).newId = mapping.nodeSetMap.Count();
-        }
-        if (ahead != Ahead::None) {
-            mapping.facesAhead = MapBc::ClassifyAllFaces(source);
-            mapping.faceReachAhead = MapBc::PrepareFaceReach(source, mapping.facesAhead);
-            // Only the whole model's set has faces enough to be made ahead.
-            EXPECT_EQ(mapping.faceReachAhead.size(), 1u);
-            // The set's faces classified again, in a list of their own.
-            if (ahead == Ahead::Stale)
-                for (ZTools::NodeSetFaceUses& made : mapping.facesAhead)
-                    made.faceKeys = std::vector<int>(made.faceKeys);
-        }
-        MapBc::UseTable uses;
-        MapBc::FaceRefTable faceRefs;
-        Collected made;
-        WholeModelBlocks::Collect(mapping, uses, faceRefs, made.useSize, made.refSize);
-        EXPECT_TRUE(mapping.faceReachAhead.empty());
-        for (const auto& entry : uses)
-            made.uses.push_back(entry.key);
-        for (const auto& entry : faceRefs) {
-            made.faces.push_back(entry.key);
-            const ZTools::RangeSearchTree::AABB* box = mapping.sourceFaceBoxes.Find(entry.key);
-            EXPECT_NE(box, nullptr);
-            if (box)
-                made.boxes.push_back(*box);
-        }
-        made.unreachable = mapping.unreachableUses;
-        return made;
-    };
-    const Collected expected = collect(Ahead::None);
-    EXPECT_GT(expected.unreachable, 0);
-    ASSERT_GT(expected.faces.size(), 4096u);
-    for (const Ahead ahead : {Ahead::Taken, Ahead::Stale}) {
-        SCOPED_TRACE(ahead == Ahead::Taken ? "taken" : "stale");
-        const Collected made = collect(ahead);
-        EXPECT_EQ(made.unreachable, expected.unreachable);
-        EXPECT_EQ(made.useSize, expected.useSize);
-        EXPECT_EQ(made.refSize, expected.refSize);
-        EXPECT_EQ(made.faces, expected.faces);
-        ASSERT_EQ(made.uses.size(), expected.uses.size());
-        for (std::size_t k = 0; k < made.uses.size(); ++k) {
-            ASSERT_EQ(made.uses[k].node, expected.uses[k].node) << "use " << k;
-            ASSERT_EQ(made.uses[k].kind, expected.uses[k].kind) << "use " << k;
-            ASSERT_TRUE(made.uses[k].dir1 == expected.uses[k].dir1) << "use " << k;
-        }
-        ASSERT_EQ(made.boxes.size(), expected.boxes.size());
-        for (std::size_t k = 0; k < made.boxes.size(); ++k)
-            for (int a = 0; a < 3; ++a) {
-                ASSERT_EQ(made.boxes[k].min[a], expected.boxes[k].min[a]) << "box " << k;
-                ASSERT_EQ(made.boxes[k].max[a], expected.boxes[k].max[a]) << "box " << k;
-            }
-    }
 }
 
 } // namespace
@@ -636,8 +533,10 @@ TEST_F(CollectFixture, TargetNodeUsesOnTheExterior)
 
 // The lookups made on a few threads before the matching are what the
 // matching reads node by node: the uses a node offers, the use group at its
-// place and its projections on the source faces. The target has enough
-// exterior nodes for the threads, most of them between the source's nodes.
+// place and which of the group's uses it matches, and its projections on the
+// source faces; whether the uses offered were made ahead or with the rest.
+// The target has enough exterior nodes for the threads, most of them between
+// the source's nodes.
 TEST(ExteriorNodeLookups, AreWhatEachNodeReadsOnItsOwn)
 {
     FemModel source;
@@ -695,6 +594,8 @@ TEST(ExteriorNodeLookups, AreWhatEachNodeReadsOnItsOwn)
         int at = 0;
         int grouped = 0;
         int projected = 0;
+        int matching = 0;
+        int notMatching = 0;
         for (const auto& entry : mapping.targetSurfNodes) {
             const MapBc::ExteriorNodeLookup& lookup = lookups[at++];
             SCOPED_TRACE(entry.key);
@@ -715,6 +616,18 @@ TEST(ExteriorNodeLookups, AreWhatEachNodeReadsOnItsOwn)
             if (group) {
                 ++grouped;
                 EXPECT_EQ(lookup.Projections().Count(), 0);
+                // The group's uses the node matches, as the matching asks of each.
+                ASSERT_TRUE(lookup.matchesKnown);
+                for (int k = 0; k < group->Count(); ++k) {
+                    NodeUse wanted = *(*group)[k];
+                    wanted.node = entry.key;
+                    wanted.pos = p;
+                    bool matched = false;
+                    for (const NodeUse& use : uses)
+                        matched = matched || NodeUse::Matches(use, wanted);
+                    EXPECT_EQ((lookup.matches >> k) & 1u, matched ? 1u : 0u) << "use " << k;
+                    (matched ? matching : notMatching) += 1;
+                }
                 continue;
             }
             const List<MapBc::SurfRef> projections =
@@ -731,6 +644,8 @@ TEST(ExteriorNodeLookups, AreWhatEachNodeReadsOnItsOwn)
         }
         EXPECT_GT(grouped, 100);
         EXPECT_GT(projected, 100);
+        EXPECT_GT(matching, 0);
+        EXPECT_GT(notMatching, 0);
     }
 }
 
