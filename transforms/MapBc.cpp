@@ -220,9 +220,11 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     targetTools.ExteriorFaceSizes(surfNodes, surfFaces, surfEdges, &targetFaceCache);
     // A mapping without an exterior of its own yet (as a rule) takes this
     // one, and the uses its exterior nodes offer, which depend on the target
-    // alone, are made meanwhile on a thread of their own: the collection
-    // and the trees below read the source and only the target's nodes. (Run
-    // at the lookups when no thread can be started.)
+    // alone, are made meanwhile on threads of their own: the collection
+    // and the trees below read the source and only the target's nodes. Four
+    // threads are enough beside a collection that takes longer, and leave
+    // the cores to the collection's own. (Run at the lookups when no thread
+    // can be started.)
     const bool ownExterior = targetSurfNodes.Count() == 0 && targetSurfFaces.Count() == 0 &&
                              targetSurfEdges.Count() == 0;
     std::future<ExteriorNodeUses> offeredJob;
@@ -231,7 +233,7 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
         targetSurfFaces = std::move(surfFaces);
         targetSurfEdges = std::move(surfEdges);
         offeredJob = std::async(std::launch::async | std::launch::deferred, [this, &crackNodes, &crackNormal] {
-            return OfferedExteriorUses(crackNodes, crackNormal);
+            return OfferedExteriorUses(crackNodes, crackNormal, 4);
         });
     }
     CollectUses(useTable, faceRefTable, edgeRefTable, useSize, refSize, ownExterior ? &targetSurfNodes : &surfNodes);

@@ -392,8 +392,10 @@ public:
     /// exterior face's record goes into the target's cache first. Reads the
     /// target's nodes, elements and exterior tables and writes only the
     /// target's face cache (and its node to element map when not built), so
-    /// that it may run beside work on the source that touches neither.
-    ExteriorNodeUses OfferedExteriorUses(const Dict<int, int>& crackNodes, const Trivex& crackNormal);
+    /// that it may run beside work on the source that touches neither; on
+    /// no more than mostParts threads.
+    ExteriorNodeUses OfferedExteriorUses(const Dict<int, int>& crackNodes, const Trivex& crackNormal,
+                                         std::size_t mostParts = 8);
     /// The lookups of every exterior node, in the order of the table of
     /// exterior nodes, made on a few threads, from the uses offered made
     /// ahead (taken) or made here. The source faces the projections read are

@@ -228,7 +228,8 @@ const List<MapBc::SurfRef>& MapBc::ExteriorNodeLookup::Projections() const
     return projections;
 }
 
-MapBc::ExteriorNodeUses MapBc::OfferedExteriorUses(const Dict<int, int>& crackNodes, const Trivex& crackNormal)
+MapBc::ExteriorNodeUses MapBc::OfferedExteriorUses(const Dict<int, int>& crackNodes, const Trivex& crackNormal,
+                                                   std::size_t mostParts)
 {
     if (!targetModel->nodeElemMapValid)
         targetModel->BuildNodeElemMap();
@@ -277,7 +278,7 @@ MapBc::ExteriorNodeUses MapBc::OfferedExteriorUses(const Dict<int, int>& crackNo
     offered.lookups = List<ExteriorNodeLookup>(static_cast<int>(count));
     for (std::size_t i = 0; i < count; ++i)
         offered.lookups.AppendDefault();
-    const std::size_t nodeParts = LookupParts(count);
+    const std::size_t nodeParts = std::clamp<std::size_t>(LookupParts(count), 1, mostParts);
     const Dict<int, FaceBits> exteriorBits = ExteriorFaceBits(targetSurfFaces);
     const auto exteriorOf = [&exteriorBits](int elemId) -> FaceBits {
         const FaceBits* bits = exteriorBits.Find(elemId);
