@@ -387,6 +387,18 @@ FemModelTools::ElemInfo FemModelTools::ElemInfoOf(int elemId) const
 void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
                                       Dict<EdgeId, double>& edgeSizes, Dict<int, FaceInfo>* records) const
 {
+    ExteriorSizes(nodeSizes, faceSizes, &edgeSizes, records);
+}
+
+void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
+                                      Dict<int, FaceInfo>* records) const
+{
+    ExteriorSizes(nodeSizes, faceSizes, nullptr, records);
+}
+
+void FemModelTools::ExteriorSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
+                                  Dict<EdgeId, double>* edgeSizes, Dict<int, FaceInfo>* records) const
+{
     // A face met a second time is shared by two elements, so it is interior:
     // the exterior is the table a walk of the faces leaves when it enters a
     // face met for the first (third, ...) time and removes one met again.
@@ -465,11 +477,11 @@ void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, do
         for (int id : face.nodes)
             KeepSmaller(nodeSizes, id, size);
         const int* edges[4];
-        const int edgeCount = FaceEdges(face, edges);
+        const int edgeCount = edgeSizes ? FaceEdges(face, edges) : 0;
         for (int e = 0; e < edgeCount; ++e) {
             const int a = face.nodes[edges[e][0]];
             const int b = face.nodes[edges[e][1]];
-            KeepSmaller(edgeSizes, EdgeId{std::min(a, b), std::max(a, b)}, size);
+            KeepSmaller(*edgeSizes, EdgeId{std::min(a, b), std::max(a, b)}, size);
         }
         if (records && !records->Contains(faceKey))
             records->Set(faceKey, std::move(face));

@@ -213,11 +213,11 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     // Its sizes are the mapping's once it goes on (tables filled before
     // take them as they would have then). The exterior faces' records read
     // on the way are those the matching reads, and the target does not
-    // change before it does: they go into its cache.
+    // change before it does: they go into its cache. (The sizes of its
+    // edges, which nothing here reads, are left out.)
     Dict<int, double> surfNodes;
     Dict<int, double> surfFaces;
-    Dict<EdgeId, double> surfEdges;
-    targetTools.ExteriorFaceSizes(surfNodes, surfFaces, surfEdges, &targetFaceCache);
+    targetTools.ExteriorFaceSizes(surfNodes, surfFaces, &targetFaceCache);
     // A mapping without an exterior of its own yet (as a rule) takes this
     // one, and the uses its exterior nodes offer, which depend on the target
     // alone, are made meanwhile on threads of their own: the collection
@@ -231,7 +231,6 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     if (ownExterior) {
         targetSurfNodes = std::move(surfNodes);
         targetSurfFaces = std::move(surfFaces);
-        targetSurfEdges = std::move(surfEdges);
         offeredJob = std::async(std::launch::async | std::launch::deferred, [this, &crackNodes, &crackNormal] {
             return OfferedExteriorUses(crackNodes, crackNormal, 4);
         });
@@ -244,7 +243,6 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
         if (ownExterior) {
             targetSurfNodes = Dict<int, double>();
             targetSurfFaces = Dict<int, double>();
-            targetSurfEdges = Dict<EdgeId, double>();
         }
         return;
     }

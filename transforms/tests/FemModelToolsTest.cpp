@@ -107,7 +107,8 @@ struct BlockExterior {
 // removes it when met again, and their sizes follow that order: for blocks
 // of bricks and tetrahedra whose tables grow many times, and a block where
 // some elements are doubled, so that faces are met three and four times;
-// small blocks, and blocks whose faces are read in parts side by side.
+// small blocks, and blocks whose faces are read in parts side by side; with
+// and without the edges' sizes.
 TEST(FemModelTools, ExteriorFacesInTheOrderOfTheWalksTable)
 {
     struct Case {
@@ -167,6 +168,15 @@ TEST(FemModelTools, ExteriorFacesInTheOrderOfTheWalksTable)
         ASSERT_GT(faceSizes.Count(), 0);
         EXPECT_EQ(keysOf(faceSizes), keysOf(expectedFaces));
         EXPECT_EQ(keysOf(nodeSizes), keysOf(expectedNodes));
+        // Without the edges' sizes: the same nodes' and faces' sizes.
+        Dict<int, double> alone, aloneFaces;
+        FemModelTools(model).ExteriorFaceSizes(alone, aloneFaces, nullptr);
+        EXPECT_EQ(keysOf(alone), keysOf(nodeSizes));
+        EXPECT_EQ(keysOf(aloneFaces), keysOf(faceSizes));
+        for (const auto entry : nodeSizes)
+            EXPECT_EQ(alone.Get(entry.key), entry.value);
+        for (const auto entry : faceSizes)
+            EXPECT_EQ(aloneFaces.Get(entry.key), entry.value);
     }
 }
 
