@@ -387,39 +387,64 @@ FemModelTools::ElemInfo FemModelTools::ElemInfoOf(int elemId) const
 void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
                                       Dict<EdgeId, double>& edgeSizes, Dict<int, FaceInfo>* records) const
 {
+    ExteriorSizes(nodeSizes, faceSizes, &edgeSizes, records);
+}
+
+void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
+                                      Dict<int, FaceInfo>* records) const
+{
+    ExteriorSizes(nodeSizes, faceSizes, nullptr, records);
+}
+
+void FemModelTools::ExteriorSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
+                                  Dict<EdgeId, double>* edgeSizes, Dict<int, FaceInfo>* records) const
+{
     // A face met a second time is shared by two elements, so it is interior:
     // the exterior is the table a walk of the faces leaves when it enters a
     // face met for the first (third, ...) time and removes one met again.
     // The faces are tallied in a flat table instead, with the growths that
     // run would cause, and the faces met an odd number of times go into the
-    // table at once, which then holds them in the run's order. The element
-    // records and their node lists are asked for ahead of the walk, which
-    // meets them scattered in the table's order.
+    // table at once, which then holds them in the run's order. The faces'
+    // corners are read first, in parts of the walk side by side (the element
+    // records and their node lists asked for ahead, as the walk meets them
+    // scattered in the table's order), and tallied in the walk's order.
     Dict<CornerKey, int> exterior;
     {
+        struct Met {
+            CornerKey key;
+            int code;
+        };
+        const std::size_t parts = PartsFor(static_cast<std::size_t>(model->elems.Count()));
+        std::vector<std::vector<Met>> met(parts);
+        WalkInParts(model->elems, parts, [](int, const Fem::Elem& soon) { PrefetchNodeList(soon); },
+                    [&](std::size_t part, int, const Fem::Elem& elem) {
+                        const ElemClass& elemClass = ClassOfElem(elem);
+                        for (int f = 0; f < elemClass.FaceCount(); ++f)
+                            met[part].push_back(
+                                {MakeCornerKey(elem, elemClass.FaceCornerCount(f), elemClass.FaceCorners(f)),
+                                 Fem::FaceCode(elem.id, f)});
+                    });
         // Most faces are shared by two elements of four to six faces.
         FaceTally tally(3 * static_cast<std::int64_t>(model->elems.Count()));
         Dict<CornerKey, int>::GrowthCount growth(exterior);
         std::vector<int> growthPlaces;
         int place = 0;
-        model->elems.WalkAhead([](int, const Fem::Elem& soon) { PrefetchNodeList(soon); },
-                               [&](int, const Fem::Elem& elem) {
-                                   const ElemClass& elemClass = ClassOfElem(elem);
-                                   for (int f = 0; f < elemClass.FaceCount(); ++f) {
-                                       FaceTally::Face& face = tally.Meet(MakeCornerKey(
-                                           elem, elemClass.FaceCornerCount(f), elemClass.FaceCorners(f)));
-                                       if (face.uses % 2 != 0) {
-                                           growth.Remove();
-                                       } else {
-                                           face.code = Fem::FaceCode(elem.id, f);
-                                           face.last = place;
-                                           if (growth.Add())
-                                               growthPlaces.push_back(place);
-                                       }
-                                       ++face.uses;
-                                       ++place;
-                                   }
-                               });
+        for (std::vector<Met>& faces : met) {
+            for (const Met& each : faces) {
+                FaceTally::Face& face = tally.Meet(each.key);
+                if (face.uses % 2 != 0) {
+                    growth.Remove();
+                } else {
+                    face.code = each.code;
+                    face.last = place;
+                    if (growth.Add())
+                        growthPlaces.push_back(place);
+                }
+                ++face.uses;
+                ++place;
+            }
+            std::vector<Met>().swap(faces);
+        }
         tally.EnterOddInto(exterior, growthPlaces);
     }
 
@@ -452,11 +477,11 @@ void FemModelTools::ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, do
         for (int id : face.nodes)
             KeepSmaller(nodeSizes, id, size);
         const int* edges[4];
-        const int edgeCount = FaceEdges(face, edges);
+        const int edgeCount = edgeSizes ? FaceEdges(face, edges) : 0;
         for (int e = 0; e < edgeCount; ++e) {
             const int a = face.nodes[edges[e][0]];
             const int b = face.nodes[edges[e][1]];
-            KeepSmaller(edgeSizes, EdgeId{std::min(a, b), std::max(a, b)}, size);
+            KeepSmaller(*edgeSizes, EdgeId{std::min(a, b), std::max(a, b)}, size);
         }
         if (records && !records->Contains(faceKey))
             records->Set(faceKey, std::move(face));

@@ -114,6 +114,9 @@ public:
     /// the faces' records read go into it (a face present keeps its own).
     void ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
                            Dict<EdgeId, double>& edgeSizes, Dict<int, FaceInfo>* records = nullptr) const;
+    /// The same without the edges' sizes, for a caller that does not read them.
+    void ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
+                           Dict<int, FaceInfo>* records) const;
 
     /// Closest point of an edge (a straight edge's line is not clamped to its
     /// ends) and its parameter t; false when a curved edge's iteration does
@@ -141,6 +144,9 @@ private:
     /// Fills the face's node fields; its element.
     const Fem::Elem& FillFaceNodes(int faceKey, FaceNodes& face) const;
     const Fem::Elem& FillFaceNodes(const Fem::Elem& elem, int faceKey, FaceNodes& face) const;
+    /// ExteriorFaceSizes, the edges' sizes left out without edgeSizes.
+    void ExteriorSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes, Dict<EdgeId, double>* edgeSizes,
+                       Dict<int, FaceInfo>* records) const;
 };
 
 /// first × 65536 + second.

@@ -213,21 +213,41 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     // Its sizes are the mapping's once it goes on (tables filled before
     // take them as they would have then). The exterior faces' records read
     // on the way are those the matching reads, and the target does not
-    // change before it does: they go into its cache.
+    // change before it does: they go into its cache. (The sizes of its
+    // edges, which nothing here reads, are left out.)
     Dict<int, double> surfNodes;
     Dict<int, double> surfFaces;
-    Dict<EdgeId, double> surfEdges;
-    targetTools.ExteriorFaceSizes(surfNodes, surfFaces, surfEdges, &targetFaceCache);
-    CollectUses(useTable, faceRefTable, edgeRefTable, useSize, refSize, &surfNodes);
-    if (useTable.Count() == 0 && faceRefTable.Count() == 0 && edgeRefTable.Count() == 0 && unreachableUses == 0)
-        return;
-    if (targetSurfNodes.Count() == 0 && targetSurfFaces.Count() == 0 && targetSurfEdges.Count() == 0) {
+    targetTools.ExteriorFaceSizes(surfNodes, surfFaces, &targetFaceCache);
+    // A mapping without an exterior of its own yet (as a rule) takes this
+    // one, and the uses its exterior nodes offer, which depend on the target
+    // alone, are made meanwhile on threads of their own: the collection
+    // and the trees below read the source and only the target's nodes. Four
+    // threads are enough beside a collection that takes longer, and leave
+    // the cores to the collection's own. (Run at the lookups when no thread
+    // can be started.)
+    const bool ownExterior = targetSurfNodes.Count() == 0 && targetSurfFaces.Count() == 0 &&
+                             targetSurfEdges.Count() == 0;
+    std::future<ExteriorNodeUses> offeredJob;
+    if (ownExterior) {
         targetSurfNodes = std::move(surfNodes);
         targetSurfFaces = std::move(surfFaces);
-        targetSurfEdges = std::move(surfEdges);
-    } else {
-        targetTools.ExteriorFaceSizes(targetSurfNodes, targetSurfFaces, targetSurfEdges);
+        offeredJob = std::async(std::launch::async | std::launch::deferred, [this, &crackNodes, &crackNormal] {
+            return OfferedExteriorUses(crackNodes, crackNormal, 4);
+        });
     }
+    CollectUses(useTable, faceRefTable, edgeRefTable, useSize, refSize, ownExterior ? &targetSurfNodes : &surfNodes);
+    if (useTable.Count() == 0 && faceRefTable.Count() == 0 && edgeRefTable.Count() == 0 && unreachableUses == 0) {
+        // Nothing to map: the thread is waited for, and the mapping keeps
+        // no exterior, as it would not have taken one.
+        offeredJob = std::future<ExteriorNodeUses>();
+        if (ownExterior) {
+            targetSurfNodes = Dict<int, double>();
+            targetSurfFaces = Dict<int, double>();
+        }
+        return;
+    }
+    if (!ownExterior)
+        targetTools.ExteriorFaceSizes(targetSurfNodes, targetSurfFaces, targetSurfEdges);
     const double unset = std::numeric_limits<double>::max();
     if (refSize == unset && useSize != unset)
         refSize = useSize;
@@ -258,8 +278,11 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     sourceFaceBoxes = FaceBoxes();
 
     MatchTable matches;
+    ExteriorNodeUses offered;
+    if (offeredJob.valid())
+        offered = offeredJob.get();
     MatchTargetNodes(*clusters, useTable, faceRefTable, edgeRefTable, faceTree.get(), edgeTree.get(), pointUseTable,
-                     matches, crackNodes, crackNormal, refSize);
+                     matches, crackNodes, crackNormal, refSize, ownExterior ? &offered : nullptr);
     if (pointUseTable.Count() > 0)
         MatchPointUses(pointUseTable, 0.25 * refSize, useTable, matches);
     const Dict<String, List<int>> fallbackNames = ApplyMatches(matches, 0.1 * refSize, faceTree.get());

@@ -366,6 +366,11 @@ public:
         int group = -1;
         List<SurfRef> projections;
         std::exception_ptr projectionsFailure;
+        /// For a node whose group the grid told, when its uses were read and
+        /// the group holds no more than 64: bit k for the group's use k that
+        /// one of the node's uses matches.
+        bool matchesKnown = false;
+        std::uint64_t matches = 0;
         const List<NodeUse>& Uses() const;
         const List<SurfRef>& Projections() const;
     };
@@ -374,17 +379,35 @@ public:
     /// more, as a lookup waits mostly on records scattered over both models,
     /// which more cores wait on at once.
     static std::size_t LookupParts(std::size_t count) { return count < 2048 ? 1 : count < 8192 ? 4 : 8; }
+    /// The part of the exterior nodes' lookups that reads the target alone:
+    /// the exterior nodes (node, size) in the order of their table, their
+    /// places in the order of their x, and the lookups with the uses each
+    /// node offers (nothing else set yet).
+    struct ExteriorNodeUses {
+        std::vector<Pair<int, double>> nodes;
+        std::vector<Pair<double, int>> byX;
+        List<ExteriorNodeLookup> lookups;
+    };
+    /// The uses every exterior node offers, made on a few threads; every
+    /// exterior face's record goes into the target's cache first. Reads the
+    /// target's nodes, elements and exterior tables and writes only the
+    /// target's face cache (and its node to element map when not built), so
+    /// that it may run beside work on the source that touches neither; on
+    /// no more than mostParts threads.
+    ExteriorNodeUses OfferedExteriorUses(const Dict<int, int>& crackNodes, const Trivex& crackNormal,
+                                         std::size_t mostParts = 8);
     /// The lookups of every exterior node, in the order of the table of
-    /// exterior nodes, made on a few threads; every exterior face's record
-    /// goes into the target's cache first. The source faces the projections
-    /// read are kept by each thread while it runs only.
+    /// exterior nodes, made on a few threads, from the uses offered made
+    /// ahead (taken) or made here. The source faces the projections read are
+    /// kept by each thread while it runs only.
     List<ExteriorNodeLookup> LookUpExteriorNodes(const NodeUseClusters& clusters, const RangeSearchTree* faceTree,
                                                  const Dict<int, int>& crackNodes, const Trivex& crackNormal,
-                                                 double refSize);
+                                                 double refSize, ExteriorNodeUses* offered = nullptr);
     void MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& useTable, const FaceRefTable& faceRefTable,
                           const EdgeRefTable& edgeRefTable, const RangeSearchTree* faceTree,
                           const RangeSearchTree* edgeTree, PointUseTable& pointUseTable, MatchTable& matches,
-                          const Dict<int, int>& crackNodes, const Trivex& crackNormal, double refSize);
+                          const Dict<int, int>& crackNodes, const Trivex& crackNormal, double refSize,
+                          ExteriorNodeUses* offered = nullptr);
     void MatchPointUses(PointUseTable& pointUseTable, double x, const UseTable& useTable, MatchTable& matches);
     static void AddNodeMatch(MatchTable& matches, const NodeUse& use, const SetRef& ref);
     static void AddFaceMatch(MatchTable& matches, const NodeUse& use, const SetRef& ref, int faceKey);

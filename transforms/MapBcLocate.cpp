@@ -111,16 +111,22 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys,
     // boxes go into the tree in the list's order. A known box belongs to a
     // face that can be read, so the first face in key order that cannot be
     // read is still the first among those read.
+    // The known boxes are looked up in parts side by side, each writing its
+    // own faces' slots.
     std::vector<int> unknown;
     if (known) {
-        for (int i = 0; i < faceKeys.Count(); ++i) {
-            if (const RangeSearchTree::AABB* box = known->Find(faceKeys[i])) {
-                grown[static_cast<std::size_t>(i)] = *box;
-                held[static_cast<std::size_t>(i)] = 1;
-            } else {
-                unknown.push_back(i);
-            }
-        }
+        const std::size_t count = grown.size();
+        const std::size_t parts = count < 4096 ? 1 : kFaceBoxParts;
+        RunParts(parts, [&](std::size_t part) {
+            for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i)
+                if (const RangeSearchTree::AABB* box = known->Find(faceKeys[static_cast<int>(i)])) {
+                    grown[i] = *box;
+                    held[i] = 1;
+                }
+        });
+        for (std::size_t i = 0; i < count; ++i)
+            if (!held[i])
+                unknown.push_back(static_cast<int>(i));
     }
     const std::size_t toRead = known ? unknown.size() : grown.size();
     const auto placeOf = [&](std::size_t k) { return known ? static_cast<std::size_t>(unknown[k]) : k; };
@@ -144,6 +150,15 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys,
                 [&](int i) -> const Trivex& { return tools.model->nodes.Get(face.nodes[i]).position; }, grown[at]);
         }
     });
+    // Every face held, as a rule: the tree is built from the boxes as they
+    // are, else from those held, in order.
+    if (std::find(held.begin(), held.end(), 0) == held.end()) {
+        if (grown.empty())
+            return nullptr;
+        auto tree = std::make_unique<RangeSearchTree>();
+        tree->Build(static_cast<int>(grown.size()), grown.data());
+        return tree;
+    }
     List<RangeSearchTree::AABB> boxes(static_cast<int>(grown.size()));
     for (std::size_t i = 0; i < grown.size(); ++i)
         if (held[i])

@@ -228,10 +228,8 @@ const List<MapBc::SurfRef>& MapBc::ExteriorNodeLookup::Projections() const
     return projections;
 }
 
-List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters& clusters,
-                                                           const RangeSearchTree* faceTree,
-                                                           const Dict<int, int>& crackNodes,
-                                                           const Trivex& crackNormal, double refSize)
+MapBc::ExteriorNodeUses MapBc::OfferedExteriorUses(const Dict<int, int>& crackNodes, const Trivex& crackNormal,
+                                                   std::size_t mostParts)
 {
     if (!targetModel->nodeElemMapValid)
         targetModel->BuildNodeElemMap();
@@ -262,31 +260,25 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
             targetFaceCache.Set(faceKeys[i], std::move(records[i]));
     std::vector<FaceInfo>().swap(records);
 
-    // Then every exterior node in the table's order. Nothing here writes to
-    // the models or the caches: the source faces a part reads that the cache
-    // lacks go into a cache of the part's own, which the part drops when it
-    // is done (on its own thread, where the records were made). A record
-    // depends on the source alone, which the mapping does not change: a later
-    // step that wants one of them reads it again.
-    // A part takes a slab of the nodes across x, so that the parts read few
-    // of the same source faces.
-    std::vector<Pair<int, double>> nodes;
-    nodes.reserve(static_cast<std::size_t>(targetSurfNodes.Count()));
+    // Then the uses of every exterior node, in parts that each take a slab
+    // of the nodes across x, as the lookups' parts do.
+    ExteriorNodeUses offered;
+    offered.nodes.reserve(static_cast<std::size_t>(targetSurfNodes.Count()));
     for (const auto& entry : targetSurfNodes)
-        nodes.push_back({entry.key, entry.value});
-    std::vector<Pair<double, int>> byX;
-    byX.reserve(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const FemModel::Node* target = targetModel->nodes.Find(nodes[i].first);
-        byX.push_back({target ? target->position.x : 0.0, static_cast<int>(i)});
+        offered.nodes.push_back({entry.key, entry.value});
+    offered.byX.reserve(offered.nodes.size());
+    for (std::size_t i = 0; i < offered.nodes.size(); ++i) {
+        const FemModel::Node* target = targetModel->nodes.Find(offered.nodes[i].first);
+        offered.byX.push_back({target ? target->position.x : 0.0, static_cast<int>(i)});
     }
-    std::sort(byX.begin(), byX.end(), [](const Pair<double, int>& a, const Pair<double, int>& b) {
+    std::sort(offered.byX.begin(), offered.byX.end(), [](const Pair<double, int>& a, const Pair<double, int>& b) {
         return a.first < b.first || (a.first == b.first && a.second < b.second);
     });
-    List<ExteriorNodeLookup> lookups(static_cast<int>(nodes.size()));
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-        lookups.AppendDefault();
-    const std::size_t nodeParts = LookupParts(nodes.size());
+    const std::size_t count = offered.nodes.size();
+    offered.lookups = List<ExteriorNodeLookup>(static_cast<int>(count));
+    for (std::size_t i = 0; i < count; ++i)
+        offered.lookups.AppendDefault();
+    const std::size_t nodeParts = std::clamp<std::size_t>(LookupParts(count), 1, mostParts);
     const Dict<int, FaceBits> exteriorBits = ExteriorFaceBits(targetSurfFaces);
     const auto exteriorOf = [&exteriorBits](int elemId) -> FaceBits {
         const FaceBits* bits = exteriorBits.Find(elemId);
@@ -300,6 +292,41 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
             targetTools.ReadFaceInfo(key, unread);
             return unread;
         };
+        for (std::size_t k = count * part / nodeParts; k < count * (part + 1) / nodeParts; ++k) {
+            const std::size_t i = static_cast<std::size_t>(offered.byX[k].second);
+            const int node = offered.nodes[i].first;
+            if (!targetModel->nodes.Find(node))
+                continue;
+            ExteriorNodeLookup& lookup = offered.lookups[static_cast<int>(i)];
+            try {
+                lookup.uses = UsesOffered(*targetModel, node, crackNodes, crackNormal, false, exteriorOf, targetFaceOf);
+            } catch (...) {
+                lookup.usesFailure = std::current_exception();
+            }
+        }
+    });
+    return offered;
+}
+
+List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters& clusters,
+                                                           const RangeSearchTree* faceTree,
+                                                           const Dict<int, int>& crackNodes,
+                                                           const Trivex& crackNormal, double refSize,
+                                                           ExteriorNodeUses* ahead)
+{
+    // The uses the nodes offer depend on the target alone: made ahead, or here.
+    ExteriorNodeUses offered = ahead ? std::move(*ahead) : OfferedExteriorUses(crackNodes, crackNormal);
+    // Then every exterior node's place among the source uses, in the order
+    // of the table of exterior nodes. Nothing here writes to the models or
+    // the caches: the source faces a part reads that the cache lacks go into
+    // a cache of the part's own, which the part drops when it is done (on
+    // its own thread, where the records were made). A record depends on the
+    // source alone, which the mapping does not change: a later step that
+    // wants one of them reads it again. A part takes a slab of the nodes
+    // across x, so that the parts read few of the same source faces.
+    const std::size_t count = offered.nodes.size();
+    const std::size_t nodeParts = LookupParts(count);
+    RunParts(nodeParts, [&](std::size_t part) {
         Dict<int, FaceInfo> partFaces;
         const std::function<const FaceInfo&(int)> sourceFaceOf = [&](int key) -> const FaceInfo& {
             if (const FaceInfo* face = sourceFaceCache.Find(key))
@@ -309,19 +336,28 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
             partFaces.Set(key, sourceTools.FaceInfoOf(key));
             return partFaces.Get(key);
         };
-        for (std::size_t k = nodes.size() * part / nodeParts; k < nodes.size() * (part + 1) / nodeParts; ++k) {
-            const std::size_t i = static_cast<std::size_t>(byX[k].second);
-            ExteriorNodeLookup& lookup = lookups[static_cast<int>(i)];
-            const FemModel::Node* target = targetModel->nodes.Find(nodes[i].first);
+        for (std::size_t k = count * part / nodeParts; k < count * (part + 1) / nodeParts; ++k) {
+            const std::size_t i = static_cast<std::size_t>(offered.byX[k].second);
+            ExteriorNodeLookup& lookup = offered.lookups[static_cast<int>(i)];
+            const FemModel::Node* target = targetModel->nodes.Find(offered.nodes[i].first);
             if (!target)
                 continue;
-            try {
-                lookup.uses =
-                    UsesOffered(*targetModel, nodes[i].first, crackNodes, crackNormal, false, exteriorOf, targetFaceOf);
-            } catch (...) {
-                lookup.usesFailure = std::current_exception();
+            lookup.placed = clusters.FindByGrid(target->position, 0.5 * offered.nodes[i].second, lookup.group);
+            if (lookup.placed && lookup.group >= 0 && !lookup.usesFailure) {
+                // Which of the group's uses the node matches: the uses it
+                // offers were read, and the group's only depend on the source.
+                const List<const NodeUse*>& group = clusters.groups[lookup.group];
+                if (group.Count() <= 64) {
+                    for (int k = 0; k < group.Count(); ++k) {
+                        NodeUse wanted = *group[k];
+                        wanted.node = offered.nodes[i].first;
+                        wanted.pos = target->position;
+                        if (FirstMatch(lookup.uses, wanted))
+                            lookup.matches |= std::uint64_t{1} << k;
+                    }
+                    lookup.matchesKnown = true;
+                }
             }
-            lookup.placed = clusters.FindByGrid(target->position, 0.5 * nodes[i].second, lookup.group);
             if (!lookup.placed || lookup.group >= 0 || !faceTree)
                 continue;
             try {
@@ -331,17 +367,17 @@ List<MapBc::ExteriorNodeLookup> MapBc::LookUpExteriorNodes(const NodeUseClusters
             }
         }
     });
-    return lookups;
+    return std::move(offered.lookups);
 }
 
 void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& useTable,
                              const FaceRefTable& faceRefTable, const EdgeRefTable& edgeRefTable,
                              const RangeSearchTree* faceTree, const RangeSearchTree* edgeTree,
                              PointUseTable& pointUseTable, MatchTable& matches, const Dict<int, int>& crackNodes,
-                             const Trivex& crackNormal, double refSize)
+                             const Trivex& crackNormal, double refSize, ExteriorNodeUses* offered)
 {
     const List<ExteriorNodeLookup> lookups =
-        LookUpExteriorNodes(clusters, faceTree, crackNodes, crackNormal, refSize);
+        LookUpExteriorNodes(clusters, faceTree, crackNodes, crackNormal, refSize, offered);
     int at = -1;
     for (const auto& entry : targetSurfNodes) {
         const ExteriorNodeLookup& lookup = lookups[++at];
@@ -359,12 +395,15 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
             group = &clusters.groups[lookup.group];
         if (group) {
             const List<NodeUse>& offered = lookup.Uses();
-            for (const NodeUse* const sourceUse : *group) {
-                const NodeUse& source = *sourceUse;
+            const bool known = lookup.matchesKnown && group == &clusters.groups[lookup.group];
+            for (int k = 0; k < group->Count(); ++k) {
+                if (known && !(lookup.matches & (std::uint64_t{1} << k)))
+                    continue;
+                const NodeUse& source = *(*group)[k];
                 NodeUse wanted = source;
                 wanted.node = a;
                 wanted.pos = position;
-                if (!FirstMatch(offered, wanted))
+                if (!known && !FirstMatch(offered, wanted))
                     continue;
                 target->coordSys = source.csys;
                 for (const SetRef& ref : useTable.Get(source))

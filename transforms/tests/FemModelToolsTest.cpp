@@ -106,7 +106,9 @@ struct BlockExterior {
 // faces leaves when it enters a face met for the first, third, ... time and
 // removes it when met again, and their sizes follow that order: for blocks
 // of bricks and tetrahedra whose tables grow many times, and a block where
-// some elements are doubled, so that faces are met three and four times.
+// some elements are doubled, so that faces are met three and four times;
+// small blocks, and blocks whose faces are read in parts side by side; with
+// and without the edges' sizes.
 TEST(FemModelTools, ExteriorFacesInTheOrderOfTheWalksTable)
 {
     struct Case {
@@ -115,7 +117,8 @@ TEST(FemModelTools, ExteriorFacesInTheOrderOfTheWalksTable)
         int doubled;   // every doubled-th element is entered twice
     };
     for (const Case& block : {Case{ZTools::Fem::ElemBrick20, 12, 0}, Case{ZTools::Fem::ElemTet10, 9, 0},
-                              Case{ZTools::Fem::ElemBrick8, 7, 5}, Case{ZTools::Fem::ElemTet4, 3, 3}}) {
+                              Case{ZTools::Fem::ElemBrick8, 7, 5}, Case{ZTools::Fem::ElemTet4, 3, 3},
+                              Case{ZTools::Fem::ElemTet4, 16, 0}, Case{ZTools::Fem::ElemBrick8, 26, 7}}) {
         SCOPED_TRACE(testing::Message() << block.type << " " << block.n << " " << block.doubled);
         FemModel model;
         MeshBuilder(model).AddBlock(block.type, block.n, block.n, block.n, Trivex(), 1.0);
@@ -165,6 +168,15 @@ TEST(FemModelTools, ExteriorFacesInTheOrderOfTheWalksTable)
         ASSERT_GT(faceSizes.Count(), 0);
         EXPECT_EQ(keysOf(faceSizes), keysOf(expectedFaces));
         EXPECT_EQ(keysOf(nodeSizes), keysOf(expectedNodes));
+        // Without the edges' sizes: the same nodes' and faces' sizes.
+        Dict<int, double> alone, aloneFaces;
+        FemModelTools(model).ExteriorFaceSizes(alone, aloneFaces, nullptr);
+        EXPECT_EQ(keysOf(alone), keysOf(nodeSizes));
+        EXPECT_EQ(keysOf(aloneFaces), keysOf(faceSizes));
+        for (const auto entry : nodeSizes)
+            EXPECT_EQ(alone.Get(entry.key), entry.value);
+        for (const auto entry : faceSizes)
+            EXPECT_EQ(aloneFaces.Get(entry.key), entry.value);
     }
 }
 

@@ -533,8 +533,10 @@ TEST_F(CollectFixture, TargetNodeUsesOnTheExterior)
 
 // The lookups made on a few threads before the matching are what the
 // matching reads node by node: the uses a node offers, the use group at its
-// place and its projections on the source faces. The target has enough
-// exterior nodes for the threads, most of them between the source's nodes.
+// place and which of the group's uses it matches, and its projections on the
+// source faces; whether the uses offered were made ahead or with the rest.
+// The target has enough exterior nodes for the threads, most of them between
+// the source's nodes.
 TEST(ExteriorNodeLookups, AreWhatEachNodeReadsOnItsOwn)
 {
     FemModel source;
@@ -577,50 +579,74 @@ TEST(ExteriorNodeLookups, AreWhatEachNodeReadsOnItsOwn)
     const Trivex normal(0, 0, 1);
     const double refSize = 0.1;
 
-    const List<MapBc::ExteriorNodeLookup> lookups =
-        mapping.LookUpExteriorNodes(*clusters, tree.get(), crack, normal, refSize);
-    ASSERT_EQ(lookups.Count(), mapping.targetSurfNodes.Count());
-    const auto same = [](const Trivex& a, const Trivex& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
-    Dict<int, ZTools::FemModelTools::FaceInfo> cache;
-    int at = 0;
-    int grouped = 0;
-    int projected = 0;
-    for (const auto& entry : mapping.targetSurfNodes) {
-        const MapBc::ExteriorNodeLookup& lookup = lookups[at++];
-        SCOPED_TRACE(entry.key);
-        const Trivex p = target.nodes.Get(entry.key).position;
+    // The uses the nodes offer made here, or ahead (on threads of their own,
+    // as while the mapping collects the source's uses) and taken here.
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "uses offered made ahead" : "made here");
+        MapBc::ExteriorNodeUses offered;
+        if (ahead)
+            offered = mapping.OfferedExteriorUses(crack, normal);
+        const List<MapBc::ExteriorNodeLookup> lookups =
+            mapping.LookUpExteriorNodes(*clusters, tree.get(), crack, normal, refSize, ahead ? &offered : nullptr);
+        ASSERT_EQ(lookups.Count(), mapping.targetSurfNodes.Count());
+        const auto same = [](const Trivex& a, const Trivex& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+        Dict<int, ZTools::FemModelTools::FaceInfo> cache;
+        int at = 0;
+        int grouped = 0;
+        int projected = 0;
+        int matching = 0;
+        int notMatching = 0;
+        for (const auto& entry : mapping.targetSurfNodes) {
+            const MapBc::ExteriorNodeLookup& lookup = lookups[at++];
+            SCOPED_TRACE(entry.key);
+            const Trivex p = target.nodes.Get(entry.key).position;
 
-        const List<NodeUse> uses = mapping.TargetNodeUses(entry.key, crack, normal, false);
-        ASSERT_EQ(lookup.Uses().Count(), uses.Count());
-        for (int i = 0; i < uses.Count(); ++i) {
-            EXPECT_EQ(lookup.Uses()[i].kind, uses[i].kind);
-            EXPECT_TRUE(same(lookup.Uses()[i].dir1, uses[i].dir1));
-            EXPECT_TRUE(same(lookup.Uses()[i].dir2, uses[i].dir2));
-        }
+            const List<NodeUse> uses = mapping.TargetNodeUses(entry.key, crack, normal, false);
+            ASSERT_EQ(lookup.Uses().Count(), uses.Count());
+            for (int i = 0; i < uses.Count(); ++i) {
+                EXPECT_EQ(lookup.Uses()[i].kind, uses[i].kind);
+                EXPECT_TRUE(same(lookup.Uses()[i].dir1, uses[i].dir1));
+                EXPECT_TRUE(same(lookup.Uses()[i].dir2, uses[i].dir2));
+            }
 
-        // Every place here is one the grid can settle.
-        ASSERT_TRUE(lookup.placed);
-        const List<const NodeUse*>* group = clusters->FindGroup(p, 0.5 * entry.value);
-        EXPECT_EQ(lookup.group >= 0 ? &clusters->groups[lookup.group] : nullptr, group);
-        if (group) {
-            ++grouped;
-            EXPECT_EQ(lookup.Projections().Count(), 0);
-            continue;
+            // Every place here is one the grid can settle.
+            ASSERT_TRUE(lookup.placed);
+            const List<const NodeUse*>* group = clusters->FindGroup(p, 0.5 * entry.value);
+            EXPECT_EQ(lookup.group >= 0 ? &clusters->groups[lookup.group] : nullptr, group);
+            if (group) {
+                ++grouped;
+                EXPECT_EQ(lookup.Projections().Count(), 0);
+                // The group's uses the node matches, as the matching asks of each.
+                ASSERT_TRUE(lookup.matchesKnown);
+                for (int k = 0; k < group->Count(); ++k) {
+                    NodeUse wanted = *(*group)[k];
+                    wanted.node = entry.key;
+                    wanted.pos = p;
+                    bool matched = false;
+                    for (const NodeUse& use : uses)
+                        matched = matched || NodeUse::Matches(use, wanted);
+                    EXPECT_EQ((lookup.matches >> k) & 1u, matched ? 1u : 0u) << "use " << k;
+                    (matched ? matching : notMatching) += 1;
+                }
+                continue;
+            }
+            const List<MapBc::SurfRef> projections =
+                MapBc::ProjectOnFaces(p, *tree, 0.25 * refSize, mapping.sourceTools, cache);
+            ASSERT_EQ(lookup.Projections().Count(), projections.Count());
+            for (int i = 0; i < projections.Count(); ++i) {
+                const MapBc::SurfRef& made = lookup.Projections()[i];
+                EXPECT_EQ(made.face, projections[i].face);
+                EXPECT_EQ(made.csys, projections[i].csys);
+                EXPECT_TRUE(same(made.normal, projections[i].normal));
+                EXPECT_TRUE(made.local.x == projections[i].local.x && made.local.y == projections[i].local.y);
+            }
+            projected += projections.Count() > 0;
         }
-        const List<MapBc::SurfRef> projections =
-            MapBc::ProjectOnFaces(p, *tree, 0.25 * refSize, mapping.sourceTools, cache);
-        ASSERT_EQ(lookup.Projections().Count(), projections.Count());
-        for (int i = 0; i < projections.Count(); ++i) {
-            const MapBc::SurfRef& made = lookup.Projections()[i];
-            EXPECT_EQ(made.face, projections[i].face);
-            EXPECT_EQ(made.csys, projections[i].csys);
-            EXPECT_TRUE(same(made.normal, projections[i].normal));
-            EXPECT_TRUE(made.local.x == projections[i].local.x && made.local.y == projections[i].local.y);
-        }
-        projected += projections.Count() > 0;
+        EXPECT_GT(grouped, 100);
+        EXPECT_GT(projected, 100);
+        EXPECT_GT(matching, 0);
+        EXPECT_GT(notMatching, 0);
     }
-    EXPECT_GT(grouped, 100);
-    EXPECT_GT(projected, 100);
 }
 
 } // namespace
