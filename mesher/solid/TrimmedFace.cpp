@@ -11,16 +11,43 @@ using ZTools::Vec2D;
 
 TrimmedFace::TrimmedFace(int faceId, int /*id2*/, const ZTools::CubicBezSurf& patch, const List<int>& corners,
                          const List<int>& loop, const List<BSpline3D>& curves, int regionA, int regionB)
-    : id(faceId), surface(patch), vertexIds(loop), paramCurves(curves), region0(regionA), region1(regionB)
+    : surface(patch)
 {
+    MakeWholeTriangle(faceId, corners, loop, curves, regionA, regionB);
+}
+
+void TrimmedFace::MakeWholeTriangle(int faceId, const List<int>& corners, const List<int>& loop,
+                                    const List<BSpline3D>& curves, int regionA, int regionB)
+{
+    id = faceId;
+    vertexIds = loop;
+    // Curve by curve, so that a record's curves keep their points' storage.
+    if (paramCurves.Count() == curves.Count()) {
+        for (int k = 0; k < curves.Count(); ++k)
+            paramCurves[k] = curves[k];
+    } else {
+        paramCurves = curves;
+    }
+    cartEdges.Clear();
+    paramPoints.Clear();
     paramPoints.Append(Vec2D(0.0, 1.0));
     paramPoints.Append(Vec2D(0.0, 0.0));
     paramPoints.Append(Vec2D(1.0, 0.0));
+    paramTriangles.Clear();
     paramTriangles.Append({0, 1, 2});
+    edgeTags.Clear();
     for (int k = 0; k < 3; ++k) {
         cornerVertices[k] = corners[k];
         edgeTags.Append(-1);
     }
+    region0 = regionA;
+    region1 = regionB;
+    kind = 0;
+    trimmed = false;
+    holeVertexIds.Clear();
+    holeParamPoints.Clear();
+    holeParamCurves.Clear();
+    holeBridged = false;
 }
 
 const List<BSpline3D>& TrimmedFace::WholeTriangleSides()
