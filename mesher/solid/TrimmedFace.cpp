@@ -11,14 +11,15 @@ using ZTools::Vec2D;
 
 TrimmedFace::TrimmedFace(int faceId, int /*id2*/, const ZTools::CubicBezSurf& patch, const List<int>& corners,
                          const List<int>& loop, const List<BSpline3D>& curves, int regionA, int regionB)
-    : surface(patch)
+    : id(faceId), surface(patch), vertexIds(loop), paramCurves(curves), region0(regionA), region1(regionB)
 {
-    MakeWholeTriangle(faceId, corners, loop, curves, regionA, regionB);
+    PlaceWholeTriangle(corners);
 }
 
 void TrimmedFace::MakeWholeTriangle(int faceId, const List<int>& corners, const List<int>& loop,
                                     const List<BSpline3D>& curves, int regionA, int regionB)
 {
+    // What the constructor's members start as, then its own steps.
     id = faceId;
     vertexIds = loop;
     // Curve by curve, so that a record's curves keep their points' storage.
@@ -30,16 +31,8 @@ void TrimmedFace::MakeWholeTriangle(int faceId, const List<int>& corners, const 
     }
     cartEdges.Clear();
     paramPoints.Clear();
-    paramPoints.Append(Vec2D(0.0, 1.0));
-    paramPoints.Append(Vec2D(0.0, 0.0));
-    paramPoints.Append(Vec2D(1.0, 0.0));
     paramTriangles.Clear();
-    paramTriangles.Append({0, 1, 2});
     edgeTags.Clear();
-    for (int k = 0; k < 3; ++k) {
-        cornerVertices[k] = corners[k];
-        edgeTags.Append(-1);
-    }
     region0 = regionA;
     region1 = regionB;
     kind = 0;
@@ -48,6 +41,19 @@ void TrimmedFace::MakeWholeTriangle(int faceId, const List<int>& corners, const 
     holeParamPoints.Clear();
     holeParamCurves.Clear();
     holeBridged = false;
+    PlaceWholeTriangle(corners);
+}
+
+void TrimmedFace::PlaceWholeTriangle(const List<int>& corners)
+{
+    paramPoints.Append(Vec2D(0.0, 1.0));
+    paramPoints.Append(Vec2D(0.0, 0.0));
+    paramPoints.Append(Vec2D(1.0, 0.0));
+    paramTriangles.Append({0, 1, 2});
+    for (int k = 0; k < 3; ++k) {
+        cornerVertices[k] = corners[k];
+        edgeTags.Append(-1);
+    }
 }
 
 const List<BSpline3D>& TrimmedFace::WholeTriangleSides()

@@ -209,6 +209,9 @@ public:
     static bool CurveCrosses(double u, double v, const ZTools::BSpline3D& curve);
 
 private:
+    /// The corners at (0, 1), (0, 0), (1, 0), the one triangle and untagged
+    /// sides, into empty point, triangle and tag lists.
+    void PlaceWholeTriangle(const ZTools::List<int>& corners);
     /// Whether the face is still its patch's whole triangle, so that side i is
     /// the patch's own edge i. A three-sided piece cut from a larger patch is not.
     bool IsWholePatchTriangle() const;
