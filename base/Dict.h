@@ -1180,16 +1180,17 @@ template <class K, class V>
 void Dict<K, V>::Adopt(Dict& from, Adopted& adopted)
 {
     ZASSERT(adopted.owner == nullptr && &from != this);
+    // The one allocation first: should it fail, nothing has changed.
+    Node** chains = from.buckets;
+    if (from.buckets == from.inlineBuckets) {
+        chains = new Node*[InlineBuckets];
+        std::copy(from.inlineBuckets, from.inlineBuckets + InlineBuckets, chains);
+    }
     adopted.owner = this;
+    adopted.buckets = chains;
     adopted.entryCount = from.entryCount;
     adopted.shift = from.shift;
     adopted.mask = from.mask;
-    if (from.buckets == from.inlineBuckets) {
-        adopted.buckets = new Node*[InlineBuckets];
-        std::copy(from.inlineBuckets, from.inlineBuckets + InlineBuckets, adopted.buckets);
-    } else {
-        adopted.buckets = from.buckets;
-    }
     // From's blocks go behind this table's own, whose first block decides the
     // size of the next one it allocates.
     if (from.blocks) {
