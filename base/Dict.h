@@ -237,6 +237,42 @@ public:
     /// stood: the table is as before the first TakeOut, iteration order
     /// included.
     void PutBack(TakenOut& taken) noexcept;
+    /// The entries of a table whose storage another table took over (Adopt):
+    /// they wait where they lie in memory until the adopting table puts them
+    /// in under keys of its own (PutAdopted), without moving a value. Must
+    /// end before the adopting table, which must not move meanwhile; at its
+    /// end the entries still waiting become that table's free nodes, as the
+    /// entries Remove drops do.
+    class Adopted {
+    public:
+        Adopted() = default;
+        Adopted(const Adopted&) = delete;
+        Adopted& operator=(const Adopted&) = delete;
+        ~Adopted();
+        /// How many entries wait.
+        int Count() const { return entryCount; }
+
+    private:
+        friend class Dict;
+        Dict* owner = nullptr;
+        Node** buckets = nullptr;
+        int entryCount = 0;
+        int shift = 0;
+        int mask = 0;
+    };
+    /// Takes over all of from's storage, this table's own entries staying as
+    /// they are: from's entries wait in `adopted` (which must be unused) and
+    /// from is left empty, as after Clear. For moving the large values of a
+    /// table that is dropped after into this one, node and all.
+    void Adopt(Dict& from, Adopted& adopted);
+    /// The value of the key's waiting entry (its newest), or null.
+    V* FindAdopted(Adopted& adopted, const K& key) const;
+    /// Puts the waiting entry of `from` into this table under `key`, where
+    /// Set(key, value) would put it, so that the iteration order is Set's;
+    /// the value stays in its node (for a present key it is moved into that
+    /// key's entry, as Set would). False, changing nothing, when no entry of
+    /// `from` waits.
+    bool PutAdopted(Adopted& adopted, const K& from, const K& key);
     /// Releases all entries and returns to the fresh state (4 inline buckets,
     /// multi-key flag off).
     void Clear();
@@ -1122,6 +1158,101 @@ void Dict<K, V>::Relink(Node* node)
         head = node;
         node = next;
     }
+}
+
+template <class K, class V>
+Dict<K, V>::Adopted::~Adopted()
+{
+    if (!owner)
+        return;
+    for (int i = 0; i <= mask; ++i) {
+        for (Node* node = buckets[i]; node;) {
+            Node* next = node->next;
+            node->next = owner->freeNodes;
+            owner->freeNodes = node;
+            node = next;
+        }
+    }
+    delete[] buckets;
+}
+
+template <class K, class V>
+void Dict<K, V>::Adopt(Dict& from, Adopted& adopted)
+{
+    ZASSERT(adopted.owner == nullptr && &from != this);
+    // The one allocation first: should it fail, nothing has changed.
+    Node** chains = from.buckets;
+    if (from.buckets == from.inlineBuckets) {
+        chains = new Node*[InlineBuckets];
+        std::copy(from.inlineBuckets, from.inlineBuckets + InlineBuckets, chains);
+    }
+    adopted.owner = this;
+    adopted.buckets = chains;
+    adopted.entryCount = from.entryCount;
+    adopted.shift = from.shift;
+    adopted.mask = from.mask;
+    // From's blocks go behind this table's own, whose first block decides the
+    // size of the next one it allocates.
+    if (from.blocks) {
+        Block** tail = &blocks;
+        while (*tail)
+            tail = &(*tail)->next;
+        *tail = from.blocks;
+    }
+    if (from.freeNodes) {
+        Node* last = from.freeNodes;
+        while (last->next)
+            last = last->next;
+        last->next = freeNodes;
+        freeNodes = from.freeNodes;
+    }
+    from.ResetFresh();
+}
+
+template <class K, class V>
+V* Dict<K, V>::FindAdopted(Adopted& adopted, const K& key) const
+{
+    ZASSERT(adopted.owner == this);
+    for (Node* node = adopted.buckets[IndexAt(key, adopted.shift, adopted.mask)]; node; node = node->next) {
+        if (node->key == key)
+            return &node->value;
+    }
+    return nullptr;
+}
+
+template <class K, class V>
+bool Dict<K, V>::PutAdopted(Adopted& adopted, const K& from, const K& key)
+{
+    ZASSERT(adopted.owner == this);
+    Node* taken = nullptr;
+    for (Node** link = &adopted.buckets[IndexAt(from, adopted.shift, adopted.mask)]; *link;
+         link = &(*link)->next) {
+        if ((*link)->key == from) {
+            taken = *link;
+            *link = taken->next;
+            --adopted.entryCount;
+            break;
+        }
+    }
+    if (!taken)
+        return false;
+    Node** head = &buckets[IndexOf(key)];
+    if (!multiKey) {
+        for (Node* node = *head; node; node = node->next) {
+            if (node->key == key) {
+                node->value = std::move(taken->value);
+                taken->next = freeNodes;
+                freeNodes = taken;
+                return true;
+            }
+        }
+    }
+    taken->key = key;
+    taken->next = *head;
+    *head = taken;
+    if (++entryCount >= growThreshold)
+        Grow();
+    return true;
 }
 
 template <class K, class V>

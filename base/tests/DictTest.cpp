@@ -152,6 +152,74 @@ TEST(Dict, TakenEntriesGoBackWhereTheyStood)
     }
 }
 
+TEST(Dict, AdoptedEntriesGoInWhereSetPutsThemWithoutMoving)
+{
+    // The adopting table holds entries of its own; the adopted one has free
+    // nodes from removals, and its values own heap memory, so that a value
+    // lost or freed twice shows in the sanitised build.
+    for (const bool adopterFirst : {true, false}) {
+        SCOPED_TRACE(adopterFirst ? "adopter ends last" : "adopted table ends last");
+        auto adopter = std::make_unique<Dict<int, std::string>>();
+        auto from = std::make_unique<Dict<int, std::string>>();
+        Dict<int, std::string> bySet;
+        for (int k : {5, 900, 17}) {
+            adopter->Set(k, "own " + std::to_string(k) + std::string(40, '.'));
+            bySet.Set(k, "own " + std::to_string(k) + std::string(40, '.'));
+        }
+        std::vector<const std::string*> places(300, nullptr);
+        for (int k = 1; k < 300; ++k)
+            from->Set(k, "value " + std::to_string(k) + std::string(40, '.'));
+        for (int k = 250; k < 260; ++k)
+            from->Remove(k);
+        for (int k = 1; k < 300; ++k)
+            places[k] = from->Find(k);
+        {
+            Dict<int, std::string>::Adopted adopted;
+            adopter->Adopt(*from, adopted);
+            EXPECT_EQ(from->Count(), 0);
+            EXPECT_EQ(Keys(*from), std::vector<int>());
+            EXPECT_EQ(adopted.Count(), 289);
+            EXPECT_EQ(adopter->FindAdopted(adopted, 255), nullptr);
+            ASSERT_NE(adopter->FindAdopted(adopted, 7), nullptr);
+            EXPECT_EQ(*adopter->FindAdopted(adopted, 7), "value 7" + std::string(40, '.'));
+            // Renumbered entries, fresh values and a key already present,
+            // interleaved as a caller's run of Sets would be.
+            for (int k = 1; k < 200; ++k) {
+                const int key = 1000 + 7 * k;
+                bySet.Set(key, "value " + std::to_string(k) + std::string(40, '.'));
+                EXPECT_TRUE(adopter->PutAdopted(adopted, k, key));
+                EXPECT_EQ(adopter->Find(key), places[k]) << k;
+                if (k % 17 == 0) {
+                    bySet.Set(-k, "fresh");
+                    adopter->Set(-k, "fresh");
+                }
+            }
+            bySet.Set(900, "value 200" + std::string(40, '.'));
+            EXPECT_TRUE(adopter->PutAdopted(adopted, 200, 900));
+            EXPECT_FALSE(adopter->PutAdopted(adopted, 200, 901));
+            EXPECT_FALSE(adopter->PutAdopted(adopted, 255, 902));
+            EXPECT_EQ(adopter->FindAdopted(adopted, 3), nullptr);
+            EXPECT_EQ(adopted.Count(), 89);
+        }
+        EXPECT_EQ(Keys(*adopter), Keys(bySet));
+        for (const auto entry : bySet)
+            EXPECT_EQ(adopter->Get(entry.key), entry.value) << entry.key;
+        // The entries left waiting became free nodes; the adopted table is
+        // empty and as usable as a new one.
+        for (int k = 0; k < 120; ++k) {
+            adopter->Set(5000 + k, std::to_string(k));
+            bySet.Set(5000 + k, std::to_string(k));
+            from->Set(k, std::to_string(k));
+        }
+        EXPECT_EQ(Keys(*adopter), Keys(bySet));
+        EXPECT_EQ(from->Count(), 120);
+        EXPECT_EQ(from->Get(119), "119");
+        if (adopterFirst)
+            from.reset();
+        adopter.reset();
+    }
+}
+
 TEST(Dict, FindOrAddKeepsTheOrderOfSet)
 {
     // Added keys land where Set puts them, across a growth; present keys keep

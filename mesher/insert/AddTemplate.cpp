@@ -177,9 +177,16 @@ std::unique_ptr<SolidModel> AddTemplateCombine(const SolidModel& a, Dict<int, Tr
 void AddTemplate::CopyFaces(const SolidModel& source, int side, SolidModel& target, int& nextFaceId,
                             Dict<int, int>* newIds, Dict<int, TrimmedFace>* spentGeometry)
 {
+    // A spent source's face geometry changes tables node and all: moving
+    // every face into fresh nodes touched as much new memory as the whole
+    // surface's geometry takes, a page fault every few faces.
+    Dict<int, TrimmedFace>::Adopted spent;
+    if (spentGeometry)
+        target.faceGeometry.Adopt(*spentGeometry, spent);
     for (int face : source.FaceIds()) {
         const SolidModel::FaceData& data = source.faces.Get(face);
-        const TrimmedFace* geometry = source.faceGeometry.Find(face);
+        TrimmedFace* const spentFace = spentGeometry ? target.faceGeometry.FindAdopted(spent, face) : nullptr;
+        const TrimmedFace* geometry = spentGeometry ? spentFace : source.faceGeometry.Find(face);
         const List<int> loop = source.FaceVertices(face);
         if (side == 1) {
             // The template's face replaces the body's face on the same loop.
@@ -192,8 +199,13 @@ void AddTemplate::CopyFaces(const SolidModel& source, int side, SolidModel& targ
             id = nextFaceId++;
         if (newIds)
             newIds->Set(face, id);
-        if (geometry) {
-            TrimmedFace copy = spentGeometry ? std::move(spentGeometry->Get(face)) : *geometry;
+        if (spentFace) {
+            spentFace->id = id;
+            spentFace->region0 = data.region0;
+            spentFace->region1 = data.region1;
+            target.AddAdoptedFace(id, data.flags, spent, face);
+        } else if (geometry) {
+            TrimmedFace copy = *geometry;
             copy.id = id;
             copy.region0 = data.region0;
             copy.region1 = data.region1;

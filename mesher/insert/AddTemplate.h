@@ -92,15 +92,17 @@ public:
     static std::unique_ptr<SolidModel> CombineModels(const SolidModel& a, const SolidModel& b, int& nextFaceId,
                                                      ZTools::Dict<int, int>* facePartners = nullptr);
     /// CombineModels of a cut model that is dropped after: its faces'
-    /// geometry moves into the combined model instead of being copied.
+    /// geometry goes into the combined model where it lies instead of being
+    /// copied, and a is left without face geometry.
     static std::unique_ptr<SolidModel> CombineModels(SolidModel&& a, const SolidModel& b, int& nextFaceId,
                                                      ZTools::Dict<int, int>* facePartners = nullptr);
     /// Copies every face of the source into the target (side 1: the
     /// template's side, whose faces replace faces with the same loop). A face
     /// keeps its id when the source groups it, else takes nextFaceId; newIds
     /// (when given) gets source id -> target id. With spentGeometry (the
-    /// source's own geometry table, the source dropped after) a face's
-    /// geometry is moved rather than copied.
+    /// source's own geometry table, the source dropped after) the target
+    /// takes that table's storage over and a face's geometry changes tables
+    /// where it lies rather than being copied; the table is left empty.
     static void CopyFaces(const SolidModel& source, int side, SolidModel& target, int& nextFaceId,
                           ZTools::Dict<int, int>* newIds = nullptr,
                           ZTools::Dict<int, TrimmedFace>* spentGeometry = nullptr);

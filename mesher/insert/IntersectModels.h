@@ -154,11 +154,15 @@ public:
     /// neighbours.
     static TrimmedFace UncutFace(const SolidModel& model, int face, const ZTools::List<int>& loop,
                                  ZTools::UPair<int> regions);
-    /// UncutFace of a triangle made over the model's own record, which it
-    /// takes (the record is left empty): the same face without the memory of
-    /// a new one. A face of another loop, or without a record, is made anew.
-    static TrimmedFace TakeUncutFace(SolidModel& model, int face, const ZTools::List<int>& loop,
-                                     ZTools::UPair<int> regions);
+    /// UncutFace with the face's record given (null: none), for a record
+    /// that no longer lies in the model's own table.
+    static TrimmedFace UncutFaceOf(const SolidModel& model, const TrimmedFace* own, int face,
+                                   const ZTools::List<int>& loop, ZTools::UPair<int> regions);
+    /// Rewrites a triangle's record, where it lies, into what UncutFace makes
+    /// of it (the whole patch triangle over the loop): the same face without
+    /// the memory of a new one.
+    static void MakeUncutTriangle(TrimmedFace& record, int face, const ZTools::List<int>& loop,
+                                  ZTools::UPair<int> regions);
 
     /// Throws WatertightLeak for the first face of the model that a curve
     /// cuts and whose loop does not have three vertices.

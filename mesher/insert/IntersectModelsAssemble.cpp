@@ -207,6 +207,12 @@ int IntersectModels::KeptVertex(int vertex, const CoincidentVertices& registry) 
 void IntersectModels::AddUncutFaces(const Flaw& flaw, const Dict<int, int>& regionMap, const Dict<int, bool>& trimmed,
                                     CoincidentVertices& registry, SolidModel& cut)
 {
+    // A body that gives up its faces hands its face geometry over, storage
+    // and all: an uncut triangle's record is rewritten where it lies and goes
+    // into the cut model without being moved or copied.
+    Dict<int, TrimmedFace>::Adopted bodyFaces;
+    if (bodyGivesUpFaces)
+        cut.faceGeometry.Adopt(bodyModel->faceGeometry, bodyFaces);
     for (int m : bodyModel->FaceIds()) {
         if (trimmed.Contains(m))
             continue;
@@ -214,10 +220,18 @@ void IntersectModels::AddUncutFaces(const Flaw& flaw, const Dict<int, int>& regi
         List<int> loop = bodyModel->FaceVertices(m);
         for (int& vertex : loop)
             vertex = KeptVertex(vertex, registry);
-        TrimmedFace face = bodyGivesUpFaces ? TakeUncutFace(*bodyModel, m, loop, regions)
-                                            : UncutFace(*bodyModel, m, loop, regions);
-        if (ImBetweenTwoRegions(regions.first, regions.second))
-            face.kind = 1;
+        const int kind = ImBetweenTwoRegions(regions.first, regions.second) ? 1 : 0;
+        TrimmedFace* own = bodyGivesUpFaces ? cut.faceGeometry.FindAdopted(bodyFaces, std::abs(m))
+                                            : bodyModel->faceGeometry.Find(std::abs(m));
+        if (bodyGivesUpFaces && own != nullptr && loop.Count() == 3) {
+            MakeUncutTriangle(*own, m, loop, regions);
+            own->kind = kind;
+            cut.AddAdoptedFace(m, kBodyFaceKind, bodyFaces, std::abs(m));
+            continue;
+        }
+        TrimmedFace face = UncutFaceOf(*bodyModel, own, m, loop, regions);
+        if (kind != 0)
+            face.kind = kind;
         cut.AddFace(m, kBodyFaceKind, std::move(face));
     }
     const int flawKind = flaw.IsClosedBody ? kClosedFlawKind : kOpenFlawKind;

@@ -164,52 +164,23 @@ TrimmedFace IntersectModels::UncutTrimmedFace(int face, const List<int>& loop, c
     return TrimmedFace(face, face, patch, loop, loop, ImWholeTriangleSides(), regions.first, regions.second);
 }
 
-TrimmedFace IntersectModels::TakeUncutFace(SolidModel& model, int face, const List<int>& loop, UPair<int> regions)
+void IntersectModels::MakeUncutTriangle(TrimmedFace& record, int face, const List<int>& loop, UPair<int> regions)
 {
-    TrimmedFace* own = model.faceGeometry.Find(std::abs(face));
-    if (loop.Count() != 3 || own == nullptr)
-        return UncutFace(model, face, loop, regions);
-    // What UncutTrimmedFace makes over the record's own patch, written into
-    // the record's lists, which keep their storage.
-    TrimmedFace result = std::move(*own);
-    const List<BSpline3D>& sides = ImWholeTriangleSides();
-    result.id = face;
-    for (int k = 0; k < 3; ++k)
-        result.cornerVertices[k] = loop[k];
-    result.vertexIds = loop;
-    if (result.paramCurves.Count() == sides.Count()) {
-        for (int k = 0; k < sides.Count(); ++k)
-            result.paramCurves[k] = sides[k];
-    } else {
-        result.paramCurves = sides;
-    }
-    result.cartEdges.Clear();
-    result.paramPoints.Clear();
-    result.paramPoints.Append(ZTools::Vec2D(0.0, 1.0));
-    result.paramPoints.Append(ZTools::Vec2D(0.0, 0.0));
-    result.paramPoints.Append(ZTools::Vec2D(1.0, 0.0));
-    result.paramTriangles.Clear();
-    result.paramTriangles.Append({0, 1, 2});
-    result.edgeTags.Clear();
-    for (int k = 0; k < 3; ++k)
-        result.edgeTags.Append(-1);
-    result.region0 = regions.first;
-    result.region1 = regions.second;
-    result.kind = 0;
-    result.trimmed = false;
-    result.holeVertexIds.Clear();
-    result.holeParamPoints.Clear();
-    result.holeParamCurves.Clear();
-    result.holeBridged = false;
-    return result;
+    record.MakeWholeTriangle(face, loop, loop, ImWholeTriangleSides(), regions.first, regions.second);
 }
 
 TrimmedFace IntersectModels::UncutFace(const SolidModel& model, int face, const List<int>& loop, UPair<int> regions)
 {
-    const TrimmedFace* own = model.faceGeometry.Find(std::abs(face));
+    return UncutFaceOf(model, model.faceGeometry.Find(std::abs(face)), face, loop, regions);
+}
+
+TrimmedFace IntersectModels::UncutFaceOf(const SolidModel& model, const TrimmedFace* own, int face,
+                                         const List<int>& loop, UPair<int> regions)
+{
     const List<int> before = model.FaceVertices(face);
+    // Without a record the model's look-up of the face's patch refuses it.
     if (loop.Count() == 3 || own == nullptr || own->vertexIds.Count() != loop.Count() || before.Count() != loop.Count())
-        return UncutTrimmedFace(face, loop, PatchOf(model, face), regions);
+        return UncutTrimmedFace(face, loop, own != nullptr ? own->surface : PatchOf(model, face), regions);
     Dict<int, int> rename;
     for (int i = 0; i < loop.Count(); ++i)
         if (before[i] != loop[i])

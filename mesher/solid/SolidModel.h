@@ -263,6 +263,11 @@ public:
     /// vertices or an inner loop not yet joined to the outer one. A face
     /// handed over as a temporary is moved in, not copied.
     void AddFace(int faceId, int flags, TrimmedFace face);
+    /// AddFace of a face whose geometry waits, under fromId, among the
+    /// entries faceGeometry adopted from a model that is dropped after: the
+    /// geometry goes in where it lies instead of being moved. The entry must
+    /// wait there. Throws as AddFace, the entry then still waiting.
+    void AddAdoptedFace(int faceId, int flags, ZTools::Dict<int, TrimmedFace>::Adopted& geometry, int fromId);
     /// Enters the topology of a face loop: edges, face uses, indexes.
     /// Throws TopoFaceError, before anything changes, as AddFace.
     void AddFaceTopology(int faceId, int flags, int region0, int region1, const ZTools::List<int>& loop);
@@ -664,6 +669,8 @@ private:
     void EnterVertex(int vertexId, const ZTools::Trivex& position, int flags);
     bool RepeatsExistingFace(const ZTools::List<int>& loop) const;
     void RefuseBadLoop(const ZTools::List<int>& loop) const;
+    /// AddFace up to the geometry's own entry: checks, vertices, topology.
+    void EnterFaceOf(int faceId, int flags, const TrimmedFace& face);
     /// AddFaceTopology of a loop RefuseBadLoop has let through.
     void EnterFaceTopology(int faceId, int flags, int region0, int region1, const ZTools::List<int>& loop);
     const TrimmedFace& GeometryOf(int faceId) const;

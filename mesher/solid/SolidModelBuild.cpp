@@ -1,5 +1,7 @@
 #include "mesher/solid/SolidModel.h"
 
+#include "base/Assert.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -48,9 +50,8 @@ void SolidModel::EnterVertex(int vertexId, const Trivex& position, int flags)
     vertex.flags |= flags;
 }
 
-void SolidModel::AddFace(int faceId, int flags, TrimmedFace face)
+void SolidModel::EnterFaceOf(int faceId, int flags, const TrimmedFace& face)
 {
-    const ZTools::EditCheck<SolidModel> editCheck(*this);
     // A bridged inner loop is part of vertexIds already; an unjoined one would
     // make the outer and inner loop one loop that crosses itself.
     if (face.holeVertexIds.Count() > 0 && !face.holeBridged)
@@ -65,7 +66,23 @@ void SolidModel::AddFace(int faceId, int flags, TrimmedFace face)
         maxVertexId = std::max(maxVertexId, loop[i]);
     }
     EnterFaceTopology(faceId, flags, face.region0, face.region1, loop);
+}
+
+void SolidModel::AddFace(int faceId, int flags, TrimmedFace face)
+{
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
+    EnterFaceOf(faceId, flags, face);
     faceGeometry.Set(faceId, std::move(face));
+    maxFaceId = std::max(maxFaceId, faceId);
+}
+
+void SolidModel::AddAdoptedFace(int faceId, int flags, ZTools::Dict<int, TrimmedFace>::Adopted& geometry, int fromId)
+{
+    const ZTools::EditCheck<SolidModel> editCheck(*this);
+    const TrimmedFace* face = faceGeometry.FindAdopted(geometry, fromId);
+    ZASSERT(face != nullptr);
+    EnterFaceOf(faceId, flags, *face);
+    faceGeometry.PutAdopted(geometry, fromId, faceId);
     maxFaceId = std::max(maxFaceId, faceId);
 }
 

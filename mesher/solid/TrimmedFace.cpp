@@ -13,6 +13,39 @@ TrimmedFace::TrimmedFace(int faceId, int /*id2*/, const ZTools::CubicBezSurf& pa
                          const List<int>& loop, const List<BSpline3D>& curves, int regionA, int regionB)
     : id(faceId), surface(patch), vertexIds(loop), paramCurves(curves), region0(regionA), region1(regionB)
 {
+    PlaceWholeTriangle(corners);
+}
+
+void TrimmedFace::MakeWholeTriangle(int faceId, const List<int>& corners, const List<int>& loop,
+                                    const List<BSpline3D>& curves, int regionA, int regionB)
+{
+    // What the constructor's members start as, then its own steps.
+    id = faceId;
+    vertexIds = loop;
+    // Curve by curve, so that a record's curves keep their points' storage.
+    if (paramCurves.Count() == curves.Count()) {
+        for (int k = 0; k < curves.Count(); ++k)
+            paramCurves[k] = curves[k];
+    } else {
+        paramCurves = curves;
+    }
+    cartEdges.Clear();
+    paramPoints.Clear();
+    paramTriangles.Clear();
+    edgeTags.Clear();
+    region0 = regionA;
+    region1 = regionB;
+    kind = 0;
+    trimmed = false;
+    holeVertexIds.Clear();
+    holeParamPoints.Clear();
+    holeParamCurves.Clear();
+    holeBridged = false;
+    PlaceWholeTriangle(corners);
+}
+
+void TrimmedFace::PlaceWholeTriangle(const List<int>& corners)
+{
     paramPoints.Append(Vec2D(0.0, 1.0));
     paramPoints.Append(Vec2D(0.0, 0.0));
     paramPoints.Append(Vec2D(1.0, 0.0));

@@ -90,6 +90,11 @@ public:
                 const ZTools::List<int>& loop, const ZTools::List<ZTools::BSpline3D>& paramCurves,
                 int region0, int region1);
 
+    /// Makes the face what the triangle-facet constructor gives over its own
+    /// patch, the lists keeping their storage: for a record turned into a
+    /// fresh facet in place.
+    void MakeWholeTriangle(int id, const ZTools::List<int>& corners, const ZTools::List<int>& loop,
+                           const ZTools::List<ZTools::BSpline3D>& paramCurves, int region0, int region1);
     /// The (u, v) curves of the sides of the patch's whole triangle, from
     /// (0, 1) to (0, 0), to (1, 0) and back: straight, refined as every
     /// triangle facet's are. Built once; a facet copies them.
@@ -204,6 +209,9 @@ public:
     static bool CurveCrosses(double u, double v, const ZTools::BSpline3D& curve);
 
 private:
+    /// The corners at (0, 1), (0, 0), (1, 0), the one triangle and untagged
+    /// sides, into empty point, triangle and tag lists.
+    void PlaceWholeTriangle(const ZTools::List<int>& corners);
     /// Whether the face is still its patch's whole triangle, so that side i is
     /// the patch's own edge i. A three-sided piece cut from a larger patch is not.
     bool IsWholePatchTriangle() const;

@@ -519,6 +519,23 @@ void AtAddBox(SolidModel& model, int firstFace, int firstVertex, const Trivex& l
 
 } // namespace
 
+namespace {
+
+// A template model of one face, 20, on the loop of the plain box's side
+// A-B-F-E (returned), in a retained group of its own.
+List<int> AtTemplateFaceOnBoxSide(SolidModel& templateFaces)
+{
+    const List<int> side = {T::kBoxA, T::kBoxB, T::kBoxF, T::kBoxE};
+    List<Trivex> points;
+    for (int v : side)
+        points.Append(T::CrackBoxPoint(v));
+    templateFaces.AddFace(20, 64, T::PlanarPolygonFace(20, side, points, {0, -1, 0}, -4, -5));
+    templateFaces.AddRetainedGroup({20}, {1, 2, 6, 5});
+    return side;
+}
+
+} // namespace
+
 // Combining: faces the cut model groups keep their ids, the others are
 // numbered on from above every grouped id; a template face on the loop of a
 // cut-model face replaces it and brings its vertex flags.
@@ -528,12 +545,7 @@ TEST(AddTemplateAssembly, CombineModels)
     T::BuildPlainBox(cut);
     cut.AddRetainedGroup({1, 2}, {1, 2, 3, 4});
     SolidModel templateFaces(0);
-    const List<int> side = {T::kBoxA, T::kBoxB, T::kBoxF, T::kBoxE};
-    List<Trivex> points;
-    for (int v : side)
-        points.Append(T::CrackBoxPoint(v));
-    templateFaces.AddFace(20, 64, T::PlanarPolygonFace(20, side, points, {0, -1, 0}, -4, -5));
-    templateFaces.AddRetainedGroup({20}, {1, 2, 6, 5});
+    const List<int> side = AtTemplateFaceOnBoxSide(templateFaces);
 
     int nextFaceId = -1;
     const std::unique_ptr<SolidModel> combined = AddTemplate::CombineModels(cut, templateFaces, nextFaceId);
@@ -582,6 +594,62 @@ TEST(AddTemplateAssembly, CombineModels)
     EXPECT_EQ(partners.Get(newP), newQ);
     EXPECT_EQ(partners.Get(newQ), -newP);
     EXPECT_EQ(partners.Get(1), -1);
+}
+
+// A cut model that is dropped after hands its face geometry over: the
+// combined model is the one the copying combination makes, down to the order
+// of its face geometry, and the spent model is left without geometry.
+TEST(AddTemplateAssembly, CombiningASpentCutModelGivesTheCopiedCombination)
+{
+    const auto makeCut = [](SolidModel& cut) {
+        T::BuildPlainBox(cut);
+        cut.AddRetainedGroup({1, 2}, {1, 2, 3, 4});
+    };
+    SolidModel templateFaces(0);
+    AtTemplateFaceOnBoxSide(templateFaces);
+
+    SolidModel kept(0);
+    SolidModel spent(0);
+    makeCut(kept);
+    makeCut(spent);
+    int copiedNext = -1;
+    int takenNext = -1;
+    const std::unique_ptr<SolidModel> copied = AddTemplate::CombineModels(kept, templateFaces, copiedNext);
+    const std::unique_ptr<SolidModel> taken =
+        AddTemplate::CombineModels(std::move(spent), templateFaces, takenNext);
+    EXPECT_EQ(takenNext, copiedNext);
+    EXPECT_EQ(spent.faceGeometry.Count(), 0);
+    EXPECT_EQ(kept.faceGeometry.Count(), kept.faces.Count());
+    EXPECT_TRUE(T::CheckSolidModel(*taken));
+    EXPECT_EQ(taken->CheckConsistency(true), "");
+    const auto keysOf = [](const auto& table) {
+        std::vector<int> keys;
+        for (const auto entry : table)
+            keys.push_back(entry.key);
+        return keys;
+    };
+    EXPECT_EQ(keysOf(taken->faces), keysOf(copied->faces));
+    EXPECT_EQ(keysOf(taken->faceGeometry), keysOf(copied->faceGeometry));
+    EXPECT_EQ(keysOf(taken->edges), keysOf(copied->edges));
+    EXPECT_EQ(keysOf(taken->vertices), keysOf(copied->vertices));
+    for (const auto entry : copied->faceGeometry) {
+        SCOPED_TRACE(testing::Message() << "face " << entry.key);
+        const Msh3D::TrimmedFace& f = entry.value;
+        const Msh3D::TrimmedFace& g = taken->faceGeometry.Get(entry.key);
+        EXPECT_EQ(std::vector<int>({g.id, g.region0, g.region1, g.kind}),
+                  std::vector<int>({f.id, f.region0, f.region1, f.kind}));
+        EXPECT_EQ(std::vector<int>(g.vertexIds.begin(), g.vertexIds.end()),
+                  std::vector<int>(f.vertexIds.begin(), f.vertexIds.end()));
+        ASSERT_EQ(g.paramPoints.Count(), f.paramPoints.Count());
+        for (int i = 0; i < f.paramPoints.Count(); ++i)
+            EXPECT_EQ(g.paramPoints[i], f.paramPoints[i]);
+        EXPECT_EQ(g.paramTriangles.Count(), f.paramTriangles.Count());
+        const SolidModel::FaceData& a = copied->faces.Get(entry.key);
+        const SolidModel::FaceData& b = taken->faces.Get(entry.key);
+        EXPECT_EQ(std::vector<int>(b.edgeLoop.begin(), b.edgeLoop.end()),
+                  std::vector<int>(a.edgeLoop.begin(), a.edgeLoop.end()));
+        EXPECT_EQ(b.flags, a.flags);
+    }
 }
 
 // Region update: an inclusion (-6) gets the inclusion material even though

@@ -878,6 +878,14 @@ TEST(IntersectModels, BodyGivingUpItsFacesGivesTheSameCutModel)
         ASSERT_NE(copied, nullptr);
         ASSERT_NE(taken, nullptr);
         EXPECT_EQ(ImtVec(taken->FaceIds()), ImtVec(copied->FaceIds()));
+        // The geometry table is walked by later stages: its order is the copy's too.
+        const auto geometryOrder = [](const SolidModel& model) {
+            List<int> keys;
+            for (const auto entry : model.faceGeometry)
+                keys.Append(entry.key);
+            return ImtVec(keys);
+        };
+        EXPECT_EQ(geometryOrder(*taken), geometryOrder(*copied));
         for (const int id : copied->FaceIds()) {
             SCOPED_TRACE(testing::Message() << "face " << id);
             ASSERT_TRUE(taken->faces.Contains(id));
