@@ -1,6 +1,7 @@
 #include "base/Platform.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -328,6 +330,29 @@ bool SaveFileWhole(const String& path, const char* data, std::size_t size)
         return WriteInPlace(target.CStr(), data, size);
     const String temporary = WriteTemporaryBeside(target, data, size);
     return !temporary.IsEmpty() && ReplaceByTemporary(temporary, target);
+}
+
+void PopulatePages(const void* begin, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (begin == nullptr || bytes == 0 || pageSize <= 0)
+        return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(pageSize);
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + bytes) / page * page;
+    if (end <= first)
+        return;
+    // An older system refuses the request (EINVAL): the pages then come as
+    // they are written, which is all the request would spare.
+    const int savedErrno = errno;
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    errno = savedErrno;
+#else
+    (void)begin;
+    (void)bytes;
+#endif
 }
 
 } // namespace ZTools::Platform

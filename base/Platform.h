@@ -100,4 +100,12 @@ bool ReplaceByTemporary(const String& temporary, const String& path);
 /// ReplaceByTemporary. False on any failure, no temporary file left.
 bool SaveFileWhole(const String& path, const char* data, std::size_t size);
 
+/// Has the system set up, at once, the memory pages that lie wholly within
+/// `bytes` bytes from `begin` (memory this process holds, written to or not)
+/// as a first write to each would: a table then filled there meets no page
+/// faults on its way, and the pages can be made on one thread while another
+/// goes on. What is in the pages already stays as it is. Where the system
+/// cannot, nothing is done and the pages come at their first write as ever.
+void PopulatePages(const void* begin, std::size_t bytes);
+
 } // namespace ZTools::Platform

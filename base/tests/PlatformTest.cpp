@@ -271,3 +271,33 @@ TEST(Platform, RestartWithLargePagesGivesTheEnvironmentBack)
         EXPECT_EQ(ReadTextFile(report), expected) << "user tunables " << user;
     }
 }
+
+// Having pages made keeps what they hold, whatever the start and the length
+// (pages cut at either end, less than a page, nothing, no address), and room
+// set aside but not written yet takes writes afterwards as ever.
+TEST(Platform, PopulatedPagesKeepWhatTheyHold)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    ASSERT_GT(page, 0);
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(3 * page + 123));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + 1);
+    const std::vector<unsigned char> before = bytes;
+    const std::size_t starts[] = {0, 1, static_cast<std::size_t>(page) - 1};
+    for (const std::size_t start : starts) {
+        const std::size_t rest = bytes.size() - start;
+        for (const std::size_t length : {std::size_t{0}, std::size_t{1}, static_cast<std::size_t>(page) + 5, rest}) {
+            Platform::PopulatePages(bytes.data() + start, length);
+            EXPECT_EQ(bytes, before) << "from " << start << ", " << length << " bytes";
+        }
+    }
+    Platform::PopulatePages(nullptr, 100);
+
+    std::vector<int> room;
+    room.reserve(std::size_t{1} << 20);
+    Platform::PopulatePages(room.data(), room.capacity() * sizeof(int));
+    for (int i = 0; i < 1000; ++i)
+        room.push_back(i);
+    EXPECT_EQ(room[0], 0);
+    EXPECT_EQ(room[999], 999);
+}

@@ -4,6 +4,7 @@
 #include "base/IdBits.h"
 #include "base/IdRoom.h"
 #include "base/IdSlots.h"
+#include "base/ParallelParts.h"
 #include "base/Prefetch.h"
 #include "base/Set.h"
 #include "base/TrivexLanes.h"
@@ -1227,55 +1228,102 @@ void CrackRegion3D::StraightenInvertedMidsides(const Dict<int, Trivex>& chords)
             }
         }
     };
+    // The shapes' samples are made before the passes, for every node count
+    // met, so that the judging below only reads them.
     std::vector<std::unique_ptr<JacobianSamples>> samples(21);
-    std::vector<Trivex> curved;
-    std::vector<Trivex> straight;
-    std::vector<double> curvedJ;
-    std::vector<double> straightJ;
+    for (const Touched& t : touched) {
+        auto& shape = samples[static_cast<std::size_t>(t.ids->Count())];
+        if (!shape)
+            shape = std::make_unique<JacobianSamples>(*t.kind);
+    }
+    enum class Verdict { Skipped, Sound, Folds };
+    struct Judged {
+        Verdict verdict = Verdict::Skipped;
+        DetExtremes extremes;
+    };
+    struct Scratch {
+        std::vector<Trivex> curved;
+        std::vector<Trivex> straight;
+        std::vector<double> curvedJ;
+        std::vector<double> straightJ;
+    };
+    // Whether a touched element folds with its moved nodes where they are
+    // now, and its curved shape's det J extremes; skipped when none of its
+    // nodes is curved any more, or one has no position. Reads the nodes,
+    // the chords and the nodes put back, and changes nothing.
+    const auto judge = [&](const Touched& t, Scratch& scratch) {
+        Judged judged;
+        const List<int>& ids = *t.ids;
+        std::vector<Trivex>& curved = scratch.curved;
+        std::vector<Trivex>& straight = scratch.straight;
+        curved.clear();
+        straight.clear();
+        bool anyCurved = false;
+        for (int k = 0; k < ids.Count(); ++k) {
+            const int id = ids[k];
+            const Trivex* chord = isMoved(id) && !straightened.Contains(id) ? chords.Find(id) : nullptr;
+            const Trivex* at = placed[t.first + static_cast<std::size_t>(k)];
+            if (!at)
+                break;
+            curved.push_back(*at);
+            straight.push_back(chord ? *chord : *at);
+            anyCurved = anyCurved || chord != nullptr;
+        }
+        if (!anyCurved || curved.size() != static_cast<std::size_t>(ids.Count()))
+            return judged;
+        const JacobianSamples& shape = *samples[static_cast<std::size_t>(ids.Count())];
+        std::vector<double>& curvedJ = scratch.curvedJ;
+        shape.Jacobians(curved, curvedJ);
+        judged.verdict = Verdict::Sound;
+        judged.extremes = ExtremesOf(curvedJ);
+        // A fold needs a sample where the curved shape's det J is not
+        // positive; without one the straight shape is not needed.
+        if (std::none_of(curvedJ.begin(), curvedJ.end(), [](double value) { return value <= 0.0; }))
+            return judged;
+        std::vector<double>& straightJ = scratch.straightJ;
+        shape.Jacobians(straight, straightJ);
+        double largest = 0.0;
+        for (double value : straightJ)
+            largest = std::max(largest, value);
+        // Points where the straight shape is degenerate (a collapsed
+        // front edge, a pyramid's apex) say nothing about the curving.
+        bool folds = false;
+        for (std::size_t n = 0; n < curvedJ.size() && !folds; ++n)
+            folds = straightJ[n] > 1e-9 * largest && curvedJ[n] <= 0.0;
+        if (folds)
+            judged.verdict = Verdict::Folds;
+        return judged;
+    };
+    // Until a pass puts a node back, every element is judged on the
+    // positions the pass began with: those verdicts are worked out at the
+    // pass's start, in parts side by side, each into its element's slot.
+    // After the first change the rest of the pass judges one by one, on the
+    // positions as they are then.
+    constexpr std::size_t kElementsPerPart = 64;
+    const std::size_t parts = ZTools::PartsFor(touched.size(), kElementsPerPart);
+    std::vector<Scratch> scratches(parts);
+    std::vector<Judged> judgedAtStart(touched.size());
     std::vector<ZTools::Pair<int, DetExtremes>> extremes;
     // Every pass that changes anything puts at least one more node back.
     for (int pass = 0; pass <= chords.Count(); ++pass) {
+        ZTools::RunPartsOrThrow(parts, [&](std::size_t part) {
+            const std::size_t begin = touched.size() * part / parts;
+            const std::size_t end = touched.size() * (part + 1) / parts;
+            for (std::size_t i = begin; i < end; ++i)
+                judgedAtStart[i] = judge(touched[i], scratches[part]);
+        });
         bool changed = false;
         extremes.clear();
-        for (const Touched& t : touched) {
-            const List<int>& ids = *t.ids;
-            curved.clear();
-            straight.clear();
-            bool anyCurved = false;
-            for (int k = 0; k < ids.Count(); ++k) {
-                const int id = ids[k];
-                const Trivex* chord = isMoved(id) && !straightened.Contains(id) ? chords.Find(id) : nullptr;
-                const Trivex* at = placed[t.first + static_cast<std::size_t>(k)];
-                if (!at)
-                    break;
-                curved.push_back(*at);
-                straight.push_back(chord ? *chord : *at);
-                anyCurved = anyCurved || chord != nullptr;
-            }
-            if (!anyCurved || curved.size() != static_cast<std::size_t>(ids.Count()))
+        for (std::size_t i = 0; i < touched.size(); ++i) {
+            const Touched& t = touched[i];
+            const Judged judged = changed ? judge(t, scratches[0]) : judgedAtStart[i];
+            if (judged.verdict == Verdict::Skipped)
                 continue;
-            auto& shape = samples[static_cast<std::size_t>(ids.Count())];
-            if (!shape)
-                shape = std::make_unique<JacobianSamples>(*t.kind);
-            shape->Jacobians(curved, curvedJ);
             if (CurvedExtremes)
-                extremes.push_back({t.elem, ExtremesOf(curvedJ)});
-            // A fold needs a sample where the curved shape's det J is not
-            // positive; without one the straight shape is not needed.
-            if (std::none_of(curvedJ.begin(), curvedJ.end(), [](double value) { return value <= 0.0; }))
+                extremes.push_back({t.elem, judged.extremes});
+            if (judged.verdict != Verdict::Folds)
                 continue;
-            shape->Jacobians(straight, straightJ);
-            double largest = 0.0;
-            for (double value : straightJ)
-                largest = std::max(largest, value);
-            // Points where the straight shape is degenerate (a collapsed
-            // front edge, a pyramid's apex) say nothing about the curving.
-            bool folds = false;
-            for (std::size_t n = 0; n < curvedJ.size() && !folds; ++n)
-                folds = straightJ[n] > 1e-9 * largest && curvedJ[n] <= 0.0;
-            if (!folds)
-                continue;
-            for (int id : ids) {
+            for (int id : *t.ids) {
                 if (chords.Contains(id) && !straightened.Contains(id))
                     straighten(id);
             }

@@ -3,10 +3,12 @@
 #include "base/IdRoom.h"
 #include "base/IdSlots.h"
 #include "base/ParallelParts.h"
+#include "base/Platform.h"
 #include "mesher/frontend/MesherJournal.h"
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <vector>
 
 namespace Msh3D {
@@ -192,6 +194,13 @@ public:
 
     const std::vector<Edge>& Edges() const { return edges; }
 
+    /// Has the pages of the first `count` edges' room made at once (see
+    /// Platform::PopulatePages); changes nothing.
+    void PopulateEdges(std::size_t count) const
+    {
+        ZTools::Platform::PopulatePages(edges.data(), std::min(count, edges.capacity()) * sizeof(Edge));
+    }
+
 private:
     void Set(const ZTools::UPair<int>& ends, int midside)
     {
@@ -265,12 +274,25 @@ void CrackRegion3D::AddVolume(const VolumeInput& input)
     std::vector<VolumeNode> nodes;
     std::vector<RegionElem> elements;
     bool withoutRefusal = false;
-    ZTools::RunPartsOrThrow(2, [&](std::size_t part) {
+    // Filled on the mid-side table's part below, for a quadratic region.
+    std::optional<MidsideRegistrations> registrations;
+    ZTools::RunPartsOrThrow(3, [&](std::size_t part) {
         if (part == 0) {
             nodes.reserve(static_cast<std::size_t>(std::max(input.nodeCount, 0)));
             input.nodes([&nodes](int id, const ZTools::Trivex& position, bool retained) {
                 nodes.push_back(VolumeNode{id, retained, position});
             });
+            return;
+        }
+        if (part == 2) {
+            // The boundary finder's and the mid-side edges' tables are filled
+            // fresh on the two longest parts below, where their first writes
+            // were about a third of the time: their pages are made here,
+            // while the input is read. Of a quadratic mesh's nodes, three in
+            // four or more are mid-side nodes, one for each edge.
+            MeshBound->PopulateExpected();
+            registrations.emplace(input.elementCount, input.nodeCount);
+            registrations->PopulateEdges(static_cast<std::size_t>(std::max(input.nodeCount, 0)) / 4 * 3);
             return;
         }
         elements.reserve(static_cast<std::size_t>(std::max(input.elementCount, 0)));
@@ -309,11 +331,10 @@ void CrackRegion3D::AddVolume(const VolumeInput& input)
             // The counters are kept apart until the end: each part's members
             // may share a cache line with another part's.
             int nextMidside = NextMidsideId;
-            MidsideRegistrations registrations(elementCount, nodeCount);
             for (const RegionElem& given : elements)
-                registrations.Register(TurnedForMeshing(given), nextMidside);
+                registrations->Register(TurnedForMeshing(given), nextMidside);
             NextMidsideId = nextMidside;
-            const std::vector<MidsideRegistrations::Edge>& edges = registrations.Edges();
+            const std::vector<MidsideRegistrations::Edge>& edges = registrations->Edges();
             EdgeMidsides.AddAllOf(
                 static_cast<int>(edges.size()), [&edges](int t) { return edges[static_cast<std::size_t>(t)].ends; },
                 [&edges](int t, int& midside) { midside = edges[static_cast<std::size_t>(t)].midside; });

@@ -1,6 +1,7 @@
 #include "mesher/frontend/FindMeshBound.h"
 
 #include "base/Assert.h"
+#include "base/Platform.h"
 #include "base/Prefetch.h"
 
 #include <algorithm>
@@ -84,6 +85,22 @@ void FindMeshBound::Expect(int elements, int nodes)
     nextFaceAtNode.reserve(distinctFaces);
     if (nodes > 0)
         facesAtNode.reserve(static_cast<std::size_t>(nodes));
+}
+
+void FindMeshBound::PopulateExpected() const
+{
+    // The tables filled once per face or per element; the node tables are
+    // left, since only the faces' anchor nodes reach them.
+    const auto populate = [](const auto& table) {
+        ZTools::Platform::PopulatePages(table.data(), table.capacity() * sizeof(table[0]));
+    };
+    populate(faces);
+    populate(nextFaceAtNode);
+    populate(elementFaceList);
+    populate(elementRegion);
+    populate(pieceParent);
+    populate(elementFaceStart);
+    populate(elementFaceCount);
 }
 
 int FindMeshBound::FindFace(const FaceKey& key) const

@@ -56,6 +56,11 @@ public:
     /// dictionary's walk), and the face tables are laid out once for about
     /// that many instead of growing step by step. The slots given do not change.
     void Expect(int elements, int nodes);
+    /// Has the pages of the face and element tables that Expect laid out
+    /// made at once (see Platform::PopulatePages), so that the elements'
+    /// faces then go in without page faults. Changes nothing of the tables:
+    /// it may run on another thread, beside anything but a call of this finder.
+    void PopulateExpected() const;
     /// The elements registered (each id once).
     int ElementCount() const { return elementSlots.Count(); }
     /// False when no face was met more than twice, counting a face an element

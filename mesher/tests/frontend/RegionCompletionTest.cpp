@@ -463,14 +463,25 @@ double SmallestNodeJacobian(const CrackRegion3D& region, int elem)
 // passes the far side of an element that is thin across the sagitta: that
 // element would fold over the arc, so the node stays on its chord. An
 // element thick enough to take the arc keeps the curved node.
+/// A front edge from (1, 0, 0) to the unit circle's point a third of pi on,
+/// its chord's middle and the way out from the arc's centre there; the arc
+/// lies 1 - |middle| = 0.134 out.
+struct ArcEdge {
+    double third = std::acos(-1.0) / 3;
+    Trivex a{1, 0, 0};
+    Trivex b{std::cos(third), std::sin(third), 0};
+    Trivex middle = (a + b) * 0.5;
+    Trivex out = middle.Normalized();
+};
+
 TEST(RegionCompletion, CurvedMidsidesThatFoldAnElementStayOnTheirChord)
 {
-    const double kThird = std::acos(-1.0) / 3;
-    const Trivex a(1, 0, 0);
-    const Trivex b(std::cos(kThird), std::sin(kThird), 0);
-    const Trivex middle = (a + b) * 0.5;
-    // Outward from the arc's centre; the arc lies 1 - |middle| = 0.134 out.
-    const Trivex out = middle.Normalized();
+    const ArcEdge edge;
+    const double kThird = edge.third;
+    const Trivex& a = edge.a;
+    const Trivex& b = edge.b;
+    const Trivex& middle = edge.middle;
+    const Trivex& out = edge.out;
     struct FoldCase {
         const char* name;
         double reach;  // how far the element's other corners lie outward of the chord
@@ -499,6 +510,48 @@ TEST(RegionCompletion, CurvedMidsidesThatFoldAnElementStayOnTheirChord)
         const Trivex onArc = region.FlawFrontCurves.Get(0)[0].curve.Evaluate(0.5);
         EXPECT_LT(mid.Distance(c.curved ? onArc : middle), 1e-9);
         EXPECT_GT(SmallestNodeJacobian(region, 1), 0.0);
+    }
+}
+
+// Many such front edges at once, thin and thick elements in turn, so that
+// the fold check judges them side by side and a fold is met early in the
+// walk: each mid-side node ends where it ends alone.
+TEST(RegionCompletion, ManyCurvedMidsidesEachEndAsAlone)
+{
+    const ArcEdge edge;
+    const Trivex& middle = edge.middle;
+    constexpr int kFronts = 300;
+    const auto thin = [](int front) { return front % 3 == 1; };
+    CrackRegion3D region;
+    for (int front = 0; front < kFronts; ++front) {
+        // Each front and its element lie in a layer of their own.
+        const Trivex lift(0, 0, 2.0 * front);
+        const double reach = thin(front) ? 0.05 : 0.6;
+        const int first = 10 * front + 1;
+        AddNode(region, first, edge.a + lift);
+        AddNode(region, first + 1, edge.b + lift);
+        AddNode(region, first + 2, middle + edge.out * reach + lift);
+        AddNode(region, first + 3, middle + edge.out * (0.5 * reach) + Trivex(0, 0, 0.3) + lift);
+        AddLinear(region, front + 1, {first, first + 1, first + 2, first + 3});
+        region.Output.FrontNodes.Set(first, 0);
+        region.Output.FrontNodes.Set(first + 1, 0);
+        region.Output.Fronts.Append({List<int>{first, first + 1}, front, false});
+        ZTools::FrontGeomSegment arc = ArcSegment(0, edge.third);
+        for (Trivex& point : arc.curve.controlPoints)
+            point = point + lift;
+        region.FlawFrontCurves.Set(front, {arc});
+    }
+    region.NextMidsideId = 10 * kFronts + 10;
+    region.CompleteOutput();
+
+    for (int front = 0; front < kFronts; ++front) {
+        SCOPED_TRACE(front);
+        const int first = 10 * front + 1;
+        const Trivex mid = region.Output.Nodes.Get(Midside(region, first, first + 1));
+        const Trivex onArc = region.FlawFrontCurves.Get(front)[0].curve.Evaluate(0.5);
+        const Trivex chord = middle + Trivex(0, 0, 2.0 * front);
+        EXPECT_LT(mid.Distance(thin(front) ? chord : onArc), 1e-9);
+        EXPECT_GT(SmallestNodeJacobian(region, front + 1), 0.0);
     }
 }
 
