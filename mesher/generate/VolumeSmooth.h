@@ -48,6 +48,10 @@ public:
 
     /// One smoothing pass; true when at least one vertex was optimised.
     bool SmoothVertices();
+    /// The threads a smoothing pass may share its vertices among: 0 (the
+    /// default) for as many as the mesh's size is worth, 1 for this thread
+    /// only. The vertices come out the same either way, bit for bit.
+    void SetVertexThreads(int threads) { vertexThreads = threads; }
     /// Replaces the tetrahedra around bad edges (3 to 7 around) by the best
     /// triangulation of their ring; new ids from nextId. True when one was removed.
     bool RemoveEdges(int& nextId);
@@ -348,6 +352,7 @@ private:
     GoodFlags good;  ///< filled at the start of each pass
     ZTools::Dict<int, ZTools::List<VertexUse>> vertexTets;
     std::unique_ptr<KeptRings> keptRings;  ///< from one removal pass to the next
+    int vertexThreads = 0;
     // Live only during RemoveFaces.
     EdgeRings* faceRings = nullptr;
 };
