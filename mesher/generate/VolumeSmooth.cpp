@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <numbers>
@@ -576,6 +577,10 @@ void VisitInDependencyOrder(const VertexOrderGraph& graph, std::size_t threads, 
 // the optimisations they share.
 constexpr std::size_t kPoorVerticesPerThread = 256;
 
+// Tetrahedra from which the first removal pass's rings are made beside the
+// first vertex pass: on a smaller mesh a thread costs more than they take.
+constexpr std::size_t kRingsAheadTets = 16384;
+
 // The graph of the vertices (uses as CollectVertexUses gives them) by the
 // slots of a position copy, made in `parts` ranges of vertices side by side;
 // false, for the visits one after another, where a visit could touch more
@@ -663,6 +668,28 @@ bool VertexGraph(const Uses& all, const Copy& positionOf, const Known& known, st
 } // namespace
 
 bool VolumeSmooth::SmoothVertices()
+{
+    // Before the first removal pass, the edge rings it would make afresh are
+    // made beside this pass, which reads the tetrahedra but changes none of
+    // them; the rings read nothing else. Made here they stand for that pass
+    // as the rings a pass leaves do, taken over if the table is still the
+    // same.
+    std::future<std::unique_ptr<KeptRings>> ringsAhead;
+    if (!keptRings && vertexThreads != 1
+        && (vertexThreads > 1 || static_cast<std::size_t>(tets.Count()) >= kRingsAheadTets))
+        ringsAhead = std::async(std::launch::async, [this] {
+            std::unique_ptr<KeptRings> kept = FreshKeptRings(InOrder(tets), nullptr, tets.BucketCount());
+            kept->count = tets.Count();
+            kept->ahead = true;
+            return kept;
+        });
+    const bool optimised = SmoothAllVertices();
+    if (ringsAhead.valid())
+        keptRings = ringsAhead.get();
+    return optimised;
+}
+
+bool VolumeSmooth::SmoothAllVertices()
 {
     // Only this pass reads the uses; the removal passes after it need the memory more.
     const VertexUses all = CollectVertexUses();

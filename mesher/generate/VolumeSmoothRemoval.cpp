@@ -591,6 +591,12 @@ bool VolumeSmooth::TableRank(std::vector<int>& rank, int& low, const OrderedTets
 
 VolumeSmooth::EdgeRings* VolumeSmooth::RenewedRings(const OrderedTets& ordered, int nextId)
 {
+    // Rings made ahead have made nothing yet: they begin at this pass's next id.
+    if (keptRings && keptRings->ahead) {
+        keptRings->ahead = false;
+        keptRings->firstNew = nextId;
+        keptRings->nextId = nextId;
+    }
     // A table that grew put its entries in another order; one changed by
     // anything but the removal passes holds tetrahedra the log does not know.
     if (!keptRings || keptRings->count != tets.Count() || keptRings->buckets != tets.BucketCount()
@@ -843,14 +849,21 @@ std::unique_ptr<VolumeSmooth::FaceNeighbours> VolumeSmooth::NewFaceNeighbours(co
     return neighbours;
 }
 
+std::unique_ptr<VolumeSmooth::KeptRings> VolumeSmooth::FreshKeptRings(const OrderedTets& ordered,
+                                                                      const GoodFlags* flags, int buckets)
+{
+    auto kept = std::make_unique<KeptRings>();
+    kept->buckets = buckets;
+    kept->neighbours = NewFaceNeighbours(ordered);
+    kept->rings.AddAll(ordered, flags, kept->neighbours.get());
+    if (kept->neighbours && !kept->neighbours->listed)
+        kept->neighbours.reset();
+    return kept;
+}
+
 void VolumeSmooth::MakeKeptRings(const OrderedTets& ordered, const GoodFlags* flags)
 {
-    keptRings = std::make_unique<KeptRings>();
-    keptRings->buckets = tets.BucketCount();
-    keptRings->neighbours = NewFaceNeighbours(ordered);
-    keptRings->rings.AddAll(ordered, flags, keptRings->neighbours.get());
-    if (keptRings->neighbours && !keptRings->neighbours->listed)
-        keptRings->neighbours.reset();
+    keptRings = FreshKeptRings(ordered, flags, tets.BucketCount());
 }
 
 bool VolumeSmooth::RenewFaceNeighbours(FaceNeighbours& neighbours, const OrderedTets& ordered,
