@@ -20,6 +20,7 @@
 #include <numbers>
 #include <queue>
 #include <span>
+#include <system_error>
 #include <utility>
 
 namespace Msh3D {
@@ -674,15 +675,20 @@ bool VolumeSmooth::SmoothVertices()
     // them; the rings read nothing else. Made here they stand for that pass
     // as the rings a pass leaves do, taken over if the table is still the
     // same.
+    // Where no thread can be had, the removal pass makes them as before.
     std::future<std::unique_ptr<KeptRings>> ringsAhead;
     if (!keptRings && vertexThreads != 1
-        && (vertexThreads > 1 || static_cast<std::size_t>(tets.Count()) >= kRingsAheadTets))
-        ringsAhead = std::async(std::launch::async, [this] {
-            std::unique_ptr<KeptRings> kept = FreshKeptRings(InOrder(tets), nullptr, tets.BucketCount());
-            kept->count = tets.Count();
-            kept->ahead = true;
-            return kept;
-        });
+        && (vertexThreads > 1 || static_cast<std::size_t>(tets.Count()) >= kRingsAheadTets)) {
+        try {
+            ringsAhead = std::async(std::launch::async, [this] {
+                std::unique_ptr<KeptRings> kept = FreshKeptRings(InOrder(tets), nullptr, tets.BucketCount());
+                kept->count = tets.Count();
+                kept->ahead = true;
+                return kept;
+            });
+        } catch (const std::system_error&) {
+        }
+    }
     const bool optimised = SmoothAllVertices();
     if (ringsAhead.valid())
         keptRings = ringsAhead.get();
