@@ -640,10 +640,11 @@ TEST(VolumeSmoothRemoval, FacesAfterEdgesAsOnTheSameTetrahedraAfresh)
 
 // Each removal pass takes over the edge rings the pass before left, brought
 // up to date for what it changed: edge removal after face removal, and face
-// removal after it, must do what they do on the same tetrahedra met afresh.
+// removal after it, must do what they do on the same tetrahedra met afresh
+// (on the largest grid the faces to try are found in ranges side by side).
 TEST(VolumeSmoothRemoval, PassesAfterFacesAsOnTheSameTetrahedraAfresh)
 {
-    const std::pair<int, double> grids[] = {{6, 0.3}, {6, 0.33}, {6, 0.36}, {10, 0.3}};
+    const std::pair<int, double> grids[] = {{6, 0.3}, {6, 0.33}, {6, 0.36}, {10, 0.3}, {14, 0.25}};
     for (const auto& [n, jitter] : grids) {
         SCOPED_TRACE(testing::Message() << n << " cells a side, jitter " << jitter);
         SmoothGridRun run(n, jitter);
