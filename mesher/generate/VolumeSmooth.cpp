@@ -2,16 +2,25 @@
 
 #include "base/Assert.h"
 #include "base/LuSystem.h"
+#include "base/ParallelParts.h"
 #include "base/Prefetch.h"
 #include "mesher/generate/KeySpan.h"
 #include "mesher/generate/VolumeSmoothOrder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <future>
 #include <limits>
+#include <mutex>
 #include <numbers>
+#include <queue>
 #include <span>
+#include <system_error>
 #include <utility>
 
 namespace Msh3D {
@@ -168,13 +177,16 @@ public:
         if (slot >= 0)
             table.Get(key) = copies[slot];
     }
-
-private:
+    /// The key's place in the copy, -1 for a key the copy lacks.
     std::int64_t SlotOf(int key) const
     {
         const std::int64_t slot = std::int64_t{key} - low;
         return slot >= 0 && slot < static_cast<std::int64_t>(present.size()) && present[slot] ? slot : -1;
     }
+    /// The places of the copy (0 where the keys are not dense).
+    std::size_t Slots() const { return present.size(); }
+
+private:
     ZTools::Dict<int, V>& table;
     std::vector<V> copies;
     std::vector<char> present;
@@ -470,7 +482,220 @@ VolumeSmooth::VertexUses VolumeSmooth::CollectVertexUses() const
     return result;
 }
 
+namespace {
+
+// The free vertices of a pass by their place in its order: for each, the
+// later ones it shares a tetrahedron with, and the count of earlier ones.
+// A vertex's visit reads and writes only its own position, its neighbours'
+// positions and the qualities of its tetrahedra, which only its neighbours
+// also touch: once its earlier neighbours are done and before its later
+// ones begin, it sees what the visits one after another would show it.
+struct VertexOrderGraph {
+    std::vector<std::size_t> starts{0};  ///< vertex i's later neighbours: later[starts[i], starts[i + 1])
+    std::vector<int> later;
+    std::vector<int> earlier;
+};
+
+// Calls visit(i) for every vertex of the graph on `threads` threads, each
+// once its earlier neighbours' visits are done, the lowest ready one first.
+// After a visit that throws no further visit begins; once all threads are
+// done, what the first vertex in order to fail threw passes on.
+template <class Visit>
+void VisitInDependencyOrder(const VertexOrderGraph& graph, std::size_t threads, const Visit& visit)
+{
+    const std::size_t n = graph.earlier.size();
+    const auto waiting = std::make_unique<std::atomic<int>[]>(n);
+    std::priority_queue<int, std::vector<int>, std::greater<>> ready;
+    for (std::size_t i = 0; i < n; ++i) {
+        waiting[i].store(graph.earlier[i], std::memory_order_relaxed);
+        if (graph.earlier[i] == 0)
+            ready.push(static_cast<int>(i));
+    }
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool finished = n == 0;
+    std::atomic<std::size_t> done{0};
+    std::atomic<bool> failed{false};
+    int failedAt = std::numeric_limits<int>::max();
+    std::exception_ptr failure;
+    ZTools::RunParts(threads, [&](std::size_t) {
+        int next = -1;
+        while (true) {
+            if (next < 0) {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return finished || !ready.empty(); });
+                if (ready.empty())
+                    return;
+                next = ready.top();
+                ready.pop();
+            }
+            if (!failed.load(std::memory_order_relaxed)) {
+                try {
+                    visit(static_cast<std::size_t>(next));
+                } catch (...) {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    if (next < failedAt) {
+                        failedAt = next;
+                        failure = std::current_exception();
+                    }
+                    failed.store(true, std::memory_order_relaxed);
+                }
+            }
+            // The first later neighbour made ready is visited on here, the
+            // others are handed to whichever thread is free.
+            int follow = -1;
+            const std::size_t at = static_cast<std::size_t>(next);
+            for (std::size_t k = graph.starts[at]; k < graph.starts[at + 1]; ++k) {
+                const int later = graph.later[k];
+                if (waiting[static_cast<std::size_t>(later)].fetch_sub(1, std::memory_order_acq_rel) != 1)
+                    continue;
+                if (follow < 0) {
+                    follow = later;
+                    continue;
+                }
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    ready.push(later);
+                }
+                wake.notify_one();
+            }
+            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == n) {
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    finished = true;
+                }
+                wake.notify_all();
+            }
+            next = follow;
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// Vertices with a poor tetrahedron that a thread of a smoothing pass takes
+// at the least: with fewer the threads and the order's graph cost more than
+// the optimisations they share.
+constexpr std::size_t kPoorVerticesPerThread = 256;
+
+// Tetrahedra from which the first removal pass's rings are made beside the
+// first vertex pass: on a smaller mesh a thread costs more than they take.
+constexpr std::size_t kRingsAheadTets = 16384;
+
+// The graph of the vertices (uses as CollectVertexUses gives them) by the
+// slots of a position copy, made in `parts` ranges of vertices side by side;
+// false, for the visits one after another, where a visit could touch more
+// than that graph says: a corner outside the copy (a table look-up instead),
+// or a tetrahedron whose flag is not known (a quality look-up, and one that
+// could be added to the table).
+template <class Uses, class Copy, class Known>
+bool VertexGraph(const Uses& all, const Copy& positionOf, const Known& known, std::size_t parts,
+                 VertexOrderGraph& graph)
+{
+    const std::size_t n = all.vertices.size();
+    std::vector<int> placeOf(positionOf.Slots(), -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t slot = positionOf.SlotOf(all.vertices[i]);
+        if (slot < 0)
+            return false;
+        placeOf[static_cast<std::size_t>(slot)] = static_cast<int>(i);
+    }
+    graph.earlier.assign(n, 0);
+    // Each part lists its vertices' later neighbours, and where each
+    // vertex's list ends in them; the lists are joined in part order.
+    struct Part {
+        std::vector<int> later;
+        std::vector<std::size_t> ends;
+        bool whole = true;
+    };
+    std::vector<Part> made(parts);
+    const auto bound = [n, parts](std::size_t part) { return n * part / parts; };
+    ZTools::RunParts(parts, [&](std::size_t part) {
+        Part& mine = made[part];
+        mine.ends.reserve(bound(part + 1) - bound(part));
+        // Each neighbour is taken once, at its first meeting: `met` holds
+        // the last vertex that met it.
+        std::vector<int> met(n, -1);
+        for (std::size_t i = bound(part); i < bound(part + 1); ++i) {
+            const int place = static_cast<int>(i);
+            met[i] = place;
+            const std::size_t first = mine.later.size();
+            for (std::size_t k = all.starts[i]; k < all.starts[i + 1]; ++k) {
+                const auto& use = all.uses[k];
+                if (!known(use.tet)) {
+                    mine.whole = false;
+                    return;
+                }
+                for (int other : use.others) {
+                    const std::int64_t slot = positionOf.SlotOf(other);
+                    if (slot < 0) {
+                        mine.whole = false;
+                        return;
+                    }
+                    const int neighbour = placeOf[static_cast<std::size_t>(slot)];
+                    if (neighbour < 0 || met[static_cast<std::size_t>(neighbour)] == place)
+                        continue;
+                    met[static_cast<std::size_t>(neighbour)] = place;
+                    if (neighbour < place)
+                        ++graph.earlier[i];
+                    else
+                        mine.later.push_back(neighbour);
+                }
+            }
+            // The lowest first: it is the one visited on from here.
+            std::sort(mine.later.begin() + static_cast<std::ptrdiff_t>(first), mine.later.end());
+            mine.ends.push_back(mine.later.size());
+        }
+    });
+    std::size_t total = 0;
+    for (const Part& part : made) {
+        if (!part.whole)
+            return false;
+        total += part.later.size();
+    }
+    graph.later.clear();
+    graph.later.reserve(total);
+    graph.starts.assign(1, 0);
+    graph.starts.reserve(n + 1);
+    for (const Part& part : made) {
+        const std::size_t offset = graph.later.size();
+        graph.later.insert(graph.later.end(), part.later.begin(), part.later.end());
+        for (std::size_t end : part.ends)
+            graph.starts.push_back(offset + end);
+    }
+    return true;
+}
+
+} // namespace
+
 bool VolumeSmooth::SmoothVertices()
+{
+    // Before the first removal pass, the edge rings it would make afresh are
+    // made beside this pass, which reads the tetrahedra but changes none of
+    // them; the rings read nothing else. Made here they stand for that pass
+    // as the rings a pass leaves do, taken over if the table is still the
+    // same.
+    // Where no thread can be had, the removal pass makes them as before.
+    std::future<std::unique_ptr<KeptRings>> ringsAhead;
+    if (!keptRings && vertexThreads != 1
+        && (vertexThreads > 1 || static_cast<std::size_t>(tets.Count()) >= kRingsAheadTets)) {
+        try {
+            ringsAhead = std::async(std::launch::async, [this] {
+                std::unique_ptr<KeptRings> kept = FreshKeptRings(InOrder(tets), nullptr, tets.BucketCount());
+                kept->count = tets.Count();
+                kept->ahead = true;
+                return kept;
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+    const bool optimised = SmoothAllVertices();
+    if (ringsAhead.valid())
+        keptRings = ringsAhead.get();
+    return optimised;
+}
+
+bool VolumeSmooth::SmoothAllVertices()
 {
     // Only this pass reads the uses; the removal passes after it need the memory more.
     const VertexUses all = CollectVertexUses();
@@ -480,19 +705,19 @@ bool VolumeSmooth::SmoothVertices()
     // copy by id, which a vertex's neighbours, close to it in id, mostly share
     // cache lines in, and puts each moved one back into the table.
     DenseCopy<Trivex> positionOf(positions);
-    bool optimised = false;
+    enum : char { kPassedBy, kKept, kMoved };
     const auto visit = [&](int vertex, std::span<const VertexUse> uses) {
         bool allGood = true;
         for (std::size_t i = 0; i < uses.size() && allGood; ++i)
             allGood = good.Good(uses[i].tet);
         if (allGood)
-            return;
+            return kPassedBy;
         // A known flag answers for the quality itself: only unknown ids are looked up.
         bool bad = false;
         for (const VertexUse& use : uses)
             bad = bad || good.Poor(use.tet) || (!good.Known(use.tet) && quality.Get(use.tet) < 0.5);
         if (!bad)
-            return;
+            return kPassedBy;
         const int count = static_cast<int>(uses.size());
         List<int> ids(count);
         List<List<Trivex*>> points(count);
@@ -504,13 +729,44 @@ bool VolumeSmooth::SmoothVertices()
             ids.Append(use.tet);
             points.Append(std::move(ordered));
         }
-        if (OptimizeVertex(ids, points))
-            positionOf.Store(vertex);
-        optimised = true;
+        return OptimizeVertex(ids, points) ? kMoved : kKept;
     };
-    for (std::size_t i = 0; i < all.vertices.size(); ++i)
-        visit(all.vertices[i], std::span<const VertexUse>(all.uses.data() + all.starts[i],
-                                                          all.starts[i + 1] - all.starts[i]));
+    const auto usesOf = [&all](std::size_t i) {
+        return std::span<const VertexUse>(all.uses.data() + all.starts[i], all.starts[i + 1] - all.starts[i]);
+    };
+    const std::size_t n = all.vertices.size();
+    // The threads are worth it for the vertices with a poor tetrahedron at
+    // the start, which a vertex with only good ones mostly stays.
+    std::size_t poor = 0;
+    for (std::size_t i = 0; vertexThreads <= 0 && i < n; ++i) {
+        const std::span<const VertexUse> uses = usesOf(i);
+        poor += !std::all_of(uses.begin(), uses.end(), [this](const VertexUse& use) { return good.Good(use.tet); });
+    }
+    const std::size_t threads = vertexThreads > 0 ? static_cast<std::size_t>(vertexThreads)
+                                                  : ZTools::PartsFor(poor, kPoorVerticesPerThread);
+    VertexOrderGraph graph;
+    const auto known = [this](int tet) { return good.Known(tet); };
+    if (threads > 1 && VertexGraph(all, positionOf, known, threads, graph)) {
+        // The visits wait on their earlier neighbours only; the moved vertices
+        // go back into the table afterwards, which nothing reads meanwhile.
+        std::vector<char> outcome(n, kPassedBy);
+        VisitInDependencyOrder(graph, threads,
+                               [&](std::size_t i) { outcome[i] = visit(all.vertices[i], usesOf(i)); });
+        bool optimised = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (outcome[i] == kMoved)
+                positionOf.Store(all.vertices[i]);
+            optimised = optimised || outcome[i] != kPassedBy;
+        }
+        return optimised;
+    }
+    bool optimised = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char result = visit(all.vertices[i], usesOf(i));
+        if (result == kMoved)
+            positionOf.Store(all.vertices[i]);
+        optimised = optimised || result != kPassedBy;
+    }
     return optimised;
 }
 

@@ -48,6 +48,12 @@ public:
 
     /// One smoothing pass; true when at least one vertex was optimised.
     bool SmoothVertices();
+    /// The threads a smoothing pass may share its vertices among: 0 (the
+    /// default) for as many as the mesh's size is worth, 1 for this thread
+    /// only (the first removal pass's rings too are then made in that pass,
+    /// not beside the first vertex pass). The mesh comes out the same either
+    /// way, bit for bit.
+    void SetVertexThreads(int threads) { vertexThreads = threads; }
     /// Replaces the tetrahedra around bad edges (3 to 7 around) by the best
     /// triangulation of their ring; new ids from nextId. True when one was removed.
     bool RemoveEdges(int& nextId);
@@ -244,6 +250,9 @@ private:
         int firstNew = 0;
         int nextId = 0;
         int count = -1;  ///< -1 until a pass has finished
+        /// Made afresh for the table as it was, before any removal pass:
+        /// the first pass takes them over at its next id.
+        bool ahead = false;
         /// The table's buckets when the rings were made: a table that grew
         /// since lists the tetrahedra of untouched chains in another order.
         int buckets = 0;
@@ -270,6 +279,8 @@ private:
         std::vector<VertexUse> uses;
     };
     VertexUses CollectVertexUses() const;
+    /// SmoothVertices without the rings made beside it.
+    bool SmoothAllVertices();
     /// The use of a tetrahedron at its corner (0 to 3).
     static VertexUse UseOf(int tetId, const TetCorners& corners, int corner);
     bool OptimizeVertex(const ZTools::List<int>& tetIds, ZTools::List<ZTools::List<ZTools::Trivex*>>& points);
@@ -328,6 +339,8 @@ private:
     /// Rings made afresh by AddAll for the table in its order, with the
     /// face neighbours listed in them where they can be.
     void MakeKeptRings(const OrderedTets& ordered, const GoodFlags* good);
+    /// The rings MakeKeptRings makes for the table in its order.
+    static std::unique_ptr<KeptRings> FreshKeptRings(const OrderedTets& ordered, const GoodFlags* good, int buckets);
     /// The kept face neighbours brought up to date for the table (`ordered`,
     /// ranked as TableRank gives): the tetrahedra made since, and those
     /// beside the ones gone, are looked up in the face rings. False where
@@ -348,6 +361,7 @@ private:
     GoodFlags good;  ///< filled at the start of each pass
     ZTools::Dict<int, ZTools::List<VertexUse>> vertexTets;
     std::unique_ptr<KeptRings> keptRings;  ///< from one removal pass to the next
+    int vertexThreads = 0;
     // Live only during RemoveFaces.
     EdgeRings* faceRings = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "mesher/generate/VolumeSmooth.h"
 
 #include "base/Assert.h"
+#include "base/ParallelParts.h"
 #include "base/Prefetch.h"
 #include "mesher/generate/KeyGroups.h"
 #include "mesher/generate/KeySpan.h"
@@ -591,6 +592,12 @@ bool VolumeSmooth::TableRank(std::vector<int>& rank, int& low, const OrderedTets
 
 VolumeSmooth::EdgeRings* VolumeSmooth::RenewedRings(const OrderedTets& ordered, int nextId)
 {
+    // Rings made ahead have made nothing yet: they begin at this pass's next id.
+    if (keptRings && keptRings->ahead) {
+        keptRings->ahead = false;
+        keptRings->firstNew = nextId;
+        keptRings->nextId = nextId;
+    }
     // A table that grew put its entries in another order; one changed by
     // anything but the removal passes holds tetrahedra the log does not know.
     if (!keptRings || keptRings->count != tets.Count() || keptRings->buckets != tets.BucketCount()
@@ -843,14 +850,21 @@ std::unique_ptr<VolumeSmooth::FaceNeighbours> VolumeSmooth::NewFaceNeighbours(co
     return neighbours;
 }
 
+std::unique_ptr<VolumeSmooth::KeptRings> VolumeSmooth::FreshKeptRings(const OrderedTets& ordered,
+                                                                      const GoodFlags* flags, int buckets)
+{
+    auto kept = std::make_unique<KeptRings>();
+    kept->buckets = buckets;
+    kept->neighbours = NewFaceNeighbours(ordered);
+    kept->rings.AddAll(ordered, flags, kept->neighbours.get());
+    if (kept->neighbours && !kept->neighbours->listed)
+        kept->neighbours.reset();
+    return kept;
+}
+
 void VolumeSmooth::MakeKeptRings(const OrderedTets& ordered, const GoodFlags* flags)
 {
-    keptRings = std::make_unique<KeptRings>();
-    keptRings->buckets = tets.BucketCount();
-    keptRings->neighbours = NewFaceNeighbours(ordered);
-    keptRings->rings.AddAll(ordered, flags, keptRings->neighbours.get());
-    if (keptRings->neighbours && !keptRings->neighbours->listed)
-        keptRings->neighbours.reset();
+    keptRings = FreshKeptRings(ordered, flags, tets.BucketCount());
 }
 
 bool VolumeSmooth::RenewFaceNeighbours(FaceNeighbours& neighbours, const OrderedTets& ordered,
@@ -923,44 +937,64 @@ std::vector<VolumeSmooth::FaceCandidate> VolumeSmooth::NeighbourFaceCandidates(c
 {
     // A table of all faces made in list order takes each face at its first
     // tetrahedron in the list: a face's place among its Adds is the count of
-    // faces met before it, tetrahedron by tetrahedron, face by face.
+    // faces met before it, tetrahedron by tetrahedron, face by face. Ranges
+    // of the list are walked side by side, each counting its faces from 0;
+    // joined in list order, each range's places follow the faces before it.
+    struct Part {
+        std::vector<FaceCandidate> candidates;
+        std::vector<int> placeOf;
+        int places = 0;
+    };
+    const std::size_t parts = ZTools::PartsFor(ordered.size());
+    std::vector<Part> made(parts);
+    const auto bound = [&ordered, parts](std::size_t part) { return ordered.size() * part / parts; };
+    ZTools::RunPartsOrThrow(parts, [&](std::size_t part) {
+        Part& mine = made[part];
+        int& place = mine.places;
+        for (std::size_t i = bound(part); i < bound(part + 1); ++i) {
+            const auto& [id, u] = ordered[i];
+            const std::array<int, 4>& across = neighbours.across[static_cast<std::size_t>(id - neighbours.low)];
+            for (int f = 0; f < 4; ++f) {
+                const int other = across[f];
+                if (other < 0) {
+                    ++place;
+                    continue;
+                }
+                const int otherPlace = EdgeRings::PlaceOf(other, rank, low);
+                ZASSERT(otherPlace >= 0 && otherPlace != static_cast<int>(i));
+                if (otherPlace < static_cast<int>(i))
+                    continue;
+                const int facePlace = place++;
+                if (good.Good(id) && good.Good(other))
+                    continue;
+                // The sides as the face's two records, in list order, give them.
+                UPair<int> slots{-1, -1};
+                int corners[3];
+                FaceCornersOf(u, f, corners);
+                EnterFaceSide(slots, id, corners[0], corners[1], corners[2]);
+                const FaceKey key(corners);
+                const TetCorners& v = ordered[static_cast<std::size_t>(otherPlace)].second;
+                for (int g = 0; g < 4; ++g) {
+                    FaceCornersOf(v, g, corners);
+                    if (FaceKey(corners) == key)
+                        break;
+                }
+                EnterFaceSide(slots, other, corners[0], corners[1], corners[2]);
+                if (slots.first < 0 || slots.second < 0)
+                    continue;
+                mine.candidates.push_back({key, slots, 0});
+                mine.placeOf.push_back(facePlace);
+            }
+        }
+    });
     std::vector<FaceCandidate> candidates;
     std::vector<int> placeOf;
     int place = 0;
-    for (std::size_t i = 0; i < ordered.size(); ++i) {
-        const auto& [id, u] = ordered[i];
-        const std::array<int, 4>& across = neighbours.across[static_cast<std::size_t>(id - neighbours.low)];
-        for (int f = 0; f < 4; ++f) {
-            const int other = across[f];
-            if (other < 0) {
-                ++place;
-                continue;
-            }
-            const int otherPlace = EdgeRings::PlaceOf(other, rank, low);
-            ZASSERT(otherPlace >= 0 && otherPlace != static_cast<int>(i));
-            if (otherPlace < static_cast<int>(i))
-                continue;
-            const int facePlace = place++;
-            if (good.Good(id) && good.Good(other))
-                continue;
-            // The sides as the face's two records, in list order, give them.
-            UPair<int> slots{-1, -1};
-            int corners[3];
-            FaceCornersOf(u, f, corners);
-            EnterFaceSide(slots, id, corners[0], corners[1], corners[2]);
-            const FaceKey key(corners);
-            const TetCorners& v = ordered[static_cast<std::size_t>(otherPlace)].second;
-            for (int g = 0; g < 4; ++g) {
-                FaceCornersOf(v, g, corners);
-                if (FaceKey(corners) == key)
-                    break;
-            }
-            EnterFaceSide(slots, other, corners[0], corners[1], corners[2]);
-            if (slots.first < 0 || slots.second < 0)
-                continue;
-            candidates.push_back({key, slots, 0});
-            placeOf.push_back(facePlace);
-        }
+    for (const Part& part : made) {
+        candidates.insert(candidates.end(), part.candidates.begin(), part.candidates.end());
+        for (int local : part.placeOf)
+            placeOf.push_back(place + local);
+        place += part.places;
     }
     const FreshTableOrder order(place);
     for (std::size_t i = 0; i < candidates.size(); ++i)

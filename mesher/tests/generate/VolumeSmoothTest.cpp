@@ -640,10 +640,11 @@ TEST(VolumeSmoothRemoval, FacesAfterEdgesAsOnTheSameTetrahedraAfresh)
 
 // Each removal pass takes over the edge rings the pass before left, brought
 // up to date for what it changed: edge removal after face removal, and face
-// removal after it, must do what they do on the same tetrahedra met afresh.
+// removal after it, must do what they do on the same tetrahedra met afresh
+// (on the largest grid the faces to try are found in ranges side by side).
 TEST(VolumeSmoothRemoval, PassesAfterFacesAsOnTheSameTetrahedraAfresh)
 {
-    const std::pair<int, double> grids[] = {{6, 0.3}, {6, 0.33}, {6, 0.36}, {10, 0.3}};
+    const std::pair<int, double> grids[] = {{6, 0.3}, {6, 0.33}, {6, 0.36}, {10, 0.3}, {14, 0.25}};
     for (const auto& [n, jitter] : grids) {
         SCOPED_TRACE(testing::Message() << n << " cells a side, jitter " << jitter);
         SmoothGridRun run(n, jitter);
@@ -737,6 +738,75 @@ TEST(VolumeSmoothRounds, RoundsAfterARoundAsOnTheSameTetrahedraAfresh)
             EXPECT_EQ(smooth.RemoveFaces(nextId), fresh.smooth.RemoveFaces(fresh.nextId));
             EXPECT_EQ(nextId, fresh.nextId);
             SmoothExpectSameState(run, fresh);
+        }
+    }
+}
+
+// A grid's tetrahedra and positions with every vertex id multiplied by
+// `stride`, and its outer vertices fixed where asked.
+struct SmoothSpreadGrid {
+    Dict<int, Trivex> positions;
+    Dict<int, SmoothTet> tets;
+    Dict<int, int> fixed;
+    SmoothSpreadGrid(int n, double jitter, int stride, bool fixOuter)
+    {
+        const SmoothGrid grid(n, jitter);
+        for (const auto entry : grid.positions) {
+            const int id = entry.key * stride;
+            positions.Set(id, entry.value);
+            const Trivex& p = entry.value;
+            const bool outer = p.x == 0.0 || p.y == 0.0 || p.z == 0.0 || p.x == n || p.y == n || p.z == n;
+            if (fixOuter && outer)
+                fixed.Set(id, 1);
+        }
+        for (const auto entry : grid.tets) {
+            SmoothTet t = entry.value;
+            for (int& corner : t)
+                corner *= stride;
+            tets.Set(entry.key, t);
+        }
+    }
+};
+
+// A pass of vertex moves shared among threads, each vertex waiting for its
+// neighbours before it in the pass's order, moves every vertex as the pass
+// one vertex after another does, bit for bit, round after round of moves
+// and removals: with outer vertices fixed or free, and on ids spread too
+// thinly for the threads (which then leave the pass to one).
+TEST(VolumeSmoothVertices, ThreadsMoveTheVerticesAsOneThreadDoes)
+{
+    struct Case {
+        int n;
+        double jitter;
+        int stride;
+        bool fixOuter;
+    };
+    const Case cases[] = {{10, 0.3, 1, false}, {10, 0.36, 1, true}, {8, 0.33, 97, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.n << " cells a side, jitter " << c.jitter << ", id stride " << c.stride
+                                        << (c.fixOuter ? ", outer vertices fixed" : ""));
+        SmoothSpreadGrid one(c.n, c.jitter, c.stride, c.fixOuter);
+        SmoothSpreadGrid shared(c.n, c.jitter, c.stride, c.fixOuter);
+        VolumeSmooth alone(one.tets, SmoothNoPyramids(), one.positions, one.fixed);
+        VolumeSmooth threaded(shared.tets, SmoothNoPyramids(), shared.positions, shared.fixed);
+        alone.SetVertexThreads(1);
+        threaded.SetVertexThreads(4);
+        int nextAlone = one.tets.Count() + 1;
+        int nextThreaded = nextAlone;
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            const bool moved = alone.SmoothVertices();
+            EXPECT_EQ(threaded.SmoothVertices(), moved);
+            EXPECT_TRUE(moved || round > 0);
+            for (const auto entry : one.positions)
+                ASSERT_TRUE(entry.value == shared.positions.Get(entry.key)) << "vertex " << entry.key;
+            ASSERT_EQ(threaded.Qualities().Count(), alone.Qualities().Count());
+            for (const auto entry : alone.Qualities())
+                ASSERT_EQ(threaded.Qualities().Get(entry.key), entry.value) << "tet " << entry.key;
+            EXPECT_EQ(alone.RemoveEdges(nextAlone), threaded.RemoveEdges(nextThreaded));
+            EXPECT_EQ(alone.RemoveFaces(nextAlone), threaded.RemoveFaces(nextThreaded));
+            ASSERT_EQ(nextAlone, nextThreaded);
+            ASSERT_TRUE(SmoothById(one.tets) == SmoothById(shared.tets));
         }
     }
 }
