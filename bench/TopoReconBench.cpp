@@ -4,9 +4,10 @@
 // program take such a surface: the solid model's rebuild (mesher: the
 // reconstruction passes, then edge curves, face groups and twins) and the
 // geometry reconstruction of a surface mesh (topology: faces, edges and
-// vertices, then edge curves and one patch per facet). No outside library
-// does this; the table script prints the growth exponent (log-log slope of
-// the time over the facet count) instead of a ratio.
+// vertices, then edge curves and one patch per facet). The solid model's
+// region assignment over the same surface is timed beside them. No outside
+// library does this; the table script prints the growth exponent (log-log
+// slope of the time over the facet count) instead of a ratio.
 #include "bench/FreshGenerators.h"
 #include "mesher/solid/SolidModel.h"
 #include "topology/GeomRecon.h"
@@ -105,6 +106,18 @@ void Report(benchmark::State& state, const Cylinder& surface, int faces, int edg
     state.counters["edges"] = edges;
 }
 
+// The surface entered facet by facet as the boundary of region 0, with no
+// region outside.
+std::unique_ptr<Msh3D::SolidModel> SolidOf(const Cylinder& surface)
+{
+    auto model = std::make_unique<Msh3D::SolidModel>(0);
+    int id = 1;
+    for (const auto& t : surface.triangles)
+        model->AddFacet(id++, 1, 0, -1, t.a, t.b, t.c, surface.points[t.a - 1], surface.points[t.b - 1],
+                        surface.points[t.c - 1], false);
+    return model;
+}
+
 // The solid model entered facet by facet, then rebuilt.
 void SolidModelRebuild(benchmark::State& state)
 {
@@ -112,11 +125,7 @@ void SolidModelRebuild(benchmark::State& state)
     int faces = 0, edges = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto model = std::make_unique<Msh3D::SolidModel>(0);
-        int id = 1;
-        for (const auto& t : surface.triangles)
-            model->AddFacet(id++, 1, 0, -1, t.a, t.b, t.c, surface.points[t.a - 1], surface.points[t.b - 1],
-                            surface.points[t.c - 1], false);
+        auto model = SolidOf(surface);
         state.ResumeTiming();
         model->RebuildTopology();
         state.PauseTiming();
@@ -126,6 +135,27 @@ void SolidModelRebuild(benchmark::State& state)
         state.ResumeTiming();
     }
     Report(state, surface, faces, edges);
+}
+
+// The same solid model, its regions assigned from scratch: the walks across
+// every face side, once for the outside and once for the inside, that the
+// model intersection makes of the cut model.
+void SolidModelAssignRegions(benchmark::State& state)
+{
+    const Cylinder surface(state.range(0));
+    int regions = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = SolidOf(surface);
+        state.ResumeTiming();
+        model->AssignRegions();
+        state.PauseTiming();
+        regions = model->regionSeedFaces.Count();
+        model.reset();
+        state.ResumeTiming();
+    }
+    state.counters["facets"] = static_cast<double>(surface.triangles.size());
+    state.counters["regions"] = regions;
 }
 
 // The surface mesh handed to the geometry reconstruction, then reconstructed.
@@ -155,6 +185,8 @@ void GeomReconSurface(benchmark::State& state)
 }
 
 BENCHMARK(SolidModelRebuild)->Setup(ZBench::FreshGenerators)->Name("TopoRecon.SolidModelRebuild/ours")->RangeMultiplier(10)->Range(1'000, 100'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SolidModelAssignRegions)->Setup(ZBench::FreshGenerators)->Name("TopoRecon.SolidModelAssignRegions/ours")->RangeMultiplier(10)->Range(1'000, 100'000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(GeomReconSurface)->Setup(ZBench::FreshGenerators)->Name("TopoRecon.GeomReconSurface/ours")->RangeMultiplier(10)->Range(1'000, 100'000)
     ->Unit(benchmark::kMillisecond);

@@ -645,11 +645,16 @@ private:
     /// The face-side walk of CollectFaceSides and FloodRegion; writes the
     /// region into every reached side when one is given.
     void WalkFaceSides(int startSide, const int* regionToWrite, ZTools::Dict<int, int>& reached);
+    /// The walk's faces, each once in the order first met, with their reached side
+    /// bits (1, 2 or 3): what it ORs into a table, for passes that only read it.
+    ZTools::List<ZTools::UPair<int>> WalkFaceSides(int startSide, const int* regionToWrite);
+    /// FloodRegion with the reached sides handed back in the walk's order.
+    ZTools::List<ZTools::UPair<int>> FloodRegionSides(int faceId, int side, int regionId);
     /// ORs side bits into the face's entry (entered when absent).
     static void OrSideBits(ZTools::Dict<int, int>& table, int faceId, int bits);
-    /// ORs the reached side bits into the pending faces; a face with both
-    /// sides assigned leaves pending.
-    static void MarkReachedSides(ZTools::Dict<int, int>& pending, const ZTools::Dict<int, int>& reached);
+    /// ORs the reached side bits (face, bits) of a walk into the pending faces; a
+    /// face with both sides assigned leaves pending.
+    static void MarkReachedSides(ZTools::Dict<int, int>& pending, const ZTools::List<ZTools::UPair<int>>& reached);
     /// A point inside the face, away from its loop.
     ZTools::Trivex FaceInteriorPoint(int faceId) const;
     /// Enters the regions met without a seed (split-off spaces) with the face

@@ -78,9 +78,7 @@ List<UPair<int>> SolidModel::AssignRegions(Dict<int, int>& pending)
         const int code = side == 1 ? face.region1 : face.region0;
         const int value = code == AssignNewRegion ? AssignNewRegion : AssignNoRegion;
         madeNewSpaces = madeNewSpaces || value == AssignNewRegion;
-        Dict<int, int> reached;
-        FloodRegion(faceId, side, value, reached);
-        MarkReachedSides(pending, reached);
+        MarkReachedSides(pending, FloodRegionSides(faceId, side, value));
     }
 
     if (madeNewSpaces)
@@ -109,9 +107,7 @@ List<UPair<int>> SolidModel::AssignRegions(Dict<int, int>& pending)
                 }
             }
         }
-        Dict<int, int> reached;
-        FloodRegion(faceId, side, region, reached);
-        MarkReachedSides(pending, reached);
+        MarkReachedSides(pending, FloodRegionSides(faceId, side, region));
         if (region >= 0)
             seeds.Set(region, faceId);
     }
@@ -184,12 +180,11 @@ void SolidModel::MakeRegionsOfNewSpaces(Dict<int, int>& pending, int& nextRegion
             side = entry.value;
             break;
         }
-        Dict<int, int> reached;
-        FloodRegion(faceId, side, nextRegion, reached);
+        const List<UPair<int>> reached = FloodRegionSides(faceId, side, nextRegion);
         // The start side is always reached, so the loop ends.
         noted.Remove(faceId);
-        for (const auto entry : reached)
-            noted.Remove(entry.key);
+        for (const UPair<int>& sides : reached)
+            noted.Remove(sides.first);
         ZTools::SmallSet<int, 3> seed;
         seed.Append(faceId);
         regionSeedFaces.Set(nextRegion, std::move(seed));

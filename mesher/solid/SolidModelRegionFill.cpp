@@ -11,6 +11,7 @@ using ZTools::Dict;
 using ZTools::List;
 using ZTools::SearchTreePoly;
 using ZTools::Trivex;
+using ZTools::UPair;
 using ZTools::UTriple;
 using ZTools::Vec2D;
 
@@ -63,15 +64,15 @@ void SolidModel::OrSideBits(Dict<int, int>& table, int faceId, int bits)
         table.Set(faceId, bits);
 }
 
-void SolidModel::MarkReachedSides(Dict<int, int>& pending, const Dict<int, int>& reached)
+void SolidModel::MarkReachedSides(Dict<int, int>& pending, const List<UPair<int>>& reached)
 {
-    for (const auto entry : reached) {
-        int* bits = pending.Find(entry.key);
+    for (const UPair<int>& sides : reached) {
+        int* bits = pending.Find(sides.first);
         if (!bits)
             continue;
-        *bits |= entry.value;
+        *bits |= sides.second;
         if (*bits == 3)
-            pending.Remove(entry.key);
+            pending.Remove(sides.first);
     }
 }
 
@@ -79,6 +80,12 @@ void SolidModel::FloodRegion(int faceId, int side, int regionId, Dict<int, int>&
 {
     const int face = std::abs(faceId);
     WalkFaceSides(side == 1 ? -face : face, &regionId, reached);
+}
+
+List<UPair<int>> SolidModel::FloodRegionSides(int faceId, int side, int regionId)
+{
+    const int face = std::abs(faceId);
+    return WalkFaceSides(side == 1 ? -face : face, &regionId);
 }
 
 // A point inside the face, away from its loop: a vertex of the loop may lie
@@ -203,9 +210,7 @@ bool SolidModel::AssignEnclosingRegions(Dict<int, int>& pending, const Dict<int,
         }
         if (!found)
             continue;
-        Dict<int, int> reached;
-        FloodRegion(target, side, best, reached);
-        MarkReachedSides(pending, reached);
+        MarkReachedSides(pending, FloodRegionSides(target, side, best));
     }
 }
 

@@ -9,6 +9,7 @@ namespace Msh3D {
 using ZTools::Dict;
 using ZTools::List;
 using ZTools::Set;
+using ZTools::UPair;
 
 namespace {
 
@@ -130,22 +131,32 @@ bool SolidModel::CollectRegionShells(int region, Dict<int, int>& faceSides, Dict
 
 void SolidModel::WalkFaceSides(int startSide, const int* regionToWrite, Dict<int, int>& reached)
 {
+    for (const UPair<int>& sides : WalkFaceSides(startSide, regionToWrite))
+        OrSideBits(reached, sides.first, sides.second);
+}
+
+List<UPair<int>> SolidModel::WalkFaceSides(int startSide, const int* regionToWrite)
+{
     // Side bits (1 region0 side, 2 region1 side) of the faces met, by face
     // id: a walk meets every face of its space, which a table by id holds
-    // without a hash look-up per step.
+    // without a hash look-up per step. The faces are listed as first met and
+    // take their bits at the end, where a table of the reached faces grown on
+    // every step would cost a hash look-up and an entry each.
     ZTools::IdTable<unsigned char> visited;
     visited.Expect(faces.Count());
-    const auto firstVisit = [&visited](int signedSide) {
+    List<int> met;
+    const auto firstVisit = [&visited, &met](int signedSide) {
         unsigned char& bits = visited.FindOrAdd(std::abs(signedSide));
         const unsigned char bit = signedSide > 0 ? 1 : 2;
         if (bits & bit)
             return false;
+        if (bits == 0)
+            met.Append(std::abs(signedSide));
         bits = static_cast<unsigned char>(bits | bit);
         return true;
     };
     firstVisit(startSide);
     const int startFace = std::abs(startSide);
-    OrSideBits(reached, startFace, startSide > 0 ? 1 : 2);
 
     List<SetFaceStackData> stack;
     stack.Append({startSide, -1, &faces.Get(startFace)});
@@ -168,18 +179,21 @@ void SolidModel::WalkFaceSides(int startSide, const int* regionToWrite, Dict<int
             const int beyond = (e > 0) == (side > 0) ? -next : prev;
             if (!firstVisit(beyond))
                 continue;
-            const int face = std::abs(beyond);
-            OrSideBits(reached, face, beyond > 0 ? 1 : 2);
-            stack.Append({beyond, -1, &faces.Get(face)});
+            stack.Append({beyond, -1, &faces.Get(std::abs(beyond))});
             continue;
         }
-        // An open edge: the space wraps around the face onto its other side.
+        // An open edge: the space wraps around the face onto its other side,
+        // which the walk then reaches as well (both bits).
         if (regionToWrite)
             data->region0 = data->region1 = *regionToWrite;
-        reached.Set(std::abs(side), 3);
         if (firstVisit(-side))
             stack.Append({-side, -1, data});
     }
+
+    List<UPair<int>> reached(met.Count());
+    for (const int face : met)
+        reached.Append({face, static_cast<int>(*visited.Find(face))});
+    return reached;
 }
 
 Dict<int, int> SolidModel::CollectFaceSides(int faceId, int flip)
