@@ -210,15 +210,15 @@ protected:
     /// The same over recordAt(0) ... recordAt(n - 1); ahead(i) may load what
     /// recordAt(i) will read (see KdCore::BuildFrom).
     /// With `keepIndex` the id index keeps its entries, to be filled again on
-    /// its next use (see Rebuild).
+    /// its next use (see Rebuild); `parts` as KdCore::BuildFrom takes them.
     template <class RecordAt, class Ahead>
-    void BuildOverFrom(int n, RecordAt recordAt, Ahead ahead, bool keepIndex = false) {
+    void BuildOverFrom(int n, RecordAt recordAt, Ahead ahead, bool keepIndex = false, std::size_t parts = 1) {
         if (keepIndex) {
             changeCount = 0;
         } else {
             Clear();
         }
-        core.BuildFrom(n, recordAt, ahead, [](TreeNode*) {});
+        core.BuildFrom(n, recordAt, ahead, [](TreeNode*) {}, parts);
         idsIndexed = false;
         activeCount = n > 0 ? n : 0;
         rebuildThreshold = std::max(kRebuildThreshold, activeCount);

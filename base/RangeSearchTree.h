@@ -77,9 +77,16 @@ public:
     void Build(int n, const AABB* boxes)
         requires(!kCarries)
     {
+        BuildInParts(n, boxes, 1);
+    }
+    /// The same tree, node for node, built in up to `parts` parts side by
+    /// side when the boxes are many.
+    void BuildInParts(int n, const AABB* boxes, std::size_t parts)
+        requires(!kCarries)
+    {
         this->BuildOverFrom(
             n, [boxes](int i) { return MakeItem(boxes[i], {}); },
-            [boxes](int i) { SearchTreeDetail::PrefetchObject(boxes + i); });
+            [boxes](int i) { SearchTreeDetail::PrefetchObject(boxes + i); }, false, parts);
     }
     /// Empties the tree and builds it balanced over n boxes, box i keeping payloads[i].
     void Build(int n, const AABB* boxes, const Payload* payloads)

@@ -4,6 +4,7 @@
 #pragma once
 #include "base/BlockPool.h"
 #include "base/List.h"
+#include "base/ParallelParts.h"
 #include "base/Prefetch.h"
 #include "base/Trivex.h"
 #include "base/Vec2D.h"
@@ -497,10 +498,19 @@ public:
     /// The same, calling ahead(i) a few nodes before recordAt(i) is asked for
     /// the node, so that the caller can load the record early: the nodes ask
     /// for their records in scattered order.
+    /// With `parts` above one a large build splits the top few levels here
+    /// and the subtrees below them side by side, as many as `parts`, each on
+    /// its own run of the working arrays: a subtree's splits read and write
+    /// only its own entries, so the tree is the one a build on one thread
+    /// makes, node for node. recordAt is then asked for the keys from several
+    /// threads at once, and must only read.
     template <class RecordAt, class Ahead, class Placed>
-    void BuildFrom(int n, RecordAt recordAt, Ahead ahead, Placed placed) {
+    void BuildFrom(int n, RecordAt recordAt, Ahead ahead, Placed placed, std::size_t parts = 1) {
         Release();
         if (n <= 0) return;
+        // Below this a subtree costs less than the thread that would make it.
+        constexpr int kPerPart = 16384;
+        parts = std::clamp<std::size_t>(parts, 1, std::max(1, n / kPerPart));
         // The splits move small entries (the keys and where the record is)
         // rather than whole records; the same moves on the same keys make
         // the same tree.
@@ -533,29 +543,57 @@ public:
         Entry* const entries = Carve<Entry>(used, count);
         double* const keys = Carve<double>(used, count);
         int* const scratch = Carve<int>(used, count);
-        for (int i = 0; i < n; ++i) {
-            const Record& r = recordAt(i);
-            for (int a = 0; a < Dim; ++a) entries[i].key[a] = r.Key(a);
-            entries[i].index = i;
-        }
+        const auto fill = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                const Record& r = recordAt(i);
+                for (int a = 0; a < Dim; ++a) entries[i].key[a] = r.Key(a);
+                entries[i].index = i;
+            }
+        };
+        // A task is a run of entries and the place in pre-order of the node
+        // its split makes; its subtree takes the places after that one, and
+        // the split of a run uses the working arrays' entries of that run only.
         struct Task {
             int begin;
             int count;
             int depth;
+            int at;
         };
-        std::vector<Task> tasks {{0, n, 0}};
-        int made = 0;
-        while (!tasks.empty()) {
-            const Task task = tasks.back();
-            tasks.pop_back();
-            const int axis = task.depth % Dim;
-            Entry* part = entries + task.begin;
-            const int s =
-                MedianSplit(part, task.count, [axis](const Entry& e) { return e.key[axis]; }, scratch, keys);
-            const bool upper = s + 1 < task.count;
-            shapes[made++] = {part[s].index, s > 0, upper};
-            if (upper) tasks.push_back({task.begin + s + 1, task.count - s - 1, task.depth + 1});
-            if (s > 0) tasks.push_back({task.begin, s, task.depth + 1});
+        // Splits the task and those below it down to depth `stop`; the tasks
+        // at that depth are left to `later`.
+        const auto splitDown = [&](Task first, int stop, std::vector<Task>* later) {
+            std::vector<Task> tasks {first};
+            while (!tasks.empty()) {
+                const Task task = tasks.back();
+                tasks.pop_back();
+                if (task.depth == stop) {
+                    later->push_back(task);
+                    continue;
+                }
+                const int axis = task.depth % Dim;
+                Entry* part = entries + task.begin;
+                const int s = MedianSplit(
+                    part, task.count, [axis](const Entry& e) { return e.key[axis]; }, scratch + task.begin,
+                    keys + task.begin);
+                const bool upper = s + 1 < task.count;
+                shapes[task.at] = {part[s].index, s > 0, upper};
+                if (upper) tasks.push_back({task.begin + s + 1, task.count - s - 1, task.depth + 1, task.at + s + 1});
+                if (s > 0) tasks.push_back({task.begin, s, task.depth + 1, task.at + 1});
+            }
+        };
+        if (parts == 1) {
+            fill(0, n);
+            splitDown({0, n, 0, 0}, -1, nullptr);
+        } else {
+            RunPartsOrThrow(parts, [&](std::size_t part) {
+                fill(static_cast<int>(count * part / parts), static_cast<int>(count * (part + 1) / parts));
+            });
+            // The top levels down to one subtree per part.
+            int stop = 0;
+            while ((std::size_t {1} << stop) < parts) ++stop;
+            std::vector<Task> subtrees;
+            splitDown({0, n, 0, 0}, stop, &subtrees);
+            RunPartsOrThrow(subtrees.size(), [&](std::size_t k) { splitDown(subtrees[k], -1, nullptr); });
         }
         // A walk from the end of the pre-order meets the subtrees of a node
         // before the node (its upper one first), so the roots of finished

@@ -19,6 +19,9 @@ namespace {
 constexpr int kMaxSearchQueries = 10;
 /// The threads that read the boxes of a large list of faces.
 constexpr std::size_t kFaceBoxParts = 4;
+/// The parts a large face tree is built in side by side (the same tree): the
+/// mapping waits for it once the node uses are made.
+constexpr std::size_t kFaceTreeParts = 8;
 constexpr int kMaxNodesPerElem = 27;
 
 using MapBcDetail::GrowingBox;
@@ -156,7 +159,7 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys,
         if (grown.empty())
             return nullptr;
         auto tree = std::make_unique<RangeSearchTree>();
-        tree->Build(static_cast<int>(grown.size()), grown.data());
+        tree->BuildInParts(static_cast<int>(grown.size()), grown.data(), kFaceTreeParts);
         return tree;
     }
     List<RangeSearchTree::AABB> boxes(static_cast<int>(grown.size()));
@@ -165,7 +168,9 @@ std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const List<int>& faceKeys,
             boxes.Append(grown[i]);
     if (boxes.Count() == 0)
         return nullptr;
-    return RangeSearchTree::Create(boxes);
+    auto tree = std::make_unique<RangeSearchTree>();
+    tree->BuildInParts(boxes.Count(), boxes.begin(), kFaceTreeParts);
+    return tree;
 }
 
 const MapBc::ElemInfo* MapBc::ContainingElem(const Trivex& p, const ElemLocator& locator, double h,

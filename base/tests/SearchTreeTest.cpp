@@ -924,6 +924,89 @@ TEST(SearchTrees, BuiltTreeKeepsSplitOrderAndFittedBoxes) {
 
 namespace {
 
+/// Whether two trees are the same node for node: the same shape, and at each
+/// place the same record, flags and subtree box.
+void ExpectSameTree(const RangeSearchTree::TreeNode* one, const RangeSearchTree::TreeNode* other) {
+    std::vector<std::pair<const RangeSearchTree::TreeNode*, const RangeSearchTree::TreeNode*>> stack {{one, other}};
+    int compared = 0;
+    while (!stack.empty()) {
+        const auto [a, b] = stack.back();
+        stack.pop_back();
+        ASSERT_EQ(a == nullptr, b == nullptr) << "after " << compared << " nodes";
+        if (a == nullptr) continue;
+        ++compared;
+        ASSERT_EQ(a->record.id, b->record.id) << "node " << compared;
+        ASSERT_EQ(a->active, b->active);
+        ASSERT_EQ(a->fitted, b->fitted);
+        for (int axis = 0; axis < 3; ++axis) {
+            ASSERT_EQ(a->record.min[axis], b->record.min[axis]);
+            ASSERT_EQ(a->record.max[axis], b->record.max[axis]);
+            ASSERT_EQ(a->subtreeMin[axis], b->subtreeMin[axis]);
+            ASSERT_EQ(a->subtreeMax[axis], b->subtreeMax[axis]);
+        }
+        stack.push_back({a->upper, b->upper});
+        stack.push_back({a->lower, b->lower});
+    }
+}
+
+} // namespace
+
+TEST(RangeSearchTree, BuildInPartsMakesTheOneThreadTree) {
+    // Large enough for eight parts, and small enough for fewer or none; random
+    // centres, centres on a small lattice (most keys tie at every split) and
+    // every box given three times, under its own id and under a repeated one.
+    struct PartsCase {
+        int n;
+        int lattice; ///< 0: random centres; else centres on a lattice of this many steps a side
+        bool repeated;
+        std::size_t parts;
+    };
+    const PartsCase cases[] = {{140000, 0, false, 8}, {140000, 3, false, 8}, {150000, 0, true, 8},
+                               {70000, 5, true, 3},   {40000, 0, false, 8},  {1000, 2, true, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "n = " << c.n << ", lattice = " << c.lattice << ", repeated = "
+                                        << c.repeated << ", parts = " << c.parts);
+        std::mt19937 random(c.n + c.lattice);
+        std::uniform_real_distribution<double> coordinate(0.0, 10.0);
+        std::vector<RangeSearchTree::AABB> boxes;
+        while (static_cast<int>(boxes.size()) < c.n) {
+            Trivex centre(coordinate(random), coordinate(random), coordinate(random));
+            if (c.lattice > 0) centre = Trivex(random() % c.lattice, random() % c.lattice, random() % c.lattice);
+            const RangeSearchTree::AABB box = Cube(centre, 0.1 + coordinate(random) / 20, static_cast<int>(boxes.size()));
+            boxes.push_back(box);
+            if (c.repeated) {
+                boxes.push_back(box);
+                boxes.push_back(box);
+                boxes.back().id = static_cast<int>(boxes.size()) - 1;
+            }
+        }
+        const int n = static_cast<int>(boxes.size());
+        RangeSearchTree alone;
+        alone.Build(n, boxes.data());
+        RangeSearchTree inParts;
+        inParts.BuildInParts(n, boxes.data(), c.parts);
+        EXPECT_EQ(inParts.ActiveCount(), n);
+        ExpectSameTree(alone.Root(), inParts.Root());
+        // The same ids and the same order for queries over part borders.
+        const RangeSearchTree::AABB queries[] = {Box(-1, -1, -1, 11, 11, 11), Box(4, 4, 4, 6, 6, 6),
+                                                 Box(2, 0, 0, 2, 10, 10)};
+        for (const auto& query : queries) EXPECT_EQ(Ids(inParts.QueryBox(query)), Ids(alone.QueryBox(query)));
+    }
+    // A tree built in parts changes as one built alone does.
+    RangeSearchTree grown;
+    std::vector<RangeSearchTree::AABB> boxes;
+    for (int i = 0; i < 40000; ++i) boxes.push_back(Cube(Trivex(i % 37, i % 41, i % 43), 0.5, i));
+    grown.BuildInParts(static_cast<int>(boxes.size()), boxes.data(), 4);
+    grown.RemoveIfPresent(7);
+    grown.Insert(Cube(Trivex(1, 2, 3), 0.5, 40000));
+    EXPECT_FALSE(grown.ContainsId(7));
+    EXPECT_TRUE(grown.ContainsId(40000));
+    const std::vector<int> found = Ids(grown.QueryBox(Box(0.9, 1.9, 2.9, 1.1, 2.1, 3.1)));
+    EXPECT_NE(std::find(found.begin(), found.end(), 40000), found.end());
+}
+
+namespace {
+
 // The partition of a split, made one scan step at a time: the behaviour the
 // block partition must keep, swap for swap.
 int ScanByScanPartition(std::vector<double>& keys, double v) {
