@@ -116,7 +116,7 @@ public:
                            Dict<EdgeId, double>& edgeSizes, Dict<int, FaceInfo>* records = nullptr) const;
     /// The same without the edges' sizes, for a caller that does not read them.
     void ExteriorFaceSizes(Dict<int, double>& nodeSizes, Dict<int, double>& faceSizes,
-                           Dict<int, FaceInfo>* records) const;
+                           Dict<int, FaceInfo>* records = nullptr) const;
 
     /// Closest point of an edge (a straight edge's line is not clamped to its
     /// ends) and its parameter t; false when a curved edge's iteration does

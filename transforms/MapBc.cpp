@@ -225,8 +225,7 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     // threads are enough beside a collection that takes longer, and leave
     // the cores to the collection's own. (Run at the lookups when no thread
     // can be started.)
-    const bool ownExterior = targetSurfNodes.Count() == 0 && targetSurfFaces.Count() == 0 &&
-                             targetSurfEdges.Count() == 0;
+    const bool ownExterior = targetSurfNodes.Count() == 0 && targetSurfFaces.Count() == 0;
     std::future<ExteriorNodeUses> offeredJob;
     if (ownExterior) {
         targetSurfNodes = std::move(surfNodes);
@@ -247,7 +246,7 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
         return;
     }
     if (!ownExterior)
-        targetTools.ExteriorFaceSizes(targetSurfNodes, targetSurfFaces, targetSurfEdges);
+        targetTools.ExteriorFaceSizes(targetSurfNodes, targetSurfFaces);
     const double unset = std::numeric_limits<double>::max();
     if (refSize == unset && useSize != unset)
         refSize = useSize;

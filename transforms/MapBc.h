@@ -483,7 +483,6 @@ public:
     /// near enough to look for them.
     std::int64_t unreachableUses = 0;
     Dict<int, double> targetSurfFaces;
-    Dict<EdgeId, double> targetSurfEdges;
     /// Faces marked one by one, each the first time: a bit a face code over
     /// the faces of a model's element ids where those are dense (a
     /// whole-model set's faces are millions, met in a scattered order, and

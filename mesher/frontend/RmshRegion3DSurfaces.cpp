@@ -1,6 +1,7 @@
 #include "mesher/frontend/RmshRegion3D.h"
 
 #include "base/IdRoom.h"
+#include "base/ParallelParts.h"
 #include "base/Prefetch.h"
 #include "mesher/solid/SolidModel.h"
 #include "mesher/generate/SurfaceMesher.h"
@@ -333,8 +334,7 @@ void RmshRegion3D::MeshSurfaces(bool closedBody)
                 MeshFace(turn.faceId, NodePoints, Output.CrackNodePairs);
         }
     };
-    const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    const std::size_t workers = std::min(cores, meshed.size());
+    const std::size_t workers = ZTools::PartsFor(meshed.size(), 1);
     if (workers < 2) {
         oneByOne();
         return;

@@ -489,7 +489,7 @@ namespace {
 TEST_F(CollectFixture, TargetNodeUsesOnTheExterior)
 {
     MapBc mapping(source, target);
-    mapping.targetTools.ExteriorFaceSizes(mapping.targetSurfNodes, mapping.targetSurfFaces, mapping.targetSurfEdges);
+    mapping.targetTools.ExteriorFaceSizes(mapping.targetSurfNodes, mapping.targetSurfFaces);
     const auto targetNode = [this](const Trivex& p) {
         int id = -1;
         target.FindNodeAt(p, 1e-9, id);
@@ -544,7 +544,7 @@ TEST(ExteriorNodeLookups, AreWhatEachNodeReadsOnItsOwn)
     MeshBuilder(source).AddBlock(ZTools::Fem::ElemBrick20, 9, 9, 9, Trivex(), 1.0 / 9.0);
     MeshBuilder(target).AddBlock(ZTools::Fem::ElemTet10, 10, 10, 10, Trivex(), 0.1);
     MapBc mapping(source, target);
-    mapping.targetTools.ExteriorFaceSizes(mapping.targetSurfNodes, mapping.targetSurfFaces, mapping.targetSurfEdges);
+    mapping.targetTools.ExteriorFaceSizes(mapping.targetSurfNodes, mapping.targetSurfFaces);
     ASSERT_GT(mapping.targetSurfNodes.Count(), 2048);
 
     // A point use at every exterior source node, and the tree of the

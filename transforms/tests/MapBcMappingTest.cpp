@@ -414,7 +414,7 @@ TEST_F(WriteFixture, DensitiesFallBackToNearestNodes)
     // node lies on no face of the set, so the table cannot be re-integrated.
     Build(7, 4);
     MapBc mapping(source, target);
-    mapping.targetTools.ExteriorFaceSizes(mapping.targetSurfNodes, mapping.targetSurfFaces, mapping.targetSurfEdges);
+    mapping.targetTools.ExteriorFaceSizes(mapping.targetSurfNodes, mapping.targetSurfFaces);
     const int bottom = BottomFace(mapping);
     const FemModelTools::FaceNodes face = mapping.targetTools.FaceNodesOf(bottom);
     FemModel::Set& sourceSet = source.nodeSets.Get(5);
