@@ -145,8 +145,11 @@ std::unique_ptr<SolidModel> AddTemplateCombine(const SolidModel& a, Dict<int, Tr
     combined->MergeVertexTags(b.vertexTags);
     combined->MergeRetainedGroups(b.retainedGroupOfFace, b.retainedGroups);
     nextFaceId = std::max(a.MaxRetainedFaceId() + 1, b.MaxRetainedFaceId() + 1);
+    // The ids a's faces take are kept only for partners to rename: with none
+    // (a first crack's insertion), no table of every face is made.
     Dict<int, int> newIds;
-    AddTemplate::CopyFaces(a, 0, *combined, nextFaceId, &newIds, spentGeometry);
+    const bool renaming = facePartners && facePartners->Count() > 0;
+    AddTemplate::CopyFaces(a, 0, *combined, nextFaceId, renaming ? &newIds : nullptr, spentGeometry);
     AddTemplate::CopyFaces(b, 1, *combined, nextFaceId);
     if (facePartners) {
         // The partners name faces of a: they follow the renumbering, and a face
@@ -183,11 +186,18 @@ void AddTemplate::CopyFaces(const SolidModel& source, int side, SolidModel& targ
     Dict<int, TrimmedFace>::Adopted spent;
     if (spentGeometry)
         target.faceGeometry.Adopt(*spentGeometry, spent);
+    // Into a target without vertices, where no face is replaced, the source
+    // vertices' flags go over once a vertex after the faces, instead of once
+    // for every face around it: the target's vertices are then those of the
+    // copied loops, and flags are only ever added. A face with geometry then
+    // needs no loop gathered from its edges, a look-up of each: its geometry
+    // brings its own.
+    const bool flagsPerVertex = side == 0 && target.vertices.Count() == 0;
     for (int face : source.FaceIds()) {
         const SolidModel::FaceData& data = source.faces.Get(face);
         TrimmedFace* const spentFace = spentGeometry ? target.faceGeometry.FindAdopted(spent, face) : nullptr;
         const TrimmedFace* geometry = spentGeometry ? spentFace : source.faceGeometry.Find(face);
-        const List<int> loop = source.FaceVertices(face);
+        const List<int> loop = flagsPerVertex && geometry ? List<int>() : source.FaceVertices(face);
         if (side == 1) {
             // The template's face replaces the body's face on the same loop.
             const int same = target.FindFaceByVertices(loop);
@@ -213,12 +223,22 @@ void AddTemplate::CopyFaces(const SolidModel& source, int side, SolidModel& targ
         } else {
             target.AddFaceTopology(id, data.flags, data.region0, data.region1, loop);
         }
+        if (flagsPerVertex)
+            continue;
         for (int vertex : loop) {
             const SolidModel::VertexData* from = source.vertices.Find(vertex);
             SolidModel::VertexData* to = target.vertices.Find(vertex);
             if (from && to && from->flags != 0)
                 to->flags |= from->flags;
         }
+    }
+    if (!flagsPerVertex)
+        return;
+    for (const auto entry : source.vertices) {
+        if (entry.value.flags == 0)
+            continue;
+        if (SolidModel::VertexData* to = target.vertices.Find(entry.key))
+            to->flags |= entry.value.flags;
     }
 }
 

@@ -538,12 +538,15 @@ List<int> AtTemplateFaceOnBoxSide(SolidModel& templateFaces)
 
 // Combining: faces the cut model groups keep their ids, the others are
 // numbered on from above every grouped id; a template face on the loop of a
-// cut-model face replaces it and brings its vertex flags.
+// cut-model face replaces it and brings its vertex flags, and the cut model's
+// vertices keep theirs.
 TEST(AddTemplateAssembly, CombineModels)
 {
     SolidModel cut(0);
     T::BuildPlainBox(cut);
     cut.AddRetainedGroup({1, 2}, {1, 2, 3, 4});
+    cut.vertices.Get(T::kBoxC).flags |= 128;
+    cut.vertices.Get(T::kBoxA).flags |= 256;
     SolidModel templateFaces(0);
     const List<int> side = AtTemplateFaceOnBoxSide(templateFaces);
 
@@ -562,8 +565,9 @@ TEST(AddTemplateAssembly, CombineModels)
             EXPECT_LT(face, 25);
         }
     }
-    EXPECT_EQ(combined->vertices.Get(T::kBoxA).flags & 64, 64);
-    EXPECT_EQ(combined->vertices.Get(T::kBoxC).flags & 64, 0);
+    EXPECT_EQ(combined->vertices.Get(T::kBoxA).flags & (64 | 256), 64 | 256);
+    EXPECT_EQ(combined->vertices.Get(T::kBoxC).flags & (64 | 128), 128);
+    EXPECT_EQ(combined->vertices.Get(T::kBoxB).flags & (128 | 256), 0);
     EXPECT_TRUE(combined->retainedGroupOfFace.Contains(20));
     EXPECT_TRUE(T::CheckSolidModel(*combined));
 
