@@ -1,10 +1,13 @@
 #include "mesher/insert/TemplateInsert.h"
 
+#include "base/ParallelParts.h"
 #include "base/RangeSearchTree.h"
 #include "mesher/solid/SolidModel.h"
 #include "mesher/solid/TrimmedFace.h"
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace Msh3D {
 
@@ -23,25 +26,33 @@ constexpr double kFtContactTolerance = 0.5;
 constexpr int kFtSeamVertexFlag = 0x200;
 
 // A box per body face: the cube about the centre of the patch's box that holds
-// the sphere around that box.
+// the sphere around that box. Each box depends on its face alone, so on a
+// large body they are worked out in parts side by side; they go into the tree
+// one by one in the face table's order all the same, which makes the same tree.
 void FtFillFaceTree(const SolidModel& body, ZTools::RangeSearchTree& tree)
 {
-    for (const auto entry : body.faces) {
-        const TrimmedFace* face = body.faceGeometry.Find(entry.key);
-        if (!face)
-            continue;
+    using Box = ZTools::RangeSearchTree::AABB;
+    const auto ahead = [&body](int face, const SolidModel::FaceData&) { body.faceGeometry.Prefetch(face); };
+    const auto hasGeometry = [&body](int face, const SolidModel::FaceData&) {
+        return body.faceGeometry.Contains(face);
+    };
+    const auto boxOf = [&body](int face, const SolidModel::FaceData&) {
         Trivex low, high;
-        face->surface.BoundingBox(low, high);
+        body.faceGeometry.Get(face).surface.BoundingBox(low, high);
         const Trivex centre = (low + high) * 0.5;
         const double half = 0.5 * low.Distance(high);
-        ZTools::RangeSearchTree::AABB box{};
+        Box box{};
         for (int k = 0; k < 3; ++k) {
             box.min[k] = centre[k] - half;
             box.max[k] = centre[k] + half;
         }
-        box.id = entry.key;
+        box.id = face;
+        return box;
+    };
+    const std::vector<Box> boxes = ZTools::CollectInParts<Box>(
+        body.faces, ZTools::PartsFor(static_cast<std::size_t>(body.faces.Count())), ahead, hasGeometry, boxOf);
+    for (const Box& box : boxes)
         tree.Insert(box);
-    }
 }
 
 bool FtAlongBoundingSurface(Template3D::SurfCode code)
