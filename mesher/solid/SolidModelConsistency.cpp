@@ -17,6 +17,27 @@ namespace Msh3D {
 
 namespace {
 
+// A check's walk over a large table cut into parts side by side:
+// visit(part, errors, key, value) writes into its part's own text, and the
+// texts joined in part order read as one walk's would. A small table is one
+// part, walked here.
+template <class Table, class Visit>
+void CheckWalk(const Table& table, std::size_t parts, std::ostringstream& errors, const Visit& visit)
+{
+    std::vector<std::ostringstream> texts(parts);
+    ZTools::WalkInParts(
+        table, parts, [](const auto&, const auto&) {},
+        [&](std::size_t part, const auto& key, const auto& value) { visit(part, texts[part], key, value); });
+    for (const std::ostringstream& text : texts)
+        errors << text.str();
+}
+
+// Parts of a check's walk over a table of `count` entries.
+std::size_t CheckParts(int count)
+{
+    return ZTools::PartsFor(static_cast<std::size_t>(std::max(count, 0)));
+}
+
 int ConsistencyCountIn(const ZTools::List<int>& list, int value)
 {
     int count = 0;
@@ -33,35 +54,41 @@ void CheckLoopsAndUses(const SolidModel& model, std::ostringstream& errors)
     // (edge, signed face) once per passage through a loop, sorted: the count
     // of a pair is the length of its run, and an edge's pairs stand together
     // in face order. A tree of counts cost a node per pair on every check.
-    std::vector<std::pair<int, int>> occurrences;
-    for (const auto entry : model.faces) {
-        const int f = entry.key;
-        if (f == 0)
-            errors << "face id 0\n";
-        const ZTools::List<int>& loop = entry.value.edgeLoop;
-        const int n = loop.Count();
-        if (n < 2)
-            errors << "face " << f << ": loop of " << n << " edges\n";
-        bool edgesKnown = true;
-        for (int e : loop) {
-            if (e == 0 || !model.edges.Contains(std::abs(e))) {
-                errors << "face " << f << ": edge " << e << " not in the edge table\n";
-                edgesKnown = false;
-                continue;
-            }
-            occurrences.emplace_back(std::abs(e), e < 0 ? -f : f);
-        }
-        if (!edgesKnown)
-            continue;
-        for (int i = 0; i < n; ++i) {
-            const SolidModel::EdgeData& a = model.edges.Get(std::abs(loop[i]));
-            const SolidModel::EdgeData& b = model.edges.Get(std::abs(loop[(i + 1) % n]));
-            const int aEnd = loop[i] > 0 ? a.vertex1 : a.vertex0;
-            const int bStart = loop[(i + 1) % n] > 0 ? b.vertex0 : b.vertex1;
-            if (aEnd != bStart)
-                errors << "face " << f << ": loop breaks after entry " << i << "\n";
-        }
-    }
+    const std::size_t faceParts = CheckParts(model.faces.Count());
+    std::vector<std::vector<std::pair<int, int>>> found(faceParts);
+    CheckWalk(model.faces, faceParts, errors,
+              [&](std::size_t part, std::ostringstream& out, int f, const SolidModel::FaceData& face) {
+                  if (f == 0)
+                      out << "face id 0\n";
+                  const ZTools::List<int>& loop = face.edgeLoop;
+                  const int n = loop.Count();
+                  if (n < 2)
+                      out << "face " << f << ": loop of " << n << " edges\n";
+                  bool edgesKnown = true;
+                  for (int e : loop) {
+                      if (e == 0 || !model.edges.Contains(std::abs(e))) {
+                          out << "face " << f << ": edge " << e << " not in the edge table\n";
+                          edgesKnown = false;
+                          continue;
+                      }
+                      found[part].emplace_back(std::abs(e), e < 0 ? -f : f);
+                  }
+                  if (!edgesKnown)
+                      return;
+                  for (int i = 0; i < n; ++i) {
+                      const SolidModel::EdgeData& a = model.edges.Get(std::abs(loop[i]));
+                      const SolidModel::EdgeData& b = model.edges.Get(std::abs(loop[(i + 1) % n]));
+                      const int aEnd = loop[i] > 0 ? a.vertex1 : a.vertex0;
+                      const int bStart = loop[(i + 1) % n] > 0 ? b.vertex0 : b.vertex1;
+                      if (aEnd != bStart)
+                          out << "face " << f << ": loop breaks after entry " << i << "\n";
+                  }
+              });
+    // The parts' occurrences in part order, as one walk lists them.
+    std::vector<std::pair<int, int>> occurrences = std::move(found[0]);
+    for (std::size_t part = 1; part < faceParts; ++part)
+        occurrences.insert(occurrences.end(), found[part].begin(), found[part].end());
+    found.clear();
     // The occurrences in (edge, face) order, and where each edge's run of
     // them starts. Edge ids nearly always run densely from 1: they are put in
     // order by counting over their range, each edge's few faces sorted in
@@ -113,34 +140,37 @@ void CheckLoopsAndUses(const SolidModel& model, std::ostringstream& errors)
     const auto runEnd = [](auto first, auto last) {
         return std::find_if(first, last, [&](const auto& value) { return value != *first; });
     };
-    std::vector<int> uses;  // the faces on one edge's chain, sorted
-    for (const auto entry : model.edges) {
-        const int e = entry.key;
-        if (e <= 0 || e > model.lastEdgeId)
-            errors << "edge " << e << ": id outside 1.." << model.lastEdgeId << "\n";
-        uses.clear();
-        int guard = 0;
-        for (const SolidModel::FaceRef* use = entry.value.faceRefs; use && guard < 1000000;
-             use = use->next, ++guard)
-            uses.push_back(use->face);
-        std::sort(uses.begin(), uses.end());
-        const auto [edgeFirst, edgeLast] = runOf(e);
-        for (auto run = uses.begin(); run != uses.end();) {
-            const auto next = runEnd(run, uses.end());
-            const int face = *run;
-            const long count = next - run;
-            const auto [first, last] = std::equal_range(edgeFirst, edgeLast, std::pair<int, int>{e, face});
-            const long inLoops = last - first;
-            if (inLoops != count)
-                errors << "edge " << e << ": " << count << " uses of face " << face << ", " << inLoops
-                       << " occurrences in its loop\n";
-            run = next;
-        }
-        for (auto run = edgeFirst; run != edgeLast; run = runEnd(run, edgeLast)) {
-            if (!std::binary_search(uses.begin(), uses.end(), run->second))
-                errors << "edge " << e << ": face " << run->second << " uses it but is not on its chain\n";
-        }
-    }
+    const std::size_t edgeParts = CheckParts(model.edges.Count());
+    std::vector<std::vector<int>> partUses(edgeParts);  // the faces on one edge's chain, sorted
+    CheckWalk(model.edges, edgeParts, errors,
+              [&](std::size_t part, std::ostringstream& out, int e, const SolidModel::EdgeData& edge) {
+                  if (e <= 0 || e > model.lastEdgeId)
+                      out << "edge " << e << ": id outside 1.." << model.lastEdgeId << "\n";
+                  std::vector<int>& uses = partUses[part];
+                  uses.clear();
+                  int guard = 0;
+                  for (const SolidModel::FaceRef* use = edge.faceRefs; use && guard < 1000000;
+                       use = use->next, ++guard)
+                      uses.push_back(use->face);
+                  std::sort(uses.begin(), uses.end());
+                  const auto [edgeFirst, edgeLast] = runOf(e);
+                  for (auto run = uses.begin(); run != uses.end();) {
+                      const auto next = runEnd(run, uses.end());
+                      const int face = *run;
+                      const long count = next - run;
+                      const auto [first, last] =
+                          std::equal_range(edgeFirst, edgeLast, std::pair<int, int>{e, face});
+                      const long inLoops = last - first;
+                      if (inLoops != count)
+                          out << "edge " << e << ": " << count << " uses of face " << face << ", " << inLoops
+                              << " occurrences in its loop\n";
+                      run = next;
+                  }
+                  for (auto run = edgeFirst; run != edgeLast; run = runEnd(run, edgeLast)) {
+                      if (!std::binary_search(uses.begin(), uses.end(), run->second))
+                          out << "edge " << e << ": face " << run->second << " uses it but is not on its chain\n";
+                  }
+              });
 }
 
 // The pair index knows every edge (unzipped edges share a pair).
@@ -163,54 +193,62 @@ void CheckPairIndex(const SolidModel& model, std::ostringstream& errors)
 // The vertex-to-face index and the duplicate-face index.
 void CheckFaceIndexes(const SolidModel& model, std::ostringstream& errors)
 {
-    ZTools::Dict<int, int> indexed;  // entries per face
-    for (const auto entry : model.facesByMinVertex) {
-        for (const ZTools::UPair<int>& pair : entry.value) {
-            if (!model.faces.Contains(pair.first))
-                continue;
-            bool added = false;
-            ++indexed.FindOrAdd(pair.first, 0, added);
-            const ZTools::List<int> loop = model.FaceVertices(pair.first);
-            if (pair.second < 0 || pair.second >= loop.Count() || loop[pair.second] != entry.key)
-                errors << "face " << pair.first << ": indexed under vertex " << entry.key << " at "
-                       << pair.second << ", which its loop does not hold there\n";
-        }
-    }
-    for (const auto entry : model.faces) {
-        const int f = entry.key;
-        const int* entries = indexed.Find(f);
-        const int count = entries ? *entries : 0;
-        if (count != 1)
-            errors << "face " << f << ": " << count << " entries in facesByMinVertex\n";
-        const ZTools::List<int> loop = model.FaceVertices(f);
-        for (int v : loop) {
-            const ZTools::List<int>* list = model.vertexFaces.Find(v);
-            if (!list || ConsistencyCountIn(*list, f) < ConsistencyCountIn(loop, v))
-                errors << "vertex " << v << ": vertexFaces misses a passage of face " << f << "\n";
-        }
-    }
+    // The faces each part of the index walk met, counted once the parts are done.
+    const std::size_t indexParts = CheckParts(model.facesByMinVertex.Count());
+    std::vector<std::vector<int>> met(indexParts);
+    CheckWalk(model.facesByMinVertex, indexParts, errors,
+              [&](std::size_t part, std::ostringstream& out, int vertex, const ZTools::List<ZTools::UPair<int>>& pairs) {
+                  for (const ZTools::UPair<int>& pair : pairs) {
+                      if (!model.faces.Contains(pair.first))
+                          continue;
+                      met[part].push_back(pair.first);
+                      const ZTools::List<int> loop = model.FaceVertices(pair.first);
+                      if (pair.second < 0 || pair.second >= loop.Count() || loop[pair.second] != vertex)
+                          out << "face " << pair.first << ": indexed under vertex " << vertex << " at "
+                              << pair.second << ", which its loop does not hold there\n";
+                  }
+              });
+    ZTools::IdTable<int> indexed;  // entries per face
+    indexed.Expect(model.faces.Count());
+    for (const std::vector<int>& faces : met)
+        for (const int f : faces)
+            ++indexed.FindOrAdd(f);
+    met.clear();
+    CheckWalk(model.faces, CheckParts(model.faces.Count()), errors,
+              [&](std::size_t, std::ostringstream& out, int f, const SolidModel::FaceData&) {
+                  const int* entries = indexed.Find(f);
+                  const int count = entries ? *entries : 0;
+                  if (count != 1)
+                      out << "face " << f << ": " << count << " entries in facesByMinVertex\n";
+                  const ZTools::List<int> loop = model.FaceVertices(f);
+                  for (int v : loop) {
+                      const ZTools::List<int>* list = model.vertexFaces.Find(v);
+                      if (!list || ConsistencyCountIn(*list, f) < ConsistencyCountIn(loop, v))
+                          out << "vertex " << v << ": vertexFaces misses a passage of face " << f << "\n";
+                  }
+              });
 }
 
 // The geometry of every face, whose loop is the face's own.
 void CheckGeometry(const SolidModel& model, bool everyFaceHasGeometry, std::ostringstream& errors)
 {
-    for (const auto entry : model.faces) {
-        const int f = entry.key;
-        const TrimmedFace* geometry = model.faceGeometry.Find(f);
-        if (!geometry) {
-            if (everyFaceHasGeometry)
-                errors << "face " << f << ": no TrimmedFace\n";
-            continue;
-        }
-        if (geometry->holeVertexIds.Count() > 0)
-            continue;
-        const ZTools::List<int> loop = model.FaceVertices(f);
-        bool same = loop.Count() == geometry->vertexIds.Count();
-        for (int i = 0; same && i < loop.Count(); ++i)
-            same = loop[i] == geometry->vertexIds[i];
-        if (!same)
-            errors << "face " << f << ": TrimmedFace loop differs from the face's vertex loop\n";
-    }
+    CheckWalk(model.faces, CheckParts(model.faces.Count()), errors,
+              [&](std::size_t, std::ostringstream& out, int f, const SolidModel::FaceData&) {
+                  const TrimmedFace* geometry = model.faceGeometry.Find(f);
+                  if (!geometry) {
+                      if (everyFaceHasGeometry)
+                          out << "face " << f << ": no TrimmedFace\n";
+                      return;
+                  }
+                  if (geometry->holeVertexIds.Count() > 0)
+                      return;
+                  const ZTools::List<int> loop = model.FaceVertices(f);
+                  bool same = loop.Count() == geometry->vertexIds.Count();
+                  for (int i = 0; same && i < loop.Count(); ++i)
+                      same = loop[i] == geometry->vertexIds[i];
+                  if (!same)
+                      out << "face " << f << ": TrimmedFace loop differs from the face's vertex loop\n";
+              });
 }
 
 } // namespace
