@@ -20,6 +20,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Msh3D {
@@ -171,6 +172,10 @@ struct RmshRegion3D::FaceAhead {
     std::unique_ptr<SurfaceMesher> mesher;
     /// The base the new nodes were moved to before the mesh was finished; -1 when not.
     long long base = -1;
+    /// The boundary nodes' places the mesh was made with, kept before it was finished so
+    /// that the turn can check them without the surface mesher.
+    std::vector<std::pair<int, Trivex>> inputPlaces;
+    bool placesKept = false;
     Dict<int, Trivex> nodes;
     List<BaseSurfaceMesher::Element> triangles;
     /// What finishing the mesh raised.
@@ -360,7 +365,15 @@ void RmshRegion3D::MeshSurfaces(bool closedBody)
         for (std::size_t k = next.fetch_add(1); k < meshed.size(); k = next.fetch_add(1)) {
             if (!stop.load(std::memory_order_relaxed))
                 MeshFaceAhead(meshed[k], base, placesAtStart, bases, k, ahead[k]);
+            // A finished mesh with no messages to write is not needed by the turn: its
+            // tables (a large face's patches, nodes and elements) go here, beside the turns,
+            // once the turn may start.
+            std::unique_ptr<SurfaceMesher> spent;
+            if (ahead[k].base >= 0 && !ahead[k].failure && ahead[k].mesher
+                && ahead[k].mesher->heldReusedEdgeMessages == 0)
+                spent = std::move(ahead[k].mesher);
             advanced[k].set_value();
+            spent.reset();
         }
     };
     std::vector<std::future<void>> threads;
@@ -437,6 +450,10 @@ void RmshRegion3D::MeshFaceAhead(int faceId, int base, const Dict<int, Trivex>& 
     if (turnBase < 1 || turnBase > INT_MAX || !mesher->MayMoveNewNodes(static_cast<int>(turnBase)))
         return;
     try {
+        ahead.inputPlaces.reserve(static_cast<std::size_t>(mesher->inputNodes.Count()));
+        for (const auto entry : mesher->inputNodes)
+            ahead.inputPlaces.emplace_back(entry.key, entry.value.position);
+        ahead.placesKept = true;
         mesher->MoveNewNodes(static_cast<int>(turnBase));
         mesher->Finish(ahead.nodes, ahead.triangles);
     } catch (...) {
@@ -451,11 +468,11 @@ void RmshRegion3D::MeshFaceFromAhead(int faceId, FaceAhead& ahead, Dict<int, Tri
     // The face was meshed ahead with its boundary nodes where they lay as the turns began:
     // it is this turn's mesh when they lie there now, bit for bit, and its new ids start
     // where this turn's do.
-    bool same = ahead.mesher != nullptr && ahead.base >= 0;
+    bool same = ahead.base >= 0 && ahead.placesKept;
     if (same) {
-        for (const auto entry : ahead.mesher->inputNodes) {
-            const Trivex* point = nodePoints.Find(entry.key);
-            if (!point || !SameBits(*point, entry.value.position)) {
+        for (const auto& [node, place] : ahead.inputPlaces) {
+            const Trivex* point = nodePoints.Find(node);
+            if (!point || !SameBits(*point, place)) {
                 same = false;
                 break;
             }
@@ -475,8 +492,10 @@ void RmshRegion3D::MeshFaceFromAhead(int faceId, FaceAhead& ahead, Dict<int, Tri
         return;
     }
 
-    ahead.mesher->WriteHeldMessages();
-    ahead.mesher.reset();
+    if (ahead.mesher) {
+        ahead.mesher->WriteHeldMessages();
+        ahead.mesher.reset();
+    }
     if (ahead.failure) {
         try {
             std::rethrow_exception(ahead.failure);

@@ -1,13 +1,16 @@
 #include "mesher/generate/MeshEdgeNodes.h"
 
+#include "base/ParallelParts.h"
 #include "geometry/BSpline3D.h"
 #include "mesher/frontend/MeshParams.h"
 #include "mesher/solid/SolidModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -41,6 +44,42 @@ void PrefetchFacetsAhead(const SolidModel& model, const List<int>& facets, int f
                 model.edges.PrefetchFirst(std::abs(e));
 }
 
+// Facets a thread of the passes over the faces takes at the least.
+constexpr std::size_t kFacetsPerPart = 2048;
+
+// Calls visit(k, scratch) for every face k of those with the given facet counts, on
+// threads side by side when they have facets enough, the faces of most facets first, so
+// that no large face is left to the end alone; each thread has a Scratch of its own.
+// What visit throws for face k is kept in failed[k].
+template <class Scratch, class Visit>
+void VisitFacesSideBySide(const std::vector<int>& facetCounts, std::vector<std::exception_ptr>& failed,
+                          const Visit& visit)
+{
+    std::size_t facets = 0;
+    for (const int count : facetCounts)
+        facets += static_cast<std::size_t>(count);
+    std::vector<std::size_t> byFacets(facetCounts.size());
+    for (std::size_t k = 0; k < byFacets.size(); ++k)
+        byFacets[k] = k;
+    std::stable_sort(byFacets.begin(), byFacets.end(),
+                     [&](std::size_t a, std::size_t b) { return facetCounts[a] > facetCounts[b]; });
+    failed.assign(facetCounts.size(), nullptr);
+    std::atomic<std::size_t> next {0};
+    const std::size_t parts =
+        std::min(ZTools::PartsFor(facets, kFacetsPerPart), std::max<std::size_t>(facetCounts.size(), 1));
+    ZTools::RunParts(parts, [&](std::size_t) {
+        Scratch scratch;
+        for (std::size_t at = next.fetch_add(1); at < byFacets.size(); at = next.fetch_add(1)) {
+            const std::size_t k = byFacets[at];
+            try {
+                visit(k, scratch);
+            } catch (...) {
+                failed[k] = std::current_exception();
+            }
+        }
+    });
+}
+
 } // namespace
 
 void MeshEdgeNodes::SetSurfaceSizes(const MeshParams& params, const Set<int>& insertedFacets)
@@ -67,24 +106,41 @@ void MeshEdgeNodes::SetSurfaceSizes(const MeshParams& params, const Set<int>& in
     }
 
     // One face at a time, its vertices numbered in the order they first start a side:
-    // the grading walks the sides again and again, by number rather than by table.
-    Dict<int, int> localOf;
-    std::vector<int> vertexOf;
-    std::vector<const Trivex*> loopPoints;
-    std::vector<std::pair<int, AdjEdge>> sides;  // (local start, side) in the order met
-    std::vector<int> sideStarts;
-    std::vector<AdjEdge> sidesOf;
-    std::vector<int> endOf;  // the local end of each side of sidesOf
-    std::vector<double> faceSizes;
-    std::vector<std::uint32_t> visitedBy;
-    std::vector<int> stack;
-    for (const auto group : model->faceGroups) {
+    // the grading walks the sides again and again, by number rather than by table. A
+    // face's sizes depend only on the edge sizes and the model, which nothing changes
+    // here, so the faces are graded side by side, each into a list of its own, and the
+    // lists enter the size table face after face in the table's order, as one face after
+    // another did.
+    struct Scratch {
+        Dict<int, int> localOf;
+        std::vector<int> vertexOf;
+        std::vector<const Trivex*> loopPoints;
+        std::vector<std::pair<int, AdjEdge>> sides;  // (local start, side) in the order met
+        std::vector<int> sideStarts;
+        std::vector<AdjEdge> sidesOf;
+        std::vector<int> endOf;  // the local end of each side of sidesOf
+        std::vector<double> faceSizes;
+        std::vector<std::uint32_t> visitedBy;
+        std::vector<int> stack;
+    };
+    const auto gradeFace = [&](const SolidModel::FaceGroupData& group, Scratch& scratch,
+                               std::vector<std::pair<int, double>>& graded) {
+        Dict<int, int>& localOf = scratch.localOf;
+        std::vector<int>& vertexOf = scratch.vertexOf;
+        std::vector<const Trivex*>& loopPoints = scratch.loopPoints;
+        std::vector<std::pair<int, AdjEdge>>& sides = scratch.sides;
+        std::vector<int>& sideStarts = scratch.sideStarts;
+        std::vector<AdjEdge>& sidesOf = scratch.sidesOf;
+        std::vector<int>& endOf = scratch.endOf;
+        std::vector<double>& faceSizes = scratch.faceSizes;
+        std::vector<std::uint32_t>& visitedBy = scratch.visitedBy;
+        std::vector<int>& stack = scratch.stack;
         localOf.Clear();
         vertexOf.clear();
         sides.clear();
         Dict<int, double> faceEdgeSizes;
         double largest = 0.0;
-        const List<int>& facets = group.value.faces;
+        const List<int>& facets = group.faces;
         for (int f = 0; f < facets.Count(); ++f) {
             PrefetchFacetsAhead(*model, facets, f);
             const List<int> loop = model->FaceVertices(facets[f]);
@@ -126,9 +182,8 @@ void MeshEdgeNodes::SetSurfaceSizes(const MeshParams& params, const Set<int>& in
             }
         }
 
-        const bool freeSpaced = group.value.mate >= 0
-                                || (group.value.faces.Count() > 0
-                                    && insertedFacets.Contains(std::abs(group.value.faces[0])));
+        const bool freeSpaced = group.mate >= 0
+                                || (group.faces.Count() > 0 && insertedFacets.Contains(std::abs(group.faces[0])));
         faceSizes.assign(count, 0.0);
         for (std::size_t v = 0; v < count; ++v) {
             if (const double* size = edgeSizes.Find(vertexOf[v])) {
@@ -163,9 +218,9 @@ void MeshEdgeNodes::SetSurfaceSizes(const MeshParams& params, const Set<int>& in
                     const int other = endOf[static_cast<std::size_t>(k)];
                     if (edge.fixed || visitedBy[static_cast<std::size_t>(other)] == walk)
                         continue;
-                    const double graded = GradeSize(size, params.SurfMeshDensityDeayRatio, edge.length);
-                    if (graded < faceSizes[static_cast<std::size_t>(other)]) {
-                        faceSizes[static_cast<std::size_t>(other)] = graded;
+                    const double step = GradeSize(size, params.SurfMeshDensityDeayRatio, edge.length);
+                    if (step < faceSizes[static_cast<std::size_t>(other)]) {
+                        faceSizes[static_cast<std::size_t>(other)] = step;
                         stack.push_back(other);
                         visitedBy[static_cast<std::size_t>(other)] = walk;
                     }
@@ -177,8 +232,30 @@ void MeshEdgeNodes::SetSurfaceSizes(const MeshParams& params, const Set<int>& in
         Dict<int, int> sizeOrder;
         for (const auto entry : localOf)
             sizeOrder.Set(entry.key, entry.value);
+        graded.clear();
+        graded.reserve(count);
         for (const auto entry : sizeOrder)
-            SetVertexSize(entry.key, faceSizes[static_cast<std::size_t>(entry.value)]);
+            graded.emplace_back(entry.key, faceSizes[static_cast<std::size_t>(entry.value)]);
+    };
+
+    std::vector<const SolidModel::FaceGroupData*> groups;
+    std::vector<int> facetCounts;
+    for (const auto group : model->faceGroups) {
+        groups.push_back(&group.value);
+        facetCounts.push_back(group.value.faces.Count());
+    }
+    std::vector<std::vector<std::pair<int, double>>> gradedOf(groups.size());
+    std::vector<std::exception_ptr> failed;
+    VisitFacesSideBySide<Scratch>(facetCounts, failed, [&](std::size_t k, Scratch& scratch) {
+        gradeFace(*groups[k], scratch, gradedOf[k]);
+    });
+    // A face that could not be graded stops the sizes where the faces before it left them.
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        if (failed[k])
+            std::rethrow_exception(failed[k]);
+        for (const auto& [vertex, size] : gradedOf[k])
+            SetVertexSize(vertex, size);
+        std::vector<std::pair<int, double>>().swap(gradedOf[k]);
     }
 }
 
@@ -245,32 +322,61 @@ void MeshEdgeNodes::RefineNearCrackFront(double decayRatio, TemplateMap& templat
     std::vector<CurveBox> boxes;
     for (const BSpline3D& curve : curves)
         boxes.push_back(CurveBoxOf(curve));
-    Set<int> seen;
+    //
+    // A vertex's lowered size depends only on its place and its size before, which the
+    // search leaves alone until the end: the faces are searched side by side, each vertex
+    // once in each face, and the lowered sizes are set face after face in the table's
+    // order. A vertex that two faces share is lowered the same in both.
+    std::vector<const List<int>*> faces;
+    std::vector<int> facetCounts;
     for (const auto group : model->faceGroups) {
         if (group.value.mate >= 0 || group.value.faces.Count() == 0)
             continue;
         const int* retained = model->retainedGroupOfFace.Find(std::abs(group.value.faces[0]));
         if (retained && *retained >= 0)
             continue;
-        const List<int>& facets = group.value.faces;
+        faces.push_back(&group.value.faces);
+        facetCounts.push_back(group.value.faces.Count());
+    }
+    std::vector<std::vector<std::pair<int, double>>> loweredOf(faces.size());
+    const auto searchFace = [&](const List<int>& facets, Set<int>& seen, std::vector<std::pair<int, double>>& lowered) {
+        seen.Clear();
         for (int f = 0; f < facets.Count(); ++f) {
             PrefetchFacetsAhead(*model, facets, f);
             for (const int b : model->FaceVertices(facets[f])) {
                 if (!seen.Add(b))
                     continue;
                 const Trivex& x = ModelPosition(b);
+                const double* before = VertexSize(b);
+                double size = before ? *before : 0.0;
+                bool changed = false;
                 for (int k = 0; k < curves.Count(); ++k) {
-                    if (GradedBeyond(boxes[std::size_t(k)], x, sizes[k], decayRatio, VertexSize(b)))
+                    if (GradedBeyond(boxes[std::size_t(k)], x, sizes[k], decayRatio, before ? &size : nullptr))
                         continue;
                     double t = 0.5;
                     curves[k].ClosestPoint(x, t, false, 1e-7);
                     const double graded = GradeSize(sizes[k], decayRatio, x.Distance(curves[k].Evaluate(t)));
-                    const double* size = VertexSize(b);
-                    if (size && graded < *size)
-                        SetVertexSize(b, graded);
+                    if (before && graded < size) {
+                        size = graded;
+                        changed = true;
+                    }
                 }
+                if (changed)
+                    lowered.emplace_back(b, size);
             }
         }
+    };
+    std::vector<std::exception_ptr> failed;
+    VisitFacesSideBySide<Set<int>>(facetCounts, failed, [&](std::size_t k, Set<int>& seen) {
+        searchFace(*faces[k], seen, loweredOf[k]);
+    });
+    // A face whose search failed stops the sizes where the search of one face after
+    // another left them: what it lowered before it failed stands.
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        for (const auto& [vertex, size] : loweredOf[k])
+            SetVertexSize(vertex, size);
+        if (failed[k])
+            std::rethrow_exception(failed[k]);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using Msh3D::Flaw;
 using Msh3D::MeshEdgeNodes;
@@ -366,6 +367,122 @@ TEST(SurfaceSizes, GrowInwardFromTheEdges) {
     free.edges = nodes.edges;
     free.SetSurfaceSizes(Msh3D::MeshParams(), {});
     EXPECT_NEAR(*free.VertexSize(face.Id(2, 2)), 0.745, 1e-3);
+}
+
+namespace {
+
+/// Triangular faces of unit facets, face g of 24 + 2·(3g mod 7) rows (so that the larger
+/// faces are not the first), its own group g + 1 with its own vertices, sides (model
+/// edges 3g + 1 .. 3g + 3, of size 0.2 + 0.05·g) and place; but a face after the first
+/// has one more facet, from two of its inner vertices to one of the face before.
+struct TriangleFaces {
+    SolidModel model{0};
+    Dict<int, Trivex> positions;
+    MeshEdgeNodes::TemplateMap fronts;
+
+    TriangleFaces(const std::vector<int>& faces, int mated)
+    {
+        const double h = 0.866;
+        List<List<Trivex>> lines;
+        for (const int g : faces) {
+            const int rows = 24 + 2 * (3 * g % 7);
+            const double x0 = g * 50.0;
+            const auto id = [&](int i, int j) { return 1 + g * 100000 + i * (rows + 1) + j; };
+            for (int i = 0; i <= rows; ++i)
+                for (int j = 0; j + i <= rows; ++j)
+                    AddVertex(model, positions, id(i, j), {x0 + j + 0.5 * i, h * i, 0});
+            SolidModel::FaceGroupData group;
+            group.id = g + 1;
+            group.mate = g == mated ? 999 : -1;
+            int facet = 1 + g * 100000;
+            const auto add = [&](int a, int b, int c) {
+                model.AddFacet(facet, 0, -1, 0, a, b, c, positions.Get(a), positions.Get(b), positions.Get(c), false);
+                group.faces.Append(facet++);
+            };
+            for (int i = 0; i < rows; ++i) {
+                for (int j = 0; j + i < rows; ++j) {
+                    add(id(i, j), id(i, j + 1), id(i + 1, j));
+                    if (j + i + 1 < rows)
+                        add(id(i, j + 1), id(i + 1, j + 1), id(i + 1, j));
+                }
+            }
+            if (g > 0) {
+                const int shared = 1 + (g - 1) * 100000 + 2 * (24 + 2 * (3 * (g - 1) % 7) + 1) + 2;
+                if (!model.vertices.Contains(shared))
+                    AddVertex(model, positions, shared, {(g - 1) * 50.0 + 3.0, 2 * h, 0});
+                add(id(1, 1), id(1, 2), shared);
+            }
+            model.faceGroups.Set(g + 1, std::move(group));
+            List<int> bottom, right, left;
+            List<double> params;
+            for (int k = 0; k <= rows; ++k) {
+                bottom.Append(id(0, k));
+                right.Append(id(k, rows - k));
+                left.Append(id(rows - k, 0));
+                params.Append(double(k) / rows);
+            }
+            AddEdge(model, 3 * g + 1, bottom, params, false);
+            AddEdge(model, 3 * g + 2, right, params, false);
+            AddEdge(model, 3 * g + 3, left, params, false);
+            // A front across the face's middle rows.
+            List<Trivex> line;
+            for (int k = 0; k < 5; ++k)
+                line.Append(Trivex(x0 + rows / 3.0 + 0.1 * k, h * rows / 3.0, 0));
+            lines.Append(line);
+        }
+        fronts = Fronts(lines, 0.05);
+    }
+
+    /// The edge records and the sizes the faces get, graded and refined near the fronts.
+    Dict<int, double> Sizes(const std::vector<int>& faces)
+    {
+        MeshEdgeNodes nodes(model);
+        for (const int g : faces) {
+            for (int e = 3 * g + 1; e <= 3 * g + 3; ++e) {
+                MeshEdgeNodes::EdgeRecord record;
+                const SolidModel::EdgeCurveData& curve = model.edgeCurves.Get(e);
+                const double size = 0.2 + 0.05 * g;
+                record.segments.Append(Segment{e, curve.vStart, curve.vEnd, -1, -1, 0.0, 1.0, size, size, false});
+                nodes.edges.Set(e, std::move(record));
+            }
+        }
+        nodes.SetSurfaceSizes(Msh3D::MeshParams(), {});
+        nodes.RefineNearCrackFront(2.0, fronts);
+        return nodes.vertexSizes;
+    }
+};
+
+} // namespace
+
+// Enough faces of enough facets to be graded and refined side by side: every vertex
+// gets, to the bit, the size its face gets graded and refined alone (the mated face's
+// spacing too), the later face's in the table's order where two faces share it, and no
+// vertex is missed or added.
+TEST(SurfaceSizes, FacesGradedSideBySideAsEachAlone) {
+    const std::vector<int> all {0, 1, 2, 3, 4, 5, 6};  // 576 to 1 296 facets a face
+    TriangleFaces together(all, 2);
+    const Dict<int, double> sizes = together.Sizes(all);
+    Dict<int, double> expected;
+    int lowered = 0;
+    int overridden = 0;
+    for (const auto group : together.model.faceGroups) {
+        const int g = group.key - 1;
+        TriangleFaces alone({g}, 2);
+        for (const auto entry : alone.Sizes({g})) {
+            if (const double* before = expected.Find(entry.key))
+                overridden += *before != entry.value;
+            expected.Set(entry.key, entry.value);
+            lowered += entry.value < 0.2 + 0.05 * g;
+        }
+    }
+    for (const auto entry : expected) {
+        const double* size = sizes.Find(entry.key);
+        ASSERT_NE(size, nullptr) << "vertex " << entry.key;
+        EXPECT_EQ(*size, entry.value) << "vertex " << entry.key;
+    }
+    EXPECT_EQ(sizes.Count(), expected.Count());
+    EXPECT_GT(lowered, 0);
+    EXPECT_EQ(overridden, 6);
 }
 
 // Front sizes t + f·(l - t) with l the second front edge, or the only edge of
