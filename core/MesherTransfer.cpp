@@ -410,17 +410,41 @@ void TakeMesherResult(Msh3D::CrackRegion3D& region, bool useTemplates, FemModel&
                       ZTools::CrackFrontIds& frontIds, const FemModel& oldModel, bool ansys, bool notch)
 {
     const ZTools::Dict<int, int> sections = RegionSections(oldModel, ansys);
+    // Gathered in the tables' order and stored at once, so that the model's
+    // tables grow once instead of at every step; every element is judged
+    // before any is stored.
+    std::vector<ZTools::Pair<int, const ZTools::Trivex*>> nodes;
+    nodes.reserve(static_cast<std::size_t>(region.Output.Nodes.Count()));
     for (const auto entry : region.Output.Nodes)
-        newModel.AddNode(entry.key, entry.value, 0);
+        nodes.push_back({entry.key, &entry.value});
+    newModel.AddNewNodes(
+        static_cast<int>(nodes.size()), [&nodes](int t) { return nodes[static_cast<std::size_t>(t)].first; },
+        [&nodes](int t) -> const ZTools::Trivex& { return *nodes[static_cast<std::size_t>(t)].second; }, 0);
+    struct NewElem {
+        int id;
+        int propId;
+        int type;
+        const List<int>* nodes;
+    };
+    std::vector<NewElem> elems;
+    elems.reserve(static_cast<std::size_t>(region.QuadraticElems.Count()));
     for (const auto entry : region.QuadraticElems) {
-        const List<int>& nodes = entry.value.first;
-        const int kind = QuadraticKind(nodes.Count());
+        const List<int>& elemNodes = entry.value.first;
+        const int kind = QuadraticKind(elemNodes.Count());
         if (kind < 0)
             throw ExceptionBase(kMesherError, ZTools::String::Format("element %d has %d nodes", entry.key,
-                                                                     nodes.Count()));
+                                                                     elemNodes.Count()));
         const int* section = sections.Find(entry.value.second);
-        newModel.AddElem(entry.key, section ? *section : 1, kind, nodes);
+        elems.push_back({entry.key, section ? *section : 1, kind, &elemNodes});
     }
+    newModel.AddNewElems(
+        static_cast<int>(elems.size()), [&elems](int t) { return elems[static_cast<std::size_t>(t)].id; },
+        [&elems](int t, int& propId, int& type) -> const List<int>& {
+            const NewElem& elem = elems[static_cast<std::size_t>(t)];
+            propId = elem.propId;
+            type = elem.type;
+            return *elem.nodes;
+        });
 
     if (useTemplates)
         AddFrontTemplateSets([&region](int id) { return region.GetFrontTemplateInfo(id); }, notch, frontIds,

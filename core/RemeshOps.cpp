@@ -252,6 +252,14 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     const int resultTimer = timers.Start("Mesher result", 2);
     auto newModel = std::make_unique<FemModel>();
     TakeMesherResult(region, flaw.templateParams.UseTemplates, *newModel, *crackFrontIds, *femModel, ansys, notch);
+    // The new model's node-to-element adjacency, which the transfer of the
+    // definitions, the crack faces and the conditions all ask for, is built
+    // on a thread of its own while the mesher's patches are taken and its
+    // region let go, none of which touches the new model (or there, when no
+    // thread can be started). It is waited for before anything else reads
+    // or changes the new model, a failure meanwhile included.
+    std::future<void> adjacencyAhead = std::async(std::launch::async | std::launch::deferred,
+                                                  [model = newModel.get()] { model->BuildNodeElemMap(); });
     const auto kind = crack ? ZTools::DisplayTemplate::CrackFlaw
                             : notch ? ZTools::DisplayTemplate::NotchFlaw : ZTools::DisplayTemplate::OtherFlaw;
     auto display = std::make_unique<ZTools::DisplayTemplate>(kind, flaw.templateParams);
@@ -261,6 +269,7 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     std::vector<ZTools::NodeSetFaceUses> classified;
     if (facesAhead.valid())
         Timed("Face classification wait", 3, [&] { classified = facesAhead.get(); });
+    adjacencyAhead.get();
     femModel->TransferDefinitionsTo(*newModel);
     newModel->BuildCrackFaces();
     // The uncracked copy, which the conditions are mapped from, mostly has the

@@ -230,6 +230,15 @@ public:
     {
         StoreRecordsOf(nodes, lastNodeId, count, idOf, [&](int t, Node& node) { node = *nodeOf(t); });
     }
+    /// AddNode(id, position, coordSys) of count new nodes at once, on the
+    /// terms of AddNodes: node t has the id idOf(t) and the position
+    /// positionOf(t).
+    template <class IdOf, class PositionOf>
+    void AddNewNodes(int count, IdOf&& idOf, PositionOf&& positionOf, int coordSys)
+    {
+        StoreRecordsOf(nodes, lastNodeId, count, idOf,
+                       [&](int t, Node& node) { node = MakeNode(positionOf(t), coordSys); });
+    }
     /// Stores a copy of the element under id.
     Elem& AddElem(int id, const Elem& elem);
     /// Stores the elements (moved from) as AddElem of each in turn would, on
@@ -237,6 +246,18 @@ public:
     void AddElems(Pair<int, Elem>* entries, int count);
     /// Stores a new element without attributes.
     Elem& AddElem(int id, int propId, int type, const List<int>& nodeIds);
+    /// AddElem(id, propId, type, nodeIds) of count new elements at once, on
+    /// the terms of AddNodes: element t has the id idOf(t), and
+    /// describe(t, propId, type) sets the other two and returns its node ids.
+    template <class IdOf, class Describe>
+    void AddNewElems(int count, IdOf&& idOf, Describe&& describe)
+    {
+        StoreRecordsOf(elems, lastElemId, count, idOf, [&](int t, Elem& elem) {
+            int propId = 0, type = 0;
+            const List<int>& nodeIds = describe(t, propId, type);
+            elem = MakeElem(propId, type, nodeIds);
+        });
+    }
     /// Stores a copy of the node among the native nodes.
     Node& AddNativeNode(int id, const Node& node);
     /// Stores a new native node in coordinate system 0.

@@ -4,6 +4,7 @@
 #include "base/IdRoom.h"
 #include "base/NumberText.h"
 #include "base/Pair.h"
+#include "base/ParallelParts.h"
 #include "base/PointSearchTree.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
@@ -112,11 +113,14 @@ bool FemModel::HasOrphanNodes()
     BuildNodeElemMap();
     Dict<int, int> referenced;
     ReferencedNodes(referenced);
-    for (auto entry : nodes) {
-        if (!nodeElemMap.Contains(entry.key) && !referenced.Contains(entry.key))
-            return true;
-    }
-    return false;
+    // A large table is asked in parts side by side; any part's orphan answers.
+    const std::size_t parts = PartsFor(static_cast<std::size_t>(nodes.Count()));
+    std::vector<char> orphan(parts, 0);
+    WalkInParts(nodes, parts, [](int, const Node&) {}, [&](std::size_t part, int id, const Node&) {
+        if (!orphan[part] && !nodeElemMap.Contains(id) && !referenced.Contains(id))
+            orphan[part] = 1;
+    });
+    return std::find(orphan.begin(), orphan.end(), 1) != orphan.end();
 }
 
 void FemModel::RemoveOrphanNodes()

@@ -1,10 +1,12 @@
 #include "femodel/FemModel.h"
 
 #include "base/Pair.h"
+#include "base/ParallelParts.h"
 #include "base/PointSearchTree.h"
 #include "femodel/FemWarning.h"
 
 #include <optional>
+#include <vector>
 
 namespace ZTools {
 
@@ -73,20 +75,24 @@ void FemModel::TransferDefinitionsTo(FemModel& target) const
     // A retained node keeps its mark where the new mesh has a node of its id
     // within a thousandth of this model's shortest edge. The shortest edge
     // is a pass over every element, made only once a retained node asks.
+    // The retained nodes are few among all of this model's: they are found
+    // in parts of the node table side by side, then taken in its order.
     std::optional<double> tolerance;
-    nodes.WalkAhead([](int, const Node&) {}, [&](int id, const Node& node) {
-        if (!node.attrs || !node.attrs->Has("Retain"))
-            return;
+    const std::vector<Pair<int, const Node*>> retained = CollectInParts<Pair<int, const Node*>>(
+        nodes, PartsFor(static_cast<std::size_t>(nodes.Count())), [](int, const Node&) {},
+        [](int, const Node& node) { return node.attrs && node.attrs->Has("Retain"); },
+        [](int id, const Node& node) { return Pair<int, const Node*>{id, &node}; });
+    for (const auto& [id, node] : retained) {
         Node* kept = target.nodes.Find(id);
         if (!kept)
-            return;
+            continue;
         if (!tolerance)
             tolerance = MinEdgeLength() / 1000.0;
-        if (kept->position.Distance(node.position) < *tolerance) {
+        if (kept->position.Distance(node->position) < *tolerance) {
             MarkRetained(*kept);
-            kept->coordSys = node.coordSys;
+            kept->coordSys = node->coordSys;
         }
-    });
+    }
     target.coordSystems = coordSystems;
     target.coordSysIds = coordSysIds;
     target.amplitudes = amplitudes;

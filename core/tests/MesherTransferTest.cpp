@@ -406,6 +406,66 @@ TEST(MesherResult, CrackPairsFromFacesFollowTheMidsideNodes)
         EXPECT_EQ(unpaired.ValueOf(id), -2) << "node " << id;
 }
 
+// The new model holds the region's nodes and quadratic elements in the
+// region's table order, as storing them one by one would; an element of a
+// node count no quadratic shape has is refused by its id and count.
+TEST(MesherResult, TheModelTakesTheRegionsNodesAndElementsInTheirOrder)
+{
+    CrackRegion3D region;
+    FemModel expected;
+    for (int i = 0; i < 600; ++i) {
+        const int id = 1 + (i * 173) % 1201;
+        region.Output.Nodes.Set(id, Trivex(id, 0.5 * i, 2));
+    }
+    for (const auto entry : region.Output.Nodes)
+        expected.AddNode(entry.key, entry.value, 0);
+    for (int i = 0; i < 300; ++i) {
+        const int id = 5 + (i * 89) % 701;
+        List<int> nodes;
+        for (int k = 0; k < (i % 2 == 0 ? 10 : 20); ++k)
+            nodes.Append(1 + (i + k) % 600);
+        region.QuadraticElems.Set(id, {nodes, i % 3});
+    }
+    for (const auto entry : region.QuadraticElems)
+        expected.AddElem(entry.key, 1, entry.value.first.Count() == 10 ? FemModel::ElemTet10 : FemModel::ElemBrick20,
+                         entry.value.first);
+    FemModel model;
+    ZTools::CrackFrontIds frontIds;
+    ZCore::TakeMesherResult(region, false, model, frontIds, FemModel(), false, false);
+    EXPECT_EQ(model.lastNodeId, expected.lastNodeId);
+    EXPECT_EQ(model.lastElemId, expected.lastElemId);
+    ASSERT_EQ(model.nodes.Count(), expected.nodes.Count());
+    auto node = expected.nodes.begin();
+    for (const auto entry : model.nodes) {
+        ASSERT_EQ(entry.key, (*node).key);
+        EXPECT_EQ(entry.value.id, entry.key);
+        EXPECT_EQ(entry.value.position, (*node).value.position);
+        ++node;
+    }
+    ASSERT_EQ(model.elems.Count(), expected.elems.Count());
+    auto elem = expected.elems.begin();
+    for (const auto entry : model.elems) {
+        ASSERT_EQ(entry.key, (*elem).key);
+        EXPECT_EQ(entry.value.id, entry.key);
+        EXPECT_EQ(entry.value.type, (*elem).value.type);
+        EXPECT_EQ(entry.value.propId, 1);
+        EXPECT_EQ(std::vector<int>(entry.value.nodes.begin(), entry.value.nodes.end()),
+                  std::vector<int>((*elem).value.nodes.begin(), (*elem).value.nodes.end()));
+        ++elem;
+    }
+
+    region.QuadraticElems.Set(900, {List<int>{1, 2, 3, 4, 5, 6, 7}, 0});
+    FemModel refused;
+    try {
+        ZCore::TakeMesherResult(region, false, refused, frontIds, FemModel(), false, false);
+        ADD_FAILURE() << "no refusal";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 165);
+        EXPECT_STREQ(error.detail.CStr(), "element 900 has 7 nodes");
+    }
+    EXPECT_EQ(refused.elems.Count(), 0);
+}
+
 TEST(MesherResult, TetVolumeUsesItsOwnSixth)
 {
     EXPECT_EQ(ZCore::TetVolume(Trivex(0, 0, 0), Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(0, 0, 1)), 0.16666666667);

@@ -103,6 +103,50 @@ TEST(FemModel, AddNodesIsAddNodeOfEachInTurn)
     });
 }
 
+// New nodes and elements described one by one and stored at once make the
+// tables AddNode and AddElem of each in turn make, through their growths.
+TEST(FemModel, AddNewNodesAndElemsAreAddNodeAndAddElemOfEachInTurn)
+{
+    FemModel byOne;
+    FemModel atOnce;
+    for (FemModel* model : {&byOne, &atOnce}) {
+        model->AddNode(3, Trivex(3, 0, 0), 0);
+        model->AddElem(3, 1, FemModel::ElemTet4, List<int> {1, 2, 3, 4});
+    }
+    std::vector<int> ids;
+    std::vector<List<int>> nodeLists;
+    for (int i = 0; i < 500; ++i) {
+        const int id = 10 + (i * 173) % 997;
+        ids.push_back(id);
+        nodeLists.push_back(i % 2 == 0 ? List<int> {id, id + 1, id + 2, id + 3}
+                                       : List<int> {id, id + 1, id + 2, id + 3, id + 4, id + 5});
+        byOne.AddNode(id, Trivex(id, 1, 2), 2);
+        byOne.AddElem(id, i % 4, i % 2 == 0 ? FemModel::ElemTet4 : FemModel::ElemWedge6, nodeLists.back());
+    }
+    const int count = static_cast<int>(ids.size());
+    const auto idOf = [&ids](int t) { return ids[static_cast<std::size_t>(t)]; };
+    atOnce.AddNewNodes(count, idOf, [&ids](int t) { return Trivex(ids[static_cast<std::size_t>(t)], 1, 2); }, 2);
+    atOnce.AddNewElems(count, idOf, [&nodeLists](int t, int& propId, int& type) -> const List<int>& {
+        propId = t % 4;
+        type = t % 2 == 0 ? FemModel::ElemTet4 : FemModel::ElemWedge6;
+        return nodeLists[static_cast<std::size_t>(t)];
+    });
+    EXPECT_EQ(atOnce.lastNodeId, byOne.lastNodeId);
+    EXPECT_EQ(atOnce.lastElemId, byOne.lastElemId);
+    ExpectSameTable(atOnce.nodes, byOne.nodes, [](const FemModel::Node& got, const FemModel::Node& expected) {
+        EXPECT_EQ(got.position, expected.position);
+        EXPECT_EQ(got.coordSys, expected.coordSys);
+        EXPECT_FALSE(got.attrs);
+    });
+    ExpectSameTable(atOnce.elems, byOne.elems, [](const FemModel::Elem& got, const FemModel::Elem& expected) {
+        EXPECT_EQ(got.propId, expected.propId);
+        EXPECT_EQ(got.type, expected.type);
+        EXPECT_EQ(std::vector<int>(got.nodes.begin(), got.nodes.end()),
+                  std::vector<int>(expected.nodes.begin(), expected.nodes.end()));
+        EXPECT_FALSE(got.attrs);
+    });
+}
+
 // The same for elements, with their nodes and attributes.
 TEST(FemModel, AddElemsIsAddElemOfEachInTurn)
 {

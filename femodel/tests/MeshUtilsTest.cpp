@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -56,6 +57,28 @@ TEST(MeshUtilities, OrphanNodes)
     for (auto entry : model.nodes)
         left.Set(entry.key, 0);
     EXPECT_EQ(Ids(Sorted(left)), (std::vector<int>{1, 2, 3, 4, 50, 60}));
+}
+
+// A model large enough to be asked in parts: one orphan is found wherever
+// it lies in the node table, and a model without one has none.
+TEST(MeshUtilities, OrphanNodeOfALargeModelFoundInEveryPart)
+{
+    FemModel model;
+    constexpr int count = 40000;
+    for (int id = 1; id <= count; ++id) {
+        model.AddNode(id, Trivex(id, 0, 0), 0);
+        model.AddElem(id, 1, FemModel::ElemTet4, List<int>{id, id, id, id});
+    }
+    EXPECT_FALSE(model.HasOrphanNodes());
+    std::vector<int> walk;
+    for (const auto entry : model.nodes)
+        walk.push_back(entry.key);
+    for (const std::size_t at : {std::size_t{0}, walk.size() / 2, walk.size() - 1}) {
+        SCOPED_TRACE(at);
+        FemModel copy = model;
+        copy.RemoveElem(walk[at]);
+        EXPECT_TRUE(copy.HasOrphanNodes());
+    }
 }
 
 // After a re-mesh a node-copy set may name copies the new mesh lacks; only
@@ -537,6 +560,56 @@ TEST(Transfer, RetainedAndCutSurfaceNodesFoundInTheNewMesh)
     EXPECT_STREQ(elems.name, "solid");
     EXPECT_TRUE(elems.Contains(7));
     EXPECT_EQ(elems.Size(), 1);
+}
+
+// A source large enough to be searched in parts: the retained nodes of
+// every part, and only they, keep their mark where the new mesh has them in
+// place, each with its own system.
+TEST(Transfer, RetainedNodesOfALargeSourceAllFound)
+{
+    FemModel source = UnitTet();
+    FemModel target = UnitTet();
+    constexpr int extra = 40000;
+    std::vector<int> kept;
+    for (int i = 0; i < extra; ++i) {
+        const int id = 100 + i;
+        const Trivex position(10.0 + i, 0, 0);
+        source.AddNode(id, position, 0);
+        const bool retained = i % 997 == 5;
+        if (retained) {
+            AttrsOf(source.nodes.Get(id).attrs).SetString("Retain", "yes");
+            source.nodes.Get(id).coordSys = 1 + i % 5;
+        }
+        // Every fifth retained node is gone from the new mesh, every third
+        // moved by more than the tolerance (a thousandth of the unit edge).
+        if (retained && (i / 997) % 5 == 0)
+            continue;
+        target.AddNode(id, retained && (i / 997) % 3 == 0 ? position + Trivex(0, 0.01, 0) : position, 0);
+        kept.push_back(id);
+    }
+    // Elements use every node the new mesh has, so that none is an orphan.
+    for (std::size_t k = 0; k < kept.size(); k += 4) {
+        List<int> corners;
+        for (std::size_t c = 0; c < 4; ++c)
+            corners.Append(kept[std::min(k + c, kept.size() - 1)]);
+        target.AddElem(100 + static_cast<int>(k), 1, FemModel::ElemTet4, corners);
+    }
+    source.TransferDefinitionsTo(target);
+
+    int marked = 0;
+    for (int i = 0; i < extra; ++i) {
+        const FemModel::Node* node = target.nodes.Find(100 + i);
+        if (!node)
+            continue;
+        SCOPED_TRACE(100 + i);
+        const bool expected = i % 997 == 5 && (i / 997) % 3 != 0;
+        ASSERT_EQ(node->attrs && node->attrs->Has("Retain"), expected);
+        EXPECT_EQ(node->coordSys, expected ? 1 + i % 5 : 0);
+        marked += expected ? 1 : 0;
+    }
+    // Of the retained nodes 5 + 997 k (k from 0 to 40), those with k divisible
+    // by neither 3 nor 5.
+    EXPECT_EQ(marked, 21);
 }
 
 TEST(Transfer, SourceWithoutElementsRetainsNothing)
