@@ -53,6 +53,13 @@ struct NodeSetFaceUses {
     std::vector<Trivex> useNormals;
     std::vector<double> shortestEdges;
     double shortest = std::numeric_limits<double>::max();
+    /// What the test of which faces a target's exterior can reach reads from
+    /// the source alone: the faces' elements in the order of their ids and
+    /// the positions of the model's nodes. Made with a classification ahead
+    /// (null otherwise, or when it could not be made), so that the test only
+    /// has the target's side left to do.
+    struct FaceElems;
+    std::shared_ptr<const FaceElems> faceElems;
 
     /// Hands each use in full to visit, in their order.
     template <class Visit>
@@ -323,7 +330,8 @@ public:
     static NodeSetFaceUses ClassifyFaces(const FemModel::Set& set, const FemModelTools& tools,
                                          const std::atomic<bool>* stop = nullptr);
     /// The face uses of the node sets of a model that a mapping from it may
-    /// classify, for facesAhead. A set whose classification fails is left
+    /// classify, for facesAhead, each with the source side of the test of
+    /// which of its faces a target can reach. A set whose classification fails is left
     /// out, so that the mapping meets the failure where it would anyway. Once
     /// `stop` is set it returns nothing, within a run of faces: a caller that
     /// gives up on the result need not wait for all of it.

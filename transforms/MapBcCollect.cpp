@@ -22,6 +22,20 @@
 
 namespace ZTools {
 
+struct NodeSetFaceUses::FaceElems {
+    std::vector<int> elemIds;
+    std::vector<int> slotOf;
+    std::vector<int> faceStart;
+    std::vector<std::int8_t> localFaces;
+    std::vector<int> order;
+    std::shared_ptr<const NodePositions> positions;
+    /// By slot, where made ahead (empty otherwise): 0 where the model lacks
+    /// the element, 1 where its box cannot be told, 2 where reachBoxes holds
+    /// the box the reach test asks about.
+    std::vector<std::int8_t> boxKinds;
+    std::vector<Pair<Trivex, Trivex>> reachBoxes;
+};
+
 namespace {
 
 // A list of uses in which a use is added only when no matching one is
@@ -460,6 +474,9 @@ private:
 // The threads that test a large set's faces for reach.
 constexpr std::size_t kReachParts = 4;
 
+// From this many faces on, a node set's face references are made beside its uses.
+constexpr std::size_t kFaceRefsApart = 4096;
+
 // Which faces of a list an exterior node may find (reachable[i] for face
 // i, 0 or 1), and the search boxes of those found (as the face tree makes
 // them) where the model holds their element and corners.
@@ -467,6 +484,105 @@ struct ReachableFaces {
     std::vector<char> reachable;
     MapBc::FaceBoxes boxes;
 };
+
+// The box the reach test asks about for an element: its nodes' box grown by
+// its diagonal (low, high; 2), or 1 where a node has no position or the
+// element no node.
+std::int8_t ElemReachBox(const FemModel::Elem& elem, const NodePositions& positions, Trivex& low, Trivex& high)
+{
+    MapBcDetail::GrowingBox box;
+    bool placed = true;
+    for (int n = 0; placed && n < elem.nodes.Count(); ++n) {
+        const Trivex* position = positions.Find(elem.nodes[n]);
+        placed = position != nullptr;
+        if (position)
+            box.Add(*position);
+    }
+    if (!placed || box.empty)
+        return 1;
+    const double margin = box.low.Distance(box.high);
+    const Trivex grow(margin, margin, margin);
+    low = box.low - grow;
+    high = box.high + grow;
+    return 2;
+}
+
+// What FindReachableFaces reads from the model alone for the faces of
+// `keys`: their elements (slots in the order the faces meet them), each
+// slot's local faces, the slots in the order of the elements' ids, and the
+// node positions. With `shared`, a copy of the positions into an array is
+// taken from it or left in it for the next set of the same model, and the
+// elements' boxes are made as well.
+std::shared_ptr<const NodeSetFaceUses::FaceElems> MakeFaceElems(std::span<const int> keys, const FemModel& model,
+                                                                std::shared_ptr<const NodePositions>* shared)
+{
+    const std::size_t count = keys.size();
+    auto made = std::make_shared<NodeSetFaceUses::FaceElems>();
+    std::vector<int>& elemIds = made->elemIds;
+    std::vector<int>& slotOf = made->slotOf;
+    std::vector<int>& faceStart = made->faceStart;
+    std::vector<std::int8_t>& localFaces = made->localFaces;
+    std::vector<int>& order = made->order;
+    IdSlots slots;
+    slotOf.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int elemId = Fem::FaceCodeElem(keys[i]);
+        const int seen = slots.Count();
+        const int slot = slots.FindOrAdd(elemId);
+        if (slot == seen)
+            elemIds.push_back(elemId);
+        slotOf[i] = slot;
+    }
+    // The local faces of each slot's element in the list.
+    faceStart.assign(elemIds.size() + 1, 0);
+    for (const int slot : slotOf)
+        ++faceStart[static_cast<std::size_t>(slot) + 1];
+    for (std::size_t slot = 0; slot < elemIds.size(); ++slot)
+        faceStart[slot + 1] += faceStart[slot];
+    localFaces.resize(count);
+    {
+        std::vector<int> next(faceStart.begin(), faceStart.end() - 1);
+        for (std::size_t i = 0; i < count; ++i)
+            localFaces[static_cast<std::size_t>(next[static_cast<std::size_t>(slotOf[i])]++)] =
+                static_cast<std::int8_t>(Fem::FaceCodeFace(keys[i]));
+    }
+    // The slots in the order of their ids.
+    const std::vector<Pair<int, int>> byId =
+        MapBcDetail::PlacesByKey(elemIds.size(), [&elemIds](std::size_t i) { return elemIds[i]; });
+    order.reserve(byId.size());
+    for (const Pair<int, int>& entry : byId)
+        order.push_back(entry.second);
+    // Twenty nodes an element, as a rule. The positions of every set that
+    // copies them into an array are those of the same table: the copy made
+    // for the first serves the others.
+    const std::int64_t lookups = 20 * static_cast<std::int64_t>(elemIds.size());
+    const bool copies = lookups >= model.nodes.Count();
+    if (shared && copies && *shared) {
+        made->positions = *shared;
+    } else {
+        made->positions = std::make_shared<const NodePositions>(model.nodes, lookups);
+        if (shared && copies)
+            *shared = made->positions;
+    }
+    if (shared) {
+        // The elements in the order of their ids, as the test reads them.
+        made->boxKinds.assign(elemIds.size(), 0);
+        made->reachBoxes.resize(elemIds.size());
+        constexpr std::size_t kBucketAhead = 16, kFirstAhead = 8;
+        const auto elemAt = [&](std::size_t k) { return elemIds[static_cast<std::size_t>(order[k])]; };
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (k + kBucketAhead < order.size())
+                model.elems.Prefetch(elemAt(k + kBucketAhead));
+            if (k + kFirstAhead < order.size())
+                model.elems.PrefetchFirst(elemAt(k + kFirstAhead));
+            const std::size_t slot = static_cast<std::size_t>(order[k]);
+            if (const FemModel::Elem* elem = model.elems.Find(elemAt(k)))
+                made->boxKinds[slot] = ElemReachBox(*elem, *made->positions, made->reachBoxes[slot].first,
+                                                    made->reachBoxes[slot].second);
+        }
+    }
+    return made;
+}
 
 // The reachable faces of `keys`: the box of the face's element, grown by the
 // element's diagonal, may hold an exterior node (an element or node the model
@@ -477,42 +593,23 @@ struct ReachableFaces {
 // reachable faces are worked out from the same positions on the way; those
 // of faces whose element or corners the model lacks are left to the face
 // tree's reading.
-ReachableFaces FindReachableFaces(std::span<const int> keys, const FemModel& model, const TargetSurfaceReach& reach)
+ReachableFaces FindReachableFaces(std::span<const int> keys, const FemModel& model, const TargetSurfaceReach& reach,
+                                  const NodeSetFaceUses::FaceElems* ahead = nullptr)
 {
     const std::size_t count = keys.size();
-    IdSlots slots;
-    std::vector<int> elemIds;
-    std::vector<int> slotOf(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const int elemId = Fem::FaceCodeElem(keys[i]);
-        const int seen = slots.Count();
-        const int slot = slots.FindOrAdd(elemId);
-        if (slot == seen)
-            elemIds.push_back(elemId);
-        slotOf[i] = slot;
+    // Made with the classification ahead (of these very faces), or here.
+    std::shared_ptr<const NodeSetFaceUses::FaceElems> madeHere;
+    if (!ahead || ahead->slotOf.size() != count || !ahead->positions) {
+        madeHere = MakeFaceElems(keys, model, nullptr);
+        ahead = madeHere.get();
     }
-    // The local faces of each slot's element in the list.
-    std::vector<int> faceStart(elemIds.size() + 1, 0);
-    for (const int slot : slotOf)
-        ++faceStart[static_cast<std::size_t>(slot) + 1];
-    for (std::size_t slot = 0; slot < elemIds.size(); ++slot)
-        faceStart[slot + 1] += faceStart[slot];
-    std::vector<std::int8_t> localFaces(count);
-    {
-        std::vector<int> next(faceStart.begin(), faceStart.end() - 1);
-        for (std::size_t i = 0; i < count; ++i)
-            localFaces[static_cast<std::size_t>(next[static_cast<std::size_t>(slotOf[i])]++)] =
-                static_cast<std::int8_t>(Fem::FaceCodeFace(keys[i]));
-    }
-    // The slots in the order of their ids.
-    const std::vector<Pair<int, int>> byId =
-        MapBcDetail::PlacesByKey(elemIds.size(), [&elemIds](std::size_t i) { return elemIds[i]; });
-    std::vector<int> order;
-    order.reserve(byId.size());
-    for (const Pair<int, int>& entry : byId)
-        order.push_back(entry.second);
-    // Twenty nodes an element, as a rule.
-    const NodePositions positions(model.nodes, 20 * static_cast<std::int64_t>(elemIds.size()));
+    const std::vector<int>& elemIds = ahead->elemIds;
+    const std::vector<int>& slotOf = ahead->slotOf;
+    const std::vector<int>& faceStart = ahead->faceStart;
+    const std::vector<std::int8_t>& localFaces = ahead->localFaces;
+    const std::vector<int>& order = ahead->order;
+    const NodePositions& positions = *ahead->positions;
+    const bool boxed = ahead->boxKinds.size() == elemIds.size() && ahead->reachBoxes.size() == elemIds.size();
     std::vector<char> near(elemIds.size(), 1);
     // The elements in a few runs of ids side by side, each run's boxes kept
     // apart and joined in run order. A part writes the reach of its own
@@ -529,23 +626,27 @@ ReachableFaces FindReachableFaces(std::span<const int> keys, const FemModel& mod
                 model.elems.Prefetch(elemAt(k + kBucketAhead));
             if (k + kFirstAhead < last)
                 model.elems.PrefetchFirst(elemAt(k + kFirstAhead));
-            const FemModel::Elem* elem = model.elems.Find(elemAt(k));
+            const std::size_t slot = static_cast<std::size_t>(order[k]);
+            const FemModel::Elem* elem = nullptr;
+            if (boxed) {
+                // The boxes told ahead: an element is read only when near.
+                const std::int8_t kind = ahead->boxKinds[slot];
+                if (kind == 0)
+                    continue;
+                if (kind == 2)
+                    near[slot] =
+                        reach.MayHoldNode(ahead->reachBoxes[slot].first, ahead->reachBoxes[slot].second) ? 1 : 0;
+                if (!near[slot])
+                    continue;
+                elem = model.elems.Find(elemAt(k));
+            } else {
+                elem = model.elems.Find(elemAt(k));
+                Trivex low, high;
+                if (elem && ElemReachBox(*elem, positions, low, high) == 2)
+                    near[slot] = reach.MayHoldNode(low, high) ? 1 : 0;
+            }
             if (!elem)
                 continue;
-            const std::size_t slot = static_cast<std::size_t>(order[k]);
-            MapBcDetail::GrowingBox box;
-            bool placed = true;
-            for (int n = 0; placed && n < elem->nodes.Count(); ++n) {
-                const Trivex* position = positions.Find(elem->nodes[n]);
-                placed = position != nullptr;
-                if (position)
-                    box.Add(*position);
-            }
-            if (placed && !box.empty) {
-                const double margin = box.low.Distance(box.high);
-                const Trivex grow(margin, margin, margin);
-                near[slot] = reach.MayHoldNode(box.low - grow, box.high + grow) ? 1 : 0;
-            }
             const ElemClass* elemClass = Fem::SolidElemClassOf(elem->type);
             const int elemId = elemIds[slot];
             if (!near[slot] || !elemClass || !Fem::HasFaceCodes(elemId))
@@ -646,10 +747,33 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         const bool refersToFaces = useCount >= 2 && !faces.empty();
         std::future<ReachableFaces> reachableJob;
         if (refersToFaces && reach)
-            reachableJob = std::async(std::launch::async | std::launch::deferred, [&faces, &reach, this] {
-                return FindReachableFaces(faces, *sourceModel, *reach);
-            });
+            reachableJob = std::async(std::launch::async | std::launch::deferred,
+                                      [&faces, &reach, elems = faceUses.faceElems, this] {
+                                          return FindReachableFaces(faces, *sourceModel, *reach, elems.get());
+                                      });
         const auto near = [&](const NodeSetFaceUses::UseNode& node) { return !reach || reach->Near(node.position); };
+        // The set's references to its faces, from the reach test's answer.
+        // They only touch the table of face references, the marks and size
+        // of the faces sized and the faces' shortest edges, which the uses
+        // below leave alone, and read what those only read: for a set of
+        // many faces they are made on a thread of their own beside the uses
+        // (here, when no thread can be started), and waited for before the
+        // next step that might touch them.
+        const auto addFaceRefs = [&] {
+            ReachableFaces reachable;
+            if (reachableJob.valid())
+                reachable = reachableJob.get();
+            AddFaceRefs(faceRefTable, faces, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize,
+                        &classifiedFaces, reach ? &reachable.reachable : nullptr);
+            // The faces reached are those the references were made for.
+            if (sourceFaceBoxes.Empty())
+                sourceFaceBoxes = std::move(reachable.boxes);
+            else
+                sourceFaceBoxes.AddAll(reachable.boxes);
+        };
+        std::future<void> faceRefsJob;
+        if (refersToFaces && faces.size() >= kFaceRefsApart)
+            faceRefsJob = std::async(std::launch::async | std::launch::deferred, addFaceRefs);
         if (useTable.Count() == 0) {
             // No two face uses of a set match (a node's were told apart when
             // they were made), so into an empty table each use is a new
@@ -684,16 +808,10 @@ void MapBc::CollectUses(UseTable& useTable, FaceRefTable& faceRefTable, EdgeRefT
         if (useCount < 2)
             continue;
         if (refersToFaces) {
-            ReachableFaces reachable;
-            if (reachableJob.valid())
-                reachable = reachableJob.get();
-            AddFaceRefs(faceRefTable, faces, mapped.newId, SetRef::NodeSetUse, mapped.users, *set, refSize,
-                        &classifiedFaces, reach ? &reachable.reachable : nullptr);
-            // The faces reached are those the references were made for.
-            if (sourceFaceBoxes.Empty())
-                sourceFaceBoxes = std::move(reachable.boxes);
+            if (faceRefsJob.valid())
+                faceRefsJob.get();
             else
-                sourceFaceBoxes.AddAll(reachable.boxes);
+                addFaceRefs();
         } else if (edges.Count() > 0) {
             List<EdgeId> keys;
             for (const auto& edge : edges)
@@ -916,6 +1034,7 @@ std::vector<NodeSetFaceUses> MapBc::ClassifyAllFaces(FemModel& source, const std
 {
     const FemModelTools tools(source);
     std::vector<NodeSetFaceUses> result;
+    std::shared_ptr<const NodePositions> positions;
     for (const auto& entry : source.nodeSets) {
         const String& name = entry.value.name;
         // Sets a mapping does not classify, or not the way the others are.
@@ -923,8 +1042,17 @@ std::vector<NodeSetFaceUses> MapBc::ClassifyAllFaces(FemModel& source, const std
             continue;
         try {
             NodeSetFaceUses made = ClassifyFaces(entry.value, tools, stop);
-            if (!made.faceKeys.empty())
-                result.push_back(std::move(made));
+            if (made.faceKeys.empty())
+                continue;
+            if (stop && stop->load(std::memory_order_relaxed))
+                return {};
+            // The reach test's side of the source too; without it the
+            // mapping makes that part itself.
+            try {
+                made.faceElems = MakeFaceElems(made.faceKeys, source, &positions);
+            } catch (...) {
+            }
+            result.push_back(std::move(made));
         } catch (const ClassifyStopped&) {
             return {};
         } catch (...) {

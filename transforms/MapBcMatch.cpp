@@ -1,6 +1,7 @@
 #include "transforms/MapBc.h"
 
 #include "base/ParallelParts.h"
+#include "base/Prefetch.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
 
@@ -378,9 +379,39 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
 {
     const List<ExteriorNodeLookup> lookups =
         LookUpExteriorNodes(clusters, faceTree, crackNodes, crackNormal, refSize, offered);
+    // The nodes meet their records, their groups' uses and those uses'
+    // places in the table of uses scattered over large tables: those of the
+    // nodes a few on are asked for, in steps, while a node is matched (which
+    // changes no answer).
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(targetSurfNodes.Count()));
+    for (const auto& entry : targetSurfNodes)
+        if (order.size() < static_cast<std::size_t>(lookups.Count()))
+            order.push_back(entry.key);
+    const auto groupAt = [&](std::size_t k) -> const List<const NodeUse*>* {
+        const ExteriorNodeLookup& next = lookups[static_cast<int>(k)];
+        if (!next.placed || next.group < 0 || clusters.groups[next.group].Count() == 0)
+            return nullptr;
+        return &clusters.groups[next.group];
+    };
+    constexpr std::size_t kRecordsAhead = 16, kUsesAhead = 8, kBucketsAhead = 4;
     int at = -1;
     for (const auto& entry : targetSurfNodes) {
         const ExteriorNodeLookup& lookup = lookups[++at];
+        const std::size_t here = static_cast<std::size_t>(at);
+        if (here + kRecordsAhead < order.size()) {
+            targetModel->nodes.Prefetch(order[here + kRecordsAhead]);
+            if (const List<const NodeUse*>* group = groupAt(here + kRecordsAhead))
+                PrefetchLine(group->begin());
+        }
+        if (here + kUsesAhead < order.size()) {
+            targetModel->nodes.PrefetchFirst(order[here + kUsesAhead]);
+            if (const List<const NodeUse*>* group = groupAt(here + kUsesAhead))
+                PrefetchLine((*group)[0]);
+        }
+        if (here + kBucketsAhead < order.size())
+            if (const List<const NodeUse*>* group = groupAt(here + kBucketsAhead))
+                useTable.Prefetch(*(*group)[0]);
         const int a = entry.key;
         const double size = entry.value;
         FemModel::Node* target = targetModel->nodes.Find(a);

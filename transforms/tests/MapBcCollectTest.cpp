@@ -413,6 +413,23 @@ TEST_F(CollectFixture, PointUsesOfTheClustersWalk)
     }
 }
 
+// A block of twenty-node bricks with a set of all its nodes, and a coarse
+// block of ten-node tetrahedra over it to map onto: faces enough for the
+// reach test to run in parts side by side.
+struct WholeBlock {
+    WholeBlock()
+    {
+        MeshBuilder(source).AddBlock(ZTools::Fem::ElemBrick20, 14, 14, 12, Trivex(), 1.0 / 14.0);
+        MeshBuilder(target).AddBlock(ZTools::Fem::ElemTet10, 3, 3, 3, Trivex(), 1.0 / 3.0);
+        all = &source.AddNodeSet(1, "ALL");
+        for (const auto entry : source.nodes)
+            all->AddMember(entry.key);
+    }
+    FemModel source;
+    FemModel target;
+    FemModel::Set* all = nullptr;
+};
+
 // The search boxes worked out while the faces of a whole-model set are
 // tested for reach are those the face tree reads: a tree given them, all or
 // some, is the tree built by reading every face, query for query in the
@@ -421,13 +438,10 @@ TEST_F(CollectFixture, PointUsesOfTheClustersWalk)
 // run in parts side by side.
 TEST(CollectWholeModel, FaceBoxesOfTheReachTestAreThoseTheTreeReads)
 {
-    FemModel source;
-    FemModel target;
-    MeshBuilder(source).AddBlock(ZTools::Fem::ElemBrick20, 14, 14, 12, Trivex(), 1.0 / 14.0);
-    MeshBuilder(target).AddBlock(ZTools::Fem::ElemTet10, 3, 3, 3, Trivex(), 1.0 / 3.0);
-    FemModel::Set& all = source.AddNodeSet(1, "ALL");
-    for (const auto entry : source.nodes)
-        all.AddMember(entry.key);
+    WholeBlock block;
+    FemModel& source = block.source;
+    FemModel& target = block.target;
+    FemModel::Set& all = *block.all;
 
     MapBc mapping(source, target);
     mapping.nodeSetMap.Set("ALL", MapBc::MappedSet());
@@ -480,6 +494,114 @@ TEST(CollectWholeModel, FaceBoxesOfTheReachTestAreThoseTheTreeReads)
     List<int> broken = faces;
     broken.Append(99999990);
     EXPECT_THROW(MapBc::BuildFaceTree(broken, mapping.sourceTools, &mapping.sourceFaceBoxes), ZTools::LookupError);
+}
+
+// A reference list flattened: each reference's set, kind, conditions, values
+// and faces, with a mark after each part.
+std::vector<double> RefItems(const MapBc::SetRefs& refs)
+{
+    std::vector<double> items;
+    for (const MapBc::SetRef& ref : refs) {
+        items.push_back(ref.setId);
+        items.push_back(ref.kind);
+        for (const int bc : ref.bcIds)
+            items.push_back(bc);
+        items.push_back(-1.5);
+        for (const double value : ref.values)
+            items.push_back(value);
+        items.push_back(-2.5);
+        for (const int face : ref.faces)
+            items.push_back(face);
+        items.push_back(-3.5);
+    }
+    return items;
+}
+
+// Node sets collected from face uses classified ahead, with the part of the
+// reach test that reads the source made with them, are the sets collected
+// from scratch: the same uses and face references in the same order, with
+// the same sets and values, the same sizes, the same uses left out and the
+// same search boxes. A whole-model set and a valued set of many faces, so
+// that one goes into empty tables and the other into filled ones, and the
+// face references of both are made beside their uses.
+TEST(CollectWholeModel, CollectedFromAheadAsFromScratch)
+{
+    WholeBlock block;
+    FemModel& source = block.source;
+    FemModel& target = block.target;
+    FemModel::Set& low = source.AddNodeSet(2, "LOW");
+    Dict<int, double> values;
+    for (const auto entry : source.nodes) {
+        const Trivex& p = entry.value.position;
+        if (p.z <= 0.5 + 1e-9) {
+            low.AddMember(entry.key);
+            values.Set(entry.key, p.x + 2.0 * p.y);
+        }
+    }
+    low.distributions.Append(values);
+
+    struct Collected {
+        MapBc::UseTable uses;
+        MapBc::FaceRefTable faceRefs;
+        MapBc::EdgeRefTable edgeRefs;
+        double useSize = 0.0;
+        double refSize = 0.0;
+    };
+    Dict<int, double> surfNodes;
+    {
+        Dict<int, double> surfFaces;
+        Dict<MapBc::EdgeId, double> surfEdges;
+        MapBc(source, target).targetTools.ExteriorFaceSizes(surfNodes, surfFaces, surfEdges);
+    }
+    const auto collect = [&surfNodes](MapBc& mapping, Collected& made) {
+        int id = 0;
+        for (const char* name : {"ALL", "LOW"}) {
+            mapping.nodeSetMap.Set(name, MapBc::MappedSet());
+            mapping.nodeSetMap.Get(name).newId = ++id;
+        }
+        mapping.CollectUses(made.uses, made.faceRefs, made.edgeRefs, made.useSize, made.refSize, &surfNodes);
+    };
+    MapBc scratch(source, target);
+    MapBc ahead(source, target);
+    ahead.facesAhead = MapBc::ClassifyAllFaces(source);
+    ASSERT_EQ(ahead.facesAhead.size(), 2u);
+    for (const ZTools::NodeSetFaceUses& made : ahead.facesAhead)
+        EXPECT_NE(made.faceElems, nullptr) << made.set->name.CStr();
+    Collected expected;
+    Collected got;
+    collect(scratch, expected);
+    collect(ahead, got);
+    EXPECT_TRUE(ahead.facesAhead.empty());
+
+    EXPECT_GT(scratch.unreachableUses, 0);
+    EXPECT_EQ(ahead.unreachableUses, scratch.unreachableUses);
+    EXPECT_EQ(got.useSize, expected.useSize);
+    EXPECT_EQ(got.refSize, expected.refSize);
+    ASSERT_EQ(got.uses.Count(), expected.uses.Count());
+    auto use = got.uses.begin();
+    for (const auto& entry : expected.uses) {
+        EXPECT_EQ((*use).key.node, entry.key.node);
+        EXPECT_EQ((*use).key.kind, entry.key.kind);
+        EXPECT_TRUE((*use).key.dir1 == entry.key.dir1) << entry.key.node;
+        EXPECT_EQ(RefItems((*use).value), RefItems(entry.value)) << entry.key.node;
+        ++use;
+    }
+    ASSERT_GT(expected.faceRefs.Count(), 4096);
+    ASSERT_EQ(got.faceRefs.Count(), expected.faceRefs.Count());
+    auto face = got.faceRefs.begin();
+    for (const auto& entry : expected.faceRefs) {
+        ASSERT_EQ((*face).key, entry.key);
+        EXPECT_EQ(RefItems((*face).value), RefItems(entry.value)) << entry.key;
+        const ZTools::RangeSearchTree::AABB* want = scratch.sourceFaceBoxes.Find(entry.key);
+        const ZTools::RangeSearchTree::AABB* box = ahead.sourceFaceBoxes.Find(entry.key);
+        ASSERT_NE(want, nullptr) << entry.key;
+        ASSERT_NE(box, nullptr) << entry.key;
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(box->min[a], want->min[a]) << entry.key;
+            EXPECT_EQ(box->max[a], want->max[a]) << entry.key;
+        }
+        ++face;
+    }
 }
 
 } // namespace
