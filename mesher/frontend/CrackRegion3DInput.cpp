@@ -316,13 +316,28 @@ void WriteVolumeRecords(std::ostream& journal, const std::vector<VolumeNode>& no
     // An element's two lines take up to some 300 characters, a node's 100.
     constexpr std::size_t kRecordRoom = 300;
     const std::size_t total = nodes.size() + elements.size();
-    const std::size_t runs = (total + kRecordsPerRun - 1) / kRecordsPerRun;
+    const auto writeRecord = [&](std::ostream& out, std::size_t t) {
+        if (t < nodes.size()) {
+            const VolumeNode& node = nodes[t];
+            MesherJournal::WriteNode(out, node.id, node.position, node.retained);
+        } else {
+            const CrackRegion3D::RegionElem& element = elements[t - nodes.size()];
+            MesherJournal::WriteElement(out, element.id, element.region, element.shape, element.order,
+                                        element.nodes);
+        }
+    };
     // Part 0 writes; the others format every run in turn. Three of them
-    // keep up with the other parts of the hand-over beside them.
+    // keep up with the other parts of the hand-over beside them; a few
+    // runs are written as they are formatted.
     constexpr std::size_t kFormatters = 3;
-    const std::size_t formatters =
-        std::min({ZTools::PartsFor(total, 4 * kRecordsPerRun), kFormatters, std::max<std::size_t>(runs, 1)});
-    const std::size_t slots = std::min(formatters + 2, std::max<std::size_t>(runs, 1));
+    const std::size_t formatters = std::min(ZTools::PartsFor(total, 4 * kRecordsPerRun), kFormatters);
+    if (formatters < 2) {
+        for (std::size_t t = 0; t < total; ++t)
+            writeRecord(journal, t);
+        return;
+    }
+    const std::size_t runs = (total + kRecordsPerRun - 1) / kRecordsPerRun;
+    const std::size_t slots = std::min(formatters + 2, runs);
     std::vector<std::string> texts(slots);
     for (std::string& text : texts)
         text.reserve(kRecordsPerRun * kRecordRoom);
@@ -336,16 +351,8 @@ void WriteVolumeRecords(std::ostream& journal, const std::vector<VolumeNode>& no
         TextAppender appender(text);
         std::ostream out(&appender);
         const std::size_t end = std::min(total, (run + 1) * kRecordsPerRun);
-        for (std::size_t t = run * kRecordsPerRun; t < end; ++t) {
-            if (t < nodes.size()) {
-                const VolumeNode& node = nodes[t];
-                MesherJournal::WriteNode(out, node.id, node.position, node.retained);
-            } else {
-                const CrackRegion3D::RegionElem& element = elements[t - nodes.size()];
-                MesherJournal::WriteElement(out, element.id, element.region, element.shape, element.order,
-                                            element.nodes);
-            }
-        }
+        for (std::size_t t = run * kRecordsPerRun; t < end; ++t)
+            writeRecord(out, t);
     };
     const auto settle = [&](std::size_t run, RunState state) {
         {
@@ -468,7 +475,9 @@ void CrackRegion3D::AddVolume(const VolumeInput& input)
     ElementFeed feed;
     const std::vector<std::pair<const void*, std::size_t>> boundRoom = MeshBound->ExpectedRoom();
     std::future<void> facesAhead;
-    if (fresh)
+    // A small region's walk is over before a thread would have started.
+    const bool large = input.elementCount >= static_cast<int>(ZTools::kEntriesPerPart);
+    if (fresh && large)
         facesAhead = std::async(std::launch::async | std::launch::deferred, [this, &feed, &elements] {
             for (std::size_t taken = 0;;) {
                 const std::size_t ready = feed.Next(taken);
@@ -494,7 +503,7 @@ void CrackRegion3D::AddVolume(const VolumeInput& input)
                                                             {elements.data(),
                                                              elements.capacity() * sizeof(RegionElem)}};
     try {
-        ZTools::RunPartsOrThrow(4, [&](std::size_t part) {
+        ZTools::RunPartsOrThrow(large ? 4 : 3, [&](std::size_t part) {
             if (part == 3) {
                 for (const auto& [start, bytes] : walkRoom)
                     ZTools::Platform::PopulatePages(start, bytes);
@@ -567,16 +576,22 @@ void CrackRegion3D::AddVolume(const VolumeInput& input)
 
     // Nothing refuses the input: the journal, the node and element tables,
     // the boundary finder and the mid-side table are independent of each
-    // other, and each is made on a thread of its own (the faces' since the
-    // walk), from the input in its order, as the additions one by one make
-    // it.
+    // other, and each is made on a thread of its own (a large region's faces
+    // since the walk), from the input in its order, as the additions one by
+    // one make it.
     std::ostream* const journal = JournalStream();
     const int nodeCount = static_cast<int>(nodes.size());
     const int elementCount = static_cast<int>(elements.size());
-    enum Part : std::size_t { JournalRecords, Midsides, NodeTable, ElementTable, PartCount };
+    enum Part : std::size_t { JournalRecords, Faces, Midsides, NodeTable, ElementTable, PartCount };
     try {
         ZTools::RunPartsOrThrow(PartCount, [&](std::size_t part) {
             switch (part) {
+            case Faces:
+                if (!facesAhead.valid()) {
+                    for (const RegionElem& given : elements)
+                        EnterFaces(*MeshBound, TurnedForMeshing(given));
+                }
+                break;
             case Midsides: {
                 if (elements.empty() || elements.front().order == 0)
                     break;
@@ -635,10 +650,12 @@ void CrackRegion3D::AddVolume(const VolumeInput& input)
         });
     } catch (...) {
         // The faces came first: their failure passes on before the others'.
-        facesAhead.get();
+        if (facesAhead.valid())
+            facesAhead.get();
         throw;
     }
-    facesAhead.get();
+    if (facesAhead.valid())
+        facesAhead.get();
 }
 
 void CrackRegion3D::RegisterMidsides(const RegionElem& element)

@@ -418,9 +418,10 @@ std::string Outcome(Add&& add)
 // A whole volume handed over at once leaves the region, its journal and its
 // refusals as the nodes and then the elements given one by one do: the same
 // tables walked in the same order, the same boundary, the same records. The
-// large block's faces are entered from many runs of its element walk, and its
-// journal records are formatted in several runs; a walk of more elements than
-// it announced hands the rest over after those entered ahead.
+// large block's faces are entered from many runs of its element walk while it
+// goes on, and its journal records are formatted in several runs; a walk of
+// more elements than it announced hands the rest over after those entered
+// ahead.
 TEST(RegionInput, VolumeAtOnceLeavesWhatOneByOneLeaves)
 {
     struct Case {
@@ -441,8 +442,9 @@ TEST(RegionInput, VolumeAtOnceLeavesWhatOneByOneLeaves)
         {"node given before", 1, -1, -1, true, 0, -1},
         {"fewer elements announced", 1, -1, -1, false, 0, 20},
         {"none announced, one refused", 1, 30, -1, false, 0, 0},
-        {"large block", 1, -1, -1, false, 16, -1},
-        {"large block, a late element refused", 1, 4000, -1, false, 16, -1},
+        {"large block", 1, -1, -1, false, 21, -1},
+        {"large block, a late element refused", 1, 9000, -1, false, 21, -1},
+        {"large block, fewer elements announced", 1, -1, -1, false, 21, 8192},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -499,14 +501,14 @@ TEST(RegionInput, FailedWalkLeavesTheRegionAsItWas)
 {
     for (const bool inElements : {true, false}) {
         SCOPED_TRACE(inElements ? "element walk" : "node walk");
-        const VolumeBlock block(12, 12, 12, 1);
+        const VolumeBlock block(21, 21, 21, 1);
         CrackRegion3D::VolumeInput input = block.Input();
         const auto walkElements = input.elements;
         const auto walkNodes = input.nodes;
         if (inElements)
             input.elements = [&block](const std::function<void(const CrackRegion3D::RegionElem&)>& visit) {
                 for (std::size_t t = 0; t < block.elements.size(); ++t) {
-                    if (t == 1500)
+                    if (t == 5000)
                         throw std::runtime_error("element walk failed");
                     visit(block.elements[t]);
                 }
@@ -532,6 +534,6 @@ TEST(RegionInput, FailedWalkLeavesTheRegionAsItWas)
         input.elements = walkElements;
         input.nodes = walkNodes;
         EXPECT_EQ(Outcome([&] { region.AddVolume(input); }), "none");
-        EXPECT_EQ(region.MeshBound->ElementCount(), 12 * 12 * 12);
+        EXPECT_EQ(region.MeshBound->ElementCount(), 21 * 21 * 21);
     }
 }
