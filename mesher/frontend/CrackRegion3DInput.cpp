@@ -326,9 +326,9 @@ void WriteVolumeRecords(std::ostream& journal, const std::vector<VolumeNode>& no
                                         element.nodes);
         }
     };
-    // Part 0 writes; the others format every run in turn. Three of them
-    // keep up with the other parts of the hand-over beside them; a few
-    // runs are written as they are formatted.
+    // The calling thread writes; the other threads format every run in turn.
+    // Three of them keep up with the other parts of the hand-over beside
+    // them; a few runs' records are written one by one as they are formatted.
     constexpr std::size_t kFormatters = 3;
     const std::size_t formatters = std::min(ZTools::PartsFor(total, 4 * kRecordsPerRun), kFormatters);
     if (formatters < 2) {
