@@ -8,7 +8,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <optional>
+#include <ostream>
+#include <streambuf>
+#include <string>
 #include <vector>
 
 namespace Msh3D {
@@ -224,6 +230,190 @@ private:
     std::vector<int> firstEdge; ///< by anchor slot, the newest edge, -1 for none
 };
 
+/// The elements of a walk handed from the walk's thread to the thread that
+/// enters their faces, in runs: the walk tells how many of its table are
+/// ready, and at its end that no more come.
+class ElementFeed {
+public:
+    /// Elements ready are told in runs of this many: each run is one lock.
+    static constexpr std::size_t kRun = 1024;
+
+    void Ready(std::size_t count)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ready = count;
+        }
+        changed.notify_one();
+    }
+    void End(std::size_t count)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ready = count;
+            ended = true;
+        }
+        changed.notify_one();
+    }
+    /// Tells the taker to stop at its next run.
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopped = true;
+        }
+        changed.notify_one();
+    }
+    /// Waits until more than `taken` elements are ready or none will come;
+    /// the count ready then, `taken` when the taker is to end.
+    std::size_t Next(std::size_t taken)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stopped || ended || ready > taken; });
+        return stopped ? taken : ready;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t ready = 0;
+    bool ended = false;
+    bool stopped = false;
+};
+
+/// A stream buffer that appends to a text, whose room was set aside by its
+/// owner: what a thread writes into it takes no memory of that thread's own.
+class TextAppender : public std::streambuf {
+public:
+    explicit TextAppender(std::string& textValue) : text(textValue) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* chars, std::streamsize count) override
+    {
+        text.append(chars, static_cast<std::size_t>(count));
+        return count;
+    }
+
+private:
+    std::string& text;
+};
+
+/// Journal records of one node or element each: a volume's are formatted
+/// in runs on threads side by side and written in their order as they come,
+/// while the later runs are formatted. Each run is formatted into one of a
+/// few texts made here, a round of runs ahead of the writer at most, and
+/// written from it before the text takes another run.
+void WriteVolumeRecords(std::ostream& journal, const std::vector<VolumeNode>& nodes,
+                        const std::vector<CrackRegion3D::RegionElem>& elements)
+{
+    constexpr std::size_t kRecordsPerRun = 4096;
+    // An element's two lines take up to some 300 characters, a node's 100.
+    constexpr std::size_t kRecordRoom = 300;
+    const std::size_t total = nodes.size() + elements.size();
+    const auto writeRecord = [&](std::ostream& out, std::size_t t) {
+        if (t < nodes.size()) {
+            const VolumeNode& node = nodes[t];
+            MesherJournal::WriteNode(out, node.id, node.position, node.retained);
+        } else {
+            const CrackRegion3D::RegionElem& element = elements[t - nodes.size()];
+            MesherJournal::WriteElement(out, element.id, element.region, element.shape, element.order,
+                                        element.nodes);
+        }
+    };
+    // The calling thread writes; the other threads format every run in turn.
+    // Three of them keep up with the other parts of the hand-over beside
+    // them; a few runs' records are written one by one as they are formatted.
+    constexpr std::size_t kFormatters = 3;
+    const std::size_t formatters = std::min(ZTools::PartsFor(total, 4 * kRecordsPerRun), kFormatters);
+    if (formatters < 2) {
+        for (std::size_t t = 0; t < total; ++t)
+            writeRecord(journal, t);
+        return;
+    }
+    const std::size_t runs = (total + kRecordsPerRun - 1) / kRecordsPerRun;
+    const std::size_t slots = std::min(formatters + 2, runs);
+    std::vector<std::string> texts(slots);
+    for (std::string& text : texts)
+        text.reserve(kRecordsPerRun * kRecordRoom);
+    enum RunState : char { Waiting, Formatted, Failed };
+    std::vector<RunState> states(runs, Waiting);
+    std::size_t written = 0;
+    bool writerDone = false;
+    std::mutex mutex;
+    std::condition_variable changed;
+    const auto format = [&](std::size_t run, std::string& text) {
+        TextAppender appender(text);
+        std::ostream out(&appender);
+        const std::size_t end = std::min(total, (run + 1) * kRecordsPerRun);
+        for (std::size_t t = run * kRecordsPerRun; t < end; ++t)
+            writeRecord(out, t);
+    };
+    const auto settle = [&](std::size_t run, RunState state) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            states[run] = state;
+        }
+        changed.notify_all();
+    };
+    const auto writerEnds = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            writerDone = true;
+        }
+        changed.notify_all();
+    };
+    ZTools::RunPartsOrThrow(formatters + 1, [&](std::size_t part) {
+        if (part > 0) {
+            for (std::size_t run = part - 1; run < runs; run += formatters) {
+                // The run's text is free once the run a round before it is written.
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    changed.wait(lock, [&] { return writerDone || run < written + slots; });
+                    if (writerDone)
+                        return;
+                }
+                try {
+                    format(run, texts[run % slots]);
+                } catch (...) {
+                    // The writer stops before this run; what went wrong passes on.
+                    settle(run, Failed);
+                    throw;
+                }
+                settle(run, Formatted);
+            }
+            return;
+        }
+        try {
+            for (std::size_t run = 0; run < runs; ++run) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    changed.wait(lock, [&] { return states[run] != Waiting; });
+                    if (states[run] == Failed)
+                        break;
+                }
+                std::string& text = texts[run % slots];
+                journal.write(text.data(), static_cast<std::streamsize>(text.size()));
+                text.clear();
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    written = run + 1;
+                }
+                changed.notify_all();
+            }
+        } catch (...) {
+            writerEnds();
+            throw;
+        }
+        writerEnds();
+    });
+}
+
 } // namespace
 
 void CrackRegion3D::ExpectRegionSize(int nodes, int elements)
@@ -271,37 +461,110 @@ void CrackRegion3D::AddElement(const RegionElem& given)
 
 void CrackRegion3D::AddVolume(const VolumeInput& input)
 {
+    const bool fresh = RegionNodes.Count() == 0 && RegionElems.Count() == 0 && EdgeMidsides.Count() == 0 &&
+                       ElemOrderUnset && MeshBound->ElementCount() == 0;
     std::vector<VolumeNode> nodes;
     std::vector<RegionElem> elements;
     bool withoutRefusal = false;
     // Filled on the mid-side table's part below, for a quadratic region.
     std::optional<MidsideRegistrations> registrations;
-    ZTools::RunPartsOrThrow(3, [&](std::size_t part) {
-        if (part == 0) {
-            nodes.reserve(static_cast<std::size_t>(std::max(input.nodeCount, 0)));
-            input.nodes([&nodes](int id, const ZTools::Trivex& position, bool retained) {
-                nodes.push_back(VolumeNode{id, retained, position});
-            });
+    // Into a fresh region the elements' faces, the longest part of the
+    // hand-over, are entered while the elements are still being walked, on a
+    // thread of their own, as they come. The finder is replaced by an empty
+    // one if the input is refused or fails after all.
+    ElementFeed feed;
+    const std::vector<std::pair<const void*, std::size_t>> boundRoom = MeshBound->ExpectedRoom();
+    std::future<void> facesAhead;
+    // A small region's walk is over before a thread would have started.
+    const bool large = input.elementCount >= static_cast<int>(ZTools::kEntriesPerPart);
+    if (fresh && large)
+        facesAhead = std::async(std::launch::async | std::launch::deferred, [this, &feed, &elements] {
+            for (std::size_t taken = 0;;) {
+                const std::size_t ready = feed.Next(taken);
+                if (ready == taken)
+                    break;
+                for (; taken < ready; ++taken)
+                    EnterFaces(*MeshBound, TurnedForMeshing(elements[taken]));
+            }
+        });
+    const auto dropFacesAhead = [&] {
+        if (!facesAhead.valid())
             return;
-        }
-        if (part == 2) {
-            // The boundary finder's and the mid-side edges' tables are filled
-            // fresh on the two longest parts below, where their first writes
-            // were about a third of the time: their pages are made here,
-            // while the input is read. Of a quadratic mesh's nodes, three in
-            // four or more are mid-side nodes, one for each edge.
-            MeshBound->PopulateExpected();
-            registrations.emplace(input.elementCount, input.nodeCount);
-            registrations->PopulateEdges(static_cast<std::size_t>(std::max(input.nodeCount, 0)) / 4 * 3);
-            return;
-        }
-        elements.reserve(static_cast<std::size_t>(std::max(input.elementCount, 0)));
-        input.elements([&elements](const RegionElem& element) { elements.push_back(element); });
-        withoutRefusal = TakenWithoutRefusal(elements);
-    });
-    const bool fresh = RegionNodes.Count() == 0 && RegionElems.Count() == 0 && EdgeMidsides.Count() == 0 &&
-                       ElemOrderUnset && MeshBound->ElementCount() == 0;
+        feed.Stop();
+        facesAhead.wait();
+        facesAhead = std::future<void>();
+        MeshBound = MeshBound->EmptyLikeThis();
+    };
+    // The walks fill their tables from the start: the pages of the room set
+    // aside for them are made on a part of their own a little ahead.
+    nodes.reserve(static_cast<std::size_t>(std::max(input.nodeCount, 0)));
+    elements.reserve(static_cast<std::size_t>(std::max(input.elementCount, 0)));
+    const std::pair<const void*, std::size_t> walkRoom[] = {{nodes.data(), nodes.capacity() * sizeof(VolumeNode)},
+                                                            {elements.data(),
+                                                             elements.capacity() * sizeof(RegionElem)}};
+    try {
+        ZTools::RunPartsOrThrow(large ? 4 : 3, [&](std::size_t part) {
+            if (part == 3) {
+                for (const auto& [start, bytes] : walkRoom)
+                    ZTools::Platform::PopulatePages(start, bytes);
+                return;
+            }
+            if (part == 0) {
+                input.nodes([&nodes](int id, const ZTools::Trivex& position, bool retained) {
+                    nodes.push_back(VolumeNode{id, retained, position});
+                });
+                return;
+            }
+            if (part == 2) {
+                // The boundary finder's and the mid-side edges' tables are
+                // filled fresh on the longest parts, where their first writes
+                // were about a third of the time: their pages are made here,
+                // which changes none of their contents, while the input is
+                // read. Of a quadratic mesh's nodes, three in four or more are
+                // mid-side nodes, one for each edge.
+                for (const auto& [start, bytes] : boundRoom)
+                    ZTools::Platform::PopulatePages(start, bytes);
+                registrations.emplace(input.elementCount, input.nodeCount);
+                registrations->PopulateEdges(static_cast<std::size_t>(std::max(input.nodeCount, 0)) / 4 * 3);
+                return;
+            }
+            // The table of elements does not move while their faces are
+            // entered from it: elements beyond the count announced wait
+            // apart until the faces entered ahead are done.
+            std::vector<RegionElem> beyond;
+            try {
+                input.elements([&](const RegionElem& element) {
+                    if (elements.size() == elements.capacity()) {
+                        beyond.push_back(element);
+                        return;
+                    }
+                    elements.push_back(element);
+                    if (elements.size() % ElementFeed::kRun == 0)
+                        feed.Ready(elements.size());
+                });
+            } catch (...) {
+                feed.End(elements.size());
+                throw;
+            }
+            feed.End(elements.size());
+            if (!beyond.empty()) {
+                if (facesAhead.valid())
+                    facesAhead.wait();
+                const std::size_t ahead = elements.size();
+                elements.insert(elements.end(), beyond.begin(), beyond.end());
+                if (facesAhead.valid()) {
+                    for (std::size_t t = ahead; t < elements.size(); ++t)
+                        EnterFaces(*MeshBound, TurnedForMeshing(elements[t]));
+                }
+            }
+            withoutRefusal = TakenWithoutRefusal(elements);
+        });
+    } catch (...) {
+        dropFacesAhead();
+        throw;
+    }
     if (!fresh || !withoutRefusal) {
+        dropFacesAhead();
         // One at a time, so that a refusal comes where it would and the
         // journal holds what it would.
         for (const VolumeNode& node : nodes)
@@ -313,76 +576,86 @@ void CrackRegion3D::AddVolume(const VolumeInput& input)
 
     // Nothing refuses the input: the journal, the node and element tables,
     // the boundary finder and the mid-side table are independent of each
-    // other, and each is made on a thread of its own, from the input in its
-    // order, as the additions one by one make it.
+    // other, and each is made on a thread of its own (a large region's faces
+    // since the walk), from the input in its order, as the additions one by
+    // one make it.
     std::ostream* const journal = JournalStream();
     const int nodeCount = static_cast<int>(nodes.size());
     const int elementCount = static_cast<int>(elements.size());
-    enum Part : std::size_t { Faces, Midsides, NodeTable, ElementTable, JournalRecords, PartCount };
-    ZTools::RunPartsOrThrow(PartCount, [&](std::size_t part) {
-        switch (part) {
-        case Faces:
-            for (const RegionElem& given : elements)
-                EnterFaces(*MeshBound, TurnedForMeshing(given));
-            break;
-        case Midsides: {
-            if (elements.empty() || elements.front().order == 0)
-                break;
-            // The counters are kept apart until the end: each part's members
-            // may share a cache line with another part's.
-            int nextMidside = NextMidsideId;
-            for (const RegionElem& given : elements)
-                registrations->Register(TurnedForMeshing(given), nextMidside);
-            NextMidsideId = nextMidside;
-            const std::vector<MidsideRegistrations::Edge>& edges = registrations->Edges();
-            EdgeMidsides.AddAllOf(
-                static_cast<int>(edges.size()), [&edges](int t) { return edges[static_cast<std::size_t>(t)].ends; },
-                [&edges](int t, int& midside) { midside = edges[static_cast<std::size_t>(t)].midside; });
-            break;
-        }
-        case NodeTable:
-            RegionNodes.AddAllOf(
-                nodeCount, [&nodes](int t) { return nodes[static_cast<std::size_t>(t)].id; },
-                [&nodes](int t, ZTools::Trivex& position) { position = nodes[static_cast<std::size_t>(t)].position; });
-            {
-                int highest = MaxNodeId;
-                for (const VolumeNode& node : nodes) {
-                    if (node.retained)
-                        AddNodeFlag(node.id, 1);
-                    highest = std::max(highest, node.id);
+    enum Part : std::size_t { JournalRecords, Faces, Midsides, NodeTable, ElementTable, PartCount };
+    try {
+        ZTools::RunPartsOrThrow(PartCount, [&](std::size_t part) {
+            switch (part) {
+            case Faces:
+                if (!facesAhead.valid()) {
+                    for (const RegionElem& given : elements)
+                        EnterFaces(*MeshBound, TurnedForMeshing(given));
                 }
-                MaxNodeId = highest;
-            }
-            break;
-        case ElementTable:
-            RegionElems.AddAllOf(
-                elementCount, [&elements](int t) { return elements[static_cast<std::size_t>(t)].id; },
-                [&elements](int t, RegionElem& element) {
-                    element = TurnedForMeshing(elements[static_cast<std::size_t>(t)]);
-                });
-            {
-                int highest = MaxElemId;
-                for (const RegionElem& element : elements)
-                    highest = std::max(highest, element.id);
-                MaxElemId = highest;
-            }
-            if (!elements.empty()) {
-                ElemOrder = elements.front().order;
-                ElemOrderUnset = false;
-            }
-            break;
-        case JournalRecords:
-            if (!journal)
                 break;
-            for (const VolumeNode& node : nodes)
-                MesherJournal::WriteNode(*journal, node.id, node.position, node.retained);
-            for (const RegionElem& element : elements)
-                MesherJournal::WriteElement(*journal, element.id, element.region, element.shape, element.order,
-                                            element.nodes);
-            break;
-        default: break;
-        }
-    });
+            case Midsides: {
+                if (elements.empty() || elements.front().order == 0)
+                    break;
+                // The counters are kept apart until the end: each part's
+                // members may share a cache line with another part's.
+                int nextMidside = NextMidsideId;
+                for (const RegionElem& given : elements)
+                    registrations->Register(TurnedForMeshing(given), nextMidside);
+                NextMidsideId = nextMidside;
+                const std::vector<MidsideRegistrations::Edge>& edges = registrations->Edges();
+                EdgeMidsides.AddAllOf(
+                    static_cast<int>(edges.size()),
+                    [&edges](int t) { return edges[static_cast<std::size_t>(t)].ends; },
+                    [&edges](int t, int& midside) { midside = edges[static_cast<std::size_t>(t)].midside; });
+                break;
+            }
+            case NodeTable:
+                RegionNodes.AddAllOf(
+                    nodeCount, [&nodes](int t) { return nodes[static_cast<std::size_t>(t)].id; },
+                    [&nodes](int t, ZTools::Trivex& position) {
+                        position = nodes[static_cast<std::size_t>(t)].position;
+                    });
+                {
+                    int highest = MaxNodeId;
+                    for (const VolumeNode& node : nodes) {
+                        if (node.retained)
+                            AddNodeFlag(node.id, 1);
+                        highest = std::max(highest, node.id);
+                    }
+                    MaxNodeId = highest;
+                }
+                break;
+            case ElementTable:
+                RegionElems.AddAllOf(
+                    elementCount, [&elements](int t) { return elements[static_cast<std::size_t>(t)].id; },
+                    [&elements](int t, RegionElem& element) {
+                        element = TurnedForMeshing(elements[static_cast<std::size_t>(t)]);
+                    });
+                {
+                    int highest = MaxElemId;
+                    for (const RegionElem& element : elements)
+                        highest = std::max(highest, element.id);
+                    MaxElemId = highest;
+                }
+                if (!elements.empty()) {
+                    ElemOrder = elements.front().order;
+                    ElemOrderUnset = false;
+                }
+                break;
+            case JournalRecords:
+                if (journal)
+                    WriteVolumeRecords(*journal, nodes, elements);
+                break;
+            default: break;
+            }
+        });
+    } catch (...) {
+        // The faces came first: their failure passes on before the others'.
+        if (facesAhead.valid())
+            facesAhead.get();
+        throw;
+    }
+    if (facesAhead.valid())
+        facesAhead.get();
 }
 
 void CrackRegion3D::RegisterMidsides(const RegionElem& element)

@@ -65,6 +65,8 @@ void FindMeshBound::AddHexFaces(int element, int region, const int* nodes)
 
 void FindMeshBound::Expect(int elements, int nodes)
 {
+    expectedElements = std::max(expectedElements, elements);
+    expectedNodes = std::max(expectedNodes, nodes);
     elementSlots.Expect(elements);
     nodeSlots.Expect(nodes);
     if (elements <= 0)
@@ -87,20 +89,30 @@ void FindMeshBound::Expect(int elements, int nodes)
         facesAtNode.reserve(static_cast<std::size_t>(nodes));
 }
 
-void FindMeshBound::PopulateExpected() const
+std::vector<std::pair<const void*, std::size_t>> FindMeshBound::ExpectedRoom() const
 {
     // The tables filled once per face or per element; the node tables are
     // left, since only the faces' anchor nodes reach them.
-    const auto populate = [](const auto& table) {
-        ZTools::Platform::PopulatePages(table.data(), table.capacity() * sizeof(table[0]));
+    std::vector<std::pair<const void*, std::size_t>> room;
+    const auto add = [&room](const auto& table) {
+        room.emplace_back(table.data(), table.capacity() * sizeof(table[0]));
     };
-    populate(faces);
-    populate(nextFaceAtNode);
-    populate(elementFaceList);
-    populate(elementRegion);
-    populate(pieceParent);
-    populate(elementFaceStart);
-    populate(elementFaceCount);
+    add(faces);
+    add(nextFaceAtNode);
+    add(elementFaceList);
+    add(elementRegion);
+    add(pieceParent);
+    add(elementFaceStart);
+    add(elementFaceCount);
+    return room;
+}
+
+std::unique_ptr<FindMeshBound> FindMeshBound::EmptyLikeThis() const
+{
+    auto empty = std::make_unique<FindMeshBound>(nodeFlags);
+    if (expectedElements >= 0 || expectedNodes >= 0)
+        empty->Expect(expectedElements, expectedNodes);
+    return empty;
 }
 
 int FindMeshBound::FindFace(const FaceKey& key) const

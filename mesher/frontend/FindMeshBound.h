@@ -5,6 +5,8 @@
 #include "base/Pair.h"
 #include "geometry/ElemTopology.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace Msh3D {
@@ -56,11 +58,15 @@ public:
     /// dictionary's walk), and the face tables are laid out once for about
     /// that many instead of growing step by step. The slots given do not change.
     void Expect(int elements, int nodes);
-    /// Has the pages of the face and element tables that Expect laid out
-    /// made at once (see Platform::PopulatePages), so that the elements'
-    /// faces then go in without page faults. Changes nothing of the tables:
-    /// it may run on another thread, beside anything but a call of this finder.
-    void PopulateExpected() const;
+    /// The room of the face and element tables that Expect laid out, as
+    /// (start, bytes), for their pages to be made at once (see
+    /// Platform::PopulatePages) before the elements' faces go in, without a
+    /// page fault each. Making them changes nothing of the tables, and so may
+    /// go on beside anything, even the faces' entry, once the spans are taken.
+    std::vector<std::pair<const void*, std::size_t>> ExpectedRoom() const;
+    /// An empty finder bound to the same node flags and told to expect what
+    /// this one was told: what this one was before its first element.
+    std::unique_ptr<FindMeshBound> EmptyLikeThis() const;
     /// The elements registered (each id once).
     int ElementCount() const { return elementSlots.Count(); }
     /// False when no face was met more than twice, counting a face an element
@@ -122,6 +128,9 @@ private:
     const int* FacesOfSlot(int slot, int& count) const;
 
     const ZTools::Dict<int, int>& nodeFlags;
+    // The largest counts Expect was given, -1 before the first call.
+    int expectedElements = -1;
+    int expectedNodes = -1;
     // Faces by index, each with the next face whose key (made from its
     // corners) starts at the same node (-1 ends); per node slot the newest
     // such face. Arrays rather than hash tables: their look-ups stay flat as

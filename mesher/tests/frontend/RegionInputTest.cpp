@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -380,6 +381,26 @@ std::string RegionInputState(CrackRegion3D& region)
     return out.str();
 }
 
+/// Where two texts first differ, as the line number and both lines, or
+/// nothing when they are the same: a large region's texts are too long for
+/// a line-by-line comparison to show.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    std::istringstream inA(a);
+    std::istringstream inB(b);
+    std::string lineA;
+    std::string lineB;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(inA, lineA));
+        const bool moreB = static_cast<bool>(std::getline(inB, lineB));
+        if (!moreA && !moreB)
+            return "";
+        if (moreA != moreB || lineA != lineB)
+            return "line " + std::to_string(line) + ": '" + (moreA ? lineA : "(end)") + "' against '" +
+                   (moreB ? lineB : "(end)") + "'";
+    }
+}
+
 /// What AddVolume or the additions one by one threw, or "none".
 template <class Add>
 std::string Outcome(Add&& add)
@@ -396,7 +417,11 @@ std::string Outcome(Add&& add)
 
 // A whole volume handed over at once leaves the region, its journal and its
 // refusals as the nodes and then the elements given one by one do: the same
-// tables walked in the same order, the same boundary, the same records.
+// tables walked in the same order, the same boundary, the same records. The
+// large block's faces are entered from many runs of its element walk while it
+// goes on, and its journal records are formatted in several runs; a walk of
+// more elements than it announced hands the rest over after those entered
+// ahead.
 TEST(RegionInput, VolumeAtOnceLeavesWhatOneByOneLeaves)
 {
     struct Case {
@@ -405,18 +430,25 @@ TEST(RegionInput, VolumeAtOnceLeavesWhatOneByOneLeaves)
         int badElement;   // position of an element made refusable, -1 for none
         int badShape;     // its shape (-1 keeps it), else its order flips
         bool nodeBefore;  // the region holds a node before the volume comes
+        int edge;         // elements along each side of a cube, 0 for the 4 × 3 × 3 block
+        int announced;    // elements the input announces, -1 for as many as it has
     };
     const Case cases[] = {
-        {"quadratic", 1, -1, -1, false},
-        {"linear", 0, -1, -1, false},
-        {"order mismatch", 1, 17, -1, false},
-        {"unknown shape", 0, 5, 9, false},
-        {"mid-side id without room after it", 1, 30, -2, false},
-        {"node given before", 1, -1, -1, true},
+        {"quadratic", 1, -1, -1, false, 0, -1},
+        {"linear", 0, -1, -1, false, 0, -1},
+        {"order mismatch", 1, 17, -1, false, 0, -1},
+        {"unknown shape", 0, 5, 9, false, 0, -1},
+        {"mid-side id without room after it", 1, 30, -2, false, 0, -1},
+        {"node given before", 1, -1, -1, true, 0, -1},
+        {"fewer elements announced", 1, -1, -1, false, 0, 20},
+        {"none announced, one refused", 1, 30, -1, false, 0, 0},
+        {"large block", 1, -1, -1, false, 21, -1},
+        {"large block, a late element refused", 1, 9000, -1, false, 21, -1},
+        {"large block, fewer elements announced", 1, -1, -1, false, 21, 8192},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VolumeBlock block(4, 3, 3, c.order);
+        VolumeBlock block = c.edge > 0 ? VolumeBlock(c.edge, c.edge, c.edge, c.order) : VolumeBlock(4, 3, 3, c.order);
         if (c.badElement >= 0) {
             CrackRegion3D::RegionElem& bad = block.elements[static_cast<std::size_t>(c.badElement)];
             if (c.badShape == -2)
@@ -438,7 +470,12 @@ TEST(RegionInput, VolumeAtOnceLeavesWhatOneByOneLeaves)
             atOnce.AddNode(node.first, node.second, false);
             oneByOne.AddNode(node.first, node.second, false);
         }
-        const std::string atOnceOutcome = Outcome([&] { atOnce.AddVolume(block.Input()); });
+        CrackRegion3D::VolumeInput input = block.Input();
+        if (c.announced >= 0)
+            input.elementCount = c.announced;
+        atOnce.ExpectRegionSize(input.nodeCount, input.elementCount);
+        oneByOne.ExpectRegionSize(input.nodeCount, input.elementCount);
+        const std::string atOnceOutcome = Outcome([&] { atOnce.AddVolume(input); });
         const std::string oneByOneOutcome = Outcome([&] {
             for (std::size_t t = 0; t < block.nodes.size(); ++t)
                 oneByOne.AddNode(block.nodes[t].first, block.nodes[t].second, block.retained[t]);
@@ -447,12 +484,56 @@ TEST(RegionInput, VolumeAtOnceLeavesWhatOneByOneLeaves)
         });
         EXPECT_EQ(atOnceOutcome, oneByOneOutcome);
         EXPECT_EQ(atOnceOutcome == "none", c.badElement < 0 && !c.nodeBefore);
-        EXPECT_EQ(atOnceJournal.str(), oneByOneJournal.str());
-        EXPECT_EQ(RegionInputState(atOnce), RegionInputState(oneByOne));
-        if (c.badElement < 0 && !c.nodeBefore) {
+        EXPECT_EQ(FirstDifference(atOnceJournal.str(), oneByOneJournal.str()), "");
+        EXPECT_EQ(FirstDifference(RegionInputState(atOnce), RegionInputState(oneByOne)), "");
+        if (c.badElement < 0 && !c.nodeBefore && c.edge == 0) {
             EXPECT_EQ(atOnce.RegionElems.Count(), 36);
             // Edges along x 4 × 4 × 4, along y 5 × 3 × 4, along z 5 × 4 × 3.
             EXPECT_EQ(atOnce.EdgeMidsides.Count(), c.order == 1 ? 184 : 0);
         }
+    }
+}
+
+// A node or element walk that fails part of the way passes its error on and
+// leaves the region as it was, even after faces were entered from the
+// elements already walked.
+TEST(RegionInput, FailedWalkLeavesTheRegionAsItWas)
+{
+    for (const bool inElements : {true, false}) {
+        SCOPED_TRACE(inElements ? "element walk" : "node walk");
+        const VolumeBlock block(21, 21, 21, 1);
+        CrackRegion3D::VolumeInput input = block.Input();
+        const auto walkElements = input.elements;
+        const auto walkNodes = input.nodes;
+        if (inElements)
+            input.elements = [&block](const std::function<void(const CrackRegion3D::RegionElem&)>& visit) {
+                for (std::size_t t = 0; t < block.elements.size(); ++t) {
+                    if (t == 5000)
+                        throw std::runtime_error("element walk failed");
+                    visit(block.elements[t]);
+                }
+            };
+        else
+            input.nodes = [&](const std::function<void(int, const Trivex&, bool)>& visit) {
+                walkNodes(visit);
+                throw std::runtime_error("node walk failed");
+            };
+        CrackRegion3D region;
+        CrackRegion3D untouched;
+        std::ostringstream journal;
+        region.Journal = &journal;
+        region.JournalOn = true;
+        region.ExpectRegionSize(input.nodeCount, input.elementCount);
+        untouched.ExpectRegionSize(input.nodeCount, input.elementCount);
+        EXPECT_EQ(Outcome([&] { region.AddVolume(input); }),
+                  inElements ? "element walk failed" : "node walk failed");
+        EXPECT_EQ(journal.str(), "");
+        EXPECT_EQ(region.MeshBound->ElementCount(), 0);
+        EXPECT_EQ(FirstDifference(RegionInputState(region), RegionInputState(untouched)), "");
+        // The region takes the whole volume afterwards.
+        input.elements = walkElements;
+        input.nodes = walkNodes;
+        EXPECT_EQ(Outcome([&] { region.AddVolume(input); }), "none");
+        EXPECT_EQ(region.MeshBound->ElementCount(), 21 * 21 * 21);
     }
 }
