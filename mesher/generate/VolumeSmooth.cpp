@@ -249,6 +249,10 @@ VolumeSmooth::VolumeSmooth(ZTools::Dict<int, TetCorners>& tetTable, const ZTools
                            ZTools::Dict<int, Trivex>& positionTable, const ZTools::Dict<int, int>& fixedTable)
     : tets(tetTable), positions(positionTable), fixedVertices(fixedTable)
 {
+    // The rings read the tetrahedra alone, which nothing changes before the
+    // first removal pass: they are made while the qualities are found and
+    // the first vertex pass goes on.
+    StartRingsAhead();
     int nextId = -1;
     for (const auto entry : pyramids) {
         const PyramidCorners& u = entry.value;
@@ -290,6 +294,8 @@ VolumeSmooth::VolumeSmooth(ZTools::Dict<int, TetCorners>& tetTable, const ZTools
 
 VolumeSmooth::~VolumeSmooth()
 {
+    if (ringsAhead.valid())
+        ringsAhead.wait();
     vertexTets.Clear();
     quality.Clear();
     pyramidTets.Clear();
@@ -668,30 +674,49 @@ bool VertexGraph(const Uses& all, const Copy& positionOf, const Known& known, st
 
 } // namespace
 
+void VolumeSmooth::SetVertexThreads(int threads)
+{
+    vertexThreads = threads;
+    // On this thread only: the first removal pass makes its rings itself.
+    if (threads == 1 && ringsAhead.valid()) {
+        ringsAhead.wait();
+        ringsAhead = {};
+    }
+}
+
+void VolumeSmooth::StartRingsAhead()
+{
+    // Where no thread can be had, the removal pass makes them as before.
+    if (keptRings || ringsAhead.valid() || vertexThreads == 1
+        || (vertexThreads <= 1 && static_cast<std::size_t>(tets.Count()) < kRingsAheadTets))
+        return;
+    try {
+        ringsAhead = std::async(std::launch::async, [this] {
+            std::unique_ptr<KeptRings> kept = FreshKeptRings(InOrder(tets), nullptr, tets.BucketCount());
+            kept->count = tets.Count();
+            kept->ahead = true;
+            return kept;
+        });
+    } catch (const std::system_error&) {
+    }
+}
+
+void VolumeSmooth::TakeRingsAhead()
+{
+    if (ringsAhead.valid())
+        keptRings = ringsAhead.get();
+}
+
 bool VolumeSmooth::SmoothVertices()
 {
     // Before the first removal pass, the edge rings it would make afresh are
-    // made beside this pass, which reads the tetrahedra but changes none of
-    // them; the rings read nothing else. Made here they stand for that pass
-    // as the rings a pass leaves do, taken over if the table is still the
-    // same.
-    // Where no thread can be had, the removal pass makes them as before.
-    std::future<std::unique_ptr<KeptRings>> ringsAhead;
-    if (!keptRings && vertexThreads != 1
-        && (vertexThreads > 1 || static_cast<std::size_t>(tets.Count()) >= kRingsAheadTets)) {
-        try {
-            ringsAhead = std::async(std::launch::async, [this] {
-                std::unique_ptr<KeptRings> kept = FreshKeptRings(InOrder(tets), nullptr, tets.BucketCount());
-                kept->count = tets.Count();
-                kept->ahead = true;
-                return kept;
-            });
-        } catch (const std::system_error&) {
-        }
-    }
+    // made beside this pass (from the start, where the mesh was large
+    // enough), which reads the tetrahedra but changes none of them; the
+    // rings read nothing else. Made so they stand for that pass as the rings
+    // a pass leaves do, taken over if the table is still the same.
+    StartRingsAhead();
     const bool optimised = SmoothAllVertices();
-    if (ringsAhead.valid())
-        keptRings = ringsAhead.get();
+    TakeRingsAhead();
     return optimised;
 }
 
@@ -720,14 +745,14 @@ bool VolumeSmooth::SmoothAllVertices()
             return kPassedBy;
         const int count = static_cast<int>(uses.size());
         List<int> ids(count);
-        List<List<Trivex*>> points(count);
+        // One store of the corners for all the vertex's tetrahedra, not a list each.
+        std::vector<CornerPoints> points;
+        points.reserve(uses.size());
+        Trivex* const at = &positionOf.Get(vertex);
         for (const VertexUse& use : uses) {
-            List<Trivex*> ordered;
-            for (int other : use.others)
-                ordered.Append(&positionOf.Get(other));
-            ordered.Append(&positionOf.Get(vertex));
+            points.push_back({&positionOf.Get(use.others[0]), &positionOf.Get(use.others[1]),
+                              &positionOf.Get(use.others[2]), at});
             ids.Append(use.tet);
-            points.Append(std::move(ordered));
         }
         return OptimizeVertex(ids, points) ? kMoved : kKept;
     };
@@ -803,13 +828,13 @@ bool StepTaken(double worst, double fromWorst, double predicted)
 // refuses this one too, for one quality instead of half a sweep. A quality
 // that refuses refuses the worst of all as well, which is no higher; only a
 // NaN, which the sweep passes by, is left to the sweep.
-bool SmoothQualities(const List<List<Trivex*>>& points, SmoothShared& shared, SmoothEvaluation& e,
+bool SmoothQualities(std::span<const VolumeSmooth::CornerPoints> points, SmoothShared& shared, SmoothEvaluation& e,
                      bool stopOnRefusal, double fromWorst, double predicted)
 {
-    const int n = points.Count();
+    const int n = static_cast<int>(points.size());
     if (shared.fixed.empty()) {
         shared.fixed.reserve(static_cast<std::size_t>(n));
-        for (const List<Trivex*>& p : points)
+        for (const VolumeSmooth::CornerPoints& p : points)
             shared.fixed.push_back(FixedTermsOf(*p[0], *p[1], *p[2]));
     }
     e.qualities.resize(n);
@@ -819,7 +844,7 @@ bool SmoothQualities(const List<List<Trivex*>>& points, SmoothShared& shared, Sm
     int probed = -1;
     double probedQuality = 0.0;
     if (stopOnRefusal && shared.probe < n) {
-        const List<Trivex*>& p = points[shared.probe];
+        const VolumeSmooth::CornerPoints& p = points[shared.probe];
         probedQuality =
             QualityWithTerms(shared.fixed[shared.probe], *p[0], *p[1], *p[2], *p[3], e.terms[shared.probe]);
         if (!std::isnan(probedQuality) && !StepTaken(probedQuality, fromWorst, predicted))
@@ -827,7 +852,7 @@ bool SmoothQualities(const List<List<Trivex*>>& points, SmoothShared& shared, Sm
         probed = shared.probe;
     }
     for (int i = 0; i < n; ++i) {
-        const List<Trivex*>& p = points[i];
+        const VolumeSmooth::CornerPoints& p = points[i];
         const double q =
             i == probed ? probedQuality : QualityWithTerms(shared.fixed[i], *p[0], *p[1], *p[2], *p[3], e.terms[i]);
         e.qualities[i] = q;
@@ -843,14 +868,14 @@ bool SmoothQualities(const List<List<Trivex*>>& points, SmoothShared& shared, Sm
 }
 
 // The gradients and the active set at the qualities SmoothQualities found.
-void SmoothGradients(const List<List<Trivex*>>& points, const SmoothShared& shared, SmoothEvaluation& e)
+void SmoothGradients(std::span<const VolumeSmooth::CornerPoints> points, const SmoothShared& shared, SmoothEvaluation& e)
 {
-    const int n = points.Count();
+    const int n = static_cast<int>(points.size());
     e.gradients.resize(n);
     e.active.resize(n);
     e.activeCount = 0;
     for (int i = 0; i < n; ++i) {
-        const List<Trivex*>& p = points[i];
+        const VolumeSmooth::CornerPoints& p = points[i];
         e.gradients[i] = GradientOfTerms(shared.fixed[i], *p[0], *p[1], *p[2], *p[3], e.terms[i]);
         e.active[i] = std::fabs(e.qualities[i] - e.worst) < 0.001;
         e.activeCount += e.active[i];
@@ -859,7 +884,7 @@ void SmoothGradients(const List<List<Trivex*>>& points, const SmoothShared& shar
 
 } // namespace
 
-bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, List<List<Trivex*>>& points)
+bool VolumeSmooth::OptimizeVertex(const List<int>& tetIds, std::span<const CornerPoints> points)
 {
     Trivex& vertex = *points[0][3];
     const Trivex start = vertex;
@@ -1191,6 +1216,7 @@ bool VolumeSmooth::RaiseVertexDihedrals(int vertex, const List<VertexUse>& uses)
 bool VolumeSmooth::RaiseSmallDihedrals(double minDegrees)
 {
     // No removal pass follows: the rings kept for one are only memory now.
+    TakeRingsAhead();
     keptRings.reset();
     // Well clear of the bar (a twentieth of a degree) needs no exact angle.
     const double clearCosine = std::cos((minDegrees + 0.05) * std::numbers::pi / 180.0);

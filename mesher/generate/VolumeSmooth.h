@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <span>
 #include <utility>
@@ -23,6 +24,8 @@ class VolumeSmooth {
 public:
     using TetCorners = std::array<int, 4>;
     using PyramidCorners = std::array<int, 5>;
+    /// The corners of one tetrahedron at a free vertex, the vertex last.
+    using CornerPoints = std::array<ZTools::Trivex*, 4>;
 
     /// Three vertex ids in ascending order.
     struct FaceKey {
@@ -40,6 +43,9 @@ public:
     class SingularSystem {};
 
     /// Builds the pyramids' tetrahedra and the quality of every tetrahedron.
+    /// While the smoothing lives the tetrahedra change through its passes
+    /// alone: on a large mesh the first removal pass's rings are made from
+    /// them on a thread of their own from here on.
     VolumeSmooth(ZTools::Dict<int, TetCorners>& tets, const ZTools::Dict<int, PyramidCorners>& pyramids,
                  ZTools::Dict<int, ZTools::Trivex>& positions, const ZTools::Dict<int, int>& fixedVertices);
     VolumeSmooth(const VolumeSmooth&) = delete;
@@ -48,12 +54,12 @@ public:
 
     /// One smoothing pass; true when at least one vertex was optimised.
     bool SmoothVertices();
-    /// The threads a smoothing pass may share its vertices among: 0 (the
-    /// default) for as many as the mesh's size is worth, 1 for this thread
-    /// only (the first removal pass's rings too are then made in that pass,
-    /// not beside the first vertex pass). The mesh comes out the same either
-    /// way, bit for bit.
-    void SetVertexThreads(int threads) { vertexThreads = threads; }
+    /// The threads a smoothing pass may share its vertices among, and a
+    /// removal pass its walks: 0 (the default) for as many as the mesh's
+    /// size is worth, 1 for this thread only (the first removal pass's rings
+    /// too are then made in that pass, not beside the first vertex pass).
+    /// The mesh comes out the same either way, bit for bit.
+    void SetVertexThreads(int threads);
     /// Replaces the tetrahedra around bad edges (3 to 7 around) by the best
     /// triangulation of their ring; new ids from nextId. True when one was removed.
     bool RemoveEdges(int& nextId);
@@ -210,6 +216,11 @@ private:
         const RingEntry& At(std::uint32_t link) const { return blocks[(link - 1) >> kBlockBits][(link - 1) & kBlockMask]; }
         RingEntry& At(std::uint32_t link) { return blocks[(link - 1) >> kBlockBits][(link - 1) & kBlockMask]; }
         ZTools::Dict<ZTools::Pair<int, int>, EdgeRing> edges;
+        /// The threads the walks that find the candidate edges may share
+        /// their work among: 0 for as many as the rings' size is worth.
+        int threads = 0;
+        /// The parts of a walk over `items`, each worth `perPart` at the least.
+        std::size_t PartsOf(std::size_t items, std::size_t perPart) const;
 
     private:
         static constexpr int kBlockBits = 8;
@@ -281,9 +292,15 @@ private:
     VertexUses CollectVertexUses() const;
     /// SmoothVertices without the rings made beside it.
     bool SmoothAllVertices();
+    /// Starts making the first removal pass's rings on a thread of their
+    /// own, where none are kept or under way and the mesh is worth it.
+    void StartRingsAhead();
+    /// The rings made ahead, once made, kept for the next removal pass
+    /// (and what their making threw passes on); nothing when none are under way.
+    void TakeRingsAhead();
     /// The use of a tetrahedron at its corner (0 to 3).
     static VertexUse UseOf(int tetId, const TetCorners& corners, int corner);
-    bool OptimizeVertex(const ZTools::List<int>& tetIds, ZTools::List<ZTools::List<ZTools::Trivex*>>& points);
+    bool OptimizeVertex(const ZTools::List<int>& tetIds, std::span<const CornerPoints> points);
     /// RaiseSmallDihedrals for one free vertex with its uses; true when it moved.
     bool RaiseVertexDihedrals(int vertex, const ZTools::List<VertexUse>& uses);
     ZTools::Trivex AscentDirection(const ZTools::List<ZTools::Trivex>& gradients) const;
@@ -364,6 +381,10 @@ private:
     int vertexThreads = 0;
     // Live only during RemoveFaces.
     EdgeRings* faceRings = nullptr;
+    /// The rings made from the table as it was built, on a thread of their
+    /// own from the start: only the removal passes change the table, and
+    /// each takes them over first. Last, so that it is waited on first.
+    std::future<std::unique_ptr<KeptRings>> ringsAhead;
 };
 
 /// (k0 << 20) + (k1 << 10) + k2 in 32-bit wrap-around arithmetic.

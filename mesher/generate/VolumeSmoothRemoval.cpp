@@ -72,6 +72,14 @@ RingSide RingSideOf(const std::array<int, 4>& u, const int row[4])
     return side;
 }
 
+// Edges or tetrahedra a part of a walk over all of them takes at the least:
+// on a smaller mesh the threads cost more than the walk.
+constexpr std::size_t kWalkedPerPart = 40960;
+
+// Candidate edges a part of the placing takes at the least: each costs a
+// look-up of six edges, most of them misses.
+constexpr std::size_t kCandidatesPerPart = 6144;
+
 // The face of a tetrahedron (kRemovalTetFaces) opposite each of its corners.
 constexpr int kFaceOpposite[4] = {1, 2, 3, 0};
 
@@ -125,6 +133,14 @@ void VolumeSmooth::ListFaceNeighbours(FaceNeighbours& neighbours, const OrderedT
 }
 
 // ---- Edge rings ----
+
+std::size_t VolumeSmooth::EdgeRings::PartsOf(std::size_t items, std::size_t perPart) const
+{
+    // At most four: the walks wait on memory, which four cores mostly keep
+    // busy, and each part more is one more thread to wait for.
+    constexpr std::size_t kMostParts = 4;
+    return threads > 0 ? static_cast<std::size_t>(threads) : std::min(ZTools::PartsFor(items, perPart), kMostParts);
+}
 
 std::uint32_t VolumeSmooth::EdgeRings::TakeEntry()
 {
@@ -368,64 +384,104 @@ VolumeSmooth::EdgeRings::OrderedCandidates(const OrderedTets& ordered, const std
         ZASSERT(slot >= 0 && slot < static_cast<std::int64_t>(rank.size()));
         return static_cast<std::size_t>(slot);
     };
-    std::vector<std::uint8_t> brought(rank.size(), 0);  // edges first come with each tetrahedron, by id
-    int count = 0;
+    // The heads are counted in ranges of the table's buckets side by side,
+    // each range into counts of its own, added up afterwards: a count is the
+    // same whichever range met an edge.
+    const std::size_t parts = PartsOf(static_cast<std::size_t>(edges.Count()), kWalkedPerPart);
+    std::vector<std::vector<std::uint8_t>> broughtIn(parts);  // edges first come with each tetrahedron, by id
+    std::vector<int> countIn(parts, 0);
     const auto ahead = [this](const ZTools::Pair<int, int>&, const EdgeRing& ring) {
         if (ring.first != 0)
             ZTools::PrefetchLine(&At(ring.first));
     };
-    edges.WalkAhead(ahead, [&](const ZTools::Pair<int, int>&, const EdgeRing& ring) {
-        if (ring.first == 0)
-            return;
-        ++brought[slotOf(headOf(ring))];
-        ++count;
+    const std::int64_t buckets = edges.BucketCount();
+    const auto bucketBound = [buckets, parts](std::size_t part) {
+        return static_cast<int>(buckets * static_cast<std::int64_t>(part) / static_cast<std::int64_t>(parts));
+    };
+    ZTools::RunPartsOrThrow(parts, [&](std::size_t part) {
+        std::vector<std::uint8_t>& mine = broughtIn[part];
+        mine.assign(rank.size(), 0);
+        // Counted here and stored once: the parts' counts share a cache line.
+        int heads = 0;
+        edges.WalkAheadIn(bucketBound(part), bucketBound(part + 1), ahead,
+                          [&](const ZTools::Pair<int, int>&, const EdgeRing& ring) {
+                              if (ring.first == 0)
+                                  return;
+                              ++mine[slotOf(headOf(ring))];
+                              ++heads;
+                          });
+        countIn[part] = heads;
     });
+    std::vector<std::uint8_t> brought = std::move(broughtIn[0]);
+    int count = countIn[0];
+    for (std::size_t part = 1; part < parts; ++part) {
+        for (std::size_t slot = 0; slot < brought.size(); ++slot)
+            brought[slot] += broughtIn[part][slot];
+        count += countIn[part];
+        std::vector<std::uint8_t>().swap(broughtIn[part]);
+    }
     std::vector<int> before(ordered.size() + 1, 0);
     for (std::size_t i = 0; i < ordered.size(); ++i)
         before[i + 1] = before[i] + brought[slotOf(ordered[i].first)];
     std::vector<std::uint8_t>().swap(brought);
 
-    // The closed edges of the tetrahedra not known good, each once.
+    // The closed edges of the tetrahedra not known good, each once; the
+    // lookups are made in ranges of the tetrahedra side by side.
     struct Candidate {
         ZTools::Pair<int, int> key;
         const EdgeRing* ring;
         std::uint64_t order;
     };
-    std::vector<Candidate> candidates;
-    for (const auto& [id, u] : ordered) {
-        if (good.Good(id))
-            continue;
-        for (const auto& row : kRingEdges) {
-            const RingSide side = RingSideOf(u, row);
-            const ZTools::Pair<int, int> key{side.lo, side.hi};
-            const EdgeRing* ring = edges.Find(key);
-            if (ring && ring->closed)
-                candidates.push_back({key, ring, 0});
+    const std::size_t tetParts = PartsOf(ordered.size(), kWalkedPerPart);
+    std::vector<std::vector<Candidate>> foundIn(tetParts);
+    const auto tetBound = [&ordered, tetParts](std::size_t part) { return ordered.size() * part / tetParts; };
+    ZTools::RunPartsOrThrow(tetParts, [&](std::size_t part) {
+        std::vector<Candidate>& found = foundIn[part];
+        for (std::size_t i = tetBound(part); i < tetBound(part + 1); ++i) {
+            const auto& [id, u] = ordered[i];
+            if (good.Good(id))
+                continue;
+            for (const auto& row : kRingEdges) {
+                const RingSide side = RingSideOf(u, row);
+                const ZTools::Pair<int, int> key{side.lo, side.hi};
+                const EdgeRing* ring = edges.Find(key);
+                if (ring && ring->closed)
+                    found.push_back({key, ring, 0});
+            }
         }
-    }
+    });
+    std::vector<Candidate> candidates = std::move(foundIn[0]);
+    for (std::size_t part = 1; part < tetParts; ++part)
+        candidates.insert(candidates.end(), foundIn[part].begin(), foundIn[part].end());
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& x, const Candidate& y) { return x.ring < y.ring; });
     candidates.erase(std::unique(candidates.begin(), candidates.end(),
                                  [](const Candidate& x, const Candidate& y) { return x.ring == y.ring; }),
                      candidates.end());
 
+    // Each candidate's place is its own: the candidates are placed in ranges side by side.
     const FreshTableOrder order(count);
-    for (Candidate& candidate : candidates) {
-        const int head = headOf(*candidate.ring);
-        const std::size_t first = static_cast<std::size_t>(rank[slotOf(head)]);
-        const TetCorners& u = ordered[first].second;
-        int place = before[first];
-        for (const auto& row : kRingEdges) {
-            const RingSide side = RingSideOf(u, row);
-            const ZTools::Pair<int, int> key{side.lo, side.hi};
-            if (key == candidate.key)
-                break;
-            const EdgeRing* ring = edges.Find(key);
-            if (ring && ring->first != 0 && headOf(*ring) == head)
-                ++place;
+    const std::size_t candidateParts = PartsOf(candidates.size(), kCandidatesPerPart);
+    ZTools::RunPartsOrThrow(candidateParts, [&](std::size_t part) {
+        const std::size_t end = candidates.size() * (part + 1) / candidateParts;
+        for (std::size_t c = candidates.size() * part / candidateParts; c < end; ++c) {
+            Candidate& candidate = candidates[c];
+            const int head = headOf(*candidate.ring);
+            const std::size_t first = static_cast<std::size_t>(rank[slotOf(head)]);
+            const TetCorners& u = ordered[first].second;
+            int place = before[first];
+            for (const auto& row : kRingEdges) {
+                const RingSide side = RingSideOf(u, row);
+                const ZTools::Pair<int, int> key{side.lo, side.hi};
+                if (key == candidate.key)
+                    break;
+                const EdgeRing* ring = edges.Find(key);
+                if (ring && ring->first != 0 && headOf(*ring) == head)
+                    ++place;
+            }
+            candidate.order = order.SortKey(ZTools::DictHash(candidate.key), place);
         }
-        candidate.order = order.SortKey(ZTools::DictHash(candidate.key), place);
-    }
+    });
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& x, const Candidate& y) { return x.order < y.order; });
     std::vector<std::pair<ZTools::Pair<int, int>, const EdgeRing*>> result;
@@ -524,6 +580,7 @@ bool VolumeSmooth::TryEdge(const EdgeRings& rings, const ZTools::Pair<int, int>&
 
 bool VolumeSmooth::RemoveEdges(int& nextId)
 {
+    TakeRingsAhead();
     good.Refresh(quality, nextId);
     // The rings the last pass left, brought up to date, give the edges to
     // try without making every ring again: only their order is to be found.
@@ -535,6 +592,16 @@ bool VolumeSmooth::RemoveEdges(int& nextId)
         int low = 0;
         if (RenewedRings(ordered, nextId) && TableRank(rank, low, &ordered)) {
             candidates = keptRings->rings.OrderedCandidates(ordered, rank, low, good);
+            // The checked build finds them again in one part: the parts side
+            // by side must find the same edges in the same order.
+            [[maybe_unused]] const auto foundAlike = [&] {
+                EdgeRings& rings = keptRings->rings;
+                const int threads = std::exchange(rings.threads, 1);
+                const auto alone = rings.OrderedCandidates(ordered, rank, low, good);
+                rings.threads = threads;
+                return alone == candidates;
+            };
+            ZASSERT(foundAlike());
             kept = true;
         } else {
             // The flags stand through the pass: whether an edge's tetrahedra
@@ -592,6 +659,8 @@ bool VolumeSmooth::TableRank(std::vector<int>& rank, int& low, const OrderedTets
 
 VolumeSmooth::EdgeRings* VolumeSmooth::RenewedRings(const OrderedTets& ordered, int nextId)
 {
+    if (keptRings)
+        keptRings->rings.threads = vertexThreads;
     // Rings made ahead have made nothing yet: they begin at this pass's next id.
     if (keptRings && keptRings->ahead) {
         keptRings->ahead = false;
@@ -865,6 +934,7 @@ std::unique_ptr<VolumeSmooth::KeptRings> VolumeSmooth::FreshKeptRings(const Orde
 void VolumeSmooth::MakeKeptRings(const OrderedTets& ordered, const GoodFlags* flags)
 {
     keptRings = FreshKeptRings(ordered, flags, tets.BucketCount());
+    keptRings->rings.threads = vertexThreads;
 }
 
 bool VolumeSmooth::RenewFaceNeighbours(FaceNeighbours& neighbours, const OrderedTets& ordered,
@@ -1089,6 +1159,7 @@ bool VolumeSmooth::RemoveFaces(int& nextId)
                 owner.keptRings.reset();
         }
     } detach{*this};
+    TakeRingsAhead();
     good.Refresh(quality, nextId);
     // The faces the pass tries, as they came in a table of all faces as the
     // pass began, less those with a side open or both tetrahedra good, which

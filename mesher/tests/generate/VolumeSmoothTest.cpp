@@ -641,14 +641,21 @@ TEST(VolumeSmoothRemoval, FacesAfterEdgesAsOnTheSameTetrahedraAfresh)
 // Each removal pass takes over the edge rings the pass before left, brought
 // up to date for what it changed: edge removal after face removal, and face
 // removal after it, must do what they do on the same tetrahedra met afresh
-// (on the largest grid the faces to try are found in ranges side by side).
+// (on the largest grid the faces to try are found in ranges side by side;
+// with threads asked for, the edges to try too).
 TEST(VolumeSmoothRemoval, PassesAfterFacesAsOnTheSameTetrahedraAfresh)
 {
-    const std::pair<int, double> grids[] = {{6, 0.3}, {6, 0.33}, {6, 0.36}, {10, 0.3}, {14, 0.25}};
-    for (const auto& [n, jitter] : grids) {
-        SCOPED_TRACE(testing::Message() << n << " cells a side, jitter " << jitter);
+    struct Grid {
+        int n;
+        double jitter;
+        int threads;
+    };
+    const Grid grids[] = {{6, 0.3, 0}, {6, 0.33, 0}, {6, 0.36, 0}, {10, 0.3, 0}, {14, 0.25, 0}, {10, 0.3, 3}};
+    for (const auto& [n, jitter, threads] : grids) {
+        SCOPED_TRACE(testing::Message() << n << " cells a side, jitter " << jitter << ", threads " << threads);
         SmoothGridRun run(n, jitter);
         auto& [grid, fixed, smooth, nextId] = run;
+        smooth.SetVertexThreads(threads);
         ASSERT_TRUE(SmoothTetsValid(grid.positions, grid.tets));
         smooth.RemoveEdges(nextId);
         ASSERT_TRUE(smooth.RemoveFaces(nextId));
