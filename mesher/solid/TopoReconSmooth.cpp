@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <vector>
 
 using ZTools::Dict;
@@ -137,6 +138,50 @@ private:
     std::vector<std::unique_ptr<Sides[]>> blocks_;  ///< by facet >> kBlockBits, null until written
 };
 
+// The sides a part split off in this pass takes from its group's visit: each side of
+// the part with the group's facets on it that are the part's, and whether the group's
+// visit found it smooth. A part's sides, their facet counts and their bends are its
+// group's restricted to its facets, so its visit needs none of them asked again. This
+// holds while no side of the group with more than two facets could be crossed: such a
+// side may join two of the part's facets, and the part would then have to bend it.
+struct CarriedSides {
+    enum Kind : unsigned char { kNotSmooth, kRelaxed, kStrict };
+    struct Side {
+        int edge;
+        Kind kind;
+        int begin;  ///< first of the side's facets in `facets`
+        int count;
+    };
+    std::vector<Side> sides;
+    std::vector<int> facets;
+
+    /// Adds the side with those of its facets that the flood did not reach, if any.
+    template <class Facets>
+    void AddUnreached(int edge, Kind kind, const Facets& on, const ZTools::IdTable<bool>& reached)
+    {
+        const int begin = static_cast<int>(facets.size());
+        for (const int facet : on) {
+            if (!reached.Contains(facet))
+                facets.push_back(facet);
+        }
+        const int count = static_cast<int>(facets.size()) - begin;
+        if (count > 0)
+            sides.push_back({edge, kind, begin, count});
+    }
+    /// The sides and facets of those sides that the flood did not reach.
+    CarriedSides Unreached(const ZTools::IdTable<bool>& reached) const
+    {
+        CarriedSides part;
+        part.sides.reserve(sides.size());
+        part.facets.reserve(facets.size());
+        for (const Side& side : sides) {
+            const std::span<const int> on(facets.data() + side.begin, static_cast<std::size_t>(side.count));
+            part.AddUnreached(side.edge, side.kind, on, reached);
+        }
+        return part;
+    }
+};
+
 } // namespace
 
 void TopoRecon::FindSmoothFaceGroups()
@@ -159,9 +204,85 @@ void TopoRecon::FindSmoothFaceGroups()
     KnownAcross known;
     // The groups this pass splits off are parts of groups it visited before them.
     const int firstSplitId = faceGroupList.nextId;
+    // The parts split off so far that take their sides from their group's visit, by group id.
+    Dict<int, CarriedSides> carriedOf;
+    // A closed smooth surface has no boundary to put edges on: each facet but the
+    // first becomes a face of its own.
+    const auto splitClosed = [this](Group* group, int first) {
+        List<int> others;
+        for (const auto entry : group->members) {
+            if (entry.key != first)
+                others.Append(entry.key);
+        }
+        for (int facet : others) {
+            Group* single = faceGroupList.Append();
+            single->members.Set(facet, group->members.Get(facet));
+            group->members.Remove(facet);
+        }
+    };
     for (Group* group = faceGroupList.head; group; group = group->next) {
-        if (group->members.Count() == 0 || group->retained)
+        if (group->members.Count() == 0 || group->retained) {
+            carriedOf.Remove(group->id);
             continue;
+        }
+        if (CarriedSides* carried = carriedOf.Find(group->id)) {
+            const CarriedSides part = std::move(*carried);
+            carriedOf.Remove(group->id);
+            // A side of the part with other than two of its facets is never crossed: past
+            // those its group marked, these are the sides to what the floods before it reached.
+            int smooth = 0;
+            for (const CarriedSides::Side& side : part.sides) {
+                if (side.count != 2)
+                    irregular.Set(side.edge, true);
+                else if (side.kind != CarriedSides::kNotSmooth)
+                    ++smooth;
+            }
+            // The smooth sides of the part that no visit since its group's has marked.
+            int strictCount = 0;
+            int relaxedCount = 0;
+            const auto links = [&](bool strictOnly) {
+                FacetLinks neighbours;
+                neighbours.Expect(2 * smooth);
+                for (const CarriedSides::Side& side : part.sides) {
+                    if (side.count != 2 || side.kind == CarriedSides::kNotSmooth || irregular.Contains(side.edge))
+                        continue;
+                    const bool strict = side.kind == CarriedSides::kStrict;
+                    if (!strictOnly) {
+                        ++relaxedCount;
+                        strictCount += strict ? 1 : 0;
+                    } else if (!strict) {
+                        continue;
+                    }
+                    const int f0 = part.facets[static_cast<std::size_t>(side.begin)];
+                    const int f1 = part.facets[static_cast<std::size_t>(side.begin) + 1];
+                    neighbours.Add(f0, f1);
+                    neighbours.Add(f1, f0);
+                }
+                neighbours.Finish();
+                return neighbours;
+            };
+            const int first = FirstMember(*group);
+            ZTools::IdTable<bool> reached;
+            FloodSmoothFacets(first, links(false), reached);
+            if (strictCount > 0 && strictCount < relaxedCount) {
+                ZTools::IdTable<bool> strictReached;
+                FloodSmoothFacets(first, links(true), strictReached);
+                if (reached.Count() > strictReached.Count() + 10)
+                    reached = std::move(strictReached);
+            }
+            Group* split = SplitOffUnreached(faceGroupList, group, reached);
+            if (split->members.Count() > 0) {
+                carriedOf.Set(split->id, part.Unreached(reached));
+                continue;
+            }
+            faceGroupList.Remove(split);
+            bool closed = true;
+            for (const CarriedSides::Side& side : part.sides)
+                closed = closed && side.count != 1;
+            if (closed)
+                splitClosed(group, first);
+            continue;
+        }
 
         // Nothing below depends on the order in which the sides are visited, so they
         // are asked by id instead of walked in a Dict's order.
@@ -217,11 +338,14 @@ void TopoRecon::FindSmoothFaceGroups()
             int facets[2];
         };
         std::vector<Hinge> hinges;
+        // Whether a side with four facets may be crossed, which a part of the group might bend.
+        bool crossableFour = false;
         for (const int edge : sides.Ids()) {
             if (irregular.Contains(edge))
                 continue;
             const List<int>& facets = sides.Get(edge);
             if (facets.Count() == 4) {
+                crossableFour = true;
                 int mated = 0;
                 for (int facet : facets) {
                     const int* mate = facetMates.Find(facet);
@@ -340,34 +464,38 @@ void TopoRecon::FindSmoothFaceGroups()
                 reached = std::move(strictReached);
         }
 
-        // Only the facets the flood did not reach are visited again, as a part of their own.
-        if (reached.Count() < group->members.Count()) {
+        // Only the facets the flood did not reach are visited again, as a part of their own;
+        // a part that takes its sides from this visit asks no frames.
+        if (crossableFour && reached.Count() < group->members.Count()) {
             for (const Task& task : tasks) {
                 if (!reached.Contains(task.facet))
                     known.Keep(task.facet, task.edge, across[static_cast<std::size_t>(task.slot)]);
             }
         }
         Group* split = SplitOffUnreached(faceGroupList, group, reached);
-        if (split->members.Count() > 0)
+        if (split->members.Count() > 0) {
+            if (!crossableFour) {
+                ZTools::IdTable<unsigned char> kindOf;
+                for (const int edge : relaxedSides)
+                    kindOf.Set(edge, CarriedSides::kRelaxed);
+                for (const int edge : strictSides)
+                    kindOf.Set(edge, CarriedSides::kStrict);
+                CarriedSides part;
+                for (const int edge : sides.Ids()) {
+                    const unsigned char* kind = kindOf.Find(edge);
+                    part.AddUnreached(edge, kind ? static_cast<CarriedSides::Kind>(*kind) : CarriedSides::kNotSmooth,
+                                      sides.Get(edge), reached);
+                }
+                carriedOf.Set(split->id, std::move(part));
+            }
             continue;
+        }
         faceGroupList.Remove(split);
         bool closed = true;
         for (const int edge : sides.Ids())
             closed = closed && sides.Get(edge).Count() != 1;
-        if (!closed)
-            continue;
-        // A closed smooth surface has no boundary to put edges on: each facet
-        // becomes a face of its own.
-        List<int> others;
-        for (const auto entry : group->members) {
-            if (entry.key != first)
-                others.Append(entry.key);
-        }
-        for (int facet : others) {
-            Group* single = faceGroupList.Append();
-            single->members.Set(facet, group->members.Get(facet));
-            group->members.Remove(facet);
-        }
+        if (closed)
+            splitClosed(group, first);
     }
     TraceFacet("FindSmoothFaceGroups");
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <set>
+#include <sstream>
 #include <span>
 #include <utility>
 #include <vector>
@@ -264,6 +265,105 @@ TEST(TopoRecon, PartsLeftByAFloodAreCutAtTheirOwnFolds)
         for (const TopoRecon::Group* group = recon->faceGroupList.head; group; group = group->next)
             sizes.insert(group->members.Count());
         EXPECT_EQ(sizes, c.sizes);
+    }
+}
+
+// The unit cube with each face divided into k x k quads, faces outward: vertex id
+// 1 + x + (k + 1) y + (k + 1)^2 z on the grid of steps 1/k.
+FacetMesh DividedCubeMesh(int k)
+{
+    FacetMesh mesh;
+    const auto id = [k](int x, int y, int z) { return 1 + x + (k + 1) * y + (k + 1) * (k + 1) * z; };
+    for (int z = 0; z <= k; ++z)
+        for (int y = 0; y <= k; ++y)
+            for (int x = 0; x <= k; ++x)
+                mesh.points[id(x, y, z)] = Trivex(x, y, z) / k;
+    for (int i = 0; i < k; ++i) {
+        for (int j = 0; j < k; ++j) {
+            mesh.Quad(id(i, j, 0), id(i, j + 1, 0), id(i + 1, j + 1, 0), id(i + 1, j, 0));
+            mesh.Quad(id(i, j, k), id(i + 1, j, k), id(i + 1, j + 1, k), id(i, j + 1, k));
+            mesh.Quad(id(i, 0, j), id(i + 1, 0, j), id(i + 1, 0, j + 1), id(i, 0, j + 1));
+            mesh.Quad(id(i, k, j), id(i, k, j + 1), id(i + 1, k, j + 1), id(i + 1, k, j));
+            mesh.Quad(id(0, i, j), id(0, i, j + 1), id(0, i + 1, j + 1), id(0, i + 1, j));
+            mesh.Quad(id(k, i, j), id(k, i + 1, j), id(k, i + 1, j + 1), id(k, i, j + 1));
+        }
+    }
+    return mesh;
+}
+
+// The smooth pass alone on shapes whose first group it cuts into several: the
+// groups, their ids, the order of their members and the order of the creases are
+// what later passes and the written model follow, so they are pinned as a run
+// gives them. A part a flood left is visited again; these shapes have parts cut
+// again at their own folds (cube faces, lobes of a bulging prism), a side with
+// three facets (a fin on a cube edge) and sides with four mated facets (a crack).
+TEST(TopoRecon, SmoothPassGivesTheSameGroupsInTheSameOrder)
+{
+    FacetMesh finned = DividedCubeMesh(2);
+    finned.points[100] = Trivex(0.25, -0.5, -0.5);
+    finned.triangles.push_back({1, 2, 100});
+    struct GroupsCase {
+        const char* name;
+        FacetMesh mesh;
+        bool crack;
+        const char* groups;
+        const char* creases;
+        int nextId;
+    };
+    const GroupsCase cases[] = {
+        {"divided cube", DividedCubeMesh(3), false,
+         "0:[37=0 1=0 73=0 38=0 2=0 74=0 85=0 49=0 13=0 86=0 50=0 14=0 25=0 61=0 97=0 98=0 26=0 "
+         "62=0 ] 3:[75=0 3=0 39=0 76=0 40=0 4=0 87=0 51=0 15=0 88=0 52=0 16=0 99=0 63=0 27=0 "
+         "100=0 64=0 28=0 ] 4:[77=0 5=0 41=0 78=0 6=0 42=0 89=0 17=0 53=0 18=0 54=0 90=0 29=0 "
+         "65=0 101=0 30=0 66=0 102=0 ] 5:[79=0 7=0 43=0 80=0 8=0 44=0 19=0 55=0 91=0 20=0 56=0 "
+         "92=0 67=0 103=0 31=0 32=0 68=0 104=0 ] 6:[45=0 9=0 81=0 46=0 10=0 82=0 22=0 58=0 94=0 "
+         "21=0 57=0 93=0 105=0 69=0 33=0 106=0 70=0 34=0 ] 7:[83=0 11=0 47=0 84=0 12=0 48=0 24=0 "
+         "60=0 96=0 23=0 59=0 95=0 107=0 71=0 35=0 108=0 72=0 36=0 ] ",
+         "145 40 4 150 78 152 47 46 10 11 49 48 12 13 87 14 88 17 20 58 21 95 60 59 135 133 98 26 "
+         "27 137 136 64 138 143 107 35 ",
+         9},
+        {"lobed prism", LobedPrismMesh(3, 2, 0.08), false,
+         "0:[37=0 38=0 39=0 40=0 43=0 44=0 45=0 46=0 49=0 50=0 51=0 52=0 ] 3:[1=0 2=0 3=0 4=0 7=0 "
+         "8=0 9=0 10=0 13=0 14=0 15=0 16=0 ] 4:[41=0 5=0 47=0 11=0 17=0 53=0 59=0 23=0 29=0 65=0 "
+         "71=0 35=0 ] 5:[42=0 6=0 48=0 12=0 18=0 54=0 24=0 60=0 66=0 30=0 36=0 72=0 ] 6:[55=0 "
+         "56=0 58=0 57=0 61=0 63=0 62=0 64=0 67=0 68=0 69=0 70=0 ] 7:[19=0 20=0 22=0 21=0 25=0 "
+         "27=0 26=0 28=0 31=0 32=0 33=0 34=0 ] ",
+         "1 76 75 4 39 40 81 45 8 46 10 84 49 48 15 53 16 17 18 55 94 93 58 57 99 63 27 101 66 30 "
+         "108 107 ",
+         9},
+        {"finned cube", finned, false,
+         "0:[37=0 1=0 38=0 2=0 13=0 14=0 25=0 26=0 ] 3:[39=0 3=0 40=0 4=0 15=0 16=0 27=0 28=0 ] "
+         "4:[41=0 5=0 42=0 6=0 17=0 18=0 29=0 30=0 ] 5:[45=0 9=0 10=0 46=0 22=0 21=0 33=0 34=0 ] "
+         "6:[7=0 43=0 8=0 44=0 20=0 19=0 31=0 32=0 ] 7:[48=0 12=0 11=0 47=0 24=0 23=0 36=0 35=0 ] "
+         "8:[49=0 ] ",
+         "37 2 4 42 45 7 47 12 14 53 17 20 57 22 60 62 26 29 66 30 68 72 36 ",
+         10},
+        {"crack", {}, true,
+         "0:[5=0 6=0 7=0 8=0 ] 2:[1=0 2=0 3=0 4=0 ] ",
+         "",
+         6},
+    };
+    for (const GroupsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SolidModel model(0);
+        if (c.crack)
+            BuildCrack(model);
+        else
+            c.mesh.AddTo(model);
+        auto recon = FillRecon(model, 170.0);
+        recon->params.recordCreases = true;
+        recon->FindSameAdjacentFaceGroups();
+        recon->FindRetainedFaceGroups();
+        recon->BuildEdgeFacetTable();
+        recon->FindContiguousFaceGroups();
+        recon->RemoveDuplicateFaceGroups();
+        recon->FindSmoothFaceGroups();
+        std::ostringstream creases;
+        for (const auto entry : recon->creaseEdges)
+            creases << entry.key << " ";
+        EXPECT_EQ(DumpGroups(recon->faceGroupList), c.groups);
+        EXPECT_EQ(creases.str(), c.creases);
+        EXPECT_EQ(recon->faceGroupList.nextId, c.nextId);
     }
 }
 
