@@ -217,16 +217,12 @@ void IntersectModels::AddUncutFaces(const Flaw& flaw, const Dict<int, int>& regi
         if (trimmed.Contains(m))
             continue;
         const UPair<int> regions = RegionPairOf(*bodyModel, m);
+        List<int> loop = bodyModel->FaceVertices(m);
+        for (int& vertex : loop)
+            vertex = KeptVertex(vertex, registry);
         const int kind = ImBetweenTwoRegions(regions.first, regions.second) ? 1 : 0;
         TrimmedFace* own = bodyGivesUpFaces ? cut.faceGeometry.FindAdopted(bodyFaces, std::abs(m))
                                             : bodyModel->faceGeometry.Find(std::abs(m));
-        // A face's geometry without inner loops holds the face's vertex loop
-        // as its edges give it (the consistency check keeps the two alike),
-        // so the loop is read there instead of through a look-up of each edge.
-        List<int> loop = own != nullptr && own->holeVertexIds.Count() == 0 ? own->vertexIds
-                                                                           : bodyModel->FaceVertices(m);
-        for (int& vertex : loop)
-            vertex = KeptVertex(vertex, registry);
         if (bodyGivesUpFaces && own != nullptr && loop.Count() == 3) {
             MakeUncutTriangle(*own, m, loop, regions);
             own->kind = kind;
