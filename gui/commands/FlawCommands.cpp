@@ -84,7 +84,7 @@ InsertInto CrackedModelCheck(Zorva3DObjectBase& app)
         ShowInsertionWarning(app, "Cannot insert a flaw into an unsaved model.");
         return InsertInto::Nothing;
     }
-    const bool yes = FX::FXMessageBox::question(app.mainWindow, FX::MBOX_YES_NO, UiText("Crack Insertion Warning"),
+    const bool yes = Z3DMessages::Question(app.mainWindow, FX::MBOX_YES_NO, UiText("Crack Insertion Warning"),
                                                 "%s", UiText("Inserting crack into cracked model.\nContinue?")) ==
                      FX::MBOX_CLICKED_YES;
     return yes ? InsertInto::CrackedModel : InsertInto::Nothing;

@@ -50,13 +50,13 @@ void GrowthInfoOkCancel(Zorva3DObjectBase& application, const char* caption, con
 
 bool GrowthQuestion(Zorva3DObjectBase& application, const char* caption, const char* text)
 {
-    return FX::FXMessageBox::question(application.mainWindow, FX::MBOX_YES_NO, UiText(caption), "%s",
+    return Z3DMessages::Question(application.mainWindow, FX::MBOX_YES_NO, UiText(caption), "%s",
                                       UiText(text)) == FX::MBOX_CLICKED_YES;
 }
 
 bool GrowthWarningQuestion(Zorva3DObjectBase& application, const char* caption, const char* text)
 {
-    return FX::FXMessageBox::warning(application.mainWindow, FX::MBOX_YES_NO, UiText(caption), "%s",
+    return Z3DMessages::Warning(application.mainWindow, FX::MBOX_YES_NO, UiText(caption), "%s",
                                      UiText(text)) == FX::MBOX_CLICKED_YES;
 }
 

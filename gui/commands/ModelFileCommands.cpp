@@ -117,7 +117,7 @@ const char* SolverTypeName(const String& extension)
 /// and for its global model when it is; empty when not.
 String AskForGlobalModel(Zorva3DObjectBase& application, const String& origModelName)
 {
-    if (FX::FXMessageBox::question(application.mainWindow, FX::MBOX_YES_NO, UiText("Global Model?"), "%s",
+    if (Z3DMessages::Question(application.mainWindow, FX::MBOX_YES_NO, UiText("Global Model?"), "%s",
                                    UiText("Is this a submodel with an associated global model?")) !=
         FX::MBOX_CLICKED_YES)
         return String();
@@ -232,7 +232,7 @@ bool ShouldSetWorkingDirectory(Zorva3DObjectBase& application, const String& dir
     const String text = String::FormatUnbounded(
         UiText("The current working directory is:\n\n%s\n\nWould you like to change it to:\n\n%s"),
         current.CStr(), directory.CStr());
-    return FX::FXMessageBox::question(application.mainWindow, FX::MBOX_YES_NO, UiText("Working Directory"), "%s",
+    return Z3DMessages::Question(application.mainWindow, FX::MBOX_YES_NO, UiText("Working Directory"), "%s",
                                       text.CStr()) == FX::MBOX_CLICKED_YES;
 }
 

@@ -11,6 +11,7 @@
 #include "gui/commands/WatchedRun.h"
 #include "gui/dialogs/analysis/AnalysisOptsWizard.h"
 #include "gui/framework/MainWindow.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/UiText.h"
 #include "gui/framework/Zorva3DObjectBase.h"
 #include "mesher/frontend/TemplateParams.h"
@@ -165,7 +166,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdStaticAnalysis::Execute()
                 names += (names.IsEmpty() ? String() : String(", ")) + name;
             text += "\n" + String::FormatUnbounded(UiText("These files the run wrote stay: %s."), names.CStr());
         }
-        FX::FXMessageBox::information(app.mainWindow, FX::MBOX_OK, UiText("Analysis Cancelled"), "%s", text.CStr());
+        Z3DMessages::Information(app.mainWindow, FX::MBOX_OK, UiText("Analysis Cancelled"), "%s", text.CStr());
         return nullptr;
     }
     if (outcome == RunOutcome::Failed) {
@@ -176,7 +177,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdStaticAnalysis::Execute()
         return nullptr;
     }
     if ((core.stateFlags & Z3DCore::FlawFronts) != 0 && !onlyWriteFiles &&
-        FX::FXMessageBox::question(app.mainWindow, FX::MBOX_YES_NO, UiText("Update .zdb"), "%s",
+        Z3DMessages::Question(app.mainWindow, FX::MBOX_YES_NO, UiText("Update .zdb"), "%s",
                                    UiText("Compute SIF's and update the .zdb file?")) == FX::MBOX_CLICKED_YES)
         ComputeSifsAndUpdateDatabase(app);
     app.UpdateTitle();

@@ -4,6 +4,7 @@
 #include "base/SettingsRegistry.h"
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FilePanel.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/UiText.h"
 
 #include <cerrno>
@@ -53,7 +54,7 @@ bool OpenForWriting(FXWindow* owner, SaveFileStream& stream, const String& path)
         ShowWriteError(owner, path);
     } else {
         const String text = String::FormatUnbounded(UiText("Error writing file (%s)"), path.CStr());
-        FXMessageBox::warning(owner, MBOX_OK, UiText("File Save Error"), "%s\n%s", text.CStr(), std::strerror(reason));
+        Z3DMessages::Warning(owner, MBOX_OK, UiText("File Save Error"), "%s\n%s", text.CStr(), std::strerror(reason));
     }
     return false;
 }
@@ -118,7 +119,7 @@ void SaveFileStream::close()
 
 void ShowWriteError(FXWindow* owner, const String& path)
 {
-    FXMessageBox::warning(owner, MBOX_OK, UiText("File Save Error"), UiText("Error writing file (%s)"),
+    Z3DMessages::Warning(owner, MBOX_OK, UiText("File Save Error"), UiText("Error writing file (%s)"),
                           path.CStr());
 }
 
@@ -174,7 +175,7 @@ bool AskOpenFileDialog(FXWindow* owner, const String& filter, std::ifstream& str
         stream.open(path.CStr(), std::ios::in);
     if (!stream.is_open() || !stream.good()) {
         stream.close();
-        FXMessageBox::warning(owner, MBOX_OK, UiText("File read Error"), UiText("Error opening file (%s)"),
+        Z3DMessages::Warning(owner, MBOX_OK, UiText("File read Error"), UiText("Error opening file (%s)"),
                               path.CStr());
         return false;
     }
@@ -245,7 +246,7 @@ bool AskSaveFile(FXWindow* owner, const List<String>& extensions, const List<Str
         std::ifstream existing(path.CStr());
         if (existing.good()) {
             existing.close();
-            const FXuint answer = FXMessageBox::question(owner, MBOX_OK_CANCEL, UiText("File Exists"),
+            const FXuint answer = Z3DMessages::Question(owner, MBOX_OK_CANCEL, UiText("File Exists"),
                                                          UiText("File (%s) exists. Overwrite?"), path.CStr());
             if (answer != MBOX_CLICKED_OK)
                 return false;
@@ -278,7 +279,7 @@ bool AskReplaceFiles(FXWindow* owner, const List<String>& paths)
         names += std::string(names.empty() ? "" : "\n") + path.CStr();
     const char* format = existing.Count() == 1 ? UiText("The file\n%s\nexists. Replace it?")
                                                : UiText("These files exist:\n%s\nReplace them?");
-    return FXMessageBox::question(owner, MBOX_YES_NO, UiText("File Exists"), "%s",
+    return Z3DMessages::Question(owner, MBOX_YES_NO, UiText("File Exists"), "%s",
                                   String::FormatUnbounded(format, names.c_str()).CStr()) == MBOX_CLICKED_YES;
 }
 

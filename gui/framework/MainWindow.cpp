@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "gui/framework/UiText.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/WindowWarnings.h"
 
 #include <exception>
 
@@ -184,11 +185,14 @@ long Z3DMainWindow::onCmdMenuCommand(FXObject*, FXSelector selector, void*)
 {
     Zui::ZuiCommand** command = idCommands.Find(static_cast<int>(FXSELID(selector)));
     if (command && commandStack) {
+        // What the operation warned of is shown at its end, in one box.
+        WindowWarnings warnings;
         try {
             commandStack->Execute(*command);
         } catch (const std::exception& error) {
             ShowErrorBox(this, String("ZORVA3D Error"), String::FormatUnbounded("Error: \n%s", error.what()));
         }
+        warnings.Show(this);
     }
     getApp()->addChore(this, ID_REFRESH_COMMANDS);
     return 1;

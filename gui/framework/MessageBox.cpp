@@ -2,6 +2,11 @@
 
 #include "gui/framework/UiText.h"
 #include "gui/framework/Icons.h"
+#include "gui/framework/TopLevels.h"
+#include "gui/framework/WindowWarnings.h"
+
+#include <algorithm>
+#include <cstdarg>
 
 using namespace FX;
 using ZTools::String;
@@ -46,6 +51,100 @@ const unsigned char kWarningGif[] = {
 
 constexpr FXuint kButtonSetMask = 0xF0000000;
 
+// A message line is at most this wide, and at most half the screen.
+constexpr int kWidestMessageLine = 800;
+constexpr int kNarrowestMessageLine = 200;
+
+bool Continues(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// One line of the text, from start to end (no line break in it), wrapped.
+void WrapLine(const FXFont* font, const char* text, int start, int end, int width, FXString& out)
+{
+    while (start < end) {
+        int used = 0;
+        int i = start;
+        int lastSpace = -1;
+        while (i < end) {
+            int next = i + 1;
+            while (next < end && Continues(text[next]))
+                ++next;
+            // Without the font made on the server, a character counts as a wide one.
+            const int advance = font != nullptr && font->id() != 0 ? font->getTextWidth(text + i, next - i) : 9;
+            if (used + advance > width && i > start)
+                break;
+            if (text[i] == ' ')
+                lastSpace = i;
+            used += advance;
+            i = next;
+        }
+        if (i >= end) {
+            out.append(text + start, end - start);
+            return;
+        }
+        const int cut = lastSpace > start ? lastSpace : i;
+        out.append(text + start, cut - start);
+        out.append('\n');
+        start = cut;
+        while (start < end && text[start] == ' ')
+            ++start;
+    }
+}
+
+// The label of the box's text, found by its text.
+FXLabel* TextLabel(FXWindow* window, const FXString& text)
+{
+    for (FXWindow* child = window->getFirst(); child; child = child->getNext()) {
+        auto* label = dynamic_cast<FXLabel*>(child);
+        if (label && !dynamic_cast<FXButton*>(child) && label->getText() == text)
+            return label;
+        if (FXLabel* found = TextLabel(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// The toolkit's box with its text wrapped, placed as every dialog is.
+class WrappedBox : public FXMessageBox {
+public:
+    WrappedBox(FXWindow* owner, const char* caption, const FXString& text, FXIcon* icon, FXuint options)
+        : FXMessageBox(owner, caption, text, icon, options | DECOR_TITLE | DECOR_BORDER)
+    {
+        WindowWarnings::Shown(ZTools::String(text.text()));
+        // The toolkit's label of the text makes way for one that wraps it.
+        FXLabel* plain = TextLabel(this, text);
+        if (!plain)
+            return;
+        auto* wrapped = new Z3DWrappedLabel(static_cast<FXComposite*>(plain->getParent()), text,
+                                            MessageTextWidth(owner), plain->getLayoutHints() | plain->getJustify() |
+                                                                         plain->getIconPosition());
+        wrapped->setPadLeft(plain->getPadLeft());
+        wrapped->setPadRight(plain->getPadRight());
+        wrapped->setPadTop(plain->getPadTop());
+        wrapped->setPadBottom(plain->getPadBottom());
+        wrapped->reparent(plain->getParent(), plain);
+        delete plain;
+    }
+    void show(FXuint placement) override
+    {
+        PlaceOnScreen(this, placement);
+        FXMessageBox::show();
+    }
+    using FXMessageBox::show;
+};
+
+FXuint RunWrapped(FXWindow* owner, FXuint options, const char* caption, const unsigned char* gif,
+                  const char* message, va_list arguments)
+{
+    FXString text;
+    text.vformat(message, arguments);
+    Z3DGIFIcon icon(owner->getApp(), gif, FXRGB(192, 192, 192), IMAGE_ALPHACOLOR);
+    WrappedBox box(owner, caption, text, &icon, options);
+    return box.execute(PLACEMENT_OWNER);
+}
+
 FXuint ShowBox(FXWindow* owner, const String& caption, const String& text, const unsigned char* gif,
                FXuint buttons = MBOX_OK, FXuint placement = PLACEMENT_SCREEN)
 {
@@ -55,6 +154,114 @@ FXuint ShowBox(FXWindow* owner, const String& caption, const String& text, const
 }
 
 } // namespace
+
+int MessageTextWidth(const FXWindow* window)
+{
+    const int screen = window != nullptr ? window->getApp()->getRootWindow()->getWidth() : 0;
+    return std::clamp(screen / 2, kNarrowestMessageLine, kWidestMessageLine);
+}
+
+FXString WrapText(const FXFont* font, const FXString& text, int width)
+{
+    FXString out;
+    const char* all = text.text();
+    const int total = text.length();
+    int start = 0;
+    while (start <= total) {
+        int end = start;
+        while (end < total && all[end] != '\n')
+            ++end;
+        WrapLine(font, all, start, end, width, out);
+        if (end < total)
+            out.append('\n');
+        start = end + 1;
+    }
+    return out;
+}
+
+FXuint Z3DMessages::Error(FXWindow* owner, FXuint options, const char* caption, const char* message, ...)
+{
+    va_list arguments;
+    va_start(arguments, message);
+    const FXuint result = RunWrapped(owner, options, caption, kErrorGif, message, arguments);
+    va_end(arguments);
+    return result;
+}
+
+FXuint Z3DMessages::Warning(FXWindow* owner, FXuint options, const char* caption, const char* message, ...)
+{
+    va_list arguments;
+    va_start(arguments, message);
+    const FXuint result = RunWrapped(owner, options, caption, kWarningGif, message, arguments);
+    va_end(arguments);
+    return result;
+}
+
+FXuint Z3DMessages::Question(FXWindow* owner, FXuint options, const char* caption, const char* message, ...)
+{
+    va_list arguments;
+    va_start(arguments, message);
+    const FXuint result = RunWrapped(owner, options, caption, kInfoGif, message, arguments);
+    va_end(arguments);
+    return result;
+}
+
+FXuint Z3DMessages::Information(FXWindow* owner, FXuint options, const char* caption, const char* message, ...)
+{
+    va_list arguments;
+    va_start(arguments, message);
+    const FXuint result = RunWrapped(owner, options, caption, kInfoGif, message, arguments);
+    va_end(arguments);
+    return result;
+}
+
+FXDEFMAP(Z3DWrappedLabel) Z3DWrappedLabelMap[] = {
+    FXMAPFUNC(SEL_PAINT, 0, Z3DWrappedLabel::onPaint),
+};
+FXIMPLEMENT(Z3DWrappedLabel, FXLabel, Z3DWrappedLabelMap, ARRAYNUMBER(Z3DWrappedLabelMap))
+
+namespace {
+
+// The label's text swapped for its wrapped lines while the toolkit sizes or paints it.
+class WrappedLines {
+public:
+    WrappedLines(FXString& text, const FXFont* font, int width) : text(text), kept(text)
+    {
+        text = WrapText(font, kept, width);
+    }
+    ~WrappedLines() { text = kept; }
+    WrappedLines(const WrappedLines&) = delete;
+    WrappedLines& operator=(const WrappedLines&) = delete;
+
+private:
+    FXString& text;
+    FXString kept;
+};
+
+} // namespace
+
+Z3DWrappedLabel::Z3DWrappedLabel(FXComposite* parent, const FXString& text, int width, FXuint options)
+    : FXLabel(parent, text, nullptr, options), wrapWidth(width)
+{
+}
+
+FXint Z3DWrappedLabel::getDefaultWidth()
+{
+    const WrappedLines lines(label, font, wrapWidth);
+    return FXLabel::getDefaultWidth();
+}
+
+FXint Z3DWrappedLabel::getDefaultHeight()
+{
+    const WrappedLines lines(label, font, wrapWidth);
+    return FXLabel::getDefaultHeight();
+}
+
+long Z3DWrappedLabel::onPaint(FXObject* sender, FXSelector selector, void* data)
+{
+    const WrappedLines lines(label, font, wrapWidth);
+    return FXLabel::onPaint(sender, selector, data);
+}
 
 FXDEFMAP(Z3DMessageBox) Z3DMessageBoxMap[] = {
     FXMAPFUNCS(SEL_COMMAND, Z3DMessageBox::ID_CLICKED_YES, Z3DMessageBox::ID_CLICKED_SKIPALL,
@@ -72,8 +279,13 @@ Z3DMessageBox::Z3DMessageBox(FXWindow* owner, const String& caption, const Strin
     auto* message = new FXHorizontalFrame(content, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4);
     new FXLabel(message, FXString::null, icon, FXuint(ICON_BEFORE_TEXT) | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 2, 2, 2,
                 2);
-    new FXLabel(message, FXString(text.CStr()), nullptr,
-                FXuint(ICON_BEFORE_TEXT) | JUSTIFY_LEFT | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 2, 2, 2, 2);
+    WindowWarnings::Shown(text);
+    auto* label = new Z3DWrappedLabel(message, FXString(text.CStr()), MessageTextWidth(owner),
+                                      FXuint(ICON_BEFORE_TEXT) | JUSTIFY_LEFT | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    label->setPadLeft(2);
+    label->setPadRight(2);
+    label->setPadTop(2);
+    label->setPadBottom(2);
     new FXHorizontalSeparator(content, FXuint(SEPARATOR_GROOVE) | LAYOUT_FILL_X, 0, 0, 0, 0, 1, 1);
     auto* buttons = new FXHorizontalFrame(content, FXuint(PACK_UNIFORM_WIDTH) | LAYOUT_FILL_X, 0, 0, 0, 0, 10, 10, 5,
                                           5, 4, 4);
@@ -83,6 +295,12 @@ Z3DMessageBox::Z3DMessageBox(FXWindow* owner, const String& caption, const Strin
     if ((options & kButtonSetMask) == MBOX_OK_CANCEL)
         new FXButton(buttons, tr("&Cancel"), nullptr, this, ID_CLICKED_CANCEL, buttonOptions, 0, 0, 0, 0, 30, 30, 2, 2);
     ok->setFocus();
+}
+
+void Z3DMessageBox::show(FXuint placement)
+{
+    PlaceOnScreen(this, placement);
+    FXDialogBox::show();
 }
 
 long Z3DMessageBox::onCmdClicked(FXObject*, FXSelector selector, void*)

@@ -22,9 +22,40 @@ constexpr FXuint kRowOptions = PACK_UNIFORM_WIDTH | PACK_UNIFORM_HEIGHT;
 
 // ---------------------------------------------------------------- on the screen
 
+namespace {
+
+// The window a placement over the owner centres on: the owner while its
+// window is up, else the nearest owner of its window that is up, else the
+// main window; null when none is up.
+FXWindow* ShownOwner(FXTopWindow* window)
+{
+    for (FXWindow* owner = window->getOwner(); owner; owner = owner->getShell()->getOwner()) {
+        if (owner->shown() && owner->getShell()->shown())
+            return owner;
+    }
+    for (FXWindow* child = window->getRoot()->getFirst(); child; child = child->getNext())
+        if (child != window && child->shown() && child->isMemberOf(FXMETACLASS(FXMainWindow)))
+            return child;
+    return nullptr;
+}
+
+} // namespace
+
 void PlaceOnScreen(FXTopWindow* window, FXuint placement)
 {
-    window->place(placement);
+    FXWindow* over = placement == PLACEMENT_OWNER ? ShownOwner(window) : nullptr;
+    if (placement == PLACEMENT_OWNER && over == nullptr) {
+        window->place(PLACEMENT_SCREEN);
+    } else if (over != nullptr && over != window->getOwner()) {
+        window->place(PLACEMENT_DEFAULT);
+        FXint x = 0;
+        FXint y = 0;
+        over->translateCoordinatesTo(x, y, window->getRoot(), 0, 0);
+        window->position(x + (over->getWidth() - window->getWidth()) / 2,
+                         y + (over->getHeight() - window->getHeight()) / 2, window->getWidth(), window->getHeight());
+    } else {
+        window->place(placement);
+    }
     const FXWindow* root = window->getRoot();
     const FXint screenWidth = root->getWidth();
     const FXint screenHeight = root->getHeight();

@@ -10,6 +10,9 @@
 /// Places the window as FXTopWindow::place does, then keeps it on the
 /// screen: no wider or taller than the screen, its frame inside it (a
 /// placement at the cursor puts a window wider than the screen partly off it).
+/// At PLACEMENT_OWNER a window whose owner is not up (a panel whose window
+/// is still being built) is centred over the nearest owner window that is
+/// up, or over the main window, instead of at the screen's corner.
 void PlaceOnScreen(FX::FXTopWindow* window, FX::FXuint placement);
 
 /// A non-modal top-level window holding one content frame.

@@ -551,7 +551,7 @@ namespace {
 
 bool AskGrowthQuestion(Zorva3DObject& app, const char* text)
 {
-    return FX::FXMessageBox::question(app.mainWindow, FX::MBOX_YES_NO, UiText("Growth Parameters"), "%s",
+    return Z3DMessages::Question(app.mainWindow, FX::MBOX_YES_NO, UiText("Growth Parameters"), "%s",
                                       UiText(text)) == FX::MBOX_CLICKED_YES;
 }
 

@@ -163,7 +163,7 @@ void CmdWorkingDir::OfferNewSessionLog()
     Zorva3DObject& app = *application;
     if (!app.workDirSet || !app.sessionOpen)
         return;
-    const FX::FXuint answer = FX::FXMessageBox::question(
+    const FX::FXuint answer = Z3DMessages::Question(
         app.mainWindow, FX::MBOX_YES_NO, UiText("Session Log"), "%s",
         UiText("The session log is already open.\nClose it and start a new log?"));
     if (answer != FX::MBOX_CLICKED_YES)

@@ -100,7 +100,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthParams::Execute()
         return nullptr;
     }
 
-    if (FX::FXMessageBox::question(app.mainWindow, FX::MBOX_YES_NO, UiText("Save Parameters"), "%s",
+    if (Z3DMessages::Question(app.mainWindow, FX::MBOX_YES_NO, UiText("Save Parameters"), "%s",
                                    UiText("Save growth parameters to a file?")) != FX::MBOX_CLICKED_YES)
         return nullptr;
     SaveFileStream out;

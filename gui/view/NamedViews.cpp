@@ -260,7 +260,7 @@ bool Z3DNamedViews::AskName(Z3DDialogBox& box)
 
 FXuint Z3DNamedViews::AskOverwrite()
 {
-    return FXMessageBox::question(this, MBOX_YES_NO_CANCEL, UiText("Existing Name"), "%s",
+    return Z3DMessages::Question(this, MBOX_YES_NO_CANCEL, UiText("Existing Name"), "%s",
                                   UiText("A view with this name exists. Overwrite it?"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/SettingsRegistry.h"
 #include "gui/framework/FileDialogs.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/ToggleLists.h"
@@ -76,7 +77,7 @@ Z3DIntFieldObs* IntField(ZTools::ObsValue<int>* value, FXComposite* row, int col
 void ShowFileError(FXWindow* owner, const ZTools::String& text)
 {
     const ZTools::String caption(UiText("File Error"));
-    FXMessageBox::error(owner, MBOX_OK, caption.CStr(), "%s", text.CStr());
+    Z3DMessages::Error(owner, MBOX_OK, caption.CStr(), "%s", text.CStr());
 }
 
 bool BrowseFile(FXWindow* owner, const ZTools::String& patterns, const FXString& title, ZTools::String& path)

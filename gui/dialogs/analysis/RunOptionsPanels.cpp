@@ -9,6 +9,7 @@
 #include "gui/dialogs/analysis/PanelLayout.h"
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/Form.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsChoices.h"
 #include "gui/framework/ObsFields.h"
@@ -242,7 +243,7 @@ void RunOptionsPanel::CheckGlobalModelExists()
     const String caption(UiText("File Error"));
     const String text(UiText("Global file missing or not found!\nInclude full path in Preferences\nor copy file to "
                              "working directory!"));
-    FXMessageBox::error(this, MBOX_OK, caption.CStr(), "%s", text.CStr());
+    Z3DMessages::Error(this, MBOX_OK, caption.CStr(), "%s", text.CStr());
 }
 
 long RunOptionsPanel::onCmdBrowseExe(FXObject*, FXSelector, void*)

@@ -1,5 +1,6 @@
 #include "gui/dialogs/flaw/AnchorAtNodePanel.h"
 
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/UiText.h"
 
@@ -47,6 +48,6 @@ bool AnchorAtNodePanel::CanAccept()
                 return true;
     char message[128];
     std::snprintf(message, sizeof message, UiText("Node %d is not on the symmetry crack surface"), nodeNumber.value);
-    FXMessageBox::warning(this, MBOX_OK, UiText("Surface Node"), "%s", message);
+    Z3DMessages::Warning(this, MBOX_OK, UiText("Surface Node"), "%s", message);
     return false;
 }

@@ -5,6 +5,7 @@
 #include "gui/dialogs/analysis/GetNodeCoordClass.h"
 #include "gui/dialogs/flaw/FlawDrawing.h"
 #include "gui/dialogs/flaw/FlawWizardData.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/UiText.h"
@@ -138,7 +139,7 @@ void FlawOrientHelper::FetchNodeNumbers(GetNodeCoordClass* nodes)
 
 void FlawOrientHelper::WarnFrontEnds(FXWindow* owner)
 {
-    FXMessageBox::warning(owner, MBOX_OK, UiText("Crack warning"), "%s",
+    Z3DMessages::Warning(owner, MBOX_OK, UiText("Crack warning"), "%s",
                           UiText("Crack front end points might be inside or close to model surface\n"
                                  "you might need to make the crack longer or wider or translate it."));
 }

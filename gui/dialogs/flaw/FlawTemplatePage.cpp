@@ -8,6 +8,7 @@
 #include "gui/dialogs/flaw/FlawDrawing.h"
 #include "gui/dialogs/flaw/FlawWizardData.h"
 #include "gui/framework/DialogBox.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/UiText.h"
@@ -274,7 +275,7 @@ void FlawTemplatePanel::UpdateTemplate()
     for (int i = 0; i < radii.Count(); ++i) {
         const double before = radii_on_enter[i];
         if (before > 0.0 && radii[i] > 0.0 && radii[i] <= before / 200.0) {
-            FXMessageBox::warning(this, MBOX_OK, UiText("Template Radius"), "%s",
+            Z3DMessages::Warning(this, MBOX_OK, UiText("Template Radius"), "%s",
                                   UiText("A very small template radius can lead to innaccurate SIFs"));
             break;
         }
@@ -284,7 +285,7 @@ void FlawTemplatePanel::UpdateTemplate()
     if (data->shape_flaw)
         data->shape_flaw->templateParams = data->template_params;
     if (!odd_circ_warned && data->template_params.NumCirc % 2 != 0) {
-        FXMessageBox::warning(this, MBOX_OK, UiText("M-Integral Warning"), "%s",
+        Z3DMessages::Warning(this, MBOX_OK, UiText("M-Integral Warning"), "%s",
                               UiText("M-Integral cannot be computed with odd number of circumferential elements."));
         odd_circ_warned = true;
     }

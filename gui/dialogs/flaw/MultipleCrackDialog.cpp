@@ -4,6 +4,7 @@
 #include "flaws/UserMeshFlaws.h"
 #include "gui/dialogs/flaw/FlawDisplayWizard.h"
 #include "gui/dialogs/flaw/FlawWizard.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsChoices.h"
 #include "gui/framework/UiText.h"
@@ -217,7 +218,7 @@ long MultipleCrackPanel::onCmdAdd(FXObject*, FXSelector, void*)
     const bool blocks = CheckNewFlaw();
     FillList();
     if (blocks)
-        FXMessageBox::warning(this, MBOX_OK, UiText("Crack warning"), "%s",
+        Z3DMessages::Warning(this, MBOX_OK, UiText("Crack warning"), "%s",
                               UiText("Cannot mix flaw types\nor add multiple notches\nor use multiple user-mesh files"));
     return 1;
 }

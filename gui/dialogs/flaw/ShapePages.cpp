@@ -4,6 +4,7 @@
 #include "gui/dialogs/flaw/FlawDrawing.h"
 #include "gui/dialogs/flaw/FlawWizardData.h"
 #include "gui/framework/DialogBox.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/UiText.h"
@@ -121,7 +122,7 @@ bool FlawShapePanel::AspectAccepted(double a, double b, double limit)
 {
     if (a / b < limit && b / a < limit)
         return true;
-    const FXuint answer = FXMessageBox::question(
+    const FXuint answer = Z3DMessages::Question(
         this, MBOX_YES_NO, UiText("Flaw Geometry Warning"), "%s",
         UiText("High aspect ratio elliptical flaws are unlikely to insert\nproperly.  Consider using the long shallow "
                "flaw type.\n\nDo you want to ignore this and continue?"));

@@ -11,6 +11,7 @@
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/Form.h"
 #include "gui/framework/Icons.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/ToggleLists.h"
 #include "gui/framework/UiText.h"
@@ -32,7 +33,7 @@ namespace {
 
 void FileErrorWarning(FXWindow* owner, const char* text)
 {
-    FXMessageBox::warning(owner, MBOX_OK, UiText("File Error"), "%s", text);
+    Z3DMessages::Warning(owner, MBOX_OK, UiText("File Error"), "%s", text);
 }
 
 /// The flaw the record describes, or none when its mesh file cannot be read

@@ -6,6 +6,7 @@
 #include "gui/dialogs/flaw/UserPoints.h"
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/Form.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/MixedTable.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
@@ -27,7 +28,7 @@ namespace {
 
 void UserCrackWarning(FXWindow* owner, const char* caption, const char* text)
 {
-    FXMessageBox::warning(owner, MBOX_OK, UiText(caption), "%s", text);
+    Z3DMessages::Warning(owner, MBOX_OK, UiText(caption), "%s", text);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "gui/dialogs/materials/FunctionEditorCells.h"
 
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/TableFileCommands.h"
 #include "gui/framework/UiText.h"
 
@@ -89,7 +90,7 @@ void LockEditorTable(FXTable* table, bool locked)
 
 bool AskSaveBeforeClosing(FXWindow* owner)
 {
-    return FXMessageBox::question(owner, MBOX_YES_NO, UiText("Save File"), "%s",
+    return Z3DMessages::Question(owner, MBOX_YES_NO, UiText("Save File"), "%s",
                                   UiText("Save data to a file before closing?")) != MBOX_CLICKED_NO;
 }
 

@@ -284,7 +284,7 @@ bool CropPanel::CanAccept()
                             m == METHOD_FILE;
     if (!shapeOrSet || !previewPending)
         return true;
-    return FXMessageBox::question(this, MBOX_YES_NO, UiText("Select Box Active"), "%s",
+    return Z3DMessages::Question(this, MBOX_YES_NO, UiText("Select Box Active"), "%s",
                                   UiText("Selection box is defined but not finished/cropped. Continue ACCEPT?")) ==
            MBOX_CLICKED_YES;
 }

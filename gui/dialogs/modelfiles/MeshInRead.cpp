@@ -116,7 +116,7 @@ bool MeshFilePanel::CanAccept()
         return true;
     const String argument = String::FormatUnbounded("%s %s", extension.CStr(), UiText("file selected"));
     const String message = String::FormatUnbounded(UiText(text), argument.CStr());
-    if (FXMessageBox::warning(this, MBOX_OK_CANCEL, UiText(caption), "%s", message.CStr()) == MBOX_CLICKED_OK)
+    if (Z3DMessages::Warning(this, MBOX_OK_CANCEL, UiText(caption), "%s", message.CStr()) == MBOX_CLICKED_OK)
         return true;
     wizard->meshFile = String();
     return false;
@@ -249,7 +249,7 @@ void MeshInWizard::ReadModel(Z3DWizardPanel* page, bool scan)
         return;
     }
     if (model->HasMultipleDensities() && !model->HasMultipleElasticProps()
-        && FXMessageBox::question(page, MBOX_YES_NO, UiText("Different densities in materials"), "%s",
+        && Z3DMessages::Question(page, MBOX_YES_NO, UiText("Different densities in materials"), "%s",
                                   UiText("Continue with multiple materials?"))
                != MBOX_CLICKED_YES) {
         FailRead();

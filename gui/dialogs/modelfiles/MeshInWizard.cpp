@@ -9,6 +9,7 @@
 #include "gui/dialogs/modelfiles/CropPanel.h"
 #include "gui/dialogs/modelfiles/GlobLocPanels.h"
 #include "gui/framework/FilePanel.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/UiText.h"
 #include "gui/framework/Zorva3DObjectBase.h"
@@ -287,7 +288,7 @@ bool SubdividePanel::CanAccept()
         ++(entry.value ? retained : dropped);
     if (retained > 0 && dropped > 0)
         return true;
-    FXMessageBox::error(this, MBOX_OK, UiText("Nothing Cropped"), "%s",
+    Z3DMessages::Error(this, MBOX_OK, UiText("Nothing Cropped"), "%s",
                         retained == 0
                             ? UiText("The crop left no elements for the local model.\n"
                                      "Undo a crop step, or start again with Reset.")

@@ -11,6 +11,7 @@
 #include "gui/framework/DialogBox.h"
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/Icons.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/SmallBoxes.h"
 #include "gui/framework/UiText.h"
 #include "gui/view/AviWriter.h"
@@ -172,7 +173,7 @@ long CreateAnimation::onCmdStep(FXObject*, FXSelector selector, void*)
             if (refusal.IsEmpty())
                 ShowWriteError(this, fileName);
             else
-                FXMessageBox::error(this, MBOX_OK, UiText("File Save Error"), "%s", refusal.CStr());
+                Z3DMessages::Error(this, MBOX_OK, UiText("File Save Error"), "%s", refusal.CStr());
         }
         return 1;
     }

@@ -8,10 +8,12 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -523,6 +525,100 @@ void KeepGlDriversLoaded()
             return 0;
         },
         nullptr);
+}
+
+// ---------------------------------------------------------------- layout checks
+
+std::pair<int, int> VisibleSize(FXWindow* window)
+{
+    int left = 0, top = 0, right = window->getWidth(), bottom = window->getHeight();
+    for (FXWindow* w = window; w->getParent() && !w->isMemberOf(FXMETACLASS(FXTopWindow)); w = w->getParent()) {
+        left += w->getX();
+        right += w->getX();
+        top += w->getY();
+        bottom += w->getY();
+        FXWindow* parent = w->getParent();
+        left = std::max(left, 0);
+        top = std::max(top, 0);
+        right = std::min(right, parent->getWidth());
+        bottom = std::min(bottom, parent->getHeight());
+    }
+    return {std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+int LabelWidth(FXButton* button)
+{
+    const FXString text = button->getText();
+    int widest = 0;
+    for (int line = 0; line <= text.contains('\n'); ++line) {
+        const FXString part = text.section('\n', line);
+        widest = std::max(widest, button->getFont()->getTextWidth(part.text(), part.length()));
+    }
+    if (button->getIcon())
+        widest += button->getIcon()->getWidth() + (text.empty() ? 0 : 2);
+    return widest + button->getPadLeft() + button->getPadRight() + 2 * button->getBorderWidth();
+}
+
+int LabelHeight(FXButton* button)
+{
+    const int lines = button->getText().contains('\n') + 1;
+    int height = lines * button->getFont()->getFontHeight();
+    if (button->getIcon())
+        height = std::max(height, button->getIcon()->getHeight());
+    // The vertical padding may go: a table's corner button has the header's height.
+    return height + 2 * button->getBorderWidth();
+}
+
+void ExpectButtonsShowTheirLabels(FXTopWindow* window, FXWindow* root)
+{
+    window->resize(window->getDefaultWidth(), window->getDefaultHeight());
+    window->layout();
+    Settle();
+    std::function<void(FXWindow*)> walk = [&walk](FXWindow* parent) {
+        for (FXWindow* child = parent->getFirst(); child; child = child->getNext()) {
+            if (!child->shown())
+                continue;
+            if (auto* button = dynamic_cast<FXButton*>(child)) {
+                const auto [width, height] = VisibleSize(button);
+                EXPECT_GE(width, LabelWidth(button)) << "button \"" << button->getText().text() << "\"";
+                EXPECT_GE(height, LabelHeight(button)) << "button \"" << button->getText().text() << "\"";
+            }
+            walk(child);
+        }
+    };
+    walk(root);
+}
+
+void ExpectLabelsShowTheirText(FXWindow* root)
+{
+    std::function<void(FXWindow*)> walk = [&walk](FXWindow* parent) {
+        for (FXWindow* child = parent->getFirst(); child; child = child->getNext()) {
+            if (!child->shown())
+                continue;
+            auto* label = dynamic_cast<FXLabel*>(child);
+            if (label != nullptr && dynamic_cast<FXButton*>(child) == nullptr) {
+                const auto [width, height] = VisibleSize(label);
+                const std::string text(label->getText().text(), std::min(label->getText().length(), 60));
+                EXPECT_GE(width, label->getDefaultWidth()) << "label \"" << text << "...\"";
+                EXPECT_GE(height, label->getDefaultHeight()) << "label \"" << text << "...\"";
+            }
+            walk(child);
+        }
+    };
+    walk(root);
+}
+
+::testing::AssertionResult LiesOnTheScreen(FXWindow* window)
+{
+    const FXWindow* root = window->getApp()->getRootWindow();
+    FXint x = 0;
+    FXint y = 0;
+    window->translateCoordinatesTo(x, y, window->getApp()->getRootWindow(), 0, 0);
+    if (x >= 0 && y >= 0 && x + window->getWidth() <= root->getWidth() && y + window->getHeight() <= root->getHeight())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << window->getWidth() << " x " << window->getHeight() << " at (" << x << ", "
+                                         << y << ") on the " << root->getWidth() << " x " << root->getHeight()
+                                         << " screen";
 }
 
 } // namespace GuiTest

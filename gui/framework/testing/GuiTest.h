@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GuiTest {
@@ -93,5 +94,25 @@ bool LoadPng(const std::string& path, Picture& picture);
 /// for a look; with ZORVA3D_UPDATE_GOLDENS=1 the golden is written instead.
 ::testing::AssertionResult MatchesGolden(const Picture& picture, const std::string& goldenPath,
                                          int tolerance, int maxBadPixels = 0);
+
+// ---------------------------------------------------------------- layout checks shared by the windows' tests
+
+/// The part of the window that its parents leave visible up to the top
+/// window: (width, height).
+std::pair<int, int> VisibleSize(FX::FXWindow* window);
+/// The width a button needs to show its whole label: the widest line of
+/// the label, the icon beside it, the padding and the border.
+int LabelWidth(FX::FXButton* button);
+/// The height a button needs to show its whole label.
+int LabelHeight(FX::FXButton* button);
+/// The window laid out at its default size: each push button under the root
+/// that is shown has as much room as its label needs, within its parents;
+/// the failures name them.
+void ExpectButtonsShowTheirLabels(FX::FXTopWindow* window, FX::FXWindow* root);
+/// The shown window as it stands: each shown label under it (buttons apart)
+/// has the room its text needs, within its parents; the failures name them.
+void ExpectLabelsShowTheirText(FX::FXWindow* root);
+/// The window's frame lies inside the screen's edges.
+::testing::AssertionResult LiesOnTheScreen(FX::FXWindow* window);
 
 } // namespace GuiTest

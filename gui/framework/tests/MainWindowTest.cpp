@@ -1,7 +1,10 @@
 #include "gui/framework/MainWindow.h"
+#include "base/Logger.h"
+#include "gui/framework/MessageBox.h"
 #include "core/tests/crop/StubDisplay.h"
 #include "gui/framework/testing/GuiTest.h"
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -17,6 +20,8 @@ public:
     std::unique_ptr<Zui::ZuiStateToken> Execute() override
     {
         ++runs;
+        if (during)
+            during();
         if (fail)
             throw std::runtime_error("the model is locked");
         return nullptr;
@@ -30,6 +35,7 @@ public:
     int checks = 0;
     bool fail = false;
     bool enabledNow = true;
+    std::function<void()> during;
 };
 
 class StubDisplay : public CropFixtures::StubDisplay {
@@ -183,6 +189,60 @@ TEST_F(MainWindows, MenuCommandRunsThroughTheStackThenTheChoreRefreshes)
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(stack.position, 1); // the command threw before the history changed
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return open.checks > checks; }, 5000));
+}
+
+TEST_F(MainWindows, TheWarningsOfAMenuCommandShowInOneBoxAtItsEnd)
+{
+    main->create();
+    const char* shrunk = "Crack front 0 cannot carry the template radius 1.5 everywhere (it curves tightly or runs "
+                         "close to the body's surface): the radius is shrunk there along the front, to 0.542421 at "
+                         "the smallest";
+    const char* surface = "Failed triangulating new crack growth surface";
+    const char* shownAlready = "Reset fitting and extension for split front";
+    open.during = [&] {
+        ZTools::Logger& log = ZTools::Logger::Instance();
+        log.Warning("%s", shrunk);
+        log.Info("%s", "Growth step 1");
+        log.Warning("%s", surface);
+        log.Warning("%s", surface);
+        // A warning the command showed in a box of its own.
+        log.Warning("%s", shownAlready);
+        ShowWarningBox(main, String("Crack growth"), String(shownAlready));
+    };
+    std::string caption;
+    std::string text;
+    const std::function<void(FXWindow*)> warningsBox = [&](FXWindow* box) {
+        caption = static_cast<FXTopWindow*>(box)->getTitle().text();
+        std::function<void(FXWindow*)> walk = [&](FXWindow* parent) {
+            for (FXWindow* child = parent->getFirst(); child; child = child->getNext()) {
+                if (auto* label = dynamic_cast<FXLabel*>(child); label && !dynamic_cast<FXButton*>(child))
+                    text += label->getText().text();
+                walk(child);
+            }
+        };
+        walk(box);
+        EXPECT_TRUE(GuiTest::LiesOnTheScreen(box));
+        box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    };
+    // The command's own box first, then the box of the warnings.
+    GuiTest::AnswerModal([&](FXWindow* box) {
+        GuiTest::AnswerModal(warningsBox);
+        box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    main->handle(main, FXSEL(SEL_COMMAND, 1001), nullptr);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Warnings");
+    EXPECT_NE(text.find(shrunk), std::string::npos) << text;
+    const size_t first = text.find(surface);
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(surface, first + 1), std::string::npos) << "a warning repeated is listed once";
+    EXPECT_EQ(text.find(shownAlready), std::string::npos) << "a warning a box showed is not shown again";
+    EXPECT_EQ(text.find("Growth step 1"), std::string::npos) << "only warnings";
+
+    // A command without warnings ends without a box.
+    open.during = nullptr;
+    main->handle(main, FXSEL(SEL_COMMAND, 1001), nullptr);
+    EXPECT_EQ(open.runs, 2);
 }
 
 TEST_F(MainWindows, AWindowDeletedRightAfterAMenuCommandLeavesNoRefreshBehind)

@@ -1,8 +1,12 @@
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/TopLevels.h"
 #include "gui/framework/Translator.h"
 #include "gui/framework/testing/GuiTest.h"
 
 #include <fxkeys.h>
+
+#include <functional>
+#include <string>
 
 using namespace FX;
 using ZTools::List;
@@ -160,4 +164,104 @@ TEST_F(MessageBoxes, LanguageDialogStartsOnTheFirstLanguage)
     });
     EXPECT_EQ(dialog.execute(PLACEMENT_SCREEN), 0u);
     EXPECT_EQ(dialog.choice.value, 1);
+}
+
+namespace {
+
+// A reason as long as the mesher's longest: words, and a path without a space.
+std::string LongReason()
+{
+    std::string reason = "error forming watertight model: template insertion: the region pass reached the outside of "
+                         "the body";
+    while (reason.size() < 1850)
+        reason += " at face 12 of the body, near the front point (5.000, 0.000, 5.000) of crack front 0;";
+    reason += " see /work/" + std::string(150, 'x') + "/debug.tst";
+    reason.resize(2000, 'y');
+    return reason;
+}
+
+// The label of the box with the longest text: its message.
+FXLabel* MessageLabel(FXWindow* window)
+{
+    FXLabel* found = nullptr;
+    std::function<void(FXWindow*)> walk = [&](FXWindow* parent) {
+        for (FXWindow* child = parent->getFirst(); child; child = child->getNext()) {
+            auto* label = dynamic_cast<FXLabel*>(child);
+            if (label && !dynamic_cast<FXButton*>(child) &&
+                (!found || label->getText().length() > found->getText().length()))
+                found = label;
+            walk(child);
+        }
+    };
+    walk(window);
+    return found;
+}
+
+} // namespace
+
+TEST_F(MessageBoxes, ALongReasonWrapsInABoxOnTheScreen)
+{
+    const std::string reason = LongReason();
+    const int widest = MessageTextWidth(window);
+    EXPECT_LT(widest, window->getRoot()->getWidth() - 100);
+    const char* text = reason.c_str();
+    struct Row {
+        const char* what;
+        std::function<void()> show;
+    };
+    const Row rows[] = {
+        {"error box", [&] { ShowErrorBox(window, String("ZORVA3D Error"), String(text)); }},
+        {"warning box", [&] { ShowWarningBox(window, String("Warning"), String(text)); }},
+        {"information box", [&] { ShowInfoBox(window, String("Note"), String(text)); }},
+        {"question", [&] { AskWarningOkCancel(window, String("Careful"), String(text)); }},
+        {"toolkit error", [&] { Z3DMessages::Error(window, MBOX_OK, "File Save Error", "%s", text); }},
+        {"toolkit question", [&] { Z3DMessages::Question(window, MBOX_YES_NO_CANCEL, "Existing Name", "%s", text); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GuiTest::AnswerModal([&](FXWindow* box) {
+            GuiTest::Settle();
+            EXPECT_TRUE(GuiTest::LiesOnTheScreen(box));
+            GuiTest::ExpectLabelsShowTheirText(box);
+            FXLabel* label = MessageLabel(box);
+            ASSERT_NE(label, nullptr);
+            EXPECT_STREQ(label->getText().text(), text) << "the label keeps the reason whole";
+            EXPECT_LE(label->getDefaultWidth(),
+                      widest + label->getPadLeft() + label->getPadRight() + 2 * label->getBorderWidth());
+            GuiTest::ExpectButtonsShowTheirLabels(static_cast<FXTopWindow*>(box), box);
+            box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        });
+        row.show();
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+    }
+}
+
+TEST_F(MessageBoxes, WrappingKeepsShortLinesAndTheTextsOwnBreaks)
+{
+    FXFont* font = app->getNormalFont();
+    EXPECT_STREQ(WrapText(font, "Error: \nIt went wrong.", 400).text(), "Error: \nIt went wrong.");
+    EXPECT_STREQ(WrapText(font, "", 400).text(), "");
+    const FXString wrapped = WrapText(font, "one two three four", font->getTextWidth("one two th", 10));
+    EXPECT_STREQ(wrapped.text(), "one two\nthree four");
+}
+
+TEST_F(MessageBoxes, ABoxOfAWindowNotYetUpShowsOverItsOwnersWindow)
+{
+    // A life window's warning comes while the window is built: it shows
+    // over the main window, not at the screen's corner.
+    window->move(300, 240);
+    GuiTest::Settle();
+    Z3DTopLevel building(window, "Fatigue Life");
+    auto* panel = new FXVerticalFrame(building.content);
+    building.create();
+    GuiTest::AnswerModal([&](FXWindow* box) {
+        GuiTest::Settle();
+        const int middleX = box->getX() + box->getWidth() / 2;
+        const int middleY = box->getY() + box->getHeight() / 2;
+        EXPECT_NEAR(middleX, window->getX() + window->getWidth() / 2, 2);
+        EXPECT_NEAR(middleY, window->getY() + window->getHeight() / 2, 2);
+        box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    Z3DMessages::Warning(panel, MBOX_OK, "Crack Growth Error", "%s", "only one load cycle");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
 }

@@ -111,7 +111,7 @@ TEST_F(FitTemp, EveryButtonShowsItsLabel)
         SCOPED_TRACE(fronts);
         Make(fronts, List<FitData>(), List<double>(), WithRadii(std::vector<double>(fronts, 0.5)));
         wizard->show(FX::PLACEMENT_OWNER);
-        growth_testing::ExpectButtonsShowTheirLabels(wizard.get(), wizard->panel);
+        GuiTest::ExpectButtonsShowTheirLabels(wizard.get(), wizard->panel);
     }
 }
 

@@ -305,7 +305,7 @@ TEST_F(GrowNow, EveryButtonOfTheTemplatePageShowsItsLabel)
     ASSERT_TRUE(Make(Absolute(0.2), true));
     wizard->switcher->setCurrent(wizard->templatePage->pageIndex, FALSE);
     wizard->show(FX::PLACEMENT_OWNER);
-    growth_testing::ExpectButtonsShowTheirLabels(wizard.get(), wizard->templatePage);
+    GuiTest::ExpectButtonsShowTheirLabels(wizard.get(), wizard->templatePage);
 }
 
 // A count of cycles or a time can be long: every field that shows one
@@ -335,7 +335,7 @@ TEST_F(GrowNow, CycleAndTimeFieldsShowTheirWholeNumbers)
                     const FX::FXString text = field->getText();
                     SCOPED_TRACE(text.text());
                     EXPECT_EQ(FieldDouble(text.text()), FieldDouble(ZTools::String::Format("%g", number).CStr()));
-                    const int room = growth_testing::VisibleSize(field).first - field->getPadLeft() -
+                    const int room = GuiTest::VisibleSize(field).first - field->getPadLeft() -
                                      field->getPadRight() - 2 * field->getBorderWidth();
                     EXPECT_LE(field->getFont()->getTextWidth(text), room);
                 }
