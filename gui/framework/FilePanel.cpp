@@ -1,6 +1,7 @@
 #include "gui/framework/FilePanel.h"
 
 #include "base/SettingsRegistry.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/UiText.h"
 #include "gui/framework/BuiltinImages.h"
 #include "gui/framework/Icons.h"
@@ -17,6 +18,10 @@ using ZTools::SettingsRegistry;
 using ZTools::String;
 
 namespace {
+
+// The file-type box's least width, and the room its text keeps from the arrow.
+constexpr int kFileTypeWidth = 250;
+constexpr int kFileTypeSlack = 6;
 
 constexpr FXuint kViewBits = 0x3C00000;      // automatic size, mini icons, big icons, columns
 constexpr FXuint kSelectionBits = 0x300000;  // the list's selection mode
@@ -183,7 +188,7 @@ Z3DFilePanel::Z3DFilePanel(FXComposite* parent, const String& filter, int mode, 
                                               LAYOUT_FILL_X);
         fileTypeBox = new FXComboBox(bottom, 25, this, ID_FILE_TYPE,
                                      FXuint(COMBOBOX_STATIC) | FRAME_SUNKEN | FRAME_THICK | LAYOUT_RIGHT | LAYOUT_FIX_WIDTH,
-                                     0, 0, 250, 0);
+                                     0, 0, kFileTypeWidth, 0);
         new FXLabel(bottom, UiText("File type: "), nullptr, LAYOUT_RIGHT);
         SetPatterns(filter);
     }
@@ -326,8 +331,17 @@ void Z3DFilePanel::SetPatterns(const String& filter)
     fileTypeBox->clearItems();
     FXString lines(filter.CStr());
     const int count = lines.contains('\n') + 1;
-    for (int k = 0; k < count; ++k)
-        fileTypeBox->appendItem(lines.section('\n', k));
+    // The box is as wide as its longest entry, its arrow and frame beside
+    // it, so that no type is cut at its start ("RVA3D Database Files").
+    const FXFont* font = fileTypeBox->getFont();
+    const int frame = fileTypeBox->getDefaultWidth() - fileTypeBox->getNumColumns() * font->getTextWidth("8", 1);
+    int widest = 0;
+    for (int k = 0; k < count; ++k) {
+        const FXString entry = lines.section('\n', k);
+        fileTypeBox->appendItem(entry);
+        widest = std::max(widest, font->getTextWidth(entry.text(), entry.length()));
+    }
+    fileTypeBox->setWidth(std::max(kFileTypeWidth, widest + frame + kFileTypeSlack));
     fileTypeBox->setNumVisible(std::min(6, count));
     fileTypeBox->setCurrentItem(0);
     fileList->setPattern(FXFileSelector::patternFromText(lines.section('\n', 0)));
@@ -542,12 +556,12 @@ long Z3DFilePanel::onCmdNewDir(FXObject*, FXSelector, void*)
     const FXString full = FXPath::absolute(fileList->getDirectory(), name);
     std::error_code error;
     if (std::filesystem::exists(full.text(), error)) {
-        FXMessageBox::error(this, MBOX_OK, UiText("Already Exists"),
+        Z3DMessages::Error(this, MBOX_OK, UiText("Already Exists"),
                             UiText("File or directory %s already exists.\n"), full.text());
         return 1;
     }
     if (!std::filesystem::create_directory(full.text(), error)) {
-        FXMessageBox::error(this, MBOX_OK, UiText("Cannot Create"), UiText("Cannot create directory %s.\n"),
+        Z3DMessages::Error(this, MBOX_OK, UiText("Cannot Create"), UiText("Cannot create directory %s.\n"),
                             full.text());
     }
     return 1;

@@ -461,3 +461,29 @@ TEST_F(FileDialogs, BackNeedsAnOlderEntry)
     panel->visiting = 9;
     EXPECT_FALSE(backEnabled());
 }
+
+TEST_F(FileDialogs, TheFileTypeBoxShowsItsLongestEntryWhole)
+{
+    // The open-model dialog's types: the longest starts with the program's name.
+    const List<String> extensions{String("zdb"), String("cdb,*.db"), String("inp"), String("bdf,*.dat,*.nas"),
+                                  String("fi"), String("h5")};
+    const List<String> names{String("ZORVA3D Database"), String("ANSYS"), String("ABAQUS"), String("NASTRAN"),
+                             String("SIERRA"), String("Tarmek")};
+    Z3DFilePanel* panel = MakePanel(Z3DFilePanel::OPEN_FILE, MakeFilePatterns(extensions, names).CStr());
+    dialog->resize(dialog->getDefaultWidth(), dialog->getDefaultHeight());
+    dialog->show(PLACEMENT_SCREEN);
+    GuiTest::Settle();
+    FXComboBox* box = panel->fileTypeBox;
+    auto* field = dynamic_cast<FXTextField*>(box->getFirst());
+    ASSERT_NE(field, nullptr);
+    int widest = 0;
+    for (int k = 0; k < box->getNumItems(); ++k) {
+        const FXString entry = box->getItem(k);
+        widest = std::max(widest, box->getFont()->getTextWidth(entry.text(), entry.length()));
+    }
+    EXPECT_EQ(std::string(box->getItem(0).text()).find("ZORVA3D Database Files (*.zdb"), 0u);
+    const int room = GuiTest::VisibleSize(field).first - field->getPadLeft() - field->getPadRight() -
+                     2 * field->getBorderWidth();
+    EXPECT_GE(room, widest);
+    dialog->hide();
+}
