@@ -174,6 +174,30 @@ int LastWrittenStep(const String& baseName, int startStep, int plannedSteps, boo
     return 0;
 }
 
+// The step of this run whose results the core holds (its offset from the
+// start step), when the run wrote that step's database: after a failed
+// step the model is the last step analysed, which a plan without a step
+// limit may have run past the planned steps. -1 when the results are not a
+// step of this run.
+int ResultsStep(const Z3DCore& core, const String& baseName, int startStep)
+{
+    if (!core.analysisMeta)
+        return -1;
+    const String results = core.analysisMeta->resultFile.PathFileName();
+    const String base = baseName.PathFileName() + "_STEP_";
+    const String extension(".dtp");
+    if (results.Find(base) != 0 || results.Length() != base.Length() + 3 + extension.Length() ||
+        !(results.Substring(results.Length() - extension.Length()) == extension))
+        return -1;
+    const String digits = results.Substring(base.Length(), base.Length() + 3);
+    if (!EndsInThreeDigits(digits))
+        return -1;
+    const int step = std::atoi(digits.CStr());
+    if (step <= startStep || !StepDatabaseOpens(StepName(baseName, step) + ".zdb"))
+        return -1;
+    return step - startStep;
+}
+
 // Why a subcritical growth stopped, when its last crack step says so.
 void ShowStopReason(Zorva3DObjectBase& application)
 {
@@ -401,7 +425,11 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthAnalysis::Execute()
     app.RebuildDisplay();
 
     bool found = false;
-    const int n = LastWrittenStep(baseName, currentStep, plan.numSteps, found);
+    int n = ResultsStep(core, baseName, currentStep);
+    if (n > 0)
+        found = true;
+    else
+        n = LastWrittenStep(baseName, currentStep, plan.numSteps, found);
     if (ran || found) {
         core.modelFileName = StepName(baseName, currentStep + n);
         core.currentCrackStep = currentStep + n;

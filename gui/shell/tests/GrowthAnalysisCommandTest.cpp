@@ -12,6 +12,7 @@
 #include "gui/shell/tests/ShellFixture.h"
 #include "gui/shell/tests/SolverBoxWatch.h"
 #include "mesher/frontend/TemplateParams.h"
+#include "records/AnalysisMeta.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 #include "records/GrowthPlan.h"
@@ -69,6 +70,15 @@ public:
             ZTools::StepFileName(name, curStep + step, "STEP");
             std::ofstream((std::string(name.CStr()) + ".zdb").c_str()) << "step database\n";
         }
+        if (resultsOfLastStep && writtenSteps > 0) {
+            // The last step's analysis loaded; the next step's remesh failed.
+            String name = fileName;
+            ZTools::StepFileName(name, curStep + writtenSteps, "STEP");
+            if (!analysisMeta)
+                analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
+            analysisMeta->resultFile = name + ".dtp";
+            stateFlags |= Results;
+        }
         if (stopCode) {
             growthParams->growthType = ZTools::GrowthParams::SUBCRITICAL;
             ZTools::CrackStep& last = growthData->steps[-1];
@@ -119,6 +129,7 @@ public:
 
     Z3DMainWindow* mainWindow = nullptr;
     int writtenSteps = 0;
+    bool resultsOfLastStep = false;
     int stopCode = 0;
     int error = 0;
     bool cancelled = false;
@@ -358,6 +369,23 @@ TEST_F(GrowthAnalysis, AFailedGrowthDisablesBothAnalysisCommands)
         delete object->mainWindow;
         object.reset();
     }
+}
+
+TEST_F(GrowthAnalysis, AfterAFailedStepTheTitleNamesTheDatabaseAndResultsOfTheLastStepAnalysed)
+{
+    // A plan of one step without a step limit ran three steps; the fourth
+    // failed in its remesh, with the third step's results loaded.
+    Zorva3DObject& application = Start();
+    growthCore.writtenSteps = 3;
+    growthCore.resultsOfLastStep = true;
+    growthCore.error = 178;
+    RunAnalysis(application, 1,
+                {[](FXWindow* box) { box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr); },
+                 [](FXWindow* box) { box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr); }});
+    EXPECT_EQ(std::string(growthCore.modelFileName.CStr()), Base() + "_STEP_008");
+    EXPECT_EQ(growthCore.currentCrackStep, 8);
+    EXPECT_EQ(std::string(application.mainWindow->getTitle().text()),
+              "ZORVA3D: bracket_crack_STEP_008.zdb/bracket_crack_STEP_008.dtp");
 }
 
 TEST_F(GrowthAnalysis, ThePlanStartsWithConstantStepsOfTheExtensionTypesSize)
