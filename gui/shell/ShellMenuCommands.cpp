@@ -583,7 +583,7 @@ void CmdCrackGrowthMovie::Play(const List<String>& databases)
     Zorva3DObject& app = *application;
     frames.Clear();
     for (int i = 0; i < databases.Count(); ++i) {
-        ZTools::Logger::Instance().Warning(UiText("Processing Step: %d of %d"), i + 1, databases.Count());
+        ZTools::Logger::Instance().Info(UiText("Processing Step: %d of %d"), i + 1, databases.Count());
         try {
             if (std::unique_ptr<DisplayObject> display = BuildFrame(databases[i]))
                 frames.Append(std::move(display));
@@ -648,22 +648,28 @@ std::unique_ptr<Zui::ZuiStateToken> CmdHelpDocument::Execute()
     // The program's own documents are found where it keeps them, however
     // the help directory is set; a copy the user located is found after.
     List<String> folders;
-    if (shipped && !ShippedDocumentDirectory().IsEmpty())
+    if (!ShippedDocumentDirectory().IsEmpty())
         folders.Append(ShippedDocumentDirectory());
     if (folders.Count() == 0 || folders[0] != HelpDirectory())
         folders.Append(HelpDirectory());
     for (const String& folder : folders) {
         const String path = folder + "/" + document;
         if (FileExists(path)) {
-            OpenDocument(path);
+            OpenDocument(path, section);
             return nullptr;
         }
     }
-    // A located manual's directory becomes the help directory, where the
-    // other manuals are then looked for first.
+    // A located page's directory becomes the help directory, where the
+    // other pages are then looked for first.
     String located;
     LocateHelpDocument(application, String::FormatUnbounded(UiText("Please locate: %s"), document.CStr()),
-                       String(shipped ? "html" : "pdf"), folders, located);
+                       String("html"), folders, located, section);
+    return nullptr;
+}
+
+std::unique_ptr<Zui::ZuiStateToken> CmdHelpNotShipped::Execute()
+{
+    ShowInfoBox(application->mainWindow, String(UiText("Manual Not Shipped")), String(UiText(text)));
     return nullptr;
 }
 

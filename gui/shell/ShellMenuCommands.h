@@ -217,19 +217,29 @@ public:
     Zorva3DObject* application = nullptr;
 };
 
-/// Opens one manual from the help directory, or lets the user find it
-/// (whose directory then becomes the help directory). A document the
-/// program ships (`shipped`) is looked for first where the program keeps
-/// its documents.
+/// Opens a page the program ships (at its section, when one is named) from
+/// where the program keeps its documents, else from the help directory, or
+/// lets the user find it (whose directory then becomes the help directory).
 class CmdHelpDocument : public CmdHelpBase {
 public:
-    CmdHelpDocument(const char* name, const char* document, bool shipped, Zorva3DObject* application)
-        : CmdHelpBase(name, application), document(document), shipped(shipped)
+    CmdHelpDocument(const char* name, const char* document, const char* section, Zorva3DObject* application)
+        : CmdHelpBase(name, application), document(document), section(section)
     {
     }
     std::unique_ptr<Zui::ZuiStateToken> Execute() override;
     ZTools::String document;
-    bool shipped = false;
+    ZTools::String section;
+};
+
+/// An item of a manual that is not shipped: a box that says so and what to open instead.
+class CmdHelpNotShipped : public CmdHelpBase {
+public:
+    CmdHelpNotShipped(const char* name, const char* text, Zorva3DObject* application)
+        : CmdHelpBase(name, application), text(text)
+    {
+    }
+    std::unique_ptr<Zui::ZuiStateToken> Execute() override;
+    const char* text;
 };
 
 /// Opens the online documentation.

@@ -7,18 +7,21 @@ namespace {
 struct HelpManual {
     const char* command;
     const char* document;
-    bool shipped;   ///< made by the build from docs/ and installed with the program
+    const char* section;  ///< the page's part that covers the item, empty for its start
 };
 
+// Every item opens the page of the shipped documents that covers it: the
+// guide's session in the window for the tutorials (its import covers the
+// ANSYS and NASTRAN decks too), its Python hooks for the user models and its
+// checks against handbook solutions for the benchmarks.
 const HelpManual kManuals[] = {
-    {"CmdHelpReference", "commands.html", true},
-    {"CmdHelpCommandPython", "ZORVA3D V8.8 Commands_Python.pdf", false},
-    {"CmdHelpAnsysTutorial", "ZORVA3D V8.8 ANSYS Tutorial.pdf", false},
-    {"CmdHelpAbaqusTutorial", "ZORVA3D V8.8 ABAQUS Tutorial.pdf", false},
-    {"CmdHelpNastranTutorial", "ZORVA3D V8.8 NASTRAN Tutorial.pdf", false},
-    {"CmdHelpTutorials", "ZORVA3D V8.8 Tutorials 2-15.pdf", false},
-    {"CmdHelpBenchmark", "ZORVA3D V8.8 Benchmark.pdf", false},
-    {"CmdHelpUserGuide", "guide.html", true},
+    {"CmdHelpReference", "commands.html", ""},
+    {"CmdHelpCommandPython", "guide.html", "your-own-growth-law-and-kink-criterion-in-python"},
+    {"CmdHelpAnsysTutorial", "guide.html", "a-session-in-the-window"},
+    {"CmdHelpAbaqusTutorial", "guide.html", "a-session-in-the-window"},
+    {"CmdHelpNastranTutorial", "guide.html", "a-session-in-the-window"},
+    {"CmdHelpBenchmark", "guide.html", "checks-against-handbook-solutions"},
+    {"CmdHelpUserGuide", "guide.html", ""},
 };
 
 } // namespace
@@ -44,7 +47,14 @@ ZTools::List<std::unique_ptr<Zui::ZuiCommand>> MakeShellMenuCommands(Zorva3DObje
     list.Append(std::make_unique<CmdCrackGrowthMovie>(app));
     list.Append(std::make_unique<CmdCreateAnimation>(app));
     for (const HelpManual& manual : kManuals)
-        list.Append(std::make_unique<CmdHelpDocument>(manual.command, manual.document, manual.shipped, app));
+        list.Append(std::make_unique<CmdHelpDocument>(manual.command, manual.document, manual.section, app));
+    list.Append(std::make_unique<CmdHelpNotShipped>(
+        "CmdHelpTutorials",
+        "The tutorials #2-14 are a manual that is not shipped with this program.\n"
+        "Open Help / User's Guide instead: its session in the window goes through an import, a crack, the "
+        "analysis, the stress-intensity factors and a growth step, and Help / Reference describes every batch "
+        "command.",
+        app));
     list.Append(std::make_unique<CmdHelpOnline>(app));
 
     list.Append(std::make_unique<CmdSifViewer>("CmdSIFAll", CmdSifViewer::ALL, app));

@@ -12,6 +12,7 @@
 #include "gui/framework/FileDialogs.h"
 #include "gui/framework/FilePanel.h"
 #include "gui/framework/MainWindow.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/UiText.h"
 #include "gui/shell/Zorva3DObject.h"
 #include "gui/view/DisplayObject.h"
@@ -172,13 +173,14 @@ String DocumentAddress(const String& path)
     return String(address.c_str());
 }
 
-void OpenDocument(const String& path)
+void OpenDocument(const String& path, const String& section)
 {
-    StartBrowser(DocumentAddress(path));
+    // The section is an anchor the page's headings make: letters, digits and hyphens.
+    StartBrowser(section.IsEmpty() ? DocumentAddress(path) : DocumentAddress(path) + "#" + section);
 }
 
 bool LocateHelpDocument(Zorva3DObject* application, const String& title, const String& extension,
-                        const ZTools::List<String>& searched, String& path)
+                        const ZTools::List<String>& searched, String& path, const String& section)
 {
     Z3DDialogBox box(application->mainWindow, FX::FXString(title.CStr()), FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0,
                      0, 0, 10, 10, 10, 10);
@@ -197,13 +199,13 @@ bool LocateHelpDocument(Zorva3DObject* application, const String& title, const S
     const String chosen = panel->FilePath();
     std::error_code error;
     if (!std::filesystem::is_regular_file(chosen.CStr(), error)) {
-        FX::FXMessageBox::warning(application->mainWindow, FX::MBOX_OK, UiText("File read Error"),
+        Z3DMessages::Warning(application->mainWindow, FX::MBOX_OK, UiText("File read Error"),
                                   UiText("Error opening file (%s)"), chosen.CStr());
         return false;
     }
     ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "help_dir", chosen.PathDirectory().CStr());
     ZTools::SettingsRegistry::Instance().Save();
-    OpenDocument(chosen);
+    OpenDocument(chosen, section);
     path = DocumentAddress(chosen);
     return true;
 }

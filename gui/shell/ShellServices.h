@@ -24,14 +24,16 @@ ZTools::String ShippedDocumentDirectory();
 /// The "file://" address of a path made absolute, percent-encoded
 /// ("/a b.pdf" gives "file:///a%20b.pdf").
 ZTools::String DocumentAddress(const ZTools::String& path);
-/// Opens the document in the user's browser.
-void OpenDocument(const ZTools::String& path);
+/// Opens the document in the user's browser, at the section (an anchor of
+/// the page) when one is named.
+void OpenDocument(const ZTools::String& path, const ZTools::String& section = ZTools::String());
 /// Lets the user find a help document (of the extension, "pdf" or "html"),
 /// saying in which folders it was looked for; the chosen directory becomes
-/// the help directory and the document is opened. False when cancelled;
-/// `path` gets the document's address.
+/// the help directory and the document is opened (at the section, when one
+/// is named). False when cancelled; `path` gets the document's address.
 bool LocateHelpDocument(Zorva3DObject* application, const ZTools::String& title, const ZTools::String& extension,
-                        const ZTools::List<ZTools::String>& searched, ZTools::String& path);
+                        const ZTools::List<ZTools::String>& searched, ZTools::String& path,
+                        const ZTools::String& section = ZTools::String());
 /// Starts the user's browser on the address without waiting for it (the
 /// ended child is reaped); a warning when it cannot be started.
 void StartBrowser(const ZTools::String& address);

@@ -21,6 +21,7 @@
 
 #include <fxkeys.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -194,43 +195,6 @@ public:
 
 } // namespace
 
-TEST_F(ApplicationObject, ManualsOpenFromTheHelpDirectoryOrWhereTheUserFoundOne)
-{
-    Zorva3DObject& application = Build();
-    application.mainWindow->create();
-    RecordingBrowser browser;
-    const std::string stored = GuiTest::HomeDirectory() + "/docs";
-    const std::string other = GuiTest::HomeDirectory() + "/manuals";
-    WriteText(stored + "/ZORVA3D V8.8 Benchmark.pdf", "%PDF");
-    WriteText(other + "/ZORVA3D V8.8 Commands_Python.pdf", "%PDF");
-    WriteText(other + "/ZORVA3D V8.8 ANSYS Tutorial.pdf", "%PDF");
-    ZTools::SettingsRegistry::Instance().WriteString("prog_defs", "help_dir", stored.c_str());
-
-    // Found where the settings say: opened at once, the setting kept.
-    application.RunCommand("CmdHelpBenchmark");
-    EXPECT_NE(browser.Opened(1).find("docs/ZORVA3D%20V8.8%20Benchmark.pdf"), std::string::npos);
-    EXPECT_EQ(std::string(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "help_dir", "").CStr()), stored);
-
-    // Missing there: the user is asked and finds it elsewhere.
-    std::string title;
-    AnswerFileDialog(other + "/ZORVA3D V8.8 Commands_Python.pdf", &title);
-    application.RunCommand("CmdHelpCommandPython");
-    EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(title, "Please locate: ZORVA3D V8.8 Commands_Python.pdf");
-    EXPECT_NE(browser.Opened(2).find("manuals/ZORVA3D%20V8.8%20Commands_Python.pdf"), std::string::npos);
-    EXPECT_EQ(std::string(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "help_dir", "").CStr()), other);
-
-    // The next manual is looked for in the directory found.
-    application.RunCommand("CmdHelpAnsysTutorial");
-    EXPECT_NE(browser.Opened(3).find("manuals/ZORVA3D%20V8.8%20ANSYS%20Tutorial.pdf"), std::string::npos);
-
-    // Cancelling the search opens nothing and keeps the directory.
-    AnswerFileDialog("");
-    application.RunCommand("CmdHelpTutorials");
-    EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(std::string(ZTools::SettingsRegistry::Instance().ReadString("prog_defs", "help_dir", "").CStr()), other);
-}
-
 namespace {
 
 /// ZORVA3D_PATH set for the scope, as the program sets it at its start.
@@ -260,6 +224,55 @@ std::string Address(const std::string& path)
 }
 
 } // namespace
+
+// Each Help item opens the part of the shipped guide that covers it, as the
+// User's Guide item opens the guide; the tutorials #2-14 have none and say
+// that their manual is not shipped and what to open instead.
+TEST_F(ApplicationObject, EveryHelpItemOpensThePartOfTheShippedGuideThatCoversIt)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    RecordingBrowser browser;
+    InstallationDirectory installation(ZORVA3D_TEST_PROGRAM_DIR);
+    const std::string guide = std::string(ZORVA3D_TEST_DOC_DIR) + "/guide.html";
+    std::ifstream page(guide);
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    const struct {
+        const char* command;
+        const char* section;
+    } items[] = {
+        {"CmdHelpCommandPython", "your-own-growth-law-and-kink-criterion-in-python"},
+        {"CmdHelpAnsysTutorial", "a-session-in-the-window"},
+        {"CmdHelpAbaqusTutorial", "a-session-in-the-window"},
+        {"CmdHelpNastranTutorial", "a-session-in-the-window"},
+        {"CmdHelpBenchmark", "checks-against-handbook-solutions"},
+    };
+    size_t opened = 0;
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.command);
+        application.RunCommand(item.command);
+        EXPECT_EQ(browser.Opened(++opened), Address(guide) + "#" + item.section);
+        EXPECT_NE(html.find(std::string("id=\"") + item.section + "\""), std::string::npos) << "the guide has the part";
+    }
+
+    std::string caption;
+    std::vector<std::string> texts;
+    GuiTest::AnswerModal([&](FXWindow* modal) {
+        caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        CollectLabels(modal, texts);
+        modal->handle(modal, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    application.RunCommand("CmdHelpTutorials");
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "Manual Not Shipped");
+    std::string text;
+    for (const std::string& line : texts)
+        text += line + " ";
+    // The box wraps its text at spaces.
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    for (const char* part : {"not shipped", "Help / User's Guide", "Help / Reference"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+}
 
 // The user's guide and the command reference are pages the build makes and
 // the installation ships: an installed program (its run-time files in
