@@ -624,12 +624,13 @@ void FatigueLifing::Recompute()
     surfaceList->setNumVisible(1);
     lifeComputed.Set(false);
     paramsReady.Set(ParamsUsable() && growthParams->loadStepMap != nullptr && sifData != nullptr);
-    if (paramsReady.value && CheckLifeData()) {
+    if (paramsReady.value && sifStepCount >= 2 && CheckLifeData()) {
         IntegrateLife();
     } else {
-        // Results and a summary of other data or parameters would be read as this data's.
+        // Results and a summary of other data or parameters would be read as
+        // this data's; the summary says instead what the life needs.
         lifeResults.Clear();
-        SetSummary(String());
+        SetSummary(LifeNeeds());
     }
     growthMeasure.Set(0);
     lifeQuantity.Set(lifeResults.Count() > 0 && lifeResults[-1].cycles == 0 ? LifeResults::TIME
@@ -642,6 +643,22 @@ void FatigueLifing::Recompute()
         ShowPlotMessage("Not able to compute life");
     }
     UpdateButtons();
+}
+
+String FatigueLifing::LifeNeeds() const
+{
+    String text = Ui("Not able to compute life.");
+    String missing;
+    if (sifStepCount < 2)
+        missing += String::FormatUnbounded(Ui("\n  the SIFs of two crack steps or more\n  (%d here): grow the crack a step,\n"
+                                              "  or Read SIF Data").CStr(),
+                                           sifStepCount);
+    if (!ParamsUsable())
+        missing += Ui("\n  growth parameters: a fatigue load\n  schedule, a growth-rate model and\n"
+                      "  their units (Set Parameters)");
+    if (!missing.IsEmpty())
+        text += Ui(" It needs:") + missing;
+    return text;
 }
 
 bool FatigueLifing::CheckLifeData()
@@ -688,15 +705,32 @@ void FatigueLifing::IntegrateLife()
 {
     IntProgress progress(this);
     integration.maxDepth = depthCheckAvailable.value && checkDepth.value ? maxDepth.value : -1.0;
+    bool repeated = false;
     try {
         stopCode = static_cast<int>(integration.Integrate(startStep, lowerBound, upperBound, lifeResults, &progress));
+        auto* schedule = dynamic_cast<ZTools::FatigueLoadSchedule*>(growthParams->loadSchedule.get());
+        if (stopCode == ZTools::StepIntegrator::ONE_CYCLE_SCHEDULE && schedule && schedule->root) {
+            // A schedule of one cycle in all (the schedule wizard's constant
+            // amplitude with its repeat count of 1) stands for that cycle
+            // repeated: the life repeats it until the crack reaches its last
+            // step. The window's parameters keep their repeat count.
+            struct KeptRepeatCount {
+                ZTools::FatigueLoadSchedule& schedule;
+                int count;
+                ~KeptRepeatCount() { schedule.SetRepeatCount(count); }
+            } kept{*schedule, schedule->root->repeatCount};
+            schedule->SetRepeatCount(ZTools::LoadEvent::FOREVER);
+            stopCode =
+                static_cast<int>(integration.Integrate(startStep, lowerBound, upperBound, lifeResults, &progress));
+            repeated = true;
+        }
     } catch (const ZTools::GrowthModel::UserModelError&) {
-        FXMessageBox::warning(this, MBOX_OK, UiText("User Growth Error"), "%s",
+        Z3DMessages::Warning(this, MBOX_OK, UiText("User Growth Error"), "%s",
                               UiText("An error occurred executing the user supplied python\ncrack growth model"));
         progress.End();
         return;
     } catch (const ZTools::GrowthModel::GrowthModelError&) {
-        FXMessageBox::warning(this, MBOX_OK, UiText("Growth Model Error"), "%s",
+        Z3DMessages::Warning(this, MBOX_OK, UiText("Growth Model Error"), "%s",
                               UiText("An error occurred executing the crack growth model"));
         progress.End();
         return;
@@ -717,7 +751,7 @@ void FatigueLifing::IntegrateLife()
                                : "Numerical overflow or underflow occurred during life\ncomputations.  There is "
                                  "possibly a problem with the\ncrack growth rate parameters, the stress intensity\n"
                                  "factors, or a missmatch in units.";
-        FXMessageBox::warning(this, MBOX_OK, UiText("Crack Growth Error"), "%s", UiText(text));
+        Z3DMessages::Warning(this, MBOX_OK, UiText("Crack Growth Error"), "%s", UiText(text));
         progress.End();
         SetSummary(String());
         return;
@@ -729,8 +763,11 @@ void FatigueLifing::IntegrateLife()
     String passes;
     PassLabel(passes);
     int quantity = 0;
-    const String text = LifeResults::Summary(lifeResults, stopCode, growthParams->accelerate, dataUnits, passes,
-                                             quantity);
+    String text = LifeResults::Summary(lifeResults, stopCode, growthParams->accelerate, dataUnits, passes,
+                                       quantity);
+    if (repeated)
+        text += Ui("\nThe load schedule is one cycle (its repeat\ncount is 1): it is repeated until the\n"
+                   "crack reaches its last step.\n");
     SetSummary(text);
     lifeQuantity.Set(quantity);
 }

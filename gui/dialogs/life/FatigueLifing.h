@@ -117,6 +117,9 @@ public:
     void Recompute();
     /// The temperature and yield stress checks; false after an error box.
     bool CheckLifeData();
+    /// "Not able to compute life.", and what of the life's data is missing:
+    /// the SIFs of two crack steps, usable growth parameters.
+    ZTools::String LifeNeeds() const;
     /// Runs the integration with its progress window and reports its outcome.
     void IntegrateLife();
     /// The plot of the current choices, or the "No data to plot" message.

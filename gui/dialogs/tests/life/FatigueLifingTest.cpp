@@ -288,6 +288,43 @@ TEST_F(LifeWindow, AParisHistoryIntegratesOnReading)
     EXPECT_EQ(reached->vectors->Count(), 4);
 }
 
+TEST_F(LifeWindow, AOneCycleScheduleIsRepeatedUntilTheLastStep)
+{
+    // The schedule wizard's constant amplitude: one cycle, a repeat count of 1.
+    std::string oneCycle = kParisParams;
+    const std::string forever = "REPEAT_COUNT: -1";
+    oneCycle.replace(oneCycle.find(forever), forever.size(), "REPEAT_COUNT: 1");
+    WriteFile("one_cycle.fcg", HistoryText(ParisHistory()) + oneCycle);
+    FatigueLifing* life = Open();
+    ReadSif("one_cycle.fcg");
+    ASSERT_TRUE(life->lifeComputed.value);
+    ASSERT_EQ(life->lifeResults.Count(), 3);
+    for (const IntegrationData& step : life->lifeResults)
+        EXPECT_NEAR(static_cast<double>(step.cycles), 10000.0, 1.0);
+    const std::string summary = Summary(life);
+    EXPECT_EQ(summary.substr(0, 26), "Total Load Cycles : 30,000");
+    EXPECT_NE(summary.find("The load schedule is one cycle (its repeat\ncount is 1): it is repeated until the\n"
+                           "crack reaches its last step."),
+              std::string::npos)
+        << summary;
+    // The window's parameters keep the schedule as it was given.
+    auto* schedule = dynamic_cast<const FatigueLoadSchedule*>(life->growthParams->loadSchedule.get());
+    ASSERT_TRUE(schedule && schedule->root);
+    EXPECT_EQ(schedule->root->repeatCount, 1);
+}
+
+TEST_F(LifeWindow, TheSummarySaysWhatTheLifeNeeds)
+{
+    // One crack step: the SIFs of a second one are missing.
+    WriteFile("one_step.fcg", HistoryText(ParisHistory(1)) + kParisParams);
+    FatigueLifing* life = Open();
+    ReadSif("one_step.fcg");
+    EXPECT_FALSE(life->lifeComputed.value);
+    EXPECT_STREQ(life->plot->emptyMessage.CStr(), "Not able to compute life");
+    EXPECT_EQ(Summary(life), "Not able to compute life. It needs:\n  the SIFs of two crack steps or more\n  (1 here): "
+                             "grow the crack a step,\n  or Read SIF Data");
+}
+
 TEST_F(LifeWindow, ReadParametersRefusesWhatTheWindowCannotUse)
 {
     std::string quasi = kParisParams;
