@@ -327,6 +327,8 @@ public:
     Dict<String, List<ForceEntry>> forceSets;
     Dict<int, int> crackNodeIds;
     Dict<int, Dict<int, double>> tempSets;
+    /// Set id to the grid count of each of its TEMP cards ("3 3 1").
+    Dict<int, String> tempCardPairs;
 
     // Handlers of the material cards and their post-read step.
 

@@ -268,23 +268,27 @@ TEST(NastranLoads, PressuresKeptAsTextOrRefused)
                                   "PLOAD4  7       1       10.\n        0       0.      0.      1.\n");
     EXPECT_EQ(OfType(model, {10, 11}).Count(), 0);
     const List<String>& kept = model.attrs.GetStringList("PLOAD");
-    ASSERT_EQ(kept.Count(), 8);
+    ASSERT_EQ(kept.Count(), 11);
     EXPECT_STREQ(kept[0], "PLOAD4  7       1       10.                             1       3       +");
     EXPECT_STREQ(kept[1], "+       0       1.      0.      0.      ");
     EXPECT_STREQ(kept[4], "PLOAD4,7,20,5.");
-    EXPECT_STREQ(kept[6], "PLOAD4  7       1       10.                                             +");
-    EXPECT_STREQ(kept[7], "+       0       0.      0.      1.      ");
+    // Loads on bars and shells, whose elements are kept, go back as read.
+    EXPECT_STREQ(kept[6], "PLOAD1,7,1,FY,FR,0.,1.");
+    EXPECT_STREQ(kept[7], "PLOAD2,7,10.,1,2,3,4,5,6,");
+    EXPECT_STREQ(kept[8], ",7,8");
+    EXPECT_STREQ(kept[9], "PLOAD4  7       1       10.                                             +");
+    EXPECT_STREQ(kept[10], "+       0       0.      0.      1.      ");
     int directionMessages = 0;
-    bool ploadOne = false;
+    bool notSupported = false;
     bool noElement = false;
     for (const std::string& message : warnings.Messages()) {
         directionMessages += message.find("Pload4 with direction") != std::string::npos ? 1 : 0;
-        ploadOne = ploadOne || message.find("PLOAD1 not supported yet") != std::string::npos;
+        notSupported = notSupported || message.find("not supported yet") != std::string::npos;
         noElement = noElement || message.find("deck.bdf, line 22: PLOAD4 on element 99 ignored: the model has no "
                                               "such element") != std::string::npos;
     }
     EXPECT_EQ(directionMessages, 1);
-    EXPECT_TRUE(ploadOne);
+    EXPECT_FALSE(notSupported);
     EXPECT_TRUE(noElement);
     const std::string deck = [&model] {
         std::ostringstream out;
@@ -292,8 +296,8 @@ TEST(NastranLoads, PressuresKeptAsTextOrRefused)
         return out.str();
     }();
     EXPECT_NE(deck.find("PLOAD4,7,20,5.\n"), std::string::npos) << deck;
-    // A card left out is left out whole: its continuation is no card of its own.
-    EXPECT_EQ(deck.find(",7,8\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("PLOAD1,7,1,FY,FR,0.,1.\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("PLOAD2,7,10.,1,2,3,4,5,6,\n,7,8\n"), std::string::npos) << deck;
 
     FemModel refused;
     EXPECT_THROW(TranslateNastranDeck(refused,
