@@ -5,6 +5,7 @@
 #include "solvers/nastran/NastranFields.h"
 #include "solvers/nastran/NastranFileIterator.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ZTools {
@@ -235,6 +236,94 @@ FemModel::Set* NastranDeckWriter::ConnectionSurfSet(const String& name)
     for (int node : nodes)
         surfSet.AddMember(node);
     return &surfSet;
+}
+
+// ---------------------------------------------------------------------------
+// Selected sets kept as read
+
+String NastranDeckWriter::ChangedFace(const String& card) const
+{
+    const String facesKey = "nas_contact_faces " + card;
+    if (!model.attrs.Has(facesKey))
+        return String();
+    for (const String& face : model.attrs.GetStringList(facesKey)) {
+        const List<String> words = face.SplitWhitespace();
+        int elemId = 0;
+        const FemModel::Elem* elem =
+            words.Count() > 1 && ParseNastranInt(words[1].CStr(), elemId) ? model.elems.Find(elemId) : nullptr;
+        bool same = elem != nullptr;
+        for (int w = 2; same && w < words.Count(); ++w) {
+            int grid = 0;
+            same = ParseNastranInt(words[w].CStr(), grid) &&
+                   (grid == 0 || std::find(elem->nodes.begin(), elem->nodes.end(), grid) != elem->nodes.end());
+        }
+        if (!same)
+            return face;
+    }
+    return String();
+}
+
+void NastranDeckWriter::ChooseContactSetsAsRead(int contactId, int glueId)
+{
+    contactSetsAsRead.Clear();
+    if (!model.attrs.Has("nas_contact_sets_as_read"))
+        return;
+    TextCatalog& texts = TextCatalog::Instance();
+    Logger& logger = Logger::Instance();
+    for (const String& set : model.attrs.GetStringList("nas_contact_sets_as_read")) {
+        const bool glue = set.StartsWith("BGSET");
+        // The case control selects one contact set and one glue set.
+        const int taken = glue ? glueId : contactId;
+        if (taken > 0) {
+            logger.Warning(texts.TranslateC("Contact set %s not written: its surfaces make no pair of the model, and "
+                                            "the deck selects set %d of the model's pairs in its place; the bodies "
+                                            "it joins are not connected"),
+                           set.CStr(), taken);
+            continue;
+        }
+        // Its cards go back as read only while every face they name is still
+        // an element's face on those grids.
+        const String changed = ChangedFace(set);
+        if (!changed.IsEmpty()) {
+            const List<String> words = changed.SplitWhitespace();
+            logger.Warning(texts.TranslateC("Contact set %s not written: its surface BSURFS %s names element %s on "
+                                            "grids %s %s %s, which the model no longer has as read; the bodies it "
+                                            "joins are not connected"),
+                           set.CStr(), words[0].CStr(), words.Count() > 1 ? words[1].CStr() : "",
+                           words.Count() > 2 ? words[2].CStr() : "", words.Count() > 3 ? words[3].CStr() : "",
+                           words.Count() > 4 ? words[4].CStr() : "");
+            continue;
+        }
+        contactSetsAsRead.Append(set);
+    }
+}
+
+void NastranDeckWriter::WriteContactSetsAsRead()
+{
+    List<String> cards = contactSetsAsRead;
+    // The cards of no selected set, each only while its faces are as read.
+    if (model.attrs.Has("nas_contact_cards_as_read")) {
+        for (const String& card : model.attrs.GetStringList("nas_contact_cards_as_read")) {
+            const String changed = ChangedFace(card);
+            if (changed.IsEmpty()) {
+                cards.Append(card);
+                continue;
+            }
+            const List<String> words = changed.SplitWhitespace();
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("%s not written: it names element %s on grids %s %s %s, which the "
+                                                   "model no longer has as read"),
+                card.CStr(), words.Count() > 1 ? words[1].CStr() : "", words.Count() > 2 ? words[2].CStr() : "",
+                words.Count() > 3 ? words[3].CStr() : "", words.Count() > 4 ? words[4].CStr() : "");
+        }
+    }
+    for (const String& set : cards) {
+        const String key = "nas_contact_as_read " + set;
+        if (!model.attrs.Has(key))
+            continue;
+        for (const String& line : model.attrs.GetStringList(key))
+            out << line.CStr() << '\n';
+    }
 }
 
 // ---------------------------------------------------------------------------
