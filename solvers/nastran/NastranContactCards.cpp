@@ -8,10 +8,11 @@ namespace {
 
 // The field count of one line of a card read by place.
 constexpr int LineFields = 8;
-// The fields of one BCTSET or BGSET definition: the two surfaces and the
-// values after them (friction and search distances; search distance and
-// extension factor).
-constexpr int DefinitionFields = 5;
+// The fields of one BCTSET or BGSET definition, fields 3 to 9 of its line:
+// the two surfaces and the values after them (friction, search distances and
+// the offset in field 8; search distance and extension factor), kept as read
+// to go back to the deck.
+constexpr int DefinitionFields = 7;
 
 void MarkNxVersion(FemModel& model)
 {
@@ -34,8 +35,8 @@ int FieldInt(const List<String>& fields, int index)
 }
 
 // The definition of one line of a BCTSET or BGSET card: the card's id, then
-// the line's fields 3 to 7. A line may stop short: its blank fields are left
-// out, not its definition; a line whose fields 3 to 7 are blank holds none
+// the line's fields 3 to 9. A line may stop short: its blank fields are left
+// out, not its definition; a line whose fields 3 to 9 are blank holds none
 // (an empty list).
 List<String> DefinitionOfLine(const List<String>& fields, int line)
 {
@@ -129,7 +130,7 @@ void NastranDeckTranslator::OnContactCard()
     else
         table = &cycsetSets;
     if (name == "BCTSET" || name == "BGSET") {
-        // Each line holds its definition in fields 3 to 7. A value in field 2
+        // Each line holds its definition in fields 3 to 9. A value in field 2
         // of a continuation line would be a definition begun one field early:
         // read as it stands, its surfaces and values would each be taken from
         // the field before their own.
@@ -137,7 +138,7 @@ void NastranDeckTranslator::OnContactCard()
             const String& second = fields[line * LineFields];
             if (line > 0 && !second.IsEmpty())
                 CardError(stack, String::FormatUnbounded("field 2 of the card's line %d holds \"%s\": a definition "
-                                                         "lies in fields 3 to 7 of its line, and field 2 of a "
+                                                         "lies in fields 3 to 9 of its line, and field 2 of a "
                                                          "continuation line is blank",
                                                          line + 1, second.CStr()));
             // Each definition names its two surfaces: a line of values without
@@ -458,7 +459,7 @@ void EnsureBsurfsSurface(FemModel& model, const String& name)
     model.AddSurface(name, 2).AddSetId(surfSet.id);
 }
 
-// Pair id, main and mate surface ids, and the up to three values after them
+// Pair id, main and mate surface ids, and the up to five values after them
 // that the run has (a card ending after its friction keeps the friction).
 List<String> PairData(int id, const List<String>& run)
 {
@@ -466,7 +467,7 @@ List<String> PairData(int id, const List<String>& run)
     data.Append(String(id));
     data.Append(run[1]);
     data.Append(run[2]);
-    for (int i = 3; i <= 5 && i < run.Count(); ++i)
+    for (int i = 3; i <= 7 && i < run.Count(); ++i)
         data.Append(run[i]);
     return data;
 }

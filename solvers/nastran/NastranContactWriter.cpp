@@ -401,15 +401,15 @@ void NastranDeckWriter::WriteContactSet(int setId)
     }
     if (pairs.Count() == 0)
         return;
-    // A line per definition, in fields 3 to 7: the two surfaces, then the
-    // friction and the search distances that were read.
+    // A line per definition, in fields 3 to 9: the two surfaces, then the
+    // friction, the search distances and the offset that were read.
     List<String> fields;
     for (const FemModel::SurfPairDef* pair : pairs) {
         const List<String>& data = *TextList(*pair, "contact_data");
         List<String> definition;
         definition.Append(Column8(TextInt(data[1])));
         definition.Append(Column8(TextInt(data[2])));
-        for (int k = 3; k < data.Count() && k < 3 + 3; ++k)
+        for (int k = 3; k < data.Count() && k < 3 + 5; ++k)
             definition.Append(Text8(data[k]));
         AppendDefinitionLine(fields, setId, definition);
     }
@@ -458,8 +458,8 @@ void NastranDeckWriter::WriteTiePairs()
             if (PairSurfSet(pair->firstSurfaces) && PairSurfSet(pair->secondSurfaces))
                 pairs.Append(pair);
         }
-        // A line per definition, in fields 3 to 7: the two surfaces, the
-        // search distance, a blank field and the extension factor.
+        // A line per definition, in fields 3 to 9: the two surfaces, the
+        // search distance, a blank field and the extension factor, then fields 8 and 9 as read.
         List<String> fields;
         for (const FemModel::SurfPairDef* pair : pairs) {
             const List<String>& tie = *TextList(*pair, "tie_data");
@@ -471,8 +471,11 @@ void NastranDeckWriter::WriteTiePairs()
                 searchDistance = value;
             if (tie.Count() >= 6 && ParseNastranReal(tie[5], value))
                 extension = value;
-            AppendDefinitionLine(fields, glueId,
-                                 BgsetDefinition(TextInt(tie[1]), TextInt(tie[2]), searchDistance, extension));
+            List<String> definition = BgsetDefinition(TextInt(tie[1]), TextInt(tie[2]), searchDistance, extension);
+            // Fields 8 and 9 as read.
+            for (int k = 6; k < tie.Count() && k < 8; ++k)
+                definition.Append(Text8(tie[k]));
+            AppendDefinitionLine(fields, glueId, definition);
         }
         if (pairs.Count() > 0)
             WriteSmallFieldCard(out, "BGSET", fields);

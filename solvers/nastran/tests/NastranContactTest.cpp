@@ -335,7 +335,7 @@ TEST(NastranContact, DefinitionLinesThatAreRefused)
     } cases[] = {
         {"small field, field 2",
          SmallLine({"BCTSET", "108", "2", "1", "", "", ".25"}) + SmallLine({"", "3", "4", "", "", ".25"}),
-         "field 2 of the card's line 2 holds \"3\": a definition lies in fields 3 to 7 of its line, and field 2 of a "
+         "field 2 of the card's line 2 holds \"3\": a definition lies in fields 3 to 9 of its line, and field 2 of a "
          "continuation line is blank"},
         {"free field, field 2", "BCTSET,4,1,2,0.1,,,,,\n,3,2,0.2\n", "field 2 of the card's line 2 holds \"3\""},
         {"free field, marker, third line", "BGSET,4,1,2,0.5,,,,,+A\n+A,,3,2,0.2,,,,,+B\n+B,4,3,1.5\n",
@@ -586,6 +586,58 @@ TEST(NastranContact, CrackFaceContactWithDefaultOptions)
     // Without the "NX" version nothing of the contact is written.
     model.attrs.SetString("NastranVersion", "MSC");
     EXPECT_EQ(Written(model, options).find("BCTSET "), std::string::npos);
+}
+
+// The contact cards of a deck: its BCTSET, BCRPARA and BSURFS lines with
+// their continuations, and its BCSET selection.
+std::vector<std::string> ContactLines(const std::string& deck)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(deck);
+    bool inCard = false;
+    for (std::string line; std::getline(in, line);) {
+        const bool starts = line.rfind("BCTSET", 0) == 0 || line.rfind("BCRPARA", 0) == 0 ||
+                            line.rfind("BSURFS", 0) == 0 || line.find("BCSET") != std::string::npos;
+        inCard = starts || (inCard && (line.rfind("+", 0) == 0 || line.rfind(" ", 0) == 0));
+        if (inCard)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(NastranContact, CrackFaceContactComesBackFromItsDeck)
+{
+    DeckFiles files;
+    FemModel model = BricksWithSurfaces(files);
+    FemModel::Set& pairs = model.NodeSet("all_crack_node_pairs");
+    for (int k = 0; k < 4; ++k) {
+        pairs.AddMember(5 + k, 11 + k);
+        model.NodeSet("all_main_side_nodes").AddMember(5 + k);
+        model.NodeSet("all_mate_side_nodes").AddMember(11 + k);
+    }
+    NastranOutOptions options;
+    options.cface_contact = true;
+    options.crack_contact.friction = 0.1;
+    options.crack_contact.min_dist = 0.002;
+    options.crack_contact.max_dist = 0.5;
+    options.crack_contact.offset = 0.25;
+    const std::string first = Written(model, options);
+    // The offset stands in field 8 of the BCTSET line.
+    EXPECT_NE(first.find("BCTSET       601       2       3  0.1000  0.0020  0.5000  0.2500\n"), std::string::npos)
+        << first;
+    FemModel back;
+    ASSERT_TRUE(TranslateNastranDeck(back, files.Write("first.bdf", first), 0, 0));
+    ASSERT_TRUE(back.contactPairs.Contains("bcsid_601"));
+    EXPECT_EQ(TextAttr(back.contactPairs.Get("bcsid_601"), "contact_data"),
+              (Strings{"601", "2", "3", "0.1000", "0.0020", "0.5000", "0.2500"}));
+    // Written again as the program's own deck is (a growth restart): the
+    // same contact cards, the offset included, in the order of their kind.
+    const std::string second = Written(back);
+    std::vector<std::string> firstLines = ContactLines(first);
+    std::vector<std::string> secondLines = ContactLines(second);
+    std::sort(firstLines.begin(), firstLines.end());
+    std::sort(secondLines.begin(), secondLines.end());
+    EXPECT_EQ(secondLines, firstLines) << first << "\n----\n" << second;
 }
 
 // The bricks with node sets "GLOBAL_SURF" (brick 1's top) and "LOCAL_SURF"
