@@ -542,6 +542,65 @@ TEST(NastranContact, PairsThatCannotBeWritten)
     EXPECT_EQ(deck.find("BSURFS"), std::string::npos) << deck;
 }
 
+// Shells 30 on brick 2's top and 31 beside it, for surfaces the model
+// makes no pair of.
+const std::string kShells = "GRID,21,,2.,0.,2.\nGRID,22,,2.,1.,2.\nCQUAD4,30,5,15,16,17,18\nCQUAD4,31,5,16,21,22,17\n"
+                            "PSHELL,5,1,0.1\n";
+
+TEST(NastranContact, SetsWhoseSurfacesMakeNoPairGoBackAsRead)
+{
+    struct Row {
+        const char* name;
+        std::string control;
+        std::string bulk;
+        // Lines the written deck holds, each once.
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"a shell surface in contact with a solid one", "BCSET = 10\n",
+         "BCTSET,10,7,3,0.1\nBCRPARA,7,TOP,0.\nBSURF,7,30\n",
+         {"  BCSET = 10", "BCTSET,10,7,3,0.1", "BCRPARA,7,TOP,0.", "BSURF,7,30", "BSURFS,3,,,,2,15,16,17",
+          // The deck's other surfaces, of no set, go back as well.
+          "BSURFS,1,,,,1,5,6,7", "BSURFS,2,,,,2,11,12,13"}},
+        {"two shell surfaces glued", "BGSET = 20\n",
+         "BGADD,20,21\nBGSET,21,7,8,1.5,,.01\nBSURF,7,30\nBSURF,8,31\nBCRPARA,8,TOP,0.,FLEX\n",
+         {"  BGSET = 20", "BGADD,20,21", "BGSET,21,7,8,1.5,,.01", "BSURF,7,30", "BSURF,8,31",
+          "BCRPARA,8,TOP,0.,FLEX"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DeckFiles files;
+        FemModel model = ReadDeck(files, row.control, kSurfaces + kShells + row.bulk);
+        EXPECT_EQ(model.contactPairs.Count() + model.ties.Count(), 0);
+        const std::string first = Written(model);
+        FemModel back;
+        ASSERT_TRUE(TranslateNastranDeck(back, files.Write("written.bdf", first), 0, 0));
+        const std::string second = Written(back);
+        for (const std::string* deck : {&first, &second}) {
+            for (const std::string& line : row.lines)
+                EXPECT_EQ(Occurrences(*deck, "\n" + line + "\n"), 1) << line << "\n" << *deck;
+        }
+    }
+}
+
+TEST(NastranContact, SetAsReadWhoseFacesChangedIsLeftOutWithAWarning)
+{
+    DeckFiles files;
+    FemModel model = ReadDeck(files, "BCSET = 10\n",
+                              kSurfaces + kShells + "BCTSET,10,7,3,0.1\nBSURF,7,30\n");
+    // The solid under surface 3 is no longer the one the deck named.
+    for (int& node : model.elems.Get(2).nodes) {
+        if (node == 15)
+            node = 1;
+    }
+    WarningCapture warnings;
+    const std::string deck = Written(model);
+    EXPECT_TRUE(Warned(warnings, "Contact set BCSET 10 not written: its surface BSURFS 3 names element 2 on grids 15 16 "
+                                 "17, which the model no longer has as read; the bodies it joins are not connected"));
+    EXPECT_EQ(deck.find("BCTSET"), std::string::npos) << deck;
+    EXPECT_EQ(deck.find("BCSET ="), std::string::npos) << deck;
+}
+
 TEST(NastranContact, TieWithIdsOnlyTakesTheDefaults)
 {
     DeckFiles files;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -58,6 +59,71 @@ bool InStep(const FemModel::LoadStep& step, int bcId)
             return true;
     }
     return false;
+}
+
+// The load of one kind on a grid, summed over the conditions of every set.
+Trivex SummedLoad(const FemModel& model, bool moment, int grid)
+{
+    Trivex sum;
+    for (const FemModel::BoundCond* bc : OfType(model, moment ? std::initializer_list<int>{7, 8}
+                                                              : std::initializer_list<int>{4, 5})) {
+        if (!model.nodeSets.Get(bc->targetId).Contains(grid))
+            continue;
+        const std::uint32_t bits[3] = {moment ? 16u : 1u, moment ? 32u : 2u, moment ? 64u : 4u};
+        for (int c = 0; c < 3; ++c) {
+            if (bc->components == bits[c])
+                sum[c] += ValueAt(model, *bc, grid);
+        }
+    }
+    return sum;
+}
+
+TEST(NastranLoads, CardsOfOneSetOnOneGridAdd)
+{
+    // System 9 turns basic x into y: its x is basic y, its y basic -x.
+    const std::string rotated = "CORD2R,9,0,0.,0.,0.,0.,0.,1.\n,0.,1.,0.\n";
+    struct Row {
+        std::string cards;
+        bool moment;
+        Trivex onGrid5;
+        Trivex onGrid6;
+    };
+    const Row rows[] = {
+        {SmallLine({"FORCE", "3", "5", "0", "10.", "1.", "0.", "0."}) +
+             SmallLine({"FORCE", "3", "5", "0", "100.", "0.", "1.", "0."}),
+         false, Trivex(10., 100., 0.), Trivex()},
+        {"FORCE,3,5,,10000.,1.\nFORCE,3,5,,1000.,,1.\nFORCE,3,5,,100.,,,1.\n", false, Trivex(10000., 1000., 100.),
+         Trivex()},
+        {"MOMENT* 3               5               0               7.\n*       1.              0.              1.\n"
+         "MOMENT* 3               5               0               2.\n*       0.              0.              1.\n",
+         true, Trivex(7., 0., 9.), Trivex()},
+        {rotated + SmallLine({"FORCE", "3", "5", "9", "10.", "1.", "0.", "0."}) +
+             SmallLine({"FORCE", "3", "5", "9", "5.", "0.", "1.", "0."}),
+         false, Trivex(-5., 10., 0.), Trivex()},
+        {rotated + "MOMENT,3,5,9,1.,1.\nMOMENT,3,5,9,2.,0.,1.\nMOMENT,3,5,9,3.,0.,0.,1.\n", true,
+         Trivex(-2., 1., 3.), Trivex()},
+        // Two cards on grid 5 give what one card gives grid 6: the sums agree.
+        {"FORCE,3,5,0,1.,1.\nFORCE,3,5,0,1.,1.\nFORCE,3,6,0,2.,1.\n", false, Trivex(2., 0., 0.),
+         Trivex(2., 0., 0.)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cards);
+        DeckFiles files;
+        FemModel model = ReadLoadDeck(files, "LOAD = 3\n", row.cards);
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+        FemModel back;
+        ASSERT_TRUE(TranslateNastranDeck(back, files.Write("written.bdf", out.str()), 0, 0));
+        for (const FemModel* read : {&model, &back}) {
+            for (int grid : {5, 6}) {
+                const Trivex expected = grid == 5 ? row.onGrid5 : row.onGrid6;
+                const Trivex found = SummedLoad(*read, row.moment, grid);
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(found[c], expected[c], 1e-9 * (1.0 + std::abs(expected[c])))
+                        << "grid " << grid << " component " << c << (read == &back ? " (written deck)" : "");
+            }
+        }
+    }
 }
 
 TEST(NastranLoads, ForcesByComponent)
