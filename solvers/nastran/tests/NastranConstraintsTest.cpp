@@ -86,11 +86,8 @@ TEST(NastranConstraints, EverySpcTripleWithAGridHolds)
         SCOPED_TRACE(row.card);
         DeckFiles files;
         FemModel model = Read(files, "SPC = 100\n", row.card);
-        std::ostringstream out;
-        ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
-        FemModel back;
-        ASSERT_TRUE(TranslateNastranDeck(back, files.Write("written.bdf", out.str()), 0, 0));
-        for (const FemModel* read : {&model, &back}) {
+        const FemModel back = ReadWrittenDeck(files, model);
+        for (const FemModel* read : {static_cast<const FemModel*>(&model), &back}) {
             const FemModel::BoundCond* bc = Named(*read, "SPC_100_z");
             ASSERT_NE(bc, nullptr);
             std::map<int, double> z;

@@ -110,11 +110,8 @@ TEST(NastranLoads, CardsOfOneSetOnOneGridAdd)
         SCOPED_TRACE(row.cards);
         DeckFiles files;
         FemModel model = ReadLoadDeck(files, "LOAD = 3\n", row.cards);
-        std::ostringstream out;
-        ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
-        FemModel back;
-        ASSERT_TRUE(TranslateNastranDeck(back, files.Write("written.bdf", out.str()), 0, 0));
-        for (const FemModel* read : {&model, &back}) {
+        const FemModel back = ReadWrittenDeck(files, model);
+        for (const FemModel* read : {static_cast<const FemModel*>(&model), &back}) {
             for (int grid : {5, 6}) {
                 const Trivex expected = grid == 5 ? row.onGrid5 : row.onGrid6;
                 const Trivex found = SummedLoad(*read, row.moment, grid);
