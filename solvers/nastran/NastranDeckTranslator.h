@@ -276,6 +276,7 @@ public:
     void OnForceCard();
     /// Post-read: one condition per component of every force and moment set.
     void ConvertForceSets();
+    /// The conditions of the cards of one set recorded in one system.
     void MakeForceConditions(bool moment, int setId, const List<ForceEntry>& entries);
     /// The nodes of the crack sets, on which no force is kept.
     void GatherCrackNodes();

@@ -113,7 +113,19 @@ void NastranDeckTranslator::ConvertForceSets()
         const int underscore = key.Find('_');
         int setId = 0;
         ParseNastranInt(key.Substring(underscore + 1).CStr(), setId);
-        MakeForceConditions(key.Substring(0, underscore) == "MOMENT", setId, entry.value);
+        // The cards recorded in one system make conditions of their own: a
+        // cylindrical system's components are no basic ones to add to.
+        List<int> systems;
+        Dict<int, List<ForceEntry>> bySystem;
+        for (const ForceEntry& force : entry.value) {
+            if (!bySystem.Contains(force.coordSys)) {
+                systems.Append(force.coordSys);
+                bySystem.Set(force.coordSys, List<ForceEntry>());
+            }
+            bySystem.Get(force.coordSys).Append(force);
+        }
+        for (int system : systems)
+            MakeForceConditions(key.Substring(0, underscore) == "MOMENT", setId, bySystem.Get(system));
     }
     forceSets.Clear();
 }
@@ -138,12 +150,8 @@ void NastranDeckTranslator::MakeForceConditions(bool moment, int setId, const Li
     FemModel::Set& set = model.NodeSet(LoadSetName(moment ? "moment" : "force"));
     const int targetId = set.id;
     List<int> grids;
-    for (const ForceEntry& entry : entries) {
+    for (const ForceEntry& entry : entries)
         grids.Append(entry.grid);
-        if (entry.coordSys != entries[0].coordSys)
-            Warn(moment ? "Multiple coordinate systems for moments not supported yet"
-                        : "Multiple coordinate systems for forces not supported yet");
-    }
     set.AddMembers(grids, false);
     const std::uint32_t bits[3] = {moment ? 16u : 1u, moment ? 32u : 2u, moment ? 64u : 4u};
     for (int c = 0; c < 3; ++c) {

@@ -123,6 +123,32 @@ TEST(NastranLoads, CardsOfOneSetOnOneGridAdd)
     }
 }
 
+TEST(NastranLoads, CardsOfOneSetInTwoSystemsAddInEach)
+{
+    // A FORCE in a cylindrical system keeps its own components: the basic
+    // cards of the set on the grid add among themselves, the cylindrical ones
+    // among themselves, and the written deck gives each back in its system.
+    DeckFiles files;
+    FemModel model = ReadLoadDeck(files, "LOAD = 3\n",
+                                  "CORD2C,8,0,0.,0.,0.,0.,0.,1.\n,1.,0.,0.\nFORCE,3,5,0,1.,1.\n"
+                                  "FORCE,3,5,8,2.,1.\nFORCE,3,5,0,3.,0.,1.\nFORCE,3,5,8,4.,0.,0.,1.\n");
+    const FemModel back = ReadWrittenDeck(files, model);
+    for (const FemModel* read : {static_cast<const FemModel*>(&model), &back}) {
+        std::map<int, Trivex> bySystem;
+        for (const FemModel::BoundCond* bc : OfType(*read, {4, 5})) {
+            if (!read->nodeSets.Get(bc->targetId).Contains(5))
+                continue;
+            const int c = bc->components == 1 ? 0 : (bc->components == 2 ? 1 : 2);
+            bySystem[bc->attrs->GetInt("nas_cid")][c] += ValueAt(*read, *bc, 5);
+        }
+        ASSERT_EQ(bySystem.size(), 2u);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(bySystem[0][c], (Trivex(1., 3., 0.))[c], 1e-12);
+            EXPECT_NEAR(bySystem[8][c], (Trivex(2., 0., 4.))[c], 1e-12);
+        }
+    }
+}
+
 TEST(NastranLoads, ForcesByComponent)
 {
     struct Row {
