@@ -320,9 +320,26 @@ NastranDeckTranslator::ContactSetStart NastranDeckTranslator::StartContactSet(bo
 
 void NastranDeckTranslator::KeepUnusedContactCards()
 {
-    // The contact and glue cards of a deck that selects no set do nothing.
-    if (bcsetIds.Count() == 0 && bgsetIds.Count() == 0)
+    // The contact and glue cards of a deck that selects no set do nothing:
+    // they are not kept, and the log says so.
+    if (bcsetIds.Count() == 0 && bgsetIds.Count() == 0) {
+        String cards;
+        int count = 0;
+        for (const auto entry : contactCardLines) {
+            if (entry.key.StartsWith("CYC"))
+                continue;
+            if (count++ < 8)
+                cards += (cards.IsEmpty() ? "" : ", ") + entry.key;
+        }
+        if (count > 8)
+            cards += String::Format(" and %d more", count - 8);
+        if (count > 0)
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("The case control selects no contact or glue set (BCSET, BGSET), "
+                                                   "so these cards do nothing and a deck written leaves them out: %s"),
+                cards.CStr());
         return;
+    }
     // The cards the pairs of the model write again.
     Dict<String, int> used = contactCardsTaken;
     for (int pass = 0; pass < 2; ++pass) {

@@ -97,7 +97,12 @@ TEST(NastranContact, OnlySelectedSetsBecomePairs)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.control) + row.bulk);
         DeckFiles files;
+        WarningCapture warnings;
         FemModel model = ReadDeck(files, row.control, kSurfaces + row.bulk);
+        // Cards left out are said to be.
+        EXPECT_EQ(Warned(warnings, "The case control selects no contact or glue set (BCSET, BGSET), so these cards do "
+                                   "nothing and a deck written leaves them out: "),
+                  std::string(row.control).empty());
         EXPECT_EQ(Names(model.contactPairs), row.pairs);
         if (model.contactPairs.Contains("bcsid_3")) {
             EXPECT_EQ(TextAttr(model.contactPairs.Get("bcsid_3"), "contact_bctparm"), row.bctparm3);
