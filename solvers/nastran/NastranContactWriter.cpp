@@ -340,9 +340,15 @@ void NastranDeckWriter::WriteContactPairs()
             continue;
         const FemModel::AttrTable* attrs = pair.attrs.get();
         const List<String>* data = TextList(pair, "contact_data");
+        // The crack-face contact of a deck of this program, read back (a
+        // growth restart, a database opened), is written anew from the crack
+        // as it is now: the pair read is the old crack's.
+        const auto replaced = [&](int setId) {
+            return options.cface_contact && setId == options.crack_contact.bctset_id;
+        };
         if (data && data->Count() >= 3) {
             const int setId = TextInt((*data)[0]);
-            if (writtenSets.Set(setId, 0))
+            if (!replaced(setId) && writtenSets.Set(setId, 0))
                 WriteContactSet(setId);
             continue;
         }
@@ -359,6 +365,8 @@ void NastranDeckWriter::WriteContactPairs()
         int mateId = 0;
         if (attrs && attrs->Has("bcset_id")) {
             setId = attrs->GetInt("bcset_id");
+            if (replaced(setId))
+                continue;
             if (attrs->Has("main_id") && attrs->Has("mate_id")) {
                 mainId = attrs->GetInt("main_id");
                 mateId = attrs->GetInt("mate_id");

@@ -702,6 +702,13 @@ TEST(NastranContact, CrackFaceContactComesBackFromItsDeck)
     std::sort(firstLines.begin(), firstLines.end());
     std::sort(secondLines.begin(), secondLines.end());
     EXPECT_EQ(secondLines, firstLines) << first << "\n----\n" << second;
+    // Written with the crack-face contact again: the contact of the crack as
+    // it is, once, not the one read beside it.
+    const std::string third = Written(back, options);
+    EXPECT_EQ(Occurrences(third, "\nBCTSET "), 1) << third;
+    const std::size_t bctset = third.find("\nBCTSET       601");
+    ASSERT_NE(bctset, std::string::npos) << third;
+    EXPECT_EQ(third.substr(bctset + 33, 33), "  0.1000  0.0020  0.5000  0.2500\n") << third;
 }
 
 // The bricks with node sets "GLOBAL_SURF" (brick 1's top) and "LOCAL_SURF"
