@@ -375,7 +375,8 @@ void NastranDeckTranslator::KeepUnusedContactCards()
         if (used.Contains(entry.key) || entry.key.StartsWith("CYC"))
             continue;
         kept.Append(entry.key);
-        model.attrs.SetStringList("nas_contact_as_read " + entry.key, entry.value);
+        model.attrs.SetStringList("nas_contact_as_read " + entry.key, List<String>{entry.key});
+        model.attrs.SetStringList("nas_contact_card " + entry.key, entry.value);
         if (const List<String>* faces = bsurfsFaces.Find(entry.key))
             model.attrs.SetStringList("nas_contact_faces " + entry.key, *faces);
     }
@@ -416,7 +417,8 @@ void NastranDeckTranslator::EndContactSet(bool glue, int id, const ContactSetSta
     for (const String& name : made)
         table.Remove(name);
     const String setKey = String::Format("%s %d", glue ? "BGSET" : "BCSET", id);
-    List<String> lines;
+    // Its cards by name and id, each card's lines kept once for all sets.
+    List<String> cards;
     List<String> faces;
     Dict<String, int> taken;
     const auto take = [&](const char* kind, int cardId) {
@@ -425,8 +427,8 @@ void NastranDeckTranslator::EndContactSet(bool glue, int id, const ContactSetSta
             return;
         contactCardsTaken.Set(key, 0);
         if (const List<String>* kept = contactCardLines.Find(key)) {
-            for (const String& line : *kept)
-                lines.Append(line);
+            cards.Append(key);
+            model.attrs.SetStringList("nas_contact_card " + key, *kept);
         }
         if (const List<String>* kept = bsurfsFaces.Find(key)) {
             for (const String& face : *kept)
@@ -451,7 +453,7 @@ void NastranDeckTranslator::EndContactSet(bool glue, int id, const ContactSetSta
         sets = model.attrs.GetStringList("nas_contact_sets_as_read");
     sets.Append(setKey);
     model.attrs.SetStringList("nas_contact_sets_as_read", sets);
-    model.attrs.SetStringList("nas_contact_as_read " + setKey, lines);
+    model.attrs.SetStringList("nas_contact_as_read " + setKey, cards);
     model.attrs.SetStringList("nas_contact_faces " + setKey, faces);
 }
 

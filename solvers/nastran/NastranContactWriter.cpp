@@ -317,12 +317,19 @@ void NastranDeckWriter::WriteContactSetsAsRead()
                 words.Count() > 3 ? words[3].CStr() : "", words.Count() > 4 ? words[4].CStr() : "");
         }
     }
+    // A card two sets name goes out once.
+    Dict<String, int> written;
     for (const String& set : cards) {
         const String key = "nas_contact_as_read " + set;
         if (!model.attrs.Has(key))
             continue;
-        for (const String& line : model.attrs.GetStringList(key))
-            out << line.CStr() << '\n';
+        for (const String& card : model.attrs.GetStringList(key)) {
+            const String linesKey = "nas_contact_card " + card;
+            if (!written.Set(card, 0) || !model.attrs.Has(linesKey))
+                continue;
+            for (const String& line : model.attrs.GetStringList(linesKey))
+                out << line.CStr() << '\n';
+        }
     }
 }
 

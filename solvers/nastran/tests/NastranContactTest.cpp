@@ -571,6 +571,11 @@ TEST(NastranContact, SetsWhoseSurfacesMakeNoPairGoBackAsRead)
          "BGADD,20,21\nBGSET,21,7,8,1.5,,.01\nBSURF,7,30\nBSURF,8,31\nBCRPARA,8,TOP,0.,FLEX\n",
          {"  BGSET = 20", "BGADD,20,21", "BGSET,21,7,8,1.5,,.01", "BSURF,7,30", "BSURF,8,31",
           "BCRPARA,8,TOP,0.,FLEX"}},
+        // A surface of two sets: its cards go out once.
+        {"a contact and a glue set sharing a shell surface", "BCSET = 10\nBGSET = 20\n",
+         "BCTSET,10,7,3,0.1\nBCRPARA,7,TOP,0.\nBSURF,7,30\nBSURF,8,31\nBGSET,20,7,8,1.5\n",
+         {"  BCSET = 10", "  BGSET = 20", "BCTSET,10,7,3,0.1", "BGSET,20,7,8,1.5", "BCRPARA,7,TOP,0.", "BSURF,7,30",
+          "BSURF,8,31", "BSURFS,3,,,,2,15,16,17"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
