@@ -462,3 +462,34 @@ TEST(AbaqusLoads, ALoadSetTo0InALaterStepIsWrittenAs0)
         EXPECT_EQ(StepForces(again, step), expected);
     }
 }
+
+// Lines of one *Cload on the same node (or node set) and direction add, as
+// in the solver: the written deck carries their sum, a later step's line
+// replaces it as before, and repeated *Dload lines stay line by line.
+TEST(AbaqusLoads, RepeatedConcentratedLoadLinesOfAStepAreWrittenAsTheirSum)
+{
+    const std::string deck =
+        "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, 1\n"
+        "*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*Nset, nset=HOT\n5, 6\n*Nset, nset=LEFT\n1, 2, 3, 4\n"
+        "*Material, name=Steel\n*Elastic\n200000., 0.3\n*Solid Section, elset=E, material=Steel\n"
+        "*Boundary\nLEFT, ENCASTRE\n"
+        "*Step\n*Static\n*Cload\n7, 3, 10.\n7, 3, 10.\n7, 2, 1.\nHOT, 3, 1.\n8, 1, 4.\nHOT, 3, 2.\n7, 3, 2.5\n"
+        "*Dload\nE, P2, 5.\nE, P2, 5.\n*End Step\n"
+        "*Step\n*Static\n*Cload\n7, 3, 4.\n*End Step\n";
+    LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(ReadDeckText(deck, model)) << AllLogged(log);
+    const std::vector<std::string> stepOne = {"5 4 3.000000", "6 4 3.000000", "7 2 1.000000", "7 4 22.500000",
+                                              "8 1 4.000000"};
+    EXPECT_EQ(StepForces(model, 1), stepOne);
+    EXPECT_EQ(StepForces(model, 2), std::vector<std::string>{"7 4 4.000000"});
+
+    const std::string written = AbaqusTest::WrittenDeck(model, 2);
+    EXPECT_EQ(Occurrences(written, "7, 3, "), 2) << written;
+    EXPECT_EQ(Occurrences(written, "7, 3, " + R(22.5) + "\n"), 1) << written;
+    EXPECT_EQ(Occurrences(written, "1, P2, " + R(5.0) + "\n"), 2) << written;
+    FemModel again;
+    ASSERT_TRUE(ReadDeckText(written, again)) << AllLogged(log);
+    EXPECT_EQ(StepForces(again, 1), stepOne);
+    EXPECT_EQ(StepForces(again, 2), std::vector<std::string>{"7 4 4.000000"});
+}
