@@ -493,3 +493,53 @@ TEST(AbaqusLoads, RepeatedConcentratedLoadLinesOfAStepAreWrittenAsTheirSum)
     EXPECT_EQ(StepForces(again, 1), stepOne);
     EXPECT_EQ(StepForces(again, 2), std::vector<std::string>{"7 4 4.000000"});
 }
+
+// A unit cube of two wedges split along the diagonal from (1, 0) to (0, 1);
+// a pressure on the nodes of its sides x = 1 and y = 1, which meet at an edge,
+// of 300 at every node, its faces chosen from the nodes. The wedge at the
+// edge has every node in the set: its faces on the unloaded sides z = 0 and
+// z = 1 and the inside face lie in it too. Only exterior faces are loaded;
+// where the faces read (one on each loaded side) are known, only those on a
+// loaded side: each loaded side carries 300 over its area of 1, the unloaded
+// sides nothing.
+TEST(AbaqusLoads, NodePressureLoadsOnlyTheExteriorFacesOfItsLoadedSides)
+{
+    for (const bool sidesKnown : {false, true}) {
+        SCOPED_TRACE(sidesKnown ? "faces read known" : "no faces read");
+        FemModel model;
+        for (int id = 1; id <= 8; ++id)
+            model.AddNode(id, Trivex((id - 1) % 2, ((id - 1) / 2) % 2, (id - 1) / 4), 0);
+        model.AddElem(1, 1, FemModel::ElemWedge6, List<int>({1, 2, 3, 5, 6, 7}));
+        model.AddElem(2, 1, FemModel::ElemWedge6, List<int>({2, 4, 3, 6, 8, 7}));
+        FemModel::Set& set = model.NodeSet("PRESSED");
+        Dict<int, double> values;
+        for (const int node : {2, 3, 4, 6, 7, 8}) {
+            set.AddMember(node);
+            values.Set(node, -300.0);
+        }
+        set.distributions.Append(values);
+        FemModel::BoundCond& condition = model.MakeBcName(10, FemModel::BoundCond::NodeSetTarget, set.id);
+        condition.fromSetValues = 1;
+        condition.setValueList = 0;
+        if (sidesKnown) {
+            // Read as 150 on x = 1 (face 0 of element 2) and 100 on y = 1
+            // (face 2); the table was edited since.
+            condition.memberValues.Set(20, List<double>({-150.0}));
+            condition.memberValues.Set(22, List<double>({-100.0}));
+        }
+        FemModel::LoadStep& step = model.AddLoadStep();
+        step.bcIds.Append(condition.id);
+        step.factors.Append(1.0);
+
+        const std::string deck = AbaqusTest::WrittenDeck(model, 2);
+        std::vector<std::string> faces = BlockAfter(deck, "*Dload");
+        std::sort(faces.begin(), faces.end());
+        // Element 2, written with its nodes 2, 3, 4, 6, 7, 8: P5 its side
+        // x = 1, P4 its side y = 1, P1 and P2 its ends on z = 0 and z = 1, P3
+        // the inside face (P5 of element 1).
+        std::vector<std::string> expected = {"2, P4, " + R(300.0), "2, P5, " + R(300.0)};
+        if (!sidesKnown)
+            expected = {"2, P1, " + R(300.0), "2, P2, " + R(300.0), "2, P4, " + R(300.0), "2, P5, " + R(300.0)};
+        EXPECT_EQ(faces, expected) << deck;
+    }
+}
