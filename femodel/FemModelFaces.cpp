@@ -540,14 +540,18 @@ List<int> FemModel::PressureFacesOnNodes(const BoundCond& bc, const Set& nodes, 
         const Trivex normal = MeanFaceNormal(*this, elem, face);
         const int* positions = cornersOnly ? solid->FaceCorners(face) : solid->FaceNodes(face);
         const int count = cornersOnly ? solid->FaceCornerCount(face) : solid->FaceNodeCount(face);
+        // A node off the recorded faces was added to the table since: the
+        // face is a part of the load widened, not a face between sides.
         bool onSide = true;
-        for (int k = 0; k < count && onSide; ++k) {
+        bool widened = false;
+        for (int k = 0; k < count && !widened; ++k) {
             const List<Trivex>* normals = sideNormals.Find(elem.nodes[positions[k]]);
-            onSide = normals && std::any_of(normals->begin(), normals->end(), [&](const Trivex& n) {
-                         return n.Dot(normal) >= kSameSideCosine;
-                     });
+            widened = !normals;
+            onSide = onSide && (widened || std::any_of(normals->begin(), normals->end(), [&](const Trivex& n) {
+                                    return n.Dot(normal) >= kSameSideCosine;
+                                }));
         }
-        if (onSide)
+        if (onSide || widened)
             onSides.Append(code);
     }
     return onSides;

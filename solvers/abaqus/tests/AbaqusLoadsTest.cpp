@@ -501,11 +501,26 @@ TEST(AbaqusLoads, RepeatedConcentratedLoadLinesOfAStepAreWrittenAsTheirSum)
 // z = 1 and the inside face lie in it too. Only exterior faces are loaded;
 // where the faces read (one on each loaded side) are known, only those on a
 // loaded side: each loaded side carries 300 over its area of 1, the unloaded
-// sides nothing.
+// sides nothing. Nodes added to the table since load the faces they complete.
 TEST(AbaqusLoads, NodePressureLoadsOnlyTheExteriorFacesOfItsLoadedSides)
 {
-    for (const bool sidesKnown : {false, true}) {
-        SCOPED_TRACE(sidesKnown ? "faces read known" : "no faces read");
+    // Element 2, written with its nodes 2, 3, 4, 6, 7, 8: P5 its side x = 1,
+    // P4 its side y = 1, P1 and P2 its ends on z = 0 and z = 1, P3 the inside
+    // face. Element 1, written with its nodes 1, 3, 2, 5, 7, 6: P3 its side
+    // x = 0, P5 its side y = 0, P1 and P2 its ends, P4 the inside face.
+    struct Case {
+        const char* name;
+        bool facesRead;
+        std::vector<int> added;
+        std::vector<std::string> faces;
+    };
+    const Case cases[] = {
+        {"no faces read", false, {}, {"2, P1", "2, P2", "2, P4", "2, P5"}},
+        {"faces read", true, {}, {"2, P4", "2, P5"}},
+        {"faces read, nodes added since", true, {1, 5}, {"1, P1", "1, P2", "1, P3", "1, P5", "2, P4", "2, P5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         FemModel model;
         for (int id = 1; id <= 8; ++id)
             model.AddNode(id, Trivex((id - 1) % 2, ((id - 1) / 2) % 2, (id - 1) / 4), 0);
@@ -513,7 +528,9 @@ TEST(AbaqusLoads, NodePressureLoadsOnlyTheExteriorFacesOfItsLoadedSides)
         model.AddElem(2, 1, FemModel::ElemWedge6, List<int>({2, 4, 3, 6, 8, 7}));
         FemModel::Set& set = model.NodeSet("PRESSED");
         Dict<int, double> values;
-        for (const int node : {2, 3, 4, 6, 7, 8}) {
+        std::vector<int> members = {2, 3, 4, 6, 7, 8};
+        members.insert(members.end(), c.added.begin(), c.added.end());
+        for (const int node : members) {
             set.AddMember(node);
             values.Set(node, -300.0);
         }
@@ -521,7 +538,7 @@ TEST(AbaqusLoads, NodePressureLoadsOnlyTheExteriorFacesOfItsLoadedSides)
         FemModel::BoundCond& condition = model.MakeBcName(10, FemModel::BoundCond::NodeSetTarget, set.id);
         condition.fromSetValues = 1;
         condition.setValueList = 0;
-        if (sidesKnown) {
+        if (c.facesRead) {
             // Read as 150 on x = 1 (face 0 of element 2) and 100 on y = 1
             // (face 2); the table was edited since.
             condition.memberValues.Set(20, List<double>({-150.0}));
@@ -534,12 +551,9 @@ TEST(AbaqusLoads, NodePressureLoadsOnlyTheExteriorFacesOfItsLoadedSides)
         const std::string deck = AbaqusTest::WrittenDeck(model, 2);
         std::vector<std::string> faces = BlockAfter(deck, "*Dload");
         std::sort(faces.begin(), faces.end());
-        // Element 2, written with its nodes 2, 3, 4, 6, 7, 8: P5 its side
-        // x = 1, P4 its side y = 1, P1 and P2 its ends on z = 0 and z = 1, P3
-        // the inside face (P5 of element 1).
-        std::vector<std::string> expected = {"2, P4, " + R(300.0), "2, P5, " + R(300.0)};
-        if (!sidesKnown)
-            expected = {"2, P1, " + R(300.0), "2, P2, " + R(300.0), "2, P4, " + R(300.0), "2, P5, " + R(300.0)};
+        std::vector<std::string> expected;
+        for (const std::string& face : c.faces)
+            expected.push_back(face + ", " + R(300.0));
         EXPECT_EQ(faces, expected) << deck;
     }
 }
