@@ -7,6 +7,7 @@
 #include "core/Z3DCore.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -47,7 +48,12 @@ void PCmdInclude::Execute()
     ZclPlayback* engine = ZclPlayback::Current().get();
     if (!engine)
         throw std::logic_error("Include needs a playing script");
-    std::ifstream script(fileName.CStr());
+    // A directory opens as a stream that reads nothing: it would play as an
+    // empty script that succeeded.
+    std::error_code error;
+    std::ifstream script;
+    if (!std::filesystem::is_directory(fileName.CStr(), error))
+        script.open(fileName.CStr());
     if (!script)
         engine->IncludeFailed("Cannot open file (" + fileName + ")");
     // The name is kept local: a nested Include of this command overwrites the member.

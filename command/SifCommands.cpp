@@ -65,7 +65,7 @@ void PCmdComputeJRings::Print(std::ostream& out)
 PCmdComputeCOD::PCmdComputeCOD(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("ComputeCOD", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Double("distance", true, 0.0));
+    Declare(ZclParamDesc::Double("distance", true, 0.0).Taking(ZclValueRule::Above(0.0)));
     Declare(ZclParamDesc::Bool("at_nodes", false, true));
     Bind("distance", distance);
     Bind("at_nodes", atNodes);
