@@ -1,6 +1,7 @@
 #include "command/FatigueDataCommands.h"
 
 #include "command/KeywordTables.h"
+#include "command/StepRanges.h"
 #include "command/ZclPrint.h"
 #include "core/Z3DCore.h"
 
@@ -46,6 +47,9 @@ PCmdIntegrateStep::PCmdIntegrateStep(ZCore::Z3DCore* coreObject, std::ostream* l
 
 void PCmdIntegrateStep::Execute()
 {
+    // A negative step integrates every step.
+    if (step >= 0)
+        RefuseUnlessCrackStep(*core, "step", step, false);
     core->IntegrateStep(step);
 }
 
@@ -131,7 +135,7 @@ void PCmdWriteGrowthData::Execute()
 void PCmdWriteGrowthData::Print(std::ostream& out)
 {
     // The log has always called this command by its older name.
-    out << "executing a WriteGrowthLife command\n";
+    out << "executing a WriteGrowthData command\n";
     PrintLine(out, "    file_name  : ", fileName);
     PrintLine(out, "    step       : ", step);
     PrintLine(out, "    front      : ", front);

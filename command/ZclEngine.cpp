@@ -291,12 +291,14 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
         if (desc.valueType != ZclNumberValue && desc.valueType != ZclNumberList
             && desc.valueType != ZclNumberListList)
             continue;
-        if (desc.rule.Holds(parser.values[i]))
+        const bool whole = desc.memberKind == ZclMemberInt || desc.memberKind == ZclMemberIntList
+                           || desc.memberKind == ZclMemberIntListList;
+        if (desc.rule.Holds(parser.values[i], whole))
             continue;
         const String written = desc.valueType == ZclNumberValue ? parser.values[i] : "[" + parser.values[i] + "]";
         logger.Error(Translated("Invalid Parameter Value for: %s"), desc.name.CStr());
         const List<String> lines{"Parameter Error: ", "    " + desc.name + "=" + written + ": " + desc.name
-                                                          + " takes " + desc.rule.Describe()};
+                                                          + " takes " + desc.rule.Describe(whole)};
         ReportError(lines);
         ErrorExit(3, lines);
     }
@@ -319,6 +321,9 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
         // already framed: it goes on to the one who started the playback.
         throw;
     } catch (const ZTools::ExceptBase& error) {
+        // Where a lookup failed helps whoever mends the program, not the user.
+        if (const auto* lookup = dynamic_cast<const ZTools::LookupError*>(&error); lookup && !lookup->place.IsEmpty())
+            logger.Debug("%s (at %s)", error.what(), lookup->place.CStr());
         const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
         if (!table.Contains(error.code))
             CommandFailed(error.what());

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -86,26 +87,35 @@ ZclValueRule ZclValueRule::Ascending()
     return rule;
 }
 
-String ZclValueRule::Describe() const
+String ZclValueRule::Describe(bool whole) const
 {
+    const String number = whole ? "a whole number" : "a number";
+    String text;
     switch (kind) {
-    case Any: return "a number";
-    case NonZeroVector: return "three numbers, not all 0 (a direction)";
-    case AscendingPair: return "two numbers, the first less than the second (from, to)";
-    case Range: break;
+    case Any: text = number; break;
+    case NonZeroVector: text = "three numbers, not all 0 (a direction)"; break;
+    case AscendingPair: text = "two numbers (from, to), the first less than the second"; break;
+    case Range:
+        if (hasLow && hasHigh)
+            text = number + " from " + Number(low) + " to " + Number(high);
+        else if (hasLow)
+            text = lowIncluded ? number + " of " + Number(low) + " or more" : number + " greater than " + Number(low);
+        else
+            text = highIncluded ? number + " of " + Number(high) + " or less" : number + " less than " + Number(high);
+        break;
     }
-    if (hasLow && hasHigh)
-        return "a number from " + Number(low) + " to " + Number(high);
-    if (hasLow)
-        return lowIncluded ? "a number of " + Number(low) + " or more" : "a number greater than " + Number(low);
-    return highIncluded ? "a number of " + Number(high) + " or less" : "a number less than " + Number(high);
+    return meaning ? text + ": " + meaning : text;
 }
 
-bool ZclValueRule::Holds(const String& text) const
+bool ZclValueRule::Holds(const String& text, bool whole) const
 {
     std::vector<double> numbers;
     if (!Numbers(text, numbers))
         return false;
+    if (whole)
+        for (const double value : numbers)
+            if (value != std::floor(value) || std::fabs(value) > std::numeric_limits<int>::max())
+                return false;
     switch (kind) {
     case Any: return true;
     case NonZeroVector:
@@ -113,7 +123,7 @@ bool ZclValueRule::Holds(const String& text) const
             if (value != 0.0)
                 return true;
         return false;
-    case AscendingPair: return numbers.size() == 2 && numbers[0] < numbers[1];
+    case AscendingPair: return numbers.empty() || (numbers.size() >= 2 && numbers[0] < numbers[1]);
     case Range: break;
     }
     for (const double value : numbers) {

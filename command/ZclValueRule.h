@@ -14,6 +14,8 @@ struct ZclValueRule {
     bool hasHigh = false;
     bool lowIncluded = true;
     bool highIncluded = true;
+    /// What the numbers mean, when a bare range says too little ("0 (x), 1 (y) or 2 (z)").
+    const char* meaning = nullptr;
 
     /// A number of `low` or more.
     static ZclValueRule AtLeast(double low);
@@ -25,12 +27,22 @@ struct ZclValueRule {
     static ZclValueRule Below(double high);
     /// A vector with a coordinate other than 0.
     static ZclValueRule NonZero();
-    /// Two numbers, the first less than the second.
+    /// No numbers, or two (more are not read), the first less than the second.
     static ZclValueRule Ascending();
 
-    /// The values the rule takes, in words ("a number greater than 0").
-    ZTools::String Describe() const;
+    /// The same rule with the meaning of its numbers.
+    ZclValueRule Meaning(const char* text) const
+    {
+        ZclValueRule rule = *this;
+        rule.meaning = text;
+        return rule;
+    }
+
+    /// The values the rule takes, in words ("a number greater than 0"; "a
+    /// whole number ..." for a parameter that takes whole numbers).
+    ZTools::String Describe(bool whole = false) const;
     /// Whether the written value text (list elements joined by ",", inner
-    /// lists by ":") keeps the rule; a number that is not finite never does.
-    bool Holds(const ZTools::String& text) const;
+    /// lists by ":") keeps the rule, with whole numbers only when asked; a
+    /// number that is not finite never does.
+    bool Holds(const ZTools::String& text, bool whole = false) const;
 };

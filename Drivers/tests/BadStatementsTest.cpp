@@ -36,6 +36,28 @@ const BadStatement kBadStatements[] = {
     {"a parse error on line 3", "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[1, one])\n", 4, 3,
      "flaw_params"},
     {"an out-of-range number", "ComputeCOD(distance=-1)\n", 3, 3, "distance"},
+    {"a distance past the model", "ComputeCOD(distance=1e308)\n", 3, 3, "distance"},
+    {"a negative template radius",
+     "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[1, 1, 0, 0, 0], radius=-0.1)\n", 3, 3,
+     "radius"},
+    {"a negative element limit", "SetMeshingParameters(max_gen_elems=-5)\n", 3, 3, "max_gen_elems"},
+    {"load case 0", "CrackTractConst(index=0, pressure=1, load_case=0)\n", 3, 3, "load_case"},
+    {"an axis past z", "CrackTract1DRad(index=0, axis=7, offset=[0, 0, 0], dist=[[0, 1], [1, 1]], load_case=1)\n",
+     3, 3, "axis"},
+    {"a zero direction",
+     "CrackTract1DPoly(index=0, force_dir=[0, 0, 0], variation_dir=[1, 0, 0], origin=[0, 0, 0], coefficients=[1], "
+     "load_case=1)\n",
+     3, 3, "force_dir"},
+    {"a reversed range", "Submodeler(model_type=ABAQUS, orig_file_name='block.inp', x_range=[7, 3])\n", 3, 3,
+     "x_range"},
+    {"a range of one value", "Submodeler(model_type=ABAQUS, orig_file_name='block.inp', y_range=[7])\n", 3, 3,
+     "y_range"},
+    {"a load ratio of 1 or more", "SetGrowthParams(constant_amp_R=1.5)\n", 3, 3, "constant_amp_R"},
+    {"a zero growth step", "GrowCrack(median_step=0)\n", 3, 3, "median_step"},
+    {"no growth steps", "AutoGrowth(model_type=ABAQUS, cur_step=1, file_name='auto.inp', num_steps=0)\n", 3, 3,
+     "num_steps"},
+    {"a status file in a missing directory", "SetStatusFile(file_name='nodir/run.status')\n", 3, 3, "file_name"},
+    {"a directory as the included script", "Include(file_name='.')\n", 1, 3, "file_name"},
 };
 
 /// Every regular file below the directory with its bytes.

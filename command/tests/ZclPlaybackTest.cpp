@@ -299,3 +299,27 @@ TEST(ZclPlayback, AnErrorNamesTheScriptTheLineAndTheStatementOfEachLevel)
             EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
     }
 }
+
+TEST(ZclPlayback, AWholeNumberMayHaveAPointOrExponentButNoFraction)
+{
+    TempDirectory dir;
+    Engine engine(dir / "playback.log");
+    ZclPlayback::Current()->exitOnError = false;
+    EXPECT_TRUE(engine.Play("Echo(count=1e6, other=2.0)\n"));
+    EXPECT_EQ(engine.calls, (std::vector<std::string>{"Echo 1000000 0"}));
+    for (const char* statement : {"Echo(count=1.5, other=0)\n", "Echo(count=1e12, other=0)\n"}) {
+        SCOPED_TRACE(statement);
+        testing::internal::CaptureStderr();
+        try {
+            engine.Play(statement);
+            ADD_FAILURE() << "accepted";
+        } catch (const ZclPlayback::PlaybackFailed& failure) {
+            EXPECT_EQ(failure.code, 3);
+            ASSERT_EQ(failure.lines.Count(), 2);
+            EXPECT_STREQ(failure.lines[0], "Parameter Error: ");
+            EXPECT_NE(std::string(failure.lines[1].CStr()).find("count takes a whole number"), std::string::npos)
+                << failure.lines[1].CStr();
+        }
+        testing::internal::GetCapturedStderr();
+    }
+}
