@@ -14,7 +14,11 @@ using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
 
-ZclParamDesc IndexParam() { return ZclParamDesc::Int("index", true, -1); }
+ZclParamDesc IndexParam()
+{
+    // The count of tractions adds one; a smaller number replaces that one.
+    return ZclParamDesc::Int("index", true, -1).Taking(ZclValueRule::AtLeast(0.0).Meaning("a traction's position, from 0"));
+}
 ZclParamDesc LoadCaseParam()
 {
     // Load cases count from 1.
