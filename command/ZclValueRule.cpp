@@ -127,6 +127,8 @@ bool ZclValueRule::Holds(const String& text, bool whole) const
     case Range: break;
     }
     for (const double value : numbers) {
+        if (hasMark && value == mark)
+            continue;
         if (hasLow && (value < low || (!lowIncluded && value == low)))
             return false;
         if (hasHigh && (value > high || (!highIncluded && value == high)))

@@ -16,6 +16,10 @@ struct ZclValueRule {
     bool highIncluded = true;
     /// What the numbers mean, when a bare range says too little ("0 (x), 1 (y) or 2 (z)").
     const char* meaning = nullptr;
+    /// A value outside the range that is taken as well (the "not given" mark
+    /// that recorded sessions write), when hasMark.
+    bool hasMark = false;
+    double mark = 0.0;
 
     /// A number of `low` or more.
     static ZclValueRule AtLeast(double low);
@@ -35,6 +39,15 @@ struct ZclValueRule {
     {
         ZclValueRule rule = *this;
         rule.meaning = text;
+        return rule;
+    }
+
+    /// The same rule taking the mark as well; the meaning should say what it means.
+    ZclValueRule OrMark(double value) const
+    {
+        ZclValueRule rule = *this;
+        rule.hasMark = true;
+        rule.mark = value;
         return rule;
     }
 
