@@ -54,7 +54,7 @@ void PCmdInclude::Execute()
     std::error_code error;
     std::ifstream script;
     if (std::filesystem::is_directory(fileName.CStr(), error))
-        engine->IncludeFailed("Cannot open file (" + fileName + "): a directory, not a script");
+        engine->IncludeFailed("Cannot open file (" + fileName + "): file_name names a directory, not a script");
     script.open(fileName.CStr());
     if (!script)
         engine->IncludeFailed("Cannot open file (" + fileName + ")");
