@@ -17,7 +17,12 @@ using ZTools::Trivex;
 ZclParamDesc IndexParam()
 {
     // The count of tractions adds one; a smaller number replaces that one.
-    return ZclParamDesc::Int("index", true, -1).Taking(ZclValueRule::AtLeast(0.0).Meaning("a traction's position, from 0"));
+    return ZclParamDesc::Int("index", true, -1)
+        .Taking(ZclValueRule::AtLeast(0.0).Meaning("a traction's position, from 0"));
+}
+ZclParamDesc AxisParam()
+{
+    return ZclParamDesc::Int("axis", true, -1).Taking(ZclValueRule::Between(0.0, 2.0).Meaning("0 (x), 1 (y) or 2 (z)"));
 }
 ZclParamDesc LoadCaseParam()
 {
@@ -190,7 +195,7 @@ PCmdCrackTract1DRad::PCmdCrackTract1DRad(ZCore::Z3DCore* coreObject, std::ostrea
     : ZclCommand("CrackTract1DRad", logStream), core(coreObject)
 {
     Declare(IndexParam());
-    Declare(ZclParamDesc::Int("axis", true, -1).Taking(ZclValueRule::Between(0.0, 2.0).Meaning("0 (x), 1 (y) or 2 (z)")));
+    Declare(AxisParam());
     Declare(ZclParamDesc::Vector("offset", true, 0.0, 0.0, 0.0));
     Declare(TableParam("dist", dist));
     Declare(LoadCaseParam());
@@ -232,7 +237,7 @@ PCmdCrackTract2DRad::PCmdCrackTract2DRad(ZCore::Z3DCore* coreObject, std::ostrea
     : ZclCommand("CrackTract2DRad", logStream), core(coreObject)
 {
     Declare(IndexParam());
-    Declare(ZclParamDesc::Int("axis", true, -1).Taking(ZclValueRule::Between(0.0, 2.0).Meaning("0 (x), 1 (y) or 2 (z)")));
+    Declare(AxisParam());
     Declare(ZclParamDesc::ListOf("axial", ZclNumberList, true, ZclMemberRealList, &axial));
     Declare(ZclParamDesc::ListOf("radial", ZclNumberList, true, ZclMemberRealList, &radial));
     Declare(TableParam("dist", dist));

@@ -32,8 +32,7 @@ ZclLexer::ZclLexer(std::istream& input) : in(input) {}
 int ZclLexer::ReadRaw()
 {
     if (lineEndPending) {
-        const std::string closed = line == statementLine ? currentLine.substr(std::min(statementColumn, currentLine.size()))
-                                                         : currentLine;
+        const std::string closed = OfStatement();
         statementLines.Append(ZTools::String(closed.c_str(), closed.size()));
         currentLine.clear();
         lineEndPending = false;
@@ -90,6 +89,11 @@ void ZclLexer::SkipToCloseParen()
     }
 }
 
+std::string ZclLexer::OfStatement() const
+{
+    return line == statementLine ? currentLine.substr(std::min(statementColumn, currentLine.size())) : currentLine;
+}
+
 void ZclLexer::BeginStatement()
 {
     statementLines.Clear();
@@ -107,8 +111,7 @@ ZTools::List<ZTools::String> ZclLexer::StatementLines() const
     ZTools::List<ZTools::String> lines;
     for (const ZTools::String& closed : statementLines)
         lines.Append(trimmed(closed.CStr()));
-    const std::string open = line == statementLine ? currentLine.substr(std::min(statementColumn, currentLine.size()))
-                                                   : currentLine;
+    const std::string open = OfStatement();
     if (!open.empty() || lines.Count() == 0)
         lines.Append(trimmed(open));
     return lines;

@@ -61,6 +61,8 @@ public:
     int statementLine = 1;
 
 private:
+    /// What of the line being read belongs to the statement.
+    std::string OfStatement() const;
     /// A character straight from the stream, with the line bookkeeping.
     int ReadRaw();
     ZclTokenKind ReadWord();
