@@ -2,6 +2,7 @@
 
 #include "command/CrackTractCommands.h"
 #include "command/KeywordTables.h"
+#include "command/StepRanges.h"
 #include "command/ZclInsertStatus.h"
 #include "command/ZclPrint.h"
 #include "core/Z3DCore.h"
@@ -354,6 +355,7 @@ PCmdCheckGrowthStatus::PCmdCheckGrowthStatus(ZCore::Z3DCore* coreObject, std::os
 
 void PCmdCheckGrowthStatus::Execute()
 {
+    RefuseUnlessCrackStep(*core, "step", step, true);
     core->CheckGrowthStatus(String(fileName), step, print, sxTransition, tranLambda, debugPairsPlot);
 }
 

@@ -129,6 +129,7 @@ void PCmdWriteGrowthData::Execute()
 {
     const auto codes = KeywordCodes<Z3DCore::WriteGrowthFlags>(kGrowthFlags, kUnknownGrowthFlag, flags);
     GrowthParamMixin::Parse(*core, log);
+    RefuseUnlessCrackStep(*core, "step", step, true);
     core->WriteGrowthData(fileName, step, front, event, codes, ParamsForResults(*this, *core));
 }
 
@@ -163,6 +164,7 @@ PCmdWriteGrowthRateFile::PCmdWriteGrowthRateFile(ZCore::Z3DCore* coreObject, std
 
 void PCmdWriteGrowthRateFile::Execute()
 {
+    RefuseUnlessCrackStep(*core, "step", step, true);
     core->WriteGrowthRateFile(fileName, step);
 }
 
@@ -190,6 +192,7 @@ PCmdDebugDumpGrowthData::PCmdDebugDumpGrowthData(ZCore::Z3DCore* coreObject, std
 
 void PCmdDebugDumpGrowthData::Execute()
 {
+    RefuseUnlessCrackStep(*core, "step", step, true);
     core->DebugDumpGrowthData(fileName, step, front, point);
 }
 

@@ -1,5 +1,6 @@
 // Step numbers that name no step of the growth data are refused at their
 // statement; the tables would be written empty or with zeros.
+#include "command/CrackGrowthCommands.h"
 #include "command/FatigueDataCommands.h"
 #include "command/SifWriteCommands.h"
 #include "command/tests/GroupEngine.h"
@@ -22,6 +23,8 @@ TEST(StepRanges, AStepTheGrowthDataLacksIsRefusedNamingItsParameter)
     BatchEngine<> engine(dir / "playback.log");
     engine.Add<PCmdWriteSif>("WriteSif");
     engine.Add<PCmdIntegrateStep>("IntegrateStep");
+    engine.Add<PCmdCheckGrowthStatus>("CheckGrowthStatus");
+    engine.Add<PCmdWriteGrowthRateFile>("WriteGrowthRateFile");
     // One crack step, one front of two points, SIFs of one load step.
     engine.core.growthData = std::make_unique<ZTools::CrackGrowthData>();
     engine.core.growthData->EnsureStepFrontPoint(0, 0, 1);
@@ -42,6 +45,10 @@ TEST(StepRanges, AStepTheGrowthDataLacksIsRefusedNamingItsParameter)
         {"WriteSif(file_name='@', crack_step=-2)",
          "    crack_step=-2: the model has 1 crack step; crack_step takes 0 (or -1 for the last)"},
         {"IntegrateStep(step=99)", "    step=99: the model has 1 crack step; step takes 0"},
+        // A lookup past the history's steps, which named a source file.
+        {"CheckGrowthStatus(step=-3)", "    step=-3: the model has 1 crack step; step takes 0 (or -1 for the last)"},
+        {"WriteGrowthRateFile(file_name='@', step=2)",
+         "    step=2: the model has 1 crack step; step takes 0 (or -1 for the last)"},
         {"WriteSif(file_name='@', crack_step=0, load_step=1, flags=[KI])", ""},
         {"WriteSif(file_name='@', crack_step=-1, flags=[KI])", ""},
     };
