@@ -1,6 +1,8 @@
 #include "command/CrackGrowthCommands.h"
 
+#include "command/CrackTractCommands.h"
 #include "command/KeywordTables.h"
+#include "command/StepRanges.h"
 #include "command/ZclInsertStatus.h"
 #include "command/ZclPrint.h"
 #include "core/Z3DCore.h"
@@ -294,6 +296,11 @@ void PCmdAutoGrowth::Execute()
         merge_tol = 0.0001;
     SifCompParamsMixin::Parse();
     GrowthPlanMixin::Parse();
+    // Without a count and without another limit nothing would end the growth.
+    if (plan.stopCriteria == 0 && plan.maxSteps <= 0)
+        CommandParameterError(*core, "num_steps=0 with no other limit (maximum_steps, maximum_cycles, maximum_time, "
+                                     "maximum_depth, check_Kc, check_DKth, check_growth_fail, check_HCF_threshold): "
+                                     "num_steps takes the number of steps to grow, 1 or more");
     TemplateParamsMixin::Parse(true);
     GrowthFitList fits;
     FitFrontParamMixin::Parse(*core, fits);
@@ -348,6 +355,7 @@ PCmdCheckGrowthStatus::PCmdCheckGrowthStatus(ZCore::Z3DCore* coreObject, std::os
 
 void PCmdCheckGrowthStatus::Execute()
 {
+    RefuseUnlessCrackStep(*core, "step", step, true);
     core->CheckGrowthStatus(String(fileName), step, print, sxTransition, tranLambda, debugPairsPlot);
 }
 
