@@ -697,9 +697,6 @@ void ExpectEditedTableLoadsNoCrackFace(FemModel& model, const std::string& ySide
         for (const int code : written.faces) {
             EXPECT_FALSE(model.crackFaces.Contains(code)) << "crack face " << code;
             // The unloaded sides carry nothing, and no inside face is loaded.
-            // The NASTRAN writer still chooses its faces on its own.
-            if (writer == "NASTRAN")
-                continue;
             Trivex area;
             FaceCorners(model, code, area);
             const std::string side = SideOfBlock(area);

@@ -510,8 +510,7 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
                 codes.Append(entry.key);
             codes.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
         } else {
-            codes = ExteriorFacesIn(*nodeSet);
-            model.DropCrackSurfaceFaces(codes);
+            codes = model.PressureFacesOnNodes(bc, *nodeSet, true);
         }
         break;
     case FemModel::BoundCond::SurfaceTarget:
