@@ -185,14 +185,27 @@ long Z3DMainWindow::onCmdMenuCommand(FXObject*, FXSelector selector, void*)
 {
     Zui::ZuiCommand** command = idCommands.Find(static_cast<int>(FXSELID(selector)));
     if (command && commandStack) {
-        // What the operation warned of is shown at its end, in one box.
+        // What the operation warned of rests on the status line at its end,
+        // until the next command.
+        FXStatusLine* line = statusBar ? statusBar->getStatusLine() : nullptr;
+        if (line && warningResting) {
+            line->setNormalText(FXString(restingBeforeWarning.CStr()));
+            line->setText(line->getNormalText());
+            warningResting = false;
+        }
         WindowWarnings warnings;
         try {
             commandStack->Execute(*command);
         } catch (const std::exception& error) {
             ShowErrorBox(this, String("ZORVA3D Error"), String::FormatUnbounded("Error: \n%s", error.what()));
         }
-        warnings.Show(this);
+        const String warned = warnings.Line();
+        if (line && !warned.IsEmpty()) {
+            restingBeforeWarning = String(line->getNormalText().text());
+            line->setNormalText(FXString(warned.CStr()));
+            line->setText(FXString(warned.CStr()));
+            warningResting = true;
+        }
     }
     getApp()->addChore(this, ID_REFRESH_COMMANDS);
     return 1;

@@ -77,6 +77,10 @@ public:
     /// pushed text rests on the line, so the toolkit's update passes (which
     /// put the resting text back) keep it shown during long work.
     ZTools::List<ZTools::String> restingStack;
+    /// A menu command's warnings rest on the status line until the next
+    /// command, which puts the resting text before them back.
+    bool warningResting = false;
+    ZTools::String restingBeforeWarning;
     /// The display the view panel was built with, until DetachDisplay.
     Z3DView::DisplayManager* panelDisplay = nullptr;
 };

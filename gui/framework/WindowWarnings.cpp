@@ -1,7 +1,6 @@
 #include "gui/framework/WindowWarnings.h"
 
 #include "base/Logger.h"
-#include "gui/framework/MessageBox.h"
 #include "gui/framework/UiText.h"
 
 #include <memory>
@@ -11,9 +10,6 @@ using ZTools::List;
 using ZTools::String;
 
 namespace {
-
-// At most this many warnings are listed; the rest are counted.
-constexpr int kListedWarnings = 12;
 
 struct Collected {
     std::mutex lock;
@@ -104,20 +100,18 @@ List<String> WindowWarnings::Take()
     return kept;
 }
 
-void WindowWarnings::Show(FX::FXWindow* owner)
+String WindowWarnings::Line()
 {
-    if (!outermost || owner == nullptr)
-        return;
+    if (!outermost)
+        return String();
     const List<String> warnings = Take();
     if (warnings.Count() == 0)
-        return;
-    String text(UiText("The operation ended with these warnings (they are in the warning log too):"));
-    for (int i = 0; i < warnings.Count() && i < kListedWarnings; ++i)
-        text += String("\n\n") + warnings[i];
-    if (warnings.Count() > kListedWarnings)
-        text += String::FormatUnbounded(UiText("\n\n... and %d more in the warning log."),
-                                        warnings.Count() - kListedWarnings);
-    ShowWarningBox(owner, String(UiText("Warnings")), text);
+        return String();
+    String line = String::FormatUnbounded(UiText("Warning: %s"), warnings[0].CStr());
+    if (warnings.Count() > 1)
+        line += String::FormatUnbounded(UiText("  (and %d more warnings; all are in the warning log)"),
+                                        warnings.Count() - 1);
+    return line;
 }
 
 void WindowWarnings::Shown(const String& text)

@@ -2,12 +2,10 @@
 #include "base/List.h"
 #include "base/String.h"
 
-#include <fx.h>
-
 /// The warnings the program logs while an operation the user started in the
 /// window runs (a template radius shrunk, a growth surface that could not be
 /// triangulated, ...): they go to the warning log as ever, and are kept here
-/// to be shown in the window at the operation's end. Scopes nest; the
+/// to be shown in the window's message area at the operation's end. Scopes nest; the
 /// outermost one collects. Warnings a message box has shown already in the
 /// meantime are not kept twice.
 class WindowWarnings {
@@ -19,9 +17,10 @@ public:
 
     /// The warnings kept since the outermost scope began, and no longer kept.
     ZTools::List<ZTools::String> Take();
-    /// One box "Warnings" over the owner that lists the kept warnings (the
-    /// outermost scope only); nothing when there are none.
-    void Show(FX::FXWindow* owner);
+    /// The kept warnings on one line for the window's message area (the
+    /// outermost scope only): the first, and how many more the warning log
+    /// holds; empty when there are none.
+    ZTools::String Line();
 
     /// A message box showed the text: warnings it holds are not kept.
     static void Shown(const ZTools::String& text);

@@ -191,9 +191,11 @@ TEST_F(MainWindows, MenuCommandRunsThroughTheStackThenTheChoreRefreshes)
     EXPECT_TRUE(GuiTest::PumpUntil([&] { return open.checks > checks; }, 5000));
 }
 
-TEST_F(MainWindows, TheWarningsOfAMenuCommandShowInOneBoxAtItsEnd)
+TEST_F(MainWindows, TheWarningsOfAMenuCommandRestOnTheStatusLineUntilTheNext)
 {
     main->create();
+    FXStatusLine* line = main->statusBar->getStatusLine();
+    const std::string resting = line->getNormalText().text();
     const char* shrunk = "Crack front 0 cannot carry the template radius 1.5 everywhere (it curves tightly or runs "
                          "close to the body's surface): the radius is shrunk there along the front, to 0.542421 at "
                          "the smallest";
@@ -201,47 +203,25 @@ TEST_F(MainWindows, TheWarningsOfAMenuCommandShowInOneBoxAtItsEnd)
     const char* shownAlready = "Reset fitting and extension for split front";
     open.during = [&] {
         ZTools::Logger& log = ZTools::Logger::Instance();
-        log.Warning("%s", shrunk);
-        log.Info("%s", "Growth step 1");
-        log.Warning("%s", surface);
-        log.Warning("%s", surface);
-        // A warning the command showed in a box of its own.
         log.Warning("%s", shownAlready);
+        log.Info("%s", "Growth step 1");
+        log.Warning("%s", shrunk);
+        log.Warning("%s", surface);
+        log.Warning("%s", surface);
+        // A warning the command showed in a box of its own is not counted again.
+        GuiTest::AnswerModal([](FXWindow* box) { box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr); });
         ShowWarningBox(main, String("Crack growth"), String(shownAlready));
     };
-    std::string caption;
-    std::string text;
-    const std::function<void(FXWindow*)> warningsBox = [&](FXWindow* box) {
-        caption = static_cast<FXTopWindow*>(box)->getTitle().text();
-        std::function<void(FXWindow*)> walk = [&](FXWindow* parent) {
-            for (FXWindow* child = parent->getFirst(); child; child = child->getNext()) {
-                if (auto* label = dynamic_cast<FXLabel*>(child); label && !dynamic_cast<FXButton*>(child))
-                    text += label->getText().text();
-                walk(child);
-            }
-        };
-        walk(box);
-        EXPECT_TRUE(GuiTest::LiesOnTheScreen(box));
-        box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    };
-    // The command's own box first, then the box of the warnings.
-    GuiTest::AnswerModal([&](FXWindow* box) {
-        GuiTest::AnswerModal(warningsBox);
-        box->handle(box, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
-    });
     main->handle(main, FXSEL(SEL_COMMAND, 1001), nullptr);
     EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(caption, "Warnings");
-    EXPECT_NE(text.find(shrunk), std::string::npos) << text;
-    const size_t first = text.find(surface);
-    EXPECT_NE(first, std::string::npos) << text;
-    EXPECT_EQ(text.find(surface, first + 1), std::string::npos) << "a warning repeated is listed once";
-    EXPECT_EQ(text.find(shownAlready), std::string::npos) << "a warning a box showed is not shown again";
-    EXPECT_EQ(text.find("Growth step 1"), std::string::npos) << "only warnings";
+    const std::string expected = std::string("Warning: ") + shrunk + "  (and 1 more warnings; all are in the warning log)";
+    EXPECT_EQ(line->getText().text(), expected);
+    EXPECT_EQ(line->getNormalText().text(), expected) << "it rests on the line";
 
-    // A command without warnings ends without a box.
+    // The next command without warnings puts the resting text back.
     open.during = nullptr;
     main->handle(main, FXSEL(SEL_COMMAND, 1001), nullptr);
+    EXPECT_EQ(line->getNormalText().text(), resting);
     EXPECT_EQ(open.runs, 2);
 }
 
