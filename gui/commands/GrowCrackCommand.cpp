@@ -16,6 +16,9 @@
 #include "records/GrowthVariables.h"
 #include "records/SifCompParams.h"
 
+#include <algorithm>
+#include <limits>
+
 using ZCore::Z3DCore;
 using ZTools::List;
 using ZTools::String;
@@ -89,6 +92,59 @@ bool ResetAfterFrontChange(const Z3DCore& core, List<FitData>& fits, ZTools::Gro
     return scaled;
 }
 
+// Shares of the crack's size the growth page proposes at most: the template
+// radius a front carries where it meets the body's surface or curves most,
+// and a growth step that keeps the crack's shape.
+constexpr double kRadiusSizeShare = 0.5;
+constexpr double kStepSizeShare = 0.2;
+
+// The size of one crack front: for an open front (its ends on the body's
+// surface) the smaller of its half-length between the ends and its depth
+// from the line through them; for a closed front the least distance of its
+// points from their centre. 0 without points.
+double FrontSize(const List<ZTools::Trivex>& points)
+{
+    if (points.Count() < 2)
+        return 0.0;
+    const bool closed = (points[0] - points[-1]).Length() < 1e-12 * (1.0 + points[0].Length());
+    double size = std::numeric_limits<double>::infinity();
+    if (closed) {
+        // The last point repeats the first.
+        const int count = points.Count() - 1;
+        ZTools::Trivex centre(0.0, 0.0, 0.0);
+        for (int i = 0; i < count; ++i)
+            centre = centre + points[i];
+        centre = centre / count;
+        for (int i = 0; i < count; ++i)
+            size = std::min(size, (points[i] - centre).Length());
+        return size;
+    }
+    const ZTools::Trivex chord = points[-1] - points[0];
+    const double length = chord.Length();
+    if (length == 0.0)
+        return 0.0;
+    double depth = 0.0;
+    for (const ZTools::Trivex& point : points)
+        depth = std::max(depth, ZTools::Cross(point - points[0], chord).Length() / length);
+    return depth > 0.0 ? std::min(0.5 * length, depth) : 0.5 * length;
+}
+
+// The crack's size: the smallest of its fronts'.
+double CrackSize(const ZTools::FlawGeometry& flaw)
+{
+    double size = 0.0;
+    for (const List<int>& front : flaw.fronts) {
+        List<ZTools::Trivex> points;
+        for (int id : front)
+            if (const ZTools::Trivex* point = flaw.vertices.Find(id))
+                points.Append(*point);
+        const double frontSize = FrontSize(points);
+        if (frontSize > 0.0 && (size == 0.0 || frontSize < size))
+            size = frontSize;
+    }
+    return size;
+}
+
 } // namespace
 
 std::unique_ptr<Zui::ZuiStateToken> CmdGrowCrackWizard::Execute()
@@ -113,10 +169,22 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowCrackWizard::Execute()
     const int flawFronts = core.flawGeometry->fronts.Count();
     while (templates.Radii.Count() > flawFronts && templates.Radii.Count() > 0)
         templates.Radii.RemoveAt(templates.Radii.Count() - 1);
+    // The proposals follow the crack: a radius asked at the insertion that
+    // the front could not carry (a radius of 1.5 on a crack 1 deep) is not
+    // proposed again, nor a step longer than the crack's shape allows.
+    const double crackSize = CrackSize(*core.flawGeometry);
+    const bool absolute = templates.UseTemplates && templates.RadiusType == ZTools::TemplateParams::AbsoluteRadius;
+    if (absolute && crackSize > 0.0)
+        for (double& radius : templates.Radii)
+            radius = std::min(radius, kRadiusSizeShare * crackSize);
     if (variables.distStep == 0.0) {
         const ZTools::TemplateParams& own = core.flawGeometry->templateParams;
-        const bool absolute = templates.UseTemplates && templates.RadiusType == ZTools::TemplateParams::AbsoluteRadius;
-        variables.distStep = absolute && own.Radii.Count() > 0 ? 1.5 * own.Radii[0] : 0.01;
+        double radius = own.Radii.Count() > 0 ? own.Radii[0] : 0.0;
+        if (crackSize > 0.0)
+            radius = std::min(radius, kRadiusSizeShare * crackSize);
+        variables.distStep = absolute && radius > 0.0 ? 1.5 * radius : 0.01;
+        if (absolute && crackSize > 0.0)
+            variables.distStep = std::min(variables.distStep, kStepSizeShare * crackSize);
     }
     List<FitData> fits = core.GetFrontFitList();
     const Msh3D::MeshParams meshParams = core.meshParams;

@@ -583,7 +583,7 @@ void CmdCrackGrowthMovie::Play(const List<String>& databases)
     Zorva3DObject& app = *application;
     frames.Clear();
     for (int i = 0; i < databases.Count(); ++i) {
-        ZTools::Logger::Instance().Info(UiText("Processing Step: %d of %d"), i + 1, databases.Count());
+        ZTools::Logger::Instance().Warning(UiText("Processing Step: %d of %d"), i + 1, databases.Count());
         try {
             if (std::unique_ptr<DisplayObject> display = BuildFrame(databases[i]))
                 frames.Append(std::move(display));

@@ -177,6 +177,23 @@ using GrowCrackTest::GrowCrack;
 using GrowCrackTest::GrowCrackInTheView;
 using ZCore::Z3DCore;
 
+TEST_F(GrowCrack, TheGrowthPageProposesWhatTheCracksSizeAllows)
+{
+    // A radius of 1.5 asked for a crack of radius 1, which the front could
+    // not carry: the page proposes half the crack's size, and a step of a
+    // fifth of it instead of one and a half times the radius asked.
+    Zorva3DObject& application = Start();
+    core.flawGeometry = CoreTest::PennyCrack(1.0);
+    core.flawGeometry->templateParams.RadiusType = ZTools::TemplateParams::AbsoluteRadius;
+    core.flawGeometry->templateParams.Radii = ZTools::List<double>{1.5};
+    core.templateParams->Radii = ZTools::List<double>{1.5};
+    const GrowCrackTest::WizardShown shown = GrowCrackTest::GrowThroughTheMenu(application);
+    EXPECT_NEAR(shown.extension, 0.2, 1e-9);
+    ASSERT_EQ(core.growths.size(), 1u);
+    ASSERT_EQ(core.growths[0].radii.size(), 1u);
+    EXPECT_NEAR(core.growths[0].radii[0], 0.5, 1e-9);
+}
+
 TEST_F(GrowCrack, TheMenuItemRunsTheWizardAndGrowsWithItsSettings)
 {
     Zorva3DObject& application = Start();
