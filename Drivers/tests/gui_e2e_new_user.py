@@ -242,6 +242,7 @@ def cropped_division(run, window, work):
     print("windows opened: %s" % sorted(seen))
     shown = {}
     overlays_after_growth(run, window, lambda run, page: shown.update(text=estimate_shown(run, page)))
+    life_after_growth(run, window)
     close_asks(run, window)
     saved_estimate(run, window, work, shown.get("text"))
 
@@ -331,9 +332,16 @@ def default_place_insertion(run, window, work):
     check(reason in journal and "in the plane z = 10; the crack must cross the body" in journal,
           "default place: the insertion is refused as a crack lying in the block's face z = 10 (journal: %s)"
           % journal.strip().splitlines()[-1:])
-    check(len(lines) == 3 and lines[2][3] - lines[2][2] > lines[1][3] - lines[1][2],
+    # The reason wraps: its lines come under the message, the widest of them
+    # wider than the message, and the box lies on the screen.
+    widths = [high - low for _, _, low, high in lines]
+    check(len(lines) >= 3 and max(widths[2:]) > widths[1],
           "default place: the box's text is \"Error:\", the message and under it the reason, the widest line "
           "(text lines %s, picture refused_box.png)" % lines)
+    check(box.x >= 0 and box.y >= 0 and box.x + box.width <= SCREEN[0] and box.y + box.height <= SCREEN[1]
+          and box.width <= SCREEN[0] // 2 + 200,
+          "default place: the error box (%dx%d at %d,%d) wraps its reason to half the screen and lies on the "
+          "%dx%d screen" % (box.width, box.height, box.x, box.y, *SCREEN))
     gui_e2e.dismiss("ZORVA3D Error", "default place")
     second_try(run, work, reason)
     name = gui_e2e.wait_title(run, r"^ZORVA3D: block$", 20, titles)
@@ -493,6 +501,36 @@ def saved_estimate(run, window, work, shown):
           "estimate: the page shows the step's %.0f cycles whole (its field holds %r)" % (cycles, shown))
 
 
+# The life window's summary box: the middle of the plot column's bottom,
+# above the Dismiss row, from the window's bottom right corner.
+LIFE_SUMMARY = (-276, -95)
+
+
+def life_after_growth(run, window):
+    """Fatigue / Fatigue Life Predictions after the Grow Crack step with the
+    schedule wizard's constant amplitude (one cycle, repeated): the window
+    "Fatigue life" opens on the screen with no box beside it (the warning of
+    a one-cycle schedule at the screen's corner before); the grown step has
+    no SIFs yet, so its summary says what the life needs, the SIFs of two
+    crack steps, instead of an empty box; Escape closes it."""
+    main = set(top_windows())
+    choose(window, 5, MENU_ITEMS[5].index("Fatigue Life Predictions..."))
+    life = Dialog("^Fatigue life$", 120)
+    gui_e2e.settle(run)
+    new = {w: g for w, g in top_windows().items() if w not in main}
+    others = sorted(name for name, _, _, _, _ in new.values() if name != "Fatigue life")
+    check(others == [], "life: the life window opens with no box beside it (%s)" % others)
+    for name, x, y, width, height in new.values():
+        check(x >= 0 and y >= 0 and x + width <= SCREEN[0] and y + height <= SCREEN[1] and (x, y) != (10, 10),
+              "life: \"%s\" at %dx%d+%d+%d lies on the %dx%d screen, not at its corner"
+              % (name, width, height, x, y, *SCREEN))
+    text = field_text(run, life, life.width + LIFE_SUMMARY[0], life.height + LIFE_SUMMARY[1]) or ""
+    print("the life window's summary: %r" % text)
+    check("Not able to compute life" in text and "two crack steps" in text or "Total Load Cycles" in text,
+          "life: the summary computes the life or says what it needs (%r)" % text)
+    check(close_by_escape(life.id), "life: Escape closes the life window")
+
+
 def close_asks(run, window):
     """File / Close with the grown crack and its results unsaved: the
     question "Save Model Warning" comes; its Cancel keeps the model."""
@@ -537,6 +575,11 @@ NOT_OPENED = {
     "ZORVA3D Website": "hands the address to the browser",
     "Reference": "hands the build's page to the browser (the guide's recipe checks it)",
     "User's Guide": "hands the build's page to the browser (the guide's recipe checks it)",
+    "Commands/Python": "hands the guide's part on Python hooks to the browser",
+    "Tutorial for ANSYS Users": "hands the guide's session to the browser",
+    "Tutorial for ABAQUS Users": "hands the guide's session to the browser",
+    "Tutorial for NASTRAN Users": "hands the guide's session to the browser",
+    "Benchmark Examples": "hands the guide's checks against handbook solutions to the browser",
 }
 # The items opened so far, in any state. The analysed crack's walk opens only
 # the items that no earlier state enabled (the others had their checks
