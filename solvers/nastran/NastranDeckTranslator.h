@@ -158,6 +158,9 @@ public:
     /// Fills the element sets of the case control with the elements of
     /// their ranges, once every element is read.
     void AddElementRanges();
+    /// Gives the main-side crack nodes of a pair set read without partners
+    /// (a SET1 holds ids only) the mate-side node at their place.
+    void PairCrackNodesByPlace();
     struct ElementRange {
         String set;
         long long first;

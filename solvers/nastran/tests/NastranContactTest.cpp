@@ -714,6 +714,14 @@ TEST(NastranContact, CrackFaceContactComesBackFromItsDeck)
     const std::size_t bctset = third.find("\nBCTSET       601");
     ASSERT_NE(bctset, std::string::npos) << third;
     EXPECT_EQ(third.substr(bctset + 33, 33), "  0.1000  0.0020  0.5000  0.2500\n") << third;
+    // The pairs come back with their partners, so the mate side is the
+    // mate faces again, not the main side's: the contact as first written.
+    const FemModel::Set& pairsBack = back.nodeSets.Get(back.nodeSetIds.Get("all_crack_node_pairs"));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(pairsBack.ValueOf(5 + k), 11 + k);
+    std::vector<std::string> thirdLines = ContactLines(third);
+    std::sort(thirdLines.begin(), thirdLines.end());
+    EXPECT_EQ(thirdLines, firstLines) << first << "\n----\n" << third;
 }
 
 // The bricks with node sets "GLOBAL_SURF" (brick 1's top) and "LOCAL_SURF"
