@@ -247,6 +247,8 @@ public:
     void OnOmitCard();
     /// Post-read: the gathered constraints become displacement conditions.
     void ConvertSpcSets();
+    /// Keeps the lines of a constraint on a scalar point as text.
+    void KeepScalarPointConstraint(const List<String>& lines);
     /// One condition per degree of freedom over the set's constraints.
     void MakeSpcConditions(const String& cardName, int setId, const List<SpcEntry>& entries);
     /// Adds the condition to the load steps selecting its set (kind 0
