@@ -80,6 +80,9 @@ public:
     bool keepPassThrough = false;
     List<int> bcsetIds;
     List<int> bgsetIds;
+    /// Where each selected contact or glue set ("BCSET 100", "BGSET 100")
+    /// was selected: the load steps of the subcases, 0 above the first.
+    Dict<String, List<int>> contactSelectionSteps;
     List<int> cycsetIds;
     bool pload4Warned = false;
     /// A PLOAD on grids that are no face of a solid element was reported.
@@ -377,6 +380,9 @@ public:
     void OnBsurfsCard();
     /// BSURF, CYCAXIS, BOLT, BOLTFOR: kept as text under their key.
     void OnKeptContactCard();
+    /// Notes a case-control selection of a contact or glue set once, and
+    /// the load step it stands in.
+    void NoteContactSelection(const char* card, int id, List<int>& ids);
     /// BCSET in case control: the selected contact set.
     void OnBcsetCard();
     /// Post-read: the selected contact, glue and cyclic sets become pairs.

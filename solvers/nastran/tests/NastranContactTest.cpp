@@ -593,6 +593,38 @@ TEST(NastranContact, SetsWhoseSurfacesMakeNoPairGoBackAsRead)
     }
 }
 
+// The case control between "SUBCASE n" and the next subcase (or the bulk
+// data), without the set definitions.
+std::string SubcaseText(const std::string& deck, int subcase)
+{
+    const std::size_t start = deck.find("SUBCASE " + std::to_string(subcase) + "\n");
+    if (start == std::string::npos)
+        return std::string();
+    const std::size_t next = deck.find("SUBCASE ", start + 8);
+    const std::size_t bulk = deck.find("BEGIN BULK", start);
+    return deck.substr(start, std::min(next, bulk) - start);
+}
+
+TEST(NastranContact, SetAsReadSelectedInASubcaseStaysInIt)
+{
+    DeckFiles files;
+    const std::string control = "SUBCASE 1\n  SPC = 1\nSUBCASE 2\n  SPC = 1\n  BCSET = 10\n  BGSET = 20\n";
+    FemModel model = ReadDeck(files, control,
+                              kSurfaces + kShells +
+                                  "SPC1,1,123,1,2,3,4\nBCTSET,10,7,3,0.1\nBSURF,7,30\nBSURF,8,31\n"
+                                  "BGSET,20,7,8,1.5\n");
+    const std::string first = Written(model);
+    FemModel back;
+    ASSERT_TRUE(TranslateNastranDeck(back, files.Write("written.bdf", first), 0, 0));
+    const std::string second = Written(back);
+    for (const std::string* deck : {&first, &second}) {
+        EXPECT_EQ(Occurrences(*deck, "  BCSET = 10\n"), 1) << *deck;
+        EXPECT_EQ(Occurrences(*deck, "  BGSET = 20\n"), 1) << *deck;
+        EXPECT_NE(SubcaseText(*deck, 2).find("  BCSET = 10\n"), std::string::npos) << *deck;
+        EXPECT_NE(SubcaseText(*deck, 2).find("  BGSET = 20\n"), std::string::npos) << *deck;
+    }
+}
+
 TEST(NastranContact, SetAsReadWhoseFacesChangedIsLeftOutWithAWarning)
 {
     DeckFiles files;
