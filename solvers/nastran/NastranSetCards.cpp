@@ -5,6 +5,7 @@
 #include "solvers/nastran/NastranFields.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -75,8 +76,11 @@ void NastranDeckTranslator::PairCrackNodesByPlace()
     if (places.empty())
         return;
     std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
-    // Written positions carry about sixteen digits of the model's size.
-    const double tolerance = 1e-9 * std::max((high - low).Length(), 1.0);
+    // A deck's positions carry nine digits: the two sides of a crack, one
+    // place in the model, can come back a few last digits apart.
+    const double size = std::max({(high - low).Length(), std::abs(low.x), std::abs(low.y), std::abs(low.z),
+                                  std::abs(high.x), std::abs(high.y), std::abs(high.z)});
+    const double tolerance = 1e-6 * size;
     Dict<int, int> paired;
     for (const auto entry : members) {
         const FemModel::Node* node = model.nodes.Find(entry.key);

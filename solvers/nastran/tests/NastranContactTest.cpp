@@ -608,7 +608,8 @@ std::string SubcaseText(const std::string& deck, int subcase)
 TEST(NastranContact, SetAsReadSelectedInASubcaseStaysInIt)
 {
     DeckFiles files;
-    const std::string control = "SUBCASE 1\n  SPC = 1\nSUBCASE 2\n  SPC = 1\n  BCSET = 10\n  BGSET = 20\n";
+    const std::string control =
+        "SUBCASE 1\n  SPC = 1\nSUBCASE 2\n  SPC = 1\n  BCSET = 10\n  BGSET = 20\nSUBCASE 3\n  SPC = 1\n  BCSET = 10\n";
     FemModel model = ReadDeck(files, control,
                               kSurfaces + kShells +
                                   "SPC1,1,123,1,2,3,4\nBCTSET,10,7,3,0.1\nBSURF,7,30\nBSURF,8,31\n"
@@ -618,10 +619,12 @@ TEST(NastranContact, SetAsReadSelectedInASubcaseStaysInIt)
     ASSERT_TRUE(TranslateNastranDeck(back, files.Write("written.bdf", first), 0, 0));
     const std::string second = Written(back);
     for (const std::string* deck : {&first, &second}) {
-        EXPECT_EQ(Occurrences(*deck, "  BCSET = 10\n"), 1) << *deck;
+        // Once in each subcase that selected it, nowhere else.
+        EXPECT_EQ(Occurrences(*deck, "  BCSET = 10\n"), 2) << *deck;
         EXPECT_EQ(Occurrences(*deck, "  BGSET = 20\n"), 1) << *deck;
         EXPECT_NE(SubcaseText(*deck, 2).find("  BCSET = 10\n"), std::string::npos) << *deck;
         EXPECT_NE(SubcaseText(*deck, 2).find("  BGSET = 20\n"), std::string::npos) << *deck;
+        EXPECT_NE(SubcaseText(*deck, 3).find("  BCSET = 10\n"), std::string::npos) << *deck;
     }
 }
 
