@@ -757,6 +757,14 @@ TEST(NastranContact, CrackFaceContactComesBackFromItsDeck)
     std::vector<std::string> thirdLines = ContactLines(third);
     std::sort(thirdLines.begin(), thirdLines.end());
     EXPECT_EQ(thirdLines, firstLines) << first << "\n----\n" << third;
+    // The output set of the crack's nodes holds both sides again.
+    const auto crackNodes = [](const std::string& deck) {
+        const std::size_t at = deck.find("$ Set: all crack surface nodes\nSET ");
+        const std::size_t equals = at == std::string::npos ? at : deck.find(" = ", at);
+        return equals == std::string::npos ? std::string() : deck.substr(equals, deck.find('\n', equals) - equals);
+    };
+    EXPECT_EQ(crackNodes(first), " = 5, 6, 7, 8, 11, 12, 13, 14") << first;
+    EXPECT_EQ(crackNodes(third), crackNodes(first)) << third;
 }
 
 // The bricks with node sets "GLOBAL_SURF" (brick 1's top) and "LOCAL_SURF"
