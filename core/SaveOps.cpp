@@ -212,8 +212,7 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
                              !SameFile(heldResults, rsltFileName);
     RefuseFileTargets({FileTarget {"file_name", fileName, FileTarget::Other},
                        FileTarget {"mesh_file_name", meshFileName, FileTarget::ModelDeck},
-                       FileTarget {"rslt_file_name", rsltFileName, FileTarget::Results}},
-                      {});
+                       FileTarget {"rslt_file_name", rsltFileName, FileTarget::Results}});
 
     // Every file is made beside its target before the core changes: one
     // that cannot be leaves the core and every previous file as they were.
@@ -321,7 +320,7 @@ void Z3DCore::SaveMeshModel(const String& fileName, int modelType, List<Z3DCore:
         if (flag == AF_NO_MERGE)
             merge = false;
     // A merged deck is not the model's own mesh: it may not take its place.
-    RefuseFileTargets({FileTarget {"file_name", fileName, merge ? FileTarget::Other : FileTarget::ModelDeck}}, {});
+    RefuseFileTargets({FileTarget {"file_name", fileName, merge ? FileTarget::Other : FileTarget::ModelDeck}});
 
     if (!merge) {
         SaveStreamed(fileName, [&](std::ostream& deck) {
@@ -365,7 +364,7 @@ void Z3DCore::SaveGrowthParams(const String& fileName)
         recorder.AddString("file_name", fileName);
         recorder.Write();
     }
-    RefuseFileTargets({FileTarget {"file_name", fileName}}, {});
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     // Without growth parameters of its own the core saves the defaults, which
     // are what its growth operations would use.
     std::ostringstream text;

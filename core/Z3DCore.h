@@ -1291,7 +1291,8 @@ public:
     /// a folder, or the same file twice: code 210 naming the parameter, both
     /// files and what the replaced one is. Names compare as the files they
     /// stand for (links, "./", "../"), not as text; empty names are skipped.
-    void RefuseFileTargets(const ZTools::List<FileTarget>& targets, const ZTools::List<FileTarget>& inputs,
+    void RefuseFileTargets(const ZTools::List<FileTarget>& targets,
+                           const ZTools::List<FileTarget>& inputs = ZTools::List<FileTarget>(),
                            bool keepModelFiles = true) const;
     /// Replaces the file whole by the text: a temporary file of its own name
     /// beside it, synced, then renamed; BadFilename with the target on failure,
