@@ -112,8 +112,8 @@ void Z3DCore::OpenZdbModel(const String& fileName, const String& origMeshFile, c
     if (!globalFile.IsEmpty() && !HasNeededNodeMap(fileName))
         throw ExceptionBase(159, fileName + ": the results of the global analysis cannot be mapped onto the "
                                             "submodel's nodes, so its SIFs would be wrong. The model was not "
-                                            "opened; open the database without its global model to work on "
-                                            "the submodel alone");
+                                            "opened; open the database without its global model (global_file) "
+                                            "to work on the submodel alone");
 
     stateFlags = 0;
     std::ifstream database;
