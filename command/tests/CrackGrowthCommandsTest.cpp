@@ -1,6 +1,7 @@
 #include "command/tests/GrowthCommandsCore.h"
 
 #include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,39 @@ TEST_F(CrackGrowthCommands, AutoGrowthStepsByTheStepGivenAsGrowCrackTakesIt)
         }
         engine.Play("AutoGrowth(model_type=ABAQUS, cur_step=1, file_name='auto'" + std::string(c.given) + ")\n");
         EXPECT_EQ(engine.core.steps, std::vector<double>{c.step});
+    }
+}
+
+// Both grow with the growth parameters set before: a growth parameter given
+// to them is dropped, so each one the statement gives is named in a warning;
+// AutoGrowth's own step (const_median_step) is used and is not named, nor is
+// a name that a later group of the command takes.
+TEST_F(CrackGrowthCommands, GrowthParametersTheCommandIgnoresAreNamed)
+{
+    struct IgnoredCase {
+        const char* statement;
+        const char* warning;
+    };
+    const IgnoredCase cases[] = {
+        {"GrowCrack(growth_type=QUASI_STATIC, extension_type=CYCLES, dist_step=0.1)",
+         "WARNING GrowCrack ignores growth_type, extension_type: it grows with the growth parameters set before "
+         "(SetGrowthParams or ReadGrowthParams)"},
+        {"AutoGrowth(model_type=ABAQUS, cur_step=1, file_name='auto', fcg_model_flags=[PARIS], "
+         "const_median_step=0.1, fcg_model_props=[1, 2], command='abaqus job=auto_STEP_001')",
+         "WARNING AutoGrowth ignores fcg_model_flags, fcg_model_props: it grows with the growth parameters set "
+         "before (SetGrowthParams or ReadGrowthParams)"},
+        {"GrowCrack(dist_step=0.1)", nullptr},
+        {"AutoGrowth(model_type=ABAQUS, cur_step=1, file_name='auto', const_median_step=0.1, "
+         "command='abaqus job=auto_STEP_001')",
+         nullptr},
+    };
+    for (const IgnoredCase& c : cases) {
+        SCOPED_TRACE(c.statement);
+        RecordingEngine engine(dir / "playback.log");
+        ZTools::WarningCapture warnings;
+        engine.Play(std::string(c.statement) + "\n");
+        EXPECT_EQ(engine.core.calls.size(), 1u);
+        EXPECT_EQ(warnings.Messages(), c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
     }
 }
 
