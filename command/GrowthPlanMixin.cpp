@@ -19,7 +19,8 @@ void GrowthPlanMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
 {
     const GrowthPlan initial;
     declared.Append(ZclParamDesc::Int("num_steps", false, initial.numSteps));
-    declared.Append(ZclParamDesc::Text("step_type", ZclString, false, ZclMemberText, ""));
+    declared.Append(ZclParamDesc::Text("step_type", ZclString, false, ZclMemberText, "")
+                        .Taking(kStepTypes, "the kind the plan holds"));
     declared.Append(ZclParamDesc::Double("const_step_size", false, initial.constStepSize));
     declared.Append(ZclParamDesc::Double("lin_step_start", false, initial.linStepStart));
     declared.Append(ZclParamDesc::Double("lin_step_inc", false, initial.linStepInc));

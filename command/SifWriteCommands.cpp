@@ -14,6 +14,12 @@ constexpr int kWriteSifFlagError = 134;
 /// Error of an unknown word of the SIF history table's flags.
 constexpr int kWriteSifHistFlagError = 135;
 
+/// The words of one of the core's flag tables.
+List<String> CoreWords(const Z3DCore::FlagWord* table)
+{
+    return WordsOf(table, &Z3DCore::FlagWord::word);
+}
+
 ZclParamDesc WriterTextParam(const char* name)
 {
     return ZclParamDesc::Text(name, ZclString, false, ZclMemberText, "");
@@ -84,6 +90,7 @@ PCmdWriteSif::PCmdWriteSif(Z3DCore* coreObject, std::ostream* logStream)
     Bind("format_string", formatString);
     SifCompParamsMixin::DeclareParams(ZclCommand::params);
     SifCompParamsMixin::BindParams(bindings);
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteSifFlagWords));
     BuildParamIndex();
 }
 
@@ -111,6 +118,7 @@ PCmdWriteSERR::PCmdWriteSERR(Z3DCore* coreObject, std::ostream* logStream)
 {
     Declare(WriterTextParam("format_string"));
     Bind("format_string", formatString);
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteSifFlagWords));
     BuildParamIndex();
 }
 
@@ -130,6 +138,7 @@ void PCmdWriteSERR::Print(std::ostream& out)
 PCmdWriteCOD::PCmdWriteCOD(Z3DCore* coreObject, std::ostream* logStream)
     : PCmdStepTableBase("WriteCOD", coreObject, logStream)
 {
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteSifFlagWords));
     BuildParamIndex();
 }
 
@@ -149,6 +158,7 @@ void PCmdWriteCOD::Print(std::ostream& out)
 PCmdWriteEPJ::PCmdWriteEPJ(Z3DCore* coreObject, std::ostream* logStream)
     : PCmdStepTableBase("WriteEPJ", coreObject, logStream)
 {
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteSifFlagWords));
     BuildParamIndex();
 }
 
@@ -175,6 +185,7 @@ PCmdWriteResolved::PCmdWriteResolved(const char* commandName, Z3DCore* coreObjec
 {
     SifCompParamsMixin::DeclareParams(ZclCommand::params);
     SifCompParamsMixin::BindParams(bindings);
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteResolvedFlagWords));
     BuildParamIndex();
 }
 
@@ -271,6 +282,7 @@ void PCmdPathTableBase::PrintResolvedPath(std::ostream& out)
 PCmdWriteSifPath::PCmdWriteSifPath(Z3DCore* coreObject, std::ostream* logStream)
     : PCmdPathTableBase("WriteSifPath", "load_substep", -1, coreObject, logStream)
 {
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteSifPathFlagWords));
 }
 
 void PCmdWriteSifPath::Execute()
@@ -298,6 +310,7 @@ void PCmdWriteSifPath::Print(std::ostream& out)
 PCmdWriteResolvedSifPath::PCmdWriteResolvedSifPath(Z3DCore* coreObject, std::ostream* logStream)
     : PCmdPathTableBase("WriteResolvedSifPath", "front_mat_id", 1, coreObject, logStream)
 {
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteResolvedFlagWords));
 }
 
 void PCmdWriteResolvedSifPath::Execute()
@@ -318,6 +331,7 @@ void PCmdWriteResolvedSifPath::Print(std::ostream& out)
 PCmdWriteResolvedMaxDirPath::PCmdWriteResolvedMaxDirPath(Z3DCore* coreObject, std::ostream* logStream)
     : PCmdPathTableBase("WriteResolvedMaxDirPath", "front_mat_id", 1, coreObject, logStream)
 {
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteResolvedFlagWords));
 }
 
 void PCmdWriteResolvedMaxDirPath::Execute()
@@ -340,7 +354,8 @@ PCmdWriteSifHistory::PCmdWriteSifHistory(Z3DCore* coreObject, std::ostream* logS
 {
     Declare(ZclParamDesc::Path("file_name", true));
     Declare(ZclParamDesc::Int("front_id", false, 0));
-    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
+    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags)
+                .Taking(CoreWords(Z3DCore::WriteSifHistFlagWords)));
     Declare(ZclParamDesc::Path("geometry_name", false));
     Bind("file_name", fileName);
     Bind("front_id", frontId);
