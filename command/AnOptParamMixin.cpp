@@ -265,6 +265,10 @@ const char* const kOptionFlagWords[] = {"CFACE_CNTCT",  "NO_CFACE_CNTCT", "CFACE
 // The contour integral letters of ABAQUS and of ANSYS.
 const ZclKeyword kAbaqusContourLetters[] = {{2, "J"}, {4, "C"}, {8, "K"}, {16, "T"}, {-1, nullptr}};
 const ZclKeyword kAnsysContourLetters[] = {{2, "J"}, {4, "M"}, {-1, nullptr}};
+// How an ABAQUS contact pair connects its surfaces.
+const ZclKeyword kContactConnections[] = {{ZTools::AnalysisOptions::SINGLE_CONTACT, "SINGLE"},
+                                          {ZTools::AnalysisOptions::PAIRED_CONTACT, "PAIRED"},
+                                          {-1, nullptr}};
 const ZclKeyword kConnectionModifications[] = {{1, "remove_midside"}, {2, "retain_midside"}, {-1, nullptr}};
 
 List<String> OptionFlagWords()
@@ -477,6 +481,7 @@ void AnOptParamMixin::DeclareParams(List<ZclParamDesc>& declared, bool withTempl
     TakeWords(declared, "flags", OptionFlagWords());
     TakeWords(declared, "connection_type", WordsOf(kConnectionTypes));
     TakeWords(declared, "solver_type", WordsOf(kAnsysSolverTypes));
+    TakeWords(declared, "contact_connection", WordsOf(kContactConnections));
     TakeWords(declared, "contour_integral_types", AllWords({WordsOf(kAbaqusContourLetters), WordsOf(kAnsysContourLetters)}));
     for (ZclParamDesc& desc : declared)
         if (desc.name == "connection_modify")
@@ -647,9 +652,10 @@ void AnOptParamMixin::ParseAbaqus(ZTools::AbaqusOutOptions& record, ZCore::Z3DCo
     BuildPairs<ZTools::AbaqusContactOpts, ZTools::AbaqusConstraintOpts>(
         *this, record,
         [&](int k) {
-            return k < contact_connection.Count() && contact_connection[k] == "SINGLE"
-                       ? ZTools::AnalysisOptions::SINGLE_CONTACT
-                       : ZTools::AnalysisOptions::PAIRED_CONTACT;
+            const int paired = ZTools::AnalysisOptions::PAIRED_CONTACT;
+            return static_cast<ZTools::AnalysisOptions::ContactOptType>(
+                k < contact_connection.Count() ? KeywordCodeOr(kContactConnections, contact_connection[k], paired)
+                                               : paired);
         },
         [&](int k, ZTools::AbaqusContactOpts& c) {
             TakeEntry(contact_type, k, c.contact_type);

@@ -239,7 +239,7 @@ TEST(AnOptParamMixin, ContactAndConstraintPairs)
     TempDirectory dir;
     Engine engine(dir / "playback.log", false);
     engine.Play("RunAnalysis(command='abaqus', contact_masters=[[a1], [a2, a3]], contact_slaves=[[b1], [b2]], "
-                "contact_connection=[SINGLE, single], contact_friction=[0.2, 0.4], constraint_masters=[[c1]], "
+                "contact_connection=[SINGLE, PAIRED], contact_friction=[0.2, 0.4], constraint_masters=[[c1]], "
                 "constraint_slaves=[[d1]], constraint_adjust=[true], constraint_pos_tol=[0.5])\n");
     {
         const auto& r = engine.command->Parsed<AbaqusOutOptions>();
