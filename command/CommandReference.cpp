@@ -150,7 +150,8 @@ void WriteCommandReference(const ZclCommandTable& table, std::ostream& out)
            "sequence of statements `Name(parameter=value, ...)`; a file name is written in single quotes, a list in "
            "square brackets, a word (`ABAQUS`, `ELLIPSE`) bare. A parameter with words takes one of them, written as "
            "shown (case matters), and a list of words takes each item from them; any other word is refused at its "
-           "statement. \"keeps the list\" defaults: a list that a statement "
+           "statement, and so is a parameter written twice in one statement. \"empty: ...\" says what "
+           "leaving a word parameter out means. \"keeps the list\" defaults: a list that a statement "
            "leaves out keeps what the command last held. This page is generated from the command table "
            "(`command/CommandReference.cpp`); a test fails when it and the table differ.\n\n";
     std::set<std::string> described;
