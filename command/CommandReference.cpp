@@ -53,6 +53,15 @@ std::string PointText(const ZTools::Trivex& point)
 std::string WordsText(const ZclParamDesc& param)
 {
     std::string text;
+    if (param.fieldWords.Count() > 0) {
+        text = "fields separated by a vertical bar:";
+        for (int f = 0; f < param.fieldWords.Count(); ++f) {
+            text += std::string(f > 0 ? ";" : "") + " " + param.fieldNames[f].CStr();
+            for (int i = 0; i < param.fieldWords[f].Count(); ++i)
+                text += std::string(i > 0 ? ", `" : " `") + param.fieldWords[f][i].CStr() + "`";
+        }
+        return text;
+    }
     for (int i = 0; i < param.words.Count(); ++i)
         text += std::string(i > 0 ? ", " : "") + "`" + param.words[i].CStr() + "`";
     if (!param.followedBy.IsEmpty())

@@ -245,6 +245,9 @@ void GrowthParamMixin::DeclareParams(List<ZclParamDesc>& declared)
             if (desc.name == name)
                 desc = desc.Taking(words, whenEmpty);
     };
+    for (ZclParamDesc& desc : declared)
+        if (desc.name == "fem_units")
+            desc = UnitsTextParam("fem_units", desc.defaultValue.text);
     take("growth_type", NamedCodeWords(GrowthParams::GrowthTypeName, GrowthParams::GrowthTypeFromName),
          "the type load_model or fcg_model_flags set, else UNSET");
     take("equiv_type", NamedCodeWords(GrowthParams::EquivTypeName, GrowthParams::EquivTypeFromName),

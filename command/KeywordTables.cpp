@@ -3,7 +3,9 @@
 #include "command/ZclPlayback.h"
 
 #include "base/ExceptBase.h"
+#include "command/ZclParamDesc.h"
 #include "core/Z3DCore.h"
+#include "records/Units.h"
 
 #include <cstdlib>
 
@@ -113,6 +115,23 @@ ZTools::List<ZTools::String> NamedCodeWords(const char* (*nameOf)(int), int (*co
             words.Append(name);
     }
     return words;
+}
+
+ZclParamDesc UnitsTextParam(const char* name, const ZTools::String& fallback)
+{
+    using ZTools::Units;
+    ZclParamDesc desc = ZclParamDesc::Text(name, ZclString, false, ZclMemberText, fallback);
+    const std::pair<Units::Field, const char*> fields[] = {
+        {Units::LengthField, "length"}, {Units::StressField, "stress"}, {Units::TemperatureField, "temperature"},
+        {Units::TimeField, "time"},     {Units::PassesField, "passes"}};
+    for (const auto& [field, fieldName] : fields) {
+        ZTools::List<ZTools::String> words;
+        for (int code = 0; Units::CodeName(field, code) != nullptr; ++code)
+            words.Append(Units::CodeName(field, code));
+        desc.fieldNames.Append(fieldName);
+        desc.fieldWords.Append(words);
+    }
+    return desc;
 }
 
 ZTools::List<ZTools::String> AllWords(std::initializer_list<ZTools::List<ZTools::String>> lists)

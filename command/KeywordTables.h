@@ -71,6 +71,11 @@ ZTools::List<ZTools::String> StressUnitWords();
 ZTools::List<ZTools::String> TemperatureUnitWords();
 ZTools::List<ZTools::String> DarwinUnitsWords();
 ZTools::List<ZTools::String> UnitSystemWords();
+/// A units text parameter ("MM|MPA|C"): its fields length, stress,
+/// temperature, time and passes, each with the words of the units record.
+struct ZclParamDesc;
+ZclParamDesc UnitsTextParam(const char* name, const ZTools::String& fallback);
+
 /// The kinds of a symmetry surface: NODE_SET 0, SURF_SET 1.
 ZTools::List<ZTools::String> SymmetrySurfaceWords();
 

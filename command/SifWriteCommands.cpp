@@ -44,8 +44,8 @@ PCmdStepTableBase::PCmdStepTableBase(const char* commandName, Z3DCore* coreObjec
     Declare(ZclParamDesc::Int("load_step", false, 1));
     Declare(ZclParamDesc::Int("load_substep", false, -1));
     Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
-    Declare(WriterTextParam("fem_units"));
-    Declare(WriterTextParam("display_units"));
+    Declare(UnitsTextParam("fem_units", ""));
+    Declare(UnitsTextParam("display_units", ""));
     Bind("file_name", fileName);
     Bind("crack_step", crackStep);
     Bind("front_id", frontId);
@@ -236,8 +236,8 @@ PCmdPathTableBase::PCmdPathTableBase(const char* commandName, const char* thirdN
     Declare(ZclParamDesc::Int(thirdName, false, thirdDefault));
     SifPathParamMixin::DeclareParams(ZclCommand::params);
     Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
-    Declare(WriterTextParam("fem_units"));
-    Declare(WriterTextParam("display_units"));
+    Declare(UnitsTextParam("fem_units", ""));
+    Declare(UnitsTextParam("display_units", ""));
     Bind("file_name", fileName);
     Bind("front_id", frontId);
     Bind("load_step", loadStep);

@@ -91,6 +91,23 @@ ZclParamDesc ZclParamDesc::Taking(const ZclKeyword* table, const char* whenEmpty
 
 void ZclParamDesc::CheckWords(const ZTools::String& text) const
 {
+    const ZTools::String refused = "Invalid Parameter Word for: (" + name + ")";
+    if (fieldWords.Count() > 0) {
+        const ZTools::List<ZTools::String> fields = text.IsEmpty() ? ZTools::List<ZTools::String>() : text.Split('|');
+        if (fields.Count() > fieldWords.Count())
+            throw ZclParamRefused(name, {refused, "    Got     : " + text,
+                                         ZTools::String::Format("    Expected: at most %d fields separated by |",
+                                                                fieldWords.Count())});
+        for (int f = 0; f < fields.Count(); ++f) {
+            bool known = fields[f].IsEmpty();
+            for (const ZTools::String& accepted : fieldWords[f])
+                known = known || fields[f] == accepted;
+            if (!known)
+                throw ZclParamRefused(name, {refused, "    Got     : " + fields[f] + " (the " + fieldNames[f] + ")",
+                                             "    Expected: one of " + WordsText(fieldWords[f])});
+        }
+        return;
+    }
     if (words.Count() == 0)
         return;
     const bool list = valueType == ZclStringList;
@@ -110,7 +127,7 @@ void ZclParamDesc::CheckWords(const ZTools::String& text) const
         }
         if (known)
             continue;
-        throw ZclParamRefused(name, {"Invalid Parameter Word for: (" + name + ")",
+        throw ZclParamRefused(name, {refused,
                                      "    Got     : " + (word.IsEmpty() ? ZTools::String("the empty word") : word),
                                      "    Expected: one of " + WordsText(words)
                                          + (followedBy.IsEmpty() ? ZTools::String()

@@ -68,6 +68,11 @@ struct ZclParamDesc {
     /// What may follow a word after a blank ("a temperature"); empty when
     /// the value is the word alone.
     ZTools::String followedBy;
+    /// For a value of fields separated by "|" (a units text): each field's
+    /// name and the words it takes, in order; a field may be left empty, and
+    /// fields may be left off at the end.
+    ZTools::List<ZTools::String> fieldNames;
+    ZTools::List<ZTools::List<ZTools::String>> fieldWords;
 
     /// This parameter taking only the words; `whenEmpty` says what the empty
     /// default stands for.
