@@ -238,8 +238,11 @@ ZTools::LoadStepList FinalStepOfFirstLoadStep()
 
 void GrowthParamMixin::DeclareParams(List<ZclParamDesc>& declared)
 {
-    for (const Entry& entry : kEntries)
-        declared.Append(Declaration(entry, *this));
+    for (const Entry& entry : kEntries) {
+        const ZclParamDesc desc = Declaration(entry, *this);
+        // A load ratio Kmin/Kmax of 1 or more is no cycle.
+        declared.Append(String(entry.name) == "constant_amp_R" ? desc.Taking(ZclValueRule::Below(1.0)) : desc);
+    }
     const auto take = [&declared](const char* name, const List<String>& words, const char* whenEmpty) {
         for (ZclParamDesc& desc : declared)
             if (desc.name == name)

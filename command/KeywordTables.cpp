@@ -151,6 +151,6 @@ ZTools::List<ZTools::String> AllWords(std::initializer_list<ZTools::List<ZTools:
 void ParamErrorExit(ZCore::Z3DCore& core, int exitCode, const ZTools::List<ZTools::String>& lines)
 {
     ZclPlayback::ThrowIfNotExiting(exitCode, lines);
-    core.ExitWithStatus(exitCode, lines);
+    core.ExitWithStatus(exitCode, ZclPlayback::Placed(lines));
     std::exit(exitCode);
 }

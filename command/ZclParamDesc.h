@@ -4,6 +4,7 @@
 #include "base/String.h"
 #include "command/KeywordTables.h"
 #include "command/ZclParser.h"
+#include "command/ZclValueRule.h"
 #include "core/ZclBinding.h"
 
 /// The type of the member a parameter is bound to, which decides how its
@@ -58,6 +59,16 @@ struct ZclParamDesc {
     bool required = false;
     ZclMemberKind memberKind = ZclMemberPath;
     ZclDefaultValue defaultValue;
+    /// The numbers a written value may hold.
+    ZclValueRule rule;
+
+    /// The same declaration with the rule for its written values.
+    ZclParamDesc Taking(const ZclValueRule& valueRule) const
+    {
+        ZclParamDesc desc = *this;
+        desc.rule = valueRule;
+        return desc;
+    }
     /// The words a word parameter takes, exactly as written (case matters),
     /// each item of a list among them; empty for a parameter of free text
     /// (a name, a label, a file).
