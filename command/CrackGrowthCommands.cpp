@@ -296,7 +296,7 @@ PCmdAutoGrowth::PCmdAutoGrowth(ZCore::Z3DCore* coreObject, std::ostream* logStre
     : ZclCommand("AutoGrowth", logStream), core(coreObject)
 {
     GrowthParamMixin::DeclareParams(ZclCommand::params);
-    Declare(ZclParamDesc::Text("model_type", ZclString, true, ZclMemberText, ""));
+    Declare(ZclParamDesc::Text("model_type", ZclString, true, ZclMemberText, "").Taking(ModelTypeWords()));
     Declare(ZclParamDesc::Int("cur_step", true, 0));
     Declare(ZclParamDesc::Path("file_name", true));
     Declare(ZclParamDesc::Bool("check_fit", false, true));

@@ -85,10 +85,24 @@ void NormalFrame(const Trivex& normal, Trivex& x, Trivex& y, Trivex& z)
 
 } // namespace
 
+namespace {
+
+/// The notch words with a leading T and the shapes they name.
+const char* const kPrefixed[][2] = {
+    {"TELLIPSE", "ELLIPSE"}, {"TTHRU", "THRU"}, {"TCENTER", "CENTER"}, {"TLONG", "LONG"}, {"TCELLIPSE", "CELLIPSE"}};
+
+List<String> PrefixedNotchWords()
+{
+    List<String> words;
+    for (const auto& entry : kPrefixed)
+        words.Append(entry[0]);
+    return words;
+}
+
+} // namespace
+
 String NotchShapeName(const String& word)
 {
-    static const char* const kPrefixed[][2] = {
-        {"TELLIPSE", "ELLIPSE"}, {"TTHRU", "THRU"}, {"TCENTER", "CENTER"}, {"TLONG", "LONG"}, {"TCELLIPSE", "CELLIPSE"}};
     for (const auto& entry : kPrefixed)
         if (word == entry[0])
             return entry[1];
@@ -98,10 +112,15 @@ String NotchShapeName(const String& word)
 PCmdInsertParamFlaw::PCmdInsertParamFlaw(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("InsertParamFlaw", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Text("flaw_type", ZclString, false, ZclMemberText, "CRACK"));
-    Declare(ZclParamDesc::Text("crack_type", ZclString, false, ZclMemberText, ""));
-    Declare(ZclParamDesc::Text("notch_type", ZclString, false, ZclMemberText, ""));
-    Declare(ZclParamDesc::Text("void_type", ZclString, false, ZclMemberText, ""));
+    Declare(ZclParamDesc::Text("flaw_type", ZclString, false, ZclMemberText, "CRACK").Taking(FlawKindWords()));
+    // EMESH is an ellipse; a void of a notch's shape is that notch.
+    Declare(ZclParamDesc::Text("crack_type", ZclString, false, ZclMemberText, "")
+                .Taking(AllWords({CrackShapeWords(), {"EMESH"}}), "none; refused for a crack"));
+    Declare(ZclParamDesc::Text("notch_type", ZclString, false, ZclMemberText, "")
+                .Taking(AllWords({NotchShapeWords(), PrefixedNotchWords()}), "none; refused for a notch"));
+    Declare(ZclParamDesc::Text("void_type", ZclString, false, ZclMemberText, "")
+                .Taking(AllWords({VoidShapeWords(), NotchShapeWords(), PrefixedNotchWords()}),
+                        "none; refused for a void"));
     Declare(ZclParamDesc::ListOf("flaw_params", ZclNumberList, true, ZclMemberRealList, &flawParams));
     TemplateParamsMixin::DeclareParams(ZclCommand::params);
     FlawInsertMixin::DeclareParams(ZclCommand::params);
@@ -275,10 +294,14 @@ void PCmdInsertParamFlaw::ResetParams()
 PCmdInsertMultParamFlaw::PCmdInsertMultParamFlaw(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("InsertMultParamFlaw", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::ListOf("flaw_type", ZclStringList, true, ZclMemberTextList, &flawType));
-    Declare(ZclParamDesc::ListOf("crack_type", ZclStringList, false, ZclMemberTextList, &crackType));
-    Declare(ZclParamDesc::ListOf("notch_type", ZclStringList, false, ZclMemberTextList, &notchType));
-    Declare(ZclParamDesc::ListOf("void_type", ZclStringList, false, ZclMemberTextList, &voidType));
+    Declare(ZclParamDesc::ListOf("flaw_type", ZclStringList, true, ZclMemberTextList, &flawType)
+                .Taking(FlawKindWords()));
+    Declare(ZclParamDesc::ListOf("crack_type", ZclStringList, false, ZclMemberTextList, &crackType)
+                .Taking(CrackShapeWords()));
+    Declare(ZclParamDesc::ListOf("notch_type", ZclStringList, false, ZclMemberTextList, &notchType)
+                .Taking(NotchShapeWords()));
+    Declare(ZclParamDesc::ListOf("void_type", ZclStringList, false, ZclMemberTextList, &voidType)
+                .Taking(AllWords({VoidShapeWords(), PrefixedNotchWords()})));
     Declare(ZclParamDesc::ListOf("flaw_params", ZclNumberListList, true, ZclMemberRealListList, &flawParams));
     Declare(ZclParamDesc::ListOf("rotation_axes", ZclNumberListList, false, ZclMemberIntListList, &rotationAxes));
     Declare(ZclParamDesc::ListOf("rotation_mag", ZclNumberListList, false, ZclMemberRealListList, &rotationMag));
@@ -289,7 +312,8 @@ PCmdInsertMultParamFlaw::PCmdInsertMultParamFlaw(ZCore::Z3DCore* coreObject, std
     Declare(ZclParamDesc::Path("mesh_file", false));
     Declare(ZclParamDesc::Bool("symmetry_flag", false, false));
     Declare(ZclParamDesc::Text("symmetry_surf_name", ZclString, false, ZclMemberText, ""));
-    Declare(ZclParamDesc::Text("symmetry_surf_type", ZclString, false, ZclMemberText, "NODE_SET"));
+    Declare(ZclParamDesc::Text("symmetry_surf_type", ZclString, false, ZclMemberText, "NODE_SET")
+                .Taking(SymmetrySurfaceWords()));
     Declare(ZclParamDesc::Bool("bi_material_flag", false, false));
     Declare(ZclParamDesc::Double("bi_material_angle", false, 0.0));
     TemplateParamsMixin::DeclareParams(ZclCommand::params);

@@ -158,7 +158,7 @@ PCmdWriteGrowthParams::PCmdWriteGrowthParams(ZCore::Z3DCore* coreObject, std::os
     Declare(ZclParamDesc::Path("file_name", true));
     Declare(ZclParamDesc::Int("step", false, -1));
     Declare(ZclParamDesc::Int("front_id", false, 0));
-    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
+    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags).Taking(kGrowthTableFlags));
     Bind("file_name", fileName);
     Bind("step", step);
     Bind("front_id", frontId);

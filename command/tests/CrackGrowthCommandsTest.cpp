@@ -288,12 +288,16 @@ TEST_F(CrackGrowthCommandsDeathTest, BadWordsAndMissingParametersEndTheRunBefore
         std::vector<std::string> frame;
     };
     const Case cases[] = {
-        {"model type", "AutoGrowth(model_type=abaqus, cur_step=1, file_name='a')", 5,
-         {"Error: ", "Unrecognized file type (abaqus)"}},
-        {"smoothing method", "GrowCrack(smoothing_method=[SPLINE])", 5,
-         {"Error: ", "Unrecognized smoothing option type (SPLINE)"}},
-        {"connection type", "AutoGrowth(model_type=ANSYS, cur_step=1, file_name='a', connection_type=GLUE)", 5,
-         {"Error: ", "Unrecognized connection type (GLUE)"}},
+        {"model type", "AutoGrowth(model_type=abaqus, cur_step=1, file_name='a')", 3,
+         {"Invalid Parameter Word for: (model_type)", "    Got     : abaqus",
+          "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
+        {"smoothing method", "GrowCrack(smoothing_method=[SPLINE])", 3,
+         {"Invalid Parameter Word for: (smoothing_method)", "    Got     : SPLINE",
+          "    Expected: one of KINK_EXTEN_POLY, FIXED_ORDER_POLY, MULTIPLE_POLY, MOVING_POLY, CUBIC_SPLINE, "
+          "NOFIT_EXTRAP, NOFIT_NOEXTRAP, HERMITIAN"}},
+        {"connection type", "AutoGrowth(model_type=ANSYS, cur_step=1, file_name='a', connection_type=GLUE)", 3,
+         {"Invalid Parameter Word for: (connection_type)", "    Got     : GLUE",
+          "    Expected: one of MERGE, CONSTRAIN, CONTACT, SHELL_SOLID"}},
         {"required", "AutoGrowth(check_fit=true)", 3,
          {"The following required parameters are missing: ", "    model_type", "    cur_step", "    file_name"}},
         {"required files", "GrowCrackFromFile(save_file='s')", 3,

@@ -191,8 +191,11 @@ TEST_F(GrowthParamCommandsDeathTest, ParameterAndFlagErrorsEndTheRun)
          "ERROR_STATUS"},
         {"no file to save to", "SaveGrowthParams()", 3,
          {"The following required parameters are missing: ", "    file_name"}, "ERROR_PARAMETER"},
-        {"write flag", "WriteGrowthParams(file_name='" + saved + "', flags=[COMMA, ki])", 5,
-         {"Error: ", "Unrecognized write sif flag (ki)"}, "ERROR_STATUS"},
+        {"write flag", "WriteGrowthParams(file_name='" + saved + "', flags=[COMMA, ki])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : ki",
+          "    Expected: one of SPACE, TAB, COMMA, KI, KII, KIII, J, T, TEMP, CRD, AXES, ANGLE, DIR, REVERSE, EXT, "
+          "FULL_STEP, ALL_STEPS, GI, GII, GIII, COD, CSD, CTD, DCCRD, MODULI, ALL_SUBS, NO_LABELS, UNITS, DARWIN"},
+        "ERROR_PARAMETER"},
     };
     for (const RunEnd& c : ends)
         ExpectRunEnd<RecordingEngine>(dir, c);
