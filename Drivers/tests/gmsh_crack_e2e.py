@@ -240,6 +240,7 @@ RADIUS_SWEEP = [GmshRadiusCase("surface", a_c, r) for a_c in (0.25, 0.5, 1.0)
                 for r in (0.05, 0.1, 0.25, 0.5, 0.75, 1.0)] + \
                [GmshRadiusCase("corner", 1.0, r) for r in (0.75, 1.0)] + \
                [GmshBoreCase("gmsh-radius-bore-r0.1", 0.1), GmshBoreCase("gmsh-radius-bore-r0.5", 0.5),
+                GmshBoreCase("gmsh-radius-bore-r0.625", 0.625), GmshBoreCase("gmsh-radius-bore-r0.65", 0.65),
                 GmshBoreCase("gmsh-radius-bore-r0.75", 0.75)]
 
 CASES = {case.name: case for case in RADIUS_SWEEP + [
@@ -291,7 +292,8 @@ CASES = {case.name: case for case in RADIUS_SWEEP + [
 # radius; on the bore K_I at the deepest point 300.1 and 301.8 with radii
 # 0.1 and 0.5 of the depth).
 CHECKED_RADII = ["gmsh-radius-surface-ac%g-r%g" % (a_c, r) for a_c in (0.25, 0.5, 1.0) for r in (0.05, 0.5, 1.0)] + \
-                ["gmsh-radius-corner-ac1-r1", "gmsh-radius-bore-r0.5", "gmsh-radius-bore-r0.75"]
+                ["gmsh-radius-corner-ac1-r1", "gmsh-radius-bore-r0.5", "gmsh-radius-bore-r0.625", "gmsh-radius-bore-r0.65",
+                 "gmsh-radius-bore-r0.75"]
 
 CHECKED = CHECKED_RADII + ["hex20-thru-aw0.1-9normal", "hex20-thru-aw0.1-8normal", "hex20-thru-aw0.3-7normal",
            "hex20-center-aw0.2-9normal",

@@ -12,6 +12,8 @@ namespace {
 
 constexpr double kCoincidentMeasure = 0.999999;
 constexpr double kTieMeasure = 1e-4;
+// A face no wider than this share of its edge's length is a sliver there.
+constexpr double kSliverWidth = 0.05;
 
 } // namespace
 
@@ -35,6 +37,47 @@ double SolidModel::HalfAngleCosine(const Trivex& a, const Trivex& b)
     return c < 0.0 ? -h : h;
 }
 
+Trivex SolidModel::FinTowardsFace(int faceUse, int start, int end, const Trivex& tangent) const
+{
+    const TrimmedFace& face = GeometryOf(faceUse);
+    const Trivex fin = face.SideMidFrame(start, end).second;
+    // The patch's direction across the side at its middle says where the face
+    // leaves the edge, unless the patch folds over there. A sliver between two
+    // nearly tangent surfaces (an end section laid onto a bore beside the
+    // bore's own facets) can leave the edge one way and lie the other, or its
+    // patch's normal can turn it over. Such a face lies where its farthest
+    // vertex off the edge is: a sliver always, a wider face when all of its
+    // vertices off the edge lie behind the patch's direction. A face slit
+    // along the edge runs along it both ways and lies on both sides of it.
+    if (face.SideFrom(start, end) >= 0 && face.SideFrom(end, start) >= 0)
+        return fin;
+    const Trivex& origin = vertices.Get(start).position;
+    const Trivex chord = vertices.Get(end).position - origin;
+    const double chordLength = chord.Length();
+    if (!(chordLength > 0.0))
+        return fin;
+    const Trivex along = chord / chordLength;
+    Trivex far;
+    double farDistance = 0.0;
+    bool allBehind = true;
+    for (int id : face.vertexIds) {
+        if (id == start || id == end)
+            continue;
+        Trivex offset = vertices.Get(id).position - origin;
+        offset = offset - offset.Dot(along) * along;
+        offset = offset - offset.Dot(tangent) * tangent;
+        allBehind = allBehind && offset.Dot(fin) < 0.0;
+        const double distance = offset.Length();
+        if (distance > farDistance) {
+            farDistance = distance;
+            far = offset;
+        }
+    }
+    if (!(farDistance > 0.0) || !(allBehind || farDistance <= kSliverWidth * chordLength))
+        return fin;
+    return far / farDistance;
+}
+
 void SolidModel::FinNeighbours(int faceUse, int signedEdgeId, int& before, int& after)
 {
     int start = 0;
@@ -42,7 +85,7 @@ void SolidModel::FinNeighbours(int faceUse, int signedEdgeId, int& before, int& 
     const EdgeData& edge = EdgeEnds(signedEdgeId, start, end);
     const ZTools::UPair<Trivex> frame = GeometryOf(faceUse).SideMidFrame(start, end);
     const Trivex tangent = signedEdgeId < 0 ? -frame.first : frame.first;
-    const Trivex fin = frame.second;
+    const Trivex fin = FinTowardsFace(faceUse, start, end, tangent);
     const Trivex finNormal = tangent.Cross(fin);
 
     int orientation = signedEdgeId;
@@ -62,8 +105,8 @@ void SolidModel::FinNeighbours(int faceUse, int signedEdgeId, int& before, int& 
         if (other == faceUse)
             continue;
         const bool sameWay = static_cast<long long>(other) * orientation >= 0;
-        const Trivex otherFin = sameWay ? GeometryOf(other).SideMidFrame(start, end).second
-                                        : GeometryOf(other).SideMidFrame(end, start).second;
+        const Trivex otherFin = sameWay ? FinTowardsFace(other, start, end, tangent)
+                                        : FinTowardsFace(other, end, start, tangent);
         const double measure =
             HalfAngleCosine(Trivex(1.0, 0.0, 0.0), Trivex(otherFin.Dot(fin), otherFin.Dot(finNormal), 0.0));
         if (measure < -kCoincidentMeasure || measure > kCoincidentMeasure) {

@@ -108,6 +108,54 @@ TEST(SolidModelEdgeOrder, OneAndTwoUses)
     EXPECT_EQ(next, 77);
 }
 
+// A sliver between the fan's faces 4 and 1: its third vertex a hair off the
+// edge, just before face 1. Its patch, made from the corner normals of a plane
+// turned a few degrees the other way, leaves the edge just after face 1 and
+// folds back to the vertex, or, with the normals turned over, says it leaves
+// the edge on the other side of it, as the end sections of a crack template
+// laid onto a bore beside the bore's own facets do. Either way the sliver
+// lies where its vertex is.
+TEST(SolidModelEdgeOrder, ASliverGoesWhereItsVertexIs)
+{
+    struct SliverCase {
+        double separation;  // the third vertex's distance from the edge (the edge is 1 long)
+        double vertexDegrees;
+        double leavingDegrees;  // where the patch's corner planes turn
+        bool normalsTurned;
+    };
+    const SliverCase cases[] = {{0.005, -2.0, 4.0, false}, {0.0075, -1.0, 3.0, false}, {0.01, -1.0, 4.0, false},
+                                {0.01, -0.5, 8.0, false},  {0.005, -2.0, 4.0, true},   {0.01, -1.0, 6.0, true}};
+    constexpr double kRadians = 3.14159265358979323846 / 180.0;
+    for (const SliverCase& c : cases) {
+        for (bool geometricOnly : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "separation " << c.separation << ", vertex at " << c.vertexDegrees
+                                            << " degrees, leaving at " << c.leavingDegrees
+                                            << (c.normalsTurned ? ", normals turned" : "")
+                                            << (geometricOnly ? ", by geometry" : ", by regions"));
+            SolidModel model(0);
+            // Every face leads with region 0, so the regions cannot order them.
+            for (const Fan& fan : kFan)
+                AddFanFace(model, fan, 0, 5);
+            const double a = c.vertexDegrees * kRadians;
+            const Trivex tip(c.separation * std::cos(a), c.separation * std::sin(a), 0.5);
+            const double l = c.leavingDegrees * kRadians;
+            const Trivex normal = Trivex(-std::sin(l), std::cos(l), 0.0) * (c.normalsTurned ? -1.0 : 1.0);
+            const ZTools::CubicBezSurf patch(Trivex(0, 0, 0), Trivex(0, 0, 1), tip, normal, normal, normal);
+            model.AddTriangleFace(5, 1, 0, 5, List<int>{1, 2, 15}, patch);
+            const int edge = model.FindEdgeId(1, 2);
+            // At the edge's middle the patch points out of the sector the
+            // sliver lies in, between face 4 (-y) and face 1 (+x).
+            const Trivex across = model.FaceSideFrame(5, 1, 2, 0.5).second;
+            ASSERT_FALSE(across.x > 0.0 && across.y < 0.0) << across.x << ", " << across.y;
+            int prev = 0, next = 0;
+            model.FaceNeighboursAtEdge(1, edge, prev, next, geometricOnly);
+            EXPECT_EQ(prev, 5);
+            EXPECT_EQ(next, 2);
+            EXPECT_EQ(ChainFromFaceOne(model, edge), (std::vector<int>{1, 2, 3, 4, 5}));
+        }
+    }
+}
+
 TEST(SolidModelEdgeOrder, KeysThatFormNoSingleRingThrow)
 {
     struct RingCase {
