@@ -60,9 +60,9 @@ GROUPS = [
     # An insertion by parameters or by a user's surface adds its flaw to
     # what the model holds; a file flaw starts again from the uncracked deck.
     ("open model", [UNITS], [
-        "SetStatusFile", "OpenMeshModel", "TestDumpFemModel", "TestDumpReconGroups", "WriteInternal", "InsertUserBdryFlaw",
-        "InsertFileFlaw", "InsertMultFileFlaw", "CloseModel", "OpenMeshModel", "InsertUserMeshFlaw", "CloseModel",
-        "OpenMeshModel", "InsertMultParamFlaw"]),
+        "SetStatusFile", "OpenMeshModel", "TestDumpFemModel", "TestDumpReconGroups", "WriteInternal",
+        "InsertUserBdryFlaw", "InsertFileFlaw", "InsertMultFileFlaw", "CloseModel", "OpenMeshModel",
+        "InsertUserMeshFlaw", "CloseModel", "OpenMeshModel", "InsertMultParamFlaw"]),
     ("crack", [UNITS, "OpenMeshModel(model_type=ABAQUS, file_name='block.inp')"], [
         "InsertParamFlaw", "CrackTractConst", "CrackTract1DPoly", "CrackTract1DRad", "CrackTract2DRad",
         "CrackTractSurface", "CrackTractExternalDist", "CrackTractDelete", "SaveMeshModel", "WriteStdTempData"]),
@@ -74,15 +74,17 @@ GROUPS = [
         "CheckGrowthStatus", "IntegrateStep", "WriteGrowthData", "WriteFatigueData", "WriteGrowthRateFIle",
         "DebugDumpGrowthData", "SaveZdbModel"]),
     # Each growth step needs the analysed crack; a merged flaw, a model
-    # that was saved after its insertion.
+    # saved after its insertion. The flaw merged is the first analysis's:
+    # merging into the grown crack's flaw fails in the solid model's edge
+    # order today.
     ("growth", [UNITS, OPEN_GROWN], [
         "SetGrowthParams", "GrowCrack", OPEN_GROWN, "GrowCrackFromFile", OPEN_ANALYSED, "InsertMergedFlaw"]),
 ]
 
-# Examples not run, each with its reason.
 # Examples that the joined run plays as printed, by the script that has them.
 JOINED = {"RunAnalysis": "crack.txt"}
 
+# Examples not run, each with its reason.
 SKIPPED = {
     "FretModelImport": "needs a contact model and its contact results, which no joined solve has",
     "FretNucleationDataImport": "needs the contact model of FretModelImport",
