@@ -196,7 +196,9 @@ void SetStatusFileOfScript(ZCore::Z3DCore& core, const String& script)
             ZTools::List<String> texts = parser.values;
             ZclPlayback::BindParams(parser.commandName, parser.parameterNames, types, texts, command);
             ZclPlayback::ApplyDefaults(parser.parameterNames, texts, command);
-            command.Execute();
+            // Not the command's Execute: a name it refuses would end the run
+            // as a parameter error, where this run is refused already.
+            core.SetStatusFile(command.fileName);
         }
     } catch (const std::exception&) {
         // A statement the run would refuse: the status file stays as named so far.

@@ -11,10 +11,9 @@ String MessageOf(int code, const String& detail)
     return detail.Length() > 0 ? detail : String::Format("error %d", code);
 }
 
-String WithPlace(const String& detail, const SourceLocation& where)
+String PlaceOf(const SourceLocation& where)
 {
-    return String::FormatUnbounded("%s (at %s:%u)", detail.CStr(), SourceFileName(where.file_name()),
-                                   static_cast<unsigned>(where.line()));
+    return String::FormatUnbounded("%s:%u", SourceFileName(where.file_name()), static_cast<unsigned>(where.line()));
 }
 
 } // namespace
@@ -37,7 +36,7 @@ void ExceptBase::SetMessage(const char* message)
 LookupError::LookupError(const String& detail) : ExceptBase(Code, detail) {}
 
 LookupError::LookupError(const String& detail, const SourceLocation& where)
-    : ExceptBase(Code, WithPlace(detail, where))
+    : ExceptBase(Code, detail), place(PlaceOf(where))
 {
 }
 

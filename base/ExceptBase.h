@@ -29,13 +29,18 @@ protected:
 };
 
 /// A lookup the caller guaranteed to succeed did not: a list index out of
-/// range, an absent dictionary key. The detail says which and where the
-/// lookup was made.
+/// range, an absent dictionary key. The detail says which; the place of the
+/// lookup is kept apart from it, for the developer's log: a source file name
+/// says nothing to a user.
 class LookupError : public ExceptBase {
 public:
     explicit LookupError(const String& detail);
-    /// The detail followed by the caller's file and line.
+    /// The detail, with the caller's file and line as the place.
     LookupError(const String& detail, const SourceLocation& where);
+
+    /// "file:line" of the failed lookup, from the source tree's top folder;
+    /// empty when not known.
+    String place;
 
     /// The code of every LookupError; outside the core's codes (101 to 209).
     static constexpr int Code = 1;

@@ -1,12 +1,17 @@
 #include "command/CrackGrowthCommands.h"
 
+#include "base/Logger.h"
+#include "command/CrackTractCommands.h"
 #include "command/KeywordTables.h"
+#include "command/StepRanges.h"
 #include "command/ZclInsertStatus.h"
 #include "command/ZclPrint.h"
 #include "core/Z3DCore.h"
 #include "records/AbaqusOutOptions.h"
 #include "records/AnalysisOptions.h"
 #include "records/AnsysOutOptions.h"
+#include "records/GrowthParams.h"
+#include "records/GrowthPlan.h"
 #include "records/NastranOutOptions.h"
 #include "records/SierraOutOptions.h"
 #include "records/TarmekOutOptions.h"
@@ -294,6 +299,12 @@ void PCmdAutoGrowth::Execute()
         merge_tol = 0.0001;
     SifCompParamsMixin::Parse();
     GrowthPlanMixin::Parse();
+    // Without a count and without another limit nothing would end the growth.
+    if (plan.stopCriteria == 0 && plan.maxSteps <= 0)
+        CommandParameterError(*core, "num_steps=0 with no other limit (maximum_steps, maximum_cycles, maximum_time, "
+                                     "maximum_depth, check_Kc, check_DKth, check_growth_fail, check_HCF_threshold): "
+                                     "num_steps takes the number of steps to grow, 1 or more");
+    TakeStepSizeOfGrowCrack();
     TemplateParamsMixin::Parse(true);
     GrowthFitList fits;
     FitFrontParamMixin::Parse(*core, fits);
@@ -302,6 +313,32 @@ void PCmdAutoGrowth::Execute()
     AnOptParamMixin::Parse(code, *options, *core);
     core->AutoGrowth(code, curStep, String(fileName), SifCompParamsMixin::params, plan, TemplateParamsMixin::params,
                      fits, *options, nullptr, nullptr, checkFit);
+}
+
+void PCmdAutoGrowth::TakeStepSizeOfGrowCrack()
+{
+    // Left at the plan's default of 0.01 the step would ignore the step the
+    // statement gives, and a template radius relative to the step would shrink
+    // with it: a crack of radius 1 grown by 0.01 instead of 0.1.
+    const bool byCycles = core->growthParams && core->growthParams->extendType == ZTools::GrowthParams::CYCLES;
+    const char* name = byCycles ? "const_cycles_step" : "const_median_step";
+    const double given = byCycles ? constCyclesStep : constMedianStep;
+    if (!Wrote(name) || given <= 0.0)
+        return;
+    if (Wrote("const_step_size")) {
+        if (given != plan.constStepSize)
+            ZTools::Logger::Instance().Warning("AutoGrowth: %s (%g) is not used: the step is const_step_size (%g)",
+                                               name, given, plan.constStepSize);
+        return;
+    }
+    const bool constant = plan.stepType == ZTools::GrowthPlan::CONST_STEPS ||
+                          plan.stepType == ZTools::GrowthPlan::COMPUTED_STEPS;
+    if (!constant) {
+        ZTools::Logger::Instance().Warning("AutoGrowth: %s (%g) is not used: step_type %s takes its own steps",
+                                           name, given, stepType.CStr());
+        return;
+    }
+    plan.constStepSize = given;
 }
 
 void PCmdAutoGrowth::Print(std::ostream& out)
@@ -348,6 +385,7 @@ PCmdCheckGrowthStatus::PCmdCheckGrowthStatus(ZCore::Z3DCore* coreObject, std::os
 
 void PCmdCheckGrowthStatus::Execute()
 {
+    RefuseUnlessCrackStep(*core, "step", step, true);
     core->CheckGrowthStatus(String(fileName), step, print, sxTransition, tranLambda, debugPairsPlot);
 }
 

@@ -112,6 +112,11 @@ public:
     /// Empties the surface label lists, the fit lists and the analysis lists.
     void ResetParams() override;
 
+    /// A step given as GrowCrack takes it (const_median_step, or
+    /// const_cycles_step when the growth goes by cycles) and not as
+    /// const_step_size becomes the plan's constant step.
+    void TakeStepSizeOfGrowCrack();
+
     ZCore::Z3DCore* core;
     ZTools::String modelType;
     int curStep = 0;

@@ -6,14 +6,29 @@
 #include "command/ZclPrint.h"
 #include "core/Z3DCore.h"
 
+#include <filesystem>
+
 namespace {
 
 using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
 
-ZclParamDesc IndexParam() { return ZclParamDesc::Int("index", true, -1); }
-ZclParamDesc LoadCaseParam() { return ZclParamDesc::Int("load_case", true, -1); }
+ZclParamDesc IndexParam()
+{
+    // The count of tractions adds one; a smaller number replaces that one.
+    return ZclParamDesc::Int("index", true, -1)
+        .Taking(ZclValueRule::AtLeast(0.0).Meaning("a traction's position, from 0"));
+}
+ZclParamDesc AxisParam()
+{
+    return ZclParamDesc::Int("axis", true, -1).Taking(ZclValueRule::Between(0.0, 2.0).Meaning("0 (x), 1 (y) or 2 (z)"));
+}
+ZclParamDesc LoadCaseParam()
+{
+    // Load cases count from 1.
+    return ZclParamDesc::Int("load_case", true, -1).Taking(ZclValueRule::AtLeast(1.0));
+}
 ZclParamDesc AmplitudeParam() { return ZclParamDesc::Text("amplitude", ZclString, false, ZclMemberText, ""); }
 
 ZclParamDesc TableParam(const char* name, List<List<double>>& member)
@@ -135,7 +150,7 @@ PCmdCrackTract1DPoly::PCmdCrackTract1DPoly(ZCore::Z3DCore* coreObject, std::ostr
     : ZclCommand("CrackTract1DPoly", logStream), core(coreObject)
 {
     Declare(IndexParam());
-    Declare(ZclParamDesc::Vector("force_dir", true, 1.0, 0.0, 0.0));
+    Declare(ZclParamDesc::Vector("force_dir", true, 1.0, 0.0, 0.0).Taking(ZclValueRule::NonZero()));
     Declare(ZclParamDesc::Vector("variation_dir", true, 1.0, 0.0, 0.0));
     Declare(ZclParamDesc::Vector("origin", true, 0.0, 0.0, 0.0));
     Declare(ZclParamDesc::ListOf("coefficients", ZclNumberList, true, ZclMemberRealList, &coefficients));
@@ -180,7 +195,7 @@ PCmdCrackTract1DRad::PCmdCrackTract1DRad(ZCore::Z3DCore* coreObject, std::ostrea
     : ZclCommand("CrackTract1DRad", logStream), core(coreObject)
 {
     Declare(IndexParam());
-    Declare(ZclParamDesc::Int("axis", true, -1));
+    Declare(AxisParam());
     Declare(ZclParamDesc::Vector("offset", true, 0.0, 0.0, 0.0));
     Declare(TableParam("dist", dist));
     Declare(LoadCaseParam());
@@ -222,7 +237,7 @@ PCmdCrackTract2DRad::PCmdCrackTract2DRad(ZCore::Z3DCore* coreObject, std::ostrea
     : ZclCommand("CrackTract2DRad", logStream), core(coreObject)
 {
     Declare(IndexParam());
-    Declare(ZclParamDesc::Int("axis", true, -1));
+    Declare(AxisParam());
     Declare(ZclParamDesc::ListOf("axial", ZclNumberList, true, ZclMemberRealList, &axial));
     Declare(ZclParamDesc::ListOf("radial", ZclNumberList, true, ZclMemberRealList, &radial));
     Declare(TableParam("dist", dist));
@@ -344,6 +359,12 @@ PCmdCrackTractExternalDist::PCmdCrackTractExternalDist(ZCore::Z3DCore* coreObjec
 void PCmdCrackTractExternalDist::Execute()
 {
     const int typeCode = modelType.IsEmpty() ? ModelTypeOfExtension(meshFile) : ModelTypeFromName(modelType);
+    // The stresses are read only when the analysis runs: a missing file
+    // would be taken here and fail far from this statement.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(stressFile.CStr(), error))
+        CommandParameterError(*core, "stress_file='" + stressFile
+                                         + "' is not a file: stress_file takes the external model's stress results");
     const ZTools::CftTemperature temperature = CftTempMixin::Parse();
     int modalMode = -1;
     if (modalAnalysis) {

@@ -14,12 +14,11 @@ namespace {
 const ZclKeyword kTestDumpFlags[] = {{1, "NODES"},    {2, "ELEMS"},   {4, "MATS"},     {8, "BCS"},
                                      {16, "GROUPS"},  {32, "SURFS"},  {64, "SECTIONS"}, {128, "TIES"},
                                      {256, "CRDSYS"}, {512, "CPDOF"}, {1024, "CONEQN"}, {-1, nullptr}};
-constexpr int kDumpUnknownFlag = -1;
+constexpr int kDumpUnknownFlag = 211;
 constexpr int kDumpNoMeshData = 144;
 constexpr int kDumpCannotOpenFile = 101;
 
-/// An unknown dump word. Its code has no message of its own, so the error
-/// carries the table's fallback text as its message.
+/// An unknown dump word, with the table's message for its code.
 class UnknownDumpFlag : public ZTools::ExceptBase {
 public:
     explicit UnknownDumpFlag(const ZTools::String& word)

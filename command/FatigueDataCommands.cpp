@@ -1,6 +1,7 @@
 #include "command/FatigueDataCommands.h"
 
 #include "command/KeywordTables.h"
+#include "command/StepRanges.h"
 #include "command/ZclPrint.h"
 #include "core/Z3DCore.h"
 
@@ -46,6 +47,9 @@ PCmdIntegrateStep::PCmdIntegrateStep(ZCore::Z3DCore* coreObject, std::ostream* l
 
 void PCmdIntegrateStep::Execute()
 {
+    // A negative step integrates every step.
+    if (step >= 0)
+        RefuseUnlessCrackStep(*core, "step", step, false);
     core->IntegrateStep(step);
 }
 
@@ -125,13 +129,14 @@ void PCmdWriteGrowthData::Execute()
 {
     const auto codes = KeywordCodes<Z3DCore::WriteGrowthFlags>(kGrowthFlags, kUnknownGrowthFlag, flags);
     GrowthParamMixin::Parse(*core, log);
+    RefuseUnlessCrackStep(*core, "step", step, true);
     core->WriteGrowthData(fileName, step, front, event, codes, ParamsForResults(*this, *core));
 }
 
 void PCmdWriteGrowthData::Print(std::ostream& out)
 {
     // The log has always called this command by its older name.
-    out << "executing a WriteGrowthLife command\n";
+    out << "executing a WriteGrowthData command\n";
     PrintLine(out, "    file_name  : ", fileName);
     PrintLine(out, "    step       : ", step);
     PrintLine(out, "    front      : ", front);
@@ -159,6 +164,7 @@ PCmdWriteGrowthRateFile::PCmdWriteGrowthRateFile(ZCore::Z3DCore* coreObject, std
 
 void PCmdWriteGrowthRateFile::Execute()
 {
+    RefuseUnlessCrackStep(*core, "step", step, true);
     core->WriteGrowthRateFile(fileName, step);
 }
 
@@ -186,6 +192,7 @@ PCmdDebugDumpGrowthData::PCmdDebugDumpGrowthData(ZCore::Z3DCore* coreObject, std
 
 void PCmdDebugDumpGrowthData::Execute()
 {
+    RefuseUnlessCrackStep(*core, "step", step, true);
     core->DebugDumpGrowthData(fileName, step, front, point);
 }
 

@@ -235,8 +235,11 @@ ZTools::LoadStepList FinalStepOfFirstLoadStep()
 
 void GrowthParamMixin::DeclareParams(List<ZclParamDesc>& declared)
 {
-    for (const Entry& entry : kEntries)
-        declared.Append(Declaration(entry, *this));
+    for (const Entry& entry : kEntries) {
+        const ZclParamDesc desc = Declaration(entry, *this);
+        // A load ratio Kmin/Kmax of 1 or more is no cycle.
+        declared.Append(String(entry.name) == "constant_amp_R" ? desc.Taking(ZclValueRule::Below(1.0)) : desc);
+    }
 }
 
 void GrowthParamMixin::BindParams(ZTools::Dict<String, ZCore::ZclBinding>& bindings)

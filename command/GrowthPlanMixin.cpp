@@ -18,7 +18,9 @@ const ZclKeyword kStepTypes[] = {{GrowthPlan::CONST_STEPS, "SCONST"},
 void GrowthPlanMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
 {
     const GrowthPlan initial;
-    declared.Append(ZclParamDesc::Int("num_steps", false, initial.numSteps));
+    // 0 leaves the count to the other stops.
+    const ZclValueRule steps = ZclValueRule::AtLeast(0.0).Meaning("the steps to grow; 0 to stop by the other limits");
+    declared.Append(ZclParamDesc::Int("num_steps", false, initial.numSteps).Taking(steps));
     declared.Append(ZclParamDesc::Text("step_type", ZclString, false, ZclMemberText, ""));
     declared.Append(ZclParamDesc::Double("const_step_size", false, initial.constStepSize));
     declared.Append(ZclParamDesc::Double("lin_step_start", false, initial.linStepStart));

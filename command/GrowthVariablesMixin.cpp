@@ -11,7 +11,7 @@ constexpr double kMedianScale = 0.5;
 
 void GrowthVariablesMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
 {
-    declared.Append(ZclParamDesc::Double("median_step", false, 0.0));
+    declared.Append(ZclParamDesc::Double("median_step", false, 0.0).Taking(ZclValueRule::Above(0.0)));
     declared.Append(ZclParamDesc::Double("dist_step", false, 0.0));
     declared.Append(ZclParamDesc::Double("scale_node", false, 0.5));
     declared.Append(ZclParamDesc::Double("cycles_step", false, 0.0));

@@ -82,6 +82,6 @@ int UnitSystemFromName(const ZTools::String& text) { return KeywordCodeOr(kUnitS
 void ParamErrorExit(ZCore::Z3DCore& core, int exitCode, const ZTools::List<ZTools::String>& lines)
 {
     ZclPlayback::ThrowIfNotExiting(exitCode, lines);
-    core.ExitWithStatus(exitCode, lines);
+    core.ExitWithStatus(exitCode, ZclPlayback::Placed(lines));
     std::exit(exitCode);
 }

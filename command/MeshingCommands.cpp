@@ -52,7 +52,7 @@ PCmdSetMeshingParameters::PCmdSetMeshingParameters(ZCore::Z3DCore* coreObject, s
     meshParams.LoadPrefs();
     MeshParams& p = meshParams;
     Declare(ZclParamDesc::Int("max_vol_restarts", false, p.MaxVolumeRestarts));
-    Declare(ZclParamDesc::Int("max_gen_elems", false, p.MaxGenElems));
+    Declare(ZclParamDesc::Int("max_gen_elems", false, p.MaxGenElems).Taking(ZclValueRule::AtLeast(1.0)));
     Declare(ZclParamDesc::Bool("all_planar_surf_meshing", false, p.DoAllPlanarSurfMesh));
     Declare(ZclParamDesc::Bool("do_surface_smoothing", false, p.Do3DSurfaceSmoothing));
     Declare(ZclParamDesc::Bool("do_coarsen_crack_mouth", false, p.DoCoarsenCrackMouth));

@@ -60,7 +60,7 @@ void PCmdOpenZdbModel::Execute()
 
 void PCmdOpenZdbModel::Print(std::ostream& out)
 {
-    out << "executing an OpenZdbFile command\n";
+    out << "executing an OpenZdbModel command\n";
     PrintLine(out, "    file_name       : ", fileName);
     PrintLine(out, "    orig_mesh_file  : ", origMeshFile);
     PrintLine(out, "    extra_files     : ", extraFiles);
@@ -122,7 +122,7 @@ void PCmdOpenMeshModel::Execute()
 
 void PCmdOpenMeshModel::Print(std::ostream& out)
 {
-    out << "executing an OpenMeshFile command\n";
+    out << "executing an OpenMeshModel command\n";
     PrintLine(out, "    model_type        : ", modelType);
     PrintLine(out, "    file_name         : ", fileName);
     if (!globalName.IsEmpty())

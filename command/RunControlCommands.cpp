@@ -1,5 +1,6 @@
 #include "command/RunControlCommands.h"
 
+#include "command/CrackTractCommands.h"
 #include "command/KeywordTables.h"
 #include "command/ZclPlayback.h"
 #include "command/ZclPrint.h"
@@ -7,6 +8,7 @@
 #include "core/Z3DCore.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -47,7 +49,13 @@ void PCmdInclude::Execute()
     ZclPlayback* engine = ZclPlayback::Current().get();
     if (!engine)
         throw std::logic_error("Include needs a playing script");
-    std::ifstream script(fileName.CStr());
+    // A directory opens as a stream that reads nothing: it would play as an
+    // empty script that succeeded.
+    std::error_code error;
+    std::ifstream script;
+    if (std::filesystem::is_directory(fileName.CStr(), error))
+        engine->IncludeFailed("Cannot open file (" + fileName + "): file_name names a directory, not a script");
+    script.open(fileName.CStr());
     if (!script)
         engine->IncludeFailed("Cannot open file (" + fileName + ")");
     // The name is kept local: a nested Include of this command overwrites the member.
@@ -118,6 +126,16 @@ PCmdSetStatusFile::PCmdSetStatusFile(ZCore::Z3DCore* coreObject, std::ostream* l
 
 void PCmdSetStatusFile::Execute()
 {
+    // The file is written only as the run ends: a name it cannot be written
+    // under would end the run without any status, as if it had succeeded.
+    std::error_code error;
+    const std::filesystem::path path(fileName.CStr());
+    const std::filesystem::path directory = path.parent_path();
+    if (std::filesystem::is_directory(path, error))
+        CommandParameterError(*core, "file_name='" + fileName + "' is a directory: file_name takes the name of a file");
+    if (!directory.empty() && !std::filesystem::is_directory(directory, error))
+        CommandParameterError(*core, "file_name='" + fileName + "': the directory " + String(directory.string().c_str())
+                                         + " does not exist; file_name takes a file in an existing directory");
     core->SetStatusFile(fileName);
 }
 

@@ -1,9 +1,13 @@
 #include "command/SifCommands.h"
 
+#include "command/CrackTractCommands.h"
 #include "command/SifWriteCommands.h"
 #include "command/ZclPrint.h"
 #include "core/Z3DCore.h"
+#include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -65,7 +69,7 @@ void PCmdComputeJRings::Print(std::ostream& out)
 PCmdComputeCOD::PCmdComputeCOD(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("ComputeCOD", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Double("distance", true, 0.0));
+    Declare(ZclParamDesc::Double("distance", true, 0.0).Taking(ZclValueRule::Above(0.0)));
     Declare(ZclParamDesc::Bool("at_nodes", false, true));
     Bind("distance", distance);
     Bind("at_nodes", atNodes);
@@ -74,6 +78,23 @@ PCmdComputeCOD::PCmdComputeCOD(ZCore::Z3DCore* coreObject, std::ostream* logStre
 
 void PCmdComputeCOD::Execute()
 {
+    // The openings are read behind the front, inside the model: a distance
+    // past the model's size reads nothing.
+    if (const ZTools::FemModel* model = core->femModel.get()) {
+        ZTools::Trivex low, high;
+        bool any = false;
+        for (auto entry : model->nodes) {
+            const ZTools::Trivex& p = entry.value.position;
+            low = any ? ZTools::Trivex(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)) : p;
+            high = any ? ZTools::Trivex(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)) : p;
+            any = true;
+        }
+        const double size = low.Distance(high);
+        if (any && distance >= size)
+            CommandParameterError(*core, ZTools::String::Format("distance=%g: distance takes a number greater than 0 "
+                                                                "and less than the model's size (%g)",
+                                                                distance, size));
+    }
     core->ComputeCOD(distance, atNodes);
 }
 

@@ -1,5 +1,6 @@
 #include "command/SifWriteCommands.h"
 
+#include "command/StepRanges.h"
 #include "command/ZclPrint.h"
 #include "records/Units.h"
 
@@ -35,7 +36,7 @@ PCmdStepTableBase::PCmdStepTableBase(const char* commandName, Z3DCore* coreObjec
     Declare(ZclParamDesc::Path("file_name", true));
     Declare(ZclParamDesc::Int("crack_step", false, -1));
     Declare(ZclParamDesc::Int("front_id", false, 0));
-    Declare(ZclParamDesc::Int("load_step", false, 1));
+    Declare(ZclParamDesc::Int("load_step", false, 1).Taking(ZclValueRule::AtLeast(1.0)));
     Declare(ZclParamDesc::Int("load_substep", false, -1));
     Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
     Declare(WriterTextParam("fem_units"));
@@ -55,6 +56,14 @@ void PCmdStepTableBase::ResetParams()
     flags.Clear();
     femUnits = String();
     displayUnits = String();
+}
+
+void PCmdStepTableBase::RefuseStepsNotHeld() const
+{
+    if (Wrote("crack_step"))
+        RefuseUnlessCrackStep(*core, "crack_step", crackStep, true);
+    if (Wrote("load_step"))
+        RefuseUnlessLoadStep(*core, "load_step", loadStep, crackStep);
 }
 
 void PCmdStepTableBase::PrintStepLines(std::ostream& out, const char* fileLabel) const
@@ -89,6 +98,7 @@ PCmdWriteSif::PCmdWriteSif(Z3DCore* coreObject, std::ostream* logStream)
 
 void PCmdWriteSif::Execute()
 {
+    RefuseStepsNotHeld();
     const List<Z3DCore::WriteSifFlags> codes = SifCodes();
     const ZTools::Units fem = UnitsFromText(femUnits);
     const ZTools::Units display = UnitsFromText(displayUnits);
@@ -116,6 +126,7 @@ PCmdWriteSERR::PCmdWriteSERR(Z3DCore* coreObject, std::ostream* logStream)
 
 void PCmdWriteSERR::Execute()
 {
+    RefuseStepsNotHeld();
     core->WriteSERR(fileName, crackStep, frontId, loadStep, loadSubstep, SifCodes(), UnitsFromText(femUnits),
                     UnitsFromText(displayUnits));
 }
@@ -135,6 +146,7 @@ PCmdWriteCOD::PCmdWriteCOD(Z3DCore* coreObject, std::ostream* logStream)
 
 void PCmdWriteCOD::Execute()
 {
+    RefuseStepsNotHeld();
     core->WriteCOD(fileName, crackStep, frontId, loadStep, loadSubstep, SifCodes(), UnitsFromText(femUnits),
                    UnitsFromText(displayUnits));
 }
@@ -154,6 +166,7 @@ PCmdWriteEPJ::PCmdWriteEPJ(Z3DCore* coreObject, std::ostream* logStream)
 
 void PCmdWriteEPJ::Execute()
 {
+    RefuseStepsNotHeld();
     core->WriteEPJ(fileName, crackStep, frontId, loadStep, loadSubstep, SifCodes(), UnitsFromText(femUnits),
                    UnitsFromText(displayUnits));
 }
@@ -180,6 +193,7 @@ PCmdWriteResolved::PCmdWriteResolved(const char* commandName, Z3DCore* coreObjec
 
 void PCmdWriteResolved::Execute()
 {
+    RefuseStepsNotHeld();
     const List<Z3DCore::WriteResolvedFlags> codes = ResolvedCodes();
     const ZTools::Units fem = UnitsFromText(femUnits);
     const ZTools::Units display = UnitsFromText(displayUnits);
@@ -196,8 +210,7 @@ void PCmdWriteResolved::Write(const List<Z3DCore::WriteResolvedFlags>& codes, co
 
 void PCmdWriteResolved::Print(std::ostream& out)
 {
-    // WriteResolvedMaxDir shows its sibling's header as well.
-    out << "executing a WriteResolvedSif command\n";
+    out << "executing a " << name.CStr() << " command\n";
     PrintStepLines(out, "    file_name : ");
     SifCompParamsMixin::Print(out);
     out.flush();
@@ -221,7 +234,7 @@ PCmdPathTableBase::PCmdPathTableBase(const char* commandName, const char* thirdN
 {
     Declare(ZclParamDesc::Path("file_name", true));
     Declare(ZclParamDesc::Int("front_id", false, 0));
-    Declare(ZclParamDesc::Int("load_step", false, 1));
+    Declare(ZclParamDesc::Int("load_step", false, 1).Taking(ZclValueRule::AtLeast(1.0)));
     Declare(ZclParamDesc::Int(thirdName, false, thirdDefault));
     SifPathParamMixin::DeclareParams(ZclCommand::params);
     Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
@@ -257,8 +270,7 @@ void PCmdPathTableBase::ParsePath()
 
 void PCmdPathTableBase::PrintResolvedPath(std::ostream& out)
 {
-    // Both resolved path tables show the step table's header.
-    out << "executing a WriteSif command\n";
+    out << "executing a " << name.CStr() << " command\n";
     PrintLine(out, "    file_name    : ", fileName);
     PrintLine(out, "    front_id     : ", frontId);
     PrintLine(out, "    load_step    : ", loadStep);
@@ -275,6 +287,8 @@ PCmdWriteSifPath::PCmdWriteSifPath(Z3DCore* coreObject, std::ostream* logStream)
 
 void PCmdWriteSifPath::Execute()
 {
+    if (Wrote("load_step"))
+        RefuseUnlessLoadStep(*core, "load_step", loadStep, -1);
     const List<Z3DCore::WriteSifPathFlags> codes =
         CoreFlagCodes<Z3DCore::WriteSifPathFlags>(Z3DCore::WriteSifPathFlagWords, kWriteSifFlagError, flags);
     const ZTools::Units fem = UnitsFromText(femUnits);
@@ -302,6 +316,8 @@ PCmdWriteResolvedSifPath::PCmdWriteResolvedSifPath(Z3DCore* coreObject, std::ost
 
 void PCmdWriteResolvedSifPath::Execute()
 {
+    if (Wrote("load_step"))
+        RefuseUnlessLoadStep(*core, "load_step", loadStep, -1);
     const List<Z3DCore::WriteResolvedFlags> codes =
         CoreFlagCodes<Z3DCore::WriteResolvedFlags>(Z3DCore::WriteResolvedFlagWords, kWriteSifFlagError, flags);
     const ZTools::Units fem = UnitsFromText(femUnits);
@@ -322,6 +338,8 @@ PCmdWriteResolvedMaxDirPath::PCmdWriteResolvedMaxDirPath(Z3DCore* coreObject, st
 
 void PCmdWriteResolvedMaxDirPath::Execute()
 {
+    if (Wrote("load_step"))
+        RefuseUnlessLoadStep(*core, "load_step", loadStep, -1);
     const List<Z3DCore::WriteResolvedFlags> codes =
         CoreFlagCodes<Z3DCore::WriteResolvedFlags>(Z3DCore::WriteResolvedFlagWords, kWriteSifFlagError, flags);
     const ZTools::Units fem = UnitsFromText(femUnits);

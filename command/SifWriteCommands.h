@@ -48,6 +48,8 @@ public:
 protected:
     /// The block's lines from file_name to flags, the file label as given.
     void PrintStepLines(std::ostream& out, const char* fileLabel) const;
+    /// Refuses a written crack step or load step that the growth data does not hold.
+    void RefuseStepsNotHeld() const;
     /// The codes of flags by the write SIF table (error 134).
     ZTools::List<ZCore::Z3DCore::WriteSifFlags> SifCodes() const;
     /// The codes of flags by the write resolved table (error 134).

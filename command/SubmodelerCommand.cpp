@@ -33,9 +33,12 @@ PCmdSubmodeler::PCmdSubmodeler(ZCore::Z3DCore* coreObject, std::ostream* logStre
     Declare(ZclParamDesc::Path("global_file_name", false));
     Declare(ZclParamDesc::ListOf("extra_files", ZclSingleQuotedStringList, false, ZclMemberPathList, &extraFiles));
     Declare(ZclParamDesc::ListOf("elem_groups", ZclStringList, false, ZclMemberTextList, &elemGroups));
-    Declare(ZclParamDesc::ListOf("x_range", ZclNumberList, false, ZclMemberRealList, &xRange));
-    Declare(ZclParamDesc::ListOf("y_range", ZclNumberList, false, ZclMemberRealList, &yRange));
-    Declare(ZclParamDesc::ListOf("z_range", ZclNumberList, false, ZclMemberRealList, &zRange));
+    Declare(ZclParamDesc::ListOf("x_range", ZclNumberList, false, ZclMemberRealList, &xRange)
+                .Taking(ZclValueRule::Ascending()));
+    Declare(ZclParamDesc::ListOf("y_range", ZclNumberList, false, ZclMemberRealList, &yRange)
+                .Taking(ZclValueRule::Ascending()));
+    Declare(ZclParamDesc::ListOf("z_range", ZclNumberList, false, ZclMemberRealList, &zRange)
+                .Taking(ZclValueRule::Ascending()));
     Bind("flags", flags);
     Bind("model_type", modelType);
     Bind("orig_file_name", origFileName);

@@ -77,8 +77,12 @@ void TemplateParamsMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
 {
     const TemplateParams d;
     declared.Append(ZclParamDesc::Bool("do_template", false, true));
-    declared.Append(ZclParamDesc::Double("radius", false, -1.0));
-    declared.Append(ZclParamDesc::Double("temp_radius", false, -1.0));
+    // -1 marks a radius not given (a recorded session writes it so); any
+    // other written radius is a length.
+    const ZclValueRule length =
+        ZclValueRule::AtLeast(0.0).OrMark(-1.0).Meaning("a length, or -1 for the radius the flaw suggests");
+    declared.Append(ZclParamDesc::Double("radius", false, -1.0).Taking(length));
+    declared.Append(ZclParamDesc::Double("temp_radius", false, -1.0).Taking(length));
     // Empty, not "ABSOLUTE": a written word, ABSOLUTE included, is applied.
     declared.Append(ZclParamDesc::Text("radius_type", ZclString, false, ZclMemberText, ""));
     declared.Append(ZclParamDesc::Text("temp_radius_type", ZclString, false, ZclMemberText, ""));

@@ -21,16 +21,18 @@ using ZTools::String;
 const std::string kRule(77, '=');
 const std::string kDashes(77, '-');
 
-void WriteFrame(std::ostream& out, const List<String>& lines)
+void WriteFrame(std::ostream& out, const List<String>& unplaced)
 {
+    const List<String> lines = ZclPlayback::Placed(unplaced);
     out << kRule << '\n';
     for (const String& line : lines)
         out << line.CStr() << '\n';
     out << kRule << '\n' << '\n' << std::flush;
 }
 
-void WriteParseFrame(std::ostream& out, const List<String>& messageLines, const List<String>& context)
+void WriteParseFrame(std::ostream& out, const List<String>& unplaced, const List<String>& context)
 {
+    const List<String> messageLines = ZclPlayback::Placed(unplaced);
     out << kRule << '\n';
     for (const String& line : messageLines)
         out << line.CStr() << '\n';
@@ -43,6 +45,27 @@ void WriteParseFrame(std::ostream& out, const List<String>& messageLines, const 
 const char* Translated(const char* text)
 {
     return ZTools::TextCatalog::Instance().TranslateC(text);
+}
+
+/// A statement's source lines as one line: continuation lines joined by a
+/// blank, the whole cut short when it would fill the screen.
+String OneLine(const List<String>& source)
+{
+    constexpr std::size_t kLongest = 240;
+    std::string text;
+    for (const String& line : source) {
+        const char* start = line.CStr();
+        while (*start == ' ' || *start == '\t')
+            ++start;
+        if (*start == '\0')
+            continue;
+        if (!text.empty())
+            text += ' ';
+        text += start;
+    }
+    if (text.size() > kLongest)
+        text = text.substr(0, kLongest) + " ...";
+    return String(text.c_str(), text.size());
 }
 
 } // namespace
@@ -93,6 +116,27 @@ bool ZclPlayback::IsOpen(const std::ostream& log)
     return true;
 }
 
+List<String> ZclPlayback::Placed(const List<String>& lines)
+{
+    const ZclPlayback* engine = Current().get();
+    if (!engine || engine->parsers.Count() == 0 || engine->names[-1].IsEmpty())
+        return lines;
+    const ZclParser& innermost = *engine->parsers[-1];
+    const String place = String::FormatUnbounded("    in %s, line %d: ", engine->names[-1].CStr(),
+                                                 innermost.statementLine)
+                         + OneLine(innermost.statementSource);
+    for (const String& line : lines)
+        if (line == place)
+            return lines;
+    List<String> placed = lines;
+    placed.Append(place);
+    for (int level = engine->parsers.Count() - 2; level >= 0; --level)
+        if (!engine->names[level].IsEmpty())
+            placed.Append(String::FormatUnbounded("    included from %s, line %d", engine->names[level].CStr(),
+                                                  engine->parsers[level]->statementLine));
+    return placed;
+}
+
 void ZclPlayback::PrintErrorFrame(const List<String>& lines, std::ostream& log)
 {
     WriteFrame(std::cerr, lines);
@@ -123,7 +167,7 @@ void ZclPlayback::ReportErrorToCurrent(const List<String>& lines)
 void ZclPlayback::ThrowIfNotExiting(int code, const List<String>& lines)
 {
     if (Current() && !Current()->exitOnError)
-        throw PlaybackFailed{code, lines};
+        throw PlaybackFailed{code, Placed(lines)};
 }
 
 void ZclPlayback::ErrorExit(int code, const List<String>& lines)
@@ -136,7 +180,7 @@ void ZclPlayback::IncludeFailed(const String& reason)
     const List<String> lines{"IncludeFile Error: ", "   " + reason};
     ReportError(lines);
     ThrowIfNotExiting(1, lines);
-    core.ExitWithStatus(2, lines);
+    core.ExitWithStatus(2, Placed(lines));
     std::exit(1);
 }
 
@@ -156,6 +200,7 @@ bool ZclPlayback::Run(std::istream& in, const String& scriptName)
 
     parsers.Append(std::make_unique<ZclParser>(in));
     playing.Append(canonical);
+    names.Append(scriptName);
     // A failure that ends the playback without ending the process leaves the
     // engine as it was before this script, so that it can play again.
     struct ScriptLevel {
@@ -166,6 +211,7 @@ bool ZclPlayback::Run(std::istream& in, const String& scriptName)
             while (engine.parsers.Count() > depth) {
                 engine.parsers.RemoveAt(engine.parsers.Count() - 1);
                 engine.playing.RemoveAt(engine.playing.Count() - 1);
+                engine.names.RemoveAt(engine.names.Count() - 1);
             }
         }
     } level{*this, parsers.Count() - 1};
@@ -238,6 +284,24 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
         ReportError(lines);
         ErrorExit(3, lines);
     }
+    // A number outside what its parameter takes is refused before anything
+    // of the statement reaches the command.
+    for (int i = 0; i < parser.parameterNames.Count(); ++i) {
+        const ZclParamDesc& desc = command.params[*command.paramIndex.Find(parser.parameterNames[i])];
+        if (desc.valueType != ZclNumberValue && desc.valueType != ZclNumberList
+            && desc.valueType != ZclNumberListList)
+            continue;
+        const bool whole = desc.memberKind == ZclMemberInt || desc.memberKind == ZclMemberIntList
+                           || desc.memberKind == ZclMemberIntListList;
+        if (desc.rule.Holds(parser.values[i], whole))
+            continue;
+        const String written = desc.valueType == ZclNumberValue ? parser.values[i] : "[" + parser.values[i] + "]";
+        logger.Error(Translated("Invalid Parameter Value for: %s"), desc.name.CStr());
+        const List<String> lines{"Parameter Error: ", "    " + desc.name + "=" + written + ": " + desc.name
+                                                          + " takes " + desc.rule.Describe(whole)};
+        ReportError(lines);
+        ErrorExit(3, lines);
+    }
     ApplyDefaults(parser.parameterNames, parser.values, command);
 
     // A command's Print may convert a word (a model type, say) and fail: that
@@ -257,6 +321,9 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
         // already framed: it goes on to the one who started the playback.
         throw;
     } catch (const ZTools::ExceptBase& error) {
+        // Where a lookup failed helps whoever mends the program, not the user.
+        if (const auto* lookup = dynamic_cast<const ZTools::LookupError*>(&error); lookup && !lookup->place.IsEmpty())
+            logger.Debug("%s (at %s)", error.what(), lookup->place.CStr());
         const ZCore::ErrorMessageTable& table = ZCore::ErrorMessageTable::Instance();
         if (!table.Contains(error.code))
             CommandFailed(error.what());

@@ -1,5 +1,6 @@
 #include "command/ZclLexer.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -31,9 +32,11 @@ ZclLexer::ZclLexer(std::istream& input) : in(input) {}
 int ZclLexer::ReadRaw()
 {
     if (lineEndPending) {
-        contextLines.Append(ZTools::String(currentLine.c_str(), currentLine.size()));
+        const std::string closed = OfStatement();
+        statementLines.Append(ZTools::String(closed.c_str(), closed.size()));
         currentLine.clear();
         lineEndPending = false;
+        ++line;
     }
     const int c = in.get();
     if (c == std::char_traits<char>::eof())
@@ -86,10 +89,31 @@ void ZclLexer::SkipToCloseParen()
     }
 }
 
-ZTools::List<ZTools::String> ZclLexer::TakeContextLines()
+std::string ZclLexer::OfStatement() const
 {
-    ZTools::List<ZTools::String> lines = contextLines;
-    contextLines.Clear();
+    return line == statementLine ? currentLine.substr(std::min(statementColumn, currentLine.size())) : currentLine;
+}
+
+void ZclLexer::BeginStatement()
+{
+    statementLines.Clear();
+    statementLine = tokenLine;
+    statementColumn = tokenColumn;
+}
+
+ZTools::List<ZTools::String> ZclLexer::StatementLines() const
+{
+    const auto trimmed = [](std::string source) {
+        while (!source.empty() && (source.back() == '\r' || source.back() == ' ' || source.back() == '\t'))
+            source.pop_back();
+        return ZTools::String(source.c_str(), source.size());
+    };
+    ZTools::List<ZTools::String> lines;
+    for (const ZTools::String& closed : statementLines)
+        lines.Append(trimmed(closed.CStr()));
+    const std::string open = OfStatement();
+    if (!open.empty() || lines.Count() == 0)
+        lines.Append(trimmed(open));
     return lines;
 }
 
@@ -105,6 +129,9 @@ ZclTokenKind ZclLexer::NextToken()
     int c = Get();
     while (c == ' ' || c == '\t' || c == '\r' || c == '\n')
         c = Get();
+    // The character just read is the last one of the line so far.
+    tokenLine = line;
+    tokenColumn = currentLine.empty() ? 0 : currentLine.size() - 1;
     ZclTokenKind kind = ZclBadToken;
     if (c == EndOfInput) {
         kind = ZclEndOfInput;

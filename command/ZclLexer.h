@@ -24,8 +24,8 @@ enum ZclTokenKind {
     ZclComment = 15,
 };
 
-/// Reads a script character by character, keeping the source lines read
-/// since the current statement began (for error reports), and cuts it into
+/// Reads a script character by character, keeping the line numbers and the
+/// source text of the current statement (for error reports), and cuts it into
 /// tokens. A backslash directly followed by "+" continues a line on the next.
 class ZclLexer {
 public:
@@ -46,15 +46,23 @@ public:
     void SkipLine();
     /// Reads up to and including the next ")" or the end of the input.
     void SkipToCloseParen();
-    /// The source lines closed since they were last taken, and empties them.
-    ZTools::List<ZTools::String> TakeContextLines();
-    /// Forgets the source lines closed so far.
-    void ClearContextLines() { contextLines.Clear(); }
+    /// Marks the last token as the first of a statement: the statement's
+    /// text starts with it, on its line.
+    void BeginStatement();
+    /// The source lines of the statement from its first token up to the last
+    /// character read (a line ended by a continuation keeps its "\\+").
+    ZTools::List<ZTools::String> StatementLines() const;
 
     /// The text of the last token.
     ZTools::String token;
+    /// The line (from 1) the last token starts on.
+    int tokenLine = 1;
+    /// The line (from 1) of the statement's first token.
+    int statementLine = 1;
 
 private:
+    /// What of the line being read belongs to the statement.
+    std::string OfStatement() const;
     /// A character straight from the stream, with the line bookkeeping.
     int ReadRaw();
     ZclTokenKind ReadWord();
@@ -69,7 +77,13 @@ private:
     int pushedBack = EndOfInput;
     bool hasPushedBack = false;
     bool lineEndPending = false;
+    /// The number of the line being read, and what of it has been read.
+    int line = 1;
     std::string currentLine;
+    /// Where the last token and the statement start in their lines.
+    std::size_t tokenColumn = 0;
+    std::size_t statementColumn = 0;
     std::string text;
-    ZTools::List<ZTools::String> contextLines;
+    /// The statement's lines closed so far.
+    ZTools::List<ZTools::String> statementLines;
 };

@@ -2,6 +2,7 @@
 #include "base/List.h"
 #include "base/String.h"
 #include "command/ZclParser.h"
+#include "command/ZclValueRule.h"
 #include "core/ZclBinding.h"
 
 /// The type of the member a parameter is bound to, which decides how its
@@ -45,6 +46,16 @@ struct ZclParamDesc {
     bool required = false;
     ZclMemberKind memberKind = ZclMemberPath;
     ZclDefaultValue defaultValue;
+    /// The numbers a written value may hold.
+    ZclValueRule rule;
+
+    /// The same declaration with the rule for its written values.
+    ZclParamDesc Taking(const ZclValueRule& valueRule) const
+    {
+        ZclParamDesc desc = *this;
+        desc.rule = valueRule;
+        return desc;
+    }
 
     static ZclParamDesc Text(const char* name, ZclValueType type, bool required, ZclMemberKind kind,
                              const ZTools::String& fallback);

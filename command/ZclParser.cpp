@@ -64,8 +64,8 @@ const char* ZclValueTypeName(ZclValueType type)
     return type >= 0 && type < 12 ? names[type] : "";
 }
 
-ZclError::ZclError(const ZTools::String& text, const ZTools::List<ZTools::String>& lines)
-    : ZTools::ExceptBase(0, text), message(text), context(lines)
+ZclError::ZclError(const ZTools::String& text, const ZTools::List<ZTools::String>& lines, int faultLine)
+    : ZTools::ExceptBase(0, text), message(text), context(lines), line(faultLine)
 {
 }
 
@@ -73,6 +73,7 @@ ZclParser::ZclParser(std::istream& in) : lexer(in) {}
 
 void ZclParser::Fail(const char* text, Skip skip, bool withToken)
 {
+    const int faultLine = lexer.tokenLine;
     switch (skip) {
     case Skip::Line: lexer.SkipLine(); break;
     case Skip::ParenTwice: lexer.SkipToCloseParen(); [[fallthrough]];
@@ -81,7 +82,9 @@ void ZclParser::Fail(const char* text, Skip skip, bool withToken)
     ZTools::String message(text);
     if (withToken)
         message += lexer.token;
-    throw ZclError(message, lexer.TakeContextLines());
+    statementLine = faultLine;
+    statementSource = lexer.StatementLines();
+    throw ZclError(message, statementSource, faultLine);
 }
 
 void ZclParser::AppendValue(const ZTools::String& text, ZclValueType type)
@@ -92,12 +95,21 @@ void ZclParser::AppendValue(const ZTools::String& text, ZclValueType type)
 
 ZclStatementKind ZclParser::ParseStatement()
 {
+    const ZclStatementKind kind = ParseOne();
+    statementLine = lexer.statementLine;
+    statementSource = lexer.StatementLines();
+    return kind;
+}
+
+ZclStatementKind ZclParser::ParseOne()
+{
     parameterNames.Clear();
     values.Clear();
     valueTypes.Clear();
     commandName = ZTools::String();
 
     const ZclTokenKind first = lexer.NextToken();
+    lexer.BeginStatement();
     if (first == ZclComment) {
         statementName = lexer.token;
         return ZclCommentStatement;
@@ -125,7 +137,6 @@ ZclStatementKind ZclParser::ParseStatement()
     if (type < 0)
         Fail(kE3, Skip::Line);
     AppendValue(lexer.token, static_cast<ZclValueType>(type));
-    lexer.ClearContextLines();
     return ZclAssignment;
 }
 
@@ -133,7 +144,6 @@ ZclStatementKind ZclParser::ParseAssignmentList()
 {
     ZclTokenKind kind = lexer.NextToken();
     if (kind == ZclCloseParen) {
-        lexer.ClearContextLines();
         return ZclAssignment;
     }
     const int type = ListType(kind);
@@ -142,7 +152,6 @@ ZclStatementKind ZclParser::ParseAssignmentList()
     values[-1] = lexer.token;
     valueTypes[-1] = static_cast<ZclValueType>(type);
     AppendListElements(type, ListType, ZclCloseParen, Skip::ParenOnce);
-    lexer.ClearContextLines();
     return ZclAssignment;
 }
 
@@ -169,7 +178,6 @@ ZclStatementKind ZclParser::ParseCall()
 {
     ZclTokenKind kind = lexer.NextToken();
     if (kind == ZclCloseParen) {
-        lexer.ClearContextLines();
         return ZclCommandCall;
     }
     for (;;) {
@@ -190,14 +198,12 @@ ZclStatementKind ZclParser::ParseCall()
         }
         kind = lexer.NextToken();
         if (kind == ZclCloseParen) {
-            lexer.ClearContextLines();
             return ZclCommandCall;
         }
         if (kind != ZclComma)
             Fail(kE7, Skip::ParenOnce);
         kind = lexer.NextToken();
         if (kind == ZclCloseParen) {
-            lexer.ClearContextLines();
             return ZclCommandCall;
         }
     }

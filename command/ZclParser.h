@@ -37,14 +37,16 @@ enum ZclStatementKind {
     ZclCommentStatement = 4,
 };
 
-/// A syntax error of a script: the message with the token at fault and the
-/// source lines of the statement up to it.
+/// A syntax error of a script: the message with the token at fault, the
+/// line of that token and the source lines of the faulty statement.
 class ZclError : public ZTools::ExceptBase {
 public:
-    ZclError(const ZTools::String& message, const ZTools::List<ZTools::String>& context);
+    ZclError(const ZTools::String& message, const ZTools::List<ZTools::String>& context, int line = 0);
 
     ZTools::String message;
     ZTools::List<ZTools::String> context;
+    /// The line (from 1) of the token at fault.
+    int line = 0;
 };
 
 /// Reads a script one statement at a time: a command call
@@ -70,8 +72,14 @@ public:
     /// One value text per name (an assignment has one).
     ZTools::List<ZTools::String> values;
     ZTools::List<ZclValueType> valueTypes;
+    /// The line (from 1) the last statement starts on, and its source lines
+    /// (for a syntax error: the line of the fault and the lines read of the
+    /// faulty statement).
+    int statementLine = 0;
+    ZTools::List<ZTools::String> statementSource;
 
 private:
+    ZclStatementKind ParseOne();
     enum class Skip { Line, ParenOnce, ParenTwice };
     [[noreturn]] void Fail(const char* message, Skip skip, bool withToken = true);
     ZclStatementKind ParseCall();

@@ -4,6 +4,7 @@
 #include "base/NumberText.h"
 #include "base/Trivex.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -170,6 +171,10 @@ void StoreDefault(void* target, const void* fallback)
 
 int ToInt(const String& text)
 {
+    // A whole number may be written as 2.0 or 1e6: read as a number, not
+    // cut at its exponent (a fraction, which the engine refuses, is cut off).
+    if (text.Find('e') >= 0 || text.Find('E') >= 0)
+        return static_cast<int>(std::trunc(ZTools::LeadingDouble(text)));
     return ZTools::LeadingInt(text);
 }
 

@@ -78,6 +78,12 @@ public:
     static void ThrowIfNotExiting(int code, const ZTools::List<ZTools::String>& lines);
     /// Whether a stream is a log to write to: a file stream only when open.
     static bool IsOpen(const std::ostream& log);
+    /// The lines of an error with the place of the statement being played
+    /// after them: "    in <script>, line <n>: <statement>", then for each
+    /// script that includes it "    included from <script>, line <n>".
+    /// Lines that hold the place already, and errors outside a named script's
+    /// statement, are returned as they are.
+    static ZTools::List<ZTools::String> Placed(const ZTools::List<ZTools::String>& lines);
 
     /// A name the command does not declare.
     struct InvalidParameter : ZTools::ExceptBase {
@@ -130,4 +136,6 @@ private:
     ZTools::List<std::unique_ptr<ZclParser>> parsers;
     /// The canonical paths of the named scripts being played, by depth.
     ZTools::List<ZTools::String> playing;
+    /// The same scripts as they were named (for messages).
+    ZTools::List<ZTools::String> names;
 };

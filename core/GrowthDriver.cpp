@@ -234,7 +234,7 @@ void Z3DCore::ResetFitForChangedFronts()
     if (split) {
         DriverWarn("Reset fitting and extension for split front");
         if (templateParams && templateParams->RadiusType == 0)
-            templateParams->ScaleRadii(0.75);
+            ShrinkTemplateRadius(0.75, "the front split");
     } else if (removed) {
         DriverWarn("Reset fitting and extension for front removed");
     } else {
@@ -245,6 +245,18 @@ void Z3DCore::ResetFitForChangedFronts()
         fitFrontData->Append(ResetFitRecord());
     for (double& multiplier : growthVariables->frontMult)
         multiplier = 1.0;
+}
+
+void Z3DCore::ShrinkTemplateRadius(double factor, const char* reason)
+{
+    if (!templateParams || templateParams->Radii.Count() == 0)
+        return;
+    const double before = templateParams->Radii[0];
+    templateParams->ScaleRadii(factor);
+    const char* unit = templateParams->RadiusType == ZTools::TemplateParams::RelativeRadius ? " %" : "";
+    ZTools::Logger::Instance().Warning(
+        ZTools::TextCatalog::Instance().TranslateC("Template radius %g%s becomes %g%s for this step: %s"), before,
+        unit, templateParams->Radii[0], unit, ZTools::TextCatalog::Instance().TranslateC(reason));
 }
 
 ZTools::String Z3DCore::GrowthFlawFile(const ZTools::String& fileBase, int step) const

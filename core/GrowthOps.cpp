@@ -533,8 +533,8 @@ void Z3DCore::AdjustFits(ZTools::FlawFront& fitter, List<FitFrontParams::FitData
     }
     if (extensionFactor != 1.0)
         fitter.ScaleExtensions(extensionFactor, newPoints, extensions);
-    if (radiusFactor != 1.0 && templateParams)
-        templateParams->ScaleRadii(radiusFactor);
+    if (radiusFactor != 1.0)
+        ShrinkTemplateRadius(radiusFactor, "the front or its template is near the model surface");
     bool extrapolated = false;
     for (int j = 0; j < extrapolation.Count() && j < fits.Count(); ++j) {
         if (extrapolation[j] == 1.0)

@@ -149,6 +149,24 @@ void SetRadius(ZTools::TemplateParams& params, int index, double radius)
     params.Radii[index] = radius;
 }
 
+/// A template radius taken relative to the step's extension follows the
+/// step: a small step on a crack meshed with a larger template gives a finer
+/// front and a much larger mesh, which the user should hear of.
+void WarnShrinkingRadius(const FlawGeometry& flaw, int flawFront, int front, double radius, double percent,
+                         double meanExtension)
+{
+    const List<double>& radii = flaw.templateParams.Radii;
+    if (radii.Count() == 0 || flaw.templateParams.RadiusType != ZTools::TemplateParams::AbsoluteRadius)
+        return;
+    const double before = flawFront >= 0 && flawFront < radii.Count() ? radii[flawFront] : radii[0];
+    if (!(before > 0.0) || radius >= before)
+        return;
+    ZTools::Logger::Instance().Warning(
+        ZTools::TextCatalog::Instance().TranslateC(
+            "Template radius of front %d shrinks from %g to %g (%g %% of the mean extension %g)"),
+        front + 1, before, radius, percent, meanExtension);
+}
+
 /// One crack-step front to grow: its index, its flaw front and its index in
 /// the new flaw.
 struct FrontMatch {
@@ -318,8 +336,10 @@ std::unique_ptr<ZTools::FlawGeometry> Z3DCore::PropagateFronts(const ZTools::Fla
         const double meanExtension = counted > 0 ? sum / counted : 0.0;
         double radius = i < templateParams->Radii.Count() ? templateParams->Radii[i] : templateParams->Radii[0];
         if (relative) {
-            radius = radius / 100.0 * meanExtension;
+            const double percent = radius;
+            radius = percent / 100.0 * meanExtension;
             SetRadius(grown->templateParams, i, radius);
+            WarnShrinkingRadius(flaw, match.flawFront, i, radius, percent, meanExtension);
         } else if (templateParams->RadiusType == ZTools::TemplateParams::VariableRadius) {
             Warn("Variable template radius not supported yet");
         }

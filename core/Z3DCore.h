@@ -1059,6 +1059,9 @@ public:
     /// Starts fitting over (default records, front multipliers 1) when the
     /// last crack step's fronts split or lost a front.
     void ResetFitForChangedFronts();
+    /// Scales the first template radius of the growth by the factor (below 1:
+    /// shrinks it) and warns with the radius before and after and the reason.
+    void ShrinkTemplateRadius(double factor, const char* reason);
     /// The flaw file name (without ".crk") of a growth step.
     ZTools::String GrowthFlawFile(const ZTools::String& fileBase, int step) const;
     /// The growth of the next step and the fit of the new fronts with their

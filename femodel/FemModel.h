@@ -513,6 +513,16 @@ public:
     /// nodes ("all_crack_node_pairs", its members and their mates). Faces
     /// that all lie there stay: the set names the crack faces themselves.
     void DropCrackSurfaceFaces(List<int>& codes) const;
+    /// The faces, in ascending codes, that a pressure on a node set loads
+    /// when it records no faces that still stand for it: the exterior faces
+    /// of solid elements whose corners (cornersOnly) or nodes all lie in the
+    /// set, less the crack faces (DropCrackSurfaceFaces). Where the condition
+    /// records the faces it was read on (memberValues: its loaded sides), a
+    /// face all of whose nodes lie on recorded faces is kept only when each
+    /// lies on one facing the face's way: the face of an unloaded side whose
+    /// corners lie on the edge of two loaded sides is left out, and a face
+    /// with a node the table gained since is kept.
+    List<int> PressureFacesOnNodes(const BoundCond& bc, const Set& nodes, bool cornersOnly) const;
     /// Creates or extends one ordered front_nodes_k per front chain; returns the names.
     List<String> FrontNodeSetsFromCrackFaces();
     /// Main-side node to its coincident mate-side node; front nodes to -1.

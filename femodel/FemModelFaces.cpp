@@ -443,4 +443,118 @@ void FemModel::AddSurfaceFaces(const Set& nodeSet, List<Pair<int, String>>& labe
     AddSurfaceFaces(nodeIds, labels, false, Dict<int, Trivex>());
 }
 
+namespace {
+
+// The unit mean of a face's node normals; zero for a face without one.
+Trivex MeanFaceNormal(const FemModel& model, const FemModel::Elem& elem, int face)
+{
+    Trivex sum;
+    for (const Trivex& normal : model.FaceNormal(elem, face))
+        sum += normal;
+    const double length = sum.Length();
+    return length > 0.0 ? sum / length : Trivex();
+}
+
+// Faces of one side meet at smaller angles than this; sides that meet at an
+// edge of the body, at larger ones.
+constexpr double kSameSideCosine = 0.7071067811865476;
+
+} // namespace
+
+List<int> FemModel::PressureFacesOnNodes(const BoundCond& bc, const Set& nodes, bool cornersOnly) const
+{
+    const Dict<int, int> lying = cornersOnly ? nodes.FacesOnCorners() : nodes.FacesOnNodes();
+    // A face is inside where another solid element of the same section has
+    // a face of the same corners (as CollectExteriorFaces counts them).
+    const auto sameCorners = [](const Elem& a, const int* aCorners, int aCount, const Elem& b, const int* bCorners,
+                                int bCount) {
+        if (aCount != bCount)
+            return false;
+        for (int i = 0; i < aCount; ++i) {
+            bool found = false;
+            for (int j = 0; j < bCount && !found; ++j)
+                found = a.nodes[aCorners[i]] == b.nodes[bCorners[j]];
+            if (!found)
+                return false;
+        }
+        return true;
+    };
+    const auto exterior = [&](int code) {
+        const int elemId = Fem::FaceCodeElem(code);
+        const Elem& elem = elems.Get(elemId);
+        const ElemClass* solid = Fem::SolidElemClassOf(elem.type);
+        const int face = Fem::FaceCodeFace(code);
+        const int* corners = solid->FaceCorners(face);
+        const int count = solid->FaceCornerCount(face);
+        const ClonePtr<List<int>>* around = nodeElemMap.Find(elem.nodes[corners[0]]);
+        if (!around)
+            return true;
+        int met = 1;
+        for (int otherId : **around) {
+            const Elem* other = otherId == elemId ? nullptr : elems.Find(otherId);
+            const ElemClass* otherSolid = other ? Fem::SolidElemClassOf(other->type) : nullptr;
+            if (!otherSolid || other->propId != elem.propId)
+                continue;
+            for (int f = 0; f < otherSolid->FaceCount(); ++f) {
+                if (sameCorners(elem, corners, count, *other, otherSolid->FaceCorners(f),
+                                otherSolid->FaceCornerCount(f)))
+                    ++met;
+            }
+        }
+        return met % 2 == 1;
+    };
+    List<int> codes;
+    for (const auto entry : lying) {
+        if (exterior(entry.key))
+            codes.Append(entry.key);
+    }
+    codes.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    DropCrackSurfaceFaces(codes);
+
+    // The loaded sides, as the faces recorded: each node of them with the
+    // normals of the recorded faces on it.
+    Dict<int, List<Trivex>> sideNormals;
+    for (const auto entry : bc.memberValues) {
+        const Elem* elem = elems.Find(Fem::FaceCodeElem(entry.key));
+        const ElemClass* solid = elem ? Fem::SolidElemClassOf(elem->type) : nullptr;
+        const int face = Fem::FaceCodeFace(entry.key);
+        if (!solid || face >= solid->FaceCount())
+            continue;
+        const Trivex normal = MeanFaceNormal(*this, *elem, face);
+        const int* positions = solid->FaceNodes(face);
+        for (int k = 0; k < solid->FaceNodeCount(face); ++k) {
+            const int node = elem->nodes[positions[k]];
+            if (List<Trivex>* present = sideNormals.Find(node))
+                present->Append(normal);
+            else
+                sideNormals.Set(node, List<Trivex>({normal}));
+        }
+    }
+    if (sideNormals.Count() == 0)
+        return codes;
+    List<int> onSides;
+    for (int code : codes) {
+        const Elem& elem = elems.Get(Fem::FaceCodeElem(code));
+        const ElemClass* solid = Fem::SolidElemClassOf(elem.type);
+        const int face = Fem::FaceCodeFace(code);
+        const Trivex normal = MeanFaceNormal(*this, elem, face);
+        const int* positions = cornersOnly ? solid->FaceCorners(face) : solid->FaceNodes(face);
+        const int count = cornersOnly ? solid->FaceCornerCount(face) : solid->FaceNodeCount(face);
+        // A node off the recorded faces was added to the table since: the
+        // face is a part of the load widened, not a face between sides.
+        bool onSide = true;
+        bool widened = false;
+        for (int k = 0; k < count && !widened; ++k) {
+            const List<Trivex>* normals = sideNormals.Find(elem.nodes[positions[k]]);
+            widened = !normals;
+            onSide = onSide && (widened || std::any_of(normals->begin(), normals->end(), [&](const Trivex& n) {
+                                    return n.Dot(normal) >= kSameSideCosine;
+                                }));
+        }
+        if (onSide || widened)
+            onSides.Append(code);
+    }
+    return onSides;
+}
+
 } // namespace ZTools

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Batch mode end to end with a real solver: the zorva3d executable runs
-three batch scripts on a block with a penny crack, the ABAQUS runs going to
+four batch scripts on a block with a penny crack, the ABAQUS runs going to
 CalculiX through the test-only stand-in (standin/abaqus, first on PATH).
 
 Usage: batch_e2e.py ZORVA3D_EXECUTABLE [WORK_DIRECTORY]
 Fails (never skips) when ccx is missing."""
 import math
 import os
+import re
 import sys
 
 import e2e_common
@@ -37,6 +38,9 @@ MAX_NODES = 20000
 COARSE = "refinement_level=0, max_aspect_ratio=3, num_circ=6, num_rings=2"
 GROWN_COARSE = "max_aspect_ratio=3.5, num_circ=6, num_rings=2"
 
+GROWTH_PARAMS = ("SetGrowthParams(fcg_model_flags=[PARIS], fcg_model_props=[3.16e-13, 3, 30, 3000], "
+                 "fcg_model_units=METRIC, load_model=CONST_GIVEN_R, constant_amp_R=0.1, kink_angle_strategy=MTS)")
+
 RUN1 = [
     "SetStatusFile(file_name='run1.status')",
     UNITS,
@@ -47,8 +51,10 @@ RUN1 = [
     "ComputeSif()",
     "WriteSif(file_name='crack_m.sif', flags=%s)" % TABLE_FLAGS,
     "WriteSif(file_name='crack_dc.sif', flags=%s, sif_method=DISP_CORR)" % TABLE_FLAGS,
-    "SetGrowthParams(fcg_model_flags=[PARIS], fcg_model_props=[3.16e-13, 3, 30, 3000], fcg_model_units=METRIC, "
-    "load_model=CONST_GIVEN_R, constant_amp_R=0.1, kink_angle_strategy=MTS)",
+    # The cracked block with its results, for the automatic growth of run 4.
+    "SaveZdbModel(file_name='crack.zdb', mesh_file_name='crack_saved.inp', rslt_file_name='block_crack.dtp', "
+    "analysis_code=ABAQUS)",
+    GROWTH_PARAMS,
     "CheckGrowthStatus(print=true)",
     "GrowCrack(median_step=%g, radius=0.1, %s)" % (STEP, GROWN_COARSE),
     abaqus_run("block_grown.inp"),
@@ -74,6 +80,40 @@ RUN3 = [
     UNITS,
     "OpenMeshModel(model_type=ABAQUS, file_name='block.inp')",
     abaqus_run("block_fail.inp"),
+]
+
+
+
+
+def reference_example(command):
+    """The example statement of a command in the command reference."""
+    with open(os.path.join(e2e_common.HERE, "..", "..", "docs", "commands.md")) as f:
+        page = f.read()
+    section = page.split("\n### %s\n" % command, 1)[1].split("\n### ", 1)[0]
+    return re.search(r"\n```\n(.*?)\n```", section, re.S).group(1).strip()
+
+
+OPEN_CRACK = ("OpenZdbModel(file_name='crack.zdb', orig_mesh_file='block.inp', mesh_file='crack_saved.inp', "
+              "resp_file='block_crack.dtp')")
+# The reference's AutoGrowth example grows two steps from the cracked block of
+# run 1 (its step files named after block_crack); before it, GrowCrack with the
+# example's step and template on the same model gives the mesh the first
+# automatic step must match: without a template radius both take three
+# quarters of the step's extension.
+AUTO_GROWTH = reference_example("AutoGrowth")
+AUTO_BASE = "block_crack"
+AUTO_STEPS = 2
+RUN4 = [
+    "SetStatusFile(file_name='run4.status')",
+    UNITS,
+    OPEN_CRACK,
+    GROWTH_PARAMS,
+    "GrowCrack(median_step=%g, num_circ=6, num_rings=2)" % STEP,
+    "SaveMeshModel(file_name='grown_once.inp', model_type=ABAQUS)",
+    OPEN_CRACK,
+    GROWTH_PARAMS,
+    AUTO_GROWTH,
+    "WriteSif(file_name='auto_m.sif', flags=%s)" % TABLE_FLAGS,
 ]
 
 
@@ -170,6 +210,34 @@ def run3_checks(checks, work, code, stderr):
     checks.check("Error running ABAQUS" in stderr, "run 3 reports Error running ABAQUS on standard error")
 
 
+def run4_checks(checks, work, code, output):
+    checks.check(code == 0, "run 4 (the reference's AutoGrowth example) exits 0")
+    checks.check(status_word(work, "run4") == "SUCCESS", "run 4 status SUCCESS")
+    for step in range(2, AUTO_STEPS + 2):
+        for extension in (".inp", ".dtp", ".zdb"):
+            name = "%s_STEP_%03d%s" % (AUTO_BASE, step, extension)
+            path = os.path.join(work, name)
+            checks.check(os.path.exists(path) and os.path.getsize(path) > 0, "%s written" % name)
+    checks.check(re.search(r"Template radius of front 1 shrinks from 0\.1 to 0\.07[0-9]* \(75 % of the mean "
+                           r"extension 0\.0999?[0-9]*\)", output) is not None,
+                 "run 4 warns that the template radius shrinks from 0.1 to three quarters of the step")
+    once, auto = (os.path.join(work, name) for name in ("grown_once.inp", "%s_STEP_002.inp" % AUTO_BASE))
+    if checks.check(os.path.exists(once) and os.path.exists(auto), "grown_once.inp and the first step's deck"):
+        grown, stepped = node_count(once), node_count(auto)
+        checks.check(stepped <= 1.25 * grown and grown <= 1.25 * stepped,
+                     "first automatic step: %d nodes, GrowCrack's with the same step and template %d (within 1.25 times)"
+                     % (stepped, grown))
+    path = os.path.join(work, "auto_m.sif")
+    if not checks.check(os.path.exists(path), "auto_m.sif written"):
+        return
+    points = front(read_table(path))
+    if checks.check(len(points) > 0, "auto_m.sif has front points"):
+        mean = sum(r for r, _ in points) / len(points)
+        expected = RADIUS + AUTO_STEPS * STEP
+        checks.check(abs(mean - expected) <= 0.02, "after %d automatic steps: mean front radius %.4f, %g +- 0.02"
+                     % (AUTO_STEPS, mean, expected))
+
+
 def main(args):
     started, code = e2e_common.start(args, __doc__, "batch_e2e_")
     if not started:
@@ -187,6 +255,8 @@ def main(args):
     run2_checks(checks, work, code)
     code, _, stderr = run_batch(exe, work, "run3", RUN3, dict(env, ZSTANDIN_FAIL="1"))
     run3_checks(checks, work, code, stderr)
+    code, stdout, stderr = run_batch(exe, work, "run4", RUN4, env)
+    run4_checks(checks, work, code, stdout + stderr)
     return finish(checks, work, keep=len(args) == 2)
 
 

@@ -103,17 +103,30 @@ TEST(ExceptBase, BaseErrorsShareTheRoot)
     }
 }
 
-TEST(LookupError, NamesTheIndexOrKeyAndTheCallSite)
+/// The place a LookupError thrown by the action names.
+std::string PlaceOfThrown(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const LookupError& error) {
+        return error.place.CStr();
+    }
+    return "(nothing thrown)";
+}
+
+TEST(LookupError, NamesTheIndexOrKeyAndKeepsTheCallSiteOutOfTheMessage)
 {
     const std::string list = WhatOfThrown(IndexPastEnd);
     EXPECT_NE(list.find("index 7"), std::string::npos) << list;
-    EXPECT_NE(list.find("ExceptBaseTest.cpp:" + std::to_string(ExceptLineOfListIndex)), std::string::npos) << list;
+    // The message reaches users: no source file in it.
+    EXPECT_EQ(list.find(".cpp"), std::string::npos) << list;
     // From the source tree's top folder, not the absolute path of the tree it was built in.
-    EXPECT_NE(list.find("(at base/tests/ExceptBaseTest.cpp:"), std::string::npos) << list;
+    EXPECT_EQ(PlaceOfThrown(IndexPastEnd), "base/tests/ExceptBaseTest.cpp:" + std::to_string(ExceptLineOfListIndex));
 
     const std::string dict = WhatOfThrown(GetAbsentKey);
     EXPECT_NE(dict.find("\"absent\""), std::string::npos) << dict;
-    EXPECT_NE(dict.find("ExceptBaseTest.cpp:" + std::to_string(ExceptLineOfDictGet)), std::string::npos) << dict;
+    EXPECT_EQ(dict.find(".cpp"), std::string::npos) << dict;
+    EXPECT_EQ(PlaceOfThrown(GetAbsentKey), "base/tests/ExceptBaseTest.cpp:" + std::to_string(ExceptLineOfDictGet));
 
     Dict<Pair<int, int>, int> pairs;
     const std::string pair = WhatOfThrown([&pairs] { (void)pairs.Get(Pair<int, int>{3, -4}); });

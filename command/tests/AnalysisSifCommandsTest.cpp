@@ -148,10 +148,10 @@ TEST(AnalysisSifCommands, PlaybackLogHeadersOfTheSharedLayouts)
         "executing a RunAnalysis command\n    model_type        : ABAQUS\n    file_name         : m.inp\n"
         "    flags              : [FILE_ONLY]\n",
         "    load_substep: -1\n    flags       : []\n    format      : %g\n",
-        "executing a WriteResolvedSif command\n    file_name : m.txt\n",
+        "executing a WriteResolvedMaxDir command\n    file_name : m.txt\n",
         "executing a WriteSifPath command\n    file_name  : p.txt\n    front_id   : 0\n    load_step   : 1\n"
         "    load_substep: -1\n    flags      : []\n",
-        "executing a WriteSif command\n    file_name    : mp.txt\n    front_id     : 0\n    load_step    : 1\n"
+        "executing a WriteResolvedMaxDirPath command\n    file_name    : mp.txt\n    front_id     : 0\n    load_step    : 1\n"
         "    front_mat_id : 2\n    flags        : []\n",
     };
     for (const char* block : blocks)

@@ -64,17 +64,17 @@ TEST(ModelFileCommands, PrintLinesFollowTheirValues)
                     "CloseModel()\n");
     }
     EXPECT_EQ(ReadTextFile(dir / "playback.log"),
-              "executing an OpenZdbFile command\n"
+              "executing an OpenZdbModel command\n"
               "    file_name       : m.zdb\n"
               "    orig_mesh_file  : \n"
               "    extra_files     : [a.inp,b.inp]\n"
               "    mesh_file       : m.cdb\n"
               "    resp_file       : \n"
               "    global_file     : \n\n"
-              "executing an OpenMeshFile command\n"
+              "executing an OpenMeshModel command\n"
               "    model_type        : ABAQUS\n"
               "    file_name         : p.inp\n\n"
-              "executing an OpenMeshFile command\n"
+              "executing an OpenMeshModel command\n"
               "    model_type        : ABAQUS\n"
               "    file_name         : p.inp\n"
               "    global_name       : g.inp\n"

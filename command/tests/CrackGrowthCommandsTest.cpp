@@ -80,6 +80,50 @@ TEST_F(CrackGrowthCommands, AutoGrowthRunsThePlanWithTheSolversOptions)
     EXPECT_NE(engine.core.calls[5].find("|plain|"), std::string::npos) << engine.core.calls[5];
 }
 
+/// The recording core that keeps only the constant step of every plan.
+struct PlanStepCore : GrowthRecordingCore {
+    void AutoGrowth(int, int, const ZTools::String&, const ZTools::SifCompParams&, const ZTools::GrowthPlan& plan,
+                    const ZTools::TemplateParams&, const ZTools::List<ZTools::FitFrontParams::FitData>&,
+                    ZTools::AnalysisOptions&, ZCore::Z3DCoreStatusHandler*, ZCore::Z3DCoreGrowthStatus*,
+                    bool) override
+    {
+        steps.push_back(plan.constStepSize);
+    }
+    std::vector<double> steps;
+};
+
+// A step given the way GrowCrack takes it is the step of every automatic one:
+// left at the plan's 0.01, a crack of radius 1 meant to grow by 0.1 grew by a
+// hundredth, and its template radius, three quarters of the step, with it.
+TEST_F(CrackGrowthCommands, AutoGrowthStepsByTheStepGivenAsGrowCrackTakesIt)
+{
+    struct StepCase {
+        const char* given;
+        bool byCycles;
+        double step;
+    };
+    const StepCase cases[] = {
+        {"", false, 0.01},
+        {", const_median_step=0.1", false, 0.1},
+        {", step_type=SCONST, const_median_step=0.1", false, 0.1},
+        {", const_step_size=0.2, const_median_step=0.1", false, 0.2},
+        {", step_type=LINEAR, const_median_step=0.1", false, 0.01},
+        {", const_cycles_step=1000", false, 0.01},
+        {", const_median_step=0.1, const_cycles_step=1000", true, 1000.0},
+        {", const_median_step=0.1", true, 0.01},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(std::string(c.given) + (c.byCycles ? " by cycles" : ""));
+        GrowthEngine<PlanStepCore> engine(dir / "playback.log");
+        if (c.byCycles) {
+            engine.core.growthParams = std::make_unique<ZTools::GrowthParams>();
+            engine.core.growthParams->extendType = ZTools::GrowthParams::CYCLES;
+        }
+        engine.Play("AutoGrowth(model_type=ABAQUS, cur_step=1, file_name='auto'" + std::string(c.given) + ")\n");
+        EXPECT_EQ(engine.core.steps, std::vector<double>{c.step});
+    }
+}
+
 TEST_F(CrackGrowthCommands, CheckGrowthStatusPassesItsSettingsAndForgetsItsFile)
 {
     RecordingEngine engine(dir / "playback.log");

@@ -113,7 +113,7 @@ TEST(FatigueDataCommands, GoldenLogBlocks)
               0u)
         << log;
     EXPECT_NE(log.find("    step       : -1\n\n"
-                       "executing a WriteGrowthLife command\n"
+                       "executing a WriteGrowthData command\n"
                        "    file_name  : d.txt\n"
                        "    step       : -1\n"
                        "    front      : 1\n"

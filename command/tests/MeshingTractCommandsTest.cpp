@@ -116,14 +116,16 @@ TEST(MeshingCommands, EdgeParametersDefaultFromTheCoreAndKeepTheirLines)
 
 TEST(CrackTractCommands, EachCallsItsCoreOperationWithItsTable)
 {
-    TempDirectory dir;
+    // The external stresses must be a file: it is read only at the analysis.
+    ScratchDirectory dir;
+    WriteTextFile(dir / "g.rst", "");
     DataFlawTractEngine engine(dir / "playback.log");
     engine.Play("CrackTractConst(index=0, pressure=12.5, load_case=1, temperature_source=CONSTANT, "
                 "constant_temperature=300)\n"
                 "CrackTract1DPoly(index=1, force_dir=[0, 0, 1], variation_dir=[1, 0, 0], origin=[0, 0, 0], "
                 "coefficients=[1, 0.5], load_case=2, amplitude=\"AMP\")\n"
                 // rows in decreasing radius stay in their order
-                "CrackTract1DRad(index=2, axis=3, offset=[1, 2, 3], dist=[[2, 20, 99], [1, 10]], load_case=1)\n"
+                "CrackTract1DRad(index=2, axis=0, offset=[1, 2, 3], dist=[[2, 20, 99], [1, 10]], load_case=1)\n"
                 "CrackTract2DRad(index=3, axis=2, axial=[0, 5], radial=[1, 2, 3], "
                 "dist=[[1, 2], [3, 4], [5, 6]], load_case=1)\n"
                 "CrackTractSurface(index=4, dist=[[0, 100], [0.5, 50]], load_case=1, file_name='ids.txt')\n"
@@ -137,7 +139,7 @@ TEST(CrackTractCommands, EachCallsItsCoreOperationWithItsTable)
     EXPECT_EQ(engine.core.calls,
               (Calls{"CrackTractConst 0|12.5|1|T1/300|",
                      "CrackTract1DPoly 1|(0 0 1)|(1 0 0)|(0 0 0)|[1,0.5]|2|T0/0|AMP",
-                     "CrackTract1DRad 2|3|(1 2 3)|[2:20,1:10]@0|1|T0/0|",
+                     "CrackTract1DRad 2|0|(1 2 3)|[2:20,1:10]@0|1|T0/0|",
                      "CrackTract2DRad 3|2|{1=[0:1,5:2]@0,2=[0:3,5:4]@0,3=[0:5,5:6]@0}|1|T0/0|",
                      "CrackTractSurface 4|[0:100,0.5:50]@0|1|ids.txt|T0/0|",
                      // external_case has no effect of its own; the extension chooses the type
@@ -148,7 +150,8 @@ TEST(CrackTractCommands, EachCallsItsCoreOperationWithItsTable)
 
 TEST(CrackTractCommands, GoldenLogBlocks)
 {
-    TempDirectory dir;
+    ScratchDirectory dir;
+    WriteTextFile(dir / "g.rst", "");
     {
         DataFlawTractEngine engine(dir / "playback.log");
         engine.Play("CrackTract1DPoly(index=0, force_dir=[1, 0, 0], variation_dir=[0, 1, 0], origin=[0, 0, 0.5], "

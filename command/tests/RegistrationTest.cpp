@@ -179,6 +179,31 @@ TEST(Registration, SeventyThreeCommandsEachNamedByItsKey)
         EXPECT_EQ(registered.table.Find(notAKey), nullptr) << notAKey;
 }
 
+// The playback log holds each statement under the name it was written with,
+// the name the reference documents.
+TEST(Registration, EachCommandsLogBlockNamesItsKey)
+{
+    RegisteredTable registered;
+    for (const auto& row : kCommands) {
+        SCOPED_TRACE(row[0]);
+        std::unique_ptr<ZclCommand>* command = registered.table.Find(row[0]);
+        if (command == nullptr)
+            continue;
+        std::ostringstream block;
+        try {
+            (*command)->Print(block);
+        } catch (const std::exception&) {
+            // A block that converts a word first (a model type) has none to convert here.
+        }
+        const std::string text = block.str();
+        if (text.empty())
+            continue;   // a diagnostic dump writes no block
+        const std::string key = row[0];
+        const std::string article = std::string("AEIOU").find(key[0]) != std::string::npos ? "an " : "a ";
+        EXPECT_EQ(text.substr(0, text.find('\n')), "executing " + article + key + " command");
+    }
+}
+
 TEST(Registration, DeclaredParametersAreTheCommandsOwnBoundAndIndexed)
 {
     RegisteredTable registered;

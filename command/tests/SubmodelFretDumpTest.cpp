@@ -25,9 +25,9 @@ TEST(SubmodelerCommand, FlagsThenRangeCodesAndTheBoxReachTheCore)
     SubmodelFretEngine engine(dir / "playback.log");
     engine.Play("Submodeler(model_type=ABAQUS, orig_file_name='full.inp', submodel_file_name='sub.inp', "
                 "global_file_name='glob.inp', x_range=[0.0, 10.0])\n"
-                // A one-value range is no range; values after the second are ignored.
+                // Values after a range's second are ignored.
                 "Submodeler(flags=[ANSYS, SUBMODEL_ONLY], model_type=ANSYS, orig_file_name='f.cdb', "
-                "elem_file_name='e.txt', extra_files=['a.inp', 'b.inp'], elem_groups=[G1, G2], x_range=[5.0], "
+                "elem_file_name='e.txt', extra_files=['a.inp', 'b.inp'], elem_groups=[G1, G2], "
                 "y_range=[1, 2, 3], z_range=[-1.5, 1])\n"
                 // Every list was emptied after the statement before.
                 "Submodeler(model_type=NASTRAN, orig_file_name='n.bdf')\n");
@@ -171,7 +171,7 @@ TEST(SubmodelFretDumpDeathTest, RefusalsEndTheRunBeforeTheCoreIsCalled)
          "Submodeler(flags=[SUBMODEL_ONLY, INTERACTIVE], model_type=ANSYS, orig_file_name='f')", 5,
          {"Error: ", "No interactive GUI available"}},
         {"dump flag", "TestDumpFemModel(flags=[NODES, bogus])", 5,
-         {"Error: ", "Unknown exception code (-1) with detail (bogus)"}},
+         {"Error: ", "Unrecognized model dump section (bogus)"}},
         {"model dump without a model", "TestDumpFemModel(flags=[NODES])", 5,
          {"Error: ", "No mesh data available for operation (TestDumpFemModel)"}},
         {"group dump without a model", "TestDumpReconGroups()", 5,

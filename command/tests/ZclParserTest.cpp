@@ -126,26 +126,44 @@ TEST(ZclParser, StatementsSpanLinesAndShareThem)
     EXPECT_EQ(parser.ParseStatement(), ZclEndOfScript);
 }
 
-TEST(ZclParser, AnErrorCarriesTheLinesOfItsStatementAndTheCommentsBefore)
+TEST(ZclParser, AnErrorCarriesTheLinesOfItsOwnStatementAndTheLineOfTheFault)
 {
-    std::istringstream in("Good()\n# why\nBad(a=1\n  b=2)\nNext()\n");
-    ZclParser parser(in);
-    EXPECT_EQ(parser.ParseStatement(), ZclCommandCall);
-    EXPECT_EQ(parser.ParseStatement(), ZclCommentStatement);
-    try {
-        parser.ParseStatement();
-        FAIL() << "accepted";
-    } catch (const ZclError& error) {
-        EXPECT_STREQ(error.message, "Expecting \",\" or \")\" : b");
-        // Lines close when their line end is read: the line that ended the
-        // last call closes as the next statement starts.
-        ASSERT_EQ(error.context.Count(), 3);
-        EXPECT_STREQ(error.context[0], "Good()");
-        EXPECT_STREQ(error.context[1], "# why");
-        EXPECT_STREQ(error.context[2], "Bad(a=1");
+    // Neither the statement before nor a comment between belongs to the
+    // faulty statement; the fault may lie on a later line than its start.
+    const struct {
+        const char* script;
+        int statements;   // before the faulty one
+        const char* message;
+        int line;
+        std::vector<std::string> context;
+    } cases[] = {
+        {"Good()\n# why\nBad(a=1\n  b=2)\nNext()\n", 2, "Expecting \",\" or \")\" : b", 4, {"Bad(a=1", "  b=2)"}},
+        {"Open(file_name='m.inp')\n\nInsert(shape=A, \\+\n flaw_params=[1, one], x=2)\nNext()\n", 1,
+         "Arrays must have uniform types: ", 4, {"Insert(shape=A, \\+", " flaw_params=[1, one], x=2)"}},
+        {"Good()  Bad(a=[1, one])\nNext()\n", 1, "Arrays must have uniform types: ", 1, {"Bad(a=[1, one])"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::istringstream in(c.script);
+        ZclParser parser(in);
+        for (int i = 0; i < c.statements; ++i)
+            parser.ParseStatement();
+        try {
+            parser.ParseStatement();
+            ADD_FAILURE() << "accepted";
+        } catch (const ZclError& error) {
+            EXPECT_STREQ(error.message, c.message);
+            EXPECT_EQ(error.line, c.line);
+            std::vector<std::string> context;
+            for (const ZTools::String& line : error.context)
+                context.push_back(line.CStr());
+            EXPECT_EQ(context, c.context);
+        }
+        EXPECT_EQ(parser.ParseStatement(), ZclCommandCall);
+        EXPECT_STREQ(parser.commandName, "Next");
+        EXPECT_EQ(parser.statementSource.Count(), 1);
+        EXPECT_STREQ(parser.statementSource[0], "Next()");
     }
-    EXPECT_EQ(parser.ParseStatement(), ZclCommandCall);
-    EXPECT_STREQ(parser.commandName, "Next");
 }
 
 TEST(ZclParser, ValueTypesHaveTheirNames)

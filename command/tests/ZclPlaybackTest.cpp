@@ -259,3 +259,67 @@ TEST(ZclPlayback, WithoutExitingAFailureEndsThePlaybackAndTheEngineCanPlayAgain)
         EXPECT_EQ(engine.calls, (std::vector<std::string>{"Echo 1 0"}));
     }
 }
+
+TEST(ZclPlayback, AnErrorNamesTheScriptTheLineAndTheStatementOfEachLevel)
+{
+    TempDirectory dir;
+    const std::string inner = dir / "inner.txt";
+    WriteTextFile(inner, "Echo(count=7, other=0)\n\nFail(mode=core,\n     count=2)\n");
+    const std::string outer = dir / "outer.txt";
+    WriteTextFile(outer, "# first\nInclude(file_name='" + inner + "')\n");
+    const std::string parse = dir / "parse.txt";
+    WriteTextFile(parse, "Echo(count=1, other=0)\n\nEcho(count=1, words=[a, 2])\n");
+    const struct {
+        std::string script;
+        int code;
+        std::vector<std::string> place;
+    } cases[] = {
+        {outer, 5,
+         {"    in " + inner + ", line 3: Fail(mode=core, count=2)", "    included from " + outer + ", line 2"}},
+        {parse, 4, {"    in " + parse + ", line 3: Echo(count=1, words=[a, 2])"}},
+    };
+    Engine engine(dir / "playback.log");
+    ZclPlayback::Current()->exitOnError = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        testing::internal::CaptureStderr();
+        try {
+            std::ifstream in(c.script);
+            ZclPlayback::Current()->Run(in, c.script.c_str());
+            ADD_FAILURE() << "the failure was not reported";
+        } catch (const ZclPlayback::PlaybackFailed& failure) {
+            EXPECT_EQ(failure.code, c.code);
+            std::vector<std::string> tail;
+            for (int i = failure.lines.Count() - static_cast<int>(c.place.size()); i < failure.lines.Count(); ++i)
+                tail.push_back(i >= 0 ? failure.lines[i].CStr() : "");
+            EXPECT_EQ(tail, c.place);
+        }
+        const std::string errors = testing::internal::GetCapturedStderr();
+        for (const std::string& line : c.place)
+            EXPECT_NE(errors.find(line + "\n"), std::string::npos) << errors;
+    }
+}
+
+TEST(ZclPlayback, AWholeNumberMayHaveAPointOrExponentButNoFraction)
+{
+    TempDirectory dir;
+    Engine engine(dir / "playback.log");
+    ZclPlayback::Current()->exitOnError = false;
+    EXPECT_TRUE(engine.Play("Echo(count=1e6, other=2.0)\n"));
+    EXPECT_EQ(engine.calls, (std::vector<std::string>{"Echo 1000000 0"}));
+    for (const char* statement : {"Echo(count=1.5, other=0)\n", "Echo(count=1e12, other=0)\n"}) {
+        SCOPED_TRACE(statement);
+        testing::internal::CaptureStderr();
+        try {
+            engine.Play(statement);
+            ADD_FAILURE() << "accepted";
+        } catch (const ZclPlayback::PlaybackFailed& failure) {
+            EXPECT_EQ(failure.code, 3);
+            ASSERT_EQ(failure.lines.Count(), 2);
+            EXPECT_STREQ(failure.lines[0], "Parameter Error: ");
+            EXPECT_NE(std::string(failure.lines[1].CStr()).find("count takes a whole number"), std::string::npos)
+                << failure.lines[1].CStr();
+        }
+        testing::internal::GetCapturedStderr();
+    }
+}

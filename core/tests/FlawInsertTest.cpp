@@ -626,8 +626,10 @@ std::map<std::string, Trivex> PressureForcesOfLines(const FemModel& model, const
 // sides; a table scaled or edited before the insertion alike) no longer
 // stands for the faces read, and each deck writer chooses the faces from the
 // set's nodes. The through crack's faces at its mouth, whose corners the
-// mapped set holds, are left out: no crack face is loaded, and each side
-// carries 300 over its area of 200.
+// mapped set holds, are left out: no crack face is loaded, each loaded side
+// carries 300 over its area of 200, and no face off them (an inside face, or
+// a face of an unloaded side whose corners lie on the loaded sides' edge) is
+// loaded.
 void ExpectEditedTableLoadsNoCrackFace(FemModel& model, const std::string& ySide)
 {
     const FemModel::BoundCond* pressure = nullptr;
@@ -692,8 +694,14 @@ void ExpectEditedTableLoadsNoCrackFace(FemModel& model, const std::string& ySide
     ASSERT_GT(model.crackFaces.Count(), 0);
     for (const auto& [writer, written] : byWriter) {
         SCOPED_TRACE(writer);
-        for (const int code : written.faces)
+        for (const int code : written.faces) {
             EXPECT_FALSE(model.crackFaces.Contains(code)) << "crack face " << code;
+            // The unloaded sides carry nothing, and no inside face is loaded.
+            Trivex area;
+            FaceCorners(model, code, area);
+            const std::string side = SideOfBlock(area);
+            EXPECT_TRUE(side == "+x" || side == ySide) << "face " << code << " on " << side;
+        }
         for (const std::string& side : {std::string("+x"), ySide}) {
             SCOPED_TRACE(side);
             ASSERT_TRUE(written.forces.count(side));

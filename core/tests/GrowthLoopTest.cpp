@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -536,6 +537,34 @@ TEST(GrowthWriters, AWriteCutShortLeavesTheOldFileWhole)
             EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
         c.write();
         EXPECT_EQ(ReadTextFile(path), whole);
+    }
+}
+
+// A front that splits shrinks the absolute template radius of the next step,
+// and the warning names the radius and why; a relative one is left alone.
+TEST(GrowthDriver, ASplitFrontShrinksTheAbsoluteRadiusAndSaysSo)
+{
+    for (const int kind : {ZTools::TemplateParams::AbsoluteRadius, ZTools::TemplateParams::RelativeRadius}) {
+        SCOPED_TRACE(kind);
+        Z3DCore core;
+        core.flawGeometry = std::make_unique<ZTools::FlawGeometry>();
+        core.flawGeometry->fronts.Append(List<int>{1, 2});
+        core.growthData = std::make_unique<ZTools::CrackGrowthData>();
+        core.growthData->steps.AppendDefault();
+        core.growthData->steps[0].fronts.AppendDefault();
+        core.growthData->steps[0].fronts.AppendDefault();
+        core.growthVariables = std::make_unique<ZTools::GrowthVariables>();
+        core.templateParams = std::make_unique<ZTools::TemplateParams>();
+        core.templateParams->RadiusType = kind;
+        core.templateParams->Radii = List<double>{0.2};
+        ZTools::WarningCapture warnings;
+        core.ResetFitForChangedFronts();
+        const bool absolute = kind == ZTools::TemplateParams::AbsoluteRadius;
+        EXPECT_DOUBLE_EQ(core.templateParams->Radii[0], absolute ? 0.15 : 0.2);
+        const auto messages = warnings.Messages();
+        const std::string named = "WARNING Template radius 0.2 becomes 0.15 for this step: the front split";
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), named), absolute ? 1 : 0);
+        EXPECT_EQ(core.fitFrontData->Count(), 2);
     }
 }
 

@@ -394,6 +394,31 @@ TEST_F(GrowthFixture, RelativeRadiiBecomeAbsolute)
     }
 }
 
+// A radius relative to a small step can end far below the crack's own, and
+// the mesh of the finer front far larger: the growth says so, naming both.
+TEST_F(GrowthFixture, RelativeRadiusBelowTheCracksOwnIsAWarning)
+{
+    const double before = core.flawGeometry->templateParams.Radii[0];
+    ASSERT_GT(before, 0.0);
+    for (const double factor : {0.5, 2.0}) {
+        SCOPED_TRACE(factor);
+        core.templateParams->RadiusType = ZTools::TemplateParams::RelativeRadius;
+        core.templateParams->Radii = List<double>{factor * before / 0.2 * 100.0};
+        ExtendUniformly(core, 0.2);
+        ZTools::WarningCapture warnings;
+        ASSERT_TRUE(core.PropagateFronts(*core.flawGeometry));
+        const std::string shrinks = ZTools::String::Format(
+            "WARNING Template radius of front 1 shrinks from %g to %g (%g %% of the mean extension 0.2)", before,
+            factor * before, factor * before / 0.2 * 100.0).CStr();
+        const auto& messages = warnings.Messages();
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), shrinks), factor < 1.0 ? 1 : 0);
+        if (factor > 1.0) {
+            for (const auto& message : messages)
+                EXPECT_EQ(message.find("shrinks"), std::string::npos) << message;
+        }
+    }
+}
+
 TEST_F(GrowthFixture, NoTemplateRadiusIsAPropagationError)
 {
     core.templateParams->Radii.Clear();

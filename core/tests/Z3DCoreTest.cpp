@@ -41,7 +41,7 @@ TEST(CoreErrorMessages, TheCoreRegistersItsCodesAndMessagesTakeTheDetailAsText)
 {
     const Z3DCore core;
     const ErrorMessageTable& table = ErrorMessageTable::Instance();
-    EXPECT_EQ(table.Count(), 109);
+    EXPECT_EQ(table.Count(), 110);
     for (const MessageCase& c : kMessages) {
         SCOPED_TRACE(c.code);
         EXPECT_STREQ(table.Format(c.code, c.detail), c.message);

@@ -44,6 +44,12 @@ ZORVA_FUZZ_TARGET(CommandScript)
             if (kind == ZclEndOfScript)
                 return 0;
             if (kind == ZclCommandCall) {
+                // The engine checks every written number against its parameter's rule.
+                for (const String& value : parser.values) {
+                    ZclValueRule::Between(-1.0, 1.0).Holds(value, true);
+                    ZclValueRule::Ascending().Holds(value);
+                    ZclValueRule::NonZero().Holds(value);
+                }
                 ListsCommand command;
                 ZclPlayback::BindParams(parser.commandName, parser.parameterNames, parser.valueTypes,
                                         parser.values, command);

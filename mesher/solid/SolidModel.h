@@ -434,9 +434,9 @@ public:
     void FinNeighbours(int faceUse, int signedEdgeId, int& before, int& after);
     /// Unit direction in which the face use lies across the edge from start
     /// to end (tangent its direction along the edge): the patch's across
-    /// direction at the side's middle, or the direction to the face's farthest
-    /// vertex off the edge on a sliver and where the patch folds back over the
-    /// edge.
+    /// direction at the side's middle, or, where the patch folds back over the
+    /// edge (every vertex off the edge behind that direction), the direction
+    /// to the face's farthest vertex off the edge.
     ZTools::Trivex FinTowardsFace(int faceUse, int start, int end, const ZTools::Trivex& tangent) const;
     /// Relinks the edge's face uses into radial order (by region keys, or by
     /// geometry). Throws TopoOrientError, leaving the chain as it was, when

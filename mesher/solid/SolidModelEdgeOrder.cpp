@@ -12,8 +12,6 @@ namespace {
 
 constexpr double kCoincidentMeasure = 0.999999;
 constexpr double kTieMeasure = 1e-4;
-// A face no wider than this share of its edge's length is a sliver there.
-constexpr double kSliverWidth = 0.05;
 
 } // namespace
 
@@ -45,10 +43,10 @@ Trivex SolidModel::FinTowardsFace(int faceUse, int start, int end, const Trivex&
     // leaves the edge, unless the patch folds over there. A sliver between two
     // nearly tangent surfaces (an end section laid onto a bore beside the
     // bore's own facets) can leave the edge one way and lie the other, or its
-    // patch's normal can turn it over. Such a face lies where its farthest
-    // vertex off the edge is: a sliver always, a wider face when all of its
-    // vertices off the edge lie behind the patch's direction. A face slit
-    // along the edge runs along it both ways and lies on both sides of it.
+    // patch's normal can turn it over. When every vertex of the loop off the
+    // edge lies behind the patch's direction, the face lies where the
+    // farthest of them is. A face slit along the edge runs along it both ways
+    // and lies on both sides of it.
     if (face.SideFrom(start, end) >= 0 && face.SideFrom(end, start) >= 0)
         return fin;
     const Trivex& origin = vertices.Get(start).position;
@@ -73,7 +71,7 @@ Trivex SolidModel::FinTowardsFace(int faceUse, int start, int end, const Trivex&
             far = offset;
         }
     }
-    if (!(farDistance > 0.0) || !(allBehind || farDistance <= kSliverWidth * chordLength))
+    if (!(farDistance > 0.0) || !allBehind)
         return fin;
     return far / farDistance;
 }

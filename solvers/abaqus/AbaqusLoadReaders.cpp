@@ -130,7 +130,7 @@ void AbaqusDeckTranslator::ReadCload()
         }
         if (dof < 1 || dof > 6)
             continue;
-        tables[dof - 1].Add(key, isNode, magnitude);
+        tables[dof - 1].Sum(key, isNode, magnitude);
         if (isNode)
             named.Note(key, *input);
     }

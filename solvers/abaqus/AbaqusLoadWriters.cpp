@@ -293,17 +293,17 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
         if (!condition.fromSetValues || condition.setValueList < 0 ||
             condition.setValueList >= nodes->distributions.Count())
             return;
-        // The faces whose nodes all lie in the set, found here: writing a deck
-        // leaves the model as it was.
-        codes = nodes->FacesOnNodes();
+        // The exterior faces whose nodes all lie in the set, found here:
+        // writing a deck leaves the model as it was. Inside faces would
+        // carry pairs of loads that cancel but that no user wrote.
+        for (const int code : model.PressureFacesOnNodes(condition, *nodes, false))
+            codes.Set(code, 0);
         nodeValues = &nodes->distributions[condition.setValueList];
         converted = true;
     } else {
         return;
     }
-    List<int> sorted = SortedKeys(codes);
-    if (converted)
-        model.DropCrackSurfaceFaces(sorted);
+    const List<int> sorted = SortedKeys(codes);
     if (sorted.Count() == 0)
         return;
     if (converted)

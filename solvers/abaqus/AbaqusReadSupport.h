@@ -58,6 +58,20 @@ struct DofTable {
             setOrder.Append(key);
         sets.Set(key, value);
     }
+
+    /// Adds the value to the node's or node set's (loads of one node and
+    /// direction in a step add up in the solver).
+    void Sum(int key, bool isNode, double value)
+    {
+        Dict<int, double>& table = isNode ? nodes : sets;
+        if (double* present = table.Find(key)) {
+            *present += value;
+            return;
+        }
+        if (!isNode)
+            setOrder.Append(key);
+        table.Set(key, value);
+    }
 };
 
 /// The point of three fields of the current line from `first` on.

@@ -74,8 +74,8 @@ const FaceCorners* FaceCornersOf(int modelType)
 }
 
 // The face codes of a face-set or node-set target: the set's face codes, or
-// the exterior faces whose corners all lie in the node set, but for those on
-// a crack surface.
+// the faces the model chooses from the node set's nodes (exterior faces of
+// its loaded sides whose corners all lie in it, none on a crack surface).
 List<int> TargetFaces(const FemModel& model, const FemModel::BoundCond& condition)
 {
     List<int> faces;
@@ -85,23 +85,7 @@ List<int> TargetFaces(const FemModel& model, const FemModel::BoundCond& conditio
         return faces;
     }
     const FemModel::Set* set = model.nodeSets.Find(condition.targetId);
-    if (!set)
-        return faces;
-    Dict<int, int> members;
-    set->GetData(members, true);
-    FemModel::FaceTable exterior;
-    model.CollectExteriorFaces(exterior);
-    for (const auto entry : exterior) {
-        const FemModel::Face& face = entry.value;
-        bool inside = true;
-        for (int c = 0; c < face.cornerCount; ++c)
-            inside = inside && members.Contains(face.corners[c]);
-        int code = 0;
-        if (inside && Fem::TryFaceCode(face.elemId, face.localFace, code))
-            faces.Append(code);
-    }
-    model.DropCrackSurfaceFaces(faces);
-    return faces;
+    return set ? model.PressureFacesOnNodes(condition, *set, true) : faces;
 }
 
 } // namespace

@@ -190,6 +190,11 @@ void NastranDeckWriter::WriteCaseControl()
     const int contactId = SelectedSummaryId(bctaddId, bctaddIds);
     if (contactId > 0)
         out << "  BCSET = " << contactId << '\n';
+    ChooseContactSetsAsRead(contactId, glueId);
+    for (const String& set : contactSetsAsRead) {
+        const int blank = set.Find(' ');
+        out << "  " << set.Substring(0, blank).CStr() << " = " << set.Substring(blank + 1).CStr() << '\n';
+    }
     if (cycaddIds.Count() > 0)
         out << "  CYCSET = " << (cycaddIds.Count() == 1 ? cycaddIds[0] : cycaddId) << '\n';
     for (int g = 1; g < model.loadSteps.Count(); ++g)

@@ -114,12 +114,14 @@ void NastranDeckTranslator::OnSpcCard()
         }
         return;
     }
-    WarnIfNoGrid(stack, name, fields, 1);
-    entries.Append({IntField(stack, fields, 1, 0), IntField(stack, fields, 2, 0), RealField(stack, fields, 3, 0.0)});
-    if (fields.Count() == 7) {
-        WarnIfNoGrid(stack, name, fields, 4);
-        entries.Append(
-            {IntField(stack, fields, 4, 0), IntField(stack, fields, 5, 0), RealField(stack, fields, 6, 0.0)});
+    // Every grid, components and value triple whose grid is given holds;
+    // a blank value is 0.
+    for (int i = 1; i <= 4 && i < fields.Count(); i += 3) {
+        if (fields[i].IsEmpty())
+            continue;
+        WarnIfNoGrid(stack, name, fields, i);
+        entries.Append({IntField(stack, fields, i, 0), i + 1 < fields.Count() ? IntField(stack, fields, i + 1, 0) : 0,
+                        i + 2 < fields.Count() ? RealField(stack, fields, i + 2, 0.0) : 0.0});
     }
 }
 

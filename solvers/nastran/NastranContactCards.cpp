@@ -8,10 +8,11 @@ namespace {
 
 // The field count of one line of a card read by place.
 constexpr int LineFields = 8;
-// The fields of one BCTSET or BGSET definition: the two surfaces and the
-// values after them (friction and search distances; search distance and
-// extension factor).
-constexpr int DefinitionFields = 5;
+// The fields of one BCTSET or BGSET definition, fields 3 to 9 of its line:
+// the two surfaces and the values after them (friction, search distances and
+// the offset in field 8; search distance and extension factor), kept as read
+// to go back to the deck.
+constexpr int DefinitionFields = 7;
 
 void MarkNxVersion(FemModel& model)
 {
@@ -34,8 +35,8 @@ int FieldInt(const List<String>& fields, int index)
 }
 
 // The definition of one line of a BCTSET or BGSET card: the card's id, then
-// the line's fields 3 to 7. A line may stop short: its blank fields are left
-// out, not its definition; a line whose fields 3 to 7 are blank holds none
+// the line's fields 3 to 9. A line may stop short: its blank fields are left
+// out, not its definition; a line whose fields 3 to 9 are blank holds none
 // (an empty list).
 List<String> DefinitionOfLine(const List<String>& fields, int line)
 {
@@ -129,7 +130,7 @@ void NastranDeckTranslator::OnContactCard()
     else
         table = &cycsetSets;
     if (name == "BCTSET" || name == "BGSET") {
-        // Each line holds its definition in fields 3 to 7. A value in field 2
+        // Each line holds its definition in fields 3 to 9. A value in field 2
         // of a continuation line would be a definition begun one field early:
         // read as it stands, its surfaces and values would each be taken from
         // the field before their own.
@@ -137,7 +138,7 @@ void NastranDeckTranslator::OnContactCard()
             const String& second = fields[line * LineFields];
             if (line > 0 && !second.IsEmpty())
                 CardError(stack, String::FormatUnbounded("field 2 of the card's line %d holds \"%s\": a definition "
-                                                         "lies in fields 3 to 7 of its line, and field 2 of a "
+                                                         "lies in fields 3 to 9 of its line, and field 2 of a "
                                                          "continuation line is blank",
                                                          line + 1, second.CStr()));
             // Each definition names its two surfaces: a line of values without
@@ -154,6 +155,16 @@ void NastranDeckTranslator::OnContactCard()
         }
     }
     table->Set(id, fields);
+    KeepContactCardLines(name == "BCTPARA" ? String("BCTPARM") : name, id);
+}
+
+void NastranDeckTranslator::KeepContactCardLines(const String& kind, int id)
+{
+    const String key = String::Format("%s %d", kind.CStr(), id);
+    if (!contactCardLines.Contains(key))
+        contactCardLines.Set(key, List<String>());
+    for (const String& line : deck->Top().CardLines())
+        contactCardLines.Get(key).Append(line);
 }
 
 void NastranDeckTranslator::OnBsurfsCard()
@@ -189,6 +200,16 @@ void NastranDeckTranslator::OnBsurfsCard()
     FemModel::Set& set = model.NodeSet(BsurfsName(surfaceId));
     for (int node : nodes)
         set.AddMember(node);
+    KeepContactCardLines("BSURFS", surfaceId);
+    // The faces as the card names them: a set written back as read must
+    // still find them in the model.
+    const String facesKey = String::Format("BSURFS %d", surfaceId);
+    if (!bsurfsFaces.Contains(facesKey))
+        bsurfsFaces.Set(facesKey, List<String>());
+    for (int i = 4; i + 3 < fields.Count() && !fields[i].IsEmpty(); i += 4)
+        bsurfsFaces.Get(facesKey).Append(String::Format("%d %s %s %s %s", surfaceId, fields[i].CStr(),
+                                                        fields[i + 1].CStr(), fields[i + 2].CStr(),
+                                                        fields[i + 3].CStr()));
     MarkNxVersion(model);
     passThroughKey = "CONTACT";
 }
@@ -234,6 +255,7 @@ void NastranDeckTranslator::ConvertContactDefinitions()
         }
     };
     for (int id : bcsetIds) {
+        const ContactSetStart start = StartContactSet(false);
         if (const List<String>* combined = bctaddSets.Find(id)) {
             for (int i = 1; i < combined->Count(); ++i) {
                 const int member = FieldInt(*combined, i);
@@ -250,6 +272,7 @@ void NastranDeckTranslator::ConvertContactDefinitions()
             const List<String>* params = bctparmSets.Find(id);
             convertContact(id, params ? *params : List<String>());
         }
+        EndContactSet(false, id, start);
     }
 
     auto convertGlue = [this](int setId) {
@@ -261,6 +284,7 @@ void NastranDeckTranslator::ConvertContactDefinitions()
         }
     };
     for (int id : bgsetIds) {
+        const ContactSetStart start = StartContactSet(true);
         if (const List<String>* combined = bgaddSets.Find(id)) {
             for (int i = 1; i < combined->Count(); ++i) {
                 const int member = FieldInt(*combined, i);
@@ -270,8 +294,10 @@ void NastranDeckTranslator::ConvertContactDefinitions()
         } else {
             convertGlue(id);
         }
+        EndContactSet(true, id, start);
     }
 
+    KeepUnusedContactCards();
     for (int id : cycsetIds) {
         if (const List<int>* combined = cycaddSets.Find(id)) {
             for (int member : *combined) {
@@ -282,6 +308,153 @@ void NastranDeckTranslator::ConvertContactDefinitions()
             AddCyclicPair(*fields);
         }
     }
+}
+
+NastranDeckTranslator::ContactSetStart NastranDeckTranslator::StartContactSet(bool glue) const
+{
+    ContactSetStart start;
+    for (const auto entry : glue ? model.ties : model.contactPairs)
+        start.pairs.Set(entry.key, 0);
+    return start;
+}
+
+void NastranDeckTranslator::KeepUnusedContactCards()
+{
+    // The contact and glue cards of a deck that selects no set do nothing:
+    // they are not kept, and the log says so.
+    if (bcsetIds.Count() == 0 && bgsetIds.Count() == 0) {
+        String cards;
+        int count = 0;
+        for (const auto entry : contactCardLines) {
+            if (entry.key.StartsWith("CYC"))
+                continue;
+            if (count++ < 8)
+                cards += (cards.IsEmpty() ? "" : ", ") + entry.key;
+        }
+        if (count > 8)
+            cards += String::Format(" and %d more", count - 8);
+        if (count > 0)
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("The case control selects no contact or glue set (BCSET, BGSET), "
+                                                   "so these cards do nothing and a deck written leaves them out: %s"),
+                cards.CStr());
+        return;
+    }
+    // The cards the pairs of the model write again.
+    Dict<String, int> used = contactCardsTaken;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto entry : pass ? model.ties : model.contactPairs) {
+            const FemModel::SurfPairDef& pair = entry.value;
+            for (const List<String>* names : {&pair.firstSurfaces, &pair.secondSurfaces}) {
+                for (const String& name : *names) {
+                    if (!name.StartsWith("bsurfs_"))
+                        continue;
+                    used.Set("BSURFS " + name.Substring(7), 0);
+                    used.Set("BCRPARA " + name.Substring(7), 0);
+                }
+            }
+            for (const char* key : {"contact_data", "tie_data"}) {
+                if (pair.attrs && pair.attrs->Has(key) && pair.attrs->GetStringList(key).Count() > 0) {
+                    const String id = pair.attrs->GetStringList(key)[0];
+                    used.Set(String(pass ? "BGSET " : "BCTSET ") + id, 0);
+                    used.Set("BCTPARM " + id, 0);
+                }
+            }
+        }
+    }
+    for (int id : bcsetIds) {
+        used.Set(String::Format("BCTADD %d", id), 0);
+        used.Set(String::Format("BCTPARM %d", id), 0);
+    }
+    for (int id : bgsetIds)
+        used.Set(String::Format("BGADD %d", id), 0);
+    // Every other contact or glue card of the deck goes back as read: left
+    // out, the written deck would be missing a card without a word.
+    List<String> kept;
+    for (const auto entry : contactCardLines) {
+        if (used.Contains(entry.key) || entry.key.StartsWith("CYC"))
+            continue;
+        kept.Append(entry.key);
+        model.attrs.SetStringList("nas_contact_as_read " + entry.key, List<String>{entry.key});
+        model.attrs.SetStringList("nas_contact_card " + entry.key, entry.value);
+        if (const List<String>* faces = bsurfsFaces.Find(entry.key))
+            model.attrs.SetStringList("nas_contact_faces " + entry.key, *faces);
+    }
+    if (kept.Count() > 0)
+        model.attrs.SetStringList("nas_contact_cards_as_read", kept);
+}
+
+void NastranDeckTranslator::EndContactSet(bool glue, int id, const ContactSetStart& start)
+{
+    // The member sets and their definitions, as the case control selects them.
+    List<int> members;
+    if (const List<String>* combined = (glue ? bgaddSets : bctaddSets).Find(id)) {
+        for (int i = 1; i < combined->Count(); ++i) {
+            if (FieldInt(*combined, i) > 0)
+                members.Append(FieldInt(*combined, i));
+        }
+    } else {
+        members.Append(id);
+    }
+    List<List<String>> definitions;
+    for (int member : members) {
+        if (const List<String>* fields = (glue ? bgsetSets : bctsetSets).Find(member)) {
+            for (const List<String>& definition : Definitions(*fields))
+                definitions.Append(definition);
+        }
+    }
+    Dict<String, FemModel::SurfPairDef>& table = glue ? model.ties : model.contactPairs;
+    List<String> made;
+    for (const auto entry : table) {
+        if (!start.pairs.Contains(entry.key))
+            made.Append(entry.key);
+    }
+    if (definitions.Count() == 0 || made.Count() >= definitions.Count())
+        return;
+    // Some of its surfaces make no pair of the model (shell elements, edges):
+    // the whole set goes back to the deck as read, its selection too, and
+    // none of it as pairs, which would give the solver its contact twice.
+    for (const String& name : made)
+        table.Remove(name);
+    const String setKey = String::Format("%s %d", glue ? "BGSET" : "BCSET", id);
+    // Its cards by name and id, each card's lines kept once for all sets.
+    List<String> cards;
+    List<String> faces;
+    Dict<String, int> taken;
+    const auto take = [&](const char* kind, int cardId) {
+        const String key = String::Format("%s %d", kind, cardId);
+        if (!taken.Set(key, 0))
+            return;
+        contactCardsTaken.Set(key, 0);
+        if (const List<String>* kept = contactCardLines.Find(key)) {
+            cards.Append(key);
+            model.attrs.SetStringList("nas_contact_card " + key, *kept);
+        }
+        if (const List<String>* kept = bsurfsFaces.Find(key)) {
+            for (const String& face : *kept)
+                faces.Append(face);
+        }
+    };
+    take(glue ? "BGADD" : "BCTADD", id);
+    take(glue ? "BGPARM" : "BCTPARM", id);
+    for (int member : members) {
+        take(glue ? "BGSET" : "BCTSET", member);
+        take(glue ? "BGPARM" : "BCTPARM", member);
+    }
+    for (const List<String>& definition : definitions) {
+        for (int i = 1; i <= 2 && i < definition.Count(); ++i) {
+            const int surface = FieldInt(definition, i);
+            take("BCRPARA", surface);
+            take("BSURFS", surface);
+        }
+    }
+    List<String> sets;
+    if (model.attrs.Has("nas_contact_sets_as_read"))
+        sets = model.attrs.GetStringList("nas_contact_sets_as_read");
+    sets.Append(setKey);
+    model.attrs.SetStringList("nas_contact_sets_as_read", sets);
+    model.attrs.SetStringList("nas_contact_as_read " + setKey, cards);
+    model.attrs.SetStringList("nas_contact_faces " + setKey, faces);
 }
 
 namespace {
@@ -305,7 +478,7 @@ void EnsureBsurfsSurface(FemModel& model, const String& name)
     model.AddSurface(name, 2).AddSetId(surfSet.id);
 }
 
-// Pair id, main and mate surface ids, and the up to three values after them
+// Pair id, main and mate surface ids, and the up to five values after them
 // that the run has (a card ending after its friction keeps the friction).
 List<String> PairData(int id, const List<String>& run)
 {
@@ -313,7 +486,7 @@ List<String> PairData(int id, const List<String>& run)
     data.Append(String(id));
     data.Append(run[1]);
     data.Append(run[2]);
-    for (int i = 3; i <= 5 && i < run.Count(); ++i)
+    for (int i = 3; i <= 7 && i < run.Count(); ++i)
         data.Append(run[i]);
     return data;
 }

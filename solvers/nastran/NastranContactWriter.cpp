@@ -5,6 +5,7 @@
 #include "solvers/nastran/NastranFields.h"
 #include "solvers/nastran/NastranFileIterator.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ZTools {
@@ -238,6 +239,101 @@ FemModel::Set* NastranDeckWriter::ConnectionSurfSet(const String& name)
 }
 
 // ---------------------------------------------------------------------------
+// Selected sets kept as read
+
+String NastranDeckWriter::ChangedFace(const String& card) const
+{
+    const String facesKey = "nas_contact_faces " + card;
+    if (!model.attrs.Has(facesKey))
+        return String();
+    for (const String& face : model.attrs.GetStringList(facesKey)) {
+        const List<String> words = face.SplitWhitespace();
+        int elemId = 0;
+        const FemModel::Elem* elem =
+            words.Count() > 1 && ParseNastranInt(words[1].CStr(), elemId) ? model.elems.Find(elemId) : nullptr;
+        bool same = elem != nullptr;
+        for (int w = 2; same && w < words.Count(); ++w) {
+            int grid = 0;
+            same = ParseNastranInt(words[w].CStr(), grid) &&
+                   (grid == 0 || std::find(elem->nodes.begin(), elem->nodes.end(), grid) != elem->nodes.end());
+        }
+        if (!same)
+            return face;
+    }
+    return String();
+}
+
+void NastranDeckWriter::ChooseContactSetsAsRead(int contactId, int glueId)
+{
+    contactSetsAsRead.Clear();
+    if (!model.attrs.Has("nas_contact_sets_as_read"))
+        return;
+    TextCatalog& texts = TextCatalog::Instance();
+    Logger& logger = Logger::Instance();
+    for (const String& set : model.attrs.GetStringList("nas_contact_sets_as_read")) {
+        const bool glue = set.StartsWith("BGSET");
+        // The case control selects one contact set and one glue set.
+        const int taken = glue ? glueId : contactId;
+        if (taken > 0) {
+            logger.Warning(texts.TranslateC("Contact set %s not written: its surfaces make no pair of the model, and "
+                                            "the deck selects set %d of the model's pairs in its place; the bodies "
+                                            "it joins are not connected"),
+                           set.CStr(), taken);
+            continue;
+        }
+        // Its cards go back as read only while every face they name is still
+        // an element's face on those grids.
+        const String changed = ChangedFace(set);
+        if (!changed.IsEmpty()) {
+            const List<String> words = changed.SplitWhitespace();
+            logger.Warning(texts.TranslateC("Contact set %s not written: its surface BSURFS %s names element %s on "
+                                            "grids %s %s %s, which the model no longer has as read; the bodies it "
+                                            "joins are not connected"),
+                           set.CStr(), words[0].CStr(), words.Count() > 1 ? words[1].CStr() : "",
+                           words.Count() > 2 ? words[2].CStr() : "", words.Count() > 3 ? words[3].CStr() : "",
+                           words.Count() > 4 ? words[4].CStr() : "");
+            continue;
+        }
+        contactSetsAsRead.Append(set);
+    }
+}
+
+void NastranDeckWriter::WriteContactSetsAsRead()
+{
+    List<String> cards = contactSetsAsRead;
+    // The cards of no selected set, each only while its faces are as read.
+    if (model.attrs.Has("nas_contact_cards_as_read")) {
+        for (const String& card : model.attrs.GetStringList("nas_contact_cards_as_read")) {
+            const String changed = ChangedFace(card);
+            if (changed.IsEmpty()) {
+                cards.Append(card);
+                continue;
+            }
+            const List<String> words = changed.SplitWhitespace();
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("%s not written: it names element %s on grids %s %s %s, which the "
+                                                   "model no longer has as read"),
+                card.CStr(), words.Count() > 1 ? words[1].CStr() : "", words.Count() > 2 ? words[2].CStr() : "",
+                words.Count() > 3 ? words[3].CStr() : "", words.Count() > 4 ? words[4].CStr() : "");
+        }
+    }
+    // A card two sets name goes out once.
+    Dict<String, int> written;
+    for (const String& set : cards) {
+        const String key = "nas_contact_as_read " + set;
+        if (!model.attrs.Has(key))
+            continue;
+        for (const String& card : model.attrs.GetStringList(key)) {
+            const String linesKey = "nas_contact_card " + card;
+            if (!written.Set(card, 0) || !model.attrs.Has(linesKey))
+                continue;
+            for (const String& line : model.attrs.GetStringList(linesKey))
+                out << line.CStr() << '\n';
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Pairs read from the deck
 
 void NastranDeckWriter::WriteContactPairs()
@@ -251,9 +347,15 @@ void NastranDeckWriter::WriteContactPairs()
             continue;
         const FemModel::AttrTable* attrs = pair.attrs.get();
         const List<String>* data = TextList(pair, "contact_data");
+        // The crack-face contact of a deck of this program, read back (a
+        // growth restart, a database opened), is written anew from the crack
+        // as it is now: the pair read is the old crack's.
+        const auto replaced = [&](int setId) {
+            return options.cface_contact && setId == options.crack_contact.bctset_id;
+        };
         if (data && data->Count() >= 3) {
             const int setId = TextInt((*data)[0]);
-            if (writtenSets.Set(setId, 0))
+            if (!replaced(setId) && writtenSets.Set(setId, 0))
                 WriteContactSet(setId);
             continue;
         }
@@ -270,6 +372,8 @@ void NastranDeckWriter::WriteContactPairs()
         int mateId = 0;
         if (attrs && attrs->Has("bcset_id")) {
             setId = attrs->GetInt("bcset_id");
+            if (replaced(setId))
+                continue;
             if (attrs->Has("main_id") && attrs->Has("mate_id")) {
                 mainId = attrs->GetInt("main_id");
                 mateId = attrs->GetInt("mate_id");
@@ -312,15 +416,15 @@ void NastranDeckWriter::WriteContactSet(int setId)
     }
     if (pairs.Count() == 0)
         return;
-    // A line per definition, in fields 3 to 7: the two surfaces, then the
-    // friction and the search distances that were read.
+    // A line per definition, in fields 3 to 9: the two surfaces, then the
+    // friction, the search distances and the offset that were read.
     List<String> fields;
     for (const FemModel::SurfPairDef* pair : pairs) {
         const List<String>& data = *TextList(*pair, "contact_data");
         List<String> definition;
         definition.Append(Column8(TextInt(data[1])));
         definition.Append(Column8(TextInt(data[2])));
-        for (int k = 3; k < data.Count() && k < 3 + 3; ++k)
+        for (int k = 3; k < data.Count() && k < 3 + 5; ++k)
             definition.Append(Text8(data[k]));
         AppendDefinitionLine(fields, setId, definition);
     }
@@ -369,8 +473,8 @@ void NastranDeckWriter::WriteTiePairs()
             if (PairSurfSet(pair->firstSurfaces) && PairSurfSet(pair->secondSurfaces))
                 pairs.Append(pair);
         }
-        // A line per definition, in fields 3 to 7: the two surfaces, the
-        // search distance, a blank field and the extension factor.
+        // A line per definition, in fields 3 to 9: the two surfaces, the
+        // search distance, a blank field and the extension factor, then fields 8 and 9 as read.
         List<String> fields;
         for (const FemModel::SurfPairDef* pair : pairs) {
             const List<String>& tie = *TextList(*pair, "tie_data");
@@ -382,8 +486,11 @@ void NastranDeckWriter::WriteTiePairs()
                 searchDistance = value;
             if (tie.Count() >= 6 && ParseNastranReal(tie[5], value))
                 extension = value;
-            AppendDefinitionLine(fields, glueId,
-                                 BgsetDefinition(TextInt(tie[1]), TextInt(tie[2]), searchDistance, extension));
+            List<String> definition = BgsetDefinition(TextInt(tie[1]), TextInt(tie[2]), searchDistance, extension);
+            // Fields 8 and 9 as read.
+            for (int k = 6; k < tie.Count() && k < 8; ++k)
+                definition.Append(Text8(tie[k]));
+            AppendDefinitionLine(fields, glueId, definition);
         }
         if (pairs.Count() > 0)
             WriteSmallFieldCard(out, "BGSET", fields);

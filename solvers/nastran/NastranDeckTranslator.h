@@ -276,6 +276,7 @@ public:
     void OnForceCard();
     /// Post-read: one condition per component of every force and moment set.
     void ConvertForceSets();
+    /// The conditions of the cards of one set recorded in one system.
     void MakeForceConditions(bool moment, int setId, const List<ForceEntry>& entries);
     /// The nodes of the crack sets, on which no force is kept.
     void GatherCrackNodes();
@@ -327,6 +328,8 @@ public:
     Dict<String, List<ForceEntry>> forceSets;
     Dict<int, int> crackNodeIds;
     Dict<int, Dict<int, double>> tempSets;
+    /// Set id to the grid count of each of its TEMP cards ("3 3 1").
+    Dict<int, String> tempCardPairs;
 
     // Handlers of the material cards and their post-read step.
 
@@ -398,6 +401,26 @@ public:
     Dict<int, List<String>> bgparmSets;
     Dict<int, List<String>> cycsetSets;
     Dict<int, List<int>> cycaddSets;
+    /// The lines of the contact and glue cards by "NAME id" (BCTPARA as
+    /// BCTPARM), for a selected set written back as read.
+    Dict<String, List<String>> contactCardLines;
+    /// "BSURFS id" to the card's faces, each "id element grid grid grid".
+    Dict<String, List<String>> bsurfsFaces;
+    void KeepContactCardLines(const String& kind, int id);
+    /// The pairs of the model before a selected set is converted.
+    struct ContactSetStart {
+        Dict<String, int> pairs;
+    };
+    ContactSetStart StartContactSet(bool glue) const;
+    /// After a selected set is converted: when some of its definitions made
+    /// no pair, the pairs it made are removed and its cards and selection
+    /// are kept in the model to go back to the deck as read.
+    void EndContactSet(bool glue, int id, const ContactSetStart& start);
+    /// The contact and glue cards a set kept as read took.
+    Dict<String, int> contactCardsTaken;
+    /// Post-read: the contact and glue cards that neither a pair of the
+    /// model nor a set kept as read writes again are kept as read.
+    void KeepUnusedContactCards();
 
 private:
     void BuildTables();

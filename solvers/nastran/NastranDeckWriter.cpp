@@ -175,6 +175,7 @@ void NastranDeckWriter::Write()
             WriteExtraConnections();
     }
     if (fullDeck) {
+        WriteContactSetsAsRead();
         WritePassThrough("CONTACT", 0);
         WritePassThrough("BOLT", 0);
         WritePassThrough("PLOAD", 0);

@@ -248,6 +248,9 @@ public:
     List<int> bctaddIds;
     int cycaddId = -1;
     List<int> cycaddIds;
+    /// The selected contact and glue sets read back as read ("BCSET 100")
+    /// that the case control selects and the bulk data carries.
+    List<String> contactSetsAsRead;
 
     /// Codes of the model's exterior faces, gathered on first use.
     Dict<int, int> exteriorFaceCodes;
@@ -282,6 +285,15 @@ private:
     void AddCaseControlMembers(const FemModel::Set& set, Dict<int, int>& ids, bool withPartners) const;
     void WriteCaseControlSet(const char* comment, int id, const Dict<int, int>& ids);
     void CollectContactSetIds();
+    /// The selected contact and glue sets kept as read that the deck can
+    /// carry: none of their faces changed and no set of the model's pairs
+    /// takes their selection; each other one is warned about.
+    void ChooseContactSetsAsRead(int contactId, int glueId);
+    /// The first face ("surface element grids") kept with the card or set
+    /// that the model no longer has on those grids; empty when none.
+    String ChangedFace(const String& card) const;
+    /// The cards of those sets, as read.
+    void WriteContactSetsAsRead();
     void WriteSubcase(int index);
     /// A rigid element's reference grid as a GRID* card when it is no longer
     /// in the model; its written element id, or -1 when it has no grid to write.

@@ -113,7 +113,19 @@ void NastranDeckTranslator::ConvertForceSets()
         const int underscore = key.Find('_');
         int setId = 0;
         ParseNastranInt(key.Substring(underscore + 1).CStr(), setId);
-        MakeForceConditions(key.Substring(0, underscore) == "MOMENT", setId, entry.value);
+        // The cards recorded in one system make conditions of their own: a
+        // cylindrical system's components are no basic ones to add to.
+        List<int> systems;
+        Dict<int, List<ForceEntry>> bySystem;
+        for (const ForceEntry& force : entry.value) {
+            if (!bySystem.Contains(force.coordSys)) {
+                systems.Append(force.coordSys);
+                bySystem.Set(force.coordSys, List<ForceEntry>());
+            }
+            bySystem.Get(force.coordSys).Append(force);
+        }
+        for (int system : systems)
+            MakeForceConditions(key.Substring(0, underscore) == "MOMENT", setId, bySystem.Get(system));
     }
     forceSets.Clear();
 }
@@ -138,22 +150,23 @@ void NastranDeckTranslator::MakeForceConditions(bool moment, int setId, const Li
     FemModel::Set& set = model.NodeSet(LoadSetName(moment ? "moment" : "force"));
     const int targetId = set.id;
     List<int> grids;
-    for (const ForceEntry& entry : entries) {
+    for (const ForceEntry& entry : entries)
         grids.Append(entry.grid);
-        if (entry.coordSys != entries[0].coordSys)
-            Warn(moment ? "Multiple coordinate systems for moments not supported yet"
-                        : "Multiple coordinate systems for forces not supported yet");
-    }
     set.AddMembers(grids, false);
     const std::uint32_t bits[3] = {moment ? 16u : 1u, moment ? 32u : 2u, moment ? 64u : 4u};
     for (int c = 0; c < 3; ++c) {
+        // Every card of the set on a grid adds to the grid's load.
         Dict<int, double> table;
-        bool uniform = true;
-        const double first = entries[0].vector[c];
         for (const ForceEntry& entry : entries) {
-            table.Set(entry.grid, entry.vector[c]);
-            uniform = uniform && entry.vector[c] == first;
+            if (double* sum = table.Find(entry.grid))
+                *sum += entry.vector[c];
+            else
+                table.Set(entry.grid, entry.vector[c]);
         }
+        bool uniform = true;
+        const double first = table.Get(entries[0].grid);
+        for (const auto sum : table)
+            uniform = uniform && sum.value == first;
         const int type = moment ? (uniform ? 8 : 7) : (uniform ? 5 : 4);
         FemModel::Set& target = model.nodeSets.Get(targetId);
         int tableIndex = -1;
@@ -251,12 +264,18 @@ void NastranDeckTranslator::OnTempCard()
     if (!ReadSetCardFields(fields, setId))
         return;
     Dict<int, double> temperatures;
-    for (int i = 1; i + 1 < fields.Count(); i += 2) {
+    int pairs = 0;
+    for (int i = 1; i + 1 < fields.Count(); i += 2, ++pairs) {
         const int grid = IntField(stack, fields, i, 0);
         if (grid <= 0)
             break;
         temperatures.Set(grid, RealField(stack, fields, i + 1, 0.0));
     }
+    // The writer gives each card as many grids as the deck's did.
+    if (!tempCardPairs.Contains(setId))
+        tempCardPairs.Set(setId, String());
+    String& layout = tempCardPairs.Get(setId);
+    layout += String::Format(layout.IsEmpty() ? "%d" : " %d", pairs);
     // Cards of one set make one condition.
     if (!tempSets.Contains(setId))
         tempSets.Set(setId, Dict<int, double>());
@@ -275,9 +294,12 @@ void NastranDeckTranslator::ConvertTempSets()
         bc.fromSetValues = 1;
         bc.setValueList = tableIndex;
         bc.attrs.Ensure().SetInt("nas_sid", entry.key);
+        if (const String* layout = tempCardPairs.Find(entry.key))
+            bc.attrs->SetString("nas_card_pairs", *layout);
         AttachBcToLoadSteps(bc.id, entry.key, 2);
     }
     tempSets.Clear();
+    tempCardPairs.Clear();
 }
 
 void NastranDeckTranslator::OnTempdCard()
@@ -344,12 +366,11 @@ void NastranDeckTranslator::OnPressureCard()
     NastranFileStack& stack = *deck;
     String name;
     stack.Top().BaseCardName(name);
+    // Loads on bars, beams and shells, whose elements the model keeps as
+    // read: the cards go back to the deck as read, continuation lines and all.
     if (name == "PLOAD1" || name == "PLOAD2") {
-        Logger::Instance().Warning(TextCatalog::Instance().TranslateC("%s not supported yet"), name.CStr());
-        // Its continuation lines go with it: kept alone they would be
-        // lines of no card in the written deck.
-        stack.Top().SkipCard();
-        passThroughKey = "BULKDATA";
+        passThroughKey = "PLOAD";
+        keepPassThrough = true;
         return;
     }
     List<String> fields = stack.Top().AlignedFields(-1);

@@ -359,11 +359,42 @@ void NastranDeckWriter::WriteTemperatureCondition(const FemModel::BoundCond& bc)
     if (!set || bc.setValueList < 0 || bc.setValueList >= set->distributions.Count())
         return;
     const Dict<int, double>& table = set->distributions[bc.setValueList];
+    List<int> nodes;
     for (int node : SortedIds(table)) {
-        if (!IsWrittenGrid(node))
-            continue;
-        out << "TEMP*   " << String::Format("%16d%16d", setId, WrittenNodeId(node)).CStr()
-            << ScientificText(table.Get(node), 7, 16).CStr() << '\n';
+        if (IsWrittenGrid(node))
+            nodes.Append(node);
+    }
+    // As many grids on each card as the deck read had, while the grids are
+    // as many as it gave; one grid a card otherwise.
+    List<int> perCard;
+    int given = 0;
+    if (bc.attrs && bc.attrs->Has("nas_card_pairs")) {
+        for (const String& word : bc.attrs->GetString("nas_card_pairs").Split(' ')) {
+            int count = 0;
+            if (ParseNastranInt(word.CStr(), count) && count >= 1 && count <= 3) {
+                perCard.Append(count);
+                given += count;
+            }
+        }
+    }
+    if (given != nodes.Count())
+        perCard.Clear();
+    for (int at = 0, card = 0; at < nodes.Count(); ++card) {
+        const int count = card < perCard.Count() ? perCard[card] : 1;
+        List<String> fields;
+        fields.Append(String::Format("%16d", setId));
+        for (int k = 0; k < count; ++k, ++at) {
+            fields.Append(String::Format("%16d", WrittenNodeId(nodes[at])));
+            fields.Append(ScientificText(table.Get(nodes[at]), 7, 16));
+        }
+        // Four fields a large-field line.
+        out << "TEMP*   ";
+        for (int f = 0; f < fields.Count(); ++f) {
+            if (f > 0 && f % 4 == 0)
+                out << "\n*       ";
+            out << fields[f].CStr();
+        }
+        out << '\n';
     }
 }
 
@@ -479,8 +510,7 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
                 codes.Append(entry.key);
             codes.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
         } else {
-            codes = ExteriorFacesIn(*nodeSet);
-            model.DropCrackSurfaceFaces(codes);
+            codes = model.PressureFacesOnNodes(bc, *nodeSet, true);
         }
         break;
     case FemModel::BoundCond::SurfaceTarget:

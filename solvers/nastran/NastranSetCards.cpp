@@ -68,10 +68,17 @@ void NastranDeckTranslator::ReadSetCard()
     }
     String name = String::Format("set_%d", IntField(stack, fields, 0, 0));
     List<int> ids;
+    // A SET1 may list ids of other things than grids (aerodynamic boxes for
+    // a spline, modes for a design response): such a set goes back to the
+    // deck as read, never cut to the members that happen to be grids.
+    bool allGrids = true;
+    const auto isGrid = [&](int id) { return model.nodes.Contains(id) || model.nativeNodes.Contains(id); };
     if (fields.Count() > first + 2 && fields[first + 1].Upper() == "THRU") {
         const int start = IntField(stack, fields, first, 0);
+        const int end = IntField(stack, fields, first + 2, 0);
         ids.Append(start);
-        AddIdRange(ids, static_cast<long long>(start) + 1, IntField(stack, fields, first + 2, 0));
+        AddIdRange(ids, static_cast<long long>(start) + 1, end);
+        allGrids = isGrid(start) && static_cast<long long>(ids.Count()) == static_cast<long long>(end) - start + 1;
     } else {
         // A blank field of the list is skipped, as the solver reads it: a
         // line padded with blanks goes on in its continuation.
@@ -81,6 +88,8 @@ void NastranDeckTranslator::ReadSetCard()
         }
         if (ids.Count() == 0)
             CardError(stack, "no members given");
+        for (int id : ids)
+            allGrids = allGrids && isGrid(id);
     }
 
     const String commentName = SetNameOfComment(comment);
@@ -89,10 +98,18 @@ void NastranDeckTranslator::ReadSetCard()
         model.NodeSet(commentName.Lower()).AddMembers(ids, true);
         return;
     }
+    const bool asRead = cardName == "SET1" && !allGrids;
+    if (asRead)
+        StorePassThrough("BULKDATA", top.CardLines());
     const bool surfaceName = upper == "GLOBAL_CONNECT_SURF" || upper == "AUTO_CUT_SURF";
     if (!commentName.IsEmpty() && (comment.StartsWith("$ Set:") || (cardName == "SET1" && surfaceName)))
         name = commentName;
-    model.NodeSet(name).AddMembers(ids, false);
+    FemModel::Set& set = model.NodeSet(name);
+    set.AddMembers(ids, false);
+    // The grids among its members still make a set of the model; the deck
+    // written has the card as read in place of that set's.
+    if (asRead)
+        set.attrs.Ensure().SetString("nas_card_as_read", "yes");
     if (cardName == "SET1" && surfaceName && passMode == 1) {
         Logger& log = Logger::Instance();
         TextCatalog& texts = TextCatalog::Instance();

@@ -70,6 +70,9 @@ void NastranDeckWriter::WriteNodeSets()
         const FemModel::Set& set = entry.value;
         if (set.Size() == 0)
             continue;
+        // A SET1 of ids that are not all grids goes back as read.
+        if (set.attrs && set.attrs->Has("nas_card_as_read"))
+            continue;
         const String lower = set.name.Lower();
         if (StartsWithAny(lower, {"spc", "force_", "global_force_", "moment_", "global_moment_", "press_",
                                   "global_press_"}))

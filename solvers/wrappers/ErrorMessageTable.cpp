@@ -122,6 +122,7 @@ const CoreMessage kCoreMessages[] = {
     {208, "Not all data available for crack extension"},
     {209, "User extension python error"},
     {210, "Error writing file (%s)"},
+    {211, "Unrecognized model dump section (%s)"},
 };
 
 } // namespace

@@ -109,28 +109,24 @@ TEST(SolidModelEdgeOrder, OneAndTwoUses)
 }
 
 // A sliver between the fan's faces 4 and 1: its third vertex a hair off the
-// edge, just before face 1. Its patch, made from the corner normals of a plane
-// turned a few degrees the other way, leaves the edge just after face 1 and
-// folds back to the vertex, or, with the normals turned over, says it leaves
-// the edge on the other side of it, as the end sections of a crack template
-// laid onto a bore beside the bore's own facets do. Either way the sliver
-// lies where its vertex is.
-TEST(SolidModelEdgeOrder, ASliverGoesWhereItsVertexIs)
+// edge, just before face 1. Its patch folds: the control points off the edge
+// and off the vertex are pushed out, so that the patch leaves the edge towards
+// face 3 and turns back to the vertex, as the slivers do that the end
+// sections of a crack template laid onto a bore leave beside the bore's own
+// facets. The sliver lies where its vertex is.
+TEST(SolidModelEdgeOrder, AFoldedSliverGoesWhereItsVertexIs)
 {
     struct SliverCase {
         double separation;  // the third vertex's distance from the edge (the edge is 1 long)
         double vertexDegrees;
-        double leavingDegrees;  // where the patch's corner planes turn
-        bool normalsTurned;
+        double foldDegrees;  // where the pushed control points go
     };
-    const SliverCase cases[] = {{0.005, -2.0, 4.0, false}, {0.0075, -1.0, 3.0, false}, {0.01, -1.0, 4.0, false},
-                                {0.01, -0.5, 8.0, false},  {0.005, -2.0, 4.0, true},   {0.01, -1.0, 6.0, true}};
+    const SliverCase cases[] = {{0.005, -2.0, 150.0}, {0.0075, -1.0, 120.0}, {0.01, -1.0, 170.0}, {0.01, -0.5, 135.0}};
     constexpr double kRadians = 3.14159265358979323846 / 180.0;
     for (const SliverCase& c : cases) {
         for (bool geometricOnly : {true, false}) {
             SCOPED_TRACE(testing::Message() << "separation " << c.separation << ", vertex at " << c.vertexDegrees
-                                            << " degrees, leaving at " << c.leavingDegrees
-                                            << (c.normalsTurned ? ", normals turned" : "")
+                                            << " degrees, folding towards " << c.foldDegrees
                                             << (geometricOnly ? ", by geometry" : ", by regions"));
             SolidModel model(0);
             // Every face leads with region 0, so the regions cannot order them.
@@ -138,15 +134,23 @@ TEST(SolidModelEdgeOrder, ASliverGoesWhereItsVertexIs)
                 AddFanFace(model, fan, 0, 5);
             const double a = c.vertexDegrees * kRadians;
             const Trivex tip(c.separation * std::cos(a), c.separation * std::sin(a), 0.5);
-            const double l = c.leavingDegrees * kRadians;
-            const Trivex normal = Trivex(-std::sin(l), std::cos(l), 0.0) * (c.normalsTurned ? -1.0 : 1.0);
-            const ZTools::CubicBezSurf patch(Trivex(0, 0, 0), Trivex(0, 0, 1), tip, normal, normal, normal);
+            const Trivex flat = Trivex(0, 0, 1).Cross(tip).Normalized();
+            ZTools::CubicBezSurf patch(Trivex(0, 0, 0), Trivex(0, 0, 1), tip, flat, flat, flat);
+            const ZTools::CubicBezCurve edgeCurve = patch.EdgeCurve(0);
+            const double f = c.foldDegrees * kRadians;
+            const Trivex push = 3.0 * c.separation * Trivex(std::cos(f), std::sin(f), 0.0);
+            for (Trivex& point : patch.controlPoints) {
+                const bool onEdge = std::any_of(std::begin(edgeCurve.controlPoints), std::end(edgeCurve.controlPoints),
+                                                [&](const Trivex& q) { return q.Distance(point) < 1e-12; });
+                if (!onEdge && point.Distance(tip) > 1e-12)
+                    point = point + push;
+            }
             model.AddTriangleFace(5, 1, 0, 5, List<int>{1, 2, 15}, patch);
             const int edge = model.FindEdgeId(1, 2);
-            // At the edge's middle the patch points out of the sector the
-            // sliver lies in, between face 4 (-y) and face 1 (+x).
+            // At the edge's middle the patch points well away from the
+            // sector the sliver lies in, between face 4 (-y) and face 1 (+x).
             const Trivex across = model.FaceSideFrame(5, 1, 2, 0.5).second;
-            ASSERT_FALSE(across.x > 0.0 && across.y < 0.0) << across.x << ", " << across.y;
+            ASSERT_LT(across.x, 0.0) << across.y;
             int prev = 0, next = 0;
             model.FaceNeighboursAtEdge(1, edge, prev, next, geometricOnly);
             EXPECT_EQ(prev, 5);

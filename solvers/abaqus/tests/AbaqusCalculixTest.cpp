@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ZTools;
@@ -301,6 +303,17 @@ void ExpectSamePrinted(const PrintedBlocks& expected, const PrintedBlocks& actua
     }
 }
 
+// The deck read and written again solves as the given deck did.
+void ExpectWrittenSolvesAlike(const std::string& deck, const PrintedBlocks& given)
+{
+    WriteTextFile("read.inp", deck);
+    LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(TranslateAbaqusDeck(model, "read.inp", 0, 0)) << AllLogged(log);
+    const std::string written = AbaqusTest::WrittenDeck(model, 2);
+    ExpectSamePrinted(given, Solve(written, "written"), written, nullptr);
+}
+
 } // namespace
 
 TEST(AbaqusCalculix, PackagedDecksSolveAlikeAfterReadingAndWriting)
@@ -316,13 +329,7 @@ TEST(AbaqusCalculix, PackagedDecksSolveAlikeAfterReadingAndWriting)
         SCOPED_TRACE(name);
         const std::string original = ReadTextFile(examples + name + ".inp");
         ASSERT_FALSE(original.empty());
-        const PrintedBlocks expected = Solve(original, "given");
-        WriteTextFile("read.inp", original);
-        LogCapture log;
-        FemModel model;
-        ASSERT_TRUE(TranslateAbaqusDeck(model, "read.inp", 0, 0)) << AllLogged(log);
-        const std::string written = AbaqusTest::WrittenDeck(model, 2);
-        ExpectSamePrinted(expected, Solve(written, "written"), written, nullptr);
+        ExpectWrittenSolvesAlike(original, Solve(original, "given"));
     }
 }
 
@@ -359,4 +366,40 @@ TEST(AbaqusCalculix, PackagedEquationDeckSolvesAlikeAfterReadingAndWriting)
         for (std::size_t v = 0; v < 3; ++v)
             EXPECT_NEAR(rows.at("178 ")[v], rows.at("78 ")[v], 1e-9) << header;
     }
+}
+
+// Two *Cload lines of 10 on one node and direction in a step load it with
+// 20, as one line of 20 does in the next step; the deck read and written
+// again solves to the same displacements (keeping one line halved them).
+TEST(AbaqusCalculix, RepeatedConcentratedLoadsAddAsTheSolverAddsThem)
+{
+    if (!HaveCalculix())
+        GTEST_SKIP() << "ccx (calculix-ccx) is not installed; the solver round trip is not checked";
+    TempDirectory dir;
+    WorkingDirectory here(dir.path);
+    // A column of three unit bricks, fixed at its foot; node 13 is a corner
+    // of its top.
+    std::string deck = "*Node\n";
+    for (int level = 0, id = 1; level <= 3; ++level)
+        for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+            deck += std::to_string(id++) + ", " + std::to_string(x) + ", " + std::to_string(y) + ", " +
+                    std::to_string(level) + "\n";
+    deck += "*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n2, 5, 6, 7, 8, 9, 10, 11, 12\n"
+            "3, 9, 10, 11, 12, 13, 14, 15, 16\n*Nset, nset=ALLN, generate\n1, 16, 1\n"
+            "*Material, name=Steel\n*Elastic\n200000., 0.3\n*Solid Section, elset=E, material=Steel\n"
+            "*Boundary\n1, 1, 3\n2, 1, 3\n3, 1, 3\n4, 1, 3\n"
+            "*Step\n*Static\n*Cload\n13, 3, 10.\n13, 3, 10.\n*Node Print, nset=ALLN\nU\n*End Step\n"
+            "*Step\n*Static\n*Cload\n13, 3, 20.\n*Node Print, nset=ALLN\nU\n*End Step\n";
+    const PrintedBlocks given = Solve(deck, "given");
+    ASSERT_EQ(given.size(), 2u);
+    const auto& twice = given.begin()->second;
+    const auto& once = std::next(given.begin())->second;
+    ASSERT_TRUE(twice.count("13 ") && once.count("13 "));
+    EXPECT_GT(std::fabs(once.at("13 ")[2]), 1e-4);
+    for (const auto& [node, values] : once) {
+        ASSERT_TRUE(twice.count(node)) << node;
+        for (std::size_t v = 0; v < values.size(); ++v)
+            EXPECT_NEAR(twice.at(node)[v], values[v], 1e-9) << node;
+    }
+    ExpectWrittenSolvesAlike(deck, given);
 }

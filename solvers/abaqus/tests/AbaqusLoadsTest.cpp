@@ -462,3 +462,98 @@ TEST(AbaqusLoads, ALoadSetTo0InALaterStepIsWrittenAs0)
         EXPECT_EQ(StepForces(again, step), expected);
     }
 }
+
+// Lines of one *Cload on the same node (or node set) and direction add, as
+// in the solver: the written deck carries their sum, a later step's line
+// replaces it as before, and repeated *Dload lines stay line by line.
+TEST(AbaqusLoads, RepeatedConcentratedLoadLinesOfAStepAreWrittenAsTheirSum)
+{
+    const std::string deck =
+        "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, 1\n"
+        "*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n*Nset, nset=HOT\n5, 6\n*Nset, nset=LEFT\n1, 2, 3, 4\n"
+        "*Material, name=Steel\n*Elastic\n200000., 0.3\n*Solid Section, elset=E, material=Steel\n"
+        "*Boundary\nLEFT, ENCASTRE\n"
+        "*Step\n*Static\n*Cload\n7, 3, 10.\n7, 3, 10.\n7, 2, 1.\nHOT, 3, 1.\n8, 1, 4.\nHOT, 3, 2.\n7, 3, 2.5\n"
+        "*Dload\nE, P2, 5.\nE, P2, 5.\n*End Step\n"
+        "*Step\n*Static\n*Cload\n7, 3, 4.\n*End Step\n";
+    LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(ReadDeckText(deck, model)) << AllLogged(log);
+    const std::vector<std::string> stepOne = {"5 4 3.000000", "6 4 3.000000", "7 2 1.000000", "7 4 22.500000",
+                                              "8 1 4.000000"};
+    EXPECT_EQ(StepForces(model, 1), stepOne);
+    EXPECT_EQ(StepForces(model, 2), std::vector<std::string>{"7 4 4.000000"});
+
+    const std::string written = AbaqusTest::WrittenDeck(model, 2);
+    EXPECT_EQ(Occurrences(written, "7, 3, "), 2) << written;
+    EXPECT_EQ(Occurrences(written, "7, 3, " + R(22.5) + "\n"), 1) << written;
+    EXPECT_EQ(Occurrences(written, "1, P2, " + R(5.0) + "\n"), 2) << written;
+    FemModel again;
+    ASSERT_TRUE(ReadDeckText(written, again)) << AllLogged(log);
+    EXPECT_EQ(StepForces(again, 1), stepOne);
+    EXPECT_EQ(StepForces(again, 2), std::vector<std::string>{"7 4 4.000000"});
+}
+
+// A unit cube of two wedges split along the diagonal from (1, 0) to (0, 1);
+// a pressure on the nodes of its sides x = 1 and y = 1, which meet at an edge,
+// of 300 at every node, its faces chosen from the nodes. The wedge at the
+// edge has every node in the set: its faces on the unloaded sides z = 0 and
+// z = 1 and the inside face lie in it too. Only exterior faces are loaded;
+// where the faces read (one on each loaded side) are known, only those on a
+// loaded side: each loaded side carries 300 over its area of 1, the unloaded
+// sides nothing. Nodes added to the table since load the faces they complete.
+TEST(AbaqusLoads, NodePressureLoadsOnlyTheExteriorFacesOfItsLoadedSides)
+{
+    // Element 2, written with its nodes 2, 3, 4, 6, 7, 8: P5 its side x = 1,
+    // P4 its side y = 1, P1 and P2 its ends on z = 0 and z = 1, P3 the inside
+    // face. Element 1, written with its nodes 1, 3, 2, 5, 7, 6: P3 its side
+    // x = 0, P5 its side y = 0, P1 and P2 its ends, P4 the inside face.
+    struct Case {
+        const char* name;
+        bool facesRead;
+        std::vector<int> added;
+        std::vector<std::string> faces;
+    };
+    const Case cases[] = {
+        {"no faces read", false, {}, {"2, P1", "2, P2", "2, P4", "2, P5"}},
+        {"faces read", true, {}, {"2, P4", "2, P5"}},
+        {"faces read, nodes added since", true, {1, 5}, {"1, P1", "1, P2", "1, P3", "1, P5", "2, P4", "2, P5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        for (int id = 1; id <= 8; ++id)
+            model.AddNode(id, Trivex((id - 1) % 2, ((id - 1) / 2) % 2, (id - 1) / 4), 0);
+        model.AddElem(1, 1, FemModel::ElemWedge6, List<int>({1, 2, 3, 5, 6, 7}));
+        model.AddElem(2, 1, FemModel::ElemWedge6, List<int>({2, 4, 3, 6, 8, 7}));
+        FemModel::Set& set = model.NodeSet("PRESSED");
+        Dict<int, double> values;
+        std::vector<int> members = {2, 3, 4, 6, 7, 8};
+        members.insert(members.end(), c.added.begin(), c.added.end());
+        for (const int node : members) {
+            set.AddMember(node);
+            values.Set(node, -300.0);
+        }
+        set.distributions.Append(values);
+        FemModel::BoundCond& condition = model.MakeBcName(10, FemModel::BoundCond::NodeSetTarget, set.id);
+        condition.fromSetValues = 1;
+        condition.setValueList = 0;
+        if (c.facesRead) {
+            // Read as 150 on x = 1 (face 0 of element 2) and 100 on y = 1
+            // (face 2); the table was edited since.
+            condition.memberValues.Set(20, List<double>({-150.0}));
+            condition.memberValues.Set(22, List<double>({-100.0}));
+        }
+        FemModel::LoadStep& step = model.AddLoadStep();
+        step.bcIds.Append(condition.id);
+        step.factors.Append(1.0);
+
+        const std::string deck = AbaqusTest::WrittenDeck(model, 2);
+        std::vector<std::string> faces = BlockAfter(deck, "*Dload");
+        std::sort(faces.begin(), faces.end());
+        std::vector<std::string> expected;
+        for (const std::string& face : c.faces)
+            expected.push_back(face + ", " + R(300.0));
+        EXPECT_EQ(faces, expected) << deck;
+    }
+}

@@ -62,6 +62,43 @@ bool StepHas(const FemModel::LoadStep& step, int bcId)
     return false;
 }
 
+TEST(NastranConstraints, EverySpcTripleWithAGridHolds)
+{
+    struct Row {
+        std::string card;
+        // Grid to its value in z.
+        std::map<int, double> z;
+    };
+    const Row rows[] = {
+        // The second value field blank or absent: 0.
+        {"SPC,100,1,3,,2,3\n", {{1, 0.0}, {2, 0.0}}},
+        {"SPC,100,1,3,0.5,2,3\n", {{1, 0.5}, {2, 0.0}}},
+        {SmallLine({"SPC", "100", "1", "3", "", "2", "3"}), {{1, 0.0}, {2, 0.0}}},
+        {SmallLine({"SPC", "100", "1", "3", "0.5", "2", "3", "0.25"}), {{1, 0.5}, {2, 0.25}}},
+        // A large-field line stopping after the first components: its value
+        // is blank, and the second grid opens the continuation.
+        {"SPC*    100             1               3\n*       2               3\n",
+         {{1, 0.0}, {2, 0.0}}},
+        // A first triple without its grid: the second still holds.
+        {"SPC,100,,,,2,3\n", {{2, 0.0}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.card);
+        DeckFiles files;
+        FemModel model = Read(files, "SPC = 100\n", row.card);
+        const FemModel back = ReadWrittenDeck(files, model);
+        for (const FemModel* read : {static_cast<const FemModel*>(&model), &back}) {
+            const FemModel::BoundCond* bc = Named(*read, "SPC_100_z");
+            ASSERT_NE(bc, nullptr);
+            std::map<int, double> z;
+            for (int grid : SortedMembers(*read, *bc))
+                z[grid] = bc->fromSetValues ? read->nodeSets.Get(bc->targetId).distributions[bc->setValueList].Get(grid)
+                                            : bc->value;
+            EXPECT_EQ(z, row.z) << (read == &back ? "written deck" : "deck");
+        }
+    }
+}
+
 TEST(NastranConstraints, Spc1RangeGivesSixUniformConditions)
 {
     DeckFiles files;

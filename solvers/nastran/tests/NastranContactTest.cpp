@@ -97,7 +97,12 @@ TEST(NastranContact, OnlySelectedSetsBecomePairs)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.control) + row.bulk);
         DeckFiles files;
+        WarningCapture warnings;
         FemModel model = ReadDeck(files, row.control, kSurfaces + row.bulk);
+        // Cards left out are said to be.
+        EXPECT_EQ(Warned(warnings, "The case control selects no contact or glue set (BCSET, BGSET), so these cards do "
+                                   "nothing and a deck written leaves them out: "),
+                  std::string(row.control).empty());
         EXPECT_EQ(Names(model.contactPairs), row.pairs);
         if (model.contactPairs.Contains("bcsid_3")) {
             EXPECT_EQ(TextAttr(model.contactPairs.Get("bcsid_3"), "contact_bctparm"), row.bctparm3);
@@ -335,7 +340,7 @@ TEST(NastranContact, DefinitionLinesThatAreRefused)
     } cases[] = {
         {"small field, field 2",
          SmallLine({"BCTSET", "108", "2", "1", "", "", ".25"}) + SmallLine({"", "3", "4", "", "", ".25"}),
-         "field 2 of the card's line 2 holds \"3\": a definition lies in fields 3 to 7 of its line, and field 2 of a "
+         "field 2 of the card's line 2 holds \"3\": a definition lies in fields 3 to 9 of its line, and field 2 of a "
          "continuation line is blank"},
         {"free field, field 2", "BCTSET,4,1,2,0.1,,,,,\n,3,2,0.2\n", "field 2 of the card's line 2 holds \"3\""},
         {"free field, marker, third line", "BGSET,4,1,2,0.5,,,,,+A\n+A,,3,2,0.2,,,,,+B\n+B,4,3,1.5\n",
@@ -542,6 +547,70 @@ TEST(NastranContact, PairsThatCannotBeWritten)
     EXPECT_EQ(deck.find("BSURFS"), std::string::npos) << deck;
 }
 
+// Shells 30 on brick 2's top and 31 beside it, for surfaces the model
+// makes no pair of.
+const std::string kShells = "GRID,21,,2.,0.,2.\nGRID,22,,2.,1.,2.\nCQUAD4,30,5,15,16,17,18\nCQUAD4,31,5,16,21,22,17\n"
+                            "PSHELL,5,1,0.1\n";
+
+TEST(NastranContact, SetsWhoseSurfacesMakeNoPairGoBackAsRead)
+{
+    struct Row {
+        const char* name;
+        std::string control;
+        std::string bulk;
+        // Lines the written deck holds, each once.
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"a shell surface in contact with a solid one", "BCSET = 10\n",
+         "BCTSET,10,7,3,0.1\nBCRPARA,7,TOP,0.\nBSURF,7,30\n",
+         {"  BCSET = 10", "BCTSET,10,7,3,0.1", "BCRPARA,7,TOP,0.", "BSURF,7,30", "BSURFS,3,,,,2,15,16,17",
+          // The deck's other surfaces, of no set, go back as well.
+          "BSURFS,1,,,,1,5,6,7", "BSURFS,2,,,,2,11,12,13"}},
+        {"two shell surfaces glued", "BGSET = 20\n",
+         "BGADD,20,21\nBGSET,21,7,8,1.5,,.01\nBSURF,7,30\nBSURF,8,31\nBCRPARA,8,TOP,0.,FLEX\n",
+         {"  BGSET = 20", "BGADD,20,21", "BGSET,21,7,8,1.5,,.01", "BSURF,7,30", "BSURF,8,31",
+          "BCRPARA,8,TOP,0.,FLEX"}},
+        // A surface of two sets: its cards go out once.
+        {"a contact and a glue set sharing a shell surface", "BCSET = 10\nBGSET = 20\n",
+         "BCTSET,10,7,3,0.1\nBCRPARA,7,TOP,0.\nBSURF,7,30\nBSURF,8,31\nBGSET,20,7,8,1.5\n",
+         {"  BCSET = 10", "  BGSET = 20", "BCTSET,10,7,3,0.1", "BGSET,20,7,8,1.5", "BCRPARA,7,TOP,0.", "BSURF,7,30",
+          "BSURF,8,31", "BSURFS,3,,,,2,15,16,17"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DeckFiles files;
+        FemModel model = ReadDeck(files, row.control, kSurfaces + kShells + row.bulk);
+        EXPECT_EQ(model.contactPairs.Count() + model.ties.Count(), 0);
+        const std::string first = Written(model);
+        FemModel back;
+        ASSERT_TRUE(TranslateNastranDeck(back, files.Write("written.bdf", first), 0, 0));
+        const std::string second = Written(back);
+        for (const std::string* deck : {&first, &second}) {
+            for (const std::string& line : row.lines)
+                EXPECT_EQ(Occurrences(*deck, "\n" + line + "\n"), 1) << line << "\n" << *deck;
+        }
+    }
+}
+
+TEST(NastranContact, SetAsReadWhoseFacesChangedIsLeftOutWithAWarning)
+{
+    DeckFiles files;
+    FemModel model = ReadDeck(files, "BCSET = 10\n",
+                              kSurfaces + kShells + "BCTSET,10,7,3,0.1\nBSURF,7,30\n");
+    // The solid under surface 3 is no longer the one the deck named.
+    for (int& node : model.elems.Get(2).nodes) {
+        if (node == 15)
+            node = 1;
+    }
+    WarningCapture warnings;
+    const std::string deck = Written(model);
+    EXPECT_TRUE(Warned(warnings, "Contact set BCSET 10 not written: its surface BSURFS 3 names element 2 on grids 15 16 "
+                                 "17, which the model no longer has as read; the bodies it joins are not connected"));
+    EXPECT_EQ(deck.find("BCTSET"), std::string::npos) << deck;
+    EXPECT_EQ(deck.find("BCSET ="), std::string::npos) << deck;
+}
+
 TEST(NastranContact, TieWithIdsOnlyTakesTheDefaults)
 {
     DeckFiles files;
@@ -586,6 +655,65 @@ TEST(NastranContact, CrackFaceContactWithDefaultOptions)
     // Without the "NX" version nothing of the contact is written.
     model.attrs.SetString("NastranVersion", "MSC");
     EXPECT_EQ(Written(model, options).find("BCTSET "), std::string::npos);
+}
+
+// The contact cards of a deck: its BCTSET, BCRPARA and BSURFS lines with
+// their continuations, and its BCSET selection.
+std::vector<std::string> ContactLines(const std::string& deck)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(deck);
+    bool inCard = false;
+    for (std::string line; std::getline(in, line);) {
+        const bool starts = line.rfind("BCTSET", 0) == 0 || line.rfind("BCRPARA", 0) == 0 ||
+                            line.rfind("BSURFS", 0) == 0 || line.find("BCSET") != std::string::npos;
+        inCard = starts || (inCard && (line.rfind("+", 0) == 0 || line.rfind(" ", 0) == 0));
+        if (inCard)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(NastranContact, CrackFaceContactComesBackFromItsDeck)
+{
+    DeckFiles files;
+    FemModel model = BricksWithSurfaces(files);
+    FemModel::Set& pairs = model.NodeSet("all_crack_node_pairs");
+    for (int k = 0; k < 4; ++k) {
+        pairs.AddMember(5 + k, 11 + k);
+        model.NodeSet("all_main_side_nodes").AddMember(5 + k);
+        model.NodeSet("all_mate_side_nodes").AddMember(11 + k);
+    }
+    NastranOutOptions options;
+    options.cface_contact = true;
+    options.crack_contact.friction = 0.1;
+    options.crack_contact.min_dist = 0.002;
+    options.crack_contact.max_dist = 0.5;
+    options.crack_contact.offset = 0.25;
+    const std::string first = Written(model, options);
+    // The offset stands in field 8 of the BCTSET line.
+    EXPECT_NE(first.find("BCTSET       601       2       3  0.1000  0.0020  0.5000  0.2500\n"), std::string::npos)
+        << first;
+    FemModel back;
+    ASSERT_TRUE(TranslateNastranDeck(back, files.Write("first.bdf", first), 0, 0));
+    ASSERT_TRUE(back.contactPairs.Contains("bcsid_601"));
+    EXPECT_EQ(TextAttr(back.contactPairs.Get("bcsid_601"), "contact_data"),
+              (Strings{"601", "2", "3", "0.1000", "0.0020", "0.5000", "0.2500"}));
+    // Written again as the program's own deck is (a growth restart): the
+    // same contact cards, the offset included, in the order of their kind.
+    const std::string second = Written(back);
+    std::vector<std::string> firstLines = ContactLines(first);
+    std::vector<std::string> secondLines = ContactLines(second);
+    std::sort(firstLines.begin(), firstLines.end());
+    std::sort(secondLines.begin(), secondLines.end());
+    EXPECT_EQ(secondLines, firstLines) << first << "\n----\n" << second;
+    // Written with the crack-face contact again: the contact of the crack as
+    // it is, once, not the one read beside it.
+    const std::string third = Written(back, options);
+    EXPECT_EQ(Occurrences(third, "\nBCTSET "), 1) << third;
+    const std::size_t bctset = third.find("\nBCTSET       601");
+    ASSERT_NE(bctset, std::string::npos) << third;
+    EXPECT_EQ(third.substr(bctset + 33, 33), "  0.1000  0.0020  0.5000  0.2500\n") << third;
 }
 
 // The bricks with node sets "GLOBAL_SURF" (brick 1's top) and "LOCAL_SURF"

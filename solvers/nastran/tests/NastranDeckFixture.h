@@ -4,6 +4,7 @@
 #include "base/tests/WarningCapture.h"
 #include "femodel/ElemClass.h"
 #include "femodel/FemModel.h"
+#include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranDeckWriter.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,16 @@ public:
 
     std::filesystem::path directory;
 };
+
+/// The model's analysis deck written and read again, as the solver would be given it.
+inline FemModel ReadWrittenDeck(const DeckFiles& files, FemModel& model)
+{
+    std::ostringstream out;
+    EXPECT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    FemModel back;
+    EXPECT_TRUE(TranslateNastranDeck(back, files.Write("written.bdf", out.str()), 0, 0));
+    return back;
+}
 
 /// Writes the model as a small-field deck: with an empty refusal the deck
 /// must hold the card's text; otherwise the writer must refuse with an

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -58,6 +59,94 @@ bool InStep(const FemModel::LoadStep& step, int bcId)
             return true;
     }
     return false;
+}
+
+// The load of one kind on a grid, summed over the conditions of every set.
+Trivex SummedLoad(const FemModel& model, bool moment, int grid)
+{
+    Trivex sum;
+    for (const FemModel::BoundCond* bc : OfType(model, moment ? std::initializer_list<int>{7, 8}
+                                                              : std::initializer_list<int>{4, 5})) {
+        if (!model.nodeSets.Get(bc->targetId).Contains(grid))
+            continue;
+        const std::uint32_t bits[3] = {moment ? 16u : 1u, moment ? 32u : 2u, moment ? 64u : 4u};
+        for (int c = 0; c < 3; ++c) {
+            if (bc->components == bits[c])
+                sum[c] += ValueAt(model, *bc, grid);
+        }
+    }
+    return sum;
+}
+
+TEST(NastranLoads, CardsOfOneSetOnOneGridAdd)
+{
+    // System 9 turns basic x into y: its x is basic y, its y basic -x.
+    const std::string rotated = "CORD2R,9,0,0.,0.,0.,0.,0.,1.\n,0.,1.,0.\n";
+    struct Row {
+        std::string cards;
+        bool moment;
+        Trivex onGrid5;
+        Trivex onGrid6;
+    };
+    const Row rows[] = {
+        {SmallLine({"FORCE", "3", "5", "0", "10.", "1.", "0.", "0."}) +
+             SmallLine({"FORCE", "3", "5", "0", "100.", "0.", "1.", "0."}),
+         false, Trivex(10., 100., 0.), Trivex()},
+        {"FORCE,3,5,,10000.,1.\nFORCE,3,5,,1000.,,1.\nFORCE,3,5,,100.,,,1.\n", false, Trivex(10000., 1000., 100.),
+         Trivex()},
+        {"MOMENT* 3               5               0               7.\n*       1.              0.              1.\n"
+         "MOMENT* 3               5               0               2.\n*       0.              0.              1.\n",
+         true, Trivex(7., 0., 9.), Trivex()},
+        {rotated + SmallLine({"FORCE", "3", "5", "9", "10.", "1.", "0.", "0."}) +
+             SmallLine({"FORCE", "3", "5", "9", "5.", "0.", "1.", "0."}),
+         false, Trivex(-5., 10., 0.), Trivex()},
+        {rotated + "MOMENT,3,5,9,1.,1.\nMOMENT,3,5,9,2.,0.,1.\nMOMENT,3,5,9,3.,0.,0.,1.\n", true,
+         Trivex(-2., 1., 3.), Trivex()},
+        // Two cards on grid 5 give what one card gives grid 6: the sums agree.
+        {"FORCE,3,5,0,1.,1.\nFORCE,3,5,0,1.,1.\nFORCE,3,6,0,2.,1.\n", false, Trivex(2., 0., 0.),
+         Trivex(2., 0., 0.)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cards);
+        DeckFiles files;
+        FemModel model = ReadLoadDeck(files, "LOAD = 3\n", row.cards);
+        const FemModel back = ReadWrittenDeck(files, model);
+        for (const FemModel* read : {static_cast<const FemModel*>(&model), &back}) {
+            for (int grid : {5, 6}) {
+                const Trivex expected = grid == 5 ? row.onGrid5 : row.onGrid6;
+                const Trivex found = SummedLoad(*read, row.moment, grid);
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(found[c], expected[c], 1e-9 * (1.0 + std::abs(expected[c])))
+                        << "grid " << grid << " component " << c << (read == &back ? " (written deck)" : "");
+            }
+        }
+    }
+}
+
+TEST(NastranLoads, CardsOfOneSetInTwoSystemsAddInEach)
+{
+    // A FORCE in a cylindrical system keeps its own components: the basic
+    // cards of the set on the grid add among themselves, the cylindrical ones
+    // among themselves, and the written deck gives each back in its system.
+    DeckFiles files;
+    FemModel model = ReadLoadDeck(files, "LOAD = 3\n",
+                                  "CORD2C,8,0,0.,0.,0.,0.,0.,1.\n,1.,0.,0.\nFORCE,3,5,0,1.,1.\n"
+                                  "FORCE,3,5,8,2.,1.\nFORCE,3,5,0,3.,0.,1.\nFORCE,3,5,8,4.,0.,0.,1.\n");
+    const FemModel back = ReadWrittenDeck(files, model);
+    for (const FemModel* read : {static_cast<const FemModel*>(&model), &back}) {
+        std::map<int, Trivex> bySystem;
+        for (const FemModel::BoundCond* bc : OfType(*read, {4, 5})) {
+            if (!read->nodeSets.Get(bc->targetId).Contains(5))
+                continue;
+            const int c = bc->components == 1 ? 0 : (bc->components == 2 ? 1 : 2);
+            bySystem[bc->attrs->GetInt("nas_cid")][c] += ValueAt(*read, *bc, 5);
+        }
+        ASSERT_EQ(bySystem.size(), 2u);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(bySystem[0][c], (Trivex(1., 3., 0.))[c], 1e-12);
+            EXPECT_NEAR(bySystem[8][c], (Trivex(2., 0., 4.))[c], 1e-12);
+        }
+    }
 }
 
 TEST(NastranLoads, ForcesByComponent)
@@ -268,23 +357,27 @@ TEST(NastranLoads, PressuresKeptAsTextOrRefused)
                                   "PLOAD4  7       1       10.\n        0       0.      0.      1.\n");
     EXPECT_EQ(OfType(model, {10, 11}).Count(), 0);
     const List<String>& kept = model.attrs.GetStringList("PLOAD");
-    ASSERT_EQ(kept.Count(), 8);
+    ASSERT_EQ(kept.Count(), 11);
     EXPECT_STREQ(kept[0], "PLOAD4  7       1       10.                             1       3       +");
     EXPECT_STREQ(kept[1], "+       0       1.      0.      0.      ");
     EXPECT_STREQ(kept[4], "PLOAD4,7,20,5.");
-    EXPECT_STREQ(kept[6], "PLOAD4  7       1       10.                                             +");
-    EXPECT_STREQ(kept[7], "+       0       0.      0.      1.      ");
+    // Loads on bars and shells, whose elements are kept, go back as read.
+    EXPECT_STREQ(kept[6], "PLOAD1,7,1,FY,FR,0.,1.");
+    EXPECT_STREQ(kept[7], "PLOAD2,7,10.,1,2,3,4,5,6,");
+    EXPECT_STREQ(kept[8], ",7,8");
+    EXPECT_STREQ(kept[9], "PLOAD4  7       1       10.                                             +");
+    EXPECT_STREQ(kept[10], "+       0       0.      0.      1.      ");
     int directionMessages = 0;
-    bool ploadOne = false;
+    bool notSupported = false;
     bool noElement = false;
     for (const std::string& message : warnings.Messages()) {
         directionMessages += message.find("Pload4 with direction") != std::string::npos ? 1 : 0;
-        ploadOne = ploadOne || message.find("PLOAD1 not supported yet") != std::string::npos;
+        notSupported = notSupported || message.find("not supported yet") != std::string::npos;
         noElement = noElement || message.find("deck.bdf, line 22: PLOAD4 on element 99 ignored: the model has no "
                                               "such element") != std::string::npos;
     }
     EXPECT_EQ(directionMessages, 1);
-    EXPECT_TRUE(ploadOne);
+    EXPECT_FALSE(notSupported);
     EXPECT_TRUE(noElement);
     const std::string deck = [&model] {
         std::ostringstream out;
@@ -292,8 +385,8 @@ TEST(NastranLoads, PressuresKeptAsTextOrRefused)
         return out.str();
     }();
     EXPECT_NE(deck.find("PLOAD4,7,20,5.\n"), std::string::npos) << deck;
-    // A card left out is left out whole: its continuation is no card of its own.
-    EXPECT_EQ(deck.find(",7,8\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("PLOAD1,7,1,FY,FR,0.,1.\n"), std::string::npos) << deck;
+    EXPECT_NE(deck.find("PLOAD2,7,10.,1,2,3,4,5,6,\n,7,8\n"), std::string::npos) << deck;
 
     FemModel refused;
     EXPECT_THROW(TranslateNastranDeck(refused,

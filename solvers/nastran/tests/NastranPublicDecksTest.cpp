@@ -1,8 +1,10 @@
 // Public NASTRAN decks written by other programs, each beside another
 // reader's reading of it (a .json file): every deck our translator reads must
 // give that reading's grids, basic coordinates, solids and element counts, and
-// its written deck must read back to the same mesh; every deck it does not
-// read must be refused for a cause it does not read, naming file and line.
+// its written deck must read back to the same mesh and do what the deck does:
+// the same constraints, the same summed concentrated loads, and every card
+// the writer does not make anew as often. Every deck it does not read must be
+// refused for a cause it does not read, naming file and line.
 #include "base/ExceptBase.h"
 #include "femodel/FemModel.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
@@ -23,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ZTools {
@@ -158,12 +161,17 @@ struct Reading {
     std::map<std::string, int> native;
 };
 
-Reading ReadingOfJson(const std::filesystem::path& path)
+std::string TextOfFile(const std::filesystem::path& path)
 {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    const Json root = JsonParser(text.str()).Parse();
+    return text.str();
+}
+
+Reading ReadingOfJson(const std::filesystem::path& path)
+{
+    const Json root = JsonParser(TextOfFile(path)).Parse();
     Reading reading;
     if (const Json* nodes = Member(root, "nodes")) {
         for (const auto& [id, xyz] : nodes->members)
@@ -220,6 +228,284 @@ Reading ReadingOfModel(const FemModel& model)
             ++reading.native[entry.value.attrs->GetString("native_element_type").CStr()];
     }
     return reading;
+}
+
+// ---------------------------------------------------------------------------
+// What a deck does, as the other reader gives it and as our reading of the
+// written deck gives it.
+
+/// Constraints as set, grid and degree of freedom; the concentrated loads
+/// summed per "set KIND grid system"; the bulk cards counted by name.
+struct Doing {
+    std::set<std::tuple<int, int, int>> constraints;
+    std::map<std::string, std::array<double, 3>> loads;
+    std::map<std::string, int> cards;
+    bool contactSelected = false;
+};
+
+Doing DoingOfJson(const std::filesystem::path& path)
+{
+    const Json root = JsonParser(TextOfFile(path)).Parse();
+    Doing doing;
+    if (const Json* cards = Member(root, "cards")) {
+        for (const auto& [card, count] : cards->members)
+            doing.cards[card] = static_cast<int>(count.number);
+    }
+    if (const Json* spc = Member(root, "spc")) {
+        for (const Json& item : spc->items) {
+            // Component 0 holds a scalar point, which has no degree of freedom of a grid.
+            const int dof = std::atoi(item.items.at(2).text.c_str());
+            if (dof >= 1 && dof <= 6)
+                doing.constraints.insert(
+                    {static_cast<int>(item.items.at(0).number), static_cast<int>(item.items.at(1).number), dof});
+        }
+    }
+    if (const Json* loads = Member(root, "loads")) {
+        for (const auto& [key, xyz] : loads->members)
+            doing.loads[key] = {xyz.items.at(0).number, xyz.items.at(1).number, xyz.items.at(2).number};
+    }
+    if (const Json* contact = Member(root, "contact_selected"))
+        doing.contactSelected = contact->number != 0.0;
+    return doing;
+}
+
+int DofOfBit(std::uint32_t bit)
+{
+    const std::uint32_t bits[6] = {1, 2, 4, 16, 32, 64};
+    for (int d = 0; d < 6; ++d) {
+        if (bits[d] == bit)
+            return d + 1;
+    }
+    return 0;
+}
+
+/// The constraints and summed loads of a model read from a deck: SPCD
+/// displacements are loads of their own, not constraints.
+Doing DoingOfModel(const FemModel& model)
+{
+    Doing doing;
+    for (const auto entry : model.boundConds) {
+        const FemModel::BoundCond& bc = entry.value;
+        if (entry.key < 1 || bc.targetKind != FemModel::BoundCond::NodeSetTarget || !bc.attrs ||
+            !bc.attrs->Has("nas_sid"))
+            continue;
+        const FemModel::Set* set = model.nodeSets.Find(bc.targetId);
+        if (!set)
+            continue;
+        List<int> members;
+        set->GetData(members, true);
+        const int setId = bc.attrs->GetInt("nas_sid");
+        const bool constraint = (bc.type == 1 || bc.type == 2) && bc.name.Find(String("SPCD")) < 0;
+        if (constraint) {
+            for (int grid : members)
+                doing.constraints.insert({setId, grid, DofOfBit(bc.components)});
+            continue;
+        }
+        const bool force = bc.type == 4 || bc.type == 5;
+        const bool moment = bc.type == 7 || bc.type == 8;
+        if (!force && !moment)
+            continue;
+        const int dof = DofOfBit(bc.components);
+        const int component = (dof - 1) % 3;
+        const int system = bc.attrs->Has("nas_cid") ? bc.attrs->GetInt("nas_cid") : 0;
+        const Dict<int, double>* table = bc.fromSetValues && bc.setValueList >= 0 &&
+                                                 bc.setValueList < set->distributions.Count()
+                                             ? &set->distributions[bc.setValueList]
+                                             : nullptr;
+        for (int grid : members) {
+            const double* value = table ? table->Find(grid) : &bc.value;
+            const std::string key = std::to_string(setId) + (force ? " FORCE " : " MOMENT ") + std::to_string(grid) +
+                                    " " + std::to_string(system);
+            auto& sum = doing.loads.try_emplace(key, std::array<double, 3>{0.0, 0.0, 0.0}).first->second;
+            sum[static_cast<std::size_t>(component)] += value ? *value : 0.0;
+        }
+    }
+    return doing;
+}
+
+/// A bulk-data card as the deck's text gives it: its name (without the '*'
+/// of a large field) and the fields of its first line.
+struct BulkCard {
+    std::string name;
+    std::vector<std::string> fields;
+};
+
+std::string Blankless(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+/// The cards of the bulk data (all of a deck without BEGIN) up to ENDDATA,
+/// in small, large and free field; a line whose first field is blank or
+/// starts with '+' or '*' continues a card. A comma after the first eight
+/// columns is text of a fixed-field line (an equation), not a field break.
+std::vector<BulkCard> DeckTextCards(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const auto comment = line.find('$');
+        lines.push_back(comment == std::string::npos ? line : line.substr(0, comment));
+    }
+    const auto upperCompact = [](const std::string& line) {
+        std::string out;
+        for (char c : line) {
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        return out;
+    };
+    bool bulk = std::none_of(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return upperCompact(line).rfind("BEGIN", 0) == 0; });
+    std::vector<BulkCard> cards;
+    for (const std::string& raw : lines) {
+        if (Blankless(raw).empty())
+            continue;
+        if (!bulk) {
+            const std::string compact = upperCompact(raw);
+            bulk = compact.rfind("BEGINBULK", 0) == 0 || compact.rfind("BEGIN,BULK", 0) == 0;
+            continue;
+        }
+        std::string line;
+        for (char c : raw) {
+            if (c == '\t')
+                line.append(8 - line.size() % 8, ' ');
+            else
+                line += c;
+        }
+        const auto comma = line.find(',');
+        const bool free = comma != std::string::npos && comma <= 8;
+        BulkCard card;
+        card.name = Blankless(line.substr(0, free ? comma : 8));
+        if (card.name.empty() || card.name[0] == '+' || card.name[0] == '*')
+            continue;
+        std::transform(card.name.begin(), card.name.end(), card.name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        const bool large = card.name.back() == '*';
+        if (large)
+            card.name.pop_back();
+        if (free) {
+            std::stringstream rest(line.substr(comma + 1));
+            for (std::string field; std::getline(rest, field, ',');)
+                card.fields.push_back(Blankless(field));
+        } else {
+            const std::size_t width = large ? 16 : 8;
+            for (std::size_t at = 8; at < line.size() && at < 72; at += width)
+                card.fields.push_back(Blankless(line.substr(at, width)));
+        }
+        cards.push_back(card);
+        if (card.name == "ENDDATA")
+            break;
+    }
+    return cards;
+}
+
+std::map<std::string, int> CardCounts(const std::vector<BulkCard>& cards)
+{
+    std::map<std::string, int> counts;
+    for (const BulkCard& card : cards)
+        ++counts[card.name];
+    return counts;
+}
+
+/// The PSOLID cards of a deck that no solid card names.
+int UnusedPsolids(const std::vector<BulkCard>& cards)
+{
+    std::set<std::string> used;
+    for (const BulkCard& card : cards) {
+        if ((card.name == "CTETRA" || card.name == "CPENTA" || card.name == "CHEXA" || card.name == "CPYRAM") &&
+            card.fields.size() > 1)
+            used.insert(card.fields[1]);
+    }
+    int unused = 0;
+    for (const BulkCard& card : cards)
+        unused += card.name == "PSOLID" && (card.fields.empty() || !used.count(card.fields[0]));
+    return unused;
+}
+
+/// The cards the writer makes anew from the model, not counted one by one.
+bool IsWrittenAnew(const std::string& card, bool contactSelected)
+{
+    static const std::set<std::string> anew = {"SPC",  "SPC1",   "SPCD",   "SPCADD", "FORCE", "MOMENT",
+                                               "LOAD", "DLOAD",  "PLOAD",  "PLOAD4", "OMIT",  "ENDDATA"};
+    // The contact and glue cards of a deck whose case control selects none
+    // do nothing in it.
+    static const std::regex contact("^(BC|BG|BSURF|BEDGE|BLSEG|BFRIC|BWIDTH|BOUTPUT)");
+    return anew.count(card) || (!contactSelected && std::regex_search(card, contact));
+}
+
+std::string VectorText(const std::array<double, 3>& v)
+{
+    return String::Format("(%.9g, %.9g, %.9g)", v[0], v[1], v[2]).CStr();
+}
+
+// What the written deck does differently from the deck, as lines naming the
+// first few faults of each kind: constraints and loads on the grids the other
+// reader read, cards counted by name (a PSOLID no solid names may be left out).
+std::vector<std::string> DoingDifferences(const Doing& expected, const Doing& found, const Reading& grids,
+                                          int unusedPsolids)
+{
+    std::vector<std::string> out;
+    int shown = 0;
+    const auto note = [&](const std::string& line) {
+        if (shown++ < 4)
+            out.push_back(line);
+    };
+    const auto isGrid = [&](int grid) { return grids.nodes.count(grid) != 0; };
+    for (const auto& c : expected.constraints) {
+        if (isGrid(std::get<1>(c)) && !found.constraints.count(c))
+            note(String::Format("constraint of set %d on grid %d, degree of freedom %d, is missing", std::get<0>(c),
+                                std::get<1>(c), std::get<2>(c))
+                     .CStr());
+    }
+    for (const auto& c : found.constraints) {
+        if (isGrid(std::get<1>(c)) && !expected.constraints.count(c))
+            note(String::Format("constraint of set %d on grid %d, degree of freedom %d, is not the deck's",
+                                std::get<0>(c), std::get<1>(c), std::get<2>(c))
+                     .CStr());
+    }
+    shown = 0;
+    std::set<std::string> keys;
+    for (const auto& [key, v] : expected.loads)
+        keys.insert(key);
+    for (const auto& [key, v] : found.loads)
+        keys.insert(key);
+    for (const std::string& key : keys) {
+        std::istringstream words(key);
+        std::string set, kind;
+        int grid = 0;
+        words >> set >> kind >> grid;
+        if (!isGrid(grid))
+            continue;
+        const std::array<double, 3> zero = {0.0, 0.0, 0.0};
+        const auto mine = found.loads.count(key) ? found.loads.at(key) : zero;
+        const auto theirs = expected.loads.count(key) ? expected.loads.at(key) : zero;
+        double size = 0.0;
+        for (std::size_t c = 0; c < 3; ++c)
+            size = std::max({size, std::abs(mine[c]), std::abs(theirs[c])});
+        bool same = true;
+        // The written deck gives eight digits.
+        for (std::size_t c = 0; c < 3; ++c)
+            same = same && std::abs(mine[c] - theirs[c]) <= 1e-7 * size + 1e-12;
+        if (!same)
+            note("load " + key + " is " + VectorText(mine) + " where the deck's is " + VectorText(theirs));
+    }
+    shown = 0;
+    for (const auto& [card, count] : expected.cards) {
+        if (IsWrittenAnew(card, expected.contactSelected))
+            continue;
+        const int mine = found.cards.count(card) ? found.cards.at(card) : 0;
+        const bool fits =
+            card == "PSOLID" ? mine <= count && mine >= count - unusedPsolids : mine == count;
+        if (!fits)
+            note(String::Format("%d %s cards where the deck has %d", mine, card.c_str(), count).CStr());
+    }
+    return out;
 }
 
 std::string Text(const std::vector<int>& ids)
@@ -356,6 +642,12 @@ DeckResult CheckDeck(const std::filesystem::path& deck, const DeckFiles& files)
     }
     for (const std::string& fault : Differences(ReadingOfModel(model), ReadingOfModel(again), false))
         result.faults.push_back("written deck read back: " + fault);
+    Doing expected = DoingOfJson(deck.string() + ".json");
+    Doing found = DoingOfModel(again);
+    found.cards = CardCounts(DeckTextCards(out.str()));
+    for (const std::string& fault :
+         DoingDifferences(expected, found, reading, UnusedPsolids(DeckTextCards(TextOfFile(deck)))))
+        result.faults.push_back("written deck does otherwise: " + fault);
     return result;
 }
 

@@ -114,6 +114,45 @@ TEST(NastranSets, BulkSetCards)
     }
 }
 
+TEST(NastranSets, Set1OfIdsThatAreNotGridsIsWrittenWhole)
+{
+    struct Row {
+        std::string card;
+        // The card's lines as the written deck must hold them.
+        std::string written;
+    };
+    const Row rows[] = {
+        // Aerodynamic boxes for a spline: a range past the grids.
+        {"SET1,60,1,THRU,121\n", "SET1,60,1,THRU,121\n"},
+        {SmallLine({"SET1", "61", "1", "THRU", "121"}), SmallLine({"SET1", "61", "1", "THRU", "121"})},
+        // Modes a design response names: ids of no grid among grids.
+        {"SET1,62,3,25,26\n", "SET1,62,3,25,26\n"},
+        {SmallLine({"SET1", "63", "2", "30", "31", "32", "33", "34", "35"}, "+A") + SmallLine({"+A", "36"}),
+         SmallLine({"SET1", "63", "2", "30", "31", "32", "33", "34", "35"}, "+A") + SmallLine({"+A", "36"})},
+        {"SET1*   64              5               THRU            99\n",
+         "SET1*   64              5               THRU            99\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.card);
+        DeckFiles files;
+        FemModel model;
+        ASSERT_TRUE(TranslateNastranDeck(model, files.Write("sets.bdf", LineGrids() + row.card), 0, 0));
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+        const std::string deck = out.str();
+        EXPECT_NE(deck.find(row.written), std::string::npos) << deck;
+        // Once only: the set of its grids gets no card of its own.
+        const std::string id = row.written.substr(row.written[4] == '*' ? 8 : 5, 2);
+        EXPECT_EQ(deck.find("$ Set: set_" + id + "\n"), std::string::npos) << deck;
+        // The written deck keeps it so.
+        FemModel back;
+        ASSERT_TRUE(TranslateNastranDeck(back, files.Write("written.bdf", deck), 0, 0));
+        std::ostringstream again;
+        ASSERT_TRUE(WriteNastranDeck(again, back, NastranOutOptions(), 1));
+        EXPECT_NE(again.str().find(row.written), std::string::npos) << again.str();
+    }
+}
+
 TEST(NastranSets, ElementSet3AndBadFieldsAreNotNodeSets)
 {
     DeckFiles files;

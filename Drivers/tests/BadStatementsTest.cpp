@@ -1,0 +1,106 @@
+// Statements a user may get wrong, one row per kind of mistake: each run ends
+// with its code, the message names the script, the statement's line and the
+// parameter at fault, and no file the run was given changes.
+#include "Drivers/tests/ProgramSandbox.h"
+
+#include "core/tests/CoreTestFixtures.h"
+#include "records/AbaqusOutOptions.h"
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+using testing::HasSubstr;
+
+/// The script's first two lines: every row's statements start on line 3.
+const char* const kScriptStart = "SetStatusFile(file_name='status.txt')\n"
+                                 "OpenMeshModel(model_type=ABAQUS, file_name='block.inp')\n";
+
+struct BadStatement {
+    const char* kind;
+    std::string statements;   // from line 3 on
+    int code;                 // the exit code
+    int line;                 // the line the message names
+    const char* parameter;    // the message names it
+    std::map<std::string, std::string> inputs = {};   // more files beside the deck and the script
+};
+
+const BadStatement kBadStatements[] = {
+    {"a parse error on line 3", "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[1, one])\n", 4, 3,
+     "flaw_params"},
+    {"an out-of-range number", "ComputeCOD(distance=-1)\n", 3, 3, "distance"},
+    {"a distance past the model", "ComputeCOD(distance=1e308)\n", 3, 3, "distance"},
+    {"a negative template radius",
+     "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[1, 1, 0, 0, 0], radius=-0.1)\n", 3, 3,
+     "radius"},
+    {"a negative element limit", "SetMeshingParameters(max_gen_elems=-5)\n", 3, 3, "max_gen_elems"},
+    {"load case 0", "CrackTractConst(index=0, pressure=1, load_case=0)\n", 3, 3, "load_case"},
+    {"an axis past z", "CrackTract1DRad(index=0, axis=7, offset=[0, 0, 0], dist=[[0, 1], [1, 1]], load_case=1)\n",
+     3, 3, "axis"},
+    {"a zero direction",
+     "CrackTract1DPoly(index=0, force_dir=[0, 0, 0], variation_dir=[1, 0, 0], origin=[0, 0, 0], coefficients=[1], "
+     "load_case=1)\n",
+     3, 3, "force_dir"},
+    {"a reversed range", "Submodeler(model_type=ABAQUS, orig_file_name='block.inp', x_range=[7, 3])\n", 3, 3,
+     "x_range"},
+    {"a range of one value", "Submodeler(model_type=ABAQUS, orig_file_name='block.inp', y_range=[7])\n", 3, 3,
+     "y_range"},
+    {"a load ratio of 1 or more", "SetGrowthParams(constant_amp_R=1.5)\n", 3, 3, "constant_amp_R"},
+    {"a zero growth step", "GrowCrack(median_step=0)\n", 3, 3, "median_step"},
+    {"no growth steps", "AutoGrowth(model_type=ABAQUS, cur_step=1, file_name='auto.inp', num_steps=0)\n", 3, 3,
+     "num_steps"},
+    {"a status file in a missing directory", "SetStatusFile(file_name='nodir/run.status')\n", 3, 3, "file_name"},
+    {"a directory as the included script", "Include(file_name='.')\n", 1, 3, "file_name"},
+};
+
+/// Every regular file below the directory with its bytes.
+std::map<std::string, std::string> Files(const std::string& directory)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(directory).string()] = ReadTextFile(entry.path().string());
+    return files;
+}
+
+TEST(BadStatementDeathTest, EachIsRefusedAtItsLineAndLeavesTheInputsAsTheyWere)
+{
+    std::string deck;
+    {
+        std::ostringstream out;
+        ASSERT_TRUE(ZTools::WriteAbaqusDeck(out, *CoreTest::Block(), ZTools::AbaqusOutOptions(), 2));
+        deck = out.str();
+    }
+    for (const BadStatement& row : kBadStatements) {
+        SCOPED_TRACE(row.kind);
+        ProgramSandbox box;
+        WriteTextFile(box.work + "/block.inp", deck);
+        WriteTextFile(box.work + "/s.txt", kScriptStart + row.statements);
+        for (const auto& [name, text] : row.inputs)
+            WriteTextFile(box.work + "/" + name, text);
+        const std::map<std::string, std::string> before = Files(box.work);
+
+        EXPECT_EXIT(box.Run({"-batch", "s.txt"}), testing::ExitedWithCode(row.code), "");
+        const std::string errors = box.Errors();
+        EXPECT_THAT(errors, HasSubstr("in s.txt, line " + std::to_string(row.line) + ": ")) << errors;
+        EXPECT_THAT(errors, HasSubstr(row.parameter)) << errors;
+        EXPECT_THAT(errors, testing::Not(testing::ContainsRegex("\\.(cpp|h):[0-9]"))) << errors;
+        EXPECT_THAT(ReadTextFile(box.work + "/status.txt"), HasSubstr("in s.txt, line " + std::to_string(row.line)));
+
+        std::map<std::string, std::string> after = Files(box.work);
+        for (const auto& [name, bytes] : before) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(after.count(name), 1u);
+            EXPECT_TRUE(after[name] == bytes) << "changed";
+        }
+    }
+}
+
+} // namespace
