@@ -89,8 +89,9 @@ SKIPPED = {
     "FretModelImport": "needs a contact model and its contact results, which no joined solve has",
     "FretNucleationDataImport": "needs the contact model of FretModelImport",
     "FretNucleationCycles": "needs the contact model of FretModelImport",
-    "GrowMergeCrack": "needs an analysed crack of two fronts that grow into one; the joined solves have one front",
-    "AutoGrowth": "runs a solve every step, which no group joins",
+    "GrowMergeCrack": "needs an analysed model of two open fronts that grow into one; the joined solve has one "
+                      "closed front",
+    "AutoGrowth": "runs a solve every step: batch_e2e.py runs it as printed, its run 4",
 }
 
 
