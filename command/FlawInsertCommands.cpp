@@ -83,6 +83,24 @@ void NormalFrame(const Trivex& normal, Trivex& x, Trivex& y, Trivex& z)
     x = unit(y.Cross(z));
 }
 
+/// A crack given no radius takes the one its shape suggests (a tenth of its
+/// size), as the flaw wizard's template page does; a shape without a
+/// suggestion is refused by the core's radius check. The radius stands on
+/// every front of the crack.
+void TakeSuggestedRadius(ZTools::TemplateParams& record, const ZTools::FlawGeometry& flaw)
+{
+    const double suggested = flaw.DefaultTemplateRadius();
+    if (record.UseTemplates && (record.Radii.Count() == 0 || !(record.Radii[0] > 0.0)) && suggested > 0.0) {
+        record.Radii.Clear();
+        record.Radii.Append(suggested);
+        ZTools::Logger::Instance().Info(
+            ZTools::TextCatalog::Instance().TranslateC("No template radius given; the crack's suggested radius %g is used"),
+            suggested);
+    }
+    while (record.Radii.Count() > 0 && record.Radii.Count() < flaw.fronts.Count())
+        record.Radii.Append(record.Radii[0]);
+}
+
 } // namespace
 
 namespace {
@@ -241,20 +259,7 @@ void PCmdInsertParamFlaw::Execute()
         templateRecord.Radii.Append(templateRecord.NotchRadius);
         templateRecord.UseTemplates = true;
     } else if (kind == 0) {
-        // A crack given no radius takes the one its shape suggests (a tenth
-        // of its size), as the flaw wizard's template page does; a shape
-        // without a suggestion is refused by the core's radius check.
-        const double suggested = flaw->DefaultTemplateRadius();
-        if (templateRecord.UseTemplates && (templateRecord.Radii.Count() == 0 || !(templateRecord.Radii[0] > 0.0)) &&
-            suggested > 0.0) {
-            templateRecord.Radii.Clear();
-            templateRecord.Radii.Append(suggested);
-            ZTools::Logger::Instance().Info(
-                ZTools::TextCatalog::Instance().TranslateC("No template radius given; the crack's suggested radius %g is used"),
-                suggested);
-        }
-        while (templateRecord.Radii.Count() > 0 && templateRecord.Radii.Count() < flaw->fronts.Count())
-            templateRecord.Radii.Append(templateRecord.Radii[0]);
+        TakeSuggestedRadius(templateRecord, *flaw);
     }
     flaw->templateParams = templateRecord;
     if (kind == 1) {
@@ -426,11 +431,13 @@ void PCmdInsertMultParamFlaw::Execute()
         flaw->templateParams = record;
         flaw->Build();
         // Building puts the shape's own template radius in place; the radius
-        // the script gave must stand, on every front of the crack.
-        if (flaw->flawKind == ZTools::FlawGeometry::Crack && record.Radii.Count() > 0) {
-            flaw->templateParams.Radii = record.Radii;
-            while (flaw->templateParams.Radii.Count() < flaw->fronts.Count())
-                flaw->templateParams.Radii.Append(record.Radii[0]);
+        // the script gave must stand, on every front of the crack, and a
+        // crack given none takes its own suggestion as InsertParamFlaw does.
+        if (flaw->flawKind == ZTools::FlawGeometry::Crack) {
+            ZTools::TemplateParams own = record;
+            TakeSuggestedRadius(own, *flaw);
+            if (own.Radii.Count() > 0)
+                flaw->templateParams.Radii = own.Radii;
         }
         flaws.Append(flaw.get());
     }

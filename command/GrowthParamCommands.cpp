@@ -68,7 +68,11 @@ void PCmdComputeGrowthParams::Execute()
     GrowthVariablesMixin::Parse();
     // Errors of the computation propagate: a batch run that could not
     // compute the growth must not end as a success.
-    core->ComputeGrowthParams(SifCompParamsMixin::params, GrowthParamMixin::params, variables, true);
+    // The call replaces the core's growth parameters: a statement without
+    // growth words keeps the growth model and load schedule set before
+    // instead of computing with the record's empty defaults.
+    ZTools::GrowthParams growth = ParamsForResults(*this, *core);
+    core->ComputeGrowthParams(SifCompParamsMixin::params, growth, variables, true);
 }
 
 void PCmdComputeGrowthParams::Print(std::ostream& out)

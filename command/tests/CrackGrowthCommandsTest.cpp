@@ -348,7 +348,8 @@ TEST_F(CrackGrowthCommandsDeathTest, AnEmptyMergeListIsTheCoresError)
             engine.Play("GrowMergeCrack(front_not_merged=[1])\n");
         },
         testing::ExitedWithCode(5),
-        MatchLiterally(ErrorFrame({"Error: ", "Error computing the crack propagation data"})));
+        MatchLiterally(ErrorFrame({"Error: ", "Error computing the crack propagation data",
+                                   "    no fronts to merge: front_merge_index names the fronts that grow into one"})));
 }
 
 TEST_F(CrackGrowthCommands, CheckGrowthStatusWithoutGrowthParametersPrintsNothingAndTheRunGoesOn)

@@ -214,6 +214,20 @@ TEST(InsertMultParamFlaw, OneFlawAndPlacementPerEntry)
         << call;
 }
 
+// Each crack of several given no radius takes the one its own shape
+// suggests, as InsertParamFlaw's crack does, where the insertion was refused.
+TEST(InsertMultParamFlaw, CracksWithoutRadiusTakeTheOnesTheirShapesSuggest)
+{
+    TempDirectory dir;
+    SifCommandEngine engine(dir / "playback.log");
+    engine.Play("InsertMultParamFlaw(flaw_type=[CRACK, CRACK], crack_type=[ELLIPSE, ELLIPSE], "
+                "flaw_params=[[1, 1], [0.5, 0.5]], translation=[[3, 5, 5], [7, 5, 5]])\n");
+    ASSERT_EQ(engine.core.calls.size(), 1u);
+    const std::string& call = engine.core.calls[0];
+    EXPECT_NE(call.find("[1,1] radii[0.1] "), std::string::npos) << call;
+    EXPECT_NE(call.find("[0.5,0.5] radii[0.05] "), std::string::npos) << call;
+}
+
 TEST(FlawInsertCommandsDeathTest, RefusedWordsAndListsEndTheRunBeforeTheCore)
 {
     const std::string thru = "flaw_params=[3.5, 3.5, 3.5, 3]";
