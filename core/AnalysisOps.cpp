@@ -37,6 +37,37 @@ void WarnLeftOutOfAnalysis(const Z3DCore& core, const ZTools::AnalysisOptions& o
         log.Warning("The crack-face tractions are left out of the analysis: its flags do not hold CFACE_TRACT");
 }
 
+/// The files a run of the solver writes besides its results: the deck of the
+/// file's base name with its solver's extension, whatever the name's, the
+/// merged deck of that name with "_full" when the run merges, and the
+/// database of that base name; each once.
+ZTools::List<Z3DCore::FileTarget> RunTargets(const ZTools::String& fileName, int modelType, bool merging)
+{
+    static const struct {
+        int code;
+        const char* extension;
+    } kDeckExtensions[] = {{2, ".cdb"}, {4, ".inp"}, {8, ".bdf"}, {16, ".i"}};
+    const ZTools::String base = fileName.PathWithoutExtension();
+    ZTools::List<ZTools::String> names = {fileName};
+    for (const auto& deck : kDeckExtensions) {
+        if (deck.code != modelType)
+            continue;
+        names.Append(base + deck.extension);
+        if (merging)
+            names.Append(base + "_full" + deck.extension);
+    }
+    names.Append(base + ".zdb");
+    ZTools::List<Z3DCore::FileTarget> targets;
+    for (int i = 0; i < names.Count(); ++i) {
+        bool named = false;
+        for (int j = 0; j < i; ++j)
+            named = named || names[j] == names[i];
+        if (!named)
+            targets.Append(Z3DCore::FileTarget {"file_name", names[i], Z3DCore::FileTarget::ModelDeck});
+    }
+    return targets;
+}
+
 } // namespace
 
 void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const ZTools::AnalysisOptions& options)
@@ -59,6 +90,8 @@ void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const Z
             throw ExceptionBase(144, fileName);
         if (!wrapper)
             throw ExceptionBase(141, fileName);
+        RefuseFileTargets(RunTargets(fileName, modelType, !options.global_model.IsEmpty()),
+                          {FileTarget {"global_model", options.global_model}});
 
         WarnLeftOutOfAnalysis(*this, options);
         if (options.cface_tract)

@@ -62,6 +62,7 @@ void Z3DCore::WriteMeshModel(int modelType, const ZTools::String& fileName)
     const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType);
     if (!wrapper)
         throw ExceptionBase(141, fileName);
+    RefuseFileTargets({FileTarget {"file_name", fileName, FileTarget::ModelDeck}});
     std::ostringstream out;
     wrapper->WriteModel(fileName, out, femModel.get(), nullptr, *this, 1);
     SaveFileWhole(fileName, out.str());
@@ -78,6 +79,7 @@ void Z3DCore::WriteCrackGeometry(const ZTools::String& fileName)
     }
     if (!flawGeometry)
         throw ExceptionBase(144, fileName);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     SaveFileWhole(fileName, CrackGeometryText(*flawGeometry));
 }
 
@@ -112,6 +114,7 @@ void Z3DCore::WriteInternal(const ZTools::String& request, const ZTools::String&
 {
     if (!femModel)
         throw ExceptionBase(144, fileName);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     const List<String> words = request.Split(' ');
     std::ostringstream out;
     if (words.Count() >= 2 && words[0] == "material" && words[1] == "matrices") {
@@ -143,6 +146,7 @@ void Z3DCore::WriteKDerivData(const ZTools::String& fileName)
         recorder.AddString("file_name", fileName);
         recorder.Write();
     }
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     std::ostringstream out;
     WriteKDerivFile(out);
     SaveFileWhole(fileName, out.str());
@@ -159,6 +163,7 @@ void Z3DCore::WriteStdTempData(const ZTools::String& fileName)
     }
     if (!femModel)
         throw ExceptionBase(144, fileName);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     List<ZTools::TemplateNodes::FrontData> fronts;
     GetFrontTemplates(*femModel, fronts);
     std::ostringstream out;

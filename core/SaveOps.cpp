@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -63,7 +64,90 @@ std::unique_ptr<ZTools::AnalysisOptions> DefaultMergeOptions(int code)
     }
 }
 
+/// The name made absolute and normal, its existing part with links resolved.
+std::filesystem::path PathOfFile(const String& name)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(name.CStr()), error);
+    if (error)
+        return fs::path(name.CStr()).lexically_normal();
+    const fs::path canonical = fs::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : canonical;
+}
+
+/// Whether two names stand for one file: one file on disk (hard links too)
+/// when both exist, else one path once made absolute and normal.
+bool SameFile(const String& first, const String& second)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(first.CStr(), error) && fs::exists(second.CStr(), error)) {
+        const bool same = fs::equivalent(first.CStr(), second.CStr(), error);
+        if (!error)
+            return same;
+    }
+    return PathOfFile(first) == PathOfFile(second);
+}
+
+/// "parameter 'name'", as the statement names the file.
+String TargetText(const Z3DCore::FileTarget& target)
+{
+    return String(target.parameter) + " '" + target.name + "'";
+}
+
 } // namespace
+
+void Z3DCore::RefuseFileTargets(const List<FileTarget>& targets, const List<FileTarget>& inputs,
+                                bool keepModelFiles) const
+{
+    struct Kept {
+        String name;
+        String what;
+        FileTarget::Kind replaceableBy;
+    };
+    List<Kept> kept;
+    const auto keep = [&kept](const String& name, const String& what, FileTarget::Kind replaceableBy) {
+        if (!name.IsEmpty())
+            kept.Append(Kept {name, what, replaceableBy});
+    };
+    // Other and nothing else: no target's kind takes these files' places.
+    const FileTarget::Kind never = FileTarget::Other;
+    if (keepModelFiles) {
+        keep(origModelName, "the uncracked deck the open model was read from", never);
+        for (const ZTools::FileName& file : extraModelFiles)
+            keep(file, "a file the open model's uncracked deck includes", never);
+        if (analysisMeta) {
+            keep(analysisMeta->globalFile, "the global model's deck of the open model", never);
+            for (const String& file : analysisMeta->extraFiles)
+                keep(file, "a load-step file of the open model's global model", never);
+            keep(analysisMeta->meshFile, "the open model's mesh", FileTarget::ModelDeck);
+            keep(analysisMeta->resultFile, "the open model's results", FileTarget::Results);
+        }
+    }
+    for (const FileTarget& input : inputs)
+        keep(input.name, "read by this statement (" + TargetText(input) + ")", never);
+
+    const auto refuse = [](const String& detail) {
+        throw ExceptionBase(210, detail + "; nothing was written");
+    };
+    for (int i = 0; i < targets.Count(); ++i) {
+        const FileTarget& target = targets[i];
+        if (target.name.IsEmpty())
+            continue;
+        std::error_code error;
+        if (std::filesystem::is_directory(target.name.CStr(), error))
+            refuse(TargetText(target) + " is a folder, not a file");
+        for (const Kept& file : kept) {
+            const bool replaceable = file.replaceableBy != never && file.replaceableBy == target.kind;
+            if (!replaceable && SameFile(target.name, file.name))
+                refuse(TargetText(target) + " would write over " + file.name + ", " + file.what);
+        }
+        for (int j = 0; j < i; ++j)
+            if (!targets[j].name.IsEmpty() && SameFile(target.name, targets[j].name))
+                refuse(TargetText(targets[j]) + " and " + TargetText(target) + " are one file");
+    }
+}
 
 const Z3DCore::FlagWord Z3DCore::AnalysisFlagWords[] = {
     {AF_LINEAR, "LINEAR"},
@@ -118,11 +202,30 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
         throw ExceptionBase(144, fileName);
     const std::unique_ptr<CodeWrapper> wrapper = RequireWrapper(analysisCode);
 
-    // Both files must be writable before the core changes: a file that
-    // cannot be created leaves the core and both previous files as they were.
+    // The results the model holds go where the database names them, as the
+    // database would otherwise name a file that is not there, or another
+    // model's. Without a results file there is nothing to copy.
+    const String heldResults = analysisMeta ? analysisMeta->resultFile : String();
+    std::error_code error;
+    const bool copyResults = !rsltFileName.IsEmpty() && !heldResults.IsEmpty() &&
+                             std::filesystem::is_regular_file(heldResults.CStr(), error) &&
+                             !SameFile(heldResults, rsltFileName);
+    RefuseFileTargets({FileTarget {"file_name", fileName, FileTarget::Other},
+                       FileTarget {"mesh_file_name", meshFileName, FileTarget::ModelDeck},
+                       FileTarget {"rslt_file_name", rsltFileName, FileTarget::Results}});
+
+    // Every file is made beside its target before the core changes: one
+    // that cannot be leaves the core and every previous file as they were.
+    // The copy of the results is made whole there too.
     SaveTemporaries temporaries;
     const String databaseTemporary = temporaries.Add(WriteTemporaryBeside(fileName, std::string()));
     const String deckTemporary = temporaries.Add(WriteTemporaryBeside(meshFileName, std::string()));
+    String resultsTemporary;
+    if (copyResults) {
+        resultsTemporary = temporaries.Add(ZTools::Platform::CopyToTemporaryBeside(heldResults, rsltFileName));
+        if (resultsTemporary.IsEmpty())
+            ThrowSaveFailed(rsltFileName, errno);
+    }
 
     ZTools::AnalysisMeta record = analysisMeta ? *analysisMeta : ZTools::AnalysisMeta();
     record.analysisType = analysisCode;
@@ -152,8 +255,6 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
     if (!deck)
         throw BadFilename(meshFileName);
 
-    // The deck goes into its place first and the database last: a database
-    // on disk always names a deck that is complete.
     // The texts are moved out of their streams: a copy of a large model's
     // deck costs as much memory again.
     const std::string databaseText = std::move(database).str();
@@ -162,8 +263,15 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
     const std::string deckText = std::move(deck).str();
     if (!ZTools::Platform::WriteFileSynced(deckTemporary.CStr(), deckText.data(), deckText.size()))
         ThrowSaveFailed(meshFileName, errno);
+    // Every file is whole beside its place: the deck and the results go in
+    // first and the database last, so a database on disk always names files
+    // that are complete.
     ReplaceByTemporary(deckTemporary, meshFileName);
     temporaries.Release(deckTemporary);
+    if (!resultsTemporary.IsEmpty()) {
+        ReplaceByTemporary(resultsTemporary, rsltFileName);
+        temporaries.Release(resultsTemporary);
+    }
     ReplaceByTemporary(databaseTemporary, fileName);
     temporaries.Release(databaseTemporary);
 
@@ -211,6 +319,8 @@ void Z3DCore::SaveMeshModel(const String& fileName, int modelType, List<Z3DCore:
     for (const AnalysisFlags flag : flags)
         if (flag == AF_NO_MERGE)
             merge = false;
+    // A merged deck is not the model's own mesh: it may not take its place.
+    RefuseFileTargets({FileTarget {"file_name", fileName, merge ? FileTarget::Other : FileTarget::ModelDeck}});
 
     if (!merge) {
         SaveStreamed(fileName, [&](std::ostream& deck) {
@@ -254,6 +364,7 @@ void Z3DCore::SaveGrowthParams(const String& fileName)
         recorder.AddString("file_name", fileName);
         recorder.Write();
     }
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     // Without growth parameters of its own the core saves the defaults, which
     // are what its growth operations would use.
     std::ostringstream text;

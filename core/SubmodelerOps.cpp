@@ -108,6 +108,19 @@ void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, in
     const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType);
     if (!wrapper)
         throw ExceptionBase(141, origFileName);
+    {
+        // The cut replaces the open model, whose files it no longer needs;
+        // its own input it reads again at the next cut.
+        const bool writeSubmodel = submodelOnly || !globalOnly;
+        const bool writeGlobal = globalOnly || !submodelOnly;
+        ZTools::List<FileTarget> inputs = {FileTarget {"orig_file_name", model ? ZTools::String() : origFileName},
+                                           FileTarget {"elem_file_name", elemFileName}};
+        for (const ZTools::FileName& extra : extraFiles)
+            inputs.Append(FileTarget {"extra_files", extra});
+        RefuseFileTargets({FileTarget {"submodel_file_name", writeSubmodel ? submodelFileName : ZTools::String()},
+                           FileTarget {"global_file_name", writeGlobal ? globalFileName : ZTools::String()}},
+                          inputs, false);
+    }
 
     if (model) {
         femModel = std::move(model);

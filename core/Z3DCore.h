@@ -484,10 +484,14 @@ public:
     virtual void ReservedOp41();
     /// Runs the outside solver for the current model and reads its results.
     virtual void RunAnalysis(int modelType, const ZTools::String& fileName, const ZTools::AnalysisOptions& options);
-    /// Writes the model database and the current model's deck, each replacing
-    /// its file whole, the database last; the model then counts as saved.
-    /// BadFilename with the file that cannot be written (both files then as
-    /// they were), 144 without a model, 141 for a type without a solver.
+    /// Writes the model database, the current model's deck and, when the
+    /// results file it names is not the model's own, a copy of the model's
+    /// results there: all into temporary files first, put in their places
+    /// only once every one is written, the database last; the model then
+    /// counts as saved. Refused before anything is written (210) where a file
+    /// would replace one the open model needs, or two of them are one file;
+    /// BadFilename with the file that cannot be written (every file then as
+    /// it was), 144 without a model, 141 for a type without a solver.
     virtual void SaveZdbModel(const ZTools::String& fileName, const ZTools::String& meshFileName,
                               const ZTools::String& rsltFileName, const ZTools::String& globalFileName,
                               int analysisCode, ZTools::List<AnalysisFlags> flags);
@@ -1271,6 +1275,28 @@ public:
     /// One kind's block of a crack step (kind 1 LOADSTEPS, 2 RESIDUAL, 3 HCF;
     /// kinds holds the kind of load step i + 1 at i).
     void WriteKvaBlock(std::ostream& out, int crackStep, double kScale, int kind, const ZTools::List<int>& kinds);
+    /// A file a statement is about to write, named by the statement's
+    /// parameter. A deck or database of the current model may take the place
+    /// of the model's own mesh file (ModelDeck), a results file that of its
+    /// results (Results); any other file replaces neither.
+    struct FileTarget {
+        enum Kind { Other, ModelDeck, Results };
+        const char* parameter;
+        ZTools::String name;
+        Kind kind = Other;
+    };
+    /// Refuses, before anything is written, a statement that would write over
+    /// a file the open model was read from or still needs (its uncracked deck
+    /// and the files that deck includes, the global model's deck and load-step
+    /// files, its mesh, its results; the last two only where the kind allows,
+    /// and none of them when keepModelFiles is false because the statement
+    /// replaces the open model), over one of the statement's own inputs, over
+    /// a folder, or the same file twice: code 210 naming the parameter, both
+    /// files and what the replaced one is. Names compare as the files they
+    /// stand for (links, "./", "../"), not as text; empty names are skipped.
+    void RefuseFileTargets(const ZTools::List<FileTarget>& targets,
+                           const ZTools::List<FileTarget>& inputs = ZTools::List<FileTarget>(),
+                           bool keepModelFiles = true) const;
     /// Replaces the file whole by the text: a temporary file of its own name
     /// beside it, synced, then renamed; BadFilename with the target on failure,
     /// the old file then as it was and no temporary file left.

@@ -2,6 +2,7 @@
 // and results it belongs to, and what the core derives from them.
 #include "core/Z3DCore.h"
 
+#include "base/FileIterator.h"
 #include "base/Logger.h"
 #include "base/NumberText.h"
 #include "base/TextCatalog.h"
@@ -20,6 +21,7 @@
 #include "transforms/MeshTools.h"
 #include "transforms/SubmodelMerger.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace ZCore {
@@ -38,6 +40,37 @@ void WarnZdbOpen(const char* text)
 bool HasNodalResultKind(const ZTools::FemResults& results, int kind)
 {
     return results.HasType(ZTools::FemResults::ResultsType(kind), 0);
+}
+
+/// Whether the database holds what an open with its global model needs: one
+/// of a header version above 8 maps the submodel's nodes onto the global
+/// model's in a section of at least one pair. A file that cannot be read
+/// passes: the open itself then says what is wrong with it.
+bool HasNeededNodeMap(const String& fileName)
+{
+    std::ifstream stream(fileName.CStr());
+    if (!stream)
+        return true;
+    try {
+        ZTools::FileIterator in(stream, fileName);
+        in.Next();
+        if (!in.More() || std::strncmp(in.Field(0).CStr(), "Z3D_V", 5) != 0 ||
+            ZTools::LeadingDouble(in.Field(0).CStr() + 5) <= 8.0)
+            return true;
+        const auto closing = [&in] { return in.Peek() == 1 && in.Field(0) == ")"; };
+        for (in.Next(); in.More(); in.Next()) {
+            if (in.Peek() != 1 || in.Field(0) != "SUBMODEL_NODE_MAP")
+                continue;
+            in.Next();   // "("
+            if (!in.More() || closing())
+                return false;
+            in.Next();
+            return in.More() && !closing();
+        }
+    } catch (const std::exception&) {
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -72,6 +105,15 @@ void Z3DCore::OpenZdbModel(const String& fileName, const String& origMeshFile, c
             recorder.AddString("resp_file", respFile);
         recorder.Write();
     }
+
+    // Without the node map the results of the merged model cannot be put back
+    // onto the submodel's nodes: the open is refused while the model open
+    // before is still whole, not after it was half replaced.
+    if (!globalFile.IsEmpty() && !HasNeededNodeMap(fileName))
+        throw ExceptionBase(159, fileName + ": the results of the global analysis cannot be mapped onto the "
+                                            "submodel's nodes, so its SIFs would be wrong. The model was not "
+                                            "opened; open the database without its global model (global_file) "
+                                            "to work on the submodel alone");
 
     stateFlags = 0;
     std::ifstream database;
@@ -210,8 +252,6 @@ void Z3DCore::OpenZdbGlobalModel(const String& globalFile, const List<String>& e
         globalModel = wrapper->TranslateLoadStepDeck(globalFile, in, &extraNames);
     if (!globalModel)
         throw FileReadError(globalFile);
-    if (ZTools::LeadingDouble(zdbFileVersion.CStr()) > 8.0 && (!submodelNodeMap || submodelNodeMap->Count() == 0))
-        throw ExceptionBase(159, String());
 
     List<ZTools::FemModel::LoadStep>& globalSteps = globalModel->loadSteps;
     if (globalSteps.Count() > 0) {

@@ -23,6 +23,9 @@ using testing::HasSubstr;
 const char* const kScriptStart = "SetStatusFile(file_name='status.txt')\n"
                                  "OpenMeshModel(model_type=ABAQUS, file_name='block.inp')\n";
 
+/// A second deck for the statements that read one of their own.
+const std::map<std::string, std::string> kPart = {{"part.inp", "*Heading\na deck of the user's\n"}};
+
 struct BadStatement {
     const char* kind;
     std::string statements;   // from line 3 on
@@ -58,6 +61,42 @@ const BadStatement kBadStatements[] = {
      "num_steps"},
     {"a status file in a missing directory", "SetStatusFile(file_name='nodir/run.status')\n", 3, 3, "file_name"},
     {"a directory as the included script", "Include(file_name='.')\n", 1, 3, "file_name"},
+    // A file of the open model, or the statement's own input, as a target: the
+    // message names the parameter and both files.
+    {"an analysis over the deck the model was read from",
+     "RunAnalysis(model_type=ABAQUS, file_name='block.inp', command='\"abaqus\" job=block -interactive')\n", 5, 3,
+     "file_name 'block.inp' would write over block.inp, the uncracked deck the open model was read from"},
+    {"a save whose deck is the uncracked deck under another name",
+     "SaveZdbModel(file_name='new.zdb', mesh_file_name='./block.inp', rslt_file_name='', analysis_code=ABAQUS)\n", 5,
+     3, "mesh_file_name './block.inp' would write over block.inp"},
+    {"a cut whose submodel is its own input",
+     "Submodeler(model_type=ABAQUS, orig_file_name='part.inp', submodel_file_name='part.inp', "
+     "global_file_name='rest.inp', x_range=[0, 5])\n",
+     5, 3, "submodel_file_name 'part.inp' would write over part.inp, read by this statement (orig_file_name", kPart},
+    {"a database saved to a folder beside a mesh",
+     "SaveZdbModel(file_name='.', mesh_file_name='grown.inp', rslt_file_name='', analysis_code=ABAQUS)\n", 5, 3,
+     "file_name '.' is a folder", {{"grown.inp", "the mesh of an earlier save\n"}}},
+    {"a submodel's database opened with its global model but without its node map",
+     "OpenZdbModel(file_name='bare.zdb', mesh_file='block.inp', global_file='block.inp')\n", 5, 3,
+     "(global_file)", {{"bare.zdb", "Z3D_V8.8\n(\nVERSION: 5\nORIG_MODEL_NAME: block.inp\nORIG_MODEL_TYPE: ABAQUS\n)\n"}}},
+    {"a misspelt word of a word list", "SetGrowthParams(fcg_model_flags=[PARSI], fcg_model_props=[1, 3, 0, 1])\n", 3,
+     3, "fcg_model_flags"},
+    {"a misspelt word of a growth table", "SetGrowthParams(kink_angle_strategy=MTSS)\n", 3, 3, "kink_angle_strategy"},
+    {"a misspelt unit word", "SetDisplayUnits(model_length=INCHES)\n", 3, 3, "model_length"},
+    {"a misspelt path word", "WriteSifPath(file_name='path.txt', path_type=CONST_NORM_DISTT)\n", 3, 3, "path_type",
+     {{"path.txt", "the user's table\n"}}},
+    {"a request outside the requests", "WriteInternal(request=MATERIAL_MATRIX, file_name='m.txt')\n", 3, 3,
+     "request", {{"m.txt", "the user's matrices\n"}}},
+    {"a model type in other capitals", "SaveMeshModel(file_name='block.inp', model_type=abaqus)\n", 3, 3,
+     "model_type"},
+    {"a misspelt flag word", "WriteSif(file_name='s.sif', flags=[KI, KIII, KIIII])\n", 3, 3, "flags",
+     {{"s.sif", "the user's SIFs\n"}}},
+    {"a field of a units text", "WriteSif(file_name='s.sif', fem_units=\"MM|MPA|CELSIUS\")\n", 3, 3, "fem_units",
+     {{"s.sif", "the user's SIFs\n"}}},
+    {"a repeated parameter", "SaveMeshModel(file_name='cracked.inp', model_type=ABAQUS, file_name='block.inp')\n", 3,
+     3, "Repeated Parameter Error: (file_name)"},
+    {"a repeated word parameter", "SetUnits(model_length=MM, model_stress=MPA, model_length=IN)\n", 3, 3,
+     "Repeated Parameter Error: (model_length)"},
 };
 
 /// Every regular file below the directory with its bytes.

@@ -72,6 +72,15 @@ RUN2 = [
     "WriteSif(file_name='stored.sif', flags=%s)" % TABLE_FLAGS,
     "ComputeSif()",
     "WriteSif(file_name='recomputed.sif', flags=%s)" % TABLE_FLAGS,
+    # A save under new names, as the window's Save As logs it: the results go
+    # with the database that names them, and it opens again to the same SIFs.
+    "SaveZdbModel(file_name='bsaved.zdb', mesh_file_name='bsaved.inp', rslt_file_name='bsaved.dtp', "
+    "analysis_code=ABAQUS)",
+    "CloseModel()",
+    "OpenZdbModel(file_name='bsaved.zdb', orig_mesh_file='block.inp', mesh_file='bsaved.inp', "
+    "resp_file='bsaved.dtp')",
+    "ComputeSif()",
+    "WriteSif(file_name='bsaved.sif', flags=%s)" % TABLE_FLAGS,
 ]
 
 # The solver fails (the stand-in is told to): the run must stop with an error.
@@ -202,6 +211,13 @@ def run2_checks(checks, work, code):
     reference, stored, recomputed = (read_table(p) for p in paths)
     same_sifs(checks, stored, reference, 1e-5, "stored SIFs equal run 1's grown ones")
     same_sifs(checks, recomputed, reference, 1e-4, "recomputed SIFs equal run 1's grown ones")
+    copy = os.path.join(work, "bsaved.dtp")
+    if checks.check(os.path.exists(copy), "bsaved.dtp written by the save that names it"):
+        with open(copy, "rb") as a, open(os.path.join(work, "block_grown.dtp"), "rb") as b:
+            checks.check(a.read() == b.read(), "bsaved.dtp holds the results the model was read with")
+    resaved = os.path.join(work, "bsaved.sif")
+    if checks.check(os.path.exists(resaved), "bsaved.sif written after the reopen"):
+        same_sifs(checks, read_table(resaved), reference, 1e-4, "SIFs of the reopened save equal run 1's grown ones")
 
 
 def run3_checks(checks, work, code, stderr):

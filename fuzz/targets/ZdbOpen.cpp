@@ -34,15 +34,20 @@ const std::string& BrickMesh()
 
 // A model database opened as the batch command opens it: the sections, then
 // the cracked mesh, once absent (every path ends in one of the open's own
-// errors) and once a real deck.
+// errors) and once a real deck; then with that deck as its global model too,
+// which first looks through the database for its submodel node map.
 ZORVA_FUZZ_TARGET(ZdbOpen)
 {
     const std::string path = Fuzz::WriteInputFile(data, size, ".zdb");
     const std::string absent = Fuzz::InputDirectory() + "/absent_mesh.inp";
-    for (const std::string& mesh : {absent, BrickMesh()}) {
+    struct Open {
+        std::string mesh;
+        std::string global;
+    };
+    for (const Open& open : {Open {absent, ""}, Open {BrickMesh(), ""}, Open {BrickMesh(), BrickMesh()}}) {
         ZCore::Z3DCore core;
         try {
-            core.OpenZdbModel(path.c_str(), "", List<String>(), mesh.c_str(), "", "");
+            core.OpenZdbModel(path.c_str(), "", List<String>(), open.mesh.c_str(), "", open.global.c_str());
         } catch (const ZCore::ExceptionBase&) {
             // Every fault of the database ends in one of the core's errors.
         }

@@ -183,14 +183,10 @@ bool OpenModelDatabase(Zorva3DObjectBase& application, const String& path)
         core.OpenZdbModel(path, header.origModelName, header.extraFiles, header.meshFile, header.resultsFile,
                           header.globalFile);
     } catch (const ZTools::ExceptBase& error) {
-        if (error.code == 159) {
-            ShowInfoBox(main, String(UiText("No Node Map")),
-                        String(UiText("The SUBMODEL_NODE_MAP data is not in the zdb file; \n"
-                                      "SIFs cannot be computed correctly.")));
-        } else {
-            ShowCoreError(application, error.code, error.detail);
-            result = false;
-        }
+        // A database the core refuses (one without the node map its global
+        // model needs among them) leaves the model open before as it was.
+        ShowCoreError(application, error.code, error.detail);
+        result = false;
     }
     if (main)
         main->PopStatus();
@@ -391,36 +387,12 @@ std::unique_ptr<Zui::ZuiStateToken> CmdExportFile::Execute()
 
 namespace {
 
-// The copy of the results file under the name the saved database gives it,
-// made whole beside that name before the database is saved: a copy that
-// fails then stops the save before anything is written, and the copy takes
-// the name only once the database naming it is saved.
-struct ResultsCopy {
-    ZTools::String temporary; // empty: nothing to copy
-    bool failed = false;
-};
-
 // Whether both names are one existing file.
 bool SameFile(const String& first, const String& second)
 {
     std::error_code error;
     return std::filesystem::exists(second.CStr(), error) &&
            std::filesystem::equivalent(first.CStr(), second.CStr(), error);
-}
-
-// Nothing to copy without results, or when both names are the same file.
-ResultsCopy CopyResultsAside(const String& from, const String& to)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    ResultsCopy copy;
-    if (from.IsEmpty() || to.IsEmpty() || !fs::is_regular_file(from.CStr(), error))
-        return copy;
-    if (SameFile(from, to))
-        return copy;
-    copy.temporary = ZTools::Platform::CopyToTemporaryBeside(from, to);
-    copy.failed = copy.temporary.IsEmpty();
-    return copy;
 }
 
 } // namespace
@@ -476,11 +448,10 @@ void CmdSaveAsFile::SaveModelDatabaseAs(const String& path)
         code = 2;
         break;
     }
-    // The core names the results file in the database but writes only the
-    // database and the deck; the results of the analysis go beside them, or
-    // the saved database could not be opened again with its results. Without
-    // a results file (a run that only wrote its files) the database names
-    // none, as the open of a database without results reads it.
+    // The core copies the results of the analysis beside the database it
+    // names them in, or the saved database could not be opened again with its
+    // results. Without a results file (a run that only wrote its files) the
+    // database names none, as the open of a database without results reads it.
     const String results = core.analysisMeta ? core.analysisMeta->resultFile : String();
     std::error_code error;
     if (results.IsEmpty() || !std::filesystem::is_regular_file(results.CStr(), error))
@@ -500,23 +471,13 @@ void CmdSaveAsFile::SaveModelDatabaseAs(const String& path)
         PopStatus(app);
         return;
     }
-    const ResultsCopy copy = CopyResultsAside(results, resultsName);
-    if (copy.failed) {
-        ShowWriteError(app.mainWindow, resultsName);
-        PopStatus(app);
-        return;
-    }
     const bool saved = GuardedCoreCall(app, [&] {
         core.SaveZdbModel(path, meshName, resultsName, global, code, ZTools::List<ZCore::Z3DCore::AnalysisFlags>());
     });
-    if (!copy.temporary.IsEmpty()) {
-        std::error_code ignored;
-        if (!saved)
-            std::filesystem::remove(copy.temporary.CStr(), ignored);
-        else if (!ZTools::Platform::ReplaceByTemporary(copy.temporary, resultsName))
-            ShowWriteError(app.mainWindow, resultsName);
-    }
     PopStatus(app);
+    // A save refused or failed wrote nothing: the title stays the model's as it was.
+    if (!saved)
+        return;
     core.modelFileName = path.PathFileName();
     app.UpdateTitle();
 }

@@ -191,14 +191,34 @@ void NastranDeckWriter::WriteCaseControl()
     if (contactId > 0)
         out << "  BCSET = " << contactId << '\n';
     ChooseContactSetsAsRead(contactId, glueId);
-    for (const String& set : contactSetsAsRead) {
-        const int blank = set.Find(' ');
-        out << "  " << set.Substring(0, blank).CStr() << " = " << set.Substring(blank + 1).CStr() << '\n';
-    }
+    WriteContactSelectionsAsRead(0);
     if (cycaddIds.Count() > 0)
         out << "  CYCSET = " << (cycaddIds.Count() == 1 ? cycaddIds[0] : cycaddId) << '\n';
     for (int g = 1; g < model.loadSteps.Count(); ++g)
         WriteSubcase(g);
+}
+
+void NastranDeckWriter::WriteContactSelectionsAsRead(int index)
+{
+    for (const String& set : contactSetsAsRead) {
+        // A set the deck selected in its subcases is selected in them again;
+        // one whose subcases the model lacks, above them all.
+        const String key = "nas_contact_set_subcases " + set;
+        bool here = index == 0;
+        if (model.attrs.Has(key)) {
+            bool known = true;
+            bool listed = false;
+            for (int step : model.attrs.GetIntList(key)) {
+                known = known && step > 0 && step < model.loadSteps.Count();
+                listed = listed || step == index;
+            }
+            here = known ? listed : index == 0;
+        }
+        if (!here)
+            continue;
+        const int blank = set.Find(' ');
+        out << "  " << set.Substring(0, blank).CStr() << " = " << set.Substring(blank + 1).CStr() << '\n';
+    }
 }
 
 void NastranDeckWriter::WriteSubcase(int index)
@@ -231,6 +251,7 @@ void NastranDeckWriter::WriteSubcase(int index)
             attrs && attrs->Has("temperature_type") ? attrs->GetString("temperature_type") : String("TEMP(LOAD)");
         out << "  " << type.CStr() << " = " << step.tempSetId << '\n';
     }
+    WriteContactSelectionsAsRead(index);
     if (options.contour_integral)
         out << "  JINTEG = ALL \n";
     WritePassThrough("SUBCASE", index);

@@ -1,3 +1,5 @@
+#include "base/Logger.h"
+#include "base/TextCatalog.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranFields.h"
 
@@ -87,6 +89,10 @@ void NastranDeckTranslator::OnSpcCard()
     List<SpcEntry>& entries = spcSets.Get(key);
     if (name == "SPC1") {
         const int components = IntField(stack, fields, 1, 0);
+        if (components == 0) {
+            KeepScalarPointConstraint(stack.Top().CardLines());
+            return;
+        }
         const int first = IntField(stack, fields, 2, 0);
         // The ends of a range may name ids the model lacks, as the ids
         // between them may; a list names each grid it means.
@@ -119,10 +125,35 @@ void NastranDeckTranslator::OnSpcCard()
     for (int i = 1; i <= 4 && i < fields.Count(); i += 3) {
         if (fields[i].IsEmpty())
             continue;
+        if (i + 1 >= fields.Count() || IntField(stack, fields, i + 1, 0) == 0) {
+            const int point = IntField(stack, fields, i, 0);
+            if (model.nodes.Contains(point) || model.nativeNodes.Contains(point)) {
+                Logger::Instance().Warning(
+                    TextCatalog::Instance().TranslateC(
+                        "%s, line %d: %s on grid %d names no component (1 to 6); it constrains nothing and is "
+                        "left out"),
+                    stack.TopName().CStr(), stack.Top().CardLineNumber(), name.CStr(), point);
+                continue;
+            }
+            // The point's own line: the card's other triple may be a grid's.
+            // A free-field line ending in a comma would go on in the next.
+            const String value = i + 2 < fields.Count() && !fields[i + 2].IsEmpty() ? fields[i + 2] : String("0.");
+            KeepScalarPointConstraint(List<String>{String::FormatUnbounded(
+                "%s,%s,%s,0,%s", name.CStr(), fields[0].CStr(), fields[i].CStr(), value.CStr())});
+            continue;
+        }
         WarnIfNoGrid(stack, name, fields, i);
         entries.Append({IntField(stack, fields, i, 0), i + 1 < fields.Count() ? IntField(stack, fields, i + 1, 0) : 0,
                         i + 2 < fields.Count() ? RealField(stack, fields, i + 2, 0.0) : 0.0});
     }
+}
+
+void NastranDeckTranslator::KeepScalarPointConstraint(const List<String>& lines)
+{
+    // Component 0 (or none) names a scalar point, which is no node of the
+    // model: its constraint goes back to the deck as read, the point with it.
+    StorePassThrough("BULKDATA", lines);
+    passThroughKey = "BULKDATA";
 }
 
 void NastranDeckTranslator::OnSpcaddCard()

@@ -85,8 +85,10 @@ void NastranDeckTranslator::OnContactCard()
     const bool selection = name == "BGSET" || name == "CYCSET";
     if (selection && !inBulkData) {
         const int id = SelectedSetId();
-        if (id != -1)
-            (name == "BGSET" ? bgsetIds : cycsetIds).Append(id);
+        if (id != -1 && name == "BGSET")
+            NoteContactSelection("BGSET", id, bgsetIds);
+        else if (id != -1)
+            cycsetIds.Append(id);
         SetSelectionKey();
         return;
     }
@@ -237,8 +239,24 @@ void NastranDeckTranslator::OnBcsetCard()
     }
     const int id = SelectedSetId();
     if (id != -1)
-        bcsetIds.Append(id);
+        NoteContactSelection("BCSET", id, bcsetIds);
     SetSelectionKey();
+}
+
+void NastranDeckTranslator::NoteContactSelection(const char* card, int id, List<int>& ids)
+{
+    // A set selected in two subcases is one set of the model.
+    bool known = false;
+    for (int other : ids)
+        known = known || other == id;
+    if (!known)
+        ids.Append(id);
+    const String key = String::Format("%s %d", card, id);
+    if (!contactSelectionSteps.Contains(key))
+        contactSelectionSteps.Set(key, List<int>());
+    // A deck without subcases reads into one load step, whose selections
+    // stand above every subcase.
+    contactSelectionSteps.Get(key).Append(hasSubcase ? loadStepIndex : 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -455,6 +473,15 @@ void NastranDeckTranslator::EndContactSet(bool glue, int id, const ContactSetSta
     model.attrs.SetStringList("nas_contact_sets_as_read", sets);
     model.attrs.SetStringList("nas_contact_as_read " + setKey, cards);
     model.attrs.SetStringList("nas_contact_faces " + setKey, faces);
+    // Selected in subcases only, it goes back into them: above them it would
+    // hold in every subcase.
+    if (const List<int>* steps = contactSelectionSteps.Find(setKey)) {
+        bool inSubcases = true;
+        for (int step : *steps)
+            inSubcases = inSubcases && step > 0;
+        if (inSubcases)
+            model.attrs.SetIntList("nas_contact_set_subcases " + setKey, *steps);
+    }
 }
 
 namespace {

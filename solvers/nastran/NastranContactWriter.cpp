@@ -544,10 +544,22 @@ void NastranDeckWriter::WriteCrackFaceContact()
         sets[s] = ConnectionSurfSet(sides[s]);
     if (!sets[0] || !sets[1])
         return;
+    const NastranContactOpts& params = options.crack_contact;
+    // Read back from a deck of this program (a growth restart, a database
+    // opened), the contact keeps the surface ids it was written with: the
+    // pair read stands for it and is not written itself.
+    int readIds[2] = {sets[0]->id, sets[1]->id};
+    for (const auto entry : model.contactPairs) {
+        const List<String>* data = TextList(entry.value, "contact_data");
+        if (data && data->Count() >= 3 && TextInt((*data)[0]) == params.bctset_id) {
+            readIds[0] = TextInt((*data)[1]);
+            readIds[1] = TextInt((*data)[2]);
+            break;
+        }
+    }
     int mainId = 0;
     int mateId = 0;
-    ChooseBsurfsIds(sets[0]->id, sets[1]->id, mainId, mateId);
-    const NastranContactOpts& params = options.crack_contact;
+    ChooseBsurfsIds(readIds[0], readIds[1], mainId, mateId);
     const int ids[2] = {mainId, mateId};
     const char* comments[2] = {"$ Crack Face Contact: main side\n", "$ Crack Face Contact: mate side\n"};
     for (int s = 0; s < 2; ++s) {

@@ -419,6 +419,7 @@ void NastranDeckTranslator::PostRead()
     if (checkOption != 0)
         Msh3D::MeshChecker::CheckImportedModel(model, checkOption);
     AddElementRanges();
+    PairCrackNodesByPlace();
     MergeOmitPyramids();
     ConvertForceSets();
     ConvertPressureSets();

@@ -80,6 +80,9 @@ public:
     bool keepPassThrough = false;
     List<int> bcsetIds;
     List<int> bgsetIds;
+    /// Where each selected contact or glue set ("BCSET 100", "BGSET 100")
+    /// was selected: the load steps of the subcases, 0 above the first.
+    Dict<String, List<int>> contactSelectionSteps;
     List<int> cycsetIds;
     bool pload4Warned = false;
     /// A PLOAD on grids that are no face of a solid element was reported.
@@ -158,6 +161,9 @@ public:
     /// Fills the element sets of the case control with the elements of
     /// their ranges, once every element is read.
     void AddElementRanges();
+    /// Gives the main-side crack nodes of a pair set read without partners
+    /// (a SET1 holds ids only) the mate-side node at their place.
+    void PairCrackNodesByPlace();
     struct ElementRange {
         String set;
         long long first;
@@ -244,6 +250,8 @@ public:
     void OnOmitCard();
     /// Post-read: the gathered constraints become displacement conditions.
     void ConvertSpcSets();
+    /// Keeps the lines of a constraint on a scalar point as text.
+    void KeepScalarPointConstraint(const List<String>& lines);
     /// One condition per degree of freedom over the set's constraints.
     void MakeSpcConditions(const String& cardName, int setId, const List<SpcEntry>& entries);
     /// Adds the condition to the load steps selecting its set (kind 0
@@ -372,6 +380,9 @@ public:
     void OnBsurfsCard();
     /// BSURF, CYCAXIS, BOLT, BOLTFOR: kept as text under their key.
     void OnKeptContactCard();
+    /// Notes a case-control selection of a contact or glue set once, and
+    /// the load step it stands in.
+    void NoteContactSelection(const char* card, int id, List<int>& ids);
     /// BCSET in case control: the selected contact set.
     void OnBcsetCard();
     /// Post-read: the selected contact, glue and cyclic sets become pairs.

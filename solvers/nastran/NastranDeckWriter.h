@@ -289,6 +289,9 @@ private:
     /// carry: none of their faces changed and no set of the model's pairs
     /// takes their selection; each other one is warned about.
     void ChooseContactSetsAsRead(int contactId, int glueId);
+    /// The selections of those sets that stand in subcase `index` (0: above
+    /// the subcases).
+    void WriteContactSelectionsAsRead(int index);
     /// The first face ("surface element grids") kept with the card or set
     /// that the model no longer has on those grids; empty when none.
     String ChangedFace(const String& card) const;

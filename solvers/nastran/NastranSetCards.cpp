@@ -1,7 +1,13 @@
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
+#include "femodel/CrackSetNames.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranFields.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace ZTools {
 
@@ -35,6 +41,66 @@ void NastranDeckTranslator::AddElementRanges()
         model.ElemSet(range.set).AddMembers(ids, false);
     }
     elementRanges.Clear();
+}
+
+void NastranDeckTranslator::PairCrackNodesByPlace()
+{
+    const int* pairsId = model.nodeSetIds.Find(Fem::AllCrackNodePairsName);
+    const int* mateId = model.nodeSetIds.Find(Fem::AllMateSideNodesName);
+    if (!pairsId || !mateId)
+        return;
+    FemModel::Set& pairs = model.nodeSets.Get(*pairsId);
+    Dict<int, int> members;
+    pairs.GetData(members, true);
+    for (const auto entry : members) {
+        if (entry.value >= 0)
+            return;
+    }
+    // The two sides of a crack are cut apart in place: a main-side node's
+    // mate is the mate-side node where it stands. A front node has none but
+    // itself.
+    List<int> mates;
+    model.nodeSets.Get(*mateId).GetData(mates, true);
+    std::vector<std::pair<Trivex, int>> places;
+    Trivex low(1e300, 1e300, 1e300);
+    Trivex high(-1e300, -1e300, -1e300);
+    for (int id : mates) {
+        if (const FemModel::Node* node = model.nodes.Find(id)) {
+            places.push_back({node->position, id});
+            low = Trivex(std::min(low.x, node->position.x), std::min(low.y, node->position.y),
+                         std::min(low.z, node->position.z));
+            high = Trivex(std::max(high.x, node->position.x), std::max(high.y, node->position.y),
+                          std::max(high.z, node->position.z));
+        }
+    }
+    if (places.empty())
+        return;
+    std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+    // A deck's positions carry nine digits: the two sides of a crack, one
+    // place in the model, can come back a few last digits apart.
+    const double size = std::max({(high - low).Length(), std::abs(low.x), std::abs(low.y), std::abs(low.z),
+                                  std::abs(high.x), std::abs(high.y), std::abs(high.z)});
+    const double tolerance = 1e-6 * size;
+    Dict<int, int> paired;
+    for (const auto entry : members) {
+        const FemModel::Node* node = model.nodes.Find(entry.key);
+        int mate = -1;
+        if (node) {
+            auto at = std::lower_bound(places.begin(), places.end(), node->position.x - tolerance,
+                                       [](const auto& place, double x) { return place.first.x < x; });
+            double nearest = tolerance;
+            for (; at != places.end() && at->first.x <= node->position.x + tolerance; ++at) {
+                const double distance = (at->first - node->position).Length();
+                if (at->second != entry.key && distance <= nearest) {
+                    nearest = distance;
+                    mate = at->second;
+                }
+            }
+        }
+        paired.Set(entry.key, mate);
+    }
+    pairs.Clear();
+    pairs.AddMembers(paired, true);
 }
 
 void NastranDeckTranslator::ReadSetCard()

@@ -38,9 +38,11 @@ public:
         ++titles;
         titledResults = core->analysisMeta ? core->analysisMeta->resultFile.CStr() : "";
     }
+    void ReportError(const String& message) override { errors.push_back(message.CStr()); }
 
     int titles = 0;
     std::string titledResults;
+    std::vector<std::string> errors;
 };
 
 class SaveAs : public CommandsTest::CommandWindowFixture {
@@ -145,18 +147,14 @@ TEST_F(SaveAs, ResultsThatCannotBeCopiedStopTheSaveBeforeAnythingIsWritten)
     // copy meets the full disk.
     std::ofstream(At("run/model.dtp")) << std::string(1 << 20, ' ');
 
-    std::string caption;
-    GuiTest::AnswerModal([&caption](FXWindow* modal) {
-        caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
-        modal->handle(modal, FXSEL(SEL_COMMAND, FXMessageBox::ID_CLICKED_OK), nullptr);
-    });
     CmdSaveAsFile command(&application);
     {
         const ZTools::FileSizeLimit fullDisk(1 << 18);
         command.SaveModelDatabaseAs(At("saved.zdb").c_str());
     }
-    EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(caption, "File Save Error");
+    ASSERT_EQ(application.errors.size(), 1u);
+    EXPECT_EQ(application.errors[0].rfind("Error writing file (" + At("saved.dtp") + ": ", 0), 0u)
+        << application.errors[0];
     std::vector<std::string> written;
     for (const fs::directory_entry& entry : fs::directory_iterator(GuiTest::HomeDirectory()))
         if (entry.path().filename().string().rfind("saved", 0) == 0)
@@ -231,4 +229,29 @@ TEST_F(SaveAs, AnExistingDatabaseIsKeptWhenTheUserDoesNotAgree)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(database), {}), old);
     EXPECT_FALSE(fs::exists(At("saved.inp")));
     EXPECT_EQ(application.titles, 0);
+}
+
+// A submodel's database saved without the node map its global model needs is
+// not opened with that model: the window says what is missing and keeps the
+// model it had.
+TEST_F(SaveAs, ADatabaseWithoutTheNodeMapOfItsGlobalModelIsNotOpenedAndTheModelStays)
+{
+    core.analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
+    core.analysisMeta->analysisType = 4;
+    core.SaveMeshModel(At("g.inp").c_str(), 4, ZTools::List<Z3DCore::AnalysisFlags>{Z3DCore::AF_NO_MERGE});
+    core.SaveZdbModel(At("sub.zdb").c_str(), At("sub.inp").c_str(), "", At("g.inp").c_str(), 4,
+                      ZTools::List<Z3DCore::AnalysisFlags>());
+
+    Z3DCore reopened;
+    CoreTest::PutBlock(reopened);
+    reopened.stateFlags |= Z3DCore::MeshData;
+    const ZTools::FemModel* model = reopened.femModel.get();
+    TitleApplication reopener(&reopened);
+    reopener.mainWindow = mainWindow;
+    EXPECT_FALSE(OpenModelDatabase(reopener, At("sub.zdb").c_str()));
+    ASSERT_EQ(reopener.errors.size(), 1u);
+    EXPECT_EQ(reopener.errors[0].rfind("No SUBMODEL_NODE_MAP in zdb file\n" + At("sub.zdb") + ": ", 0), 0u)
+        << reopener.errors[0];
+    EXPECT_EQ(reopened.femModel.get(), model);
+    EXPECT_NE(reopened.stateFlags & Z3DCore::MeshData, 0);
 }

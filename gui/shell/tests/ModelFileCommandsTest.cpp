@@ -199,7 +199,9 @@ TEST_F(ModelFiles, AnOldDatabaseWithoutAGlobalModelAsksForOne)
     EXPECT_EQ(fileCore.opened[4], "");
 }
 
-TEST_F(ModelFiles, AMissingNodeMapIsANoteAndOtherCoreErrorsFailTheOpen)
+// A database the core refuses is not opened, one without the node map its
+// global model needs among them: the model open before stays the window's.
+TEST_F(ModelFiles, EveryCoreErrorFailsTheOpenAMissingNodeMapAmongThem)
 {
     Zorva3DObject& application = Start();
     const std::string dir = Dir();
@@ -210,7 +212,7 @@ TEST_F(ModelFiles, AMissingNodeMapIsANoteAndOtherCoreErrorsFailTheOpen)
         int code;
         bool opened;
         const char* caption;
-    } cases[] = {{159, true, "No Node Map"}, {150, false, "ZORVA3D Error"}};
+    } cases[] = {{159, false, "ZORVA3D Error"}, {150, false, "ZORVA3D Error"}};
     for (const auto& c : cases) {
         fileCore.openError = c.code;
         fileCore.stateFlags = ZCore::Z3DCore::AutoGrowthRun;
@@ -350,7 +352,10 @@ TEST_F(ModelFiles, SaveAsNamesTheMeshAndResultsBySolverAndSubmodel)
     EXPECT_STREQ(application.mainWindow->getTitle().text(), "ZORVA3D: job.zdb/run.out");
 }
 
-TEST_F(ModelFiles, SaveAsPutsTheAnalysisResultsBesideTheSavedDatabase)
+// The core's save copies the results to the name it is given (its own
+// tests show the copy): the window names them beside the database and asks
+// before results of no database there are replaced.
+TEST_F(ModelFiles, SaveAsNamesTheAnalysisResultsBesideTheSavedDatabase)
 {
     Zorva3DObject& application = Start();
     const std::string dir = Dir();
@@ -369,18 +374,18 @@ TEST_F(ModelFiles, SaveAsPutsTheAnalysisResultsBesideTheSavedDatabase)
     EXPECT_TRUE(Contains(questionTexts, "The file\n" + dir + "/job.dtp\nexists. Replace it?"));
     ASSERT_EQ(fileCore.saved.size(), 1u);
     EXPECT_EQ(fileCore.saved[0][2], dir + "/job.dtp");
-    EXPECT_EQ(ReadAll(dir + "/job.dtp"), "the run's results\n");
     EXPECT_EQ(ReadAll(dir + "/run.dtp"), "the run's results\n");
     EXPECT_FALSE(std::filesystem::exists(dir + "/job.dtp.partial"));
 
-    // Saved again under the name the results already have: nothing to copy.
+    // Saved again under the name the results already have: nothing to ask.
     fileCore.analysisMeta->resultFile = String((dir + "/job.dtp").c_str());
     AnswerFileDialog(database);
     ChooseMenuItem(application, "Save As...");
     EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(ReadAll(dir + "/job.dtp"), "the run's results\n");
+    ASSERT_EQ(fileCore.saved.size(), 2u);
+    EXPECT_EQ(fileCore.saved[1][2], dir + "/job.dtp");
 
-    // A failed save copies nothing.
+    // A failed save leaves the results beside the database as they were.
     fileCore.analysisMeta->resultFile = String((dir + "/run.dtp").c_str());
     Write(dir + "/run.dtp", "newer results\n");
     fileCore.saveError = 144;
@@ -390,7 +395,7 @@ TEST_F(ModelFiles, SaveAsPutsTheAnalysisResultsBesideTheSavedDatabase)
                   BoxAnswer(caption, texts, Z3DMessageBox::ID_CLICKED_OK)});
     ChooseMenuItem(application, "Save As...");
     EXPECT_EQ(caption, "ZORVA3D Error");
-    EXPECT_EQ(ReadAll(dir + "/job.dtp"), "the run's results\n");
+    EXPECT_EQ(ReadAll(dir + "/job.dtp"), "an older job's results\n");
 }
 
 TEST_F(ModelFiles, ACancelledOrFailedSaveAsKeepsTheExistingDatabase)

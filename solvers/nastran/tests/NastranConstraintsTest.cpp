@@ -218,6 +218,38 @@ TEST(NastranConstraints, WrittenDeckReadsBackTheSame)
     EXPECT_EQ(back.loadSteps[1].spcSets.Count(), 9);
 }
 
+// Constraints on scalar points (component 0 or blank) go back to the deck,
+// once, beside the grids' constraints of the same cards; a grid without a
+// component is said to constrain nothing.
+TEST(NastranConstraints, ScalarPointConstraintsGoBackToTheDeck)
+{
+    DeckFiles files;
+    WarningCapture warnings;
+    const std::string bulk = "SPOINT,100,101,102\nSPC,1,100,0,0.5\n" +
+                             SmallLine({"SPC", "1", "3", "12", "", "101"}) + "SPC1,1,0,102\nSPC,1,4,,0.\n";
+    FemModel model = Read(files, "SPC = 1\n", bulk);
+    EXPECT_TRUE(Warned(warnings, "SPC on grid 4 names no component (1 to 6); it constrains nothing and is left out"));
+    ASSERT_NE(Named(model, "SPC_1_x"), nullptr);
+    EXPECT_EQ(SortedMembers(model, *Named(model, "SPC_1_x")), (std::vector<int>{3}));
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    const std::string text = out.str();
+    const std::vector<std::string> kept = {"\nSPC,1,100,0,0.5\n", "\nSPC,1,101,0,0.\n", "\nSPC1,1,0,102\n"};
+    for (const std::string& line : kept)
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+
+    FemModel back;
+    ASSERT_TRUE(TranslateNastranDeck(back, files.Write("back.bdf", text), 0, 0));
+    EXPECT_EQ(Conditions(back), Conditions(model));
+    std::ostringstream again;
+    ASSERT_TRUE(WriteNastranDeck(again, back, NastranOutOptions(), 1));
+    for (const std::string& line : kept) {
+        const std::size_t at = again.str().find(line);
+        ASSERT_NE(at, std::string::npos) << line << again.str();
+        EXPECT_EQ(again.str().find(line, at + 1), std::string::npos) << line << again.str();
+    }
+}
+
 // Continued SPC1 cards whose markers differ in case from the lines that
 // repeat them: every grid of the card is constrained, and the written deck
 // reads back to the same conditions. The card ended at the first marker of

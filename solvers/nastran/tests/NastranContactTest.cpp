@@ -593,6 +593,41 @@ TEST(NastranContact, SetsWhoseSurfacesMakeNoPairGoBackAsRead)
     }
 }
 
+// The case control between "SUBCASE n" and the next subcase (or the bulk
+// data), without the set definitions.
+std::string SubcaseText(const std::string& deck, int subcase)
+{
+    const std::size_t start = deck.find("SUBCASE " + std::to_string(subcase) + "\n");
+    if (start == std::string::npos)
+        return std::string();
+    const std::size_t next = deck.find("SUBCASE ", start + 8);
+    const std::size_t bulk = deck.find("BEGIN BULK", start);
+    return deck.substr(start, std::min(next, bulk) - start);
+}
+
+TEST(NastranContact, SetAsReadSelectedInASubcaseStaysInIt)
+{
+    DeckFiles files;
+    const std::string control =
+        "SUBCASE 1\n  SPC = 1\nSUBCASE 2\n  SPC = 1\n  BCSET = 10\n  BGSET = 20\nSUBCASE 3\n  SPC = 1\n  BCSET = 10\n";
+    FemModel model = ReadDeck(files, control,
+                              kSurfaces + kShells +
+                                  "SPC1,1,123,1,2,3,4\nBCTSET,10,7,3,0.1\nBSURF,7,30\nBSURF,8,31\n"
+                                  "BGSET,20,7,8,1.5\n");
+    const std::string first = Written(model);
+    FemModel back;
+    ASSERT_TRUE(TranslateNastranDeck(back, files.Write("written.bdf", first), 0, 0));
+    const std::string second = Written(back);
+    for (const std::string* deck : {&first, &second}) {
+        // Once in each subcase that selected it, nowhere else.
+        EXPECT_EQ(Occurrences(*deck, "  BCSET = 10\n"), 2) << *deck;
+        EXPECT_EQ(Occurrences(*deck, "  BGSET = 20\n"), 1) << *deck;
+        EXPECT_NE(SubcaseText(*deck, 2).find("  BCSET = 10\n"), std::string::npos) << *deck;
+        EXPECT_NE(SubcaseText(*deck, 2).find("  BGSET = 20\n"), std::string::npos) << *deck;
+        EXPECT_NE(SubcaseText(*deck, 3).find("  BCSET = 10\n"), std::string::npos) << *deck;
+    }
+}
+
 TEST(NastranContact, SetAsReadWhoseFacesChangedIsLeftOutWithAWarning)
 {
     DeckFiles files;
@@ -714,6 +749,22 @@ TEST(NastranContact, CrackFaceContactComesBackFromItsDeck)
     const std::size_t bctset = third.find("\nBCTSET       601");
     ASSERT_NE(bctset, std::string::npos) << third;
     EXPECT_EQ(third.substr(bctset + 33, 33), "  0.1000  0.0020  0.5000  0.2500\n") << third;
+    // The pairs come back with their partners, so the mate side is the
+    // mate faces again, not the main side's: the contact as first written.
+    const FemModel::Set& pairsBack = back.nodeSets.Get(back.nodeSetIds.Get("all_crack_node_pairs"));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(pairsBack.ValueOf(5 + k), 11 + k);
+    std::vector<std::string> thirdLines = ContactLines(third);
+    std::sort(thirdLines.begin(), thirdLines.end());
+    EXPECT_EQ(thirdLines, firstLines) << first << "\n----\n" << third;
+    // The output set of the crack's nodes holds both sides again.
+    const auto crackNodes = [](const std::string& deck) {
+        const std::size_t at = deck.find("$ Set: all crack surface nodes\nSET ");
+        const std::size_t equals = at == std::string::npos ? at : deck.find(" = ", at);
+        return equals == std::string::npos ? std::string() : deck.substr(equals, deck.find('\n', equals) - equals);
+    };
+    EXPECT_EQ(crackNodes(first), " = 5, 6, 7, 8, 11, 12, 13, 14") << first;
+    EXPECT_EQ(crackNodes(third), crackNodes(first)) << third;
 }
 
 // The bricks with node sets "GLOBAL_SURF" (brick 1's top) and "LOCAL_SURF"
