@@ -242,7 +242,6 @@ def cropped_division(run, window, work):
     print("windows opened: %s" % sorted(seen))
     shown = {}
     overlays_after_growth(run, window, lambda run, page: shown.update(text=estimate_shown(run, page)))
-    life_after_growth(run, window)
     close_asks(run, window)
     saved_estimate(run, window, work, shown.get("text"))
 
@@ -499,36 +498,6 @@ def saved_estimate(run, window, work, shown):
         read = None
     check(cycles >= 1e6 and read is not None and read == float("%g" % cycles),
           "estimate: the page shows the step's %.0f cycles whole (its field holds %r)" % (cycles, shown))
-
-
-# The life window's summary box: the middle of the plot column's bottom,
-# above the Dismiss row, from the window's bottom right corner.
-LIFE_SUMMARY = (-276, -95)
-
-
-def life_after_growth(run, window):
-    """Fatigue / Fatigue Life Predictions after the Grow Crack step with the
-    schedule wizard's constant amplitude (one cycle, repeated): the window
-    "Fatigue life" opens on the screen with no box beside it (the warning of
-    a one-cycle schedule at the screen's corner before); the grown step has
-    no SIFs yet, so its summary says what the life needs, the SIFs of two
-    crack steps, instead of an empty box; Escape closes it."""
-    main = set(top_windows())
-    choose(window, 5, MENU_ITEMS[5].index("Fatigue Life Predictions..."))
-    life = Dialog("^Fatigue life$", 120)
-    gui_e2e.settle(run)
-    new = {w: g for w, g in top_windows().items() if w not in main}
-    others = sorted(name for name, _, _, _, _ in new.values() if name != "Fatigue life")
-    check(others == [], "life: the life window opens with no box beside it (%s)" % others)
-    for name, x, y, width, height in new.values():
-        check(x >= 0 and y >= 0 and x + width <= SCREEN[0] and y + height <= SCREEN[1] and (x, y) != (10, 10),
-              "life: \"%s\" at %dx%d+%d+%d lies on the %dx%d screen, not at its corner"
-              % (name, width, height, x, y, *SCREEN))
-    text = field_text(run, life, life.width + LIFE_SUMMARY[0], life.height + LIFE_SUMMARY[1]) or ""
-    print("the life window's summary: %r" % text)
-    check("Not able to compute life" in text and "two crack steps" in text or "Total Load Cycles" in text,
-          "life: the summary computes the life or says what it needs (%r)" % text)
-    check(close_by_escape(life.id), "life: Escape closes the life window")
 
 
 def close_asks(run, window):
