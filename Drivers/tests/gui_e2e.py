@@ -1157,9 +1157,10 @@ def same_tables(label, rows, reference, tolerance):
           % (label, len(rows), len(reference), worst, tolerance))
 
 
-def replay_session_log(program, root, home, work):
-    """The session log the window wrote, played by the batch mode in a fresh
-    directory with the same settings, writes the same SIF tables."""
+def replay_session_log(program, root, home, work, tables=("crack_gui.sif", "grown_gui.sif"), label="replay"):
+    """The session log the window wrote so far, played by the batch mode in a
+    fresh directory (root/replay, with the work directory's deck) with the
+    same settings, writes the same SIF tables; the replay's directory."""
     replay = os.path.join(root, "replay")
     os.makedirs(replay)
     shutil.copy(os.path.join(work, "block.inp"), replay)
@@ -1168,12 +1169,13 @@ def replay_session_log(program, root, home, work):
     env = dict(e2e_common.solver_env(), HOME=home, ASAN_OPTIONS="detect_leaks=0")
     env.pop("USERPROFILE", None)
     code, _, _ = e2e_common.run_batch(program, replay, "replay", statements, env)
-    check(code == 0, "replay: zorva3d -batch of the session log exits 0, got %s" % code)
-    for name in ("crack_gui.sif", "grown_gui.sif"):
+    check(code == 0, "%s: zorva3d -batch of the session log exits 0, got %s" % (label, code))
+    for name in tables:
         path = os.path.join(replay, name)
-        if check(os.path.isfile(path), "replay: the session log writes %s again" % name):
-            same_tables("replay: %s equals the window's table" % name, e2e_common.read_table(path),
+        if check(os.path.isfile(path), "%s: the session log writes %s again" % (label, name)):
+            same_tables("%s: %s equals the window's table" % (label, name), e2e_common.read_table(path),
                         e2e_common.read_table(os.path.join(work, name)), 1e-6)
+    return replay
 
 
 def reopen_saved_database(program, home, work):

@@ -26,7 +26,9 @@ gui_e2e.py does (its helpers, the same X display, a fresh HOME per run):
   Help / User's Guide and Reference hand the build's pages to the browser (a
   stand-in xdg-open records them), then the surface crack of the guide's
   section 2 in the side face y = 0, its plane across the pull, analysed:
-  K_I at the deepest point within 10 % of Newman and Raju's;
+  K_I at the deepest point within 10 % of Newman and Raju's; then Save As,
+  Close and Open of the saved database, whose results Save As wrote, the
+  session log so far replayed by -batch to the same SIFs;
 - the window's third pass (see "the third pass" below): Cancel on the
   analysis wizard's file page, the crack-growth page's estimate of a long
   life, File / Close of the unsaved grown model, and the flaw wizard again
@@ -763,6 +765,40 @@ def guide_steps(program, browser, run, window, work):
     check(error <= NEWMAN_RAJU_TOLERANCE and abs(deepest["Y"] - a) < 0.05 * a,
           "guide: K_I at the deepest point (y = %.3f) is %.1f, within %d %% of Newman and Raju's %.1f (%.1f %%)"
           % (deepest["Y"], deepest["KI"], 100 * NEWMAN_RAJU_TOLERANCE, expected, 100 * error))
+    saved_closed_opened(run, window, work, titles)
+    gui_e2e.export_sifs(run, window, "bsaved_gui.sif")
+    path = os.path.join(work, "bsaved_gui.sif")
+    reopened = e2e_common.read_table(path) if os.path.isfile(path) else []
+    gui_e2e.same_tables("guide: the reopened database's SIFs equal the window's", reopened, rows, 1e-6)
+    # The log as it stands after the reopen and its SIFs (the replay's one
+    # solve is the surface crack's): the replay reads the database its own
+    # SaveZdbModel wrote.
+    home = os.path.join(os.path.dirname(work), "home")
+    replay = gui_e2e.replay_session_log(program, os.path.dirname(work), home, work,
+                                        ("surface_gui.sif", "bsaved_gui.sif"), "guide replay")
+    check(os.path.isfile(os.path.join(replay, "bsaved.dtp")),
+          "guide replay: the log's SaveZdbModel writes bsaved.dtp, which its OpenZdbModel reads")
+
+
+def saved_closed_opened(run, window, work, titles):
+    """File / Save As bsaved, File / Close, File / Open of bsaved.zdb: the
+    title names the database and the results Save As wrote, bsaved.dtp."""
+    gui_e2e.menu_item(window, 0, gui_e2e.FILE_ITEMS.index("Save As..."))
+    gui_e2e.save_file_as("bsaved")
+    gui_e2e.wait_title(run, r"^ZORVA3D: bsaved\.zdb/", 120, titles)
+    gui_e2e.settle(run)
+    gui_e2e.menu_item(window, 0, gui_e2e.FILE_ITEMS.index("Close"))
+    gui_e2e.wait_title(run, gui_e2e.TITLE, 60, titles)
+    gui_e2e.settle(run)
+    gui_e2e.menu_item(window, 0, gui_e2e.FILE_ITEMS.index("Open..."))
+    if not gui_e2e.choose_file("Restart file", work, "bsaved.zdb", ".zdb"):
+        raise SessionError("File / Open showed no \"Restart file\" dialog")
+    name = gui_e2e.wait_title(run, r"^ZORVA3D: bsaved\.zdb", 300, titles)
+    gui_e2e.settle(run)
+    check(name == "ZORVA3D: bsaved.zdb/bsaved.dtp" and os.path.isfile(os.path.join(work, "bsaved.dtp")),
+          "guide: File / Open of the saved database titles the window with it and the results Save As wrote, "
+          "bsaved.dtp (title %r, bsaved.dtp %s)"
+          % (name, "written" if os.path.isfile(os.path.join(work, "bsaved.dtp")) else "missing"))
 
 
 def ellipse_wizard(run, window, a, b):
