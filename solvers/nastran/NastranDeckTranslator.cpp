@@ -186,6 +186,7 @@ void NastranDeckTranslator::FillCardTable()
     Bind(cardTable, {"ENDDATA"}, &T::OnEndData);
     // Cards whose translation is not built yet stay in the deck as text.
     Bind(cardTable, {"SET"}, &T::ReadCaseControlSet);
+    Bind(cardTable, {"BCRESULTS(SORT1"}, &T::OnBcresultsRequest);
     Bind(cardTable, {"SET1", "SET3"}, &T::ReadSetCard);
     Bind(cardTable, {"SOL"}, &T::OnSolCard);
     Bind(cardTable, {"TITLE"}, &T::OnTitleCard);

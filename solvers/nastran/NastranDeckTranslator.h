@@ -170,6 +170,12 @@ public:
         int last;
     };
     List<ElementRange> elementRanges;
+    /// The ids of the case-control sets that the deck writer writes anew
+    /// with every deck (the crack's surface nodes), read and left out.
+    Dict<int, int> setsWrittenAnew;
+    /// BCRESULTS: kept as text, but for the writer's own request of a set
+    /// it writes anew.
+    void OnBcresultsRequest();
     /// The model's grid and element ids in order, for the THRU ranges of
     /// the set and SPC1 cards.
     SortedModelIds modelIds;
