@@ -472,7 +472,17 @@ private:
     void PreScanRload();
     void PreScanEigr();
     void PreScanEndData();
+    /// SPOINT and EPOINT in the pre-scan: their ids are grid ids too, which
+    /// no new node may take.
+    void PreScanScalarPoints();
 };
+
+/// The model attribute of the highest scalar or extra point id (SPOINT,
+/// EPOINT) of the deck read: those ids are grid ids no new node may take.
+inline constexpr const char* ScalarPointIdsAttr = "highest_scalar_point_id";
+/// The highest id a new node must pass: the model's nodes and points and
+/// the deck's scalar points.
+int HighestNodeIdTaken(const FemModel& model);
 
 /// Reads the deck (and the decks it includes) into the empty model: the
 /// full translation in the given pass mode, with the mesh check mask (0 for
