@@ -240,6 +240,45 @@ const char* CatalogText(const char* text) { return ZTools::TextCatalog::Instance
 
 const ZclKeyword kConnectionTypes[] = {{0, "MERGE"}, {1, "CONSTRAIN"}, {2, "CONTACT"}, {3, "SHELL_SOLID"}, {-1, nullptr}};
 const ZclKeyword kAnsysSolverTypes[] = {{0, "DEFAULT"}, {1, "PCG"}, {2, "SPARSE"}, {3, "FRONT"}, {-1, nullptr}};
+// The Sierra element options the flags set and clear.
+using SierraOpts = ZTools::SierraOutOptions;
+const ZclKeyword kSierraSetBits[] = {{SierraOpts::COMPOSITE_TETS, "COMPOSITE_TETS"},
+                                   {SierraOpts::STRONG_OBJ, "STRONG_OBJ"},
+                                   {SierraOpts::CUB_DEG_3, "CUB_DEG_3"},
+                                   {SierraOpts::VOLUME_AVG_OFF, "VOLUME_AVG_OFF"},
+                                   {SierraOpts::JAC_ANALYTIC, "JAC_ANALYTIC"},
+                                   {SierraOpts::INITIAL_DEF_GRAD, "INITIAL_DEF_GRAD"},
+                                   {SierraOpts::COHESIVE_ELEMS, "COHESIVE_ELEMS"},
+                                   {SierraOpts::EXTRAPOLATE_STRESS, "EXTRAPOLATE_STRESS"},
+                                   {-1, nullptr}};
+const ZclKeyword kSierraClearBits[] = {{SierraOpts::COHESIVE_ELEMS, "NO_COHESIVE_ELEMS"},
+                                     {SierraOpts::EXTRAPOLATE_STRESS, "NO_EXTRAPOLATE_STRESS"},
+                                     {-1, nullptr}};
+
+// The flag words of the common part and of the solvers' own parts of Parse
+// (the Sierra element options above besides); Parse reads each solver's.
+const char* const kOptionFlagWords[] = {"CFACE_CNTCT",  "NO_CFACE_CNTCT", "CFACE_TRACT",      "NO_CFACE_TRACT",
+                                        "QTR_POINT",    "MID_SIDE",       "WEDGE",            "BRICK",
+                                        "TET",          "UNCONSTRAINED",  "FILE_ONLY",        "CONTOUR_INTEGRAL",
+                                        "WRITE_RESTART", "DEFORM_STATE",  "EQUILIBRATE",      "ALL_FRAMES",
+                                        "USER_FRAMES",  "FULL_OUTPUT",    "LOCAL_OUTPUT",     "TEMPLATE_OUTPUT"};
+// The contour integral letters of ABAQUS and of ANSYS.
+const ZclKeyword kAbaqusContourLetters[] = {{2, "J"}, {4, "C"}, {8, "K"}, {16, "T"}, {-1, nullptr}};
+const ZclKeyword kAnsysContourLetters[] = {{2, "J"}, {4, "M"}, {-1, nullptr}};
+// How an ABAQUS contact pair connects its surfaces.
+const ZclKeyword kContactConnections[] = {{ZTools::AnalysisOptions::SINGLE_CONTACT, "SINGLE"},
+                                          {ZTools::AnalysisOptions::PAIRED_CONTACT, "PAIRED"},
+                                          {-1, nullptr}};
+const ZclKeyword kConnectionModifications[] = {{1, "remove_midside"}, {2, "retain_midside"}, {-1, nullptr}};
+
+List<String> OptionFlagWords()
+{
+    List<String> words;
+    for (const char* word : kOptionFlagWords)
+        words.Append(word);
+    return AllWords({words, WordsOf(kSierraSetBits), WordsOf(kSierraClearBits)});
+}
+
 constexpr int kConnectionTypeError = 106;
 constexpr int kSolverTypeError = 126;
 constexpr int kConstrain = 1;
@@ -439,6 +478,14 @@ void AnOptParamMixin::DeclareParams(List<ZclParamDesc>& declared, bool withTempl
             },
             param.member);
     }
+    TakeWords(declared, "flags", OptionFlagWords());
+    TakeWords(declared, "connection_type", WordsOf(kConnectionTypes));
+    TakeWords(declared, "solver_type", WordsOf(kAnsysSolverTypes));
+    TakeWords(declared, "contact_connection", WordsOf(kContactConnections));
+    TakeWords(declared, "contour_integral_types", AllWords({WordsOf(kAbaqusContourLetters), WordsOf(kAnsysContourLetters)}));
+    for (ZclParamDesc& desc : declared)
+        if (desc.name == "connection_modify")
+            desc = desc.Taking(kConnectionModifications, "unchanged");
 }
 
 void AnOptParamMixin::BindParams(ZTools::Dict<String, ZCore::ZclBinding>& bindings, bool withTemplateGroup)
@@ -584,8 +631,7 @@ void AnOptParamMixin::ParseAbaqus(ZTools::AbaqusOutOptions& record, ZCore::Z3DCo
         else if (flag == "TEMPLATE_OUTPUT")
             record.output_nset = 2;
     }
-    static const ZclKeyword kLetters[] = {{2, "J"}, {4, "C"}, {8, "K"}, {16, "T"}, {-1, nullptr}};
-    record.contour_integral_types = ContourSettings(*this, record, kLetters);
+    record.contour_integral_types = ContourSettings(*this, record, kAbaqusContourLetters);
     record.python_exe = python_exe;
     record.python_script = python_script;
 
@@ -606,9 +652,10 @@ void AnOptParamMixin::ParseAbaqus(ZTools::AbaqusOutOptions& record, ZCore::Z3DCo
     BuildPairs<ZTools::AbaqusContactOpts, ZTools::AbaqusConstraintOpts>(
         *this, record,
         [&](int k) {
-            return k < contact_connection.Count() && contact_connection[k] == "SINGLE"
-                       ? ZTools::AnalysisOptions::SINGLE_CONTACT
-                       : ZTools::AnalysisOptions::PAIRED_CONTACT;
+            const int paired = ZTools::AnalysisOptions::PAIRED_CONTACT;
+            return static_cast<ZTools::AnalysisOptions::ContactOptType>(
+                k < contact_connection.Count() ? KeywordCodeOr(kContactConnections, contact_connection[k], paired)
+                                               : paired);
         },
         [&](int k, ZTools::AbaqusContactOpts& c) {
             TakeEntry(contact_type, k, c.contact_type);
@@ -660,13 +707,10 @@ void AnOptParamMixin::ParseAnsys(ZTools::AnsysOutOptions& record, ZCore::Z3DCore
         else if (flag == "TEMPLATE_OUTPUT")
             record.output_nset = 2;
     }
-    static const ZclKeyword kLetters[] = {{2, "J"}, {4, "M"}, {-1, nullptr}};
-    record.contour_integral_types = ContourSettings(*this, record, kLetters);
+    record.contour_integral_types = ContourSettings(*this, record, kAnsysContourLetters);
     record.python_exe = python_exe;
     record.python_script = python_script;
-    record.connection_modify = connection_modify == "remove_midside"   ? 1
-                               : connection_modify == "retain_midside" ? 2
-                                                                       : 0;
+    record.connection_modify = KeywordCodeOr(kConnectionModifications, connection_modify, 0);
     record.solver_type = KeywordCode(kAnsysSolverTypes, kSolverTypeError, solver_type);
 
     if (record.connect_global && record.connection_type == kContact) {
@@ -784,21 +828,9 @@ void AnOptParamMixin::ParseSierra(ZTools::SierraOutOptions& record, ZCore::Z3DCo
     record.translate_program = String();
     record.num_procs = num_procs;
     record.python_script = python_script;
-    static const ZclKeyword kSetBits[] = {{S::COMPOSITE_TETS, "COMPOSITE_TETS"},
-                                          {S::STRONG_OBJ, "STRONG_OBJ"},
-                                          {S::CUB_DEG_3, "CUB_DEG_3"},
-                                          {S::VOLUME_AVG_OFF, "VOLUME_AVG_OFF"},
-                                          {S::JAC_ANALYTIC, "JAC_ANALYTIC"},
-                                          {S::INITIAL_DEF_GRAD, "INITIAL_DEF_GRAD"},
-                                          {S::COHESIVE_ELEMS, "COHESIVE_ELEMS"},
-                                          {S::EXTRAPOLATE_STRESS, "EXTRAPOLATE_STRESS"},
-                                          {-1, nullptr}};
-    static const ZclKeyword kClearBits[] = {{S::COHESIVE_ELEMS, "NO_COHESIVE_ELEMS"},
-                                            {S::EXTRAPOLATE_STRESS, "NO_EXTRAPOLATE_STRESS"},
-                                            {-1, nullptr}};
     for (const String& flag : flags) {
-        record.element_flags |= KeywordCodeOr(kSetBits, flag, 0);
-        record.element_flags &= ~KeywordCodeOr(kClearBits, flag, 0);
+        record.element_flags |= KeywordCodeOr(kSierraSetBits, flag, 0);
+        record.element_flags &= ~KeywordCodeOr(kSierraClearBits, flag, 0);
     }
     if (record.element_flags & S::COMPOSITE_TETS)
         record.composite_tets = true;

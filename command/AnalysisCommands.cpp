@@ -33,7 +33,7 @@ std::unique_ptr<ZTools::AnalysisOptions> SolverOptionRecord(int code)
 PCmdRunAnalysis::PCmdRunAnalysis(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("RunAnalysis", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Text("model_type", ZclString, true, ZclMemberText, ""));
+    Declare(ZclParamDesc::Text("model_type", ZclString, true, ZclMemberText, "").Taking(ModelTypeWords()));
     Declare(ZclParamDesc::Path("file_name", true));
     AnOptParamMixin::DeclareParams(params);
     Bind("model_type", modelType);

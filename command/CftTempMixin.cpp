@@ -1,8 +1,12 @@
 #include "command/CftTempMixin.h"
 
-#include "base/Logger.h"
+#include "command/KeywordTables.h"
 
 namespace {
+
+/// The temperature sources by their codes in the traction record.
+const ZclKeyword kTemperatureSources[] = {{1, "CONSTANT"}, {2, "PRIOR_LS"}, {3, "DTP_LS"}, {4, "MESH_FILE"},
+                                          {-1, nullptr}};
 
 /// set_temp's value that selects the current form.
 constexpr int kCurrentForm = -2;
@@ -11,7 +15,8 @@ constexpr int kCurrentForm = -2;
 
 void CftTempMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
 {
-    declared.Append(ZclParamDesc::Text("temperature_source", ZclString, false, ZclMemberText, ""));
+    declared.Append(ZclParamDesc::Text("temperature_source", ZclString, false, ZclMemberText, "")
+                        .Taking(kTemperatureSources, "no temperature (unless set_temp chooses one)"));
     declared.Append(ZclParamDesc::Double("constant_temperature", false, 0.0));
     declared.Append(ZclParamDesc::Int("external_temp_loadstep", false, -1));
     declared.Append(ZclParamDesc::Text("temperature_file", ZclSingleQuotedString, false, ZclMemberPath, ""));
@@ -43,23 +48,13 @@ ZTools::CftTemperature CftTempMixin::Parse() const
 {
     ZTools::CftTemperature record;
     if (setTemp == kCurrentForm) {
-        if (temperatureSource == "CONSTANT") {
-            record.source = 1;
+        record.source = KeywordCodeOr(kTemperatureSources, temperatureSource, 0);
+        if (record.source == 1)
             record.constantTemperature = constantTemperature;
-        } else if (temperatureSource == "PRIOR_LS") {
-            record.source = 2;
-        } else if (temperatureSource == "DTP_LS" || temperatureSource == "MESH_FILE") {
-            record.source = temperatureSource == "DTP_LS" ? 3 : 4;
-            if (record.source == 4)
-                record.fileName = temperatureFile;
-            if (externalTempLoadStep >= 0)
-                record.loadStep = externalTempLoadStep;
-        } else if (!temperatureSource.IsEmpty()) {
-            // The traction goes on without a temperature, but a misspelt word
-            // should not pass unseen.
-            ZTools::Logger::Instance().Warning("Unrecognized temperature_source (%s); no temperature is applied",
-                                               temperatureSource.CStr());
-        }
+        if (record.source == 4)
+            record.fileName = temperatureFile;
+        if (record.source >= 3 && externalTempLoadStep >= 0)
+            record.loadStep = externalTempLoadStep;
         record.allowThermalExpansion = doThermalExpansion;
         return record;
     }

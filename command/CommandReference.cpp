@@ -48,6 +48,27 @@ std::string PointText(const ZTools::Trivex& point)
     return "[" + Number(point.x) + ", " + Number(point.y) + ", " + Number(point.z) + "]";
 }
 
+/// The words a word parameter takes, as the page shows them; empty for a
+/// parameter of free text.
+std::string WordsText(const ZclParamDesc& param)
+{
+    std::string text;
+    if (param.fieldWords.Count() > 0) {
+        text = "fields separated by a vertical bar:";
+        for (int f = 0; f < param.fieldWords.Count(); ++f) {
+            text += std::string(f > 0 ? ";" : "") + " " + param.fieldNames[f].CStr();
+            for (int i = 0; i < param.fieldWords[f].Count(); ++i)
+                text += std::string(i > 0 ? ", `" : " `") + param.fieldWords[f][i].CStr() + "`";
+        }
+        return text;
+    }
+    for (int i = 0; i < param.words.Count(); ++i)
+        text += std::string(i > 0 ? ", " : "") + "`" + param.words[i].CStr() + "`";
+    if (!param.followedBy.IsEmpty())
+        text += std::string(", each may be followed by ") + param.followedBy.CStr();
+    return text;
+}
+
 /// The default as a statement that leaves the parameter out receives it.
 std::string DefaultText(const ZclParamDesc& param)
 {
@@ -55,7 +76,9 @@ std::string DefaultText(const ZclParamDesc& param)
     switch (param.memberKind) {
     case ZclMemberText:
     case ZclMemberPath:
-        return value.text.IsEmpty() ? "empty" : Quoted(value.text);
+        if (value.text.IsEmpty())
+            return param.emptyMeans.IsEmpty() ? "empty" : std::string("empty: ") + param.emptyMeans.CStr();
+        return Quoted(value.text);
     case ZclMemberInt: return Number(static_cast<int>(value.numbers[0]));
     case ZclMemberReal: return Number(value.numbers[0]);
     case ZclMemberFlag: return value.numbers[0] != 0.0 ? "true" : "false";
@@ -102,7 +125,7 @@ void WriteCommand(const ZclCommand& command, const CommandDoc* doc, std::ostream
     if (command.params.Count() == 0) {
         out << "No parameters.\n\n";
     } else {
-        out << "| parameter | value type | required | default |\n|---|---|---|---|\n";
+        out << "| parameter | value type | required | default | words |\n|---|---|---|---|---|\n";
         // A name declared twice is one parameter: its last declaration holds.
         std::set<std::string> written;
         for (int i = 0; i < command.params.Count(); ++i) {
@@ -113,7 +136,7 @@ void WriteCommand(const ZclCommand& command, const CommandDoc* doc, std::ostream
             if (!written.insert(param.name.CStr()).second)
                 continue;
             out << "| `" << param.name.CStr() << "` | " << TypeText(param) << " | " << (param.required ? "yes" : "no")
-                << " | " << DefaultText(param) << " |\n";
+                << " | " << DefaultText(param) << " | " << WordsText(param) << " |\n";
         }
         out << "\n";
     }
@@ -134,7 +157,10 @@ void WriteCommandReference(const ZclCommandTable& table, std::ostream& out)
     out << "# Batch command reference\n\n"
            "Every command of the command language, with its parameters as the program declares them. A script is a "
            "sequence of statements `Name(parameter=value, ...)`; a file name is written in single quotes, a list in "
-           "square brackets, a word (`ABAQUS`, `ELLIPSE`) bare. \"keeps the list\" defaults: a list that a statement "
+           "square brackets, a word (`ABAQUS`, `ELLIPSE`) bare. A parameter with words takes one of them, written as "
+           "shown (case matters), and a list of words takes each item from them; any other word is refused at its "
+           "statement, and so is a parameter written twice in one statement. \"empty: ...\" says what "
+           "leaving a word parameter out means. \"keeps the list\" defaults: a list that a statement "
            "leaves out keeps what the command last held. This page is generated from the command table "
            "(`command/CommandReference.cpp`); a test fails when it and the table differ.\n\n";
     std::set<std::string> described;

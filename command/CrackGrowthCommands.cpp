@@ -88,6 +88,31 @@ void PrintStepGroups(std::ostream& out, const GrowthVariablesMixin& variables, c
     PrintLine(out, "    file_name               : ", fileName);
 }
 
+/// Warns, naming them, of the growth-parameter group's parameters that the
+/// statement gave and the command does not use (all but the one named used,
+/// when there is one): the command grows with the growth parameters set
+/// before, and a value given to it would otherwise be dropped without a word.
+/// A name that a later group of the command also binds is that group's.
+void WarnIgnoredGrowthParams(const ZclCommand& statement, GrowthParamMixin& group, const char* used)
+{
+    ZTools::Dict<String, ZCore::ZclBinding> own;
+    group.BindParams(own);
+    String names;
+    for (const String& given : statement.written) {
+        const ZCore::ZclBinding* mine = own.Find(given);
+        const ZCore::ZclBinding* bound = statement.bindings.Find(given);
+        if (!mine || !bound || bound->target != mine->target || (used && given == used))
+            continue;
+        if (!names.IsEmpty())
+            names += ", ";
+        names += given;
+    }
+    if (!names.IsEmpty())
+        ZTools::Logger::Instance().Warning(
+            "%s ignores %s: it grows with the growth parameters set before (SetGrowthParams or ReadGrowthParams)",
+            statement.name.CStr(), names.CStr());
+}
+
 } // namespace
 
 PCmdGrowCrack::PCmdGrowCrack(ZCore::Z3DCore* coreObject, std::ostream* logStream)
@@ -114,6 +139,7 @@ PCmdGrowCrack::PCmdGrowCrack(ZCore::Z3DCore* coreObject, std::ostream* logStream
 void PCmdGrowCrack::Execute()
 {
     const auto status = std::make_unique<ZclInsertStatus>(log);
+    WarnIgnoredGrowthParams(*this, *this, nullptr);
     GrowthVariablesMixin::Parse();
     GrowthFitList fits = ParseStepGroups(*this, *this, *this, *core);
     core->GrowCrack(SifCompParamsMixin::params, variables, TemplateParamsMixin::params, fits, String(fileName),
@@ -270,7 +296,7 @@ PCmdAutoGrowth::PCmdAutoGrowth(ZCore::Z3DCore* coreObject, std::ostream* logStre
     : ZclCommand("AutoGrowth", logStream), core(coreObject)
 {
     GrowthParamMixin::DeclareParams(ZclCommand::params);
-    Declare(ZclParamDesc::Text("model_type", ZclString, true, ZclMemberText, ""));
+    Declare(ZclParamDesc::Text("model_type", ZclString, true, ZclMemberText, "").Taking(ModelTypeWords()));
     Declare(ZclParamDesc::Int("cur_step", true, 0));
     Declare(ZclParamDesc::Path("file_name", true));
     Declare(ZclParamDesc::Bool("check_fit", false, true));
@@ -323,6 +349,7 @@ void PCmdAutoGrowth::TakeStepSizeOfGrowCrack()
     const bool byCycles = core->growthParams && core->growthParams->extendType == ZTools::GrowthParams::CYCLES;
     const char* name = byCycles ? "const_cycles_step" : "const_median_step";
     const double given = byCycles ? constCyclesStep : constMedianStep;
+    WarnIgnoredGrowthParams(*this, *this, name);
     if (!Wrote(name) || given <= 0.0)
         return;
     if (Wrote("const_step_size")) {

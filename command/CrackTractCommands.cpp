@@ -331,7 +331,8 @@ void PCmdCrackTractSurface::ResetParams()
 PCmdCrackTractExternalDist::PCmdCrackTractExternalDist(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("CrackTractExternalDist", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Text("model_type", ZclString, false, ZclMemberText, ""));
+    Declare(ZclParamDesc::Text("model_type", ZclString, false, ZclMemberText, "")
+                .Taking(ModelTypeWords(), "the type of the mesh file's extension"));
     Declare(IndexParam());
     Declare(ZclParamDesc::Path("mesh_file", true));
     Declare(ZclParamDesc::Path("stress_file", true));

@@ -33,7 +33,7 @@ public:
 PCmdTestDumpFemModel::PCmdTestDumpFemModel(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("TestDumpFemModel", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::ListOf("flags", ZclStringList, true, ZclMemberTextList, &flags));
+    Declare(ZclParamDesc::ListOf("flags", ZclStringList, true, ZclMemberTextList, &flags).Taking(kTestDumpFlags));
     Bind("flags", flags);
     BuildParamIndex();
 }
@@ -90,7 +90,10 @@ void PCmdTestDumpReconGroups::Print(std::ostream& out)
 PCmdWriteInternal::PCmdWriteInternal(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("WriteInternal", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Text("request", ZclString, true, ZclMemberText, ""));
+    ZclParamDesc requestParam =
+        ZclParamDesc::Text("request", ZclString, true, ZclMemberText, "").Taking({"material matrices"});
+    requestParam.followedBy = "a temperature";
+    Declare(requestParam);
     Declare(ZclParamDesc::Path("file_name", true));
     Bind("request", request);
     Bind("file_name", fileName);

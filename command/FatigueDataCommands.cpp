@@ -30,9 +30,9 @@ constexpr int kUnknownGrowthFlag = 134;
 
 ZclParamDesc FileParam() { return ZclParamDesc::Path("file_name", true); }
 
-ZclParamDesc FlagListParam(List<String>& flags)
+ZclParamDesc FlagListParam(List<String>& flags, const ZclKeyword* words)
 {
-    return ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags);
+    return ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags).Taking(words);
 }
 
 } // namespace
@@ -65,7 +65,7 @@ PCmdWriteFatigueData::PCmdWriteFatigueData(ZCore::Z3DCore* coreObject, std::ostr
     Declare(ZclParamDesc::Int("step", false, -1));
     Declare(ZclParamDesc::Int("front", false, 0));
     Declare(ZclParamDesc::Int("point", false, 0));
-    Declare(FlagListParam(flags));
+    Declare(FlagListParam(flags, kFatigueFlags));
     GrowthParamMixin::DeclareParams(ZclCommand::params);
     SifPathParamMixin::DeclareParams(ZclCommand::params);
     Bind("file_name", fileName);
@@ -114,7 +114,7 @@ PCmdWriteGrowthData::PCmdWriteGrowthData(ZCore::Z3DCore* coreObject, std::ostrea
     Declare(ZclParamDesc::Int("step", false, -1));
     Declare(ZclParamDesc::Int("front", false, 0));
     Declare(ZclParamDesc::Int("event", false, 1));
-    Declare(FlagListParam(flags));
+    Declare(FlagListParam(flags, kGrowthFlags));
     GrowthParamMixin::DeclareParams(ZclCommand::params);
     Bind("file_name", fileName);
     Bind("step", step);

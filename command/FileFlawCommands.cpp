@@ -263,7 +263,7 @@ void PCmdInsertUserBdryFlaw::ResetParams()
 PCmdInsertUserMeshFlaw::PCmdInsertUserMeshFlaw(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("InsertUserMeshFlaw", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Text("flaw_type", ZclString, false, ZclMemberText, "CRACK"));
+    Declare(ZclParamDesc::Text("flaw_type", ZclString, false, ZclMemberText, "CRACK").Taking(FlawKindWords()));
     Declare(ZclParamDesc::Path("mesh_file", true));
     Declare(ZclParamDesc::ListOf("front_groups", ZclStringList, false, ZclMemberTextList, &frontGroups));
     Declare(ZclParamDesc::ListOf("front_points", ZclNumberListList, false, ZclMemberVectorList, &frontPoints));

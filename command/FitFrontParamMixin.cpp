@@ -55,7 +55,8 @@ void PairAt(const List<List<T>>& pairs, int i, T fallback, T& first, T& second)
 void FitFrontParamMixin::DeclareParams(List<ZclParamDesc>& declared)
 {
     declared.Append(ZclParamDesc::ListOf("smoothing_method", ZclStringList, false, ZclMemberTextList,
-                                         &smoothingMethod));
+                                         &smoothingMethod)
+                        .Taking(kMethods));
     declared.Append(ZclParamDesc::ListOf("polynomial_order", ZclNumberList, false, ZclMemberIntList, &polynomialOrder));
     declared.Append(ZclParamDesc::ListOf("discard", ZclNumberListList, false, ZclMemberIntListList, &discard));
     declared.Append(

@@ -83,12 +83,44 @@ void NormalFrame(const Trivex& normal, Trivex& x, Trivex& y, Trivex& z)
     x = unit(y.Cross(z));
 }
 
+/// A crack given no radius takes the one its shape suggests (a tenth of its
+/// size), as the flaw wizard's template page does; a shape without a
+/// suggestion is refused by the core's radius check. The radius stands on
+/// every front of the crack.
+void TakeSuggestedRadius(ZTools::TemplateParams& record, const ZTools::FlawGeometry& flaw)
+{
+    const double suggested = flaw.DefaultTemplateRadius();
+    if (record.UseTemplates && (record.Radii.Count() == 0 || !(record.Radii[0] > 0.0)) && suggested > 0.0) {
+        record.Radii.Clear();
+        record.Radii.Append(suggested);
+        ZTools::Logger::Instance().Info(
+            ZTools::TextCatalog::Instance().TranslateC("No template radius given; the crack's suggested radius %g is used"),
+            suggested);
+    }
+    while (record.Radii.Count() > 0 && record.Radii.Count() < flaw.fronts.Count())
+        record.Radii.Append(record.Radii[0]);
+}
+
+} // namespace
+
+namespace {
+
+/// The notch words with a leading T and the shapes they name.
+const char* const kPrefixed[][2] = {
+    {"TELLIPSE", "ELLIPSE"}, {"TTHRU", "THRU"}, {"TCENTER", "CENTER"}, {"TLONG", "LONG"}, {"TCELLIPSE", "CELLIPSE"}};
+
+List<String> PrefixedNotchWords()
+{
+    List<String> words;
+    for (const auto& entry : kPrefixed)
+        words.Append(entry[0]);
+    return words;
+}
+
 } // namespace
 
 String NotchShapeName(const String& word)
 {
-    static const char* const kPrefixed[][2] = {
-        {"TELLIPSE", "ELLIPSE"}, {"TTHRU", "THRU"}, {"TCENTER", "CENTER"}, {"TLONG", "LONG"}, {"TCELLIPSE", "CELLIPSE"}};
     for (const auto& entry : kPrefixed)
         if (word == entry[0])
             return entry[1];
@@ -98,10 +130,15 @@ String NotchShapeName(const String& word)
 PCmdInsertParamFlaw::PCmdInsertParamFlaw(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("InsertParamFlaw", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Text("flaw_type", ZclString, false, ZclMemberText, "CRACK"));
-    Declare(ZclParamDesc::Text("crack_type", ZclString, false, ZclMemberText, ""));
-    Declare(ZclParamDesc::Text("notch_type", ZclString, false, ZclMemberText, ""));
-    Declare(ZclParamDesc::Text("void_type", ZclString, false, ZclMemberText, ""));
+    Declare(ZclParamDesc::Text("flaw_type", ZclString, false, ZclMemberText, "CRACK").Taking(FlawKindWords()));
+    // EMESH is an ellipse; a void of a notch's shape is that notch.
+    Declare(ZclParamDesc::Text("crack_type", ZclString, false, ZclMemberText, "")
+                .Taking(AllWords({CrackShapeWords(), {"EMESH"}}), "none; refused for a crack"));
+    Declare(ZclParamDesc::Text("notch_type", ZclString, false, ZclMemberText, "")
+                .Taking(AllWords({NotchShapeWords(), PrefixedNotchWords()}), "none; refused for a notch"));
+    Declare(ZclParamDesc::Text("void_type", ZclString, false, ZclMemberText, "")
+                .Taking(AllWords({VoidShapeWords(), NotchShapeWords(), PrefixedNotchWords()}),
+                        "none; refused for a void"));
     Declare(ZclParamDesc::ListOf("flaw_params", ZclNumberList, true, ZclMemberRealList, &flawParams));
     TemplateParamsMixin::DeclareParams(ZclCommand::params);
     FlawInsertMixin::DeclareParams(ZclCommand::params);
@@ -222,20 +259,7 @@ void PCmdInsertParamFlaw::Execute()
         templateRecord.Radii.Append(templateRecord.NotchRadius);
         templateRecord.UseTemplates = true;
     } else if (kind == 0) {
-        // A crack given no radius takes the one its shape suggests (a tenth
-        // of its size), as the flaw wizard's template page does; a shape
-        // without a suggestion is refused by the core's radius check.
-        const double suggested = flaw->DefaultTemplateRadius();
-        if (templateRecord.UseTemplates && (templateRecord.Radii.Count() == 0 || !(templateRecord.Radii[0] > 0.0)) &&
-            suggested > 0.0) {
-            templateRecord.Radii.Clear();
-            templateRecord.Radii.Append(suggested);
-            ZTools::Logger::Instance().Info(
-                ZTools::TextCatalog::Instance().TranslateC("No template radius given; the crack's suggested radius %g is used"),
-                suggested);
-        }
-        while (templateRecord.Radii.Count() > 0 && templateRecord.Radii.Count() < flaw->fronts.Count())
-            templateRecord.Radii.Append(templateRecord.Radii[0]);
+        TakeSuggestedRadius(templateRecord, *flaw);
     }
     flaw->templateParams = templateRecord;
     if (kind == 1) {
@@ -275,10 +299,14 @@ void PCmdInsertParamFlaw::ResetParams()
 PCmdInsertMultParamFlaw::PCmdInsertMultParamFlaw(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("InsertMultParamFlaw", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::ListOf("flaw_type", ZclStringList, true, ZclMemberTextList, &flawType));
-    Declare(ZclParamDesc::ListOf("crack_type", ZclStringList, false, ZclMemberTextList, &crackType));
-    Declare(ZclParamDesc::ListOf("notch_type", ZclStringList, false, ZclMemberTextList, &notchType));
-    Declare(ZclParamDesc::ListOf("void_type", ZclStringList, false, ZclMemberTextList, &voidType));
+    Declare(ZclParamDesc::ListOf("flaw_type", ZclStringList, true, ZclMemberTextList, &flawType)
+                .Taking(FlawKindWords()));
+    Declare(ZclParamDesc::ListOf("crack_type", ZclStringList, false, ZclMemberTextList, &crackType)
+                .Taking(CrackShapeWords()));
+    Declare(ZclParamDesc::ListOf("notch_type", ZclStringList, false, ZclMemberTextList, &notchType)
+                .Taking(NotchShapeWords()));
+    Declare(ZclParamDesc::ListOf("void_type", ZclStringList, false, ZclMemberTextList, &voidType)
+                .Taking(AllWords({VoidShapeWords(), PrefixedNotchWords()})));
     Declare(ZclParamDesc::ListOf("flaw_params", ZclNumberListList, true, ZclMemberRealListList, &flawParams));
     Declare(ZclParamDesc::ListOf("rotation_axes", ZclNumberListList, false, ZclMemberIntListList, &rotationAxes));
     Declare(ZclParamDesc::ListOf("rotation_mag", ZclNumberListList, false, ZclMemberRealListList, &rotationMag));
@@ -289,7 +317,8 @@ PCmdInsertMultParamFlaw::PCmdInsertMultParamFlaw(ZCore::Z3DCore* coreObject, std
     Declare(ZclParamDesc::Path("mesh_file", false));
     Declare(ZclParamDesc::Bool("symmetry_flag", false, false));
     Declare(ZclParamDesc::Text("symmetry_surf_name", ZclString, false, ZclMemberText, ""));
-    Declare(ZclParamDesc::Text("symmetry_surf_type", ZclString, false, ZclMemberText, "NODE_SET"));
+    Declare(ZclParamDesc::Text("symmetry_surf_type", ZclString, false, ZclMemberText, "NODE_SET")
+                .Taking(SymmetrySurfaceWords()));
     Declare(ZclParamDesc::Bool("bi_material_flag", false, false));
     Declare(ZclParamDesc::Double("bi_material_angle", false, 0.0));
     TemplateParamsMixin::DeclareParams(ZclCommand::params);
@@ -402,11 +431,13 @@ void PCmdInsertMultParamFlaw::Execute()
         flaw->templateParams = record;
         flaw->Build();
         // Building puts the shape's own template radius in place; the radius
-        // the script gave must stand, on every front of the crack.
-        if (flaw->flawKind == ZTools::FlawGeometry::Crack && record.Radii.Count() > 0) {
-            flaw->templateParams.Radii = record.Radii;
-            while (flaw->templateParams.Radii.Count() < flaw->fronts.Count())
-                flaw->templateParams.Radii.Append(record.Radii[0]);
+        // the script gave must stand, on every front of the crack, and a
+        // crack given none takes its own suggestion as InsertParamFlaw does.
+        if (flaw->flawKind == ZTools::FlawGeometry::Crack) {
+            ZTools::TemplateParams own = record;
+            TakeSuggestedRadius(own, *flaw);
+            if (own.Radii.Count() > 0)
+                flaw->templateParams.Radii = own.Radii;
         }
         flaws.Append(flaw.get());
     }

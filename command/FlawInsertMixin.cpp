@@ -46,7 +46,8 @@ void FlawInsertMixin::DeclareParams(List<ZclParamDesc>& declared)
     declared.Append(ZclParamDesc::Double("bi_material_angle", false, -1.0));
     declared.Append(ZclParamDesc::Bool("symmetry_flag", false, false));
     declared.Append(ZclParamDesc::Text("symmetry_surf_name", ZclString, false, ZclMemberText, ""));
-    declared.Append(ZclParamDesc::Text("symmetry_surf_type", ZclString, false, ZclMemberText, "NODE_SET"));
+    declared.Append(ZclParamDesc::Text("symmetry_surf_type", ZclString, false, ZclMemberText, "NODE_SET")
+                        .Taking(SymmetrySurfaceWords()));
     declared.Append(ZclParamDesc::ListOf("node_stress", ZclNumberList, false, ZclMemberRealList, &nodeStress));
 }
 

@@ -47,7 +47,7 @@ ZTools::Pair<int, int> FretLoadCase(const List<int>& stepList)
 PCmdFretModelImport::PCmdFretModelImport(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("FretModelImport", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Text("model_type", ZclString, true, ZclMemberText, ""));
+    Declare(ZclParamDesc::Text("model_type", ZclString, true, ZclMemberText, "").Taking(ModelTypeWords()));
     Declare(ZclParamDesc::Path("file_name", true));
     Declare(ZclParamDesc::ListOf("results_files", ZclSingleQuotedStringList, true, ZclMemberPathList, &resultsFiles));
     Declare(ZclParamDesc::ListOf("results_lcs", ZclNumberListList, true, ZclMemberIntListList, &resultsLcs));
@@ -96,11 +96,11 @@ void PCmdFretModelImport::ResetParams()
 PCmdFretNucleationCycles::PCmdFretNucleationCycles(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("FretNucleationCycles", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Text("fretting_model_type", ZclString, true, ZclMemberText, ""));
+    Declare(ZclParamDesc::Text("fretting_model_type", ZclString, true, ZclMemberText, "").Taking(kFretModelTypes));
     Declare(ZclParamDesc::ListOf("fretting_param_names", ZclStringList, true, ZclMemberTextList,
                                  &frettingParamNames));
     Declare(ZclParamDesc::ListOf("fretting_param_vals", ZclNumberList, true, ZclMemberRealList, &frettingParamVals));
-    Declare(ZclParamDesc::Text("do_averaging", ZclString, true, ZclMemberText, ""));
+    Declare(ZclParamDesc::Text("do_averaging", ZclString, true, ZclMemberText, "").Taking(kFretAveraging));
     Declare(ZclParamDesc::Bool("do_add_residual", true, false));
     Declare(ZclParamDesc::ListOf("rdata", ZclNumberListList, false, ZclMemberRealListList, &rdata));
     Declare(ZclParamDesc::Path("rfile_name", false));

@@ -68,7 +68,11 @@ void PCmdComputeGrowthParams::Execute()
     GrowthVariablesMixin::Parse();
     // Errors of the computation propagate: a batch run that could not
     // compute the growth must not end as a success.
-    core->ComputeGrowthParams(SifCompParamsMixin::params, GrowthParamMixin::params, variables, true);
+    // The call replaces the core's growth parameters: a statement without
+    // growth words keeps the growth model and load schedule set before
+    // instead of computing with the record's empty defaults.
+    ZTools::GrowthParams growth = ParamsForResults(*this, *core);
+    core->ComputeGrowthParams(SifCompParamsMixin::params, growth, variables, true);
 }
 
 void PCmdComputeGrowthParams::Print(std::ostream& out)
@@ -158,7 +162,7 @@ PCmdWriteGrowthParams::PCmdWriteGrowthParams(ZCore::Z3DCore* coreObject, std::os
     Declare(ZclParamDesc::Path("file_name", true));
     Declare(ZclParamDesc::Int("step", false, -1));
     Declare(ZclParamDesc::Int("front_id", false, 0));
-    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
+    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags).Taking(kGrowthTableFlags));
     Bind("file_name", fileName);
     Bind("step", step);
     Bind("front_id", frontId);

@@ -202,6 +202,9 @@ const ZclKeyword kModelWords[] = {
     {-1, nullptr},
 };
 
+/// The load models a word sets up.
+const ZclKeyword kLoadModels[] = {{0, "QS_EXPONENTIAL"}, {1, "CONST_GIVEN_R"}, {-1, nullptr}};
+
 /// A base model: its word, the catalogue's equation code and its value count.
 struct BaseModel {
     int word;
@@ -240,6 +243,37 @@ void GrowthParamMixin::DeclareParams(List<ZclParamDesc>& declared)
         // A load ratio Kmin/Kmax of 1 or more is no cycle.
         declared.Append(String(entry.name) == "constant_amp_R" ? desc.Taking(ZclValueRule::Below(1.0)) : desc);
     }
+    const auto take = [&declared](const char* name, const List<String>& words, const char* whenEmpty) {
+        for (ZclParamDesc& desc : declared)
+            if (desc.name == name)
+                desc = desc.Taking(words, whenEmpty);
+    };
+    for (ZclParamDesc& desc : declared)
+        if (desc.name == "fem_units")
+            desc = UnitsTextParam("fem_units", desc.defaultValue.text);
+    take("growth_type", NamedCodeWords(GrowthParams::GrowthTypeName, GrowthParams::GrowthTypeFromName),
+         "the type load_model or fcg_model_flags set, else UNSET");
+    take("equiv_type", NamedCodeWords(GrowthParams::EquivTypeName, GrowthParams::EquivTypeFromName),
+         "EQUIV_KI, or EQUIV_SRR with SERR_equiv or SERR_eff");
+    take("SERR_equiv_sign", AllWords({{"FROM_KI"}, WordsOf(kSignRules)}), "FROM_KI");
+    // MEDIAN_EXT, the default, extends by the median distance as DIST does.
+    take("extension_type",
+         AllWords({{"MEDIAN_EXT"}, NamedCodeWords(GrowthParams::ExtendTypeName, GrowthParams::ExtendTypeFromName)}), "");
+    take("load_sequence_alg", WordsOf(kSequenceAlgorithms), "no retardation");
+    // UNSET is the record's code 0, whose own name reads MTS.
+    take("kink_angle_strategy",
+         AllWords({{"UNSET"}, NamedCodeWords(GrowthParams::KinkAngleName, GrowthParams::KinkAngleFromName)}), "MTS");
+    take("kink_angle_parameter", NamedCodeWords(GrowthParams::KinkParameterName, GrowthParams::KinkParameterFromName),
+         "the parameter the record holds");
+    take("dyn_pairing_hcf_lcf",
+         NamedCodeWords(GrowthParams::PairingAlgorithmName, GrowthParams::PairingAlgorithmFromName),
+         "the pairing the record holds");
+    take("dyn_pairing_metric", NamedCodeWords(GrowthParams::PairingMetricName, GrowthParams::PairingMetricFromName),
+         "the metric the record holds");
+    take("load_model", WordsOf(kLoadModels), "growth_type and the load parameters decide");
+    take("units", UnitSystemWords(), "the units fem_units gives");
+    take("fcg_model_units", UnitSystemWords(), "unset units");
+    take("fcg_model_flags", WordsOf(kModelWords), "");
 }
 
 void GrowthParamMixin::BindParams(ZTools::Dict<String, ZCore::ZclBinding>& bindings)
@@ -349,8 +383,9 @@ bool GrowthParamMixin::Parse(ZCore::Z3DCore& core, std::ostream* log)
 
 void GrowthParamMixin::ApplyLoadModel()
 {
-    const bool quasiStatic = loadModel == "QS_EXPONENTIAL";
-    const bool constantR = loadModel == "CONST_GIVEN_R";
+    const int model = KeywordCodeOr(kLoadModels, loadModel, -1);
+    const bool quasiStatic = model == 0;
+    const bool constantR = model == 1;
     if (!quasiStatic && !constantR)
         return;
     const int type = quasiStatic ? GrowthParams::QUASI_STATIC : GrowthParams::SUBCRITICAL;

@@ -21,7 +21,8 @@ void GrowthPlanMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     // 0 leaves the count to the other stops.
     const ZclValueRule steps = ZclValueRule::AtLeast(0.0).Meaning("the steps to grow; 0 to stop by the other limits");
     declared.Append(ZclParamDesc::Int("num_steps", false, initial.numSteps).Taking(steps));
-    declared.Append(ZclParamDesc::Text("step_type", ZclString, false, ZclMemberText, ""));
+    declared.Append(ZclParamDesc::Text("step_type", ZclString, false, ZclMemberText, "")
+                        .Taking(kStepTypes, "the kind the plan holds"));
     declared.Append(ZclParamDesc::Double("const_step_size", false, initial.constStepSize));
     declared.Append(ZclParamDesc::Double("lin_step_start", false, initial.linStepStart));
     declared.Append(ZclParamDesc::Double("lin_step_inc", false, initial.linStepInc));

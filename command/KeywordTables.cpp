@@ -3,7 +3,9 @@
 #include "command/ZclPlayback.h"
 
 #include "base/ExceptBase.h"
+#include "command/ZclParamDesc.h"
 #include "core/Z3DCore.h"
+#include "records/Units.h"
 
 #include <cstdlib>
 
@@ -22,6 +24,7 @@ const ZclKeyword kStressUnits[] = {{0, "UNKNOWN"}, {16, "PSI"}, {32, "KSI"}, {48
                                    {64, "PA"},     {80, "OTHER"}, {-1, nullptr}};
 const ZclKeyword kTemperatureUnits[] = {{0, "UNKNOWN"}, {256, "F"}, {512, "C"}, {768, "K"}, {1024, "OTHER"},
                                         {-1, nullptr}};
+const ZclKeyword kSymmetrySurfaces[] = {{0, "NODE_SET"}, {1, "SURF_SET"}, {-1, nullptr}};
 const ZclKeyword kDarwinUnits[] = {{0, "UNKNOWN"}, {1048576, "US"}, {2097152, "SI"}, {-1, nullptr}};
 
 // Unit-system words in the order they are compared, each with its units
@@ -78,6 +81,72 @@ int TemperatureUnitFromName(const ZTools::String& text) { return KeywordCode(kTe
 int DarwinUnitsFromName(const ZTools::String& text) { return KeywordCode(kDarwinUnits, 139, text); }
 
 int UnitSystemFromName(const ZTools::String& text) { return KeywordCodeOr(kUnitSystems, text, 0); }
+
+ZTools::List<ZTools::String> ModelTypeWords()
+{
+    return WordsOf(ZCore::Z3DCore::ModelTypes, &ZCore::Z3DCore::ModelTypeName::name);
+}
+ZTools::List<ZTools::String> CrackShapeWords() { return WordsOf(kCrackShapes); }
+ZTools::List<ZTools::String> FlawKindWords() { return WordsOf(kFlawKinds); }
+ZTools::List<ZTools::String> NotchShapeWords() { return WordsOf(kNotchShapes); }
+ZTools::List<ZTools::String> VoidShapeWords() { return WordsOf(kVoidShapes); }
+ZTools::List<ZTools::String> LengthUnitWords() { return WordsOf(kLengthUnits); }
+ZTools::List<ZTools::String> StressUnitWords() { return WordsOf(kStressUnits); }
+ZTools::List<ZTools::String> TemperatureUnitWords() { return WordsOf(kTemperatureUnits); }
+ZTools::List<ZTools::String> DarwinUnitsWords() { return WordsOf(kDarwinUnits); }
+ZTools::List<ZTools::String> UnitSystemWords()
+{
+    // The empty word is the parameter left empty, not a word to write.
+    ZTools::List<ZTools::String> words;
+    for (const ZTools::String& word : WordsOf(kUnitSystems))
+        if (!word.IsEmpty())
+            words.Append(word);
+    return words;
+}
+ZTools::List<ZTools::String> SymmetrySurfaceWords() { return WordsOf(kSymmetrySurfaces); }
+
+ZTools::List<ZTools::String> NamedCodeWords(const char* (*nameOf)(int), int (*codeOf)(const char*))
+{
+    ZTools::List<ZTools::String> words;
+    // The tables are short; a gap in the codes ends nothing.
+    for (int code = 0; code < 64; ++code) {
+        const char* name = nameOf(code);
+        if (name != nullptr && *name != '\0' && codeOf(name) == code)
+            words.Append(name);
+    }
+    return words;
+}
+
+ZclParamDesc UnitsTextParam(const char* name, const ZTools::String& fallback)
+{
+    using ZTools::Units;
+    ZclParamDesc desc = ZclParamDesc::Text(name, ZclString, false, ZclMemberText, fallback);
+    const std::pair<Units::Field, const char*> fields[] = {
+        {Units::LengthField, "length"}, {Units::StressField, "stress"}, {Units::TemperatureField, "temperature"},
+        {Units::TimeField, "time"},     {Units::PassesField, "passes"}};
+    for (const auto& [field, fieldName] : fields) {
+        ZTools::List<ZTools::String> words;
+        for (int code = 0; Units::CodeName(field, code) != nullptr; ++code)
+            words.Append(Units::CodeName(field, code));
+        desc.fieldNames.Append(fieldName);
+        desc.fieldWords.Append(words);
+    }
+    return desc;
+}
+
+ZTools::List<ZTools::String> AllWords(std::initializer_list<ZTools::List<ZTools::String>> lists)
+{
+    ZTools::List<ZTools::String> words;
+    for (const ZTools::List<ZTools::String>& list : lists)
+        for (const ZTools::String& word : list) {
+            bool known = false;
+            for (const ZTools::String& seen : words)
+                known = known || seen == word;
+            if (!known)
+                words.Append(word);
+        }
+    return words;
+}
 
 void ParamErrorExit(ZCore::Z3DCore& core, int exitCode, const ZTools::List<ZTools::String>& lines)
 {

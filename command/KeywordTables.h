@@ -2,6 +2,8 @@
 #include "base/List.h"
 #include "base/String.h"
 
+#include <initializer_list>
+
 namespace ZCore {
 class Z3DCore;
 }
@@ -33,6 +35,49 @@ ZTools::List<Code> KeywordCodes(const ZclKeyword* table, int errorCode, const ZT
 
 /// The code of the first entry whose word is the whole text; missing when none is.
 int KeywordCodeOr(const ZclKeyword* table, const ZTools::String& text, int missing);
+
+/// The words of a table of {code, word} entries ended by a null word, in
+/// table order (a word the table holds twice once).
+template <class Entry>
+ZTools::List<ZTools::String> WordsOf(const Entry* table, const char* Entry::*word)
+{
+    ZTools::List<ZTools::String> words;
+    for (const Entry* entry = table; entry->*word != nullptr; ++entry) {
+        bool known = false;
+        for (const ZTools::String& seen : words)
+            known = known || seen == entry->*word;
+        if (!known)
+            words.Append(entry->*word);
+    }
+    return words;
+}
+inline ZTools::List<ZTools::String> WordsOf(const ZclKeyword* table) { return WordsOf(table, &ZclKeyword::name); }
+/// The words of a record's name table: the name of every code from 0 that
+/// reads back as that code (a fallback name for a code outside the table
+/// does not).
+ZTools::List<ZTools::String> NamedCodeWords(const char* (*nameOf)(int), int (*codeOf)(const char*));
+
+/// The words of several lists, in their order, each word once.
+ZTools::List<ZTools::String> AllWords(std::initializer_list<ZTools::List<ZTools::String>> lists);
+
+/// The words of the tables below, for the parameters that take them.
+ZTools::List<ZTools::String> ModelTypeWords();
+ZTools::List<ZTools::String> CrackShapeWords();
+ZTools::List<ZTools::String> FlawKindWords();
+ZTools::List<ZTools::String> NotchShapeWords();
+ZTools::List<ZTools::String> VoidShapeWords();
+ZTools::List<ZTools::String> LengthUnitWords();
+ZTools::List<ZTools::String> StressUnitWords();
+ZTools::List<ZTools::String> TemperatureUnitWords();
+ZTools::List<ZTools::String> DarwinUnitsWords();
+ZTools::List<ZTools::String> UnitSystemWords();
+/// A units text parameter ("MM|MPA|C"): its fields length, stress,
+/// temperature, time and passes, each with the words of the units record.
+struct ZclParamDesc;
+ZclParamDesc UnitsTextParam(const char* name, const ZTools::String& fallback);
+
+/// The kinds of a symmetry surface: NODE_SET 0, SURF_SET 1.
+ZTools::List<ZTools::String> SymmetrySurfaceWords();
 
 /// Model or file type: 0 unknown, 1 model database, 2 ANSYS, 4 ABAQUS,
 /// 8 NASTRAN, 16 SIERRA, 32 TARMEK; error 104.

@@ -74,7 +74,8 @@ PCmdSetMeshingParameters::PCmdSetMeshingParameters(ZCore::Z3DCore* coreObject, s
     // The command's own word for the preferred method, so that an omitted
     // parameter names a method the command knows.
     Declare(ZclParamDesc::Text("volume_meshing_method", ZclString, false, ZclMemberText,
-                               MethodWord(p.VolumeMesher)));
+                               MethodWord(p.VolumeMesher))
+                .Taking(kVolumeMeshingMethods, "the preferred mesher"));
     Declare(ZclParamDesc::Bool("do_prompt_for_file", false, p.WriteFilesOnly));
     Declare(ZclParamDesc::Text("ansys_executable", ZclSingleQuotedString, false, ZclMemberPath, p.AnsysExecutable));
     Declare(ZclParamDesc::Text("ansys_license", ZclString, false, ZclMemberText, p.AnsysLicense));

@@ -14,6 +14,13 @@ using ZTools::String;
 
 /// The codes of analysis flag words, by the core's own table of them (the
 /// one it writes them back with); an unknown word throws error 105.
+/// The flag words of the saves, for their flags parameters.
+ZclParamDesc AnalysisFlagsParam(List<String>& flags)
+{
+    return ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags)
+        .Taking(WordsOf(ZCore::Z3DCore::AnalysisFlagWords, &ZCore::Z3DCore::FlagWord::word));
+}
+
 List<ZCore::Z3DCore::AnalysisFlags> AnalysisFlagCodes(const List<String>& words)
 {
     List<ZCore::Z3DCore::AnalysisFlags> codes;
@@ -78,7 +85,7 @@ void PCmdOpenZdbModel::ResetParams()
 PCmdOpenMeshModel::PCmdOpenMeshModel(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("OpenMeshModel", logStream), core(coreObject)
 {
-    Declare(TextParam("model_type", true));
+    Declare(TextParam("model_type", true).Taking(ModelTypeWords()));
     Declare(ZclParamDesc::Path("file_name", true));
     Declare(ZclParamDesc::Path("global_name", false));
     Declare(ZclParamDesc::ListOf("extra_files", ZclSingleQuotedStringList, false, ZclMemberPathList, &extraFiles));
@@ -150,8 +157,8 @@ PCmdSaveZdbModel::PCmdSaveZdbModel(ZCore::Z3DCore* coreObject, std::ostream* log
     Declare(ZclParamDesc::Path("mesh_file_name", true));
     Declare(ZclParamDesc::Path("rslt_file_name", true));
     Declare(ZclParamDesc::Path("global_file_name", false));
-    Declare(TextParam("analysis_code", true));
-    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
+    Declare(TextParam("analysis_code", true).Taking(ModelTypeWords()));
+    Declare(AnalysisFlagsParam(flags));
     Bind("file_name", fileName);
     Bind("mesh_file_name", meshFileName);
     Bind("rslt_file_name", rsltFileName);
@@ -189,8 +196,8 @@ PCmdSaveMeshModel::PCmdSaveMeshModel(ZCore::Z3DCore* coreObject, std::ostream* l
     : ZclCommand("SaveMeshModel", logStream), core(coreObject)
 {
     Declare(ZclParamDesc::Path("file_name", true));
-    Declare(TextParam("model_type", true));
-    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
+    Declare(TextParam("model_type", true).Taking(ModelTypeWords()));
+    Declare(AnalysisFlagsParam(flags));
     Declare(TextParam("step_info", false));
     Bind("file_name", fileName);
     Bind("model_type", modelType);

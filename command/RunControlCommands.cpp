@@ -26,9 +26,9 @@ const ZclKeyword kUserExtFlags[] = {{1, "USER_INITIALIZE"}, {2, "USER_NEW_POINT"
                                     {16, "USER_CYCLES_RATE"}, {32, "USER_TIME_RATE"}, {64, "USER_START_STEP"},
                                     {128, "USER_END_STEP"},   {-1, nullptr}};
 
-ZclParamDesc FlagsParam(List<String>& flags)
+ZclParamDesc FlagsParam(List<String>& flags, const ZclKeyword* words)
 {
-    return ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags);
+    return ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags).Taking(words);
 }
 
 } // namespace
@@ -36,7 +36,7 @@ ZclParamDesc FlagsParam(List<String>& flags)
 PCmdInclude::PCmdInclude(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("Include", logStream), core(coreObject)
 {
-    Declare(FlagsParam(flags));
+    Declare(FlagsParam(flags, kIncludeFlags));
     Declare(ZclParamDesc::Path("file_name", true));
     Bind("flags", flags);
     Bind("file_name", fileName);
@@ -155,7 +155,7 @@ PCmdSetUserExtensionsFile::PCmdSetUserExtensionsFile(ZCore::Z3DCore* coreObject,
     : ZclCommand("SetUserExtensionsFile", logStream), core(coreObject)
 {
     Declare(ZclParamDesc::Path("file_name", true));
-    Declare(FlagsParam(flags));
+    Declare(FlagsParam(flags, kUserExtFlags));
     Bind("file_name", fileName);
     Bind("flags", flags);
     BuildParamIndex();

@@ -109,7 +109,8 @@ void PCmdComputeCOD::Print(std::ostream& out)
 PCmdSifHistory::PCmdSifHistory(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("SifHistory", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
+    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags)
+                .Taking(WordsOf(ZCore::Z3DCore::SifHistFlagWords, &ZCore::Z3DCore::FlagWord::word)));
     SifHistParamMixin::DeclareParams(ZclCommand::params);
     Declare(ZclParamDesc::Path("growth_data_file", false));
     Declare(ZclParamDesc::ListOf("sif_files", ZclSingleQuotedStringList, false, ZclMemberPathList, &sifFiles));

@@ -21,7 +21,8 @@ void SifCompParamsMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     // Every default is the value the members and the record are built with,
     // so a statement that leaves a parameter out returns it there.
     const SifCompParams initial;
-    declared.Append(ZclParamDesc::Text("sif_method", ZclString, false, ZclMemberText, ""));
+    declared.Append(ZclParamDesc::Text("sif_method", ZclString, false, ZclMemberText, "")
+                        .Taking(kSifMethods, "M_INTEGRAL"));
     declared.Append(ZclParamDesc::Bool("do_therm_terms", false, initial.thermalTerms));
     declared.Append(ZclParamDesc::Double("ref_temp", false, initial.refTemperature));
     declared.Append(ZclParamDesc::Bool("do_press_terms", false, initial.pressureTerms));
@@ -30,7 +31,8 @@ void SifCompParamsMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     declared.Append(ZclParamDesc::Bool("do_crack_face_contact", false, initial.crackFaceContact));
     declared.Append(ZclParamDesc::Bool("correct_mid_side", false, initial.correctMidside));
     declared.Append(ZclParamDesc::Bool("large_rotations", false, initial.largeRotations));
-    declared.Append(ZclParamDesc::Text("initial_model_type", ZclString, false, ZclMemberText, ""));
+    declared.Append(ZclParamDesc::Text("initial_model_type", ZclString, false, ZclMemberText, "")
+                        .Taking(ModelTypeWords(), "no initial stress; refused with an initial_stress_file"));
     declared.Append(ZclParamDesc::Text("initial_mesh_file", ZclString, false, ZclMemberText, ""));
     declared.Append(ZclParamDesc::Text("initial_stress_file", ZclString, false, ZclMemberText, ""));
     declared.Append(ZclParamDesc::Int("initial_stress_step", false, initial.initStress.step));

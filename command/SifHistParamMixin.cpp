@@ -35,7 +35,7 @@ int HistCode(const ZclKeyword* table, const char* what, const ZTools::String& wo
 void SifHistParamMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
 {
     const SifHistParams d;
-    declared.Append(ZclParamDesc::Text("path_type", ZclString, false, ZclMemberText, ""));
+    declared.Append(ZclParamDesc::Text("path_type", ZclString, false, ZclMemberText, "").Taking(kPathTypes, "the kind held, at first CONST_N"));
     declared.Append(ZclParamDesc::Double("const_n_dist", false, d.const_n_dist));
     declared.Append(ZclParamDesc::Double("near_n_dist", false, d.near_n_dist));
     declared.Append(ZclParamDesc::Bool("do_smooth_Ks", false, d.do_smooth_Ks));
@@ -48,7 +48,8 @@ void SifHistParamMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     declared.Append(ZclParamDesc::Double("max_smooth_n_dist", false, d.max_smooth_n_dist));
     declared.Append(ZclParamDesc::Vector("plane_normal", false, d.plane_normal.x, d.plane_normal.y, d.plane_normal.z));
     declared.Append(ZclParamDesc::Vector("plane_point", false, d.plane_point.x, d.plane_point.y, d.plane_point.z));
-    declared.Append(ZclParamDesc::Text("start_type", ZclString, false, ZclMemberText, ""));
+    declared.Append(
+        ZclParamDesc::Text("start_type", ZclString, false, ZclMemberText, "").Taking(kHistStartTypes, "the kind held, at first LENGTH"));
     declared.Append(ZclParamDesc::Vector("start_point", false, d.start_point.x, d.start_point.y, d.start_point.z));
     declared.Append(ZclParamDesc::Double("start_length", false, d.start_length));
     declared.Append(ZclParamDesc::Int("start_step", false, d.start_step));
@@ -118,7 +119,7 @@ void SifPathParamMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     declared.Append(ZclParamDesc::Int("final_step", false, d.final_step));
     declared.Append(ZclParamDesc::Int("final_front", false, d.final_front));
     declared.Append(ZclParamDesc::Bool("reverse_dir", false, d.reverse_dir));
-    declared.Append(ZclParamDesc::Text("path_type", ZclString, false, ZclMemberText, ""));
+    declared.Append(ZclParamDesc::Text("path_type", ZclString, false, ZclMemberText, "").Taking(kPathTypes, "the kind held, at first CONST_N"));
     declared.Append(ZclParamDesc::Double("const_n_dist", false, d.const_n_dist));
     declared.Append(ZclParamDesc::Double("near_n_dist", false, d.near_n_dist));
     declared.Append(ZclParamDesc::Double("min_n_dist", false, d.min_n_dist));
@@ -130,7 +131,8 @@ void SifPathParamMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     declared.Append(ZclParamDesc::Vector("plane_normal", false, d.plane_normal.x, d.plane_normal.y, d.plane_normal.z));
     declared.Append(ZclParamDesc::Double("plane_D", false, d.plane_D));
     declared.Append(ZclParamDesc::Vector("plane_point", false, d.plane_point.x, d.plane_point.y, d.plane_point.z));
-    declared.Append(ZclParamDesc::Text("start_type", ZclString, false, ZclMemberText, ""));
+    declared.Append(
+        ZclParamDesc::Text("start_type", ZclString, false, ZclMemberText, "").Taking(kPathStartTypes, "the kind held, at first LENGTH"));
     declared.Append(ZclParamDesc::Vector("start_point", false, d.start_point.x, d.start_point.y, d.start_point.z));
     declared.Append(ZclParamDesc::Double("start_length", false, d.start_length));
 }

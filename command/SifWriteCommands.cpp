@@ -15,6 +15,12 @@ constexpr int kWriteSifFlagError = 134;
 /// Error of an unknown word of the SIF history table's flags.
 constexpr int kWriteSifHistFlagError = 135;
 
+/// The words of one of the core's flag tables.
+List<String> CoreWords(const Z3DCore::FlagWord* table)
+{
+    return WordsOf(table, &Z3DCore::FlagWord::word);
+}
+
 ZclParamDesc WriterTextParam(const char* name)
 {
     return ZclParamDesc::Text(name, ZclString, false, ZclMemberText, "");
@@ -39,8 +45,8 @@ PCmdStepTableBase::PCmdStepTableBase(const char* commandName, Z3DCore* coreObjec
     Declare(ZclParamDesc::Int("load_step", false, 1).Taking(ZclValueRule::AtLeast(1.0)));
     Declare(ZclParamDesc::Int("load_substep", false, -1));
     Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
-    Declare(WriterTextParam("fem_units"));
-    Declare(WriterTextParam("display_units"));
+    Declare(UnitsTextParam("fem_units", ""));
+    Declare(UnitsTextParam("display_units", ""));
     Bind("file_name", fileName);
     Bind("crack_step", crackStep);
     Bind("front_id", frontId);
@@ -93,6 +99,7 @@ PCmdWriteSif::PCmdWriteSif(Z3DCore* coreObject, std::ostream* logStream)
     Bind("format_string", formatString);
     SifCompParamsMixin::DeclareParams(ZclCommand::params);
     SifCompParamsMixin::BindParams(bindings);
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteSifFlagWords));
     BuildParamIndex();
 }
 
@@ -121,6 +128,7 @@ PCmdWriteSERR::PCmdWriteSERR(Z3DCore* coreObject, std::ostream* logStream)
 {
     Declare(WriterTextParam("format_string"));
     Bind("format_string", formatString);
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteSifFlagWords));
     BuildParamIndex();
 }
 
@@ -141,6 +149,7 @@ void PCmdWriteSERR::Print(std::ostream& out)
 PCmdWriteCOD::PCmdWriteCOD(Z3DCore* coreObject, std::ostream* logStream)
     : PCmdStepTableBase("WriteCOD", coreObject, logStream)
 {
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteSifFlagWords));
     BuildParamIndex();
 }
 
@@ -161,6 +170,7 @@ void PCmdWriteCOD::Print(std::ostream& out)
 PCmdWriteEPJ::PCmdWriteEPJ(Z3DCore* coreObject, std::ostream* logStream)
     : PCmdStepTableBase("WriteEPJ", coreObject, logStream)
 {
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteSifFlagWords));
     BuildParamIndex();
 }
 
@@ -188,6 +198,7 @@ PCmdWriteResolved::PCmdWriteResolved(const char* commandName, Z3DCore* coreObjec
 {
     SifCompParamsMixin::DeclareParams(ZclCommand::params);
     SifCompParamsMixin::BindParams(bindings);
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteResolvedFlagWords));
     BuildParamIndex();
 }
 
@@ -238,8 +249,8 @@ PCmdPathTableBase::PCmdPathTableBase(const char* commandName, const char* thirdN
     Declare(ZclParamDesc::Int(thirdName, false, thirdDefault));
     SifPathParamMixin::DeclareParams(ZclCommand::params);
     Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
-    Declare(WriterTextParam("fem_units"));
-    Declare(WriterTextParam("display_units"));
+    Declare(UnitsTextParam("fem_units", ""));
+    Declare(UnitsTextParam("display_units", ""));
     Bind("file_name", fileName);
     Bind("front_id", frontId);
     Bind("load_step", loadStep);
@@ -283,6 +294,7 @@ void PCmdPathTableBase::PrintResolvedPath(std::ostream& out)
 PCmdWriteSifPath::PCmdWriteSifPath(Z3DCore* coreObject, std::ostream* logStream)
     : PCmdPathTableBase("WriteSifPath", "load_substep", -1, coreObject, logStream)
 {
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteSifPathFlagWords));
 }
 
 void PCmdWriteSifPath::Execute()
@@ -312,6 +324,7 @@ void PCmdWriteSifPath::Print(std::ostream& out)
 PCmdWriteResolvedSifPath::PCmdWriteResolvedSifPath(Z3DCore* coreObject, std::ostream* logStream)
     : PCmdPathTableBase("WriteResolvedSifPath", "front_mat_id", 1, coreObject, logStream)
 {
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteResolvedFlagWords));
 }
 
 void PCmdWriteResolvedSifPath::Execute()
@@ -334,6 +347,7 @@ void PCmdWriteResolvedSifPath::Print(std::ostream& out)
 PCmdWriteResolvedMaxDirPath::PCmdWriteResolvedMaxDirPath(Z3DCore* coreObject, std::ostream* logStream)
     : PCmdPathTableBase("WriteResolvedMaxDirPath", "front_mat_id", 1, coreObject, logStream)
 {
+    TakeWords(ZclCommand::params, "flags", CoreWords(Z3DCore::WriteResolvedFlagWords));
 }
 
 void PCmdWriteResolvedMaxDirPath::Execute()
@@ -358,7 +372,8 @@ PCmdWriteSifHistory::PCmdWriteSifHistory(Z3DCore* coreObject, std::ostream* logS
 {
     Declare(ZclParamDesc::Path("file_name", true));
     Declare(ZclParamDesc::Int("front_id", false, 0));
-    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
+    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags)
+                .Taking(CoreWords(Z3DCore::WriteSifHistFlagWords)));
     Declare(ZclParamDesc::Path("geometry_name", false));
     Bind("file_name", fileName);
     Bind("front_id", frontId);

@@ -25,8 +25,8 @@ constexpr int kSubmodelerNoGui = 200;
 PCmdSubmodeler::PCmdSubmodeler(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("Submodeler", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags));
-    Declare(ZclParamDesc::Text("model_type", ZclString, true, ZclMemberText, ""));
+    Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags).Taking(kSubmodelerFlags));
+    Declare(ZclParamDesc::Text("model_type", ZclString, true, ZclMemberText, "").Taking(ModelTypeWords()));
     Declare(ZclParamDesc::Path("orig_file_name", true));
     Declare(ZclParamDesc::Path("elem_file_name", false));
     Declare(ZclParamDesc::Path("submodel_file_name", false));

@@ -84,8 +84,9 @@ void TemplateParamsMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     declared.Append(ZclParamDesc::Double("radius", false, -1.0).Taking(length));
     declared.Append(ZclParamDesc::Double("temp_radius", false, -1.0).Taking(length));
     // Empty, not "ABSOLUTE": a written word, ABSOLUTE included, is applied.
-    declared.Append(ZclParamDesc::Text("radius_type", ZclString, false, ZclMemberText, ""));
-    declared.Append(ZclParamDesc::Text("temp_radius_type", ZclString, false, ZclMemberText, ""));
+    for (const char* name : {"radius_type", "temp_radius_type"})
+        declared.Append(ZclParamDesc::Text(name, ZclString, false, ZclMemberText, "")
+                            .Taking(kRadiusTypes, "the radius kind the template holds"));
     declared.Append(ZclParamDesc::ListOf("radii", ZclNumberList, false, ZclMemberRealList, &params.Radii));
     declared.Append(ZclParamDesc::ListOf("temp_radii", ZclNumberList, false, ZclMemberRealList, &params.Radii));
     declared.Append(ZclParamDesc::Double("progression_ratio", false, d.ProgRatio));
@@ -100,19 +101,22 @@ void TemplateParamsMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     declared.Append(ZclParamDesc::Bool("temp_simple_intersect", false, d.SimpleIntersect));
     declared.Append(ZclParamDesc::Double("notch_radius", false, d.NotchRadius));
     declared.Append(ZclParamDesc::Text("front_elem_type", ZclString, false, ZclMemberText,
-                                       WordOf(kFrontElemTypes, d.FrontElemType)));
+                                       WordOf(kFrontElemTypes, d.FrontElemType))
+                        .Taking(kFrontElemTypes));
     declared.Append(ZclParamDesc::Bool("use_qrtr_points", false, d.UseQrtrPoints));
     declared.Append(ZclParamDesc::Bool("constrained_front", false, d.ConstrainedFront));
     declared.Append(ZclParamDesc::Bool("tet_elements", false, d.TetElems));
     declared.Append(ZclParamDesc::Text("notch_temp_param_type", ZclString, false, ZclMemberText,
-                                       WordOf(kNotchParamTypes, d.NotchParamType)));
+                                       WordOf(kNotchParamTypes, d.NotchParamType))
+                        .Taking(kNotchParamTypes));
     declared.Append(ZclParamDesc::Double("notch_total_radius", false, d.NotchTotalRadius));
     declared.Append(ZclParamDesc::Int("notch_num_on_arc", false, d.NotchNumOnArc));
     declared.Append(ZclParamDesc::Int("notch_num_rings", false, d.NotchNumRings));
     declared.Append(ZclParamDesc::Double("notch_draft_angle", false, d.NotchDraftAngle));
     declared.Append(ZclParamDesc::Double("notch_draft_location", false, d.NotchDraftLocation));
     declared.Append(ZclParamDesc::Text("model_output_type", ZclString, false, ZclMemberText,
-                                       WordOf(kOutputTypes, d.ModelOutputType)));
+                                       WordOf(kOutputTypes, d.ModelOutputType))
+                        .Taking(kOutputTypes));
 }
 
 void TemplateParamsMixin::BindParams(ZTools::Dict<ZTools::String, ZCore::ZclBinding>& bindings)

@@ -7,9 +7,17 @@ void UnitsMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     // Assigned into a default element rather than appended: moved straight
     // into the list here, the optimiser took the descriptor's list pointer
     // (set to null by Text) for unset and warned.
-    for (const char* name : {"model_length", "model_stress", "temperature", "DARWIN_units"}) {
+    const struct {
+        const char* name;
+        ZTools::List<ZTools::String> words;
+    } units[] = {{"model_length", LengthUnitWords()},
+                 {"model_stress", StressUnitWords()},
+                 {"temperature", TemperatureUnitWords()},
+                 {"DARWIN_units", DarwinUnitsWords()}};
+    for (const auto& unit : units) {
         declared.AppendDefault();
-        declared[declared.Count() - 1] = ZclParamDesc::Text(name, ZclString, false, ZclMemberText, "UNKNOWN");
+        declared[declared.Count() - 1] =
+            ZclParamDesc::Text(unit.name, ZclString, false, ZclMemberText, "UNKNOWN").Taking(unit.words);
     }
 }
 

@@ -274,6 +274,10 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
                                  "    Expected: " + error.expected, "    Got     : " + error.given};
         ReportError(lines);
         ErrorExit(3, lines);
+    } catch (const ZclParamRefused& error) {
+        logger.Error("%s", error.lines[0].CStr());
+        ReportError(error.lines);
+        ErrorExit(3, error.lines);
     } catch (const MissingRequiredParameters& error) {
         logger.Error("%s", Translated("The following required parameters are missing"));
         List<String> lines{"The following required parameters are missing: "};

@@ -54,3 +54,83 @@ ZclParamDesc ZclParamDesc::ListOf(const char* name, ZclValueType type, bool requ
     desc.defaultValue.list = fallback;
     return desc;
 }
+
+ZTools::String WordsText(const ZTools::List<ZTools::String>& words)
+{
+    ZTools::String text;
+    for (int i = 0; i < words.Count(); ++i)
+        text += (i > 0 ? ", " : "") + (words[i].IsEmpty() ? ZTools::String("\"\"") : words[i]);
+    return text;
+}
+
+void TakeWords(ZTools::List<ZclParamDesc>& params, const char* name, const ZTools::List<ZTools::String>& words)
+{
+    for (ZclParamDesc& desc : params)
+        if (desc.name == name)
+            desc.words = words;
+}
+
+ZclParamRefused::ZclParamRefused(const ZTools::String& parameterName, const ZTools::List<ZTools::String>& reportLines)
+    : ZTools::ExceptBase(0, reportLines.Count() > 0 ? reportLines[0] : parameterName), parameter(parameterName),
+      lines(reportLines)
+{
+}
+
+ZclParamDesc ZclParamDesc::Taking(const ZTools::List<ZTools::String>& accepted, const char* whenEmpty) const
+{
+    ZclParamDesc desc = *this;
+    desc.words = accepted;
+    desc.emptyMeans = whenEmpty;
+    return desc;
+}
+
+ZclParamDesc ZclParamDesc::Taking(const ZclKeyword* table, const char* whenEmpty) const
+{
+    return Taking(WordsOf(table), whenEmpty);
+}
+
+void ZclParamDesc::CheckWords(const ZTools::String& text) const
+{
+    const ZTools::String refused = "Invalid Parameter Word for: (" + name + ")";
+    if (fieldWords.Count() > 0) {
+        const ZTools::List<ZTools::String> fields = text.IsEmpty() ? ZTools::List<ZTools::String>() : text.Split('|');
+        if (fields.Count() > fieldWords.Count())
+            throw ZclParamRefused(name, {refused, "    Got     : " + text,
+                                         ZTools::String::Format("    Expected: at most %d fields separated by |",
+                                                                fieldWords.Count())});
+        for (int f = 0; f < fields.Count(); ++f) {
+            bool known = fields[f].IsEmpty();
+            for (const ZTools::String& accepted : fieldWords[f])
+                known = known || fields[f] == accepted;
+            if (!known)
+                throw ZclParamRefused(name, {refused, "    Got     : " + fields[f] + " (the " + fieldNames[f] + ")",
+                                             "    Expected: one of " + WordsText(fieldWords[f])});
+        }
+        return;
+    }
+    if (words.Count() == 0)
+        return;
+    const bool list = valueType == ZclStringList;
+    if (!list && text.IsEmpty() && defaultValue.text.IsEmpty())
+        return;
+    // A written list holds an item at least: the empty text is one empty word.
+    ZTools::List<ZTools::String> items = list ? text.Split(',') : ZTools::List<ZTools::String>{text};
+    if (items.Count() == 0)
+        items.Append(ZTools::String());
+    for (const ZTools::String& word : items) {
+        bool known = false;
+        for (const ZTools::String& accepted : words) {
+            const bool followed = !followedBy.IsEmpty() && word.Length() > accepted.Length()
+                                  && word.Substring(0, accepted.Length()) == accepted
+                                  && word.CStr()[accepted.Length()] == ' ';
+            known = known || word == accepted || followed;
+        }
+        if (known)
+            continue;
+        throw ZclParamRefused(name, {refused,
+                                     "    Got     : " + (word.IsEmpty() ? ZTools::String("the empty word") : word),
+                                     "    Expected: one of " + WordsText(words)
+                                         + (followedBy.IsEmpty() ? ZTools::String()
+                                                                 : ", each may be followed by " + followedBy)});
+    }
+}

@@ -1,6 +1,8 @@
 #pragma once
 #include "base/List.h"
+#include "base/ExceptBase.h"
 #include "base/String.h"
+#include "command/KeywordTables.h"
 #include "command/ZclParser.h"
 #include "command/ZclValueRule.h"
 #include "core/ZclBinding.h"
@@ -37,6 +39,17 @@ struct ZclDefaultValue {
     const void* list = nullptr;
 };
 
+/// The words separated by ", ", the empty word as "".
+ZTools::String WordsText(const ZTools::List<ZTools::String>& words);
+
+/// A statement's value its parameter refuses before anything of the
+/// statement is stored: the parameter and the lines of the report.
+struct ZclParamRefused : ZTools::ExceptBase {
+    ZclParamRefused(const ZTools::String& parameter, const ZTools::List<ZTools::String>& lines);
+    ZTools::String parameter;
+    ZTools::List<ZTools::String> lines;
+};
+
 /// One declared parameter of a command: its name as written in scripts,
 /// the value type the script must write, whether it is required, the kind
 /// of its member and its default.
@@ -56,6 +69,31 @@ struct ZclParamDesc {
         desc.rule = valueRule;
         return desc;
     }
+    /// The words a word parameter takes, exactly as written (case matters),
+    /// each item of a list among them; empty for a parameter of free text
+    /// (a name, a label, a file).
+    ZTools::List<ZTools::String> words;
+    /// For a word parameter whose default is empty: what leaving it out (or
+    /// writing the empty text) means.
+    ZTools::String emptyMeans;
+    /// What may follow a word after a blank ("a temperature"); empty when
+    /// the value is the word alone.
+    ZTools::String followedBy;
+    /// For a value of fields separated by "|" (a units text): each field's
+    /// name and the words it takes, in order; a field may be left empty, and
+    /// fields may be left off at the end.
+    ZTools::List<ZTools::String> fieldNames;
+    ZTools::List<ZTools::List<ZTools::String>> fieldWords;
+
+    /// This parameter taking only the words; `whenEmpty` says what the empty
+    /// default stands for.
+    ZclParamDesc Taking(const ZTools::List<ZTools::String>& accepted, const char* whenEmpty = "") const;
+    ZclParamDesc Taking(const ZclKeyword* table, const char* whenEmpty = "") const;
+    /// Refuses a written value (a word, or the items of a word list) with a
+    /// word the parameter does not take: throws ZclParamRefused naming the
+    /// parameter, the word and the words it takes. The empty text of a word
+    /// is taken where the default is empty, since it means the default.
+    void CheckWords(const ZTools::String& text) const;
 
     static ZclParamDesc Text(const char* name, ZclValueType type, bool required, ZclMemberKind kind,
                              const ZTools::String& fallback);
@@ -68,3 +106,7 @@ struct ZclParamDesc {
     static ZclParamDesc ListOf(const char* name, ZclValueType type, bool required, ZclMemberKind kind,
                                const void* fallback);
 };
+
+/// Gives every declared parameter of the name the words (for a parameter a
+/// shared base declares and each command fills with its own words).
+void TakeWords(ZTools::List<ZclParamDesc>& params, const char* name, const ZTools::List<ZTools::String>& words);

@@ -310,6 +310,10 @@ void ZclPlayback::BindParams(const String& command, const List<String>& names, L
         const int* position = block.paramIndex.Find(names[i]);
         if (!position)
             throw InvalidParameter(command, names[i]);
+        // The last of two values would win without a word: neither is taken.
+        if (written[*position])
+            throw ZclParamRefused(names[i], {"Repeated Parameter Error: (" + names[i] + ")",
+                                             "    The statement gives the parameter more than once."});
         const ZclParamDesc& desc = block.params[*position];
         if (types[i] == ZclQuotedString && desc.valueType == ZclString) {
             texts[i] = WithoutEnds(texts[i]);
@@ -328,6 +332,7 @@ void ZclPlayback::BindParams(const String& command, const List<String>& names, L
         }
         if (types[i] != desc.valueType)
             throw InvalidParameterType(command, names[i], TypeName(types[i]), TypeName(desc.valueType));
+        desc.CheckWords(texts[i]);
         written[*position] = true;
     }
     List<String> missing;

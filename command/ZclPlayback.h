@@ -111,7 +111,9 @@ public:
 
     /// Matches the written names and types against the declarations, taking
     /// the quotes off where the declaration wants the bare text; may rewrite
-    /// texts and types in place. Throws the three errors above.
+    /// texts and types in place. Throws the three errors above, and
+    /// ZclParamRefused for a parameter written twice or a word its
+    /// parameter does not take.
     static void BindParams(const ZTools::String& command, const ZTools::List<ZTools::String>& names,
                            ZTools::List<ZclValueType>& types, ZTools::List<ZTools::String>& texts,
                            const ZclCommand& block);

@@ -151,6 +151,14 @@ int Z3DCore::RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String
         }
     }
 
+    // Every step's command line is this one with the start step's suffix
+    // replaced by the step's: one that does not name the first step it runs
+    // would solve another deck, so it is refused before any mesh or solve.
+    const int firstRun = (stateFlags & Results) ? startStep + 1 : startStep;
+    CodeWrapper::RequireStepJob(
+        options.command, CodeWrapper::ReplaceAll(options.command, StepSuffix(startStep), StepSuffix(firstRun)),
+        CodeWrapper::RunBaseName(fileBase, true, firstRun), StepSuffix(startStep));
+
     if (!(stateFlags & Results)) {
         Timed("Initial analysis", 1, [&] {
             AnalyseGrowthStep(fileBase, globalFile, wrapper, options, startStep, startStep, status, 2);
@@ -267,7 +275,10 @@ ZTools::String Z3DCore::GrowthFlawFile(const ZTools::String& fileBase, int step)
         if (directory.IsEmpty())
             directory = ".";
     }
-    return directory + "/" + StepSuffix(step);
+    // Named like the step's other files: a name of the suffix alone, left
+    // behind by a failed step, would tell nobody which model it belongs to.
+    // The re-meshing writes it with ".crk" for its extension.
+    return directory + "/" + fileBase.PathFileName().PathWithoutExtension() + StepSuffix(step);
 }
 
 } // namespace ZCore

@@ -684,6 +684,13 @@ void Z3DCore::GrowCrackFromFile(const ZTools::Dict<int, ZTools::String>& readFil
     }
 
     const ZTools::CrackStep& last = growthData->steps[-1];
+    // Fronts are numbered from 1 here: a file given to a number that names
+    // no front would leave every front where it was without a word.
+    for (const auto entry : readFiles)
+        if (entry.key < 1 || entry.key > last.fronts.Count())
+            throw ExceptionBase(179, ZTools::String::Format("front_indices names front %d for %s; the crack's fronts "
+                                                            "are numbered 1 to %d",
+                                                            entry.key, entry.value.CStr(), last.fronts.Count()));
     List<List<Trivex>> newLists;
     List<List<Trivex>> oldLists;
     List<bool> closed;
@@ -773,7 +780,7 @@ void Z3DCore::GrowMergeCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVar
     }
     RequireGrowthState("GrowMergeCrack");
     if (merge.mergeFronts.Count() == 0)
-        throw ExceptionBase(178, ZTools::String());
+        throw ExceptionBase(178, "no fronts to merge: front_merge_index names the fronts that grow into one");
     sifCompParams = std::make_unique<ZTools::SifCompParams>(sifParams);
     growthVariables = std::make_unique<ZTools::GrowthVariables>(variables);
     stateFlags |= GrowthParamsSet;

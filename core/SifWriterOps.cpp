@@ -235,8 +235,17 @@ void Z3DCore::WriteSERR(const ZTools::String& fileName, int crackStep, int front
                         const ZTools::List<WriteSifFlags>& flags, const ZTools::Units& femUnits,
                         const ZTools::Units& displayUnits)
 {
-    WriteSifTables("WriteSERR", "SERR", PointHas(growthData.get(), ZTools::FrontPoint::HAS_GS), 192, false, fileName,
-                   crackStep, frontId, loadStep, loadSubstep, flags, femUnits, displayUnits, &Z3DCore::WriteSifTable);
+    const bool hasRates = PointHas(growthData.get(), ZTools::FrontPoint::HAS_GS);
+    try {
+        WriteSifTables("WriteSERR", "SERR", hasRates, 192, false, fileName, crackStep, frontId, loadStep,
+                       loadSubstep, flags, femUnits, displayUnits, &Z3DCore::WriteSifTable);
+    } catch (const ExceptionBase& error) {
+        // SIFs of the M-integral may well be there: say what is missing.
+        if (hasRates || error.code != 192)
+            throw;
+        throw ExceptionBase(192, "no strain energy release rates: the virtual crack closure computes them "
+                                 "(ComputeSif with sif_method=VCCT)");
+    }
 }
 
 void Z3DCore::WriteCOD(const ZTools::String& fileName, int crackStep, int frontId, int loadStep, int loadSubstep,

@@ -41,7 +41,7 @@ TEST(BatchRunDeathTest, TheRunEndsWithTheCodeOfItsStatusWord)
         {"played to its end", "SetUnits(model_length=INCH)", 0, "SUCCESS"},
         {"unknown command", "NoSuchCommand()", 4, "ERROR_PARSE"},
         {"unknown parameter", "CloseModel(file_name='x')", 3, "ERROR_PARAMETER"},
-        {"lower-case unit word", "SetUnits(model_length=inch)", 5, "ERROR_STATUS"},
+        {"lower-case unit word", "SetUnits(model_length=inch)", 3, "ERROR_PARAMETER"},
         {"Include of a missing file", "Include(file_name='none.txt')", 1, "ERROR_FILE_NAME"},
     };
     for (const ScriptExit& c : cases) {
@@ -53,6 +53,85 @@ TEST(BatchRunDeathTest, TheRunEndsWithTheCodeOfItsStatusWord)
         EXPECT_EQ(status.substr(0, status.find('\n')), c.status);
         EXPECT_THAT(ReadTextFile(box.work + "/playback.log"), HasSubstr("executing a SetStatusFile command"));
     }
+}
+
+// A word its parameter does not take, or a parameter written twice, ends the
+// run at that statement (exit code 3) with a frame that names the parameter
+// and, for a word, the words it takes; the script and the file it names are
+// left as they were.
+TEST(BatchRunDeathTest, AWordOutsideItsParameterOrARepeatedParameterEndsTheRun)
+{
+    struct Refusal {
+        const char* name;
+        std::string statement;
+        std::vector<std::string> frame;   // lines the error output holds
+    };
+    const Refusal cases[] = {
+        {"unit word", "SetDisplayUnits(model_length=INCHES)",
+         {"Invalid Parameter Word for: (model_length)", "    Got     : INCHES",
+          "    Expected: one of UNKNOWN, INCH, IN, M, MM, OTHER"}},
+        {"word of a list", "SetGrowthParams(fcg_model_flags=[PARIS, PARSI], fcg_model_props=[1, 2, 3, 4])",
+         {"Invalid Parameter Word for: (fcg_model_flags)", "    Got     : PARSI",
+          "    Expected: one of PARIS, BILINEAR_PARIS, SIGMOIDAL, SINH, NASGROV3, NASGROV4, WALKER, CLOSURE"}},
+        {"word of a record's table", "SetGrowthParams(kink_angle_strategy=MTSS)",
+         {"Invalid Parameter Word for: (kink_angle_strategy)", "    Got     : MTSS"}},
+        {"word of a path group", "WriteSifPath(file_name='keep.txt', path_type=CONST_NORM_DISTT)",
+         {"Invalid Parameter Word for: (path_type)", "    Got     : CONST_NORM_DISTT",
+          "    Expected: one of CONST_N, CLOSEST, PLANE"}},
+        {"request text", "WriteInternal(request=MATERIAL_MATRIX, file_name='keep.txt')",
+         {"Invalid Parameter Word for: (request)", "    Got     : MATERIAL_MATRIX",
+          "    Expected: one of material matrices, each may be followed by a temperature"}},
+        {"core flag table", "WriteSif(file_name='keep.txt', flags=[KI, kii])",
+         {"Invalid Parameter Word for: (flags)", "    Got     : kii"}},
+        {"model type in other capitals", "OpenMeshModel(model_type=Abaqus, file_name='keep.txt')",
+         {"Invalid Parameter Word for: (model_type)", "    Got     : Abaqus"}},
+        {"field of a units text", "WriteSif(file_name='keep.txt', fem_units=\"MM|MPA|CELSIUS\")",
+         {"Invalid Parameter Word for: (fem_units)", "    Got     : CELSIUS (the temperature)",
+          "    Expected: one of UNKNOWN, F, C, K, OTHER"}},
+        {"repeated parameter", "SetUnits(model_length=MM, model_stress=MPA, model_length=IN)",
+         {"Repeated Parameter Error: (model_length)"}},
+        {"repeated list parameter", "WriteSif(file_name='keep.txt', flags=[KI], flags=[KII])",
+         {"Repeated Parameter Error: (flags)"}},
+    };
+    const std::string kept = "a file of the user's\n";
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramSandbox box;
+        const std::string script = "SetStatusFile(file_name='status.txt')\n" + c.statement + "\nCloseModel()\n";
+        WriteTextFile(box.work + "/s.txt", script);
+        WriteTextFile(box.work + "/keep.txt", kept);
+        EXPECT_EXIT(box.Run({"-batch", "s.txt"}), testing::ExitedWithCode(3), "");
+        std::string frame;
+        for (const std::string& line : c.frame)
+            frame += line + "\n";
+        EXPECT_THAT(box.Errors(), HasSubstr(frame));
+        const std::string status = ReadTextFile(box.work + "/status.txt");
+        EXPECT_EQ(status.substr(0, status.find('\n')), "ERROR_PARAMETER");
+        // Nothing of the statement ran, nor anything after it.
+        const std::string log = ReadTextFile(box.work + "/playback.log");
+        EXPECT_THAT(log, HasSubstr(frame));
+        EXPECT_THAT(log, testing::Not(HasSubstr("CloseModel command")));
+        EXPECT_EQ(ReadTextFile(box.work + "/keep.txt"), kept);
+        EXPECT_EQ(ReadTextFile(box.work + "/s.txt"), script);
+        EXPECT_EQ(ProgramSandbox::Names(box.work),
+                  (std::vector<std::string>{"keep.txt", "playback.log", "s.txt", "status.txt"}));
+    }
+}
+
+// Words are taken as they stand in the tables, each parameter once; the
+// empty word of a parameter whose default is empty means that default.
+TEST(BatchRunDeathTest, WordsOfTheTablesAreTakenAsWritten)
+{
+    ProgramSandbox box;
+    WriteTextFile(box.work + "/s.txt", "SetStatusFile(file_name='status.txt')\n"
+                                       "SetDisplayUnits(model_length=IN, model_stress=KSI, temperature=F)\n"
+                                       "SetUnits(model_length=MM, model_stress=MPA, temperature=C, DARWIN_units=SI)\n"
+                                       "SetGrowthParams(kink_angle_strategy=MTS, load_sequence_alg=\"\", "
+                                       "SERR_equiv_sign=ALWAYS_POS, fcg_model_flags=[PARIS, WALKER], "
+                                       "fcg_model_props=[1e-10, 3, 0, 100, 0.5, 1], fcg_model_units=MPA_MM)\n");
+    EXPECT_EXIT(box.Run({"-batch", "s.txt"}), testing::ExitedWithCode(0), "");
+    const std::string status = ReadTextFile(box.work + "/status.txt");
+    EXPECT_EQ(status.substr(0, status.find('\n')), "SUCCESS") << box.Errors();
 }
 
 TEST(BatchRunDeathTest, AScriptOrLogThatCannotBeOpenedEndsWithCodeOne)

@@ -15,7 +15,9 @@ order they stand:
   ships;
 - a block whose info string is `sh runnable` runs with `bash -e`; it must exit 0.
 After the blocks of the user's guide, user_models_check.py checks the results
-of its Python user models in the same directory.
+of its Python user models in the same directory; after the README's,
+reference_examples.py runs the example of every command of the command
+reference (docs/commands.md) there, on the README's analysed crack.
 Fails (never skips) when ccx is missing."""
 import os
 import re
@@ -24,13 +26,14 @@ import subprocess
 import sys
 import tempfile
 
+import reference_examples
 import user_models_check
 from e2e_common import STANDIN, solver_env
 
 FENCE = re.compile(r"^```(\S*)[ \t]*(.*)$")
 BLOCK_TIMEOUT = 1200
 # Checks of a document's results after its blocks, by the document's name.
-CHECKS = {"guide.md": user_models_check.check}
+CHECKS = {"guide.md": user_models_check.check, "README.md": reference_examples.check}
 
 
 def runnable_blocks(path):

@@ -219,9 +219,8 @@ def read_table(path):
     return rows
 
 
-def node_count(deck):
-    """The number of node lines of an ABAQUS deck (its *NODE blocks)."""
-    count = 0
+def node_lines(deck):
+    """The node lines of an ABAQUS deck (its *NODE blocks), stripped."""
     in_nodes = False
     with open(deck) as f:
         for line in f:
@@ -231,8 +230,21 @@ def node_count(deck):
             if stripped.startswith("*"):
                 in_nodes = stripped.split(",")[0].strip().upper() == "*NODE"
             elif in_nodes and stripped:
-                count += 1
-    return count
+                yield stripped
+
+
+def node_count(deck):
+    """The number of node lines of an ABAQUS deck (its *NODE blocks)."""
+    return sum(1 for _ in node_lines(deck))
+
+
+def deck_nodes(deck):
+    """{node id: (x, y, z)} of an ABAQUS deck's *NODE blocks."""
+    nodes = {}
+    for line in node_lines(deck):
+        fields = [v.strip() for v in line.split(",")]
+        nodes[int(fields[0])] = tuple(float(v) for v in fields[1:4])
+    return nodes
 
 
 def run_batch(exe, work, name, statements, env, quiet=False):

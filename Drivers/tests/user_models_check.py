@@ -239,7 +239,7 @@ def failure_cases(work):
         ("import", {"paris_rate.py": paris_rate.replace("(dk, r, t):", "(dk, r, t)")}, "paris.txt",
          "Python Import Error: paris_rate.py: SyntaxError: expected ':' (paris_rate.py, line 13)", None),
         ("flag", {"paris.txt": paris.replace("USER_CYCLES_RATE", "USER_CYCLE_RATE")}, "paris.txt",
-         "Unrecognized User Extension flag (USER_CYCLE_RATE)", None),
+         "Invalid Parameter Word for: (flags)", None),
         ("end_step", {"paris_rate.py": paris_rate + "\n\ndef on_end_step():\n    raise ValueError('end of step')\n",
                       "paris.txt": with_flags}, "paris.txt",
          "user hook on_end_step failed: ValueError: end of step", "user hook on_end_step failed: ValueError: "),
@@ -257,6 +257,10 @@ def failure_cases(work):
     return cases
 
 
+# The failure cases that end as a refused parameter rather than a failed command.
+PARAMETER_ERRORS = {"flag"}
+
+
 def flat(text):
     """The text with every run of white space made one blank (lines wrap)."""
     return " ".join(text.split())
@@ -270,9 +274,11 @@ def check_failures(exe, work, env, section, failures):
                 failures.append("%s: the guide does not show '%s'" % (name, text))
         code, status, output = run(exe, variant(work, name, files), script, env)
         print("  %s: exit %s, %s" % (name, code, " / ".join(status)))
-        if code != 5 or status[:1] != ["ERROR_STATUS"] or not any(message in line for line in status):
-            failures.append("%s: exit 5, ERROR_STATUS and '%s' expected; exit %s, status %s"
-                            % (name, message, code, status))
+        # A word its parameter does not take is refused as a parameter error.
+        want_code, want_status = (3, "ERROR_PARAMETER") if name in PARAMETER_ERRORS else (5, "ERROR_STATUS")
+        if code != want_code or status[:1] != [want_status] or not any(message in line for line in status):
+            failures.append("%s: exit %d, %s and '%s' expected; exit %s, status %s"
+                            % (name, want_code, want_status, message, code, status))
         if warning and flat(warning) not in flat(output):
             failures.append("%s: the run does not warn '%s'" % (name, warning))
 

@@ -116,14 +116,14 @@ TEST(AnOptParamMixin, StatementsFillTheSolverRecord)
         {"command='\"/opt/abq job=crack'",
          [](const RunCommand& c) { EXPECT_STREQ(c.parsed->executable.CStr(), "\"/opt/abq job=crack"); }},
         {"command='abaqus'", [](const RunCommand& c) { EXPECT_STREQ(c.parsed->executable.CStr(), "abaqus"); }},
-        {"command='abaqus', flags=[BRICK, TET, QTR_POINT, MID_SIDE, FILE_ONLY, UNCONSTRAINED, bogus]",
+        {"command='abaqus', flags=[BRICK, TET, QTR_POINT, MID_SIDE, FILE_ONLY, UNCONSTRAINED]",
          [](const RunCommand& c) {
              EXPECT_EQ(c.parsed->front_elem_type, 2);
              EXPECT_FALSE(c.parsed->quarter_point);
              EXPECT_TRUE(c.parsed->only_write_files);
              EXPECT_FALSE(c.parsed->constrained);
          }},
-        {"command='abaqus', flags=[CONTOUR_INTEGRAL, WEDGE, QTR_POINT, UNCONSTRAINED], contour_integral_types=[J, K, X, JK]",
+        {"command='abaqus', flags=[CONTOUR_INTEGRAL, WEDGE, QTR_POINT, UNCONSTRAINED], contour_integral_types=[J, K]",
          [](const RunCommand& c) {
              const auto& r = c.Parsed<AbaqusOutOptions>();
              EXPECT_TRUE(r.contour_integral);
@@ -239,7 +239,7 @@ TEST(AnOptParamMixin, ContactAndConstraintPairs)
     TempDirectory dir;
     Engine engine(dir / "playback.log", false);
     engine.Play("RunAnalysis(command='abaqus', contact_masters=[[a1], [a2, a3]], contact_slaves=[[b1], [b2]], "
-                "contact_connection=[SINGLE, single], contact_friction=[0.2, 0.4], constraint_masters=[[c1]], "
+                "contact_connection=[SINGLE, PAIRED], contact_friction=[0.2, 0.4], constraint_masters=[[c1]], "
                 "constraint_slaves=[[d1]], constraint_adjust=[true], constraint_pos_tol=[0.5])\n");
     {
         const auto& r = engine.command->Parsed<AbaqusOutOptions>();
@@ -437,8 +437,12 @@ TEST(AnOptParamMixinDeathTest, BadWordsAndShortListsEndTheRun)
         const char* message;
     };
     const Case cases[] = {
-        {"command='abaqus', connection_type=merge", 5, "Unrecognized connection type \\(merge\\)"},
-        {"model_type=ANSYS, command='ansys', solver_type=ITER", 5, "Unrecognized solver type \\(ITER\\)"},
+        {"command='abaqus', connection_type=merge", 3,
+         "Invalid Parameter Word for: \\(connection_type\\)\n    Got     : merge\n"
+         "    Expected: one of MERGE, CONSTRAIN, CONTACT, SHELL_SOLID"},
+        {"model_type=ANSYS, command='ansys', solver_type=ITER", 3,
+         "Invalid Parameter Word for: \\(solver_type\\)\n    Got     : ITER\n"
+         "    Expected: one of DEFAULT, PCG, SPARSE, FRONT"},
         {"command='abaqus', contact_masters=[[a], [b]], contact_slaves=[[c]]", 3,
          "Parameter Error: .*contact_slaves holds fewer entries than contact_masters"},
     };

@@ -162,18 +162,29 @@ TEST(AnalysisSifCommandsDeathTest, RefusedWordsEndTheRunBeforeTheCore)
 {
     TempDirectory dir;
     const std::vector<ExitCase> cases = {
-        {"sif flag", "WriteSif(file_name='" + dir / "out.sif" + "', flags=[comma])", 5,
-         {"Error: ", "Unrecognized write sif flag (comma)"}, "ERROR_STATUS"},
-        {"resolved flag", "WriteResolvedSif(file_name='" + dir / "out.sif" + "', flags=[DARWIN])", 5,
-         {"Error: ", "Unrecognized write sif flag (DARWIN)"}, "ERROR_STATUS"},
-        {"history flag", "WriteSifHistory(file_name='" + dir / "out.sif" + "', flags=[KI])", 5,
-         {"Error: ", "Unrecognized write sif history flag (KI)"}, "ERROR_STATUS"},
-        {"path flag", "WriteSifPath(file_name='" + dir / "out.sif" + "', flags=[B])", 5,
-         {"Error: ", "Unrecognized write sif flag (B)"}, "ERROR_STATUS"},
-        {"SIF history flag", "SifHistory(flags=[plane])", 5,
-         {"Error: ", "Unrecognized SIF history computation flag (plane)"}, "ERROR_STATUS"},
-        {"model type", "RunAnalysis(model_type=abaqus, file_name='m.inp')", 5,
-         {"Error: ", "Unrecognized file type (abaqus)"}, "ERROR_STATUS"},
+        {"sif flag", "WriteSif(file_name='" + dir / "out.sif" + "', flags=[comma])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : comma",
+          "    Expected: one of SPACE, TAB, COMMA, KI, KII, KIII, J, T, TEMP, CRD, AXES, ANGLE, DIR, REVERSE, EXT, "
+          "FULL_STEP, ALL_STEPS, GI, GII, GIII, COD, CSD, CTD, DCCRD, MODULI, ALL_SUBS, NO_LABELS, UNITS, DARWIN"},
+        "ERROR_PARAMETER"},
+        {"resolved flag", "WriteResolvedSif(file_name='" + dir / "out.sif" + "', flags=[DARWIN])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : DARWIN",
+          "    Expected: one of SPACE, TAB, COMMA, KRSS, KRNS, RRAT, SPPP, SPNN, SNPN, SNNP, SSMAX, ALPHA, SPATH, "
+          "MAX, FWD, REV, G_DIR, C_DIR, M_DIR, M_ALPHA_SP, CRD, AXES, REVERSE"}, "ERROR_PARAMETER"},
+        {"history flag", "WriteSifHistory(file_name='" + dir / "out.sif" + "', flags=[KI])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : KI",
+          "    Expected: one of SPACE, TAB, COMMA, NO_A, NO_KI, KII, KIII, KIb, KIIb, KIIIb, DKEFF, NORM_COORD, "
+          "COORD, DARWIN, ALL_NODES, ONE_DOF"}, "ERROR_PARAMETER"},
+        {"path flag", "WriteSifPath(file_name='" + dir / "out.sif" + "', flags=[B])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : B",
+          "    Expected: one of SPACE, TAB, COMMA, A, KI, KII, KIII, J, T, TEMP, NCRD, CRD, AXES, DARWIN, "
+          "ALL_NODES"}, "ERROR_PARAMETER"},
+        {"SIF history flag", "SifHistory(flags=[plane])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : plane",
+          "    Expected: one of INTERACTIVE, PLANE"}, "ERROR_PARAMETER"},
+        {"model type", "RunAnalysis(model_type=abaqus, file_name='m.inp')", 3,
+         {"Invalid Parameter Word for: (model_type)", "    Got     : abaqus",
+          "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}, "ERROR_PARAMETER"},
         {"merge tolerance", "RunAnalysis(model_type=ABAQUS, file_name='m.inp', global_model='g.inp')", 3,
          {"Parameter Error: ", "    merge_tol not specified"}, "ERROR_PARAMETER"},
     };
@@ -181,18 +192,19 @@ TEST(AnalysisSifCommandsDeathTest, RefusedWordsEndTheRunBeforeTheCore)
     EXPECT_FALSE(std::filesystem::exists(dir / "out.sif"));
 }
 
-TEST(AnalysisSifCommandsDeathTest, AnUnknownModelTypeLogsTheHeaderAndTwoLinesOnly)
+TEST(AnalysisSifCommandsDeathTest, AnUnknownModelTypeLogsItsFrameOnly)
 {
     TempDirectory dir;
+    const std::vector<std::string> frame = {"Invalid Parameter Word for: (model_type)", "    Got     : abaqus",
+                                            "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"};
     EXPECT_EXIT(
         {
             SifCommandEngine engine(dir / "playback.log");
             engine.Play("RunAnalysis(model_type=abaqus, file_name='m.inp')\n");
         },
-        testing::ExitedWithCode(5), testing::HasSubstr("Unrecognized file type (abaqus)"));
-    EXPECT_EQ(ReadTextFile(dir / "playback.log"),
-              "executing a RunAnalysis command\n    model_type        : abaqus\n    file_name         : m.inp\n" +
-                  ErrorFrame({"Error: ", "Unrecognized file type (abaqus)"}));
+        testing::ExitedWithCode(3), testing::HasSubstr(ErrorFrame(frame)));
+    // Refused before the command prints its block.
+    EXPECT_EQ(ReadTextFile(dir / "playback.log"), ErrorFrame(frame));
 }
 
 TEST(AnalysisSifCommandsDeathTest, TheRealCoreRefusesAComputationWithoutAModel)

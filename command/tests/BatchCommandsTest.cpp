@@ -265,26 +265,41 @@ TEST(BatchCommandsDeathTest, ErrorsEndTheRunWithTheirCodeFrameAndStatus)
         {"missing required", "OpenZdbModel(resp_file='r')", 3,
          {"The following required parameters are missing: ", "    file_name", "    mesh_file"}, "ERROR_PARAMETER"},
         {"unknown command", "closemodel()", 4, {"Invalid Command Error: (closemodel)"}, "ERROR_PARSE"},
-        {"length word", "SetFemUnits(model_length=mm)", 5, {"Error: ", "Unrecognized length units type (mm)"},
-         "ERROR_STATUS"},
-        {"stress word", "SetUnits(model_stress=MPa)", 5, {"Error: ", "Unrecognized stress units type (MPa)"},
-         "ERROR_STATUS"},
-        {"temperature word", "SetDisplayUnits(temperature=c)", 5,
-         {"Error: ", "Unrecognized temperature units type (c)"}, "ERROR_STATUS"},
-        {"DARWIN word", "SetFemUnits(DARWIN_units=si)", 5, {"Error: ", "Unrecognized DARWIN units type (si)"},
-         "ERROR_STATUS"},
-        {"analysis flag", "SaveZdbModel(" + save + ", analysis_code=ANSYS, flags=[QTR_POINT, wedge])", 5,
-         {"Error: ", "Unrecognized analysis flag (wedge)"}, "ERROR_STATUS"},
-        {"mesh analysis flag", "SaveMeshModel(file_name=" + saved + ", model_type=ANSYS, flags=[linear])", 5,
-         {"Error: ", "Unrecognized analysis flag (linear)"}, "ERROR_STATUS"},
-        {"include flag", "Include(file_name=" + saved + ", flags=[interactive])", 5,
-         {"Error: ", "Unrecognized include file flag (interactive)"}, "ERROR_STATUS"},
-        {"extension flag", "SetUserExtensionsFile(file_name=" + saved + ", flags=[user_kink_ang])", 5,
-         {"Error: ", "Unrecognized User Extension flag (user_kink_ang)"}, "ERROR_STATUS"},
-        {"model type", "SaveZdbModel(" + save + ", analysis_code=ansys)", 5,
-         {"Error: ", "Unrecognized file type (ansys)"}, "ERROR_STATUS"},
-        {"mesh model type", "OpenMeshModel(model_type=abaqus, file_name='p.inp')", 5,
-         {"Error: ", "Unrecognized file type (abaqus)"}, "ERROR_STATUS"},
+        {"length word", "SetFemUnits(model_length=mm)", 3,
+         {"Invalid Parameter Word for: (model_length)", "    Got     : mm",
+          "    Expected: one of UNKNOWN, INCH, IN, M, MM, OTHER"}, "ERROR_PARAMETER"},
+        {"stress word", "SetUnits(model_stress=MPa)", 3,
+         {"Invalid Parameter Word for: (model_stress)", "    Got     : MPa",
+          "    Expected: one of UNKNOWN, PSI, KSI, MPA, PA, OTHER"}, "ERROR_PARAMETER"},
+        {"temperature word", "SetDisplayUnits(temperature=c)", 3,
+         {"Invalid Parameter Word for: (temperature)", "    Got     : c",
+          "    Expected: one of UNKNOWN, F, C, K, OTHER"}, "ERROR_PARAMETER"},
+        {"DARWIN word", "SetFemUnits(DARWIN_units=si)", 3,
+         {"Invalid Parameter Word for: (DARWIN_units)", "    Got     : si",
+          "    Expected: one of UNKNOWN, US, SI"}, "ERROR_PARAMETER"},
+        {"analysis flag", "SaveZdbModel(" + save + ", analysis_code=ANSYS, flags=[QTR_POINT, wedge])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : wedge",
+          "    Expected: one of LINEAR, QUADRATIC, CFACE_CONTACT, NO_CFACE_CONTACT, CFACE_TRACT, NO_CFACE_TRACT, "
+          "QTR_POINT, MID_SIDE, WEDGE, BRICK, TET, UNCONSTRAINED, FILE_ONLY, DATA_CHECK_ONLY, CONTOUR_INTEGRAL, "
+          "WRITE_RESTART, DEFORM_STATE, EQUILIBRATE, NO_MERGE"}, "ERROR_PARAMETER"},
+        {"mesh analysis flag", "SaveMeshModel(file_name=" + saved + ", model_type=ANSYS, flags=[linear])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : linear",
+          "    Expected: one of LINEAR, QUADRATIC, CFACE_CONTACT, NO_CFACE_CONTACT, CFACE_TRACT, NO_CFACE_TRACT, "
+          "QTR_POINT, MID_SIDE, WEDGE, BRICK, TET, UNCONSTRAINED, FILE_ONLY, DATA_CHECK_ONLY, CONTOUR_INTEGRAL, "
+          "WRITE_RESTART, DEFORM_STATE, EQUILIBRATE, NO_MERGE"}, "ERROR_PARAMETER"},
+        {"include flag", "Include(file_name=" + saved + ", flags=[interactive])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : interactive",
+          "    Expected: one of INTERACTIVE, NATIVE, ABAQUS, ANSYS, DARWIN"}, "ERROR_PARAMETER"},
+        {"extension flag", "SetUserExtensionsFile(file_name=" + saved + ", flags=[user_kink_ang])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : user_kink_ang",
+          "    Expected: one of USER_INITIALIZE, USER_NEW_POINT, USER_KINK_ANG, USER_CYCLES_RATE, USER_TIME_RATE, "
+          "USER_START_STEP, USER_END_STEP"}, "ERROR_PARAMETER"},
+        {"model type", "SaveZdbModel(" + save + ", analysis_code=ansys)", 3,
+         {"Invalid Parameter Word for: (analysis_code)", "    Got     : ansys",
+          "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}, "ERROR_PARAMETER"},
+        {"mesh model type", "OpenMeshModel(model_type=abaqus, file_name='p.inp')", 3,
+         {"Invalid Parameter Word for: (model_type)", "    Got     : abaqus",
+          "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}, "ERROR_PARAMETER"},
         // An ANSYS database is no longer converted: the run must not go on
         // with the model opened before.
         {"ANSYS database", "OpenMeshModel(model_type=ANSYS, file_name='part.DB')", 5,
@@ -318,7 +333,7 @@ TEST(BatchCommandsDeathTest, ErrorsEndTheRunWithTheirCodeFrameAndStatus)
     }
 }
 
-TEST(BatchCommandsDeathTest, SaveZdbModelPrintsItsBlockBeforeFailingOnAFlag)
+TEST(BatchCommandsDeathTest, SaveZdbModelRefusesAFlagBeforePrintingItsBlock)
 {
     TempDirectory dir;
     EXPECT_EXIT(
@@ -327,15 +342,10 @@ TEST(BatchCommandsDeathTest, SaveZdbModelPrintsItsBlockBeforeFailingOnAFlag)
             engine.Play("SaveZdbModel(file_name='s.zdb', mesh_file_name='s.cdb', rslt_file_name='s.rst', "
                         "analysis_code=ANSYS, flags=[QTR_POINT, wedge])\n");
         },
-        testing::ExitedWithCode(5), "");
-    EXPECT_EQ(ReadTextFile(dir / "playback.log"),
-              "executing a SaveZdbModel command\n"
-              "    file_name         : s.zdb\n"
-              "    mesh_file_name    : s.cdb\n"
-              "    rslt_file_name    : s.rst\n"
-              "    analysis_code     : ANSYS\n"
-              "    flags             : [QTR_POINT,wedge]\n" +
-                  kRule + "\nError: \nUnrecognized analysis flag (wedge)\n" + kRule + "\n\n");
+        testing::ExitedWithCode(3), "");
+    const std::string log = ReadTextFile(dir / "playback.log");
+    EXPECT_EQ(log.rfind(kRule + "\nInvalid Parameter Word for: (flags)\n    Got     : wedge\n", 0), 0u) << log;
+    EXPECT_EQ(log.find("executing a SaveZdbModel command"), std::string::npos) << log;
 }
 
 TEST(BatchCommandsDeathTest, IncludeLoopsAndDeepChainsEndAsFailedIncludes)

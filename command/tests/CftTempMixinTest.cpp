@@ -81,15 +81,17 @@ TEST(CftTempMixin, BothFormsBuildTheTemperatureRecord)
     }
 }
 
-TEST(CftTempMixin, AnUnknownSourceWordMeansNoTemperatureAndIsReported)
+TEST(CftTempMixinDeathTest, AnUnknownSourceWordEndsTheRunNamingTheWords)
 {
     TempDirectory dir;
-    TemperatureEngine engine(dir / "playback.log");
-    ZTools::WarningCapture warnings;
-    engine.Play("TractTemp(temperature_source=constant, constant_temperature=350)\n");
-    EXPECT_EQ(engine.command->built.source, 0);
-    EXPECT_EQ(warnings.Messages(),
-              std::vector<std::string>{"WARNING Unrecognized temperature_source (constant); no temperature is applied"});
+    EXPECT_EXIT(
+        {
+            TemperatureEngine engine(dir / "playback.log");
+            engine.Play("TractTemp(temperature_source=constant, constant_temperature=350)\n");
+        },
+        testing::ExitedWithCode(3),
+        "Invalid Parameter Word for: \\(temperature_source\\)\n    Got     : constant\n"
+        "    Expected: one of CONSTANT, PRIOR_LS, DTP_LS, MESH_FILE");
 }
 
 TEST(CftTempMixin, TheCurrentFormIsPrinted)

@@ -95,6 +95,26 @@ TEST(CommandReference, GuideTablesEveryUserHookWithItsFlagWord)
     EXPECT_EQ(ZTools::UserAPI::HookName(1 << count), nullptr) << "a hook without a flag word";
 }
 
+// The page says what leaving out a word parameter means: a word parameter
+// with an empty default tells what the empty text stands for.
+TEST(CommandReference, EveryWordParameterWithAnEmptyDefaultSaysWhatItMeans)
+{
+    RegisteredCommands registered;
+    int words = 0;
+    for (const auto& entry : registered.table) {
+        for (const ZclParamDesc& param : entry.value->params) {
+            if (param.words.Count() == 0)
+                continue;
+            ++words;
+            if (!param.required && param.valueType == ZclString && param.defaultValue.text.IsEmpty()) {
+                EXPECT_FALSE(param.emptyMeans.IsEmpty())
+                    << entry.key.CStr() << "(" << param.name.CStr() << "): the page cannot say what empty means";
+            }
+        }
+    }
+    EXPECT_GT(words, 0);
+}
+
 // Every command has its text, and each example is a statement of its own
 // command that the parser reads and that names only declared parameters.
 TEST(CommandReference, EveryCommandDescribedWithAnExampleThatParses)

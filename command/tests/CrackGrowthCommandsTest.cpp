@@ -1,6 +1,7 @@
 #include "command/tests/GrowthCommandsCore.h"
 
 #include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,39 @@ TEST_F(CrackGrowthCommands, AutoGrowthStepsByTheStepGivenAsGrowCrackTakesIt)
         }
         engine.Play("AutoGrowth(model_type=ABAQUS, cur_step=1, file_name='auto'" + std::string(c.given) + ")\n");
         EXPECT_EQ(engine.core.steps, std::vector<double>{c.step});
+    }
+}
+
+// Both grow with the growth parameters set before: a growth parameter given
+// to them is dropped, so each one the statement gives is named in a warning;
+// AutoGrowth's own step (const_median_step) is used and is not named, nor is
+// a name that a later group of the command takes.
+TEST_F(CrackGrowthCommands, GrowthParametersTheCommandIgnoresAreNamed)
+{
+    struct IgnoredCase {
+        const char* statement;
+        const char* warning;
+    };
+    const IgnoredCase cases[] = {
+        {"GrowCrack(growth_type=QUASI_STATIC, extension_type=CYCLES, dist_step=0.1)",
+         "WARNING GrowCrack ignores growth_type, extension_type: it grows with the growth parameters set before "
+         "(SetGrowthParams or ReadGrowthParams)"},
+        {"AutoGrowth(model_type=ABAQUS, cur_step=1, file_name='auto', fcg_model_flags=[PARIS], "
+         "const_median_step=0.1, fcg_model_props=[1, 2], command='abaqus job=auto_STEP_001')",
+         "WARNING AutoGrowth ignores fcg_model_flags, fcg_model_props: it grows with the growth parameters set "
+         "before (SetGrowthParams or ReadGrowthParams)"},
+        {"GrowCrack(dist_step=0.1)", nullptr},
+        {"AutoGrowth(model_type=ABAQUS, cur_step=1, file_name='auto', const_median_step=0.1, "
+         "command='abaqus job=auto_STEP_001')",
+         nullptr},
+    };
+    for (const IgnoredCase& c : cases) {
+        SCOPED_TRACE(c.statement);
+        RecordingEngine engine(dir / "playback.log");
+        ZTools::WarningCapture warnings;
+        engine.Play(std::string(c.statement) + "\n");
+        EXPECT_EQ(engine.core.calls.size(), 1u);
+        EXPECT_EQ(warnings.Messages(), c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
     }
 }
 
@@ -254,12 +288,16 @@ TEST_F(CrackGrowthCommandsDeathTest, BadWordsAndMissingParametersEndTheRunBefore
         std::vector<std::string> frame;
     };
     const Case cases[] = {
-        {"model type", "AutoGrowth(model_type=abaqus, cur_step=1, file_name='a')", 5,
-         {"Error: ", "Unrecognized file type (abaqus)"}},
-        {"smoothing method", "GrowCrack(smoothing_method=[SPLINE])", 5,
-         {"Error: ", "Unrecognized smoothing option type (SPLINE)"}},
-        {"connection type", "AutoGrowth(model_type=ANSYS, cur_step=1, file_name='a', connection_type=GLUE)", 5,
-         {"Error: ", "Unrecognized connection type (GLUE)"}},
+        {"model type", "AutoGrowth(model_type=abaqus, cur_step=1, file_name='a')", 3,
+         {"Invalid Parameter Word for: (model_type)", "    Got     : abaqus",
+          "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
+        {"smoothing method", "GrowCrack(smoothing_method=[SPLINE])", 3,
+         {"Invalid Parameter Word for: (smoothing_method)", "    Got     : SPLINE",
+          "    Expected: one of KINK_EXTEN_POLY, FIXED_ORDER_POLY, MULTIPLE_POLY, MOVING_POLY, CUBIC_SPLINE, "
+          "NOFIT_EXTRAP, NOFIT_NOEXTRAP, HERMITIAN"}},
+        {"connection type", "AutoGrowth(model_type=ANSYS, cur_step=1, file_name='a', connection_type=GLUE)", 3,
+         {"Invalid Parameter Word for: (connection_type)", "    Got     : GLUE",
+          "    Expected: one of MERGE, CONSTRAIN, CONTACT, SHELL_SOLID"}},
         {"required", "AutoGrowth(check_fit=true)", 3,
          {"The following required parameters are missing: ", "    model_type", "    cur_step", "    file_name"}},
         {"required files", "GrowCrackFromFile(save_file='s')", 3,
@@ -310,7 +348,8 @@ TEST_F(CrackGrowthCommandsDeathTest, AnEmptyMergeListIsTheCoresError)
             engine.Play("GrowMergeCrack(front_not_merged=[1])\n");
         },
         testing::ExitedWithCode(5),
-        MatchLiterally(ErrorFrame({"Error: ", "Error computing the crack propagation data"})));
+        MatchLiterally(ErrorFrame({"Error: ", "Error computing the crack propagation data",
+                                   "    no fronts to merge: front_merge_index names the fronts that grow into one"})));
 }
 
 TEST_F(CrackGrowthCommands, CheckGrowthStatusWithoutGrowthParametersPrintsNothingAndTheRunGoesOn)

@@ -158,10 +158,14 @@ TEST(FatigueDataCommands, UnknownFlagWordsStopBeforeTheCore)
 TEST(FatigueDataCommandsDeathTest, UnknownFlagWordsEndTheRunWithTheirMessage)
 {
     const BatchExitCase cases[] = {
-        {"fatigue flag", "WriteFatigueData(file_name='f.txt', flags=[COMMA, cycles])", 5,
-         {"Error: ", "Unrecognized write fatigue data flag (cycles)"}},
-        {"growth flag", "WriteGrowthData(file_name='d.txt', flags=[kmax])", 5,
-         {"Error: ", "Unrecognized write sif flag (kmax)"}},
+        {"fatigue flag", "WriteFatigueData(file_name='f.txt', flags=[COMMA, cycles])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : cycles",
+          "    Expected: one of SPACE, TAB, COMMA, CYCLES, TIME, SIFS, SEQUENCE, STEPS, SURFACE, PATH, KMAX, KMIN, "
+          "DK"}},
+        {"growth flag", "WriteGrowthData(file_name='d.txt', flags=[kmax])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : kmax",
+          "    Expected: one of SPACE, TAB, COMMA, KMAX, KMIN, DK, KEQ, KSTAT, KHOLD, KTH, R, TEMP, CRD, AXES, "
+          "REVERSE"}},
     };
     ExpectBatchExits(cases);
 }

@@ -268,8 +268,9 @@ TEST(FileFlawCommandsDeathTest, RefusedInputsEndTheRunWithTheirMessage)
          {"Error: ", "Cannot open file (/nonexistent/p.crk)"}},
         {"missing merged flaw file", "InsertMergedFlaw(file_name='/nonexistent/p.crk')", 5,
          {"Error: ", "Cannot open file (/nonexistent/p.crk)"}},
-        {"flaw kind", "InsertUserMeshFlaw(mesh_file='m.inp', flaw_type=void)", 5,
-         {"Error: ", "Unrecognized flaw type (void)"}},
+        {"flaw kind", "InsertUserMeshFlaw(mesh_file='m.inp', flaw_type=void)", 3,
+         {"Invalid Parameter Word for: (flaw_type)", "    Got     : void",
+          "    Expected: one of CRACK, NOTCH, VOID"}},
         {"mesh file required", "InsertUserMeshFlaw(flaw_type=VOID)", 3,
          {"The following required parameters are missing: ", "    mesh_file"}},
     };

@@ -214,14 +214,31 @@ TEST(InsertMultParamFlaw, OneFlawAndPlacementPerEntry)
         << call;
 }
 
+// Each crack of several given no radius takes the one its own shape
+// suggests, as InsertParamFlaw's crack does, where the insertion was refused.
+TEST(InsertMultParamFlaw, CracksWithoutRadiusTakeTheOnesTheirShapesSuggest)
+{
+    TempDirectory dir;
+    SifCommandEngine engine(dir / "playback.log");
+    engine.Play("InsertMultParamFlaw(flaw_type=[CRACK, CRACK], crack_type=[ELLIPSE, ELLIPSE], "
+                "flaw_params=[[1, 1], [0.5, 0.5]], translation=[[3, 5, 5], [7, 5, 5]])\n");
+    ASSERT_EQ(engine.core.calls.size(), 1u);
+    const std::string& call = engine.core.calls[0];
+    EXPECT_NE(call.find("[1,1] radii[0.1] "), std::string::npos) << call;
+    EXPECT_NE(call.find("[0.5,0.5] radii[0.05] "), std::string::npos) << call;
+}
+
 TEST(FlawInsertCommandsDeathTest, RefusedWordsAndListsEndTheRunBeforeTheCore)
 {
     const std::string thru = "flaw_params=[3.5, 3.5, 3.5, 3]";
     const std::vector<ExitCase> cases = {
-        {"lower-case kind", "InsertParamFlaw(flaw_type=crack, crack_type=THRU, " + thru + ")", 5,
-         {"Error: ", "Unrecognized flaw type (crack)"}, "ERROR_STATUS"},
-        {"lower-case crack", "InsertParamFlaw(crack_type=ellipse, " + thru + ")", 5,
-         {"Error: ", "Unrecognized crack type (ellipse)"}, "ERROR_STATUS"},
+        {"lower-case kind", "InsertParamFlaw(flaw_type=crack, crack_type=THRU, " + thru + ")", 3,
+         {"Invalid Parameter Word for: (flaw_type)", "    Got     : crack",
+          "    Expected: one of CRACK, NOTCH, VOID"}, "ERROR_PARAMETER"},
+        {"lower-case crack", "InsertParamFlaw(crack_type=ellipse, " + thru + ")", 3,
+         {"Invalid Parameter Word for: (crack_type)", "    Got     : ellipse",
+          "    Expected: one of GENERIC, ELLIPSE, THRU, CENTER, LONG, RING, ELONG, CELLIPSE, USER, UMESH, NONE, "
+          "EMESH"}, "ERROR_PARAMETER"},
         {"generic crack", "InsertParamFlaw(crack_type=GENERIC, " + thru + ")", 5,
          {"Error: ", "Unrecognized crack type (GENERIC)"}, "ERROR_STATUS"},
         {"no crack shape", "InsertParamFlaw(crack_type=NONE, " + thru + ")", 5,
@@ -235,7 +252,9 @@ TEST(FlawInsertCommandsDeathTest, RefusedWordsAndListsEndTheRunBeforeTheCore)
          {"Error: ", "Unrecognized flaw type (UMESH)"}, "ERROR_STATUS"},
         {"prefixed notch of several", "InsertMultParamFlaw(flaw_type=[NOTCH], notch_type=[TLONG], "
                                       "flaw_params=[[1, 2, 3]], translation=[[0, 0, 0]])",
-         5, {"Error: ", "Unrecognized flaw type (TLONG)"}, "ERROR_STATUS"},
+         3,
+          {"Invalid Parameter Word for: (notch_type)", "    Got     : TLONG",
+           "    Expected: one of ELLIPSE, THRU, CENTER, LONG, CELLIPSE, NONE"}, "ERROR_PARAMETER"},
         {"no crack_type", "InsertParamFlaw(" + thru + ")", 3, {"Parameter Error: ", "    No crack_type specified"},
          "ERROR_PARAMETER"},
         {"short translation", "InsertMultParamFlaw(flaw_type=[CRACK, CRACK], crack_type=[THRU, THRU], "

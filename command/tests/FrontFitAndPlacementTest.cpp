@@ -156,7 +156,7 @@ TEST(FitFrontParamMixinDeathTest, AnUnknownMethodEndsTheRun)
             GroupEngine<FitCommand> engine(dir / "playback.log", "GrowCrack");
             engine.Play("GrowCrack(smoothing_method=[SPLINE])\n");
         },
-        testing::ExitedWithCode(5), "Unrecognized smoothing option type \\(SPLINE\\)");
+        testing::ExitedWithCode(3), "Invalid Parameter Word for: \\(smoothing_method\\)\n    Got     : SPLINE\n");
 }
 
 TEST(FlawInsertMixin, ThePlacementRecordFollowsTheWrittenRotationsAndAnchor)
@@ -202,7 +202,7 @@ TEST(FlawInsertMixin, OnlySurfSetMakesTheSymmetrySetASurfaceSet)
     GroupEngine<PlaceCommand> engine(dir / "playback.log", "InsertParamFlaw");
     const std::pair<const char*, bool> cases[] = {
         {"symmetry_flag=True, symmetry_surf_type=SURF_SET", true},
-        {"symmetry_flag=True, symmetry_surf_type=surf_set", false},
+        {"symmetry_flag=True, symmetry_surf_type=NODE_SET", false},
         {"symmetry_flag=True", false},
     };
     for (const auto& [arguments, surface] : cases) {

@@ -57,6 +57,20 @@ TEST_F(GrowthParamCommands, EachCallsItsCoreOperationWithItsMembers)
                      "SetLoadSchedule m.txt"}));
 }
 
+// ComputeGrowthParams replaces the core's growth parameters: without growth
+// words of its own it passes those set before, so that the growth model and
+// the load schedule of SetGrowthParams are neither lost nor computed without.
+TEST_F(GrowthParamCommands, ComputeGrowthParamsWithoutGrowthWordsKeepsTheParametersSetBefore)
+{
+    RecordingEngine engine(dir / "playback.log");
+    engine.core.growthParams = std::make_unique<ZTools::GrowthParams>();
+    engine.core.growthParams->growthType = ZTools::GrowthParams::QUASI_STATIC;
+    engine.Play("ComputeGrowthParams()\n"
+                "ComputeGrowthParams(growth_type=SUBCRITICAL)\n");
+    EXPECT_EQ(engine.core.calls, (Calls{"ComputeGrowthParams 0|2|0|dist=0 cycles=0|1",
+                                        "ComputeGrowthParams 0|1|0|dist=0 cycles=0|1"}));
+}
+
 /// The growth-parameter group's block with the values a test sets; the
 /// maximum kink angle's line is only there when one was given.
 std::string GroupLines(const std::string& growthType, const std::string& gammaII, const std::string& maxKinkLine,
@@ -191,8 +205,11 @@ TEST_F(GrowthParamCommandsDeathTest, ParameterAndFlagErrorsEndTheRun)
          "ERROR_STATUS"},
         {"no file to save to", "SaveGrowthParams()", 3,
          {"The following required parameters are missing: ", "    file_name"}, "ERROR_PARAMETER"},
-        {"write flag", "WriteGrowthParams(file_name='" + saved + "', flags=[COMMA, ki])", 5,
-         {"Error: ", "Unrecognized write sif flag (ki)"}, "ERROR_STATUS"},
+        {"write flag", "WriteGrowthParams(file_name='" + saved + "', flags=[COMMA, ki])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : ki",
+          "    Expected: one of SPACE, TAB, COMMA, KI, KII, KIII, J, T, TEMP, CRD, AXES, ANGLE, DIR, REVERSE, EXT, "
+          "FULL_STEP, ALL_STEPS, GI, GII, GIII, COD, CSD, CTD, DCCRD, MODULI, ALL_SUBS, NO_LABELS, UNITS, DARWIN"},
+        "ERROR_PARAMETER"},
     };
     for (const RunEnd& c : ends)
         ExpectRunEnd<RecordingEngine>(dir, c);

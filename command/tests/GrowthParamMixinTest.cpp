@@ -66,7 +66,7 @@ TEST_F(GrowthParamMixinTest, WordsAndNumbersBecomeRecordCodes)
     const Case cases[] = {
         {"", 0, 0, 0, 0, 0, 1, false, -1.0, 0},
         {"kink_angle_strategy=UNSET", 0, 0, 0, 0, 0, 0, false, -1.0, 0},
-        {"kink_angle_strategy=mts", 0, 0, 0, 0, 0, 1, false, -1.0, 0},
+        {"kink_angle_strategy=MTS", 0, 0, 0, 0, 0, 1, false, -1.0, 0},
         {"kink_angle_strategy=PLANAR, max_kink_angle=0", 0, 0, 0, 0, 0, 5, true, 0.0, 0},
         {"max_kink_angle=-0.5", 0, 0, 0, 0, 0, 1, false, -1.0, 0},
         {"max_kink_angle=90", 0, 0, 0, 0, 0, 1, true, 1.5707963267948966, 0},
@@ -75,10 +75,10 @@ TEST_F(GrowthParamMixinTest, WordsAndNumbersBecomeRecordCodes)
         {"equiv_type=EQUIV_KRSS, SERR_equiv_sign=ALWAYS_NEG", 0, 0, 2, 4, 0, 1, false, -1.0, 0},
         {"growth_type=USER_POINTS, extension_type=CYCLES", 3, 1, 0, 0, 0, 1, false, -1.0, 0},
         {"extension_type=PASSES, load_sequence_alg=MOD_GEN_WILLENBORG", 0, 3, 0, 0, 2, 1, false, -1.0, 0},
-        {"load_sequence_alg=GEN_WILLENBORG, SERR_equiv_sign=from_kii", 0, 0, 0, 0, 1, 1, false, -1.0, 0},
+        {"load_sequence_alg=GEN_WILLENBORG, SERR_equiv_sign=FROM_KI", 0, 0, 0, 0, 1, 1, false, -1.0, 0},
         {"units=METRIC", 0, 0, 0, 0, 0, 1, false, -1.0, 0x233},
         {"units=METRIC, fem_units=\"INCH|KSI|F\"", 0, 0, 0, 0, 0, 1, false, -1.0, 0x121},
-        {"units=NOSUCH", 0, 0, 0, 0, 0, 1, false, -1.0, 0},
+        {"units=\"\"", 0, 0, 0, 0, 0, 1, false, -1.0, 0},
         {"growth_type=QUASI_STATIC, load_model=CONST_GIVEN_R", 2, 0, 0, 0, 0, 1, false, -1.0, 0},
         {"load_model=QS_EXPONENTIAL", 2, 0, 0, 0, 0, 1, false, -1.0, 0},
     };

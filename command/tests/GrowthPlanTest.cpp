@@ -135,7 +135,8 @@ TEST(GrowthPlanMixinDeathTest, OnlySconstSelectsConstantSteps)
             GroupEngine<PlanCommand> engine(dir / "playback.log", "AutoGrowth");
             engine.Play("AutoGrowth(step_type=CONST)\n");
         },
-        testing::ExitedWithCode(5), "Unrecognized step_type \\(CONST\\)");
+        testing::ExitedWithCode(3), "Invalid Parameter Word for: \\(step_type\\)\n    Got     : CONST\n"
+                                    "    Expected: one of SCONST, LINEAR, SUSER, COMPUTED");
 }
 
 TEST(GrowthVariablesMixin, MedianAndConstantStepsFillWhatWasNotGiven)

@@ -213,11 +213,14 @@ TEST(MeshingTractCommandsDeathTest, InconsistentParametersEndTheRunBeforeTheCore
          "SetEdgeParameters(retain_lines=[[0, 0, 0], [1, 0, 0], [0, 1, 0], [1, 1, 0]], "
          "retain_infinite_extent=[true, true], retain_tolerance=[0.1])",
          3, {"Parameter Error: ", "    retain_tolerance holds fewer entries than retain_lines has lines"}},
-        {"meshing method", "SetMeshingParameters(volume_meshing_method=ansys)", 5,
-         {"Error: ", "Unrecognized volume meshing option (ansys)"}},
+        {"meshing method", "SetMeshingParameters(volume_meshing_method=ansys)", 3,
+         {"Invalid Parameter Word for: (volume_meshing_method)", "    Got     : ansys",
+          "    Expected: one of ZORVA3D, ANSYS, ABAQUS"}},
         {"external model type", "CrackTractExternalDist(model_type=abaqus, index=0, mesh_file='g.inp', "
                                 "stress_file='g.rst', load_case=1)",
-         5, {"Error: ", "Unrecognized file type (abaqus)"}},
+         3,
+          {"Invalid Parameter Word for: (model_type)", "    Got     : abaqus",
+           "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
     };
     ExpectBatchExits(cases);
 }

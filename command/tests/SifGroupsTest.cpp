@@ -143,11 +143,13 @@ TEST(SifCompParamsMixinDeathTest, BadWordsEndTheRun)
 {
     struct Case {
         const char* statement;
+        int code;
         const char* message;
     };
     const Case cases[] = {
-        {"ComputeSif(sif_method=edi-j)\n", "Unrecognized sif_method \\(edi-j\\)"},
-        {"ComputeSif(initial_stress_file=s.odb)\n", "Unrecognized file type \\(\\)"},
+        {"ComputeSif(sif_method=edi-j)\n", 3, "Invalid Parameter Word for: \\(sif_method\\)\n    Got     : edi-j\n"
+                                          "    Expected: one of M_INTEGRAL, DISP_CORR, VCCT, VCE, EDI-J"},
+        {"ComputeSif(initial_stress_file=s.odb)\n", 5, "Unrecognized file type \\(\\)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -157,7 +159,7 @@ TEST(SifCompParamsMixinDeathTest, BadWordsEndTheRun)
                 GroupEngine<SifCommand> engine(dir / "playback.log", "ComputeSif");
                 engine.Play(c.statement);
             },
-            testing::ExitedWithCode(5), c.message);
+            testing::ExitedWithCode(c.code), c.message);
     }
 }
 
@@ -209,7 +211,7 @@ TEST(SifPathGroups, StartFrontAndVectors)
         {"start_front=2", 2, 0.0, 1.0},
         {"front_index=3", 3, 0.0, 1.0},
         {"front_index=3, start_front=1", 1, 0.0, 1.0},
-        {"path_type=closest, plane_normal=[1]", 0, 1.0, 0.0},
+        {"path_type=CONST_N, plane_normal=[1]", 0, 1.0, 0.0},
     };
     TempDirectory dir;
     GroupEngine<PathCommand> path(dir / "path.log", "WriteSifPath");
@@ -261,7 +263,8 @@ TEST(SifHistParamMixinDeathTest, LowerCaseWordEndsTheRun)
             GroupEngine<HistCommand> engine(dir / "playback.log", "SifHistory");
             engine.Play("SifHistory(path_type=closest)\n");
         },
-        testing::ExitedWithCode(5), "Unrecognized path_type \\(closest\\)");
+        testing::ExitedWithCode(3), "Invalid Parameter Word for: \\(path_type\\)\n    Got     : closest\n"
+                                    "    Expected: one of CONST_N, CLOSEST, PLANE");
 }
 
 } // namespace

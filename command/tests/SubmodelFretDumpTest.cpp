@@ -164,27 +164,37 @@ TEST(SubmodelFretDumpDeathTest, RefusalsEndTheRunBeforeTheCoreIsCalled)
                                "min_load_step=[2, 1], ";
     const CommandExit exits[] = {
         {"submodeler flag before the model type", "Submodeler(flags=[native], model_type=bogus, orig_file_name='f')",
-         5, {"Error: ", "Unrecognized Submodeler option (native)"}},
-        {"submodeler model type", "Submodeler(flags=[NATIVE], model_type=ansys, orig_file_name='f')", 5,
-         {"Error: ", "Unrecognized file type (ansys)"}},
+         3,
+          {"Invalid Parameter Word for: (flags)", "    Got     : native",
+           "    Expected: one of INTERACTIVE, NATIVE, ABAQUS, ANSYS, DARWIN, GLOBAL_ONLY, SUBMODEL_ONLY"}},
+        {"submodeler model type", "Submodeler(flags=[NATIVE], model_type=ansys, orig_file_name='f')", 3,
+         {"Invalid Parameter Word for: (model_type)", "    Got     : ansys",
+          "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
         {"interactive selection in batch",
          "Submodeler(flags=[SUBMODEL_ONLY, INTERACTIVE], model_type=ANSYS, orig_file_name='f')", 5,
          {"Error: ", "No interactive GUI available"}},
-        {"dump flag", "TestDumpFemModel(flags=[NODES, bogus])", 5,
-         {"Error: ", "Unrecognized model dump section (bogus)"}},
+        {"dump flag", "TestDumpFemModel(flags=[NODES, bogus])", 3,
+         {"Invalid Parameter Word for: (flags)", "    Got     : bogus",
+          "    Expected: one of NODES, ELEMS, MATS, BCS, GROUPS, SURFS, SECTIONS, TIES, CRDSYS, CPDOF, CONEQN"}},
         {"model dump without a model", "TestDumpFemModel(flags=[NODES])", 5,
          {"Error: ", "No mesh data available for operation (TestDumpFemModel)"}},
         {"group dump without a model", "TestDumpReconGroups()", 5,
          {"Error: ", "No mesh data available for operation (TestDumpReconGroups)"}},
         {"fretting model type", "FretModelImport(model_type=abaqus, file_name='c', results_files=['r'], "
                                 "results_lcs=[[1, 1]])",
-         5, {"Error: ", "Unrecognized file type (abaqus)"}},
+         3,
+          {"Invalid Parameter Word for: (model_type)", "    Got     : abaqus",
+           "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
         {"criterion word", cycles + "fretting_model_type=FRET_seq, do_averaging=FRET_AVRG_NONE, "
                                     "do_add_residual=false)",
-         5, {"Error: ", "Unrecognized fretting nucleation model (FRET_seq)"}},
+         3,
+          {"Invalid Parameter Word for: (fretting_model_type)", "    Got     : FRET_seq",
+           "    Expected: one of FRET_SEQ, FRET_GCRIT, FRET_SWT, FRET_RUIZ, FRET_MSWT"}},
         {"averaging word", cycles + "fretting_model_type=FRET_SEQ, do_averaging=FRET_ELEM_cent, "
                                     "do_add_residual=false)",
-         5, {"Error: ", "Unrecognized fretting nucleation averaging (FRET_ELEM_cent)"}},
+         3,
+          {"Invalid Parameter Word for: (do_averaging)", "    Got     : FRET_ELEM_cent",
+           "    Expected: one of FRET_AVRG_NONE, FRET_ELEM_CENT, FRET_USER_DEFN"}},
         {"short residual row", cycles + "fretting_model_type=FRET_SEQ, do_averaging=FRET_AVRG_NONE, "
                                         "do_add_residual=true, rdata=[[0, 1], [2]])",
          3, {"Parameter Error: ", "rdata row 2 holds fewer than two numbers (stress position and value)"}},
@@ -274,11 +284,8 @@ TEST(DumpCommands, OneQuadraticBrickDumpsAndItsMaterialMatrices)
         for (const char* section : {"REGIONS: ", "FACES: 6\n", "EDGES: 12\n", "VERTS: 8\n"})
             EXPECT_NE(groups.find(section), std::string::npos) << section << " in\n" << groups;
 
-        engine.Play("WriteInternal(request=\"material matrices\", file_name='m.txt')\n"
-                    "WriteInternal(request=\"element matrices\", file_name='e.txt')\n");
+        engine.Play("WriteInternal(request=\"material matrices\", file_name='m.txt')\n");
     }
-    EXPECT_TRUE(std::filesystem::exists(dir / "e.txt"));
-    EXPECT_EQ(ReadTextFile(dir / "e.txt"), "");
 
     const std::vector<std::string> lines = ZCoreTest::TextLines(ReadTextFile(dir / "m.txt"));
     ASSERT_EQ(lines.size(), 19u);

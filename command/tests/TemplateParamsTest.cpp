@@ -67,7 +67,7 @@ TEST(TemplateParamsMixin, StatementsOfOneGrowthCommand)
         {"temp_num_rings=5", {0.25}, 2, 5, 0, false, 0},
         {"front_elem_type=TET, tet_elements=false", {0.25}, 2, 3, 2, true, 0},
         {"front_elem_type=COLLAPSED_BRICK, model_output_type=TEMPLATE_ONLY", {0.25}, 2, 3, 1, false, 2},
-        {"model_output_type=BOGUS", {0.25}, 2, 3, 0, false, 0},
+        {"model_output_type=WITH_TEMPLATE", {0.25}, 2, 3, 0, false, 0},
     };
     TempDirectory dir;
     GroupEngine<GrowthTemplateCommand> engine(dir / "playback.log", "GrowCrack");
@@ -121,7 +121,8 @@ TEST(TemplateParamsMixinDeathTest, LowerCaseRadiusTypeEndsTheRun)
             GroupEngine<GrowthTemplateCommand> engine(dir / "playback.log", "GrowCrack");
             engine.Play("GrowCrack(radius_type=relative)\n");
         },
-        testing::ExitedWithCode(5), "Unrecognized radius_type \\(relative\\)");
+        testing::ExitedWithCode(3), "Invalid Parameter Word for: \\(radius_type\\)\n    Got     : relative\n"
+                                    "    Expected: one of ABSOLUTE, RELATIVE, VARIABLE");
 }
 
 } // namespace

@@ -74,7 +74,8 @@ TEST(UnitsMixinDeathTest, AWordInOtherCapitalsEndsTheRun)
             UnitsEngine engine(dir / "playback.log");
             engine.Play("SetFemUnits(model_length=MM, model_stress=MPa)\n");
         },
-        testing::ExitedWithCode(5), "Unrecognized stress units type \\(MPa\\)");
+        testing::ExitedWithCode(3), "Invalid Parameter Word for: \\(model_stress\\)\n    Got     : MPa\n"
+                                    "    Expected: one of UNKNOWN, PSI, KSI, MPA, PA, OTHER");
 }
 
 TEST(KeywordTables, WordsGiveTheirCodesAndOthersTheTablesError)

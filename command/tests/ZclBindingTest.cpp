@@ -27,6 +27,10 @@ struct TestCommand : ZclCommand {
         Declare(ZclParamDesc::ListOf("ids", ZclNumberList, false, ZclMemberIntList, &ids), 6, &ids);
         Declare(ZclParamDesc::ListOf("checks", ZclNumberListList, false, ZclMemberCheckList, &checks), 17, &checks);
         Declare(ZclParamDesc::ListOf("table", ZclNumberListList, false, ZclMemberRealListList, &table), 15, &table);
+        Declare(ZclParamDesc::Text("shape", ZclString, false, ZclMemberText, "").Taking({"ROUND", "SQUARE"}, "round"),
+                4, &shape);
+        Declare(ZclParamDesc::ListOf("marks", ZclStringList, false, ZclMemberTextList, &marks).Taking({"A", "B"}), 9,
+                &marks);
         BuildParamIndex();
     }
     void Declare(const ZclParamDesc& desc, int kind, void* target)
@@ -46,6 +50,8 @@ struct TestCommand : ZclCommand {
     List<int> ids;
     ZTools::CheckList<double> checks;
     List<List<double>> table;
+    String shape;
+    List<String> marks;
 };
 
 /// Parses one call of the script and binds it to the command.
@@ -83,8 +89,16 @@ TEST(ZclBinding, WrittenValuesAreConvertedAndOmittedOnesTakeTheirDefaults)
     ASSERT_EQ(command.names.Count(), 1);            // an omitted list keeps its member
     EXPECT_STREQ(command.names[0], "kept");
 
-    RunCall("Test(count=1, scale=-2e1, flag=false, names=[\"a,b\", \"\"], ids=[4, 5], count=3)", command);
-    EXPECT_EQ(command.count, 3);                    // written twice: the last counts
+    RunCall("Test(count=3, scale=-2e1, flag=false, names=[\"a,b\", \"\"], ids=[4, 5], shape=SQUARE, marks=[B, A])",
+            command);
+    EXPECT_EQ(command.count, 3);
+    EXPECT_STREQ(command.shape, "SQUARE");
+    ASSERT_EQ(command.marks.Count(), 2);
+    EXPECT_STREQ(command.marks[0], "B");
+    RunCall("Test(count=1, shape=\"\", marks=[\"A\"])", command);   // the empty word is the default
+    EXPECT_STREQ(command.shape, "");
+    EXPECT_STREQ(command.marks[0], "A");
+    RunCall("Test(count=3, scale=-2e1, flag=false, names=[\"a,b\", \"\"], ids=[4, 5])", command);
     EXPECT_EQ(command.scale, -20.0);
     EXPECT_FALSE(command.flag);
     ASSERT_EQ(command.names.Count(), 2);
@@ -97,7 +111,7 @@ TEST(ZclBinding, WrittenValuesAreConvertedAndOmittedOnesTakeTheirDefaults)
 
 struct BindErrorCase {
     const char* script;
-    const char* error;   // "parameter" "type" or "missing"
+    const char* error;   // "parameter" "type" "missing" or "refused" (a word or a repeat)
     const char* detail;  // the parameter; for types "given/expected"; for missing the names
 };
 const BindErrorCase kBindErrors[] = {
@@ -110,6 +124,14 @@ const BindErrorCase kBindErrors[] = {
     {"Test(count=1, ids=[])", "type", "List/Number List"},
     {"Test(count=1, names=[[a]])", "type", "String List List/String List"},
     {"Test(flag=true)", "missing", "count"},
+    {"Test(count=1, count=3)", "refused", "count"},   // the last would win unseen
+    {"Test(count=1, flag=true, flag=false)", "refused", "flag"},
+    {"Test(count=1, shape=round)", "refused", "shape"},   // case matters
+    {"Test(count=1, shape=ROUNDED)", "refused", "shape"},
+    {"Test(count=1, shape=\"ROUND \")", "refused", "shape"},
+    {"Test(count=1, marks=[A, C])", "refused", "marks"},
+    {"Test(count=1, marks=[\"\"])", "refused", "marks"},
+    {"Test(shape=SQAURE)", "refused", "shape"},   // reported before the missing count
 };
 
 TEST(ZclBinding, NamesTypesAndRequiredParametersAreChecked)
@@ -130,7 +152,13 @@ TEST(ZclBinding, NamesTypesAndRequiredParametersAreChecked)
         } catch (const ZclPlayback::MissingRequiredParameters& error) {
             EXPECT_STREQ(c.error, "missing");
             EXPECT_STREQ(String::Join(error.missing, ','), c.detail);
+        } catch (const ZclParamRefused& error) {
+            EXPECT_STREQ(c.error, "refused");
+            EXPECT_STREQ(error.parameter, c.detail);
+            ASSERT_FALSE(error.lines.Count() == 0);
+            EXPECT_NE(std::string(error.lines[0].CStr()).find(std::string("(") + c.detail + ")"), std::string::npos);
         }
+        EXPECT_EQ(command.count, 0) << "a refused statement stored a value";
     }
 }
 

@@ -278,6 +278,8 @@ void ExpectThroughCrackGrows(int steps, bool paris = false)
     PutQuasiStaticThroughCrack(core, store, true, paris);
     const ZTools::GrowthPlan plan = ConstantSteps(steps);
     ZTools::AnalysisOptions options;
+    // The start step's job, which every step replaces by its own.
+    options.command = "abaqus job=blk_STEP_000 -interactive";
     core.AutoGrowth(4, 0, "w/blk", ZTools::SifCompParams(), plan, *core.templateParams,
                     List<FitFrontParams::FitData>(), options, nullptr, nullptr, false);
 
@@ -377,6 +379,54 @@ TEST(GrowthSurfaceTree, IsTheCrackedModelsOwnSurfaceWithoutItsCrackFaces)
         EXPECT_LT(gap, 1e-6) << centre.x << ", " << centre.y << ", " << centre.z;
     }
     EXPECT_NEAR(area, 2.0 * 10.0 * 10.0 + 4.0 * 10.0 * 20.0, 1e-6);
+}
+
+// A solver command that names no step's job would solve another deck in full
+// and leave the step without results: refused before any analysis, naming
+// the command, the job it must name and why. (The through-crack growth runs
+// with a command that names the start step's job.)
+TEST(AutoGrowth, ACommandThatDoesNotNameTheStepIsRefusedBeforeAnyAnalysis)
+{
+    TempDirectory dir;
+    const WorkingDirectory in(dir.path);
+    std::filesystem::create_directory("w");
+    Z3DCore core;
+    CoreTest::DeckStore store;
+    PutQuasiStaticThroughCrack(core, store);
+    for (const bool results : {false, true}) {
+        SCOPED_TRACE(results ? "results present" : "initial analysis");
+        if (results) {
+            core.stateFlags |= Z3DCore::Results;
+            core.femResults = std::make_unique<ZTools::FemResults>();
+        }
+        const ZTools::FemResults* before = core.femResults.get();
+        ZTools::AnalysisOptions options;
+        options.command = "abaqus job=blk";
+        try {
+            core.AutoGrowth(4, 0, "w/blk", ZTools::SifCompParams(), ConstantSteps(1), *core.templateParams,
+                            List<FitFrontParams::FitData>(), options, nullptr, nullptr, false);
+            ADD_FAILURE() << "no error";
+        } catch (const ZCore::ExceptionBase& error) {
+            EXPECT_EQ(error.code, 212);
+            const std::string detail = error.detail.CStr();
+            const std::string job = results ? "blk_STEP_001" : "blk_STEP_000";
+            EXPECT_NE(detail.find("command 'abaqus job=blk' must name " + job), std::string::npos) << detail;
+            EXPECT_NE(detail.find("_STEP_000 replaced"), std::string::npos) << detail;
+        }
+        EXPECT_EQ(core.femResults.get(), before) << "no analysis ran";
+        EXPECT_TRUE(std::filesystem::is_empty("w"));
+    }
+}
+
+// A step's flaw file carries the model's base name like the step's other
+// files: one left by a failed step is never a nameless "_STEP_002.crk".
+TEST(GrowthDriver, AStepsFlawFileIsNamedLikeTheStep)
+{
+    Z3DCore core;
+    EXPECT_STREQ(core.GrowthFlawFile("w/blk", 2).CStr(), "w/blk_STEP_002");
+    EXPECT_STREQ(core.GrowthFlawFile("auto.inp", 12).CStr(), "./auto_STEP_012");
+    core.workingDirectory = "w";
+    EXPECT_STREQ(core.GrowthFlawFile("w/blk", 3).CStr(), "./blk_STEP_003");
 }
 
 TEST(AutoGrowth, QuasiStaticGrowthWithoutLoadsIsRefusedBeforeAnyAnalysis)

@@ -169,6 +169,37 @@ TEST(GrowCrackFromFile, APennyCrackTakesTheFrontReadFromAFile)
     ExpectGrownCircle(core, 1.15, 0.01, 0.01);
 }
 
+// Fronts are numbered from 1: a file given to front 0 (or to one past the
+// last) names no front and is refused, where it used to leave the crack as
+// it was and report success.
+TEST(GrowCrackFromFile, AFrontNumberThatNamesNoFrontIsRefused)
+{
+    const CoreTest::CrackedBlockState& state = PennyInCube();
+    ASSERT_TRUE(state.model);
+    const ScratchDirectory dir;
+    const std::string file = dir / "grown.frt";
+    std::ofstream(file) << kCentre + 1.15 << " " << kCentre << " " << kCentre << "\n";
+    for (const int number : {0, 2}) {
+        SCOPED_TRACE(number);
+        Z3DCore core;
+        CoreTest::PutCracked(core, state);
+        const List<Trivex> before = FrontPoints(*core.flawGeometry);
+        ZTools::Dict<int, ZTools::String> files;
+        files.Set(number, file.c_str());
+        ZTools::SifCompParams sif;
+        ZTools::TemplateParams templates = *core.templateParams;
+        List<FitFrontParams::FitData> fits;
+        try {
+            core.GrowCrackFromFile(files, sif, templates, fits, "", nullptr);
+            ADD_FAILURE() << "front " << number << " was taken";
+        } catch (const ZTools::ExceptBase& error) {
+            EXPECT_EQ(error.code, 179);
+            EXPECT_NE(std::string(error.what()).find("numbered 1 to 1"), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(FrontPoints(*core.flawGeometry).Count(), before.Count());
+    }
+}
+
 // A step where no point grows: the fit check stops every front and answers
 // false, and the growth variables say so for the next step.
 TEST(CheckFit, NoGrowthAnywhereStopsEveryFront)

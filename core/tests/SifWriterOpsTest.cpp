@@ -155,6 +155,22 @@ TEST(SifResultWriters, MissingDataIsRefusedAfterRecordingAndLeavesAnExistingFile
     }
 }
 
+// SIFs of the M-integral without energy release rates: the refusal says
+// which computation gives the rates, not only that there are no SIF data.
+TEST(SifResultWriters, WriteSERRWithoutRatesNamesTheComputationThatGivesThem)
+{
+    TempDirectory dir;
+    Z3DCore core;
+    FillSifs(core, 1);
+    try {
+        core.WriteSERR((dir / "e.serr").c_str(), 0, 0, 1, -1, Flags(), Units(), Units());
+        ADD_FAILURE() << "written without energy release rates";
+    } catch (const ZTools::ExceptBase& error) {
+        EXPECT_EQ(error.code, 192);
+        EXPECT_NE(std::string(error.what()).find("sif_method=VCCT"), std::string::npos) << error.what();
+    }
+}
+
 TEST(SifResultWriters, RecordingFollowsTheArgumentConditions)
 {
     TempDirectory dir;

@@ -32,6 +32,8 @@ const MessageCase kMessages[] = {
     {198, "", "Bad contact type for this analysis code ()"},
     {209, "x", "User extension python error"},
     {210, "/data/model.inp: No space left on device", "Error writing file (/data/model.inp: No space left on device)"},
+    {212, "command 'x' must name m_STEP_001",
+     "The solver command does not name the growth step's files (command 'x' must name m_STEP_001)"},
     {999, "d", "Unknown exception code (999) with detail (d)"},
     {100, "", "Unknown exception code (100) with detail ()"},
     {204, "%s%n", "Unknown exception code (204) with detail (%s%n)"},
@@ -41,7 +43,7 @@ TEST(CoreErrorMessages, TheCoreRegistersItsCodesAndMessagesTakeTheDetailAsText)
 {
     const Z3DCore core;
     const ErrorMessageTable& table = ErrorMessageTable::Instance();
-    EXPECT_EQ(table.Count(), 110);
+    EXPECT_EQ(table.Count(), 111);
     for (const MessageCase& c : kMessages) {
         SCOPED_TRACE(c.code);
         EXPECT_STREQ(table.Format(c.code, c.detail), c.message);

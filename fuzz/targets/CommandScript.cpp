@@ -17,14 +17,20 @@ struct ListsCommand : ZclCommand {
     {
         params.Append(ZclParamDesc::ListOf("items", ZclStringList, false, ZclMemberTextList, &items));
         params.Append(ZclParamDesc::ListOf("lists", ZclStringListList, false, ZclMemberTextListList, &lists));
+        params.Append(ZclParamDesc::ListOf("words", ZclStringList, false, ZclMemberTextList, &words).Taking({"A", "B"}));
+        params.Append(ZclParamDesc::Text("word", ZclString, false, ZclMemberText, "").Taking({"A", "B"}, "A"));
         bindings.Set("items", ZCore::ZclBinding{0, &items});
         bindings.Set("lists", ZCore::ZclBinding{0, &lists});
+        bindings.Set("words", ZCore::ZclBinding{0, &words});
+        bindings.Set("word", ZCore::ZclBinding{0, &word});
         BuildParamIndex();
     }
     void Execute() override {}
     void Print(std::ostream&) override {}
     List<String> items;
     List<List<String>> lists;
+    List<String> words;
+    String word;
 };
 
 } // namespace
@@ -32,8 +38,9 @@ struct ListsCommand : ZclCommand {
 // A script read statement by statement to its end, as the playback engine
 // reads it; a syntax error is the parser's normal answer to bad input, and
 // the parser goes on after it. A call's values are stored as the playback
-// stores them, into list parameters; a name or type that does not fit is the
-// playback's normal answer.
+// stores them, into list parameters and word parameters; a name or type that
+// does not fit, a word outside its parameter's words and a parameter written
+// twice are the playback's normal answers.
 ZORVA_FUZZ_TARGET(CommandScript)
 {
     std::istringstream in(Fuzz::Text(data, size));

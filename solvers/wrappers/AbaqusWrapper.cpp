@@ -125,7 +125,7 @@ AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String&
     }
     ZTools::String command = options.command;
     if (stepRun) {
-        command = RunCommandLine(options.command, true, pattern, replacement);
+        command = RunCommandLine(options.command, true, pattern, replacement, job);
         if (!options.map_state_opts.restart_from.IsEmpty())
             command = ReplaceAll(command, "old_job=junk_0", "old_job=junk_1");
     }

@@ -151,7 +151,7 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::RunAnalysis(const String& file
     const String h = merging ? d + "_full" : d;
     if (options.command.IsEmpty())
         ZTools::AnsysJobCommand(h + ".cdb", options);
-    const String command = RunCommandLine(options.command, stepRun, pattern, replacement);
+    const String command = RunCommandLine(options.command, stepRun, pattern, replacement, d);
 
     String deckName = merging ? d + "_full.cdb" : d + ".cdb";
     const String resultsName = merging ? d + "_full.dtp" : d + ".dtp";

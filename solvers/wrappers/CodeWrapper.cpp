@@ -305,14 +305,32 @@ void CodeWrapper::CheckUnquotedJob(const ZTools::String& jobPath)
 }
 
 ZTools::String CodeWrapper::RunCommandLine(const ZTools::String& command, bool stepRun,
-                                           const ZTools::String& pattern, const ZTools::String& replacement)
+                                           const ZTools::String& pattern, const ZTools::String& replacement,
+                                           const ZTools::String& job)
 {
     if (!stepRun)
         return command;
-    if (pattern.IsEmpty() || command.Find(pattern) < 0)
+    if (command.IsEmpty()) {
         ZTools::Logger::Instance().Warning("The command line does not name the step files (%s): %s",
                                            pattern.CStr(), command.CStr());
-    return ReplaceAll(command, pattern, replacement);
+        return command;
+    }
+    const ZTools::String line = pattern.IsEmpty() ? command : ReplaceAll(command, pattern, replacement);
+    RequireStepJob(command, line, job, pattern);
+    return line;
+}
+
+void CodeWrapper::RequireStepJob(const ZTools::String& command, const ZTools::String& line,
+                                 const ZTools::String& job, const ZTools::String& pattern)
+{
+    const ZTools::String stepJob = job.PathFileName();
+    if (command.IsEmpty() || stepJob.IsEmpty() || line.Find(stepJob) >= 0)
+        return;
+    throw ExceptionBase(
+        212, ZTools::String::FormatUnbounded(
+                 "command '%s' must name %s: each growth step runs this command with %s replaced by its own "
+                 "step suffix, so that the solver runs the step's deck and writes the step's results",
+                 command.CStr(), stepJob.CStr(), pattern.CStr()));
 }
 
 namespace {

@@ -38,6 +38,16 @@ int SolverCodeFromName(const ZTools::String& name);
 /// The order of the virtual operations is part of the interface.
 class CodeWrapper {
 public:
+    /// The base name of a run's files: the file name without its extension,
+    /// in a step run followed by "_STEP_" and the step (at least three digits).
+    static ZTools::String RunBaseName(const ZTools::String& fileName, bool stepRun, int step);
+    /// Refuses (ExceptionBase 212, naming the command) a step run's line,
+    /// made from the non-empty command, that does not name the step's job
+    /// (its file name): the solver would run another deck than the step's
+    /// and leave no results of the step. Every step's line is the command
+    /// with the start step's suffix (pattern) replaced by the step's.
+    static void RequireStepJob(const ZTools::String& command, const ZTools::String& line, const ZTools::String& job,
+                               const ZTools::String& pattern);
     /// A new wrapper of the solver code (2 ANSYS, 4 ABAQUS, 8 NASTRAN,
     /// 16 Sierra, 32 Tarmek); none for any other code.
     static std::unique_ptr<CodeWrapper> Create(int solverCode);
@@ -179,9 +189,6 @@ protected:
     /// extension, in any case, is one of the solver's own input extensions.
     static bool MergesGlobal(const ZTools::AnalysisOptions& options, const ZTools::String& globalModelFile,
                              const ZTools::List<ZTools::String>& inputExtensions);
-    /// The base name of a run's files: the file name without its extension,
-    /// in a step run followed by "_STEP_" and the step (at least three digits).
-    static ZTools::String RunBaseName(const ZTools::String& fileName, bool stepRun, int step);
     /// Throws ExceptionBase 101 with the name when a named global model file
     /// cannot be opened for reading.
     static void CheckGlobalModelFile(const ZTools::String& globalModelFile);
@@ -212,10 +219,11 @@ protected:
     /// character.
     static void CheckUnquotedJob(const ZTools::String& jobPath);
     /// The command line of a run: in a step run the pattern replaced by the
-    /// replacement (a line without the pattern runs unchanged, with a
-    /// warning), else the line as given.
+    /// replacement, else the line as given. A step run's line that then does
+    /// not name the step's job is refused (RequireStepJob); an empty line
+    /// runs unchanged, with a warning.
     static ZTools::String RunCommandLine(const ZTools::String& command, bool stepRun, const ZTools::String& pattern,
-                                         const ZTools::String& replacement);
+                                         const ZTools::String& replacement, const ZTools::String& job);
 
     // Directories.
 

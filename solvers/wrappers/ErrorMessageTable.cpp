@@ -123,6 +123,7 @@ const CoreMessage kCoreMessages[] = {
     {209, "User extension python error"},
     {210, "Error writing file (%s)"},
     {211, "Unrecognized model dump section (%s)"},
+    {212, "The solver command does not name the growth step's files (%s)"},
 };
 
 } // namespace

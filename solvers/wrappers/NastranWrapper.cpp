@@ -183,7 +183,7 @@ std::unique_ptr<ZTools::FemResults> NastranWrapper::RunAnalysis(const String& fi
     // only when the run merges.
     if (options.command.IsEmpty())
         ZTools::ComposeNastranCommand(merging ? globalModelFile : String(), job + ".bdf", options);
-    const String command = RunCommandLine(options.command, stepRun, pattern, replacement);
+    const String command = RunCommandLine(options.command, stepRun, pattern, replacement, job);
 
     const String deckName = merging ? job + "_full.bdf" : job + ".bdf";
     const String resultsName = merging ? job + "_full.pch" : job + ".pch";

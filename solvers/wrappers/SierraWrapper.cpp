@@ -345,7 +345,7 @@ std::unique_ptr<ZTools::FemResults> SierraWrapper::RunAnalysis(const String& fil
     CheckGlobalModelFile(globalModelFile);
     if (options.command.IsEmpty())
         ZTools::MakeSierraCommand(globalModelFile, g, options);
-    const String command = RunCommandLine(options.command, stepRun, pattern, replacement);
+    const String command = RunCommandLine(options.command, stepRun, pattern, replacement, g);
 
     const String deckName = merging ? g + "_full.i" : g + ".i";
     const String resultsName = merging ? g + "_full.e" : g + ".e";

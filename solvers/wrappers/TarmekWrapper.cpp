@@ -27,7 +27,7 @@ std::unique_ptr<ZTools::FemResults> TarmekWrapper::RunAnalysis(const String& fil
     CheckGlobalModelFile(globalModelFile);
     if (options.command.IsEmpty())
         ZTools::MakeTarmekCommand(globalModelFile, g, options);
-    const String command = RunCommandLine(options.command, stepRun, pattern, replacement);
+    const String command = RunCommandLine(options.command, stepRun, pattern, replacement, g);
 
     const String resultsName = g + ".out.h5m";
     ZTools::AnalysisMeta meta = core.analysisMeta ? *core.analysisMeta : ZTools::AnalysisMeta();

@@ -162,14 +162,39 @@ TEST(CodeWrapperRunFiles, JobsThatAnUnquotedCommandWouldSplitAreRefused)
 TEST(CodeWrapperRunFiles, StepRunsPutTheStepIntoTheCommand)
 {
     ZTools::WarningCapture warnings;
-    EXPECT_STREQ(RunFiles::RunCommandLine("abaqus job=m_STEP_001", false, "m_STEP_001", "m_STEP_007"),
+    EXPECT_STREQ(RunFiles::RunCommandLine("abaqus job=m_STEP_001", false, "_STEP_001", "_STEP_007", "d/m"),
                  "abaqus job=m_STEP_001");
-    EXPECT_STREQ(RunFiles::RunCommandLine("abaqus job=m_STEP_001", true, "m_STEP_001", "m_STEP_007"),
+    EXPECT_STREQ(RunFiles::RunCommandLine("abaqus job=m_STEP_001", true, "_STEP_001", "_STEP_007", "d/m_STEP_007"),
                  "abaqus job=m_STEP_007");
+    // A line composed for the step itself names it without the start suffix.
+    EXPECT_STREQ(RunFiles::RunCommandLine("\"abaqus\" job=m_STEP_002 -interactive", true, "_STEP_001", "_STEP_002",
+                                          "d/m_STEP_002"),
+                 "\"abaqus\" job=m_STEP_002 -interactive");
+    EXPECT_STREQ(RunFiles::RunCommandLine("nastran \"d/m_STEP_001_full.bdf\"", true, "_STEP_001", "_STEP_003",
+                                          "d/m_STEP_003"),
+                 "nastran \"d/m_STEP_003_full.bdf\"");
     EXPECT_TRUE(warnings.Messages().empty());
-    EXPECT_STREQ(RunFiles::RunCommandLine("abaqus job=other", true, "m_STEP_001", "m_STEP_007"),
-                 "abaqus job=other");
-    EXPECT_EQ(warnings.Messages().size(), 1u);
+}
+
+// A step's command that does not name the step's job would have the solver
+// run another deck in full and leave the step without results.
+TEST(CodeWrapperRunFiles, AStepCommandThatDoesNotNameTheStepIsRefused)
+{
+    for (const char* command : {"abaqus job=m", "abaqus job=other_STEP_001", "run.sh"}) {
+        SCOPED_TRACE(command);
+        try {
+            RunFiles::RunCommandLine(command, true, "_STEP_001", "_STEP_002", "d/m_STEP_002");
+            ADD_FAILURE() << "accepted";
+        } catch (const ZCore::ExceptionBase& error) {
+            EXPECT_EQ(error.code, 212);
+            const std::string detail = error.detail.CStr();
+            EXPECT_NE(detail.find(std::string("'") + command + "'"), std::string::npos) << detail;
+            EXPECT_NE(detail.find("must name m_STEP_002"), std::string::npos) << detail;
+            EXPECT_NE(detail.find("_STEP_001 replaced"), std::string::npos) << detail;
+        }
+    }
+    // Outside a step run any line goes.
+    EXPECT_STREQ(RunFiles::RunCommandLine("abaqus job=m", false, "_STEP_001", "_STEP_002", "d/m"), "abaqus job=m");
 }
 
 namespace {

@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""Runs the example statement of every command of the batch command reference
+(docs/commands.md) as printed, so that the reference cannot show a statement
+the program refuses or one that writes nothing.
+
+Usage: reference_examples.py ZORVA3D_EXECUTABLE WORK_DIRECTORY [GROUP ...]
+
+WORK_DIRECTORY is where the README's example script has run (docs_blocks.py
+calls this after the README's blocks): its analysed and grown penny crack
+(grown.zdb, grown.inp, block_grown.dtp, block_crack.zdb) gives the groups that
+need results what they need without a solve of their own.
+
+The examples run in groups by what they need, one program run each, in the
+order of GROUPS: no model, an open model, a crack, the analysed crack's SIFs,
+growth. A group's run is its prelude, then its commands' examples in the
+group's order; a command of the page that no group names runs at the end of
+the last group. Each run must exit 0, and every file an example names must
+exist and not be empty afterwards: the files the examples read are written
+by fixtures() before the runs (made from the README run's model database
+where they describe its crack), every other one must have been written by
+the run. An example that needs what no group has (SKIPPED) is named with its
+reason; one that the README plays as printed (JOINED) is checked to stand
+there."""
+import math
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+from e2e_common import deck_nodes, solver_env
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
+PAGE = os.path.join(ROOT, "docs", "commands.md")
+RUN_TIMEOUT = 1200
+QUOTED = re.compile(r"'([^']*)'")
+COMMAND_LINE = re.compile(r"\bcommand\s*=\s*'[^']*'")
+HEADING = re.compile(r"^### (\w+)\s*$")
+
+# Statements run before a group's examples: what the group needs and no
+# example of the page gives in that order.
+OPEN_GROWN = ("OpenZdbModel(file_name='grown.zdb', orig_mesh_file='block.inp', mesh_file='grown.inp', "
+              "resp_file='block_grown.dtp')")
+OPEN_ANALYSED = ("OpenZdbModel(file_name='block_crack.zdb', orig_mesh_file='block.inp', mesh_file='block_crack.inp', "
+                 "resp_file='block_crack.dtp')")
+UNITS = "SetUnits(model_length=MM, model_stress=MPA, temperature=C)"
+
+# (group, prelude, entries in the order they run): an entry is a command,
+# whose example runs there, or a statement of its own (it has parentheses)
+# that the next examples need. A command whose example a later one needs
+# stands before it.
+GROUPS = [
+    ("no model", [], [
+        "GetBuildInfo", "Include", "SetUnits", "SetFemUnits", "SetDisplayUnits",
+        "SetMeshingParameters", "SetEdgeParameters", "SetUserExtensionsFile", "SetGrowthParams",
+        "SaveGrowthParams", "ReadGrowthParams", "SetLoadSchedule", "ReadFullGrowthHist", "Submodeler",
+        # Last: the run's later files go to the new directory.
+        "SetWorkingDirectory"]),
+    # An insertion by parameters or by a user's surface adds its flaw to
+    # what the model holds; a file flaw starts again from the uncracked deck.
+    ("open model", [UNITS], [
+        "SetStatusFile", "OpenMeshModel", "TestDumpFemModel", "TestDumpReconGroups", "WriteInternal",
+        "InsertUserBdryFlaw", "InsertFileFlaw", "InsertMultFileFlaw", "CloseModel", "OpenMeshModel",
+        "InsertUserMeshFlaw", "CloseModel", "OpenMeshModel", "InsertMultParamFlaw"]),
+    ("crack", [UNITS, "OpenMeshModel(model_type=ABAQUS, file_name='block.inp')"], [
+        "InsertParamFlaw", "CrackTractConst", "CrackTract1DPoly", "CrackTract1DRad", "CrackTract2DRad",
+        "CrackTractSurface", "CrackTractExternalDist", "CrackTractDelete", "SaveMeshModel", "WriteStdTempData"]),
+    ("SIFs", [UNITS], [
+        "OpenZdbModel", "ReadResponse", "ReadCIData", "ComputeSif", "WriteSif", "ComputeSif(sif_method=VCCT)",
+        "WriteSERR", "ComputeJRings", "WriteEPJ", "ComputeCOD", "WriteCOD", "WriteSifPath", "WriteResolvedSif",
+        "WriteResolvedMaxDir", "WriteResolvedSifPath", "WriteResolvedMaxDirPath", "SifHistory", "WriteSifHistory",
+        "WriteCrackData", "WriteKDerivData", "ComputeGrowthParams", "WriteGrowthParams",
+        "CheckGrowthStatus", "IntegrateStep", "WriteGrowthData", "WriteFatigueData", "WriteGrowthRateFIle",
+        "DebugDumpGrowthData", "SaveZdbModel"]),
+    # Each growth step needs the analysed crack; a merged flaw, a model
+    # saved after its insertion. The flaw merged is the first analysis's:
+    # merging into the grown crack's flaw fails in the solid model's edge
+    # order today.
+    ("growth", [UNITS, OPEN_GROWN], [
+        "SetGrowthParams", "GrowCrack", OPEN_GROWN, "GrowCrackFromFile", OPEN_ANALYSED, "InsertMergedFlaw"]),
+]
+
+# Examples that the joined run plays as printed, by the script that has them.
+JOINED = {"RunAnalysis": "crack.txt"}
+
+# Examples not run, each with its reason.
+SKIPPED = {
+    "FretModelImport": "needs a contact model and its contact results, which no joined solve has",
+    "FretNucleationDataImport": "needs the contact model of FretModelImport",
+    "FretNucleationCycles": "needs the contact model of FretModelImport",
+    "GrowMergeCrack": "needs an analysed model of two open fronts that grow into one; the joined solve has one "
+                      "closed front",
+    "AutoGrowth": "runs a solve every step: batch_e2e.py runs it as printed, its run 4",
+}
+
+
+def examples(path=PAGE):
+    """{command: [statement, ...]} of the page, from the first fenced block
+    under each command's heading."""
+    found, command, inside, lines = {}, None, False, []
+    with open(path) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            heading = HEADING.match(line)
+            if heading and not inside:
+                command = heading.group(1)
+                continue
+            if line.startswith("```"):
+                if inside:
+                    inside = False
+                    if command is not None and command not in found:
+                        found[command] = [text for text in lines if text.strip()]
+                elif command is not None and command not in found:
+                    inside, lines = True, []
+                continue
+            if inside:
+                lines.append(line)
+    return found
+
+
+def named_files(statement):
+    """The files and directories a statement names: its single-quoted values
+    but the solver's command line."""
+    return QUOTED.findall(COMMAND_LINE.sub("", statement))
+
+
+def section(text, name):
+    """The lines of the first section NAME ( ... ) of a model database."""
+    lines = text.splitlines()
+    start = lines.index(name)
+    depth = 0
+    for end in range(start + 1, len(lines)):
+        depth += lines[end].count("(") - lines[end].count(")")
+        if depth == 0:
+            return lines[start:end + 1]
+    raise ValueError("section %s is not closed" % name)
+
+
+def moved_flaw(flaw_lines, offset, scale=1.0, centre=(5.0, 5.0, 5.0)):
+    """A flaw file of the flaw section's crack scaled about centre and moved
+    by offset. The front curves are left out: the reader rebuilds them from
+    the surface patches."""
+    out, skip, state = [], 0, None
+    for line in flaw_lines:
+        if skip:
+            skip -= 1
+            continue
+        word = line.split(":")[0].strip()
+        if word in ("FRONT_GEOM", "FRONT_LOCX", "FRONT_DRAFT_ANGLE"):
+            skip = int(line.split(":")[1]) * (1 if word == "FRONT_DRAFT_ANGLE" else 4)
+            continue
+        if word == "SURF":
+            state = "ids"
+        elif state == "ids":
+            state = "points"
+        elif state == "points":
+            try:
+                point = [float(v) for v in line.split()]
+            except ValueError:
+                point = []
+            if len(point) == 3:
+                line = "    %.15g %.15g %.15g" % tuple(centre[n] + scale * (point[n] - centre[n]) + offset[n]
+                                                     for n in range(3))
+            else:
+                state = None
+        out.append(line)
+    return "\n".join(out) + "\n"
+
+
+def fixtures(work):
+    """Writes the files the examples read."""
+    def write(name, text):
+        with open(os.path.join(work, name), "w") as out:
+            out.write(text)
+
+    shutil.copy(os.path.join(ROOT, "docs", "examples", "block.inp"), os.path.join(work, "part.inp"))
+    shutil.copy(os.path.join(ROOT, "docs", "examples", "block.inp"), os.path.join(work, "uncracked.inp"))
+    shutil.copy(os.path.join(ROOT, "docs", "examples", "user_models", "paris_rate.py"),
+                os.path.join(work, "my_models.py"))
+    os.makedirs(os.path.join(work, "case_01"), exist_ok=True)
+    write("common.txt", "SetUnits(model_length=MM, model_stress=MPA, temperature=C)\n")
+    # The uncracked block's exact solution under the 100 MPa pull (E 200 GPa,
+    # nu 0.3): the stresses an outside analysis of the uncracked part gives.
+    strain = 100.0 / 200000.0
+    rows = ["%d %.12g %.12g %.12g" % (node, -0.3 * strain * x, -0.3 * strain * y, strain * z)
+            for node, (x, y, z) in sorted(deck_nodes(os.path.join(work, "uncracked.inp")).items())]
+    write("uncracked.dtp", "NUM STEP 1\nLOADSTEP 1\nTIME 1\nDISPLACEMENT\n" + "\n".join(rows) + "\n")
+    # A mission of one cycle of the block's load step, R = 0.1.
+    write("schedule.txt", "*MISSION\n*LOADSTEPS\nMAX 1.0 1.0 1\nMIN 0.1 1.0 1\n*END LOADSTEPS\n*END MISSION\n")
+    # A penny crack of radius 1 at the block's centre as the 24 corners of
+    # its boundary, every one on the front, and as a fan of triangles in an
+    # ASCII STL surface.
+    corners = ["%.9g %.9g 5" % (5 + math.cos(2 * math.pi * n / 24), 5 + math.sin(2 * math.pi * n / 24))
+               for n in range(24)]
+    write("boundary.txt", "".join(corner + " 1\n" for corner in corners))
+    facets = [("5 5 5", corners[n], corners[(n + 1) % 24]) for n in range(24)]
+    write("crack_surface.stl", "solid crack\n" + "".join(
+        "facet normal 0 0 1\nouter loop\n" + "".join("vertex %s\n" % v for v in f) + "endloop\nendfacet\n"
+        for f in facets) + "endsolid crack\n")
+    # The crack-face elements' faces of the treated surface: none chosen
+    # means the whole crack face.
+    write("surfaces.txt", "1\n")
+    # Fretting life data: stress amplitude against cycles.
+    write("life.txt", "Cycles\tStress\n1000 250\n10000 200\n100000 160\n1e6 130\n")
+    with open(os.path.join(work, "block_crack.zdb")) as f:
+        analysed = f.read()
+    with open(os.path.join(work, "grown.zdb")) as f:
+        grown = f.read()
+    flaw = section(analysed, "FLAWSURF")
+    write("crack.crk", moved_flaw(flaw, (0.0, 0.0, 0.0)))
+    write("a.crk", moved_flaw(flaw, (-2.0, 0.0, 0.0), 0.5))
+    write("b.crk", moved_flaw(flaw, (2.0, 0.0, 0.0), 0.5))
+    write("second.crk", moved_flaw(flaw, (0.0, 0.0, 2.5), 0.5))
+    write("history.txt", "\n".join(section(grown, "CRACK_GROWTH_DATA")) + "\n")
+    # The grown front pushed out by another 0.1 in the crack plane.
+    angles = [2 * math.pi * n / 64 for n in range(65)]
+    write("front.txt", "".join("%.12g %.12g 5\n" % (5 + 1.2 * math.cos(a), 5 + 1.2 * math.sin(a)) for a in angles))
+
+
+def run_group(exe, work, env, number, name, statements):
+    """Runs one group's script; returns (exit code, output)."""
+    script = "examples_%d.txt" % number
+    with open(os.path.join(work, script), "w") as out:
+        out.write("\n".join(statements) + "\n")
+    print("group %s: %d statements (%s)" % (name, len(statements), script), flush=True)
+    try:
+        result = subprocess.run([exe, "-batch", script], cwd=work, env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, text=True, timeout=RUN_TIMEOUT)
+        code, output = result.returncode, result.stdout
+    except subprocess.TimeoutExpired as expired:
+        code, output = None, expired.stdout or ""
+    with open(os.path.join(work, script[:-len(".txt")] + ".out"), "w") as out:
+        out.write(output if isinstance(output, str) else "")
+    return code, output
+
+
+def play(exe, work, env, only=None):
+    """Runs every example in its group in work (only the groups named in
+    only, when given); returns the failures."""
+    found = examples()
+    failures = []
+    placed = [entry for _, _, entries in GROUPS for entry in entries if "(" not in entry]
+    for command in found:
+        if command not in placed and command not in SKIPPED and command not in JOINED:
+            print("%s: in no group, runs at the end of the last" % command)
+            GROUPS[-1][2].append(command)
+    for command in placed:
+        if command not in found:
+            failures.append("%s: no example on the page" % command)
+    for command, script in JOINED.items():
+        with open(os.path.join(work, script)) as f:
+            played = [line.strip() for line in f]
+        for statement in found.get(command, []):
+            if statement.strip() not in played:
+                failures.append("%s: its example is not a statement of %s" % (command, script))
+            else:
+                print("%s: played as printed by %s" % (command, script))
+    fixtures(work)
+    for command, reason in SKIPPED.items():
+        print("%s: not run here: %s" % (command, reason))
+    for number, (name, prelude, commands) in enumerate(GROUPS, 1):
+        if only and name not in only:
+            continue
+        statements = list(prelude)
+        for entry in commands:
+            statements += [entry] if "(" in entry else found.get(entry, [])
+        before = set(os.listdir(work))
+        code, output = run_group(exe, work, env, number, name, statements)
+        if code != 0:
+            sys.stdout.write(output[-4000:])
+            failures.append("group %s: exit %s" % (name, code))
+        # A name that was there before the run is what the example reads;
+        # any other the run must have written, and not empty.
+        for command in commands:
+            for statement in found.get(command, []) if "(" not in command else []:
+                for file_name in named_files(statement):
+                    path = os.path.join(work, file_name)
+                    if os.path.isdir(path):
+                        continue
+                    if not os.path.isfile(path):
+                        failures.append("%s: %s is not written" % (command, file_name))
+                    elif os.path.getsize(path) == 0:
+                        failures.append("%s: %s is %s" % (command, file_name,
+                                                          "empty" if file_name not in before else "an empty input"))
+    return failures
+
+
+def check(exe, work, env, readme):
+    """The failures of the reference's examples, run in the directory where
+    the README's blocks have run (docs_blocks.py's check of the README)."""
+    return play(exe, work, env)
+
+
+def main(args):
+    if len(args) < 2:
+        sys.stderr.write(__doc__)
+        return 2
+    env = solver_env()
+    # The embedded interpreter of the user models is never finalised.
+    suppressions = os.path.join(os.path.abspath(args[1]), "lsan.supp")
+    with open(suppressions, "w") as out:
+        out.write("leak:libpython3\n")
+    env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), "suppressions=" + suppressions]))
+    failures = play(os.path.abspath(args[0]), os.path.abspath(args[1]), env, args[2:])
+    for failure in failures:
+        print("FAILED: %s" % failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
