@@ -18,6 +18,7 @@
 #include "records/CrackFrontIds.h"
 #include "records/CrackGrowthData.h"
 #include "records/StdTemplateData.h"
+#include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "transforms/MapBc.h"
 
@@ -190,7 +191,8 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
         SendFacetsToMesher(*femModel, region);
     else
         SendVolumeToMesher(*femModel, ansys, region);
-    region.SetMaxNodeId(femModel->maxNodeIdInUse);
+    // New nodes pass the ids of a deck's scalar points too.
+    region.SetMaxNodeId(ZTools::HighestNodeIdTaken(*femModel));
     region.SetMaxElemId(femModel->maxElemIdInUse);
 
     const bool crack = flaw.flawKind == ZTools::FlawGeometry::Crack;

@@ -165,6 +165,7 @@ void NastranDeckTranslator::BuildTables()
     Bind(preScanTable, {"SUBCASE"}, &T::PreScanSubcase);
     Bind(preScanTable, {"BEGIN"}, &T::PreScanBegin);
     BindBoth(preScanTable, {"GRID", "POINT"}, &T::PreScanGrid);
+    BindBoth(preScanTable, {"SPOINT", "EPOINT"}, &T::PreScanScalarPoints);
     BindBoth(preScanTable, {"CHEXA", "CPENTA", "CTETRA", "CPYRAM"}, &T::PreScanSolid);
     BindBoth(preScanTable, {"SPCADD", "LOAD", "DLOAD", "TLOAD1", "TLOAD2"}, &T::PreScanSkip);
     BindBoth(preScanTable, {"RLOAD1", "RLOAD2"}, &T::PreScanRload);
@@ -186,6 +187,7 @@ void NastranDeckTranslator::FillCardTable()
     Bind(cardTable, {"ENDDATA"}, &T::OnEndData);
     // Cards whose translation is not built yet stay in the deck as text.
     Bind(cardTable, {"SET"}, &T::ReadCaseControlSet);
+    Bind(cardTable, {"BCRESULTS(SORT1"}, &T::OnBcresultsRequest);
     Bind(cardTable, {"SET1", "SET3"}, &T::ReadSetCard);
     Bind(cardTable, {"SOL"}, &T::OnSolCard);
     Bind(cardTable, {"TITLE"}, &T::OnTitleCard);
@@ -555,6 +557,36 @@ void NastranDeckTranslator::PreScanCoord()
     inBulkData = true;
     ReadCoordCard(preScanFiles);
     inBulkData = false;
+}
+
+void NastranDeckTranslator::PreScanScalarPoints()
+{
+    if (preScanPastEndData) {
+        preScanFiles.Top().SkipCard();
+        return;
+    }
+    SwitchPreScanToBulk();
+    // A scalar or extra point holds a grid id: the highest one bounds the
+    // ids that new nodes may take, which must never make a grid of one. The
+    // card itself stays in the deck as read.
+    const List<String> fields = preScanFiles.Top().Fields(-1);
+    int highest = model.attrs.Has(ScalarPointIdsAttr) ? model.attrs.GetInt(ScalarPointIdsAttr) : 0;
+    for (const String& field : fields) {
+        int id = 0;
+        if (ParseNastranInt(field.CStr(), id))
+            highest = std::max(highest, id);
+    }
+    if (highest <= 0)
+        return;
+    model.attrs.SetInt(ScalarPointIdsAttr, highest);
+    model.lastNodeId = std::max(model.lastNodeId, highest);
+}
+
+int HighestNodeIdTaken(const FemModel& model)
+{
+    model.UpdateIdRanges();
+    const int points = model.attrs.Has(ScalarPointIdsAttr) ? model.attrs.GetInt(ScalarPointIdsAttr) : 0;
+    return std::max(model.maxNodeIdInUse, points);
 }
 
 void NastranDeckTranslator::PreScanSkip()

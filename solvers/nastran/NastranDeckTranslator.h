@@ -170,6 +170,12 @@ public:
         int last;
     };
     List<ElementRange> elementRanges;
+    /// The ids of the case-control sets that the deck writer writes anew
+    /// with every deck (the crack's surface nodes), read and left out.
+    Dict<int, int> setsWrittenAnew;
+    /// BCRESULTS: kept as text, but for the writer's own request of a set
+    /// it writes anew.
+    void OnBcresultsRequest();
     /// The model's grid and element ids in order, for the THRU ranges of
     /// the set and SPC1 cards.
     SortedModelIds modelIds;
@@ -466,7 +472,17 @@ private:
     void PreScanRload();
     void PreScanEigr();
     void PreScanEndData();
+    /// SPOINT and EPOINT in the pre-scan: their ids are grid ids too, which
+    /// no new node may take.
+    void PreScanScalarPoints();
 };
+
+/// The model attribute of the highest scalar or extra point id (SPOINT,
+/// EPOINT) of the deck read: those ids are grid ids no new node may take.
+inline constexpr const char* ScalarPointIdsAttr = "highest_scalar_point_id";
+/// The highest id a new node must pass: the model's nodes and points and
+/// the deck's scalar points.
+int HighestNodeIdTaken(const FemModel& model);
 
 /// Reads the deck (and the decks it includes) into the empty model: the
 /// full translation in the given pass mode, with the mesh check mask (0 for

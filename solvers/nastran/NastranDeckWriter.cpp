@@ -248,7 +248,8 @@ void NastranDeckWriter::WriteNodes()
         WriteGridStar("GRID*", id, node.position, node.coordSys);
     }
     pointIdMap.Clear();
-    int nextFree = model.maxNodeIdInUse;
+    // A moved point passes the deck's scalar points too.
+    int nextFree = HighestNodeIdTaken(model);
     const List<int> pointIds = SortedIds(model.nativeNodes);
     for (int id : pointIds)
         pointIdMap.Set(id, model.nodes.Contains(id) ? ++nextFree : id);
@@ -321,8 +322,7 @@ int NastranDeckWriter::HighestNativeWritten(bool& clash, long long& written) con
 
 void NastranDeckWriter::RequireRoomForMovedIds() const
 {
-    model.UpdateIdRanges();
-    const int highestNode = model.maxNodeIdInUse;
+    const int highestNode = HighestNodeIdTaken(model);
     const int highestElem = model.maxElemIdInUse;
     long long movedPoints = 0;
     for (const auto entry : model.nativeNodes)

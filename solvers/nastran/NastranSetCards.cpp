@@ -184,6 +184,24 @@ void NastranDeckTranslator::ReadSetCard()
     }
 }
 
+void NastranDeckTranslator::OnBcresultsRequest()
+{
+    // The request the writer makes for the set of the crack's surface nodes
+    // goes with that set; any other stays as read.
+    const String line = String(deck->Top().Line()).Upper();
+    const int equals = line.Find('=');
+    String value = equals > 0 ? line.Substring(equals + 1) : String();
+    while (!value.IsEmpty() && (value.CStr()[value.Length() - 1] == ' ' || value.CStr()[value.Length() - 1] == '\r'))
+        value = value.Substring(0, value.Length() - 1);
+    int id = 0;
+    if (line.StartsWith("BCRESULTS(SORT1,REAL,PUNCH)=") && ParseNastranInt(value.CStr(), id) &&
+        setsWrittenAnew.Contains(id)) {
+        IgnoreCard();
+        return;
+    }
+    keepPassThrough = true;
+}
+
 void NastranDeckTranslator::ReadCaseControlSet()
 {
     NastranFileStack& stack = *deck;
@@ -194,6 +212,16 @@ void NastranDeckTranslator::ReadCaseControlSet()
     for (const String& token : top.FieldList()) {
         if (!token.IsEmpty())
             tokens.Append(token);
+    }
+    // The set of the crack's surface nodes is the writer's own, written
+    // anew with the crack-face contact of every deck, with the request of
+    // its contact results: kept as well, a deck read and written again would
+    // hold it twice, and once more as a SET1 of a node set.
+    if (comment.Find(String("$ Set: all crack surface nodes")) == 0) {
+        int id = 0;
+        if (tokens.Count() >= 2 && tokens[1] == "=" && ParseNastranInt(tokens[0].CStr(), id))
+            setsWrittenAnew.Set(id, 0);
+        return;
     }
     // The line stays in the deck as text too: the output requests of the
     // case control name its id.

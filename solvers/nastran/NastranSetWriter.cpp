@@ -77,13 +77,11 @@ void NastranDeckWriter::WriteNodeSets()
         if (StartsWithAny(lower, {"spc", "force_", "global_force_", "moment_", "global_moment_", "press_",
                                   "global_press_"}))
             continue;
-        if (lower.StartsWith("bsurfs_")) {
-            bool hasSurface = false;
-            for (const auto surface : model.surfSets)
-                hasSurface = hasSurface || surface.value.name == set.name;
-            if (!hasSurface)
-                continue;
-        }
+        // The node set of a BSURFS card goes back to the deck as that card,
+        // with its contact or as read: a SET1 beside it would be the set
+        // written twice, and once more with each deck read and written.
+        if (lower.StartsWith("bsurfs_"))
+            continue;
         const bool crack = IsCrackSet(lower);
         // A set none of whose grids the deck writes (a set of mid-side nodes
         // beside linear elements) would be a SET1 card without ids.

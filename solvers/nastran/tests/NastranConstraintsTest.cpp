@@ -250,6 +250,33 @@ TEST(NastranConstraints, ScalarPointConstraintsGoBackToTheDeck)
     }
 }
 
+// Scalar and extra points hold grid ids above every grid's: a new node of
+// the model (an insertion's) and a point the writer gives a new id pass
+// them, or the written deck would hold a GRID and an SPOINT of one id.
+TEST(NastranConstraints, NewNodeIdsPassTheScalarPoints)
+{
+    DeckFiles files;
+    FemModel model = Read(files, "SPC = 1\n", "SPOINT,11,THRU,13\nEPOINT* 14\nSPC,1,12,0,0.5\n");
+    EXPECT_EQ(HighestNodeIdTaken(model), 14);
+    EXPECT_GT(model.NextNodeId(), 14);
+    // A point of the deck whose id a node of the model took is written
+    // under a new id.
+    ASSERT_TRUE(model.nodes.Contains(3));
+    model.AddNativeNode(3, Trivex(0.5, 1.0, 0.0));
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
+    const std::string text = out.str();
+    for (const char* id : {"11", "12", "13", "14"})
+        EXPECT_EQ(text.find(String::Format("GRID*   %16s", id).CStr()), std::string::npos) << id << "\n" << text;
+    EXPECT_NE(text.find(String::Format("GRID*   %16s", "15").CStr()), std::string::npos) << text;
+    EXPECT_NE(text.find("SPOINT,11,THRU,13\n"), std::string::npos) << text;
+
+    // A deck of bulk data only.
+    FemModel bulk;
+    ASSERT_TRUE(TranslateNastranDeck(bulk, files.Write("bulk.bdf", "GRID,1,,0.,0.,0.\nSPOINT,30\nENDDATA\n"), 0, 0));
+    EXPECT_EQ(HighestNodeIdTaken(bulk), 30);
+}
+
 // Continued SPC1 cards whose markers differ in case from the lines that
 // repeat them: every grid of the card is constrained, and the written deck
 // reads back to the same conditions. The card ended at the first marker of

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -709,9 +710,10 @@ std::vector<std::string> ContactLines(const std::string& deck)
     return lines;
 }
 
-TEST(NastranContact, CrackFaceContactComesBackFromItsDeck)
+// The bricks with their common face as a crack, brick 1's top the main
+// side: its nodes paired with the mate side's.
+FemModel CrackedBricks(const DeckFiles& files)
 {
-    DeckFiles files;
     FemModel model = BricksWithSurfaces(files);
     FemModel::Set& pairs = model.NodeSet("all_crack_node_pairs");
     for (int k = 0; k < 4; ++k) {
@@ -719,6 +721,13 @@ TEST(NastranContact, CrackFaceContactComesBackFromItsDeck)
         model.NodeSet("all_main_side_nodes").AddMember(5 + k);
         model.NodeSet("all_mate_side_nodes").AddMember(11 + k);
     }
+    return model;
+}
+
+TEST(NastranContact, CrackFaceContactComesBackFromItsDeck)
+{
+    DeckFiles files;
+    FemModel model = CrackedBricks(files);
     NastranOutOptions options;
     options.cface_contact = true;
     options.crack_contact.friction = 0.1;
@@ -765,6 +774,46 @@ TEST(NastranContact, CrackFaceContactComesBackFromItsDeck)
     };
     EXPECT_EQ(crackNodes(first), " = 5, 6, 7, 8, 11, 12, 13, 14") << first;
     EXPECT_EQ(crackNodes(third), crackNodes(first)) << third;
+}
+
+// The cards of a deck by name, with how often each comes: a line that
+// starts a card in column 1 (neither comment nor continuation).
+std::map<std::string, int> CardCounts(const std::string& deck)
+{
+    std::map<std::string, int> counts;
+    std::istringstream in(deck);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '$' || line[0] == '+' || line[0] == '*' || line[0] == ' ')
+            continue;
+        std::string name = line.substr(0, line.find_first_of(" ,="));
+        if (!name.empty() && name.back() == '*')
+            name.pop_back();
+        ++counts[name];
+    }
+    return counts;
+}
+
+TEST(NastranContact, CrackedDeckReadAndWrittenAgainHasTheSameCards)
+{
+    // A growth restart reads the deck it wrote and writes it again: the
+    // crack's output set and its contact surfaces come back once, in the
+    // form first written, and the deck does not grow from one step to the
+    // next.
+    DeckFiles files;
+    FemModel model = CrackedBricks(files);
+    NastranOutOptions options;
+    options.cface_contact = true;
+    const std::string first = Written(model, options);
+    FemModel back;
+    ASSERT_TRUE(TranslateNastranDeck(back, files.Write("first.bdf", first), 0, 0));
+    const std::string second = Written(back, options);
+    EXPECT_EQ(CardCounts(second), CardCounts(first)) << first << "\n----\n" << second;
+    EXPECT_EQ(Occurrences(second, "$ Set: all crack surface nodes\n"), 1) << second;
+    EXPECT_EQ(Occurrences(second, "$ Set: bsurfs_"), 0) << second;
+    FemModel again;
+    ASSERT_TRUE(TranslateNastranDeck(again, files.Write("second.bdf", second), 0, 0));
+    const std::string third = Written(again, options);
+    EXPECT_EQ(third, second);
 }
 
 // The bricks with node sets "GLOBAL_SURF" (brick 1's top) and "LOCAL_SURF"
