@@ -854,11 +854,25 @@ def export_sifs(run, window, name):
     viewer.gone()
 
 
-def grow_crack(run, window, paris_c="3.16e-13", on_page=None):
+def dismiss_notices(run, notices):
+    """Once the program is idle, each shown box of the titles in notices
+    dismissed in turn."""
+    settle(run)
+    for title in notices:
+        if window_named("^" + re.escape(title) + "$"):
+            print("note  growth: the box \"%s\" dismissed" % title)
+            dismiss(title, "growth")
+            settle(run)
+
+
+def grow_crack(run, window, paris_c="3.16e-13", on_page=None, notices=()):
     """Grow Crack with the growth parameters of the batch test set in the
     growth-parameter wizard it opens: MTS kink angle, a constant amplitude
     schedule of R 0.1, Paris in MPa and mm (C as given); a step of 0.1.
-    on_page(run, dialog) sees the crack-growth page once the step is typed."""
+    on_page(run, dialog) sees the crack-growth page once the step is typed.
+    notices: the titles of the notes on the front's fit that the crack may
+    bring before the crack-growth page and on its template page (a surface
+    crack's), dismissed where they show."""
     menu_item(window, 2, 4)
     Dialog("^Growth Type$").at(332, 153)              # subcritical growth
     Dialog("^Kink angle model$").at(510, 421)         # MTS
@@ -894,6 +908,8 @@ def grow_crack(run, window, paris_c="3.16e-13", on_page=None):
     settle(run)
     Dialog("^Subcritical growth parameters$").at(535, 572)   # Finish
     Dialog("^Save Parameters$").at(209, 86)           # No
+    if notices:
+        dismiss_notices(run, notices)
     grow = Dialog("^Crack growth$", 300)
     grow.field(195, 50, "%g" % batch_e2e.STEP)        # the extension
     settle(run)
@@ -901,6 +917,8 @@ def grow_crack(run, window, paris_c="3.16e-13", on_page=None):
         on_page(run, grow)
     grow.at(grow.width - 58, grow.height - 26)        # Next
     settle(run)
+    if notices:
+        dismiss_notices(run, notices)
     Dialog("^Crack growth$").at(grow.width - 58, grow.height - 26)  # Finish
 
 

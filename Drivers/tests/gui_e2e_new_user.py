@@ -28,7 +28,9 @@ gui_e2e.py does (its helpers, the same X display, a fresh HOME per run):
   section 2 in the side face y = 0, its plane across the pull, analysed:
   K_I at the deepest point within 10 % of Newman and Raju's; then Save As,
   Close and Open of the saved database, whose results Save As wrote, the
-  session log so far replayed by -batch to the same SIFs;
+  session log so far replayed by -batch to the same SIFs, and after one
+  Grow Crack step with its analysis and SIFs the fatigue life window
+  computing a life;
 - the window's third pass (see "the third pass" below): Cancel on the
   analysis wizard's file page, the crack-growth page's estimate of a long
   life, File / Close of the unsaved grown model, and the flaw wizard again
@@ -778,6 +780,7 @@ def guide_steps(program, browser, run, window, work):
                                         ("surface_gui.sif", "bsaved_gui.sif"), "guide replay")
     check(os.path.isfile(os.path.join(replay, "bsaved.dtp")),
           "guide replay: the log's SaveZdbModel writes bsaved.dtp, which its OpenZdbModel reads")
+    life_after_grown_step(run, window, work, titles)
 
 
 def saved_closed_opened(run, window, work, titles):
@@ -799,6 +802,60 @@ def saved_closed_opened(run, window, work, titles):
           "guide: File / Open of the saved database titles the window with it and the results Save As wrote, "
           "bsaved.dtp (title %r, bsaved.dtp %s)"
           % (name, "written" if os.path.isfile(os.path.join(work, "bsaved.dtp")) else "missing"))
+
+
+# The life window's summary box: the middle of the plot column's bottom,
+# above the Dismiss row, from the window's bottom right corner.
+LIFE_SUMMARY = (-276, -95)
+
+
+def over(box, window):
+    """Whether the box (x, y, w, h) is centred within the window's rectangle."""
+    x, y, width, height = box
+    wx, wy, ww, wh = window
+    return wx <= x + width // 2 < wx + ww and wy <= y + height // 2 < wy + wh
+
+
+def life_after_grown_step(run, window, work, titles):
+    """One Grow Crack step with the schedule wizard's constant amplitude
+    (one cycle, repeated), the grown step analysed and its SIFs computed
+    (the analysis's question "Update .zdb" answered Yes):
+    Fatigue / Fatigue Life Predictions opens "Fatigue life" on the screen,
+    any box it brings lies over it (the one-cycle warning showed at the
+    screen's corner), and its summary gives the life, not "Not able to
+    compute life"; Escape closes it."""
+    # The surface crack's front meets the block's face: the growth page
+    # notes that its fit was switched and that the template's ends may fall
+    # inside the body.
+    gui_e2e.grow_one_step(run, window, notices=("Fit type switch", "Extrapolation warning"))
+    gui_e2e.static_analysis(run, window, "bgrown")
+    # The analysis of a grown crack ends asking whether to compute its SIFs
+    # and update its database: Yes (the default button) gives the SIFs of
+    # the second step.
+    box = wait_for(gui_e2e.unexpected_box, gui_e2e.SOLVE_TIMEOUT)
+    if box != "Update .zdb":
+        raise SessionError("the analysis of the grown crack ended with the box %r, not \"Update .zdb\"" % box)
+    gui_e2e.dismiss(box, "life")
+    gui_e2e.settle(run, gui_e2e.SOLVE_TIMEOUT)
+    gui_e2e.wait_title(run, r"^ZORVA3D: bgrown\.zdb/", 60, titles)
+    main = set(top_windows())
+    choose(window, 5, MENU_ITEMS[5].index("Fatigue Life Predictions..."))
+    life = Dialog("^Fatigue life$", 120)
+    gui_e2e.settle(run)
+    new = {w: g for w, g in top_windows().items() if w not in main}
+    for shown, (name, x, y, width, height) in new.items():
+        check(x >= 0 and y >= 0 and x + width <= SCREEN[0] and y + height <= SCREEN[1] and (x, y) != (10, 10),
+              "life: \"%s\" at %dx%d+%d+%d lies on the %dx%d screen, not at its corner"
+              % (name, width, height, x, y, *SCREEN))
+        if name != "Fatigue life":
+            check(over((x, y, width, height), rect(life)), "life: the box \"%s\" (%dx%d+%d+%d) lies over the life "
+                  "window (%dx%d+%d+%d)" % (name, width, height, x, y, life.width, life.height, life.x, life.y))
+            check(close_by_escape(shown), "life: the box \"%s\" closes by Escape" % name)
+    text = field_text(run, life, life.width + LIFE_SUMMARY[0], life.height + LIFE_SUMMARY[1]) or ""
+    print("the life window's summary: %r" % text)
+    check(text.startswith("Total Load Cycles") and "Not able to compute life" not in text,
+          "life: after the grown step's SIFs the window computes the life (summary %r)" % text)
+    check(close_by_escape(life.id), "life: Escape closes the life window")
 
 
 def ellipse_wizard(run, window, a, b):
