@@ -6,6 +6,7 @@
 #include "command/ZclParamDesc.h"
 #include "core/Z3DCore.h"
 #include "flaws/FlawGeometry.h"
+#include "solvers/wrappers/CodeWrapper.h"
 #include "records/Units.h"
 
 #include <cstdlib>
@@ -96,7 +97,13 @@ int UnitSystemFromName(const ZTools::String& text) { return KeywordCodeOr(kUnitS
 
 ZTools::List<ZTools::String> ModelTypeWords()
 {
-    return WordsOf(ZCore::Z3DCore::ModelTypes, &ZCore::Z3DCore::ModelTypeName::name);
+    // UNKNOWN and ZDB have no solver wrapper: every statement that reads,
+    // writes or runs a model of its type refuses them.
+    ZTools::List<ZTools::String> words;
+    for (const ZTools::String& word : WordsOf(ZCore::Z3DCore::ModelTypes, &ZCore::Z3DCore::ModelTypeName::name))
+        if (ZCore::CodeWrapper::Create(ModelTypeFromName(word)))
+            words.Append(word);
+    return words;
 }
 ZTools::List<ZTools::String> CrackShapeWords() { return WordsOf(kCrackShapes); }
 ZTools::List<ZTools::String> FlawKindWords() { return WordsOf(kFlawKinds); }

@@ -61,6 +61,8 @@ ZTools::List<ZTools::String> NamedCodeWords(const char* (*nameOf)(int), int (*co
 ZTools::List<ZTools::String> AllWords(std::initializer_list<ZTools::List<ZTools::String>> lists);
 
 /// The words of the tables below, for the parameters that take them.
+/// The model types a solver wrapper reads and writes: the words of the
+/// model type table that a statement with a model type can take.
 ZTools::List<ZTools::String> ModelTypeWords();
 /// Every word of a shape table, each a word its lookup knows.
 ZTools::List<ZTools::String> CrackShapeWords();
