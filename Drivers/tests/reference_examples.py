@@ -12,7 +12,8 @@ need results what they need without a solve of their own.
 
 The examples run in groups by what they need, one program run each, in the
 order of GROUPS: no model, an open model, a crack, the analysed crack's SIFs,
-growth. A group's run is its prelude, then its commands' examples in the
+growth, two surface cracks analysed in the group's own solve that grow into
+one, and a contact model for fretting. A group's run is its prelude, then its commands' examples in the
 group's order; a command of the page that no group names runs at the end of
 the last group. Each run must exit 0, and every file an example names must
 exist and not be empty afterwards: the files the examples read are written
