@@ -104,18 +104,30 @@ SKIPPED = {
 }
 
 
+def front_counts(work, name):
+    """The NUM_FRONTS values of a written flaw or template file; None when
+    the file is not there (its example's check names that)."""
+    path = os.path.join(work, name)
+    if not os.path.isfile(path):
+        return None
+    with open(path) as f:
+        return [line.split(":")[1].strip() for line in f if line.startswith("NUM_FRONTS:")]
+
+
 def one_merged_front(work):
     """The two cracks' merge wrote a flaw of one front."""
-    path = os.path.join(work, "merged.crk")
-    if not os.path.isfile(path):
-        return []
-    with open(path) as f:
-        counts = [line.split(":")[1].strip() for line in f if line.startswith("NUM_FRONTS:")]
-    return [] if counts == ["1"] else ["GrowMergeCrack: merged.crk holds %s fronts, not one" % "/".join(counts)]
+    counts = front_counts(work, "merged.crk")
+    return [] if counts in (None, ["1"]) else ["GrowMergeCrack: merged.crk holds %s fronts, not one" % "/".join(counts)]
+
+
+def template_with_front(work):
+    """WriteStdTempData wrote the inserted crack's front, not only a header."""
+    counts = front_counts(work, "template.txt")
+    return [] if counts is None or (counts and counts[0] != "0") else ["WriteStdTempData: template.txt holds no front"]
 
 
 # What a group's run must have made beyond its examples' files, by group.
-GROUP_CHECKS = {"two fronts": one_merged_front}
+GROUP_CHECKS = {"crack": template_with_front, "two fronts": one_merged_front}
 
 
 def examples(path=PAGE):
