@@ -1151,3 +1151,38 @@ TEST(InsertParamFlaw, AFrontLeavingAlongTheSideFaceAtACornerEdgeIsRefused)
         EXPECT_EQ(core.stateFlags & 0x4, 0);
     }
 }
+
+namespace {
+
+// A crack bounded by a square, its four corners the front's: the sharp
+// turns of the front at the corners take the template round them, and the
+// two crack sides, each two triangles of the outline, open apart. The front
+// runs along the square through its corners.
+TEST(InsertUserBdryFlaw, ASquareOfFrontCornersIsMeshedAlongItsSides)
+{
+    const ScratchDirectory dir;
+    Z3DCore core;
+    core.OpenMeshMemModel(CoreTest::Block(), "block", 0, List<int>());
+    const List<Trivex> square{Trivex(-1, -1, 0), Trivex(1, -1, 0), Trivex(1, 1, 0), Trivex(-1, 1, 0)};
+    TemplateParams params;
+    params.SetDefaults();
+    params.UseTemplates = true;
+    core.InsertUserBdryFlaw(square, List<int>{1, 1, 1, 1}, "", 0, ZTools::FlawOrient(), ZCore::UserFlawOptions(),
+                            params, nullptr);
+
+    List<int> front;
+    ASSERT_EQ(FrontNodeSets(core, front), 1);
+    std::set<int> cornersMet;
+    for (const int id : front) {
+        const Trivex& p = core.femModel->nodes.Get(id).position;
+        EXPECT_NEAR(std::max(std::fabs(p.x), std::fabs(p.y)), 1.0, 1e-9) << "node " << id;
+        EXPECT_NEAR(p.z, 0.0, 1e-9) << "node " << id;
+        for (int k = 0; k < square.Count(); ++k) {
+            if (p.Distance(square[k]) < 1e-9)
+                cornersMet.insert(k);
+        }
+    }
+    EXPECT_EQ(cornersMet.size(), 4u);
+}
+
+} // namespace
