@@ -48,10 +48,14 @@ std::string PointText(const ZTools::Trivex& point)
     return "[" + Number(point.x) + ", " + Number(point.y) + ", " + Number(point.z) + "]";
 }
 
-/// The words a word parameter takes, as the page shows them; empty for a
-/// parameter of free text.
-std::string WordsText(const ZclParamDesc& param)
+/// What a parameter takes, as the page shows it: the words of a word
+/// parameter, the numbers of a number parameter with a rule (in the words of
+/// its refusal), whole numbers or a range; empty for free text and for a
+/// parameter that takes any number.
+std::string TakesText(const ZclParamDesc& param)
 {
+    if (param.TakesNumbers() && (param.rule.kind != ZclValueRule::Any || param.WholeNumbers()))
+        return param.rule.Describe(param.WholeNumbers()).CStr();
     std::string text;
     if (param.fieldWords.Count() > 0) {
         text = "fields separated by a vertical bar:";
@@ -125,7 +129,7 @@ void WriteCommand(const ZclCommand& command, const CommandDoc* doc, std::ostream
     if (command.params.Count() == 0) {
         out << "No parameters.\n\n";
     } else {
-        out << "| parameter | value type | required | default | words |\n|---|---|---|---|---|\n";
+        out << "| parameter | value type | required | default | takes |\n|---|---|---|---|---|\n";
         // A name declared twice is one parameter: its last declaration holds.
         std::set<std::string> written;
         for (int i = 0; i < command.params.Count(); ++i) {
@@ -136,7 +140,7 @@ void WriteCommand(const ZclCommand& command, const CommandDoc* doc, std::ostream
             if (!written.insert(param.name.CStr()).second)
                 continue;
             out << "| `" << param.name.CStr() << "` | " << TypeText(param) << " | " << (param.required ? "yes" : "no")
-                << " | " << DefaultText(param) << " | " << WordsText(param) << " |\n";
+                << " | " << DefaultText(param) << " | " << TakesText(param) << " |\n";
         }
         out << "\n";
     }
@@ -157,9 +161,13 @@ void WriteCommandReference(const ZclCommandTable& table, std::ostream& out)
     out << "# Batch command reference\n\n"
            "Every command of the command language, with its parameters as the program declares them. A script is a "
            "sequence of statements `Name(parameter=value, ...)`; a file name is written in single quotes, a list in "
-           "square brackets, a word (`ABAQUS`, `ELLIPSE`) bare. A parameter with words takes one of them, written as "
-           "shown (case matters), and a list of words takes each item from them; any other word is refused at its "
-           "statement, and so is a parameter written twice in one statement. \"empty: ...\" says what "
+           "square brackets, a word (`ABAQUS`, `ELLIPSE`) bare. The column \"takes\" gives the words of a word "
+           "parameter and the numbers of a number parameter that takes only some (whole numbers, a range). A parameter with words takes one "
+           "of them, written as shown (case matters), and a list of words takes each item from them; a list of "
+           "numbers takes each number from its range, a direction or a from-to pair is judged whole. Any other "
+           "word or number is refused at its statement, naming the parameter and what it takes, and so is a "
+           "parameter written twice in one statement; a number parameter without an entry takes any number. "
+           "\"empty: ...\" says what "
            "leaving a word parameter out means. \"keeps the list\" defaults: a list that a statement "
            "leaves out keeps what the command last held. This page is generated from the command table "
            "(`command/CommandReference.cpp`); a test fails when it and the table differ.\n\n";

@@ -32,9 +32,10 @@ constexpr int kFlawRotationSlots = 3;
     ParamErrorExit(core, 3, lines);
 }
 
-/// The factory's flaw as the parametric flaw the core inserts. The words
-/// GENERIC and NONE pass their lookup but name no shape a factory builds:
-/// they are refused with their table's error so that nothing is inserted.
+/// The factory's flaw as the parametric flaw the core inserts. A code that
+/// names no shape a factory builds (the words GENERIC and NONE, which the
+/// statements' words leave out) is refused with its table's error so that
+/// nothing is inserted.
 std::unique_ptr<ZTools::ParametricFlaw> ParametricOf(std::unique_ptr<ZTools::FlawGeometry> built, int errorCode,
                                                    const String& word)
 {
@@ -109,6 +110,13 @@ namespace {
 const char* const kPrefixed[][2] = {
     {"TELLIPSE", "ELLIPSE"}, {"TTHRU", "THRU"}, {"TCENTER", "CENTER"}, {"TLONG", "LONG"}, {"TCELLIPSE", "CELLIPSE"}};
 
+/// The crack words both parametric statements take: the shapes built from
+/// shape numbers, and EMESH, which MakeCrack reads as ELLIPSE.
+List<String> CrackWords()
+{
+    return AllWords({BuiltCrackShapeWords(), {"EMESH"}});
+}
+
 List<String> PrefixedNotchWords()
 {
     List<String> words;
@@ -131,13 +139,14 @@ PCmdInsertParamFlaw::PCmdInsertParamFlaw(ZCore::Z3DCore* coreObject, std::ostrea
     : ZclCommand("InsertParamFlaw", logStream), core(coreObject)
 {
     Declare(ZclParamDesc::Text("flaw_type", ZclString, false, ZclMemberText, "CRACK").Taking(FlawKindWords()));
-    // EMESH is an ellipse; a void of a notch's shape is that notch.
+    // EMESH is an ellipse; a void of a notch's shape is that notch (any void
+    // word but ELLIPSOID is read as a notch word, so no user-mesh void).
     Declare(ZclParamDesc::Text("crack_type", ZclString, false, ZclMemberText, "")
-                .Taking(AllWords({CrackShapeWords(), {"EMESH"}}), "none; refused for a crack"));
+                .Taking(CrackWords(), "none; refused for a crack"));
     Declare(ZclParamDesc::Text("notch_type", ZclString, false, ZclMemberText, "")
-                .Taking(AllWords({NotchShapeWords(), PrefixedNotchWords()}), "none; refused for a notch"));
+                .Taking(AllWords({BuiltNotchShapeWords(), PrefixedNotchWords()}), "none; refused for a notch"));
     Declare(ZclParamDesc::Text("void_type", ZclString, false, ZclMemberText, "")
-                .Taking(AllWords({VoidShapeWords(), NotchShapeWords(), PrefixedNotchWords()}),
+                .Taking(AllWords({BuiltVoidShapeWords(false), BuiltNotchShapeWords(), PrefixedNotchWords()}),
                         "none; refused for a void"));
     Declare(ZclParamDesc::ListOf("flaw_params", ZclNumberList, true, ZclMemberRealList, &flawParams));
     TemplateParamsMixin::DeclareParams(ZclCommand::params);
@@ -301,12 +310,16 @@ PCmdInsertMultParamFlaw::PCmdInsertMultParamFlaw(ZCore::Z3DCore* coreObject, std
 {
     Declare(ZclParamDesc::ListOf("flaw_type", ZclStringList, true, ZclMemberTextList, &flawType)
                 .Taking(FlawKindWords()));
+    // Entry j of each shape list belongs to flaw j: NONE fills the entry of
+    // a flaw of another kind (and is refused for a flaw of the list's kind).
+    // A void of a prefixed notch word is that notch; a plain notch word is
+    // read as a void word here. The user-mesh void takes mesh_file.
     Declare(ZclParamDesc::ListOf("crack_type", ZclStringList, false, ZclMemberTextList, &crackType)
-                .Taking(CrackShapeWords()));
+                .Taking(AllWords({CrackWords(), {"NONE"}})));
     Declare(ZclParamDesc::ListOf("notch_type", ZclStringList, false, ZclMemberTextList, &notchType)
-                .Taking(NotchShapeWords()));
+                .Taking(AllWords({BuiltNotchShapeWords(), {"NONE"}})));
     Declare(ZclParamDesc::ListOf("void_type", ZclStringList, false, ZclMemberTextList, &voidType)
-                .Taking(AllWords({VoidShapeWords(), PrefixedNotchWords()})));
+                .Taking(AllWords({BuiltVoidShapeWords(true), PrefixedNotchWords(), {"NONE"}})));
     Declare(ZclParamDesc::ListOf("flaw_params", ZclNumberListList, true, ZclMemberRealListList, &flawParams));
     Declare(ZclParamDesc::ListOf("rotation_axes", ZclNumberListList, false, ZclMemberIntListList, &rotationAxes));
     Declare(ZclParamDesc::ListOf("rotation_mag", ZclNumberListList, false, ZclMemberRealListList, &rotationMag));

@@ -5,6 +5,8 @@
 #include "base/ExceptBase.h"
 #include "command/ZclParamDesc.h"
 #include "core/Z3DCore.h"
+#include "flaws/FlawGeometry.h"
+#include "solvers/wrappers/CodeWrapper.h"
 #include "records/Units.h"
 
 #include <cstdlib>
@@ -35,6 +37,17 @@ const ZclKeyword kUnitSystems[] = {
     {0x232, "MPA_M"},      {0x232, "MPa*sqrt(m)"}, {0x233, "MPA_MM"}, {0x233, "MPa*sqrt(mm)"},
     {0x242, "PA_M"},       {0x242, "Pa*sqrt(m)"},  {0x243, "PA_MM"},  {0x243, "Pa*sqrt(mm)"},
     {-1, nullptr}};
+
+/// The words of a table whose codes the predicate keeps, in table order.
+template <class Keep>
+ZTools::List<ZTools::String> WordsWhere(const ZclKeyword* table, Keep keep)
+{
+    ZTools::List<ZTools::String> words;
+    for (const ZTools::String& word : WordsOf(table))
+        if (keep(KeywordCode(table, 0, word)))
+            words.Append(word);
+    return words;
+}
 
 /// The first entry whose word is the text; the end entry when none is.
 template <class Entry>
@@ -84,7 +97,13 @@ int UnitSystemFromName(const ZTools::String& text) { return KeywordCodeOr(kUnitS
 
 ZTools::List<ZTools::String> ModelTypeWords()
 {
-    return WordsOf(ZCore::Z3DCore::ModelTypes, &ZCore::Z3DCore::ModelTypeName::name);
+    // UNKNOWN and ZDB have no solver wrapper: every statement that reads,
+    // writes or runs a model of its type refuses them.
+    ZTools::List<ZTools::String> words;
+    for (const ZTools::String& word : WordsOf(ZCore::Z3DCore::ModelTypes, &ZCore::Z3DCore::ModelTypeName::name))
+        if (ZCore::CodeWrapper::Create(ModelTypeFromName(word)))
+            words.Append(word);
+    return words;
 }
 ZTools::List<ZTools::String> CrackShapeWords() { return WordsOf(kCrackShapes); }
 ZTools::List<ZTools::String> FlawKindWords() { return WordsOf(kFlawKinds); }
@@ -94,6 +113,27 @@ ZTools::List<ZTools::String> LengthUnitWords() { return WordsOf(kLengthUnits); }
 ZTools::List<ZTools::String> StressUnitWords() { return WordsOf(kStressUnits); }
 ZTools::List<ZTools::String> TemperatureUnitWords() { return WordsOf(kTemperatureUnits); }
 ZTools::List<ZTools::String> DarwinUnitsWords() { return WordsOf(kDarwinUnits); }
+ZTools::List<ZTools::String> BuiltCrackShapeWords()
+{
+    using ZTools::FlawGeometry;
+    return WordsWhere(kCrackShapes, [](int code) {
+        return code >= FlawGeometry::ThroughCrackType && code <= FlawGeometry::CurvedEllipseCrackType;
+    });
+}
+ZTools::List<ZTools::String> BuiltNotchShapeWords()
+{
+    using ZTools::FlawGeometry;
+    return WordsWhere(kNotchShapes, [](int code) {
+        return code >= FlawGeometry::EllipseNotchType && code <= FlawGeometry::CurvedEllipseNotchType;
+    });
+}
+ZTools::List<ZTools::String> BuiltVoidShapeWords(bool meshNamed)
+{
+    using ZTools::FlawGeometry;
+    return WordsWhere(kVoidShapes, [meshNamed](int code) {
+        return code == FlawGeometry::EllipsoidVoidType || (meshNamed && code == FlawGeometry::UserVoidType);
+    });
+}
 ZTools::List<ZTools::String> UnitSystemWords()
 {
     // The empty word is the parameter left empty, not a word to write.

@@ -61,11 +61,23 @@ ZTools::List<ZTools::String> NamedCodeWords(const char* (*nameOf)(int), int (*co
 ZTools::List<ZTools::String> AllWords(std::initializer_list<ZTools::List<ZTools::String>> lists);
 
 /// The words of the tables below, for the parameters that take them.
+/// The model types a solver wrapper reads and writes: the words of the
+/// model type table that a statement with a model type can take.
 ZTools::List<ZTools::String> ModelTypeWords();
+/// Every word of a shape table, each a word its lookup knows.
 ZTools::List<ZTools::String> CrackShapeWords();
 ZTools::List<ZTools::String> FlawKindWords();
 ZTools::List<ZTools::String> NotchShapeWords();
 ZTools::List<ZTools::String> VoidShapeWords();
+/// The words of the shape tables whose codes name a shape that the
+/// parametric flaw statements build from shape numbers, the words their
+/// shape parameters take: the cracks THRU to CELLIPSE (GENERIC and NONE name
+/// no shape, and USER and UMESH an empty crack whose boundary or mesh only
+/// the user flaw statements give), the notches but NONE, and the void
+/// ELLIPSOID, with UMESH where the statement names the void's mesh.
+ZTools::List<ZTools::String> BuiltCrackShapeWords();
+ZTools::List<ZTools::String> BuiltNotchShapeWords();
+ZTools::List<ZTools::String> BuiltVoidShapeWords(bool meshNamed);
 ZTools::List<ZTools::String> LengthUnitWords();
 ZTools::List<ZTools::String> StressUnitWords();
 ZTools::List<ZTools::String> TemperatureUnitWords();

@@ -292,11 +292,9 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
     // of the statement reaches the command.
     for (int i = 0; i < parser.parameterNames.Count(); ++i) {
         const ZclParamDesc& desc = command.params[*command.paramIndex.Find(parser.parameterNames[i])];
-        if (desc.valueType != ZclNumberValue && desc.valueType != ZclNumberList
-            && desc.valueType != ZclNumberListList)
+        if (!desc.TakesNumbers())
             continue;
-        const bool whole = desc.memberKind == ZclMemberInt || desc.memberKind == ZclMemberIntList
-                           || desc.memberKind == ZclMemberIntListList;
+        const bool whole = desc.WholeNumbers();
         if (desc.rule.Holds(parser.values[i], whole))
             continue;
         const String written = desc.valueType == ZclNumberValue ? parser.values[i] : "[" + parser.values[i] + "]";

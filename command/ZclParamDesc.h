@@ -62,6 +62,18 @@ struct ZclParamDesc {
     /// The numbers a written value may hold.
     ZclValueRule rule;
 
+    /// Whether the bound member holds whole numbers, so that a written
+    /// number must be one.
+    bool WholeNumbers() const
+    {
+        return memberKind == ZclMemberInt || memberKind == ZclMemberIntList || memberKind == ZclMemberIntListList;
+    }
+    /// Whether the statement's value is numbers that the rule checks.
+    bool TakesNumbers() const
+    {
+        return valueType == ZclNumberValue || valueType == ZclNumberList || valueType == ZclNumberListList;
+    }
+
     /// The same declaration with the rule for its written values.
     ZclParamDesc Taking(const ZclValueRule& valueRule) const
     {

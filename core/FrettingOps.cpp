@@ -46,6 +46,28 @@ ZTools::ResultsId IdOf(const ZTools::Pair<int, int>& pair)
     return ZTools::ResultsId{pair.first, pair.second};
 }
 
+ZTools::String LoadStepText(const ZTools::Pair<int, int>& step)
+{
+    return ZTools::String::Format("[%d, %d]", step.first, step.second);
+}
+
+/// Refuses a load step that is given and names none of the imported result
+/// sets, listing them. (-1, -1) is no step; (0, -1) is the window's unset
+/// second step.
+void RequireImportedLoadStep(const FrettingState& fretting, const char* name, const ZTools::Pair<int, int>& step)
+{
+    if ((step.first == -1 || step.first == 0) && step.second == -1)
+        return;
+    ZTools::String imported;
+    for (const auto& id : fretting.resultIds) {
+        if (id == step)
+            return;
+        imported = imported + (imported.IsEmpty() ? "" : ", ") + LoadStepText(id);
+    }
+    throw ExceptionBase(113, ZTools::String(name) + " " + LoadStepText(step) +
+                                 " is none of the imported load cases: " + imported);
+}
+
 /// Reads one results file of a load case into `results` under `id`, the
 /// reader chosen by the file's extension.
 void ReadFrettingResults(const ZTools::String& fileName, const ZTools::ResultsId& source,
@@ -267,6 +289,12 @@ void Z3DCore::FretNucleationCycles(int& frettingModelType, const ZTools::Frettin
     if (!frettingParams || !frettingParams->contactData || !femModel || !femResults)
         throw ExceptionBase(113, "FretModelImport first");
     FrettingState& fretting = *frettingParams;
+    // An evaluation without contact, or on load steps that name no imported
+    // results, finds nothing and would report zero cycles as its result.
+    if (!fretting.contactData->processed)
+        throw ExceptionBase(113, "no contact to evaluate: " + fretting.contactData->problem);
+    RequireImportedLoadStep(fretting, "max_load_step", maxLoadStep);
+    RequireImportedLoadStep(fretting, "min_load_step", minLoadStep);
 
     ZTools::List<int> residualNodes;
     if (addResidual && !residualNodeFile.IsEmpty()) {

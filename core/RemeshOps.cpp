@@ -423,8 +423,20 @@ void Z3DCore::CollectStdTemplateSamples(const ZTools::TemplateNodes::FrontData& 
             record.node_disps.Set(id, displacement);
         }
     };
+    // The num_layers of a closed front (its front nodes plus one) counts one
+    // layer past its node list, which already ends with the first corner
+    // section again: that layer is not there to sample.
+    const int cornerLayer = (3 * front.num_circ - 1) * front.num_rings + 1;
+    const int midLayer = front.num_circ * front.num_rings + 1;
+    int layers = front.num_layers;
+    if (front.closed && layers > 1) {
+        const int held = layers - 1;
+        const int cornerCount = (held + 1) / 2;
+        if (cornerCount * cornerLayer + (held - cornerCount) * midLayer == front.nodes.Count())
+            layers = held;
+    }
     int base = 0;
-    for (int layer = 0; layer < front.num_layers; ++layer) {
+    for (int layer = 0; layer < layers; ++layer) {
         const bool even = layer % 2 == 0;
         const bool ok = even ? fits(base, kTableA, 19) && fits(base, kTableB, 34) : fits(base, kTableC, 19);
         if (!ok) {
@@ -439,11 +451,11 @@ void Z3DCore::CollectStdTemplateSamples(const ZTools::TemplateNodes::FrontData& 
             take(base, kTableA, 19, corners[-1]);
             sides.Append(List<int>());
             take(base, kTableB, 34, sides[-1]);
-            base += (3 * front.num_circ - 1) * front.num_rings + 1;
+            base += cornerLayer;
         } else {
             corners.Append(List<int>());
             take(base, kTableC, 19, corners[-1]);
-            base += front.num_circ * front.num_rings + 1;
+            base += midLayer;
         }
     }
 }

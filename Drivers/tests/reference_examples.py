@@ -79,6 +79,8 @@ GROUPS = [
     # order today.
     ("growth", [UNITS, OPEN_GROWN], [
         "SetGrowthParams", "GrowCrack", OPEN_GROWN, "GrowCrackFromFile", OPEN_ANALYSED, "InsertMergedFlaw"]),
+    # The pad on a base of contact_fixture().
+    ("fretting", [UNITS], ["FretModelImport", "FretNucleationDataImport", "FretNucleationCycles"]),
 ]
 
 # Examples that the joined run plays as printed, by the script that has them.
@@ -86,9 +88,6 @@ JOINED = {"RunAnalysis": "crack.txt"}
 
 # Examples not run, each with its reason.
 SKIPPED = {
-    "FretModelImport": "needs a contact model and its contact results, which no joined solve has",
-    "FretNucleationDataImport": "needs the contact model of FretModelImport",
-    "FretNucleationCycles": "needs the contact model of FretModelImport",
     "GrowMergeCrack": "needs an analysed model of two open fronts that grow into one; the joined solve has one "
                       "closed front",
     "AutoGrowth": "runs a solve every step: batch_e2e.py runs it as printed, its run 4",
@@ -168,6 +167,85 @@ def moved_flaw(flaw_lines, offset, scale=1.0, centre=(5.0, 5.0, 5.0)):
     return "\n".join(out) + "\n"
 
 
+def contact_fixture(work):
+    """A pad pressed on a base and pushed sideways, as an ABAQUS deck with a
+    contact pair (contact.inp) and the results a solve of its two steps
+    gives at the contact (contact.dtp): step 1 the normal pressure P alone,
+    step 2 with the shear Q, the base's surface stress S along the push and
+    the pad slipping by SLIP. Both bodies are blocks of eight-node bricks,
+    the base 4 x 4 x 2 under the pad's 2 x 2 x 1; their nodes do not touch
+    each other's ids."""
+    P, Q, S, SLIP = 100.0, 30.0, 50.0, 0.002
+    nodes, elements, base_top, pad_bottom = {}, [], [], []
+
+    def brick(first_node, first_element, origin, counts, bottom, top):
+        nx, ny, nz = counts
+        def node(i, j, k):
+            return first_node + i + (nx + 1) * (j + (ny + 1) * k)
+        for k in range(nz + 1):
+            for j in range(ny + 1):
+                for i in range(nx + 1):
+                    nodes[node(i, j, k)] = (origin[0] + i, origin[1] + j, origin[2] + k)
+        number = first_element
+        for k in range(nz):
+            for j in range(ny):
+                for i in range(nx):
+                    corners = [node(i, j, k), node(i + 1, j, k), node(i + 1, j + 1, k), node(i, j + 1, k)]
+                    corners += [node(i, j, k + 1), node(i + 1, j, k + 1), node(i + 1, j + 1, k + 1),
+                                node(i, j + 1, k + 1)]
+                    elements.append((number, corners))
+                    if k == 0 and bottom is not None:
+                        bottom.append(number)
+                    if k == nz - 1 and top is not None:
+                        top.append(number)
+                    number += 1
+
+    brick(1, 1, (0.0, 0.0, 0.0), (4, 4, 2), None, base_top)
+    brick(1001, 1001, (1.0, 1.0, 2.0), (2, 2, 1), pad_bottom, None)
+
+    def id_lines(ids):
+        return "".join(", ".join(str(n) for n in ids[at:at + 8]) + "\n" for at in range(0, len(ids), 8))
+
+    deck = ["*HEADING", "Pad on a base, pressed and pushed", "*NODE, NSET=ALL"]
+    deck += ["%d, %g, %g, %g" % ((n,) + nodes[n]) for n in sorted(nodes)]
+    deck += ["*ELEMENT, TYPE=C3D8, ELSET=BASE"] + ["%d, %s" % (n, ", ".join(map(str, c)))
+                                                   for n, c in elements if n < 1000]
+    deck += ["*ELEMENT, TYPE=C3D8, ELSET=PAD"] + ["%d, %s" % (n, ", ".join(map(str, c)))
+                                                  for n, c in elements if n > 1000]
+    deck += ["*ELSET, ELSET=BASE_TOP_ELEMS", id_lines(base_top).rstrip("\n"),
+             "*ELSET, ELSET=PAD_BOTTOM_ELEMS", id_lines(pad_bottom).rstrip("\n"),
+             "*NSET, NSET=BASE_BOTTOM", id_lines([n for n in sorted(nodes) if n < 1000 and nodes[n][2] == 0.0]).rstrip("\n"),
+             "*NSET, NSET=PAD_TOP", id_lines([n for n in sorted(nodes) if n > 1000 and nodes[n][2] == 3.0]).rstrip("\n"),
+             "*SURFACE, NAME=BASE_TOP, TYPE=ELEMENT", "BASE_TOP_ELEMS, S2",
+             "*SURFACE, NAME=PAD_BOTTOM, TYPE=ELEMENT", "PAD_BOTTOM_ELEMS, S1",
+             "*MATERIAL, NAME=STEEL", "*ELASTIC", "200000, 0.3",
+             "*SOLID SECTION, ELSET=BASE, MATERIAL=STEEL", "*SOLID SECTION, ELSET=PAD, MATERIAL=STEEL",
+             "*SURFACE INTERACTION, NAME=ROUGH", "*FRICTION", "0.3",
+             "*CONTACT PAIR, INTERACTION=ROUGH", "PAD_BOTTOM, BASE_TOP",
+             "*STEP", "*STATIC", "*BOUNDARY", "BASE_BOTTOM, 1, 3", "*CLOAD", "PAD_TOP, 3, %g" % (-P), "*END STEP",
+             "*STEP", "*STATIC", "*CLOAD", "PAD_TOP, 1, %g" % Q, "*END STEP"]
+    with open(os.path.join(work, "contact.inp"), "w") as out:
+        out.write("\n".join(deck) + "\n")
+
+    def footprint(n):
+        x, y, z = nodes[n]
+        return z == 2.0 and 1.0 <= x <= 3.0 and 1.0 <= y <= 3.0
+    touching = [n for n in sorted(nodes) if footprint(n)]
+    text = ["NUM STEP 2"]
+    for step, (shear, sliding) in enumerate([(0.0, 0.0), (Q, SLIP)], 1):
+        text += ["LOADSTEP %d" % step, "TIME %d" % step, "DISPLACEMENT"]
+        text += ["%d %.12g 0 %.12g" % (n, sliding if n > 1000 else 0.0, -1e-4 * nodes[n][2]) for n in sorted(nodes)]
+        text += ["STRESS"]
+        text += ["%d %.12g 0 %.12g 0 0 %.12g" % (n, S * step / 2.0, -P, shear) if footprint(n) or n > 1000
+                 else "%d 0 0 0 0 0 0" % n for n in sorted(nodes)]
+        text += ["STATUS"] + ["%d 2" % n for n in touching]
+        text += ["PRESSURE"] + ["%d %.12g" % (n, P) for n in touching]
+        text += ["SHEAR STRESS 1"] + ["%d %.12g" % (n, shear) for n in touching]
+        text += ["SLIP"] + ["%d %.12g" % (n, sliding) for n in touching]
+    with open(os.path.join(work, "contact.dtp"), "w") as out:
+        out.write("\n".join(text) + "\n")
+
+
 def fixtures(work):
     """Writes the files the examples read."""
     def write(name, text):
@@ -203,6 +281,7 @@ def fixtures(work):
     write("surfaces.txt", "1\n")
     # Fretting life data: stress amplitude against cycles.
     write("life.txt", "Cycles\tStress\n1000 250\n10000 200\n100000 160\n1e6 130\n")
+    contact_fixture(work)
     with open(os.path.join(work, "block_crack.zdb")) as f:
         analysed = f.read()
     with open(os.path.join(work, "grown.zdb")) as f:

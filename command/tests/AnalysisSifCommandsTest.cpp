@@ -184,7 +184,7 @@ TEST(AnalysisSifCommandsDeathTest, RefusedWordsEndTheRunBeforeTheCore)
           "    Expected: one of INTERACTIVE, PLANE"}, "ERROR_PARAMETER"},
         {"model type", "RunAnalysis(model_type=abaqus, file_name='m.inp')", 3,
          {"Invalid Parameter Word for: (model_type)", "    Got     : abaqus",
-          "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}, "ERROR_PARAMETER"},
+          "    Expected: one of ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}, "ERROR_PARAMETER"},
         {"merge tolerance", "RunAnalysis(model_type=ABAQUS, file_name='m.inp', global_model='g.inp')", 3,
          {"Parameter Error: ", "    merge_tol not specified"}, "ERROR_PARAMETER"},
     };
@@ -196,7 +196,7 @@ TEST(AnalysisSifCommandsDeathTest, AnUnknownModelTypeLogsItsFrameOnly)
 {
     TempDirectory dir;
     const std::vector<std::string> frame = {"Invalid Parameter Word for: (model_type)", "    Got     : abaqus",
-                                            "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"};
+                                            "    Expected: one of ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"};
     EXPECT_EXIT(
         {
             SifCommandEngine engine(dir / "playback.log");

@@ -31,7 +31,7 @@ TEST(ModelFileCommands, EachCallsItsCoreOperationWithItsMembers)
                 "SaveZdbModel(file_name='" + dir / "s.zdb" + "', mesh_file_name='s.cdb', rslt_file_name='s.rst', "
                 "analysis_code=ANSYS, flags=[QTR_POINT, WEDGE, QTR_POINT])\n"
                 "SaveZdbModel(file_name='" + dir / "t.zdb" + "', mesh_file_name='t.cdb', rslt_file_name='t.rst', "
-                "global_file_name='g.cdb', analysis_code=ZDB)\n"
+                "global_file_name='g.cdb', analysis_code=SIERRA)\n"
                 "SaveMeshModel(file_name='" + dir / "u.inp" + "', model_type=NASTRAN, flags=[TET, NO_MERGE], "
                 "step_info=\"1\")\n"
                 "CloseModel()\n");
@@ -44,7 +44,7 @@ TEST(ModelFileCommands, EachCallsItsCoreOperationWithItsMembers)
                      // retained_nodes carries over, extra_files does not; no directory, no call
                      "OpenMeshModel 2|part.cdb|g.cdb|[]|[4,5]|r.txt|0|0|0|0|1|0",
                      "SaveZdbModel " + dir / "s.zdb" + "|s.cdb|s.rst||2|[6,8,6]",
-                     "SaveZdbModel " + dir / "t.zdb" + "|t.cdb|t.rst|g.cdb|1|[]",
+                     "SaveZdbModel " + dir / "t.zdb" + "|t.cdb|t.rst|g.cdb|16|[]",
                      "SaveMeshModel " + dir / "u.inp" + "|8|[10,18]",
                      "CloseModel"}));
 }
@@ -296,10 +296,10 @@ TEST(BatchCommandsDeathTest, ErrorsEndTheRunWithTheirCodeFrameAndStatus)
           "USER_START_STEP, USER_END_STEP"}, "ERROR_PARAMETER"},
         {"model type", "SaveZdbModel(" + save + ", analysis_code=ansys)", 3,
          {"Invalid Parameter Word for: (analysis_code)", "    Got     : ansys",
-          "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}, "ERROR_PARAMETER"},
+          "    Expected: one of ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}, "ERROR_PARAMETER"},
         {"mesh model type", "OpenMeshModel(model_type=abaqus, file_name='p.inp')", 3,
          {"Invalid Parameter Word for: (model_type)", "    Got     : abaqus",
-          "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}, "ERROR_PARAMETER"},
+          "    Expected: one of ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}, "ERROR_PARAMETER"},
         // An ANSYS database is no longer converted: the run must not go on
         // with the model opened before.
         {"ANSYS database", "OpenMeshModel(model_type=ANSYS, file_name='part.DB')", 5,

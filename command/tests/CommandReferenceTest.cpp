@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,6 +94,48 @@ TEST(CommandReference, GuideTablesEveryUserHookWithItsFlagWord)
         EXPECT_TRUE(found) << "no row of the guide's hook table names " << name << " with " << word;
     }
     EXPECT_EQ(ZTools::UserAPI::HookName(1 << count), nullptr) << "a hook without a flag word";
+}
+
+/// The table row of each parameter on the page, by command and parameter.
+std::map<std::string, std::map<std::string, std::string>> PageRows()
+{
+    std::map<std::string, std::map<std::string, std::string>> rows;
+    std::istringstream page(ReadPage());
+    std::string command;
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind("### ", 0) == 0)
+            command = line.substr(4);
+        else if (line.rfind("| `", 0) == 0 && !command.empty())
+            rows[command][line.substr(3, line.find('`', 3) - 3)] = line;
+    }
+    return rows;
+}
+
+// What the page says a parameter takes is what its statement's check takes:
+// every word of a word parameter, and the numbers of a number parameter in
+// the words of the refusal a value outside them gets.
+TEST(CommandReference, EachParameterRowGivesWhatTheCheckTakes)
+{
+    RegisteredCommands registered;
+    const auto rows = PageRows();
+    int ranged = 0;
+    for (const auto& entry : registered.table) {
+        for (const ZclParamDesc& param : entry.value->params) {
+            SCOPED_TRACE(std::string(entry.key.CStr()) + "(" + param.name.CStr() + ")");
+            const auto command = rows.find(entry.key.CStr());
+            ASSERT_NE(command, rows.end()) << "the page has no section of the command";
+            const auto row = command->second.find(param.name.CStr());
+            ASSERT_NE(row, command->second.end()) << "the page has no row of the parameter";
+            const std::string takes = row->second.substr(row->second.rfind('|', row->second.size() - 2));
+            for (const ZTools::String& word : param.words)
+                EXPECT_NE(takes.find(std::string("`") + word.CStr() + "`"), std::string::npos) << word.CStr();
+            if (param.TakesNumbers() && param.rule.kind != ZclValueRule::Any) {
+                ++ranged;
+                EXPECT_NE(takes.find(param.rule.Describe(param.WholeNumbers()).CStr()), std::string::npos) << takes;
+            }
+        }
+    }
+    EXPECT_GT(ranged, 0);
 }
 
 // The page says what leaving out a word parameter means: a word parameter

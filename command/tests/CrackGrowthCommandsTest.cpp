@@ -66,9 +66,8 @@ TEST_F(CrackGrowthCommands, AutoGrowthRunsThePlanWithTheSolversOptions)
                 "command='ansys', check_fit=false)\n"
                 "AutoGrowth(model_type=NASTRAN, cur_step=1, file_name='a3', command='nastran', merge_tol=0.5)\n"
                 "AutoGrowth(model_type=SIERRA, cur_step=1, file_name='a4')\n"
-                "AutoGrowth(model_type=TARMEK, cur_step=1, file_name='a5')\n"
-                "AutoGrowth(model_type=ZDB, cur_step=1, file_name='a6')\n");
-    ASSERT_EQ(engine.core.calls.size(), 6u);
+                "AutoGrowth(model_type=TARMEK, cur_step=1, file_name='a5')\n");
+    ASSERT_EQ(engine.core.calls.size(), 5u);
     const std::vector<std::string> expected = {
         "AutoGrowth 4|2|auto|0|steps=5 stops=68|radii=[75] kind=1|1|ABAQUS|tol=0.0001|0|0|1",
         "AutoGrowth 2|0|a2|0|steps=1 stops=64|radii=[75] kind=1|1|ANSYS|tol=0|0|0|0",
@@ -78,7 +77,6 @@ TEST_F(CrackGrowthCommands, AutoGrowthRunsThePlanWithTheSolversOptions)
         EXPECT_EQ(engine.core.calls[i], expected[i]);
     EXPECT_NE(engine.core.calls[3].find("|SIERRA|"), std::string::npos) << engine.core.calls[3];
     EXPECT_NE(engine.core.calls[4].find("|TARMEK|"), std::string::npos) << engine.core.calls[4];
-    EXPECT_NE(engine.core.calls[5].find("|plain|"), std::string::npos) << engine.core.calls[5];
 }
 
 /// The recording core that keeps only the constant step of every plan.
@@ -290,7 +288,11 @@ TEST_F(CrackGrowthCommandsDeathTest, BadWordsAndMissingParametersEndTheRunBefore
     const Case cases[] = {
         {"model type", "AutoGrowth(model_type=abaqus, cur_step=1, file_name='a')", 3,
          {"Invalid Parameter Word for: (model_type)", "    Got     : abaqus",
-          "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
+          "    Expected: one of ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
+        // The model database's type has no solver to run.
+        {"database type", "AutoGrowth(model_type=ZDB, cur_step=1, file_name='a6')", 3,
+         {"Invalid Parameter Word for: (model_type)", "    Got     : ZDB",
+          "    Expected: one of ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
         {"smoothing method", "GrowCrack(smoothing_method=[SPLINE])", 3,
          {"Invalid Parameter Word for: (smoothing_method)", "    Got     : SPLINE",
           "    Expected: one of KINK_EXTEN_POLY, FIXED_ORDER_POLY, MULTIPLE_POLY, MOVING_POLY, CUBIC_SPLINE, "

@@ -3,11 +3,14 @@
 #include "base/tests/TestFiles.h"
 #include "core/tests/CoreTestFixtures.h"
 #include "femodel/FemModel.h"
+#include "flaws/FlawFactories.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,74 @@ TEST(NotchShapeName, MapsThePrefixedWordsOnly)
         SCOPED_TRACE(c[0]);
         EXPECT_STREQ(NotchShapeName(c[0]).CStr(), c[1]);
     }
+}
+
+/// The words the command's parameter of that name takes.
+std::vector<std::string> TakenWords(const ZclCommand& command, const char* name)
+{
+    std::vector<std::string> words;
+    for (const ZclParamDesc& param : command.params)
+        if (param.name == name)
+            for (const ZTools::String& word : param.words)
+                words.push_back(word.CStr());
+    return words;
+}
+
+bool Takes(const std::vector<std::string>& words, const ZTools::String& word)
+{
+    return std::find(words.begin(), words.end(), word.CStr()) != words.end();
+}
+
+// The shape words a parametric statement takes are the words of the shape
+// tables whose shapes the factories build, with a surface, from shape
+// numbers; the others, which the lookup knows too, are refused at the word
+// check instead of by the insertion after it. The lists of several flaws
+// take NONE as well, for the entries of flaws of another kind.
+TEST(ParametricFlawWords, AreTheShapesTheFactoriesBuild)
+{
+    ZCore::Z3DCore core;
+    const PCmdInsertParamFlaw single(&core, nullptr);
+    const PCmdInsertMultParamFlaw several(&core, nullptr);
+    const ZTools::TemplateParams params;
+    // Shape numbers the shapes of the tables can be built from.
+    const ZTools::List<double> shape{2, 2, 1, 1, 2, 2, 3};
+    const auto crackShape = [&shape](const ZTools::String& word) {
+        if (word == "LONG")
+            return ZTools::List<double>{6, 2, 0.5};
+        if (word == "ELONG")
+            return ZTools::List<double>{6, 1};
+        if (word == "CELLIPSE")
+            return ZTools::List<double>{1, 1, 10};
+        return shape;
+    };
+    const auto hasSurface = [](const std::unique_ptr<ZTools::FlawGeometry>& flaw) {
+        return flaw && dynamic_cast<const ZTools::ParametricFlaw*>(flaw.get()) && flaw->patches.Count() > 0;
+    };
+    for (const ZTools::String& word : CrackShapeWords()) {
+        SCOPED_TRACE(word.CStr());
+        const bool built = hasSurface(ZTools::createCrackFlaw(CrackShapeFromName(word), crackShape(word), params));
+        EXPECT_EQ(Takes(TakenWords(single, "crack_type"), word), built);
+        EXPECT_EQ(Takes(TakenWords(several, "crack_type"), word), built || word == "NONE");
+    }
+    for (const ZTools::String& word : NotchShapeWords()) {
+        SCOPED_TRACE(word.CStr());
+        const bool built = hasSurface(ZTools::createNotchFlaw(NotchShapeFromName(word), shape, params));
+        EXPECT_EQ(Takes(TakenWords(single, "notch_type"), word), built);
+        EXPECT_EQ(Takes(TakenWords(several, "notch_type"), word), built || word == "NONE");
+    }
+    // A user-mesh void has its surface from mesh_file, which only the
+    // statement of several flaws has; InsertParamFlaw reads every void word
+    // but ELLIPSOID as a notch word.
+    for (const ZTools::String& word : VoidShapeWords()) {
+        SCOPED_TRACE(word.CStr());
+        const std::unique_ptr<ZTools::FlawGeometry> flaw = ZTools::createVoidFlaw(VoidShapeFromName(word), shape);
+        EXPECT_EQ(Takes(TakenWords(single, "void_type"), word), hasSurface(flaw));
+        EXPECT_EQ(Takes(TakenWords(several, "void_type"), word),
+                  hasSurface(flaw) || dynamic_cast<const ZTools::UserMeshVoid*>(flaw.get()) != nullptr
+                      || word == "NONE");
+    }
+    EXPECT_TRUE(Takes(TakenWords(single, "crack_type"), "EMESH"));
+    EXPECT_TRUE(Takes(TakenWords(several, "crack_type"), "EMESH"));
 }
 
 TEST(InsertParamFlaw, WordsBecomeTheFlawsTheFactoriesBuild)
@@ -231,25 +302,38 @@ TEST(InsertMultParamFlaw, CracksWithoutRadiusTakeTheOnesTheirShapesSuggest)
 TEST(FlawInsertCommandsDeathTest, RefusedWordsAndListsEndTheRunBeforeTheCore)
 {
     const std::string thru = "flaw_params=[3.5, 3.5, 3.5, 3]";
+    const std::string cracks = "ELLIPSE, THRU, CENTER, LONG, RING, ELONG, CELLIPSE, EMESH";
+    const std::string voids = "ELLIPSOID, ELLIPSE, THRU, CENTER, LONG, CELLIPSE, TELLIPSE, TTHRU, TCENTER, TLONG, "
+                              "TCELLIPSE";
+    const auto refused = [](const char* name, const std::string& script, const std::string& param,
+                            const std::string& word, const std::string& words) {
+        return ExitCase{name, script, 3,
+                        {"Invalid Parameter Word for: (" + param + ")", "    Got     : " + word,
+                         "    Expected: one of " + words},
+                        "ERROR_PARAMETER"};
+    };
     const std::vector<ExitCase> cases = {
         {"lower-case kind", "InsertParamFlaw(flaw_type=crack, crack_type=THRU, " + thru + ")", 3,
          {"Invalid Parameter Word for: (flaw_type)", "    Got     : crack",
           "    Expected: one of CRACK, NOTCH, VOID"}, "ERROR_PARAMETER"},
-        {"lower-case crack", "InsertParamFlaw(crack_type=ellipse, " + thru + ")", 3,
-         {"Invalid Parameter Word for: (crack_type)", "    Got     : ellipse",
-          "    Expected: one of GENERIC, ELLIPSE, THRU, CENTER, LONG, RING, ELONG, CELLIPSE, USER, UMESH, NONE, "
-          "EMESH"}, "ERROR_PARAMETER"},
-        {"generic crack", "InsertParamFlaw(crack_type=GENERIC, " + thru + ")", 5,
-         {"Error: ", "Unrecognized crack type (GENERIC)"}, "ERROR_STATUS"},
-        {"no crack shape", "InsertParamFlaw(crack_type=NONE, " + thru + ")", 5,
-         {"Error: ", "Unrecognized crack type (NONE)"}, "ERROR_STATUS"},
-        {"no notch shape", "InsertParamFlaw(flaw_type=NOTCH, notch_type=NONE, " + thru + ")", 5,
-         {"Error: ", "Unrecognized flaw type (NONE)"}, "ERROR_STATUS"},
-        {"no void shape", "InsertParamFlaw(flaw_type=VOID, void_type=NONE, " + thru + ")", 5,
-         {"Error: ", "Unrecognized flaw type (NONE)"}, "ERROR_STATUS"},
-        // A void word other than ELLIPSOID is taken as a notch word.
-        {"user-mesh void", "InsertParamFlaw(flaw_type=VOID, void_type=UMESH, " + thru + ")", 5,
-         {"Error: ", "Unrecognized flaw type (UMESH)"}, "ERROR_STATUS"},
+        refused("lower-case crack", "InsertParamFlaw(crack_type=ellipse, " + thru + ")", "crack_type", "ellipse",
+                cracks),
+        // Words the shape lookups know but no parametric shape is built from
+        // are refused with the other words, at the statement's word check.
+        refused("generic crack", "InsertParamFlaw(crack_type=GENERIC, " + thru + ")", "crack_type", "GENERIC", cracks),
+        refused("no crack shape", "InsertParamFlaw(crack_type=NONE, " + thru + ")", "crack_type", "NONE", cracks),
+        refused("user crack of several",
+                "InsertMultParamFlaw(flaw_type=[CRACK], crack_type=[USER], flaw_params=[[1, 2]], "
+                "translation=[[0, 0, 0]])",
+                "crack_type", "USER", cracks + ", NONE"),
+        refused("no notch shape", "InsertParamFlaw(flaw_type=NOTCH, notch_type=NONE, " + thru + ")", "notch_type",
+                "NONE", "ELLIPSE, THRU, CENTER, LONG, CELLIPSE, TELLIPSE, TTHRU, TCENTER, TLONG, TCELLIPSE"),
+        refused("no void shape", "InsertParamFlaw(flaw_type=VOID, void_type=NONE, " + thru + ")", "void_type", "NONE",
+                voids),
+        // A void word other than ELLIPSOID is taken as a notch word, so no
+        // user-mesh void.
+        refused("user-mesh void", "InsertParamFlaw(flaw_type=VOID, void_type=UMESH, " + thru + ")", "void_type",
+                "UMESH", voids),
         {"prefixed notch of several", "InsertMultParamFlaw(flaw_type=[NOTCH], notch_type=[TLONG], "
                                       "flaw_params=[[1, 2, 3]], translation=[[0, 0, 0]])",
          3,

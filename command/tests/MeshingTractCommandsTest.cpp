@@ -220,7 +220,7 @@ TEST(MeshingTractCommandsDeathTest, InconsistentParametersEndTheRunBeforeTheCore
                                 "stress_file='g.rst', load_case=1)",
          3,
           {"Invalid Parameter Word for: (model_type)", "    Got     : abaqus",
-           "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
+           "    Expected: one of ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
     };
     ExpectBatchExits(cases);
 }

@@ -169,7 +169,7 @@ TEST(SubmodelFretDumpDeathTest, RefusalsEndTheRunBeforeTheCoreIsCalled)
            "    Expected: one of INTERACTIVE, NATIVE, ABAQUS, ANSYS, DARWIN, GLOBAL_ONLY, SUBMODEL_ONLY"}},
         {"submodeler model type", "Submodeler(flags=[NATIVE], model_type=ansys, orig_file_name='f')", 3,
          {"Invalid Parameter Word for: (model_type)", "    Got     : ansys",
-          "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
+          "    Expected: one of ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
         {"interactive selection in batch",
          "Submodeler(flags=[SUBMODEL_ONLY, INTERACTIVE], model_type=ANSYS, orig_file_name='f')", 5,
          {"Error: ", "No interactive GUI available"}},
@@ -184,7 +184,7 @@ TEST(SubmodelFretDumpDeathTest, RefusalsEndTheRunBeforeTheCoreIsCalled)
                                 "results_lcs=[[1, 1]])",
          3,
           {"Invalid Parameter Word for: (model_type)", "    Got     : abaqus",
-           "    Expected: one of UNKNOWN, ZDB, ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
+           "    Expected: one of ANSYS, ABAQUS, NASTRAN, TARMEK, SIERRA"}},
         {"criterion word", cycles + "fretting_model_type=FRET_seq, do_averaging=FRET_AVRG_NONE, "
                                     "do_add_residual=false)",
          3,

@@ -211,37 +211,132 @@ TEST(Fretting, LifeDataIsReadAndFitted)
     EXPECT_EQ(f.core.frettingParams->lifeData->points.Count(), 4);
 }
 
+/// A pad pressed on a base and pushed sideways: an ABAQUS deck of two
+/// blocks of bricks (the base 4 x 4 x 2, the pad 2 x 2 x 1 on it) with the
+/// contact pair contact_pair_PAD_BOTTOM, and the results of its two load
+/// steps at the contact: step 1 the pressure alone, step 2 with the shear,
+/// the base's stress along the push and the pad's slip.
+struct PadOnBase {
+    explicit PadOnBase(const TempDirectory& dir) : deck(dir / "pad.inp"), results(dir / "pad.dtp")
+    {
+        std::ostringstream nodes, elements, text;
+        std::vector<int> baseTop, padBottom, touching;
+        std::vector<std::string> stress(2), status(2);
+        const auto block = [&](int first, double x0, double y0, double z0, int nx, int ny, int nz, bool base) {
+            const auto id = [&](int i, int j, int k) { return first + i + (nx + 1) * (j + (ny + 1) * k); };
+            for (int k = 0; k <= nz; ++k)
+                for (int j = 0; j <= ny; ++j)
+                    for (int i = 0; i <= nx; ++i) {
+                        const int n = id(i, j, k);
+                        const double x = x0 + i, y = y0 + j, z = z0 + k;
+                        nodes << n << ", " << x << ", " << y << ", " << z << "\n";
+                        const bool onContact = z == 2.0 && x >= 1.0 && x <= 3.0 && y >= 1.0 && y <= 3.0;
+                        if (onContact)
+                            touching.push_back(n);
+                        for (int step = 0; step < 2; ++step)
+                            stress[step] += std::to_string(n) +
+                                            (onContact || !base ? (step == 0 ? " 25 0 -100 0 0 0\n" : " 50 0 -100 0 0 30\n")
+                                                                : " 0 0 0 0 0 0\n");
+                    }
+            elements << "*ELEMENT, TYPE=C3D8, ELSET=" << (base ? "BASE" : "PAD") << "\n";
+            for (int k = 0; k < nz; ++k)
+                for (int j = 0; j < ny; ++j)
+                    for (int i = 0; i < nx; ++i) {
+                        const int e = first + i + nx * (j + ny * k);
+                        elements << e << ", " << id(i, j, k) << ", " << id(i + 1, j, k) << ", " << id(i + 1, j + 1, k)
+                                 << ", " << id(i, j + 1, k) << ", " << id(i, j, k + 1) << ", " << id(i + 1, j, k + 1)
+                                 << ", " << id(i + 1, j + 1, k + 1) << ", " << id(i, j + 1, k + 1) << "\n";
+                        if (base && k == nz - 1)
+                            baseTop.push_back(e);
+                        if (!base && k == 0)
+                            padBottom.push_back(e);
+                    }
+        };
+        block(1, 0.0, 0.0, 0.0, 4, 4, 2, true);
+        block(1001, 1.0, 1.0, 2.0, 2, 2, 1, false);
+        const auto idLines = [](const std::vector<int>& ids) {
+            std::string lines;
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                lines += std::to_string(ids[i]) + (i + 1 == ids.size() || i % 8 == 7 ? "\n" : ", ");
+            return lines;
+        };
+        WriteTextFile(deck, "*HEADING\n*NODE, NSET=ALL\n" + nodes.str() + elements.str() + "*ELSET, ELSET=BASE_TOP_E\n" +
+                                idLines(baseTop) + "*ELSET, ELSET=PAD_BOTTOM_E\n" + idLines(padBottom) +
+                                "*SURFACE, NAME=BASE_TOP, TYPE=ELEMENT\nBASE_TOP_E, S2\n"
+                                "*SURFACE, NAME=PAD_BOTTOM, TYPE=ELEMENT\nPAD_BOTTOM_E, S1\n"
+                                "*MATERIAL, NAME=STEEL\n*ELASTIC\n200000, 0.3\n"
+                                "*SOLID SECTION, ELSET=BASE, MATERIAL=STEEL\n*SOLID SECTION, ELSET=PAD, MATERIAL=STEEL\n"
+                                "*SURFACE INTERACTION, NAME=ROUGH\n*FRICTION\n0.3\n"
+                                "*CONTACT PAIR, INTERACTION=ROUGH\nPAD_BOTTOM, BASE_TOP\n");
+        text << "NUM STEP 2\n";
+        for (int step = 1; step <= 2; ++step) {
+            text << "LOADSTEP " << step << "\nDISPLACEMENT\n";
+            for (const int n : touching)
+                text << n << (n > 1000 && step == 2 ? " 0.002 0 0\n" : " 0 0 0\n");
+            text << "STRESS\n" << stress[step - 1] << "STATUS\n";
+            for (const int n : touching)
+                text << n << " 2\n";
+            text << "SHEAR STRESS 1\n";
+            for (const int n : touching)
+                text << n << (step == 2 ? " 30\n" : " 0\n");
+            text << "SLIP\n";
+            for (const int n : touching)
+                text << n << (step == 2 ? " 0.002\n" : " 0\n");
+        }
+        WriteTextFile(results, text.str());
+    }
+
+    /// Imports the pad's deck with its two load steps as load cases [1, -1]
+    /// and [2, -1], the contact pair `pair`.
+    void Import(Z3DCore& core, const char* pair = "contact_pair_PAD_BOTTOM") const
+    {
+        core.FretModelImport(4, deck.c_str(), List<String>{results.c_str(), results.c_str()},
+                             List<Pair<int, int>>{{1, 0}, {2, 0}}, List<String>{String(pair)}, 0);
+    }
+
+    std::string deck;
+    std::string results;
+};
+
+/// Nucleation by the Ruiz criterion (type 3) between the pad's two load
+/// steps, its result saved to `saveFile`.
+ZTools::FrettingParams RuizParams()
+{
+    ZTools::FrettingParams params;
+    for (const auto& [name, value] : {std::pair<const char*, double>{"a", 1e10}, {"b", -2.0}, {"c", 0.0}, {"d", 0.0},
+                                      {"scale", 1.0}, {"rotate", 0.0}})
+        params.Set(String(name), value);
+    return params;
+}
+
+void NucleateAndSave(Z3DCore& core, const std::string& saveFile, Pair<int, int> maxStep = {2, -1},
+                     Pair<int, int> minStep = {1, -1})
+{
+    int type = 3;
+    core.FretNucleationCycles(type, RuizParams(), 0, saveFile.c_str(), false, ZTools::InterpFunc(), "", maxStep,
+                              minStep);
+}
+
 // Nucleation over an imported model: the model of the type is built and
 // evaluated, its result saved; a residual node file or a save file that
 // cannot be opened is refused with its name, and the evaluation before the
 // save has still replaced the model.
-/// The block imported with one file of displacements.
-void ImportWithDisplacements(FrettingCore& f, const TempDirectory& dir)
-{
-    WriteTextFile(dir / "b.dtp", "LOADSTEP 1\nSUBSTEP 1\nDISPLACEMENT\n1 0.5 0.6 0.7\n");
-    f.core.FretModelImport(4, f.deck.c_str(), List<String>{(dir / "b.dtp").c_str()}, List<Pair<int, int>>{{1, 1}},
-                           List<String>(), 0);
-}
-
-/// Nucleation by the criterion of type 7 without residual stress, its result saved to `saveFile`.
-void NucleateAndSave(FrettingCore& f, const std::string& saveFile)
-{
-    int type = 7;
-    f.core.FretNucleationCycles(type, ZTools::FrettingParams(), 0, saveFile.c_str(), false, ZTools::InterpFunc(), "",
-                                {1, -1}, {-1, -1});
-}
-
 TEST(Fretting, NucleationIsEvaluatedAndSaved)
 {
     TempDirectory dir;
-    FrettingCore f(dir);
-    ImportWithDisplacements(f, dir);
-    int type = 7;
+    const PadOnBase pad(dir);
+    Z3DCore core;
+    pad.Import(core);
     const std::string saved = dir / "nucleation.txt";
-    NucleateAndSave(f, saved);
-    ASSERT_TRUE(f.core.frettingParams->nucleationLife);
-    EXPECT_TRUE(std::filesystem::exists(saved));
-    const ZTools::FrettingNucleationLife* first = f.core.frettingParams->nucleationLife.get();
+    NucleateAndSave(core, saved);
+    ASSERT_TRUE(core.frettingParams->nucleationLife);
+    // Ruiz's parameter is the tangential stress times the shear times the
+    // slip, 50 x 30 x 0.002 = 3, at every node of the pad; its life is
+    // (3 / a)^(1 / b) cycles.
+    const std::string text = ReadTextFile(saved);
+    EXPECT_NE(text.find("minimum number of cycles : 57735"), std::string::npos) << text;
+    EXPECT_NE(text.find(" 1001 "), std::string::npos) << text;
+    const ZTools::FrettingNucleationLife* first = core.frettingParams->nucleationLife.get();
 
     struct Row {
         const char* name;
@@ -256,16 +351,69 @@ TEST(Fretting, NucleationIsEvaluatedAndSaved)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         try {
-            f.core.FretNucleationCycles(type, ZTools::FrettingParams(), 0, row.saveFile.c_str(),
-                                        !row.residualFile.empty(), ZTools::InterpFunc(), row.residualFile.c_str(),
-                                        {1, -1}, {-1, -1});
+            int type = 3;
+            core.FretNucleationCycles(type, RuizParams(), 0, row.saveFile.c_str(), !row.residualFile.empty(),
+                                      ZTools::InterpFunc(), row.residualFile.c_str(), {2, -1}, {1, -1});
             FAIL() << "no error";
         } catch (const ZCore::ExceptionBase& error) {
             EXPECT_EQ(error.code, 101);
             EXPECT_STREQ(error.detail, row.detail.c_str());
         }
     }
-    EXPECT_NE(f.core.frettingParams->nucleationLife.get(), first);
+    EXPECT_NE(core.frettingParams->nucleationLife.get(), first);
+}
+
+// An evaluation that would find nothing to evaluate is refused with the
+// reason, before anything is saved: it would report zero cycles as its
+// result. No contact pair of the name, results without contact, and load
+// steps that name no imported result set.
+TEST(Fretting, NucleationWithNothingToEvaluateIsRefusedWithTheReason)
+{
+    TempDirectory dir;
+    const PadOnBase pad(dir);
+    struct Row {
+        const char* name;
+        std::function<void(Z3DCore&)> import;
+        Pair<int, int> maxStep;
+        Pair<int, int> minStep;
+        std::vector<std::string> says;
+    };
+    const Row rows[] = {
+        {"unknown pair", [&](Z3DCore& core) { pad.Import(core, "contact_pair_PAD"); }, {2, -1}, {1, -1},
+         {"no contact pair contact_pair_PAD in the model", "its contact pairs are contact_pair_PAD_BOTTOM"}},
+        {"no pair named",
+         [&](Z3DCore& core) {
+             core.FretModelImport(4, pad.deck.c_str(), List<String>{pad.results.c_str()}, List<Pair<int, int>>{{1, 0}},
+                                  List<String>(), 0);
+         },
+         {1, -1}, {-1, -1}, {"no contact pair named"}},
+        {"no contact results",
+         [&](Z3DCore& core) {
+             WriteTextFile(dir / "disp.dtp", "LOADSTEP 1\nDISPLACEMENT\n1 0.5 0.6 0.7\n");
+             core.FretModelImport(4, pad.deck.c_str(), List<String>{(dir / "disp.dtp").c_str()},
+                                  List<Pair<int, int>>{{1, 0}}, List<String>{String("contact_pair_PAD_BOTTOM")}, 0);
+         },
+         {1, -1}, {-1, -1}, {"No contact status results"}},
+        {"max step of the file", [&](Z3DCore& core) { pad.Import(core); }, {2, 0}, {1, -1},
+         {"max_load_step [2, 0] is none of the imported load cases: [1, -1], [2, -1]"}},
+        {"min step past the import", [&](Z3DCore& core) { pad.Import(core); }, {2, -1}, {3, -1},
+         {"min_load_step [3, -1]"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Z3DCore core;
+        row.import(core);
+        const std::string saved = dir / "refused.txt";
+        try {
+            NucleateAndSave(core, saved, row.maxStep, row.minStep);
+            FAIL() << "no error";
+        } catch (const ZCore::ExceptionBase& error) {
+            EXPECT_EQ(error.code, 113);
+            for (const std::string& part : row.says)
+                EXPECT_NE(std::string(error.detail.CStr()).find(part), std::string::npos) << error.detail.CStr();
+        }
+        EXPECT_FALSE(std::filesystem::exists(saved));
+    }
 }
 
 // The saved result goes into a temporary file of the run's own beside it and
@@ -274,17 +422,18 @@ TEST(Fretting, NucleationIsEvaluatedAndSaved)
 TEST(Fretting, ASaveCutShortLeavesTheOldResultWhole)
 {
     TempDirectory dir;
-    FrettingCore f(dir);
-    ImportWithDisplacements(f, dir);
+    const PadOnBase pad(dir);
+    Z3DCore core;
+    pad.Import(core);
     const std::string saved = dir / "nucleation.txt";
-    NucleateAndSave(f, saved);
+    NucleateAndSave(core, saved);
     const std::string whole = ReadTextFile(saved);
     const std::string old = "the result saved before\n";
     ASSERT_GT(whole.size(), 2 * old.size());
     WriteTextFile(saved, old);
     {
         const ZTools::FileSizeLimit full(whole.size() / 2);
-        EXPECT_THROW(NucleateAndSave(f, saved), ZCore::FileWriteError);
+        EXPECT_THROW(NucleateAndSave(core, saved), ZCore::FileWriteError);
     }
     EXPECT_EQ(ReadTextFile(saved), old);
 }

@@ -115,6 +115,39 @@ TEST(StdTemplate, ATemplateOfAnotherShapeGivesAnEmptyRecord)
     EXPECT_EQ(warnings.Messages().size(), 1u);
 }
 
+// A closed front as insertion stores it: the node list ends with the first
+// corner section again, and num_layers counts one layer more than the list.
+TEST(StdTemplate, AClosedFrontIsSampledUpToItsClosingSection)
+{
+    Z3DCore core;
+    FemModel model = NodeLine(72);
+    ZTools::TemplateNodes::FrontData front = TemplateOf(0, List<int>(), {1, 54});
+    for (int i = 1; i <= 72; ++i)
+        front.nodes.Append(i);
+    for (int i = 1; i <= 53; ++i)
+        front.nodes.Append(i);
+    front.closed = true;
+    front.num_layers = 4;
+    front.num_rings = 2;
+    front.num_circ = 9;
+    ZTools::WarningCapture warnings;
+    ZTools::StdTemplateData record;
+    core.CollectStdTemplateSamples(front, model, nullptr, record);
+    EXPECT_EQ(warnings.Messages().size(), 0u);
+    ASSERT_EQ(record.corner_sets.Count(), 1);
+    ASSERT_EQ(record.corner_sets[0].Count(), 3);
+    EXPECT_EQ(record.corner_sets[0][1][0], 54);
+    for (int k = 0; k < 19; ++k)
+        EXPECT_EQ(record.corner_sets[0][2][k], record.corner_sets[0][0][k]);
+    EXPECT_EQ(record.side_sets[0].Count(), 2);
+
+    // A list one section short is still refused.
+    front.nodes.RemoveLast();
+    core.CollectStdTemplateSamples(front, model, nullptr, record);
+    EXPECT_EQ(record.corner_sets.Count(), 0);
+    EXPECT_EQ(warnings.Messages().size(), 1u);
+}
+
 TEST(LoadStepDescriptions, AGlobalStepWinsOverTheModelsOfTheSameNumber)
 {
     Z3DCore core;

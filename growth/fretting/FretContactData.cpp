@@ -231,6 +231,21 @@ String ContactPairName(const FemModel::SurfPairDef& pair)
     return String();
 }
 
+/// Why no pair was chosen: none named, or the name is none of the model's
+/// pairs (which are listed).
+String NoPairText(const FemModel& model, const List<String>& pairNames)
+{
+    String names;
+    for (const auto& entry : model.contactPairs) {
+        const String name = ContactPairName(entry.value);
+        if (name.Length() > 0)
+            names = names + (names.Length() > 0 ? ", " : "") + name;
+    }
+    String text = pairNames.Count() == 0 ? String("no contact pair named")
+                                         : "no contact pair " + pairNames[0] + " in the model";
+    return text + (names.Length() > 0 ? "; its contact pairs are " + names : String("; it has no contact pair"));
+}
+
 void AddContactNodes(const FemModel& model, const String& name, Dict<int, int>& nodeSet)
 {
     if (const int* setId = model.nodeSetIds.Find(name)) {
@@ -307,6 +322,7 @@ std::int32_t DictHash(const FacetNode& key)
 void FretContactData::Reset()
 {
     processed = false;
+    problem = String();
     contactSurface = String();
     targetSurface = String();
     contactElems.Clear();
@@ -336,10 +352,17 @@ void FretContactData::Process(const FemModel& model, const FemResults& results, 
                               const List<String>& pairNames, const List<ResultsId>& loadCases)
 {
     Reset();
-    if (loadCases.Count() == 0)
+    // Each stop is logged as it always was and kept as the reason.
+    const auto stop = [this](const char* text) {
+        WarnContact(text);
+        problem = TextCatalog::Instance().TranslateC(text);
+    };
+    if (loadCases.Count() == 0) {
+        problem = "no results load case";
         return;
+    }
     if (!results.HasType(FemResults::ContactStatus, 0)) {
-        WarnContact("No contact status results");
+        stop("No contact status results");
         return;
     }
     model.BuildNodeElemMap();
@@ -347,13 +370,18 @@ void FretContactData::Process(const FemModel& model, const FemResults& results, 
     Dict<int, int> targetSet;
     if (pairNames.Count() > 1)
         WarnContact("Processing only first contact pair");
-    FindPair(model, pairNames, contactSet, targetSet);
+    const bool found = FindPair(model, pairNames, contactSet, targetSet);
     if (contactSet.Count() == 0) {
-        WarnContact("No master/contact nodes found");
+        stop("No master/contact nodes found");
+        if (!found) {
+            const String why = NoPairText(model, pairNames);
+            Logger::Instance().Warning("%s", why.CStr());
+            problem = problem + ": " + why;
+        }
         return;
     }
     if (targetSet.Count() == 0) {
-        WarnContact("No slave/target nodes found");
+        stop("No slave/target nodes found");
         return;
     }
     OrientSides(results, loadCases[0], contactSet, targetSet);
@@ -369,7 +397,7 @@ void FretContactData::Process(const FemModel& model, const FemResults& results, 
         if (CornerCount(facet) > 0)
             targetElems.Append(facet);
     if (contactElems.Count() == 0) {
-        WarnContact("Cannot compute fretting nucleation without contact elements");
+        stop("Cannot compute fretting nucleation without contact elements");
         return;
     }
 
@@ -384,7 +412,7 @@ void FretContactData::Process(const FemModel& model, const FemResults& results, 
 
     FindInContactNodes(model, results, loadCases);
     if (inContactIds.Count() == 0) {
-        WarnContact("No nodes in contact");
+        stop("No nodes in contact");
         return;
     }
     WalkEdge(contact.allEdges, contact.boundaryEdges);

@@ -63,12 +63,14 @@ public:
 
     /// Finds the contact pair named first in `pairNames` and fills every field.
     /// Problems are logged as warnings and end the processing with `processed`
-    /// false; nothing is thrown. The first load case orients the sides, all of
-    /// them are searched for nodes in contact.
+    /// false and the reason in `problem`; nothing is thrown. The first load
+    /// case orients the sides, all of them are searched for nodes in contact.
     void Process(const FemModel& model, const FemResults& results, const MeshTools& tools,
                  const List<String>& pairNames, const List<ResultsId>& loadCases);
 
     bool processed = false;
+    /// Why the last Process stopped short; empty once processed.
+    String problem;
     String contactSurface;
     String targetSurface;
     List<FemModel::Elem> contactElems;

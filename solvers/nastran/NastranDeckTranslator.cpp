@@ -166,6 +166,9 @@ void NastranDeckTranslator::BuildTables()
     Bind(preScanTable, {"BEGIN"}, &T::PreScanBegin);
     BindBoth(preScanTable, {"GRID", "POINT"}, &T::PreScanGrid);
     BindBoth(preScanTable, {"SPOINT", "EPOINT"}, &T::PreScanScalarPoints);
+    BindBoth(preScanTable, {"CELAS1", "CELAS2", "CELAS3", "CELAS4", "CDAMP1", "CDAMP2", "CDAMP3", "CDAMP4",
+                            "CMASS1", "CMASS2", "CMASS3", "CMASS4"},
+             &T::PreScanScalarElement);
     BindBoth(preScanTable, {"CHEXA", "CPENTA", "CTETRA", "CPYRAM"}, &T::PreScanSolid);
     BindBoth(preScanTable, {"SPCADD", "LOAD", "DLOAD", "TLOAD1", "TLOAD2"}, &T::PreScanSkip);
     BindBoth(preScanTable, {"RLOAD1", "RLOAD2"}, &T::PreScanRload);
@@ -570,16 +573,42 @@ void NastranDeckTranslator::PreScanScalarPoints()
     // ids that new nodes may take, which must never make a grid of one. The
     // card itself stays in the deck as read.
     const List<String> fields = preScanFiles.Top().Fields(-1);
-    int highest = model.attrs.Has(ScalarPointIdsAttr) ? model.attrs.GetInt(ScalarPointIdsAttr) : 0;
-    for (const String& field : fields) {
-        int id = 0;
-        if (ParseNastranInt(field.CStr(), id))
-            highest = std::max(highest, id);
-    }
-    if (highest <= 0)
+    for (const String& field : fields)
+        RaiseScalarPointBound(field);
+}
+
+void NastranDeckTranslator::PreScanScalarElement()
+{
+    if (preScanPastEndData) {
+        preScanFiles.Top().SkipCard();
         return;
-    model.attrs.SetInt(ScalarPointIdsAttr, highest);
-    model.lastNodeId = std::max(model.lastNodeId, highest);
+    }
+    SwitchPreScanToBulk();
+    // A spring, damper or mass names scalar points without an SPOINT card: a
+    // grid field with component 0 or blank (forms 1 and 2: G1 and G2 after
+    // the element and its property or value) or both point fields (forms 3
+    // and 4: S1 and S2). Every id these fields hold bounds the new node ids:
+    // a grid's lies below the highest grid anyway.
+    String name;
+    preScanFiles.Top().BaseCardName(name);
+    const bool pointsOnly = name.Length() == 6 && (name.CStr()[5] == '3' || name.CStr()[5] == '4');
+    const List<String> fields = preScanFiles.Top().AlignedFields(-1);
+    const int places[] = {2, pointsOnly ? 3 : 4};
+    for (const int at : places)
+        if (at < fields.Count())
+            RaiseScalarPointBound(fields[at]);
+}
+
+void NastranDeckTranslator::RaiseScalarPointBound(const String& field)
+{
+    int id = 0;
+    if (!ParseNastranInt(field.CStr(), id) || id <= 0)
+        return;
+    const int highest = model.attrs.Has(ScalarPointIdsAttr) ? model.attrs.GetInt(ScalarPointIdsAttr) : 0;
+    if (id <= highest)
+        return;
+    model.attrs.SetInt(ScalarPointIdsAttr, id);
+    model.lastNodeId = std::max(model.lastNodeId, id);
 }
 
 int HighestNodeIdTaken(const FemModel& model)

@@ -475,6 +475,9 @@ private:
     /// SPOINT and EPOINT in the pre-scan: their ids are grid ids too, which
     /// no new node may take.
     void PreScanScalarPoints();
+    void PreScanScalarElement();
+    /// Raises the bound of the scalar point ids to the id in the field, when it is one.
+    void RaiseScalarPointBound(const String& field);
 };
 
 /// The model attribute of the highest scalar or extra point id (SPOINT,

@@ -207,7 +207,10 @@ TEST_F(ViewRegistry, AMalformedArchiveKeepsTheViewsAndTellsNobody)
 
 TEST(ViewWrapper, ADatabaseSavedWithTheRegistryViewsReopensWithThem)
 {
+    // The registry is the program's one: start from only the reset view,
+    // whatever an earlier test of the process left in it.
     ViewMngrBase& registry = ViewMngrBase::Instance();
+    registry.Clear();
     registry.AddView("a  b", At(3.0));
     registry.SetDefault(1);
     ZCore::Z3DCore core;

@@ -275,6 +275,27 @@ TEST(NastranConstraints, NewNodeIdsPassTheScalarPoints)
     FemModel bulk;
     ASSERT_TRUE(TranslateNastranDeck(bulk, files.Write("bulk.bdf", "GRID,1,,0.,0.,0.\nSPOINT,30\nENDDATA\n"), 0, 0));
     EXPECT_EQ(HighestNodeIdTaken(bulk), 30);
+
+    // Springs, dampers and masses make scalar points without an SPOINT card:
+    // a grid field with component 0 or blank, the point fields of forms 3
+    // and 4; in free, small and large field.
+    struct Row {
+        const char* name;
+        const char* bulk;
+        int highest;
+    };
+    const Row rows[] = {
+        {"component 0", "CELAS2,21,100.,40,0,3,1\n", 40},
+        {"blank component", "CDAMP1,23,7,3,1,50\n", 50},
+        {"points only", "CMASS4  22      1.      41      44\n", 44},
+        {"large field", "CELAS3* 24              7               60              61\n", 61},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const FemModel springs = Read(files, "SPC = 1\n", row.bulk);
+        EXPECT_EQ(HighestNodeIdTaken(springs), row.highest);
+        EXPECT_GT(springs.NextNodeId(), row.highest);
+    }
 }
 
 // Continued SPC1 cards whose markers differ in case from the lines that
