@@ -507,6 +507,7 @@ void Z3DCore::InsertMultParamFlaw(ZTools::List<ZTools::ParametricFlaw*>& flaws,
     if (recording) {
         ZTools::List<ZTools::String> kinds;
         ZTools::List<ZTools::String> types;
+        ZTools::List<ZTools::String> typeNames;
         ZTools::List<ZTools::List<double>> shapes;
         bool templated = false;
         bool recordable = true;
@@ -519,6 +520,7 @@ void Z3DCore::InsertMultParamFlaw(ZTools::List<ZTools::ParametricFlaw*>& flaws,
             const char* kind = KindWord(flaw);
             const char* word = nullptr;
             TypeWord(flaw, typeName, word);
+            typeNames.Append(typeName);
             recordable = recordable && kind && word;
             kinds.Append(kind ? kind : "");
             types.Append(word ? word : "");
@@ -545,7 +547,20 @@ void Z3DCore::InsertMultParamFlaw(ZTools::List<ZTools::ParametricFlaw*>& flaws,
             recorder.AddStringList("flaw_type", kinds);
             if (templated)
                 RecordTemplateParams(combined);
-            recorder.AddStringList(typeName, types);
+            // The statement reads flaw j's type word at place j of its
+            // kind's list: flaws of several kinds get a list per kind, NONE
+            // at the other kinds' places, or the record would not replay.
+            for (const char* name : {"crack_type", "notch_type", "void_type"}) {
+                ZTools::List<ZTools::String> words;
+                bool named = false;
+                for (int i = 0; i < types.Count(); ++i) {
+                    const bool ofKind = typeNames[i] == name;
+                    named = named || ofKind;
+                    words.Append(ofKind ? types[i] : ZTools::String("NONE"));
+                }
+                if (named)
+                    recorder.AddStringList(name, words);
+            }
             recorder.AddDoubleListList("flaw_params", shapes);
             ZTools::List<ZTools::FlawOrient> used;
             for (int i = 0; i < flaws.Count(); ++i)

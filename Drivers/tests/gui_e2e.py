@@ -782,8 +782,12 @@ def import_block(run, window):
     deck.at(794, 632)     # Next
     Dialog("^Select Retained BC Surfaces$").at(652, 496)
     units = Dialog("^Specify the units used in FEM model$")
+    # The page is shown before the program has laid it out: a click sent
+    # while it is busy lands on what was under the pointer before.
+    settle(run)
     for y in (69, 92, 115):   # mm, MPa, C
         units.at(157, y)
+    settle(run)
     units.at(300, 318)    # Finish
 
 

@@ -368,8 +368,12 @@ def cropped_analysis(run, window, work):
     wizard_next(Dialog("^Save the Files$"))
     Dialog("^Select Retained BC Surfaces$").at(652, 496)
     units = Dialog("^Specify the units used in FEM model$")
+    # The page is shown before the program has laid it out: a click sent
+    # while it is busy lands on what was under the pointer before.
+    gui_e2e.settle(run)
     for y in (69, 92, 115):   # mm, MPa, C
         units.at(157, y)
+    gui_e2e.settle(run)
     units.at(300, 318)    # Finish
     gui_e2e.wait_title(run, r"^ZORVA3D: block_LOCAL$", 120, titles)
     check(division_files(work) == ["block_GLOBAL.inp", "block_LOCAL.inp", "block_RETAINED_ELEMS.txt"],

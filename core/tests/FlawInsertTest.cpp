@@ -865,7 +865,9 @@ TEST(InsertFileFlaw, RefinesThePlacedFlawAsOftenAsAskedAndASavedFlawAsItIs)
     }
 }
 
-TEST(InsertMultParamFlaw, RecordsEveryFlawsTypeWordUnderTheLastFlawsKind)
+// Flaws of several kinds are recorded as the statement takes them: a type
+// list per kind, each flaw's word at its place and NONE at the others'.
+TEST(InsertMultParamFlaw, RecordsEachKindsTypeWordsAtTheirFlawsPlaces)
 {
     Z3DCore core;
     // An uncracked model but no current one: the call is recorded, then
@@ -883,7 +885,7 @@ TEST(InsertMultParamFlaw, RecordsEveryFlawsTypeWordUnderTheLastFlawsKind)
                                                  List<int>{1, 2}, nullptr); },
                   144, "InsertAndMesh", {});
     const std::string text = log->str();
-    for (const char* argument : {"flaw_type=[CRACK,VOID]", "void_type=[ELLIPSE,ELLIPSOID]",
+    for (const char* argument : {"flaw_type=[CRACK,VOID]", "crack_type=[ELLIPSE,NONE]", "void_type=[NONE,ELLIPSOID]",
                                  "flaw_params=[[2,2],[1,2,3]]", "translation=[[0,0,0],[0,0,5]]",
                                  "refinement_level=[1,2]", "temp_radi"})
         EXPECT_NE(text.find(argument), std::string::npos) << argument << " in " << text;
