@@ -56,7 +56,8 @@ endforeach()
 # The README's and the user's guide's blocks marked runnable, run as printed
 # with the program and the solver stand-in on PATH: five small CalculiX runs;
 # then the command reference's examples run on the README's analysed crack,
-# five runs grouped by what they need (no solver), and the guide's Python
+# seven runs grouped by what they need (one with a small CalculiX run of two
+# surface cracks that merge), and the guide's Python
 # user models are checked against the built-in Paris law, the grown front and
 # the failure messages it gives (short runs on the analysed crack, no solver).
 add_test(NAME docs.runnable_blocks

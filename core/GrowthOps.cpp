@@ -781,6 +781,9 @@ void Z3DCore::GrowMergeCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVar
     RequireGrowthState("GrowMergeCrack");
     if (merge.mergeFronts.Count() == 0)
         throw ExceptionBase(178, "no fronts to merge: front_merge_index names the fronts that grow into one");
+    if (merge.mergeFitPoints.Count() < 2)
+        throw ExceptionBase(178, "no merged front: merge_fit_points gives the points of the front that the merged "
+                                 "fronts grow into");
     sifCompParams = std::make_unique<ZTools::SifCompParams>(sifParams);
     growthVariables = std::make_unique<ZTools::GrowthVariables>(variables);
     stateFlags |= GrowthParamsSet;

@@ -167,6 +167,34 @@ void WarnShrinkingRadius(const FlawGeometry& flaw, int flawFront, int front, dou
         front + 1, before, radius, percent, meanExtension);
 }
 
+/// The flaw with its merged fronts open where the model's are. A surface
+/// crack's template front is a loop that the body's surface cuts: its front
+/// in the model, the part inside the body, is open, and the merge joins open
+/// fronts. Such a loop is cut open where it leaves the body and oriented like
+/// the model's front, as a growth of that front alone would take it; a front
+/// that is closed in the model too stays closed (and is refused).
+FlawGeometry WithMergedFrontsOpened(const FlawGeometry& flaw, const List<int>& merged, const ZTools::CrackStep& step,
+                                    ZTools::GeoSearchTree& tree)
+{
+    FlawGeometry opened = flaw;
+    for (const int index : merged) {
+        const List<int>& loop = flaw.fronts[index];
+        if (loop.Count() < 2 || loop[0] != loop[-1] || index >= step.fronts.Count())
+            continue;
+        const List<Trivex> model = PointPositions(step.fronts[index]);
+        if (model.Count() < 2 || model[0] == model[-1])
+            continue;
+        const List<Growth::FrontPoint> cut = Growth::OldFrontPoints(flaw, index, model, false, false, tree);
+        if (cut.Count() < 2 || cut[0].id == cut[-1].id)
+            continue;
+        List<int> ids;
+        for (const Growth::FrontPoint& point : cut)
+            ids.Append(point.id);
+        opened.fronts[index] = ids;
+    }
+    return opened;
+}
+
 /// One crack-step front to grow: its index, its flaw front and its index in
 /// the new flaw.
 struct FrontMatch {
@@ -579,9 +607,14 @@ std::unique_ptr<ZTools::FlawGeometry> Z3DCore::PropagateAndMergeFronts(const ZTo
     params.Radii.Clear();
     for (int n = 0; n < newCount; ++n)
         params.Radii.Append(-1.0);
+    // A relative radius is a share of a front's extension, which a merge to
+    // the points of its new front does not have: taken as a length it would
+    // give the merged front a template of 75 (the default share) in the
+    // model's length unit. The fronts keep the radii they were meshed with.
+    const bool givenLengths = !templateParams || templateParams->RadiusType != ZTools::TemplateParams::RelativeRadius;
     for (int old = 0; old < oldCount; ++old) {
         const int target = merge.frontRenumbering.Get(old);
-        if (old < radii.Count())
+        if (givenLengths && old < radii.Count())
             params.Radii[target] = radii[old];
         else if (params.Radii[target] < 0.0 && old < flaw.templateParams.Radii.Count())
             params.Radii[target] = flaw.templateParams.Radii[old];
@@ -598,7 +631,8 @@ std::unique_ptr<ZTools::FlawGeometry> Z3DCore::PropagateAndMergeFronts(const ZTo
     data.frontIndexMap = merge.frontRenumbering;
 
     int failures = 0;
-    const int code = Growth::GrowMergeFronts(flaw, data, *tree, grown);
+    const FlawGeometry opened = WithMergedFrontsOpened(flaw, merge.mergeFronts, growthData->steps[-1], *tree);
+    const int code = Growth::GrowMergeFronts(opened, data, *tree, grown);
     if (code == Failed) {
         Warn("Failed to propagate and merge crack front");
         ++failures;

@@ -67,6 +67,50 @@ bool MergedOrder(const FlawGeometry& prior, const FrontMergeData& merge, List<in
     return valid;
 }
 
+/// False, with a warning, when two merged fronts that follow each other do
+/// not join end to end as given: the end of the one lies farther from the
+/// start of the next than a reversal of either would bring them, and the
+/// surface grown between the joined fronts and the new front would fold.
+bool JoinEndToEnd(const List<List<FrontPoint>>& parts, const List<int>& order)
+{
+    for (int k = 1; k < parts.Count(); ++k) {
+        const List<FrontPoint>& before = parts[k - 1];
+        const List<FrontPoint>& after = parts[k];
+        if (before.Count() == 0 || after.Count() == 0)
+            continue;
+        const double gap = before[-1].position.Distance(after[0].position);
+        if (gap > before[-1].position.Distance(after[-1].position)
+            || gap > before[0].position.Distance(after[0].position)) {
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("Fronts %d and %d do not join end to end: front %d ends %g from "
+                                                   "where front %d starts; front_merge_index gives the order in "
+                                                   "which the fronts join, front_merge_order which of them run "
+                                                   "reversed"),
+                order[k - 1], order[k], order[k - 1], gap, order[k]);
+            return false;
+        }
+    }
+    return true;
+}
+
+/// False, with a warning, when the new front of an open merge runs from the
+/// end of the joined fronts back to their start.
+bool FitPointsFollowTheFronts(const List<Trivex>& fit, const List<FrontPoint>& joined)
+{
+    if (fit.Count() < 2 || joined.Count() < 2)
+        return true;
+    const Trivex& start = joined[0].position;
+    const Trivex& end = joined[-1].position;
+    if (fit[0].Distance(start) <= fit[0].Distance(end))
+        return true;
+    Logger::Instance().Warning(
+        TextCatalog::Instance().TranslateC("merge_fit_points run against the joined fronts: they start near "
+                                           "(%g, %g, %g), where the joined fronts end; list them from near "
+                                           "(%g, %g, %g)"),
+        end.x, end.y, end.z, start.x, start.y, start.z);
+    return false;
+}
+
 } // namespace
 
 void MergedFrontPoints(const List<Trivex>& points, bool closed, int& nextVertexId, List<FrontPoint>& newPoints,
@@ -149,6 +193,7 @@ int GrowMergeFronts(const FlawGeometry& prior, const FrontMergeData& merge, GeoS
     ThirdsTable thirds;
     MergedFrontPoints(fit, closed, next, added, thirds);
 
+    List<List<FrontPoint>> parts;
     List<FrontPoint> old;
     for (int k = 0; k < order.Count(); ++k) {
         List<FrontPoint> part;
@@ -158,11 +203,14 @@ int GrowMergeFronts(const FlawGeometry& prior, const FrontMergeData& merge, GeoS
         if (!forward[k])
             part.Reverse();
         old.AppendAll(part);
+        parts.Append(part);
     }
     if (old.Count() == 0) {
         MergeWarning("Invalid front index in the merge description");
         return kMergeFailed;
     }
+    if (!JoinEndToEnd(parts, order) || (!closed && !FitPointsFollowTheFronts(fit, old)))
+        return kMergeFailed;
     if (closed)
         old.Append(old[0]);
     else

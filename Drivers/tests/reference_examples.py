@@ -12,7 +12,8 @@ need results what they need without a solve of their own.
 
 The examples run in groups by what they need, one program run each, in the
 order of GROUPS: no model, an open model, a crack, the analysed crack's SIFs,
-growth. A group's run is its prelude, then its commands' examples in the
+growth, two surface cracks analysed in the group's own solve that grow into
+one, and a contact model for fretting. A group's run is its prelude, then its commands' examples in the
 group's order; a command of the page that no group names runs at the end of
 the last group. Each run must exit 0, and every file an example names must
 exist and not be empty afterwards: the files the examples read are written
@@ -45,6 +46,15 @@ OPEN_GROWN = ("OpenZdbModel(file_name='grown.zdb', orig_mesh_file='block.inp', m
 OPEN_ANALYSED = ("OpenZdbModel(file_name='block_crack.zdb', orig_mesh_file='block.inp', mesh_file='block_crack.inp', "
                  "resp_file='block_crack.dtp')")
 UNITS = "SetUnits(model_length=MM, model_stress=MPA, temperature=C)"
+# Two surface cracks side by side on the block's face y = 0, their near tips
+# 0.4 apart, analysed: the model of GrowMergeCrack's example.
+TWO_FRONTS = [
+    UNITS, "OpenMeshModel(model_type=ABAQUS, file_name='block.inp')",
+    "InsertMultParamFlaw(flaw_type=[CRACK, CRACK], crack_type=[ELLIPSE, ELLIPSE], flaw_params=[[1.4, 1.4], "
+    "[1.4, 1.4]], translation=[[3.4, 0, 5], [6.6, 0, 5]], radius=0.1, num_circ=6, num_rings=2)",
+    "RunAnalysis(model_type=ABAQUS, file_name='two_fronts.inp', "
+    "command='\"abaqus\" job=two_fronts -interactive -analysis')",
+    "ComputeSif()"]
 
 # (group, prelude, entries in the order they run): an entry is a command,
 # whose example runs there, or a statement of its own (it has parentheses)
@@ -79,6 +89,8 @@ GROUPS = [
     # order today.
     ("growth", [UNITS, OPEN_GROWN], [
         "SetGrowthParams", "GrowCrack", OPEN_GROWN, "GrowCrackFromFile", OPEN_ANALYSED, "InsertMergedFlaw"]),
+    # One solve of the two cracks (GROUP_CHECKS checks the merge).
+    ("two fronts", TWO_FRONTS, ["SetGrowthParams", "GrowMergeCrack"]),
     # The pad on a base of contact_fixture().
     ("fretting", [UNITS], ["FretModelImport", "FretNucleationDataImport", "FretNucleationCycles"]),
 ]
@@ -88,10 +100,22 @@ JOINED = {"RunAnalysis": "crack.txt"}
 
 # Examples not run, each with its reason.
 SKIPPED = {
-    "GrowMergeCrack": "needs an analysed model of two open fronts that grow into one; the joined solve has one "
-                      "closed front",
     "AutoGrowth": "runs a solve every step: batch_e2e.py runs it as printed, its run 4",
 }
+
+
+def one_merged_front(work):
+    """The two cracks' merge wrote a flaw of one front."""
+    path = os.path.join(work, "merged.crk")
+    if not os.path.isfile(path):
+        return []
+    with open(path) as f:
+        counts = [line.split(":")[1].strip() for line in f if line.startswith("NUM_FRONTS:")]
+    return [] if counts == ["1"] else ["GrowMergeCrack: merged.crk holds %s fronts, not one" % "/".join(counts)]
+
+
+# What a group's run must have made beyond its examples' files, by group.
+GROUP_CHECKS = {"two fronts": one_merged_front}
 
 
 def examples(path=PAGE):
@@ -362,6 +386,7 @@ def play(exe, work, env, only=None):
                     elif os.path.getsize(path) == 0:
                         failures.append("%s: %s is %s" % (command, file_name,
                                                           "empty" if file_name not in before else "an empty input"))
+        failures += GROUP_CHECKS.get(name, lambda work: [])(work)
     return failures
 
 

@@ -340,18 +340,29 @@ TEST_F(CrackGrowthCommandsDeathTest, WithoutAModelGrowCrackPrintsItsBlockThenFai
     EXPECT_EQ(log.find("CheckGrowthStatus"), std::string::npos) << log;
 }
 
-TEST_F(CrackGrowthCommandsDeathTest, AnEmptyMergeListIsTheCoresError)
+TEST_F(CrackGrowthCommandsDeathTest, AnEmptyMergeListOrNoMergedFrontIsTheCoresError)
 {
-    EXPECT_EXIT(
-        {
-            RealEngine engine(dir / "playback.log");
-            engine.core.stateFlags |= ZCore::Z3DCore::MeshData | ZCore::Z3DCore::Results;
-            engine.core.growthParams = std::make_unique<ZTools::GrowthParams>();
-            engine.Play("GrowMergeCrack(front_not_merged=[1])\n");
-        },
-        testing::ExitedWithCode(5),
-        MatchLiterally(ErrorFrame({"Error: ", "Error computing the crack propagation data",
-                                   "    no fronts to merge: front_merge_index names the fronts that grow into one"})));
+    const struct {
+        const char* script;
+        const char* detail;
+    } cases[] = {
+        {"GrowMergeCrack(front_not_merged=[1])\n",
+         "    no fronts to merge: front_merge_index names the fronts that grow into one"},
+        {"GrowMergeCrack(front_merge_index=[1, 0], front_merge_order=[true, true])\n",
+         "    no merged front: merge_fit_points gives the points of the front that the merged fronts grow into"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EXIT(
+            {
+                RealEngine engine(dir / "playback.log");
+                engine.core.stateFlags |= ZCore::Z3DCore::MeshData | ZCore::Z3DCore::Results;
+                engine.core.growthParams = std::make_unique<ZTools::GrowthParams>();
+                engine.Play(c.script);
+            },
+            testing::ExitedWithCode(5),
+            MatchLiterally(ErrorFrame({"Error: ", "Error computing the crack propagation data", c.detail})));
+    }
 }
 
 TEST_F(CrackGrowthCommands, CheckGrowthStatusWithoutGrowthParametersPrintsNothingAndTheRunGoesOn)

@@ -266,6 +266,74 @@ TEST(Remesh, APennyCrackIsMeshedGrownAndMergedThroughTheBlock)
     ExpectFrontOnCircle(*core.femModel, 3.0, 0.02);
 }
 
+/// A parametric penny crack of the radius, with the template radius its
+/// shape suggests (a tenth of it).
+std::unique_ptr<ZTools::ParametricFlaw> Penny(double radius)
+{
+    ZTools::TemplateParams params;
+    params.SetDefaults();
+    std::unique_ptr<ZTools::FlawGeometry> built = ZTools::createCrackFlaw(3, List<double>{radius, radius}, params);
+    if (!dynamic_cast<ZTools::ParametricFlaw*>(built.get()))
+        return nullptr;
+    return std::unique_ptr<ZTools::ParametricFlaw>(static_cast<ZTools::ParametricFlaw*>(built.release()));
+}
+
+// Two surface cracks side by side on the face y = -5, each a penny of radius
+// 1.5 half outside the block, their near tips 0.4 apart: as inserted, each
+// front is a loop of its template that the face cuts open. One merging step,
+// with the growth's default relative radius, joins them into a half ellipse.
+TEST(Remesh, TwoSurfaceCracksGrowIntoOneHalfEllipse)
+{
+    const ScratchDirectory dir;
+    Z3DCore core;
+    PutBlock(core);
+    core.stateFlags = Z3DCore::Results;
+    std::unique_ptr<ZTools::ParametricFlaw> left = Penny(1.5);
+    std::unique_ptr<ZTools::ParametricFlaw> right = Penny(1.5);
+    ASSERT_TRUE(left && right);
+    List<ZTools::ParametricFlaw*> flaws{left.get(), right.get()};
+    List<ZTools::FlawOrient> places;
+    for (const double x : {-0.45, 2.95}) {
+        places.AppendDefault();
+        places[-1].translation = Trivex(x, -5.0, 0.0);
+    }
+    core.InsertMultParamFlaw(flaws, places, List<int>{1, 1}, nullptr);
+    ASSERT_TRUE(core.flawGeometry);
+    ASSERT_EQ(core.flawGeometry->fronts.Count(), 2);
+    for (const List<int>& front : core.flawGeometry->fronts)
+        ASSERT_EQ(front[0], front[-1]);
+
+    // The growth command's template radius when none is given: 75 % of the
+    // extension.
+    core.templateParams->RadiusType = ZTools::TemplateParams::RelativeRadius;
+    core.templateParams->Radii = List<double>{75.0};
+    // Front 1 (the right crack's) and then front 0, each running from its
+    // tip at larger x through the depth, as the model's fronts run, and the
+    // new front a half ellipse about x = 1.25 from x = 4.75 round to x = -2.25,
+    // 2 deep.
+    ZCore::FrontMergeDescription merge;
+    for (int i = 0; i <= 24; ++i) {
+        const double t = (-5.0 + 190.0 * i / 24) * M_PI / 180.0;
+        merge.mergeFitPoints.Append(Trivex(1.25 + 3.5 * std::cos(t), -5.0 + 2.0 * std::sin(t), 0.0));
+    }
+    merge.mergeFronts = List<int>{1, 0};
+    merge.mergeOrder = List<bool>{true, true};
+    core.GrowMergeAndRemesh(nullptr, merge, core.templateParams->Radii, "merged.inp");
+    EXPECT_NE(core.stateFlags & Z3DCore::GrowStepDone, 0);
+    ASSERT_EQ(core.flawGeometry->fronts.Count(), 1);
+    EXPECT_NE(core.flawGeometry->fronts[0][0], core.flawGeometry->fronts[0][-1]);
+    // The merged front keeps the radius it was meshed with.
+    ASSERT_EQ(core.flawGeometry->templateParams.Radii.Count(), 1);
+    EXPECT_DOUBLE_EQ(core.flawGeometry->templateParams.Radii[0], 0.15);
+    const List<int> front = FrontNodes(*core.femModel);
+    ASSERT_GT(front.Count(), 8);
+    for (const int id : front) {
+        const Trivex p = core.femModel->nodes.Get(id).position;
+        EXPECT_NEAR(std::hypot((p.x - 1.25) / 3.5, (p.y + 5.0) / 2.0), 1.0, 0.02) << "node " << id;
+        EXPECT_NEAR(p.z, 0.0, 1e-9) << "node " << id;
+    }
+}
+
 // The mesher's own failures reach the caller as the core's error codes, and
 // the core keeps its uncracked model and takes no flaw.
 TEST(Remesh, MesherFailuresBecomeCoreErrorsAndChangeNothing)

@@ -160,11 +160,28 @@ TEST(GrowMerge, InconsistentDescriptionsAreRefused)
     badIndex.front_merge_index = {1, 5};
     FrontMergeData unmapped = RowMerge();
     unmapped.frontIndexMap.Clear();
+    // Joined as given, these fronts leave a fold: one of them reversed, the
+    // two in the other order, or the new front run back along them.
+    FrontMergeData reversedFront = RowMerge();
+    reversedFront.front_merge_order = {true, false};
+    FrontMergeData swapped = RowMerge();
+    swapped.front_merge_index = {0, 1};
+    FrontMergeData backwards = RowMerge();
+    backwards.merge_fit_points.Reverse();
     const Case cases[] = {
         {"counts", extra, &flaw, "WARNING Inconsistent number of fronts"},
         {"index", badIndex, &flaw, "WARNING Invalid front index in the merge description"},
         {"map", unmapped, &flaw, "WARNING Invalid front index in the merge description"},
         {"closed", RowMerge(), &closedFront, "WARNING Cannot grow and merge when prior front is closed"},
+        {"front reversed", reversedFront, &flaw,
+         "WARNING Fronts 1 and 0 do not join end to end: front 1 ends 4 from where front 0 starts; front_merge_index "
+         "gives the order in which the fronts join, front_merge_order which of them run reversed"},
+        {"order swapped", swapped, &flaw,
+         "WARNING Fronts 0 and 1 do not join end to end: front 0 ends 6 from where front 1 starts; front_merge_index "
+         "gives the order in which the fronts join, front_merge_order which of them run reversed"},
+        {"new front backwards", backwards, &flaw,
+         "WARNING merge_fit_points run against the joined fronts: they start near (0, 2, 0), where the joined fronts "
+         "end; list them from near (6, 2, 0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
