@@ -107,6 +107,16 @@ bool FirstRadiusMissing(const ZTools::TemplateParams& params)
     return params.Radii.Count() == 0 || !(params.Radii[0] > 0.0);
 }
 
+/// A user boundary crack's build suggests a radius from the outline's size
+/// for every front; a front whose radius the user gave keeps it.
+void KeepGivenRadii(const ZTools::TemplateParams& given, ZTools::TemplateParams& built)
+{
+    for (int i = 0; i < given.Radii.Count() && i < built.Radii.Count(); ++i) {
+        if (given.Radii[i] > 0.0)
+            built.Radii[i] = given.Radii[i];
+    }
+}
+
 /// The check of a parametric flaw's templates: a void passes, so does a
 /// notch without templates or one meshed by ring and arc counts.
 void CheckParamTemplates(const FlawGeometry& flaw)
@@ -596,6 +606,7 @@ void Z3DCore::InsertUserBdryFlaw(const ZTools::List<ZTools::Trivex>& points, con
         ReadBoundaryPoints(fileName, flaw.points, flaw.frontFlags);
     }
     flaw.Build();
+    KeepGivenRadii(templateParams, flaw.templateParams);
     if (numSmooth > 0)
         flaw.SmoothBoundary(numSmooth);
     flaw.symmetryFlag = options.symmetric;

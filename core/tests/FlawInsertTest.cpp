@@ -1153,3 +1153,65 @@ TEST(InsertParamFlaw, AFrontLeavingAlongTheSideFaceAtACornerEdgeIsRefused)
         EXPECT_EQ(core.stateFlags & 0x4, 0);
     }
 }
+
+namespace {
+
+/// Distance of p from the outline of the square [-1, 1]² in z = 0.
+double OffTheSquare(const Trivex& p)
+{
+    const double x = std::fabs(p.x);
+    const double y = std::fabs(p.y);
+    const double inPlane = x <= 1.0 && y <= 1.0 ? 1.0 - std::max(x, y) : std::hypot(std::max(x - 1.0, 0.0),
+                                                                                        std::max(y - 1.0, 0.0));
+    return std::hypot(inPlane, p.z);
+}
+
+// A crack bounded by a square, its four corners the front's: the sharp
+// turns of the front at the corners take the template round them, and the
+// two crack sides, each two triangles of the outline, open apart. The front
+// runs along the square through its corners, and the template has the
+// radius given, not the one the outline's size suggests (0.05 of its
+// diagonal).
+TEST(InsertUserBdryFlaw, ASquareOfFrontCornersIsMeshedAlongItsSides)
+{
+    const ScratchDirectory dir;
+    Z3DCore core;
+    core.OpenMeshMemModel(CoreTest::Block(), "block", 0, List<int>());
+    const List<Trivex> square{Trivex(-1, -1, 0), Trivex(1, -1, 0), Trivex(1, 1, 0), Trivex(-1, 1, 0)};
+    TemplateParams params;
+    params.SetDefaults();
+    params.UseTemplates = true;
+    params.Radii = List<double>{0.1};
+    core.InsertUserBdryFlaw(square, List<int>{1, 1, 1, 1}, "", 0, ZTools::FlawOrient(), ZCore::UserFlawOptions(),
+                            params, nullptr);
+    ASSERT_TRUE(core.templateParams);
+    ASSERT_EQ(core.templateParams->Radii.Count(), 1);
+    EXPECT_EQ(core.templateParams->Radii[0], 0.1);
+    // The tube reaches the radius from the sides and the radius times the
+    // square root of two at the corners, its sections there mitred.
+    const int* templateSet = core.femModel->nodeSetIds.Find("front_temp_nodes_0");
+    ASSERT_TRUE(templateSet);
+    List<int> tube;
+    core.femModel->nodeSets.Get(*templateSet).GetData(tube, true);
+    ASSERT_GT(tube.Count(), 0);
+    double reach = 0.0;
+    for (const int id : tube)
+        reach = std::max(reach, OffTheSquare(core.femModel->nodes.Get(id).position));
+    EXPECT_NEAR(reach, 0.1 * std::sqrt(2.0), 1e-9);
+
+    List<int> front;
+    ASSERT_EQ(FrontNodeSets(core, front), 1);
+    std::set<int> cornersMet;
+    for (const int id : front) {
+        const Trivex& p = core.femModel->nodes.Get(id).position;
+        EXPECT_NEAR(std::max(std::fabs(p.x), std::fabs(p.y)), 1.0, 1e-9) << "node " << id;
+        EXPECT_NEAR(p.z, 0.0, 1e-9) << "node " << id;
+        for (int k = 0; k < square.Count(); ++k) {
+            if (p.Distance(square[k]) < 1e-9)
+                cornersMet.insert(k);
+        }
+    }
+    EXPECT_EQ(cornersMet.size(), 4u);
+}
+
+} // namespace

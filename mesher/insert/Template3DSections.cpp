@@ -125,10 +125,16 @@ TempXSection::Tilt Template3D::TiltToward(double param, int side, const Trivex& 
     const std::array<double, 9> rows = front->FrameRows(param, side);
     const Trivex e1(rows[0], rows[1], rows[2]);
     const Trivex e2(rows[3], rows[4], rows[5]);
+    // The angles are those of the unit normal of the tilted plane. A kink's
+    // direction is the mean of its two unit tangents, shorter than one by the
+    // cosine of half the turn: taken as it is, a square corner's section
+    // would lean 30 degrees instead of 45, off the bisector, and the tube's
+    // elements on the side it leans away from would turn inside out.
+    const Trivex unit = direction.Normalized();
     TempXSection::Tilt tilt;
-    tilt.alpha = std::asin(Clamped(e1.Dot(direction)));
+    tilt.alpha = std::asin(Clamped(e1.Dot(unit)));
     const double cosAlpha = std::cos(tilt.alpha);
-    tilt.beta = cosAlpha == 0.0 ? 0.0 : std::asin(Clamped(-e2.Dot(direction) / cosAlpha));
+    tilt.beta = cosAlpha == 0.0 ? 0.0 : std::asin(Clamped(-e2.Dot(unit) / cosAlpha));
     return tilt;
 }
 

@@ -246,9 +246,18 @@ void SolidModel::FindTwinsBetweenMates()
     const ZTools::EditCheck<SolidModel> editCheck(*this);
     for (const auto entry : faceGroups) {
         const FaceGroupData& group = entry.value;
-        if (group.mate < 0 || group.faces.Count() == 2)
+        if (group.mate < 0)
             continue;
-        const List<List<int>>& mateLoops = faceGroups.Get(group.mate).loops;
+        const FaceGroupData& mate = faceGroups.Get(group.mate);
+        // A group of two faces is left to its mate's search, unless the mate
+        // has two faces as well: then neither side would be searched (a
+        // square crack cut into two triangles), the mate's mesh would take
+        // this side's boundary nodes, and a triangle at a corner of the
+        // template's seam, all of whose corners lie on that boundary, would
+        // be one face of both sides.
+        if (group.faces.Count() == 2 && mate.faces.Count() != 2)
+            continue;
+        const List<List<int>>& mateLoops = mate.loops;
         const Set<int> ends = RebuildLoopEndVertices(*this, mateLoops);
         for (const List<int>& loop : group.loops) {
             for (int r : loop) {

@@ -348,4 +348,63 @@ TEST(TemplateBuild, UnusableRadiusIsABuildError) {
     }
 }
 
+/// Distance of p from the line through a and b.
+double DistanceFromLine(const Trivex& p, const Trivex& a, const Trivex& b)
+{
+    const Trivex along = (b - a).Normalized();
+    const Trivex off = p - a;
+    return (off - along * off.Dot(along)).Length();
+}
+
+// A closed polygonal front of sharp corners (a triangle, a square): each
+// corner's section lies in the plane that halves the turn, its crack-face
+// vertices as far from the side before as from the side after, and no
+// element of the tube beside a corner turns inside out.
+TEST(TemplateBuild, SharpCornersOfAPolygonFrontAreMitred) {
+    for (int sides : {3, 4}) {
+        SCOPED_TRACE(sides);
+        std::vector<Trivex> corners;
+        for (int i = 0; i < sides; ++i) {
+            const double a = 2.0 * kBuildPi * i / sides + kBuildPi / 4;
+            corners.push_back(Trivex(std::cos(a), std::sin(a), 0.0));
+        }
+        std::vector<ZTools::FrontGeomSegment> pieces;
+        std::vector<int> groups;
+        for (int i = 0; i < sides; ++i) {
+            const Trivex& a = corners[i];
+            const Trivex& b = corners[(i + 1) % sides];
+            pieces.push_back(T::StraightGeometry(a, b, ((a + b) * 0.5).Normalized()));
+            groups.push_back(5);
+        }
+        T::BuildFront polygon(pieces, true, groups);
+        const double radius = 0.1;
+        auto t = polygon.Template(BuildParams(TemplateParams::WedgeFront, false), radius);
+        BuildTrees trees;
+        t->Build(trees.surfaces, trees.edges);
+
+        ASSERT_GT(t->elements.Count(), 0);
+        int folded = 0;
+        for (const auto entry : t->elements)
+            folded += T::ElementVolume(*t, entry.value).valid ? 0 : 1;
+        EXPECT_EQ(folded, 0);
+        int mitred = 0;
+        for (int p = 0; p < t->positionCount; ++p) {
+            const Trivex front = t->vertices.Get(t->VertexAt(p, 0, 0)).position;
+            for (int i = 0; i < sides; ++i) {
+                if (front.Distance(corners[i]) > 1e-9)
+                    continue;
+                SCOPED_TRACE(p);
+                ++mitred;
+                const Trivex& before = corners[(i + sides - 1) % sides];
+                const Trivex& after = corners[(i + 1) % sides];
+                const Trivex face = t->vertices.Get(t->VertexAt(p, 0, 3)).position;
+                EXPECT_NEAR(DistanceFromLine(face, before, corners[i]), radius, 1e-9);
+                EXPECT_NEAR(DistanceFromLine(face, corners[i], after), radius, 1e-9);
+            }
+        }
+        // Every corner, the closing one once more as the alias of the first.
+        EXPECT_GE(mitred, sides);
+    }
+}
+
 } // namespace

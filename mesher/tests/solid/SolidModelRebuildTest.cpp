@@ -424,6 +424,7 @@ TEST(SolidModelRebuild, TwinsBetweenMates)
         bool middleCoincident;
         TwinList firstTwins;
         TwinList mateTwins;
+        int mateFaces = 3;
     };
     const Case cases[] = {
         {"same direction", {41, 43, 42}, {{2, -4}}, 3, true, {{2, 1, -1}}, {{1, 1, -1}}},
@@ -431,6 +432,9 @@ TEST(SolidModelRebuild, TwinsBetweenMates)
         {"partner met twice", {41, 43, 42}, {{2, -4}, {2, -4}}, 3, true, {{2, 1, -1}}, {{1, 1, -1}}},
         {"middle vertices without a set", {41, 43, 42}, {{2, -4}}, 3, false, {}, {}},
         {"group of two faces", {41, 43, 42}, {{2, -4}}, 2, true, {}, {{1, 1, -1}}},
+        // Two crack sides of two faces each (a square cut into two triangles):
+        // neither is left to the other.
+        {"both groups of two faces", {41, 43, 42}, {{2, -4}}, 2, true, {{2, 1, -1}}, {{1, 1, -1}}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,7 +452,7 @@ TEST(SolidModelRebuild, TwinsBetweenMates)
         f.Curve(2, c.mateChain);
         f.Curve(4, c.mateChain.front() == 41 ? std::vector<int>{41, 44, 42} : std::vector<int>{42, 44, 41});
         f.Group(1, c.firstFaces, {{1, 3}}, 2);
-        f.Group(2, 3, c.mateLoops, 1);
+        f.Group(2, c.mateFaces, c.mateLoops, 1);
         f.model.FindTwinsBetweenMates();
         EXPECT_EQ(f.Twins(1), c.firstTwins);
         EXPECT_EQ(f.Twins(2), c.mateTwins);
