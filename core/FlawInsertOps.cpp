@@ -606,9 +606,11 @@ void Z3DCore::InsertUserBdryFlaw(const ZTools::List<ZTools::Trivex>& points, con
         ReadBoundaryPoints(fileName, flaw.points, flaw.frontFlags);
     }
     flaw.Build();
+    // Smoothing resamples the outline; the surface is built again from it,
+    // or the crack inserted would be the outline as given.
+    if (numSmooth > 0 && flaw.SmoothBoundary(numSmooth))
+        flaw.Build();
     KeepGivenRadii(templateParams, flaw.templateParams);
-    if (numSmooth > 0)
-        flaw.SmoothBoundary(numSmooth);
     flaw.symmetryFlag = options.symmetric;
     flaw.symmetrySurfName = options.symmetrySurfaceName;
     flaw.symmetrySurfType = options.symmetrySurfaceType;

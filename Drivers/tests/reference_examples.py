@@ -84,11 +84,11 @@ GROUPS = [
         "CheckGrowthStatus", "IntegrateStep", "WriteGrowthData", "WriteFatigueData", "WriteGrowthRateFIle",
         "DebugDumpGrowthData", "SaveZdbModel"]),
     # Each growth step needs the analysed crack; a merged flaw, a model
-    # saved after its insertion. The flaw merged is the first analysis's:
-    # merging into the grown crack's flaw fails in the solid model's edge
-    # order today.
+    # saved after its insertion: the grown crack's, then the first
+    # analysis's.
     ("growth", [UNITS, OPEN_GROWN], [
-        "SetGrowthParams", "GrowCrack", OPEN_GROWN, "GrowCrackFromFile", OPEN_ANALYSED, "InsertMergedFlaw"]),
+        "SetGrowthParams", "GrowCrack", OPEN_GROWN, "GrowCrackFromFile", OPEN_GROWN, "InsertMergedFlaw",
+        OPEN_ANALYSED, "InsertMergedFlaw"]),
     # One solve of the two cracks (GROUP_CHECKS checks the merge).
     ("two fronts", TWO_FRONTS, ["SetGrowthParams", "GrowMergeCrack"]),
     # The pad on a base of contact_fixture().

@@ -1172,6 +1172,40 @@ double OffTheSquare(const Trivex& p)
 // runs along the square through its corners, and the template has the
 // radius given, not the one the outline's size suggests (0.05 of its
 // diagonal).
+// A smoothed outline is the crack inserted: a surface crack's front given
+// by nine points of a half circle, smoothed, keeps within 1.5 % of the
+// circle, where the sides between the points cut 2.4 % inside it.
+TEST(InsertUserBdryFlaw, ASmoothedOutlineIsTheCrackInserted)
+{
+    const ScratchDirectory dir;
+    Z3DCore core;
+    core.OpenMeshMemModel(CoreTest::Block(), "block", 0, List<int>());
+    List<Trivex> outline;
+    List<int> flags;
+    for (int k = 0; k < 9; ++k) {
+        const double angle = (-10.0 + 25.0 * k) * M_PI / 180.0;
+        outline.Append(Trivex(1.2 * std::cos(angle), -5.0 + 1.2 * std::sin(angle), 0.0));
+        flags.Append(1);
+    }
+    for (const double x : {-1.5, 1.5}) {
+        outline.Append(Trivex(x, -6.0, 0.0));
+        flags.Append(0);
+    }
+    TemplateParams params;
+    params.SetDefaults();
+    params.UseTemplates = true;
+    params.Radii = List<double>{0.1};
+    core.InsertUserBdryFlaw(outline, flags, "", 24, ZTools::FlawOrient(), ZCore::UserFlawOptions(), params, nullptr);
+    List<int> front;
+    ASSERT_EQ(FrontNodeSets(core, front), 1);
+    double nearest = 1e9;
+    for (const int id : front) {
+        const Trivex& p = core.femModel->nodes.Get(id).position;
+        nearest = std::min(nearest, std::hypot(p.x, p.y + 5.0));
+    }
+    EXPECT_GT(nearest, 1.2 * 0.985) << nearest;
+}
+
 TEST(InsertUserBdryFlaw, ASquareOfFrontCornersIsMeshedAlongItsSides)
 {
     const ScratchDirectory dir;
