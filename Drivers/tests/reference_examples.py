@@ -240,7 +240,10 @@ def contact_fixture(work):
     brick(1001, 1001, (1.0, 1.0, 2.0), (2, 2, 1), pad_bottom, None)
 
     def id_lines(ids):
-        return "".join(", ".join(str(n) for n in ids[at:at + 8]) + "\n" for at in range(0, len(ids), 8))
+        return "\n".join(", ".join(str(n) for n in ids[at:at + 8]) for at in range(0, len(ids), 8))
+
+    base_bottom = [n for n in sorted(nodes) if n < 1000 and nodes[n][2] == 0.0]
+    pad_top = [n for n in sorted(nodes) if n > 1000 and nodes[n][2] == 3.0]
 
     deck = ["*HEADING", "Pad on a base, pressed and pushed", "*NODE, NSET=ALL"]
     deck += ["%d, %g, %g, %g" % ((n,) + nodes[n]) for n in sorted(nodes)]
@@ -248,10 +251,8 @@ def contact_fixture(work):
                                                    for n, c in elements if n < 1000]
     deck += ["*ELEMENT, TYPE=C3D8, ELSET=PAD"] + ["%d, %s" % (n, ", ".join(map(str, c)))
                                                   for n, c in elements if n > 1000]
-    deck += ["*ELSET, ELSET=BASE_TOP_ELEMS", id_lines(base_top).rstrip("\n"),
-             "*ELSET, ELSET=PAD_BOTTOM_ELEMS", id_lines(pad_bottom).rstrip("\n"),
-             "*NSET, NSET=BASE_BOTTOM", id_lines([n for n in sorted(nodes) if n < 1000 and nodes[n][2] == 0.0]).rstrip("\n"),
-             "*NSET, NSET=PAD_TOP", id_lines([n for n in sorted(nodes) if n > 1000 and nodes[n][2] == 3.0]).rstrip("\n"),
+    deck += ["*ELSET, ELSET=BASE_TOP_ELEMS", id_lines(base_top), "*ELSET, ELSET=PAD_BOTTOM_ELEMS", id_lines(pad_bottom),
+             "*NSET, NSET=BASE_BOTTOM", id_lines(base_bottom), "*NSET, NSET=PAD_TOP", id_lines(pad_top),
              "*SURFACE, NAME=BASE_TOP, TYPE=ELEMENT", "BASE_TOP_ELEMS, S2",
              "*SURFACE, NAME=PAD_BOTTOM, TYPE=ELEMENT", "PAD_BOTTOM_ELEMS, S1",
              "*MATERIAL, NAME=STEEL", "*ELASTIC", "200000, 0.3",

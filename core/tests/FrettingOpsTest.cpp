@@ -221,7 +221,7 @@ struct PadOnBase {
     {
         std::ostringstream nodes, elements, text;
         std::vector<int> baseTop, padBottom, touching;
-        std::vector<std::string> stress(2), status(2);
+        std::vector<std::string> stress(2);
         const auto block = [&](int first, double x0, double y0, double z0, int nx, int ny, int nz, bool base) {
             const auto id = [&](int i, int j, int k) { return first + i + (nx + 1) * (j + (ny + 1) * k); };
             for (int k = 0; k <= nz; ++k)
@@ -233,10 +233,9 @@ struct PadOnBase {
                         const bool onContact = z == 2.0 && x >= 1.0 && x <= 3.0 && y >= 1.0 && y <= 3.0;
                         if (onContact)
                             touching.push_back(n);
-                        for (int step = 0; step < 2; ++step)
-                            stress[step] += std::to_string(n) +
-                                            (onContact || !base ? (step == 0 ? " 25 0 -100 0 0 0\n" : " 50 0 -100 0 0 30\n")
-                                                                : " 0 0 0 0 0 0\n");
+                        const bool stressed = onContact || !base;
+                        stress[0] += std::to_string(n) + (stressed ? " 25 0 -100 0 0 0\n" : " 0 0 0 0 0 0\n");
+                        stress[1] += std::to_string(n) + (stressed ? " 50 0 -100 0 0 30\n" : " 0 0 0 0 0 0\n");
                     }
             elements << "*ELEMENT, TYPE=C3D8, ELSET=" << (base ? "BASE" : "PAD") << "\n";
             for (int k = 0; k < nz; ++k)
@@ -260,12 +259,14 @@ struct PadOnBase {
                 lines += std::to_string(ids[i]) + (i + 1 == ids.size() || i % 8 == 7 ? "\n" : ", ");
             return lines;
         };
-        WriteTextFile(deck, "*HEADING\n*NODE, NSET=ALL\n" + nodes.str() + elements.str() + "*ELSET, ELSET=BASE_TOP_E\n" +
-                                idLines(baseTop) + "*ELSET, ELSET=PAD_BOTTOM_E\n" + idLines(padBottom) +
+        WriteTextFile(deck, "*HEADING\n*NODE, NSET=ALL\n" + nodes.str() + elements.str() +
+                                "*ELSET, ELSET=BASE_TOP_E\n" + idLines(baseTop) + "*ELSET, ELSET=PAD_BOTTOM_E\n" +
+                                idLines(padBottom) +
                                 "*SURFACE, NAME=BASE_TOP, TYPE=ELEMENT\nBASE_TOP_E, S2\n"
                                 "*SURFACE, NAME=PAD_BOTTOM, TYPE=ELEMENT\nPAD_BOTTOM_E, S1\n"
                                 "*MATERIAL, NAME=STEEL\n*ELASTIC\n200000, 0.3\n"
-                                "*SOLID SECTION, ELSET=BASE, MATERIAL=STEEL\n*SOLID SECTION, ELSET=PAD, MATERIAL=STEEL\n"
+                                "*SOLID SECTION, ELSET=BASE, MATERIAL=STEEL\n"
+                                "*SOLID SECTION, ELSET=PAD, MATERIAL=STEEL\n"
                                 "*SURFACE INTERACTION, NAME=ROUGH\n*FRICTION\n0.3\n"
                                 "*CONTACT PAIR, INTERACTION=ROUGH\nPAD_BOTTOM, BASE_TOP\n");
         text << "NUM STEP 2\n";
