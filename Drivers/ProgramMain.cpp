@@ -19,6 +19,7 @@
 #include "gui/shell/StartGui.h"
 #include "gui/shell/Zorva3DObject.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
+#include "solvers/wrappers/RunWatcher.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -253,6 +254,12 @@ int RunBatch(ZCore::Z3DCore& core, const String& script, int argc, char** argv, 
 
     ZclPlayback::Current() = std::make_unique<ZclPlayback>(table, log, core);
     CurrentEngineRelease release;
+    // An interrupted run ends as a failed statement: the solver it started
+    // is stopped (its whole process group), the files it was writing are put
+    // back, the status file says so and the lock goes with the process.
+    ZCore::CatchInterruptSignals();
+    ZCore::InterruptWatcher interruptWatcher;
+    const ZCore::ScopedRunWatcher watched(interruptWatcher);
     scriptStarted = true;
     // Errors in the script end the process inside the engine.
     if (ZclPlayback::Current()->Run(in, script))
