@@ -545,6 +545,16 @@ public:
     std::vector<CentLoad> centLoads;
     /// The condition blocks whose nodes are looked for once the deck is read.
     std::vector<ConditionNodes> conditionNodes;
+    /// Materials named by a section before any *MATERIAL defined them (upper
+    /// case) with the section's keyword and place ("*SOLID SECTION (deck.inp,
+    /// line 12)"), and the materials the deck defines (upper case): a section
+    /// material still undefined when the deck is read is told by its line.
+    Dict<String, String> sectionMaterialPlaces;
+    Dict<String, int> materialsDefined;
+    /// The keyword and place of the section being read.
+    String sectionPlace;
+    void NoteSectionPlace(const char* keyword);
+    void WarnOfUndefinedMaterials() const;
 
     /// Set by a reader to have its keyword block kept as pass-through text too.
     bool keepBlock = false;
