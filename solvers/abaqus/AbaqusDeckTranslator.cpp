@@ -109,7 +109,7 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
     mode = readMode;
     conditionNodes.clear();
     sectionMaterialPlaces = Dict<String, String>();
-    materialsDefined = Dict<String, int>();
+    materialsDefined = Dict<String, String>();
     for (; !input->AtEnd(); input->Advance()) {
         if (input->FieldCount() == 0)
             continue;
@@ -171,7 +171,7 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
     for (const ConditionNodes& block : conditionNodes)
         block.WarnOfMissing();
     conditionNodes.clear();
-    WarnOfUndefinedMaterials();
+    WarnOfIncompleteMaterials();
     return true;
 }
 
