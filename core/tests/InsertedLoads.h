@@ -5,6 +5,7 @@
 // comparison of two resultants to a share of the load).
 
 #include "base/Trivex.h"
+#include "base/tests/WarningCapture.h"
 #include "core/Z3DCore.h"
 #include "core/tests/CoreTestFixtures.h"
 #include "femodel/FemModel.h"
@@ -22,14 +23,21 @@ namespace CoreTest {
 using ZTools::Trivex;
 
 /// Opens the model in the core and inserts a penny crack of radius 2 at the
-/// origin, which must replace the whole mesh: no node of the model is kept in its place.
-inline void InsertPennyReplacingTheMesh(ZCore::Z3DCore& core, std::unique_ptr<ZTools::FemModel> model, int modelType)
+/// origin, which must replace the whole mesh: no node of the model is kept
+/// in its place. The insertion's warnings go to `warnings` when given.
+inline void InsertPennyReplacingTheMesh(ZCore::Z3DCore& core, std::unique_ptr<ZTools::FemModel> model, int modelType,
+                                        std::vector<std::string>* warnings = nullptr)
 {
     const ZTools::FemModel before(*model);
     core.OpenMeshMemModel(std::move(model), "cube", modelType, ZTools::List<int>());
     std::unique_ptr<ZTools::ParametricFlaw> crack = PennyFlaw(0.8, true);
     ASSERT_TRUE(crack);
-    core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr);
+    {
+        ZTools::WarningCapture capture;
+        core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr);
+        if (warnings)
+            *warnings = capture.Messages();
+    }
     ASSERT_TRUE(core.femModel);
     for (const auto entry : before.nodes) {
         const ZTools::FemModel::Node* node = core.femModel->nodes.Find(entry.key);
