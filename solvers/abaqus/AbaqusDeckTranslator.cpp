@@ -109,7 +109,8 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
     mode = readMode;
     conditionNodes.clear();
     sectionMaterialPlaces = Dict<String, String>();
-    materialsDefined = Dict<String, int>();
+    materialsDefined = Dict<String, String>();
+    elementBlocks.clear();
     for (; !input->AtEnd(); input->Advance()) {
         if (input->FieldCount() == 0)
             continue;
@@ -171,7 +172,8 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
     for (const ConditionNodes& block : conditionNodes)
         block.WarnOfMissing();
     conditionNodes.clear();
-    WarnOfUndefinedMaterials();
+    WarnOfIncompleteMaterials();
+    WarnOfMissingElementNodes();
     return true;
 }
 

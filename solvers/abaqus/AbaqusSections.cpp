@@ -33,12 +33,21 @@ void AbaqusDeckTranslator::NoteSectionPlace(const char* keyword)
     sectionPlace = String::Format("%s (%s, line %d)", keyword, input->FileName().CStr(), input->LineNumber());
 }
 
-void AbaqusDeckTranslator::WarnOfUndefinedMaterials() const
+void AbaqusDeckTranslator::WarnOfIncompleteMaterials() const
 {
     for (auto entry : sectionMaterialPlaces) {
         if (!materialsDefined.Contains(entry.key))
             Logger::Instance().Warning(Translated("%s names material %s, which no *MATERIAL of the deck defines"),
                                        entry.value.CStr(), entry.key.CStr());
+    }
+    Dict<int, int> solid;
+    model.SolidMaterialIds(solid);
+    for (auto entry : solid) {
+        const FemModel::MatProps* material = model.materials.Find(entry.key);
+        const String* place = material ? materialsDefined.Find(material->name.Upper()) : nullptr;
+        if (place && !FemModel::HasElasticProps(*material))
+            Logger::Instance().Warning(Translated("*MATERIAL %s (%s) gives no elastic modulus or Poisson ratio"),
+                                       material->name.CStr(), place->CStr());
     }
 }
 

@@ -83,6 +83,17 @@ TEST_F(SectionDeck, SectionsNameTheirMaterialInAnyCase)
                             "the deck defines"))
         << AllLogged(log);
     EXPECT_FALSE(model.MaterialsComplete());
+
+    // Defined, but without its elastic constants.
+    model = FemModel();
+    log.messages.clear();
+    ASSERT_TRUE(Read(bricks + "*Solid Section, elset=A, material=LEAD\n,\n*Solid Section, elset=B, material=Steel\n,\n" +
+                     material + "*Material, name=lead\n*Density\n1.1e-8\n"))
+        << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "*MATERIAL LEAD (" + path() + ", line 27) gives no elastic modulus or Poisson ratio"))
+        << AllLogged(log);
+    EXPECT_FALSE(Logged(log, "Steel (")) << AllLogged(log);
+    EXPECT_FALSE(model.MaterialsComplete());
 }
 
 TEST_F(SectionDeck, DifferentSectionsAssignTheirElements)
