@@ -168,9 +168,12 @@ void AbaqusDeckWriter::WriteModelBoundaryConditions()
     stepNumber = 0;
     lastBoundaryLine = "";
     const FemModel::LoadStep& step = model.loadSteps[0];
+    // Uniform and per-node values alike: a model-data block of unequal node
+    // values is one per-node condition, which the solver would otherwise
+    // never get.
     for (int i = 0; i < step.bcIds.Count(); ++i) {
         const FemModel::BoundCond* condition = model.boundConds.Find(step.bcIds[i]);
-        if (condition && condition->type == 2 && WritesCondition(*condition))
+        if (condition && (condition->type == 1 || condition->type == 2) && WritesCondition(*condition))
             WriteDisplacement(*condition, false);
     }
 }
