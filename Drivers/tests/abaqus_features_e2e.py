@@ -45,8 +45,8 @@ JOBS = 4
 CCX_TIMEOUT = 300
 
 INSERT = ("InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[%g, %g], translation=[%g, %g, %g], "
-          "local_x_axis=[0, 1, 0], local_y_axis=[0, 0, 1], radius=%g, refinement_level=0, max_aspect_ratio=3, "
-          "num_circ=6, num_rings=2)" % ((CRACK_RADIUS, CRACK_RADIUS) + CRACK_CENTRE + (0.2 * CRACK_RADIUS,)))
+          "local_x_axis=[0, 1, 0], local_y_axis=[0, 0, 1], radius=%g, refinement_level=0, max_aspect_ratio=4, "
+          "num_circ=4, num_rings=1)" % ((CRACK_RADIUS, CRACK_RADIUS) + CRACK_CENTRE + (0.3 * CRACK_RADIUS,)))
 SCRIPT = [
     "SetStatusFile(file_name='run.status')",
     UNITS,
