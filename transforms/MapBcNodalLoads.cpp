@@ -232,6 +232,19 @@ void MapBc::KeepNodalLoads()
                        entry.key, nearest[0]);
             shares.Append({nearest[0], 1.0});
         }
+        // A load in its node's system stays in it: a new node that takes
+        // part of it and has no system of its own takes that one.
+        const int system = sourceModel->nodes.Get(entry.key).coordSys;
+        for (const Pair<int, double>& share : shares) {
+            FemModel::Node* node = targetModel->nodes.Find(share.first);
+            if (!node || system == 0 || node->coordSys == system || kept(share.first))
+                continue;
+            if (node->coordSys == 0)
+                node->coordSys = system;
+            else
+                FemWarning("MapBc: node %d takes part of the load on node %d in system %d but has system %d",
+                           share.first, entry.key, system, node->coordSys);
+        }
         sharesOf.Set(entry.key, std::move(shares));
     }
 

@@ -92,6 +92,9 @@ public:
     void WriteLocalSystems();
     /// The F lines of a moment condition (types 7 to 9), MX, MY, MZ per node.
     void WriteMoments(const FemModel::BoundCond& condition);
+    /// The forces and moments of the conditions (types 4, 5, 7 and 8 on node
+    /// sets) summed per node and label, one F line each; false when none.
+    bool WriteStepNodalLoads(const List<int>& conditionIds);
     /// The commands that merge the selected local surfaces into the global
     /// model, when the connection merges and removes mid-side nodes.
     void WriteLocalMergeConnection();

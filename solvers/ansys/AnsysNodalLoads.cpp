@@ -5,6 +5,9 @@
 #include "base/NumberText.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 #include <iomanip>
 #include <ostream>
 
@@ -599,6 +602,54 @@ void AnsysDeckWriter::WriteForces(const FemModel::BoundCond& condition)
 void AnsysDeckWriter::WriteMoments(const FemModel::BoundCond& condition)
 {
     WriteForces(condition);
+}
+
+bool AnsysDeckWriter::WriteStepNodalLoads(const List<int>& conditionIds)
+{
+    // The model's forces and moments of one step add up on a node, where
+    // a later F of the deck on the same node and label replaces the earlier
+    // one: each node and label is written once, with the sum, in the order
+    // first met. A condition of a named table keeps its own lines.
+    static const char* const kForceLabels[] = {"FX", "FY", "FZ"};
+    static const char* const kMomentLabels[] = {"MX", "MY", "MZ"};
+    std::vector<std::pair<int, const char*>> order;
+    std::map<std::pair<int, std::string>, double> sums;
+    for (int id : conditionIds) {
+        const FemModel::BoundCond* condition = model->boundConds.Find(id);
+        if (!condition || !(condition->type == 4 || condition->type == 5 || condition->type == 7 ||
+                            condition->type == 8))
+            continue;
+        const FemModel::Set* set = model->nodeSets.Find(condition->targetId);
+        if (!set)
+            continue;
+        const bool moment = condition->type >= 7;
+        const char* const* labels = moment ? kMomentLabels : kForceLabels;
+        const auto add = [&](int node, double value) {
+            for (int k = 0; k < 3; ++k) {
+                if (!(condition->components & (1u << k)))
+                    continue;
+                const auto [at, added] = sums.try_emplace({node, labels[k]}, 0.0);
+                if (added)
+                    order.emplace_back(node, labels[k]);
+                at->second += value;
+            }
+        };
+        if (condition->type == 4 || condition->type == 7) {
+            if (const Dict<int, double>* values = ValuesOf(*condition, *set))
+                for (const auto entry : *values)
+                    add(entry.key, entry.value);
+        } else {
+            for (int node : MembersOf(*set))
+                add(node, condition->value);
+        }
+    }
+    if (order.empty())
+        return false;
+    std::ostream& out = *deck;
+    for (const auto& [node, label] : order)
+        out << "F, " << node << ", " << label << ", " << sums.at({node, label}) << "\n";
+    out << std::flush;
+    return true;
 }
 
 } // namespace ZTools
