@@ -274,7 +274,7 @@ CASES = {function.__name__: function for function in (
     all_nodes_set, transform_torque, edge_and_face_loads, mixed_case)}
 # Cases whose cracked deck is not checked yet (--all checks them too): what
 # the insertion does to their feature is still being mended.
-CRACK_UNCHECKED = ["face_pressures", "surface_pressures", "equations", "body_load_set"]
+CRACK_UNCHECKED = ["face_pressures", "surface_pressures", "body_load_set"]
 
 
 # ---------------------------------------------------------------------------

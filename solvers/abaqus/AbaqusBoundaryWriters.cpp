@@ -34,6 +34,17 @@ const FemModel::Set* AbaqusDeckWriter::TargetNodeSet(const FemModel::BoundCond& 
 
 bool AbaqusDeckWriter::WritesCondition(const FemModel::BoundCond& condition) const
 {
+    if (condition.targetKind == FemModel::BoundCond::ElemSetTarget && condition.targetId >= 0) {
+        // The element-set writer leaves an empty set out.
+        const FemModel::Set* set = model.elemSets.Find(condition.targetId);
+        if (!set || (set->flags & (FemModel::Set::Nested | FemModel::Set::WholeModel)) || set->Size() > 0 ||
+            set->name == WholeModelGravitySet)
+            return true;
+        Logger::Instance().Warning(
+            TextCatalog::Instance().TranslateC("Condition %s not written: its element set %s holds no element"),
+            condition.name.CStr(), set->name.CStr());
+        return false;
+    }
     const FemModel::Set* set = TargetNodeSet(condition);
     if (!set || (set->flags & FemModel::Set::Nested) || HoldsModelNode(*set))
         return true;

@@ -110,6 +110,7 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
     conditionNodes.clear();
     sectionMaterialPlaces = Dict<String, String>();
     materialsDefined = Dict<String, String>();
+    elementBlocks.clear();
     for (; !input->AtEnd(); input->Advance()) {
         if (input->FieldCount() == 0)
             continue;
@@ -172,6 +173,7 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
         block.WarnOfMissing();
     conditionNodes.clear();
     WarnOfIncompleteMaterials();
+    WarnOfMissingElementNodes();
     return true;
 }
 
