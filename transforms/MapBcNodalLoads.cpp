@@ -109,8 +109,13 @@ List<Pair<int, double>> MapBc::NodalLoadShares(const Trivex& p, const RangeSearc
 
 bool MapBc::KeptNode(int node) const
 {
-    const FemModel::Node* source = sourceModel->nodes.Find(node);
-    const FemModel::Node* target = targetModel->nodes.Find(node);
+    // A mesh node or an extra one (a reference node of a rigid element).
+    const auto find = [node](const FemModel& model) {
+        const FemModel::Node* found = model.nodes.Find(node);
+        return found ? found : model.nativeNodes.Find(node);
+    };
+    const FemModel::Node* source = find(*sourceModel);
+    const FemModel::Node* target = find(*targetModel);
     return source && target &&
            source->position.Distance(target->position) <= 1e-12 * (1.0 + source->position.Length());
 }
@@ -418,6 +423,10 @@ void MapBc::KeepNodalLoads()
                             bool added = false;
                             table.FindOrAdd(value.key, 0.0, added) += value.value;
                             members.Set(value.key, 0);
+                        } else if (!moved.Contains(value.key)) {
+                            FemWarning("MapBc: node %d of load %s is not in the remeshed model; its load is not "
+                                       "carried over",
+                                       value.key, loads[index].source->name.CStr());
                         }
                         continue;
                     }

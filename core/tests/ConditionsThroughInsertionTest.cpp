@@ -798,6 +798,17 @@ const Row kRows[] = {
          return feature;
      },
      {20}, nullptr},
+    // The same through a LOAD combination that scales it.
+    {"FORCE on a row of grids through a LOAD combination", Format::Nastran,
+     [](const CubeMesh& cube) {
+         Feature feature;
+         for (const int grid : cube.Nodes([](const Trivex& p) { return OnFaceX(p) && std::abs(p.y) < 1e-9; }))
+             feature.model += NastranForce("FORCE", 20, grid, 40.0, Trivex(0.0, 0.0, 1.0));
+         feature.model += "LOAD,21,1.,2.,20\n";
+         feature.step = "    LOAD = 21\n";
+         return feature;
+     },
+     {21}, nullptr},
     // A point load inside a face keeps its place: its moment too.
     {"FORCE on one grid inside a face", Format::Nastran,
      [](const CubeMesh& cube) {
