@@ -159,23 +159,15 @@ void AnsysDeckWriter::WriteLoadStepLoads()
     if (mode == Analysis)
         out << "/NOPR\n";
     const FemModel::LoadStep& step = model->loadSteps[loadStep];
-    bool nodalLoadsTaken = false;
+    CollectSharedForces(step);
     for (int id : step.bcIds) {
         const FemModel::BoundCond* condition = model->boundConds.Find(id);
         if (!condition)
             continue;
-        const bool summed = condition->type == 4 || condition->type == 5 || condition->type == 7 ||
-                            condition->type == 8;
-        if (summed) {
-            if (!nodalLoadsTaken)
-                WriteStepNodalLoads(step.bcIds);
-            nodalLoadsTaken = true;
-            continue;
-        }
         switch (condition->type) {
         case 1: case 2: case 3: WriteDisplacements(*condition); break;
-        case 6: WriteForces(*condition); break;
-        case 9: WriteMoments(*condition); break;
+        case 4: case 5: case 6: WriteForces(*condition); break;
+        case 7: case 8: case 9: WriteMoments(*condition); break;
         case 10: case 11: case 12: WriteFacePressure(*condition); break;
         case 16: case 18: WriteTemperatures(*condition); break;
         case 17: WriteUniformTemperature(*condition); break;
@@ -183,6 +175,7 @@ void AnsysDeckWriter::WriteLoadStepLoads()
         default: break;
         }
     }
+    WriteSharedForces();
     if (const List<FemModel::NativePress>* pressures = model->nativePressures.Find(loadStep))
         WriteNativePressures(*pressures);
     if (mode == Analysis)

@@ -5,9 +5,7 @@
 #include "base/NumberText.h"
 
 #include <algorithm>
-#include <map>
-#include <string>
-#include <vector>
+#include <cctype>
 #include <iomanip>
 #include <ostream>
 
@@ -153,6 +151,10 @@ void ReadCommandEntries(AnsysDeckTranslator& translator, const LoadKind& kind, L
                                                         PositionalField(input, 6));
         const List<String> labels = LineLabels(translator, kind);
         const String valueText = PositionalField(input, 3);
+        // A parameter's name would read as 0.
+        const char lead = valueText[0];
+        if (std::isalpha(static_cast<unsigned char>(lead)) || lead == '_')
+            translator.Refuse(String::FormatUnbounded("the value \"%s\" is no number and no table", valueText.CStr()));
         for (int node : nodes) {
             // Forces on the crack's own nodes come from the crack-face loads of the new deck.
             if ((kind.force && translator.crackNodes.Contains(node)) || !HasNode(model, node))
@@ -587,8 +589,11 @@ void AnsysDeckWriter::WriteForces(const FemModel::BoundCond& condition)
     std::ostream& out = *deck;
     auto line = [&](int node, auto value) {
         for (int k = 0; k < 3; ++k) {
-            if (condition.components & labels[k].bit)
-                out << "F, " << node << labels[k].label << value << "\n";
+            if (!(condition.components & labels[k].bit))
+                continue;
+            if (type != 6 && sharedForces.Contains(Pair<int, int>{node, moment ? k + 3 : k}))
+                continue;
+            out << "F, " << node << labels[k].label << value << "\n";
         }
     };
     if (type == 4) {
@@ -607,57 +612,60 @@ void AnsysDeckWriter::WriteForces(const FemModel::BoundCond& condition)
     out << std::flush;
 }
 
-void AnsysDeckWriter::WriteMoments(const FemModel::BoundCond& condition)
+void AnsysDeckWriter::CollectSharedForces(const FemModel::LoadStep& step)
 {
-    WriteForces(condition);
-}
-
-bool AnsysDeckWriter::WriteStepNodalLoads(const List<int>& conditionIds)
-{
-    // The model's forces and moments of one step add up on a node, where
-    // a later F of the deck on the same node and label replaces the earlier
-    // one: each node and label is written once, with the sum, in the order
-    // first met. A condition of a named table keeps its own lines.
-    static const char* const kForceLabels[] = {"FX", "FY", "FZ"};
-    static const char* const kMomentLabels[] = {"MX", "MY", "MZ"};
-    std::vector<std::pair<int, const char*>> order;
-    std::map<std::pair<int, std::string>, double> sums;
-    for (int id : conditionIds) {
+    sharedForces.Clear();
+    Dict<Pair<int, int>, double> sums;
+    Dict<Pair<int, int>, int> counts;
+    for (int id : step.bcIds) {
         const FemModel::BoundCond* condition = model->boundConds.Find(id);
-        if (!condition || !(condition->type == 4 || condition->type == 5 || condition->type == 7 ||
-                            condition->type == 8))
-            continue;
-        const FemModel::Set* set = model->nodeSets.Find(condition->targetId);
+        const bool values = condition && (condition->type == 4 || condition->type == 5 || condition->type == 7
+                                          || condition->type == 8);
+        const FemModel::Set* set = values ? model->nodeSets.Find(condition->targetId) : nullptr;
         if (!set)
             continue;
         const bool moment = condition->type >= 7;
-        const char* const* labels = moment ? kMomentLabels : kForceLabels;
-        const auto add = [&](int node, double value) {
-            for (int k = 0; k < 3; ++k) {
-                if (!(condition->components & (1u << k)))
-                    continue;
-                const auto [at, added] = sums.try_emplace({node, labels[k]}, 0.0);
-                if (added)
-                    order.emplace_back(node, labels[k]);
-                at->second += value;
-            }
-        };
-        if (condition->type == 4 || condition->type == 7) {
-            if (const Dict<int, double>* values = ValuesOf(*condition, *set))
-                for (const auto entry : *values)
-                    add(entry.key, entry.value);
+        const bool perNode = condition->type == 4 || condition->type == 7;
+        const Dict<int, double>* table = perNode ? ValuesOf(*condition, *set) : nullptr;
+        if (perNode && !table)
+            continue;
+        List<Pair<int, double>> loads;
+        if (table) {
+            for (const auto entry : *table)
+                loads.Append(Pair<int, double>{entry.key, entry.value});
         } else {
             for (int node : MembersOf(*set))
-                add(node, condition->value);
+                loads.Append(Pair<int, double>{node, condition->value});
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (!(condition->components & (1u << k)))
+                continue;
+            for (const auto& load : loads) {
+                const Pair<int, int> key{load.first, moment ? k + 3 : k};
+                sums.Set(key, (sums.Contains(key) ? sums.Get(key) : 0.0) + load.second);
+                counts.Set(key, (counts.Contains(key) ? counts.Get(key) : 0) + 1);
+            }
         }
     }
-    if (order.empty())
-        return false;
+    for (const auto entry : counts) {
+        if (entry.value > 1)
+            sharedForces.Set(entry.key, sums.Get(entry.key));
+    }
+}
+
+void AnsysDeckWriter::WriteSharedForces()
+{
+    static const char* const kLabels[] = {", FX, ", ", FY, ", ", FZ, ", ", MX, ", ", MY, ", ", MZ, "};
     std::ostream& out = *deck;
-    for (const auto& [node, label] : order)
-        out << "F, " << node << ", " << label << ", " << sums.at({node, label}) << "\n";
+    for (const auto entry : sharedForces)
+        out << "F, " << entry.key.first << kLabels[entry.key.second] << entry.value << "\n";
     out << std::flush;
-    return true;
+    sharedForces.Clear();
+}
+
+void AnsysDeckWriter::WriteMoments(const FemModel::BoundCond& condition)
+{
+    WriteForces(condition);
 }
 
 } // namespace ZTools

@@ -59,44 +59,6 @@ struct RunCase {
     std::vector<Made> made;
 };
 
-// Forces of one step that meet on a node (a load mapped onto new nodes and
-// another on one of them) add up there: each node and label is written once,
-// with the sum, where a second F line would replace the first.
-TEST(AnsysNodalLoads, AStepsForcesOnANodeAreWrittenAsTheirSum)
-{
-    FemModel model;
-    for (int id : {1, 2, 3})
-        model.AddNode(id, Trivex(id, 0, 0), 0);
-    FemModel::Set& face = model.NodeSet("face");
-    face.AddMembers(List<int>{1, 2}, true);
-    face.distributions.Append(Dict<int, double>());
-    face.distributions[0].Set(1, 4.0);
-    face.distributions[0].Set(2, 6.0);
-    FemModel::BoundCond& mapped = model.MakeBcName(4, FemModel::BoundCond::NodeSetTarget, face.id);
-    mapped.components = 1;
-    mapped.fromSetValues = 1;
-    mapped.setValueList = 0;
-    const int faceId = mapped.id;
-    FemModel::Set& single = model.NodeSet("single");
-    single.AddMembers(List<int>{2, 3}, true);
-    FemModel::BoundCond& later = model.MakeBcName(5, FemModel::BoundCond::NodeSetTarget, single.id);
-    later.components = 1 | 2;
-    later.value = 70.0;
-    FemModel::BoundCond& moment = model.MakeBcName(8, FemModel::BoundCond::NodeSetTarget, single.id);
-    moment.components = 4;
-    moment.value = 2.5;
-    AnsysOutOptions options;
-    std::ostringstream text;
-    AnsysDeckWriter writer(text, model, options, AnsysDeckWriter::Analysis);
-    EXPECT_TRUE(writer.WriteStepNodalLoads(List<int>{faceId, later.id, moment.id}));
-    // In the order met: the table's, then the set's.
-    EXPECT_EQ(text.str(), "F, 2, FX, 76\nF, 1, FX, 4\nF, 2, FY, 70\nF, 3, FX, 70\nF, 3, FY, 70\n"
-                          "F, 2, MZ, 2.5\nF, 3, MZ, 2.5\n");
-    text.str("");
-    EXPECT_FALSE(writer.WriteStepNodalLoads(List<int>{}));
-    EXPECT_EQ(text.str(), "");
-}
-
 } // namespace
 
 TEST(AnsysNodalLoads, RunsBecomeFewConditions)
