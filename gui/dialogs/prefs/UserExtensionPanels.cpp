@@ -62,11 +62,15 @@ std::int32_t UserExtensionOpts::Store() const
 
 FXIMPLEMENT(UserExtensionError, FXVerticalFrame, nullptr, 0)
 
-UserExtensionError::UserExtensionError(FXComposite* parent, const String& message, const String& errorText)
+UserExtensionError::UserExtensionError(FXComposite* parent, const String& message, const String& errorText,
+                                       const String& place)
     : FXVerticalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y)
 {
     new FXLabel(this, FXString(message.CStr()));
-    text = new FXText(this, nullptr, 0, TEXT_READONLY | TEXT_WORDWRAP | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0,
-                      500, 200);
+    if (!place.IsEmpty())
+        placeLabel = new FXLabel(this, FXString(place.CStr()), nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X);
+    // A traceback keeps its lines: what runs past the width scrolls.
+    text = new FXText(this, nullptr, 0, TEXT_READONLY | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT | LAYOUT_FILL_X |
+                                            LAYOUT_FILL_Y, 0, 0, 640, 260);
     text->setText(FXString(errorText.CStr()));
 }
