@@ -288,6 +288,7 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     if (pointUseTable.Count() > 0)
         SpreadPointLoads(pointUseTable, fallbackNames);
     CarryRecordedFaces();
+    KeepNodalLoads();
 }
 
 const FemModel::Set* MapBc::SourceNodeSet(const String& name) const

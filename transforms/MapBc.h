@@ -457,6 +457,17 @@ public:
     static Vec2D LineIntersection2D(const Vec2D& p1, const Vec2D& p2, const Vec2D& q1, const Vec2D& q2);
     Dict<int, List<int>> NodeFaceMap() const;
     void SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<String, List<int>>& fallbackNames);
+    /// Carries the force and moment conditions on source nodes that the
+    /// target lacks at their place over to the target nodes about them: each
+    /// node's load is shared by the corners of the target face that holds
+    /// it, so that every condition keeps its total and its moment, on the
+    /// face or edge it was on. Loads on nodes the target keeps stay there.
+    void KeepNodalLoads();
+    /// The target nodes that share a load at p and their shares (summing to
+    /// 1, their mean place p's on the face): a target node at p alone, else
+    /// the corners of the triangle of an exterior face in the tree that
+    /// holds p; none when no face within h of p holds it.
+    List<Pair<int, double>> NodalLoadShares(const Trivex& p, const RangeSearchTree* faceTree, double h);
     /// Gives each mapped pressure condition on a node set whose source
     /// recorded the faces it was read on (and whose table still holds what
     /// they give) the target's exterior faces lying on them, each with the
