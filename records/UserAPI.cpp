@@ -218,9 +218,14 @@ void UserAPI::KeepTraceback(PyObject* type, PyObject* value, PyObject* traceback
                                              value != nullptr ? value : Py_None,
                                              traceback != nullptr ? traceback : Py_None)
                        : nullptr);
+    // The interpreter's own import machinery is left out: its frames say
+    // nothing of the user's file.
     if (lines && PyList_Check(lines.Get()))
-        for (Py_ssize_t i = 0; i < PyList_Size(lines.Get()); ++i)
-            lastTraceback_ += TextOf(PyList_GetItem(lines.Get(), i));
+        for (Py_ssize_t i = 0; i < PyList_Size(lines.Get()); ++i) {
+            const String frame = TextOf(PyList_GetItem(lines.Get(), i));
+            if (frame.Find(String("  File \"<frozen ")) != 0)
+                lastTraceback_ += frame;
+        }
     PyErr_Clear();
 
     // A syntax error says where it is; otherwise the innermost frame in the

@@ -253,10 +253,14 @@ ZTools::String FemUnitsPanel::UnchosenUnits() const
     } fields[] = {{ZTools::Units::LengthField, "length"},
                   {ZTools::Units::StressField, "stress"},
                   {ZTools::Units::TemperatureField, "temperature"}};
-    String names;
+    List<String> unchosen;
     for (const auto& entry : fields)
         if (!chosen.IsSet(entry.field))
-            names += (names.IsEmpty() ? String() : String(", ")) + UiText(entry.name);
+            unchosen.Append(String(UiText(entry.name)));
+    String names;
+    for (int i = 0; i < unchosen.Count(); ++i)
+        names += (i == 0 ? String() : i + 1 == unchosen.Count() ? String(UiText(" and ")) : String(", ")) +
+                 unchosen[i];
     return names;
 }
 
@@ -267,8 +271,8 @@ bool FemUnitsPanel::CanAccept()
         return true;
     const String text = String::FormatUnbounded(
         UiText("The model's units of %s are not chosen (\"other\"): its SIFs, growth rates and lives then "
-               "have no units to convert, and the session records none.\n\nFinish with these units unknown? "
-               "No goes back to the page to choose them."),
+               "have no units to convert them by.\n\nFinish with these units unknown? No goes back to the page "
+               "to choose them."),
         unchosen.CStr());
     return Z3DMessages::Question(this, FX::MBOX_YES_NO, UiText("Units Not Chosen"), "%s", text.CStr()) ==
            FX::MBOX_CLICKED_YES;

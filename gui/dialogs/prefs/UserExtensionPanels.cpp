@@ -1,5 +1,6 @@
 #include "gui/dialogs/prefs/UserExtensionPanels.h"
 
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/UiText.h"
@@ -67,10 +68,11 @@ UserExtensionError::UserExtensionError(FXComposite* parent, const String& messag
     : FXVerticalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y)
 {
     new FXLabel(this, FXString(message.CStr()));
+    // A deep folder's path wraps instead of widening the box off the screen.
     if (!place.IsEmpty())
-        placeLabel = new FXLabel(this, FXString(place.CStr()), nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X);
-    // A traceback keeps its lines: what runs past the width scrolls.
-    text = new FXText(this, nullptr, 0, TEXT_READONLY | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT | LAYOUT_FILL_X |
-                                            LAYOUT_FILL_Y, 0, 0, 640, 260);
+        placeLabel = new Z3DWrappedLabel(this, FXString(place.CStr()), 640, JUSTIFY_LEFT | LAYOUT_FILL_X);
+    // A long traceback scrolls.
+    text = new FXText(this, nullptr, 0, TEXT_READONLY | TEXT_WORDWRAP | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0,
+                      640, 260);
     text->setText(FXString(errorText.CStr()));
 }

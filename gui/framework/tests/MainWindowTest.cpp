@@ -4,7 +4,6 @@
 #include "core/tests/crop/StubDisplay.h"
 #include "gui/framework/testing/GuiTest.h"
 
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -230,10 +229,6 @@ TEST_F(MainWindows, TheWarningsOfAMenuCommandRestOnTheStatusLineUntilTheNext)
     GuiTest::AnswerModal([&](FXWindow* box) {
         ASSERT_NE(main->warningsText, nullptr);
         listed = main->warningsText->getText().text();
-        if (const char* dir = std::getenv("ZORVA3D_SHOT_DIR")) {
-            GuiTest::SavePng(GuiTest::Capture(main), std::string(dir) + "/status-warnings.png");
-            GuiTest::SavePng(GuiTest::Capture(box), std::string(dir) + "/warnings-box.png");
-        }
         GuiTest::PressKey(box, KEY_Escape);
     });
     GuiTest::Click(main->warningsButton, 3, 3);

@@ -533,8 +533,6 @@ TEST_F(LifeWindow, TheDataTableShowsWholeCyclesInColumnsAsWideAsTheirText)
     const LifeResults::Table time = LifeResults::DataTable(records, LifeResults::TIME, LifeResults::GROWTH_STEP,
                                                            String("Passes"), SifPathParams(), List<Trivex>());
     EXPECT_STREQ(time.formats[1].CStr(), "FLOAT");
-    if (const char* dir = std::getenv("ZORVA3D_SHOT_DIR"))
-        GuiTest::SavePng(GuiTest::Capture(window), std::string(dir) + "/life-data-table.png");
 }
 
 TEST_F(LifeWindow, TheDataTableExportsCommasForCsvAndTabsOtherwise)

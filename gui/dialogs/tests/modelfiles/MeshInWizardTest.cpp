@@ -246,7 +246,7 @@ TEST_F(ModelFileWizards, FinishWithUnitsNotChosenAsksForThem)
         script.Run({ChooseImport(0), ChooseDeck(deck), [&](FXWindow* modal) {
                         auto* units = PagePanel<FemUnitsPanel>(modal);
                         ASSERT_NE(units, nullptr);
-                        EXPECT_EQ(std::string(units->UnchosenUnits().CStr()), "length, stress, temperature");
+                        EXPECT_EQ(std::string(units->UnchosenUnits().CStr()), "length, stress and temperature");
                         GuiTest::AnswerModal([&](FXWindow* box) {
                             caption = static_cast<FXTopWindow*>(box)->getTitle().text();
                             text = growth_testing::MessageText(box);
@@ -268,7 +268,7 @@ TEST_F(ModelFileWizards, FinishWithUnitsNotChosenAsksForThem)
         ASSERT_TRUE(wizard->Execute());
         EXPECT_TRUE(GuiTest::ModalAnswered());
         EXPECT_EQ(caption, "Units Not Chosen");
-        EXPECT_NE(text.find("The model's units of length, stress, temperature are not chosen"), std::string::npos)
+        EXPECT_NE(text.find("The model's units of length, stress and temperature are not chosen"), std::string::npos)
             << text;
         MeshInRecord record;
         wizard->GetResult(record);
