@@ -473,10 +473,10 @@ public:
     /// they give) the target's exterior faces lying on them, each with the
     /// pressures of the face it lies on, and the table those faces give.
     void CarryRecordedFaces();
-    /// The target's exterior faces whose corners lie in the set and whose
-    /// centre lies on one of the source condition's recorded faces, each
-    /// with that face's pressures; a loaded area that changes is reported.
-    Dict<int, List<double>> FacesOnRecordedFaces(const FemModel::BoundCond& source, const FemModel::Set& targetSet);
+    /// The target's exterior faces whose centre lies on one of the source
+    /// condition's recorded faces, each with that face's pressures, their
+    /// nodes added to the target set; a loaded area that changes is reported.
+    Dict<int, List<double>> FacesOnRecordedFaces(const FemModel::BoundCond& source, FemModel::Set& targetSet);
 
     FemModel* sourceModel;
     FemModel* targetModel;
@@ -579,6 +579,10 @@ private:
     /// The sum of a node set's source forces in the table over the nodes its
     /// densities were computed for; 0 when unknown.
     double SourceNetForce(const FemModel::Set& set, int table) const;
+    /// The value a node missing from the source set's value table takes: the
+    /// uniform temperature that a load step of a temperature condition reading
+    /// the table applies beside it (on the whole model or the same set).
+    bool SourceDefaultValue(const FemModel::Set& set, int table, double& value) const;
     /// Lowers size to the shortest segment of the source elements on the node.
     void LowerToElemSizes(int node, double& size) const;
     /// The target id a node set, surface set or element set takes.

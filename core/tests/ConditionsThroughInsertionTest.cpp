@@ -13,6 +13,7 @@
 #include "core/Z3DCore.h"
 
 #include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
 #include "core/tests/CoreTestFixtures.h"
 #include "femodel/ElemClass.h"
 #include "femodel/FemModel.h"
@@ -489,6 +490,8 @@ struct Decks {
     std::string cracked;
     const FemModel* givenModel = nullptr;
     const FemModel* crackedModel = nullptr;
+    /// The warnings of the insertion.
+    std::vector<std::string> warnings;
 };
 
 struct Row {
@@ -534,7 +537,7 @@ std::string CubeDeck(Format format, const Feature& feature)
         EXPECT_TRUE(ZTools::WriteAbaqusDeck(out, *cube, ZTools::AbaqusOutOptions(), 2));
         std::string deck = out.str();
         const std::size_t step = deck.find("*Step");
-        const std::size_t end = deck.find("*End Step");
+        const std::size_t end = deck.find("*END STEP");
         if (step == std::string::npos || end == std::string::npos) {
             ADD_FAILURE() << "no step in the cube's deck";
             return deck;
@@ -546,14 +549,13 @@ std::string CubeDeck(Format format, const Feature& feature)
     ZTools::AnsysOutOptions options;
     EXPECT_TRUE(ZTools::WriteAnsysDeck(out, *cube, options, 2, String()));
     std::string deck = out.str();
-    const std::size_t solve = deck.find("SOLVE");
-    const std::size_t solution = deck.find("/SOLU");
-    if (solve == std::string::npos || solution == std::string::npos) {
+    const std::size_t finish = deck.find("finish");
+    if (finish == std::string::npos || deck.find("/solu", finish) == std::string::npos) {
         ADD_FAILURE() << "no solution in the cube's deck";
         return deck;
     }
-    deck.insert(solve, feature.step);
-    deck.insert(solution, feature.model);
+    deck += feature.step + "SOLVE\nFINISH\n";
+    deck.insert(finish, feature.model);
     return deck;
 }
 
@@ -640,7 +642,12 @@ TEST_P(ConditionsThroughInsertion, TheCrackedDeckDoesWhatTheDeckDid)
     core.OpenMeshMemModel(std::move(model), "cube", ModelType(row.format), List<int>());
     std::unique_ptr<ZTools::ParametricFlaw> crack = CoreTest::PennyFlaw(0.8, true);
     ASSERT_TRUE(crack);
-    core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr);
+    std::vector<std::string> warnings;
+    {
+        ZTools::WarningCapture capture;
+        core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr);
+        warnings = capture.Messages();
+    }
     ASSERT_TRUE(core.femModel);
     // The insertion replaces the whole mesh: no node of the cube is kept in its place.
     for (const auto entry : givenModel.nodes) {
@@ -654,6 +661,14 @@ TEST_P(ConditionsThroughInsertion, TheCrackedDeckDoesWhatTheDeckDid)
     ReadDeck(row.format, "cracked" + extension, crackedModel);
 
     const std::map<int, StepLoads> givenLoads = LoadsOfModel(givenModel);
+    // A row of loads must load the deck: the reader took its lines.
+    if (!row.check) {
+        double size = 0.0;
+        for (const auto& [step, loads] : givenLoads)
+            size += loads.concentrated.force.Length() + loads.concentrated.moment.Length() +
+                    loads.pressure.force.Length();
+        EXPECT_GT(size, 0.0) << "the deck as given carries no load";
+    }
     ExpectSameLoads(givenLoads, LoadsOfModel(crackedModel), "our reader");
     if (row.format == Format::Nastran) {
         const ScannedDeck before = ScanNastranDeck(given);
@@ -665,7 +680,7 @@ TEST_P(ConditionsThroughInsertion, TheCrackedDeckDoesWhatTheDeckDid)
         }
     }
     if (row.check)
-        row.check(Decks{row.format, given, cracked, &givenModel, &crackedModel});
+        row.check(Decks{row.format, given, cracked, &givenModel, &crackedModel, warnings});
 }
 
 // The cube's faces and edges.
@@ -698,7 +713,9 @@ std::string NastranFacePressures(const CubeMesh& cube, int set, double p, const 
 
 /// The default temperature of the set is kept as the default: the cracked
 /// deck has its TEMPD, and a TEMP card only where a given temperature
-/// reaches, each between the default and the given ones.
+/// reaches, each about as far from the default as the given ones (the new
+/// nodes take the field of the old elements' shape functions, which may pass
+/// the nodal values a little).
 void ExpectDefaultTemperatureKept(const Decks& decks, int set)
 {
     ASSERT_EQ(decks.format, Format::Nastran);
@@ -717,13 +734,84 @@ void ExpectDefaultTemperatureKept(const Decks& decks, int set)
     const auto temperatures = after.temperatures.find(set);
     ASSERT_TRUE(temperatures != after.temperatures.end()) << "no TEMP of set " << set << " in the cracked deck";
     int atDefault = 0;
+    const double margin = 0.2 * (most - least);
     for (const auto& [grid, t] : temperatures->second) {
-        EXPECT_TRUE(t >= least - 1e-9 && t <= most + 1e-9) << "grid " << grid << " at " << t;
+        EXPECT_TRUE(t >= least - margin && t <= most + margin) << "grid " << grid << " at " << t;
         atDefault += t == dflt;
     }
     // Written out grid by grid, the default would be most of the cards.
     EXPECT_LT(temperatures->second.size(), after.grids.size() / 4);
     EXPECT_LT(atDefault, 1 + static_cast<int>(temperatures->second.size()) / 2);
+    // The insertion says what the nodes without a value took.
+    const std::string taken = std::string("take its default ") + ZTools::String::Format("%g", dflt).CStr();
+    EXPECT_TRUE(std::any_of(decks.warnings.begin(), decks.warnings.end(),
+                            [&taken](const std::string& warning) { return warning.find(taken) != std::string::npos; }))
+        << "no warning that missing values " << taken;
+}
+
+std::string AbaqusNodeSet(const char* name, const std::vector<int>& nodes)
+{
+    std::string lines = std::string("*Nset, nset=") + name + "\n";
+    for (std::size_t k = 0; k < nodes.size(); ++k)
+        lines += std::to_string(nodes[k]) + (k + 1 == nodes.size() || k % 8 == 7 ? "\n" : ", ");
+    return lines;
+}
+
+/// The temperatures of the first load step as our reader gives them: the
+/// uniform one (type 17) and the nodes' own (type 16), by node.
+void StepTemperatures(const FemModel& model, double& uniform, bool& hasUniform, std::map<int, double>& nodes)
+{
+    hasUniform = false;
+    nodes.clear();
+    if (model.loadSteps.Count() < 2)
+        return;
+    for (const int id : model.loadSteps[1].bcIds) {
+        const FemModel::BoundCond* bc = model.boundConds.Find(id);
+        if (!bc || bc->targetKind != FemModel::BoundCond::NodeSetTarget)
+            continue;
+        const FemModel::Set* set = model.nodeSets.Find(bc->targetId);
+        if (bc->type == 17 && set && set->name == "all_nodes") {
+            uniform = bc->value;
+            hasUniform = true;
+        } else if (bc->type == 16 && set) {
+            if (const ZTools::Dict<int, double>* table = ValueTable(*bc, *set))
+                for (const auto entry : *table)
+                    nodes[entry.key] = entry.value;
+        } else if (bc->type == 17 && set) {
+            List<int> members;
+            set->GetData(members, true);
+            for (const int node : members)
+                nodes[node] = bc->value;
+        }
+    }
+}
+
+/// The default temperature kept as our reader reads the decks: the cracked
+/// deck's uniform temperature is the given one, and its nodes' own
+/// temperatures are few and about as far from it as the given ones.
+void ExpectModelDefaultTemperatureKept(const Decks& decks, double dflt)
+{
+    double uniform = 0.0;
+    bool hasUniform = false;
+    std::map<int, double> given;
+    StepTemperatures(*decks.givenModel, uniform, hasUniform, given);
+    ASSERT_TRUE(hasUniform);
+    ASSERT_EQ(uniform, dflt);
+    double least = dflt;
+    double most = dflt;
+    for (const auto& [node, t] : given) {
+        least = std::min(least, t);
+        most = std::max(most, t);
+    }
+    std::map<int, double> cracked;
+    StepTemperatures(*decks.crackedModel, uniform, hasUniform, cracked);
+    ASSERT_TRUE(hasUniform) << "no uniform temperature in the cracked deck";
+    EXPECT_EQ(uniform, dflt);
+    ASSERT_FALSE(cracked.empty()) << "the nodes' own temperatures are gone";
+    const double margin = 0.2 * (most - least);
+    for (const auto& [node, t] : cracked)
+        EXPECT_TRUE(t >= least - margin && t <= most + margin) << "node " << node << " at " << t;
+    EXPECT_LT(cracked.size(), static_cast<std::size_t>(decks.crackedModel->nodes.Count() / 4));
 }
 
 const Row kRows[] = {
@@ -775,6 +863,88 @@ const Row kRows[] = {
          return Feature{NastranFacePressures(cube, 60, 150.0, OnFaceX), "    LOAD = 60\n"};
      },
      {60}, nullptr},
+    {"PLOAD4 on half a face", Format::Nastran,
+     [](const CubeMesh& cube) {
+         return Feature{NastranFacePressures(cube, 61, 150.0, [](const Trivex& p) { return OnFaceX(p) && p.y > -1e-9; }),
+                        "    LOAD = 61\n"};
+     },
+     {61}, nullptr},
+    // Temperatures of three grids beside the deck's default.
+    {"TEMP beside TEMPD", Format::Nastran,
+     [](const CubeMesh& cube) {
+         Feature feature;
+         feature.model = "TEMPD,30,50.\nTEMP,30," + std::to_string(cube.NodeAt(Trivex(5.0, 5.0, 5.0))) + ",80.," +
+                         std::to_string(cube.NodeAt(Trivex(5.0, 5.0, 2.5))) + ",90.," +
+                         std::to_string(cube.NodeAt(Trivex(5.0, 2.5, 5.0))) + ",100.\n";
+         feature.step = "    TEMP(LOAD) = 30\n";
+         return feature;
+     },
+     {}, [](const Decks& decks) { ExpectDefaultTemperatureKept(decks, 30); }},
+    // ABAQUS: concentrated loads on a face's and an edge's node sets and on a
+    // node, pressures on element faces, a temperature beside one of all nodes.
+    {"*Cload on the node set of a face", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         return Feature{AbaqusNodeSet("ENDF", cube.Nodes(OnFaceX)), "*Cload\nENDF, 1, 40.\nENDF, 3, -2.5\n"};
+     },
+     {}, nullptr},
+    {"*Cload on the node set of an edge", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         return Feature{AbaqusNodeSet("TOPEND", cube.Nodes([](const Trivex& p) { return OnFaceX(p) && p.z > 5.0 - 1e-9; })),
+                        "*Cload\nTOPEND, 2, 7.5\n"};
+     },
+     {}, nullptr},
+    {"*Cload on a node", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         return Feature{"", "*Cload\n" + std::to_string(cube.NodeAt(Trivex(5.0, -2.5, 0.0))) + ", 3, -20.\n"};
+     },
+     {}, nullptr},
+    {"*Dload on element faces", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         std::string lines = "*Dload\n";
+         for (const auto& [elem, face] : cube.Faces([](const Trivex& p) { return OnFaceX(p) && p.y > -1e-9; }))
+             lines += std::to_string(elem) + ", P" +
+                      std::to_string(ZTools::LocalFaceToAbaqus(cube.model.elems.Get(elem).type, face)) + ", 7.\n";
+         return Feature{"", lines};
+     },
+     {}, nullptr},
+    {"*Temperature beside one of all nodes", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         return Feature{"", "*Temperature\nall_nodes, 50.\n" + std::to_string(cube.NodeAt(Trivex(5.0, 5.0, 5.0))) +
+                                ", 80.\n" + std::to_string(cube.NodeAt(Trivex(5.0, 5.0, 2.5))) + ", 100.\n"};
+     },
+     {}, [](const Decks& decks) { ExpectModelDefaultTemperatureKept(decks, 50.0); }},
+    // ANSYS: forces on nodes, pressures on element faces, a temperature beside
+    // the uniform one.
+    {"F on the nodes of a face", Format::Ansys,
+     [](const CubeMesh& cube) {
+         std::string lines;
+         for (const int node : cube.Nodes(OnFaceX))
+             lines += "F," + std::to_string(node) + ",FX,10.\nF," + std::to_string(node) + ",FZ,-2.5\n";
+         return Feature{"", lines};
+     },
+     {}, nullptr},
+    {"F on a node", Format::Ansys,
+     [](const CubeMesh& cube) {
+         return Feature{"", "F," + std::to_string(cube.NodeAt(Trivex(5.0, 2.5, 0.0))) + ",FY,100.\n"};
+     },
+     {}, nullptr},
+    {"SFE on element faces", Format::Ansys,
+     [](const CubeMesh& cube) {
+         std::string lines;
+         for (const auto& [elem, face] : cube.Faces([](const Trivex& p) { return OnFaceX(p) && p.y > -1e-9; }))
+             for (int ansysFace = 1; ansysFace <= 6; ++ansysFace)
+                 if (ZTools::AnsysFaceToLocalFace(cube.model.elems.Get(elem).type, ansysFace) == face)
+                     lines += "SFE," + std::to_string(elem) + "," + std::to_string(ansysFace) + ",PRES,,6.\n";
+         return Feature{"", lines};
+     },
+     {}, nullptr},
+    {"BF beside BFUNIF", Format::Ansys,
+     [](const CubeMesh& cube) {
+         return Feature{"", "BFUNIF,TEMP,50.\nBF," + std::to_string(cube.NodeAt(Trivex(5.0, 5.0, 5.0))) +
+                                ",TEMP,80.\nBF," + std::to_string(cube.NodeAt(Trivex(5.0, 5.0, 2.5))) +
+                                ",TEMP,100.\n"};
+     },
+     {}, [](const Decks& decks) { ExpectModelDefaultTemperatureKept(decks, 50.0); }},
 };
 
 std::string RowName(const testing::TestParamInfo<Row>& info)
