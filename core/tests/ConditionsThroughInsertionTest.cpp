@@ -15,6 +15,7 @@
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
 #include "core/tests/CoreTestFixtures.h"
+#include "core/tests/InsertedLoads.h"
 #include "femodel/ElemClass.h"
 #include "femodel/FemModel.h"
 #include "flaws/FlawPlacement.h"
@@ -54,6 +55,9 @@ using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
 namespace Scan = ZTools::NastranScan;
+using CoreTest::ExpectSameWrench;
+using CoreTest::PressureOnCorners;
+using CoreTest::Wrench;
 
 enum class Format { Nastran, Abaqus, Ansys };
 
@@ -127,34 +131,6 @@ struct CubeMesh {
         return faces;
     }
 };
-
-/// A total force and moment (about the origin).
-struct Wrench {
-    Trivex force;
-    Trivex moment;
-    void Add(const Trivex& at, const Trivex& f)
-    {
-        force += f;
-        moment += at.Cross(f);
-    }
-};
-
-/// The force and moment of a uniform pressure p pushing into the face of
-/// the corners (in either turning), the face's outward side being away from
-/// the element centre.
-Wrench PressureOnCorners(const std::vector<Trivex>& corners, const Trivex& elemCentre, double p)
-{
-    Wrench wrench;
-    Trivex area;
-    for (std::size_t c = 1; c + 1 < corners.size(); ++c)
-        area += 0.5 * (corners[c] - corners[0]).Cross(corners[c + 1] - corners[0]);
-    const double outward = area.Dot(corners[0] - elemCentre) < 0.0 ? -1.0 : 1.0;
-    for (std::size_t c = 1; c + 1 < corners.size(); ++c) {
-        const Trivex triangle = 0.5 * (corners[c] - corners[0]).Cross(corners[c + 1] - corners[0]);
-        wrench.Add((corners[0] + corners[c] + corners[c + 1]) / 3.0, -p * outward * triangle);
-    }
-    return wrench;
-}
 
 Trivex ElemCentre(const FemModel& model, const FemModel::Elem& elem)
 {
@@ -585,19 +561,6 @@ std::string WrittenDeck(Format format, FemModel& model)
     return out.str();
 }
 
-/// Expects the wrenches equal to the share of the load's size (its force,
-/// and its moment over the cube's size).
-void ExpectSameWrench(const Wrench& expected, const Wrench& found, double share, const std::string& what)
-{
-    const double size = expected.force.Length() + expected.moment.Length() / 10.0;
-    EXPECT_LE((found.force - expected.force).Length(), share * size)
-        << what << ": force (" << expected.force.x << ", " << expected.force.y << ", " << expected.force.z
-        << ") became (" << found.force.x << ", " << found.force.y << ", " << found.force.z << ")";
-    EXPECT_LE((found.moment - expected.moment).Length(), share * size * 10.0)
-        << what << ": moment (" << expected.moment.x << ", " << expected.moment.y << ", " << expected.moment.z
-        << ") became (" << found.moment.x << ", " << found.moment.y << ", " << found.moment.z << ")";
-}
-
 constexpr double kConcentratedShare = 1e-6;
 constexpr double kPressureShare = 0.01;
 
@@ -639,22 +602,9 @@ TEST_P(ConditionsThroughInsertion, TheCrackedDeckDoesWhatTheDeckDid)
     const FemModel givenModel(*model);
 
     Z3DCore core;
-    core.OpenMeshMemModel(std::move(model), "cube", ModelType(row.format), List<int>());
-    std::unique_ptr<ZTools::ParametricFlaw> crack = CoreTest::PennyFlaw(0.8, true);
-    ASSERT_TRUE(crack);
     std::vector<std::string> warnings;
-    {
-        ZTools::WarningCapture capture;
-        core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr);
-        warnings = capture.Messages();
-    }
-    ASSERT_TRUE(core.femModel);
-    // The insertion replaces the whole mesh: no node of the cube is kept in its place.
-    for (const auto entry : givenModel.nodes) {
-        const FemModel::Node* node = core.femModel->nodes.Find(entry.key);
-        ASSERT_FALSE(node && node->position.Distance(entry.value.position) < 1e-9)
-            << "node " << entry.key << " kept: the mesh is not replaced";
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        CoreTest::InsertPennyReplacingTheMesh(core, std::move(model), ModelType(row.format), &warnings));
     const std::string cracked = WrittenDeck(row.format, *core.femModel);
     WriteTextFile("cracked" + extension, cracked);
     FemModel crackedModel;

@@ -258,17 +258,25 @@ void MakeConditions(AnsysDeckTranslator& translator, const LoadKind& kind, const
                 values.Remove(entry.node);
             }
         }
-        if (values.Count() > 0) {
-            const double firstValue = (*values.begin()).value;
-            bool uniform = !kind.force;
-            for (const auto entry : values)
-                uniform = uniform && entry.value == firstValue;
-            if (uniform)
-                AddUniform(translator, kind, label, KeysOf(values), firstValue);
-            else if (kind.force)
-                translator.AddForceValues(label, KeysOf(values), values);
-            else
-                translator.AddDispValues(label, KeysOf(values), values);
+        if (values.Count() > 0 && kind.force) {
+            translator.AddForceValues(label, KeysOf(values), values);
+        } else if (values.Count() > 0) {
+            // The nodes held at one value make one displacement each: mapped
+            // onto a new mesh, a value per node would be interpolated between
+            // values the deck gives and the nodes it leaves free.
+            List<double> distinct;
+            for (const auto entry : values) {
+                if (std::find(distinct.begin(), distinct.end(), entry.value) == distinct.end())
+                    distinct.Append(entry.value);
+            }
+            for (double value : distinct) {
+                List<int> nodes;
+                for (const auto entry : values) {
+                    if (entry.value == value)
+                        nodes.Append(entry.key);
+                }
+                AddUniform(translator, kind, label, nodes, value);
+            }
         }
         if (tables.Count() == 0)
             continue;

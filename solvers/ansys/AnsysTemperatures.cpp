@@ -250,6 +250,25 @@ void AnsysDeckTranslator::AddTempText(const List<int>&, const String& table)
 
 void AnsysDeckTranslator::AddTempValues(const List<int>&, const Dict<int, double>& values)
 {
+    List<int> nodes;
+    for (const auto entry : values)
+        nodes.Append(entry.key);
+    // Temperatures on some nodes only are held on a set of those nodes: the
+    // other nodes keep the uniform temperature, here and where the nodes
+    // are mapped onto a new mesh.
+    if (!CoversModel(*model, nodes)) {
+        FemModel::Set& set = model->NodeSet(String::Format("bf_temp_%d", model->NextNodeSetId()));
+        set.AddMembers(nodes, false);
+        set.distributions.Append(values);
+        FemModel::BoundCond& condition = model->MakeBcName(16, FemModel::BoundCond::NodeSetTarget, set.id);
+        condition.attrs.Ensure();
+        condition.value = 1.0;
+        condition.fromSetValues = 1;
+        condition.setValueList = set.distributions.Count() - 1;
+        AddToLoadStep(condition);
+        MarkTemperatureStep(true);
+        return;
+    }
     FemModel::Set& all = model->NodeSet("all_nodes");
     all.distributions.Append(values);
     const int index = all.distributions.Count() - 1;

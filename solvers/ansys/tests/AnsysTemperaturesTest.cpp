@@ -81,7 +81,9 @@ TEST(AnsysTemperatures, NodalRuns)
         const auto conditions = read.Conditions();
         ASSERT_GE(conditions.size(), 1u);
         EXPECT_EQ(conditions[0]->type, c.type);
-        EXPECT_EQ(conditions[0]->targetId, read.read.model.NodeSet("all_nodes").id);
+        // Temperatures of some nodes are held on a set of those nodes.
+        const FemModel::Set& set = read.read.model.nodeSets.Get(conditions[0]->targetId);
+        EXPECT_EQ(set.name == "all_nodes", c.type != 16) << set.name.CStr();
         EXPECT_EQ(conditions[0]->value, c.value);
         EXPECT_EQ(conditions[0]->tableName, c.table);
         EXPECT_TRUE(read.NonZero());
