@@ -195,6 +195,9 @@ TEST(CommandReference, EveryWordAndTextTakesTheFormsThePageShows)
                 forms.push_back("'" + text + "'");
                 forms.push_back("\"" + text + "\"");
             }
+            // The default column shows a text default in double quotes.
+            if (!list && !param.defaultValue.text.IsEmpty())
+                forms.push_back(std::string("\"") + param.defaultValue.text.CStr() + "\"");
             for (const std::string& form : forms) {
                 ++checked;
                 EXPECT_EQ(BindError(command, statement(form)), "") << statement(form);

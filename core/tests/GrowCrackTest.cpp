@@ -147,12 +147,14 @@ TEST(ComputeGrowthParams, WithoutAStepTheFrontGrowsByTheStepSetBeforeElseFiveTem
         const char* name;
         double earlier;   // the step set before; 0 for none
         bool planned;     // through an automatic growth's plan of step 0
+        bool byCycles;    // a growth by cycles: without a cycles step it grows by distance
         double step;
     };
     const Case cases[] = {
-        {"no step anywhere", 0.0, false, 5.0 * radius},
-        {"the step set before", 0.15, false, 0.15},
-        {"an automatic growth's plan without a step", 0.0, true, 5.0 * radius},
+        {"no step anywhere", 0.0, false, false, 5.0 * radius},
+        {"the step set before", 0.15, false, false, 0.15},
+        {"an automatic growth's plan without a step", 0.0, true, false, 5.0 * radius},
+        {"a growth by cycles without a cycles step", 0.0, false, true, 5.0 * radius},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,6 +166,10 @@ TEST(ComputeGrowthParams, WithoutAStepTheFrontGrowsByTheStepSetBeforeElseFiveTem
         }
         ZTools::SifCompParams sif;
         ZTools::GrowthVariables variables;   // the statement gives no step
+        std::unique_ptr<ZTools::GrowthParams> growth = ParisGrowth();
+        if (c.byCycles)
+            growth->extendType = ZTools::GrowthParams::CYCLES;
+        ZTools::WarningCapture warnings;
         if (c.planned) {
             core.growthParams = ParisGrowth();
             core.growthPlan = std::make_unique<ZTools::GrowthPlan>();
@@ -175,10 +181,17 @@ TEST(ComputeGrowthParams, WithoutAStepTheFrontGrowsByTheStepSetBeforeElseFiveTem
                                              *core.growthParams, *core.growthVariables, 1),
                       0);
         } else {
-            core.ComputeGrowthParams(sif, *ParisGrowth(), variables, true);
+            core.ComputeGrowthParams(sif, *growth, variables, true);
         }
         ASSERT_TRUE(core.growthVariables);
         EXPECT_DOUBLE_EQ(core.growthVariables->distStep, c.step);
+        // A length is never taken as a count of cycles, and the run hears of it.
+        EXPECT_EQ(core.growthVariables->cyclesStep, 0.0);
+        const std::vector<std::string> messages = warnings.Messages();
+        const bool warned = std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+            return m.find("No step of the growth's extension kind is given") != std::string::npos;
+        });
+        EXPECT_EQ(warned, c.byCycles);
         // The median step is the extension at the median point of the front.
         EXPECT_NEAR(MedianExtension(core), c.step, 0.02 * c.step);
     }
