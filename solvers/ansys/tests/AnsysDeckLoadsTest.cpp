@@ -197,6 +197,7 @@ TEST(AnsysDeckLoads, WhatTheReaderCannotFollowIsRefusedNamingTheLine)
         {"D,1,UX,0\nD,2,UX,DISP\n", 2, "no number"},
         {"D,1,UX,0.01,,,,UQ\n", 1, "no displacement label"},
         {"CP,1,UX,5,ALL\n", 1, "no node number"},
+        {"SFE,1,6,PRES,,6\nSFE,ALL,6,PRES,,6\n", 2, "give the elements by number"},
         // Written at the start of its step, the deletion would see the selection the step began with.
         {"NSEL,S,LOC,X,4\nF,1,FX,1\nSOLVE\nF,2,FX,1\nALLSEL\nFDELE,ALL,ALL\n", 6, "some nodes selected"},
     };
