@@ -321,6 +321,10 @@ public:
     Dict<int, int> selectedNodes;
     /// The selection command (line and place) the reader does not follow; empty while it follows the selection.
     String unfollowedSelection;
+    /// The nodes of beams, shells and masses, whose ALL holds the rotations,
+    /// made for the model's count of native elements rotationalNodesFor.
+    Dict<int, int> rotationalNodes;
+    int rotationalNodesFor = -1;
     /// Every element is selected (ESEL and its kin are followed only so far).
     bool allElementsSelected = true;
     /// Whether every node was selected when the current load step began: the
