@@ -6,15 +6,16 @@
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 #include "core/CoreTiming.h"
+#include "core/KeptAnalysis.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "records/AnalysisMeta.h"
 #include "records/AnalysisOptions.h"
+#include "records/AnsysOutOptions.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
-#include "solvers/wrappers/StreamedSaves.h"
 #include "transforms/MeshTools.h"
 
 #include <fstream>
@@ -40,11 +41,69 @@ void WarnLeftOutOfAnalysis(const Z3DCore& core, const ZTools::AnalysisOptions& o
                     "do_press_terms=true to take that load into K");
 }
 
-/// The files a run of the solver writes besides its results: the deck of the
-/// file's base name with its solver's extension, whatever the name's, the
-/// merged deck of that name with "_full" when the run merges, and the
-/// database of that base name; each once.
-ZTools::List<Z3DCore::FileTarget> RunTargets(const ZTools::String& fileName, int modelType, bool merging)
+/// The files a run reads besides the model: the global model and, for
+/// ANSYS, the initial-strain coordinate and strain files its deck reads.
+ZTools::List<Z3DCore::FileTarget> RunInputs(const ZTools::AnalysisOptions& options)
+{
+    ZTools::List<Z3DCore::FileTarget> inputs = {Z3DCore::FileTarget {"global_model", options.global_model}};
+    const auto* ansys = dynamic_cast<const ZTools::AnsysOutOptions*>(&options);
+    if (ansys && ansys->initial_strain) {
+        inputs.Append(Z3DCore::FileTarget {"initial_strain_xyz", ansys->initial_strain_files.xyz_file});
+        inputs.Append(Z3DCore::FileTarget {"initial_strain_strain", ansys->initial_strain_files.strain_file});
+    }
+    return inputs;
+}
+
+} // namespace
+
+void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const ZTools::AnalysisOptions& options)
+{
+    const Recorder::Operation recorded(recorder);
+    Timed("Run analysis", 0, [&] {
+        ZTools::Logger::Instance().Info("RunAnalysis (%s)", fileName.CStr());
+        const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType);
+        if (recording) {
+            // Recorded before anything runs, so that a failed run is in the log too.
+            recorder.Begin("RunAnalysis");
+            const char* word = ModelTypeWord(modelType);
+            recorder.AddText("model_type", word ? word : "");
+            recorder.AddString("file_name", fileName);
+            if (wrapper)
+                wrapper->RecordAnalysisOptions(options, recorder);
+            recorder.Write();
+        }
+        if (!femModel)
+            throw ExceptionBase(144, fileName);
+        if (!wrapper)
+            throw ExceptionBase(141, fileName);
+        RefuseFileTargets(RunFileTargets(fileName, modelType, !options.global_model.IsEmpty()), RunInputs(options));
+
+        WarnLeftOutOfAnalysis(*this, options);
+        if (options.cface_tract)
+            ApplyCrackTractions(options.composite_tets);
+        if (options.cface_contact)
+            EnableCrackFaceContact();
+
+        ZTools::String globalModel = options.global_model;
+        if (modelType == 2 && !globalModel.IsEmpty() && globalModel.PathExtension().IsEmpty())
+            globalModel += ".cdb";
+
+        const std::unique_ptr<ZTools::AnalysisOptions> clone = options.Clone();
+        // An earlier analysis of the same name stays whole until this one's
+        // results are read: a run that fails or is stopped puts it back, and
+        // the core names its files again.
+        KeptAnalysis kept(*this);
+        std::unique_ptr<ZTools::FemResults> results =
+            wrapper->RunAnalysis(fileName, globalModel, *clone, false, -1, ZTools::String(), ZTools::String(),
+                                 femModel.get(), &stateFlags, *this, 1);
+        kept.Commit();
+        femResults = std::move(results);
+        modelFileName = fileName.PathFileName();
+        databaseFile = fileName.PathWithoutExtension() + ".zdb";
+    });
+}
+
+ZTools::List<Z3DCore::FileTarget> Z3DCore::RunFileTargets(const ZTools::String& fileName, int modelType, bool merging)
 {
     static const struct {
         int code;
@@ -72,55 +131,6 @@ ZTools::List<Z3DCore::FileTarget> RunTargets(const ZTools::String& fileName, int
                                                          : Z3DCore::FileTarget::ModelDeck});
     }
     return targets;
-}
-
-} // namespace
-
-void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const ZTools::AnalysisOptions& options)
-{
-    const Recorder::Operation recorded(recorder);
-    Timed("Run analysis", 0, [&] {
-        ZTools::Logger::Instance().Info("RunAnalysis (%s)", fileName.CStr());
-        const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType);
-        if (recording) {
-            // Recorded before anything runs, so that a failed run is in the log too.
-            recorder.Begin("RunAnalysis");
-            const char* word = ModelTypeWord(modelType);
-            recorder.AddText("model_type", word ? word : "");
-            recorder.AddString("file_name", fileName);
-            if (wrapper)
-                wrapper->RecordAnalysisOptions(options, recorder);
-            recorder.Write();
-        }
-        if (!femModel)
-            throw ExceptionBase(144, fileName);
-        if (!wrapper)
-            throw ExceptionBase(141, fileName);
-        RefuseFileTargets(RunTargets(fileName, modelType, !options.global_model.IsEmpty()),
-                          {FileTarget {"global_model", options.global_model}});
-
-        WarnLeftOutOfAnalysis(*this, options);
-        if (options.cface_tract)
-            ApplyCrackTractions(options.composite_tets);
-        if (options.cface_contact)
-            EnableCrackFaceContact();
-
-        ZTools::String globalModel = options.global_model;
-        if (modelType == 2 && !globalModel.IsEmpty() && globalModel.PathExtension().IsEmpty())
-            globalModel += ".cdb";
-
-        const std::unique_ptr<ZTools::AnalysisOptions> clone = options.Clone();
-        // An earlier analysis of the same name stays whole until this one's
-        // results are read: a run that fails or is stopped puts it back.
-        KeptFiles kept;
-        std::unique_ptr<ZTools::FemResults> results =
-            wrapper->RunAnalysis(fileName, globalModel, *clone, false, -1, ZTools::String(), ZTools::String(),
-                                 femModel.get(), &stateFlags, *this, 1);
-        kept.Commit();
-        femResults = std::move(results);
-        modelFileName = fileName.PathFileName();
-        databaseFile = fileName.PathWithoutExtension() + ".zdb";
-    });
 }
 
 void Z3DCore::SetPrevMeshTool(const ZTools::FemModel& model, const ZTools::FemResults* results)

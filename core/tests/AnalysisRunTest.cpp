@@ -104,6 +104,56 @@ TEST_F(AbaqusAnalysisRun, RunsTheBlockAndReadsTheDisplacementsBack)
     EXPECT_STREQ(core.modelFileName.CStr(), "model.inp");
 }
 
+// A run whose solver fails puts back the files it replaced and removes the
+// database it made, and the core names the analysis before it again: a
+// save afterwards writes a database that opens with that analysis's results.
+TEST_F(AbaqusAnalysisRun, AFailedRunLeavesTheCoreNamingTheAnalysisBeforeIt)
+{
+    const std::string first = dir / "run/first";
+    core.RunAnalysis(4, (first + ".inp").c_str(), options);
+    ASSERT_TRUE(core.analysisMeta);
+    const ZTools::AnalysisMeta before = *core.analysisMeta;
+
+    for (const char* name : {"first", "second"}) {
+        SCOPED_TRACE(name);
+        const std::string base = dir / (std::string("run/") + name);
+        const bool existed = fs::exists(base + ".zdb");
+        const std::string database = existed ? ReadTextFile(base + ".zdb") : "";
+        WrapperTest::AbaqusStandIn::SetDat("none");
+        try {
+            core.RunAnalysis(4, (base + ".inp").c_str(), options);
+            ADD_FAILURE() << "a run without a listing succeeded";
+        } catch (const ZTools::ExceptBase& error) {
+            EXPECT_EQ(error.code, 202);
+        }
+        ASSERT_TRUE(core.analysisMeta);
+        EXPECT_STREQ(core.analysisMeta->meshFile.CStr(), before.meshFile.CStr());
+        EXPECT_STREQ(core.analysisMeta->resultFile.CStr(), (first + ".dtp").c_str());
+        EXPECT_EQ(core.analysisMeta->analysisType, before.analysisType);
+        EXPECT_STREQ(core.modelFileName.CStr(), "first.inp");
+        EXPECT_STREQ(core.databaseFile.CStr(), (first + ".zdb").c_str());
+        EXPECT_EQ(fs::exists(base + ".zdb"), existed);
+        if (existed) {
+            EXPECT_EQ(ReadTextFile(base + ".zdb"), database);
+        }
+    }
+    EXPECT_TRUE(fs::exists(first + ".dtp"));
+
+    const std::string saved = dir / "saved";
+    core.SaveZdbModel((saved + ".zdb").c_str(), (saved + ".inp").c_str(), (saved + ".dtp").c_str(), "", 4,
+                      ZTools::List<ZCore::Z3DCore::AnalysisFlags>());
+    ZCore::Z3DCore reopened;
+    reopened.OpenZdbModel((saved + ".zdb").c_str(), "", ZTools::List<String>(), (saved + ".inp").c_str(),
+                          (saved + ".dtp").c_str(), "");
+    ASSERT_TRUE(reopened.femModel);
+    ASSERT_TRUE(reopened.femResults);
+    for (const auto entry : reopened.femModel->nodes) {
+        const ZTools::Trivex u =
+            reopened.femResults->VectorValue(entry.key, 0, ZTools::FemResults::ResultsType(0), {1, 0});
+        ASSERT_NEAR(u.x, kStrain * entry.value.position.x, 1e-12) << "node " << entry.key;
+    }
+}
+
 TEST_F(AbaqusAnalysisRun, FileOnlyRunWritesEverythingAndReadsNothing)
 {
     const std::string base = dir / "run/model";
