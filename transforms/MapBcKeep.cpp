@@ -4,6 +4,8 @@
 #include "femodel/FemWarning.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -20,6 +22,33 @@ const FemModel::Node* NodeOf(const FemModel& model, int id)
 {
     const FemModel::Node* node = model.nodes.Find(id);
     return node ? node : model.nativeNodes.Find(id);
+}
+
+String Blankless(String text)
+{
+    text.RemoveBlanks();
+    return text;
+}
+
+/// The node id a deck field gives: a whole positive number; 0 otherwise.
+int NodeIdText(const String& field)
+{
+    const String text = Blankless(field);
+    char* end = nullptr;
+    const long id = std::strtol(text.CStr(), &end, 10);
+    return text.Length() > 0 && *end == '\0' && id > 0 && id <= INT_MAX ? static_cast<int>(id) : 0;
+}
+
+/// A constraint equation command of a deck kept as text: CE, NEQN, CONST,
+/// then node, label and coefficient of up to three terms.
+bool IsEquationCommand(const List<String>& fields)
+{
+    return fields.Count() >= 4 && Blankless(fields[0]).Upper() == "CE";
+}
+
+bool IsEquationNodeField(int k)
+{
+    return k == 3 || k == 6 || k == 9;
 }
 
 } // namespace
@@ -124,6 +153,104 @@ int MapBc::KeepNodeSet(const String& name, const String& owner)
     entry.newId = id;
     refNodeSetMap.Set(name, entry);
     return id;
+}
+
+Dict<int, int> MapBc::ConstrainedNodes(const FemModel& model)
+{
+    Dict<int, int> nodes;
+    for (const auto entry : model.mpcs)
+        for (const List<int>* list : {&entry.value.refNodes, &entry.value.nodes, &entry.value.extraNodes})
+            for (const int id : *list)
+                nodes.Set(id, 0);
+    const auto addSet = [&model, &nodes](const String& name) {
+        const int* id = name.Length() > 0 ? model.nodeSetIds.Find(name) : nullptr;
+        if (const FemModel::Set* set = id ? model.nodeSets.Find(*id) : nullptr)
+            set->GetData(nodes, false);
+    };
+    for (const auto entry : model.equations) {
+        for (const int id : entry.value.nodes)
+            nodes.Set(id, 0);
+        if (const FemModel::AttrTable* attrs = entry.value.attrs.get()) {
+            if (attrs->Has("group_list"))
+                for (const String& name : attrs->GetStringList("group_list"))
+                    addSet(name);
+            if (attrs->Has("ref_group"))
+                addSet(attrs->GetString("ref_group"));
+        }
+    }
+    if (model.attrs.Has("PRE_SOLU")) {
+        for (const String& line : model.attrs.GetStringList("PRE_SOLU")) {
+            const List<String> fields = line.Split(',');
+            if (!IsEquationCommand(fields))
+                continue;
+            for (int k = 0; k < fields.Count(); ++k)
+                if (IsEquationNodeField(k) && NodeIdText(fields[k]) > 0)
+                    nodes.Set(NodeIdText(fields[k]), 0);
+        }
+    }
+    for (const auto entry : model.cpSets)
+        for (const String* name : {&entry.value.nodeSet, &entry.value.firstPairedSet, &entry.value.secondPairedSet})
+            addSet(*name);
+    if (nodes.Count() == 0)
+        return nodes;
+    // The mesher keeps the faces whose nodes are all retained, mid-side nodes
+    // among them; a mid-side node of a face it meshes anew is gone. So every
+    // node of the model's exterior faces on a named node is kept too, and
+    // those of the faces about them: with only the faces on the named nodes
+    // kept, the volume mesher can fail where that patch borders the faces it
+    // meshes anew.
+    FemModel::FacesByNode faces;
+    model.ExteriorFacesByNode(faces);
+    for (int ring = 0; ring < 2; ++ring) {
+        List<int> reached;
+        for (const auto entry : nodes)
+            reached.Append(entry.key);
+        for (const int id : reached)
+            if (const List<Fem::Face>* onNode = faces.Find(id))
+                for (const Fem::Face& face : *onNode)
+                    for (const int node : face.nodes)
+                        nodes.Set(node, 0);
+    }
+    return nodes;
+}
+
+String MapBc::MappedLine(const String& line, const std::function<bool(int)>& isNodeField, const String& owner)
+{
+    const List<String> fields = line.Split(',');
+    String mapped;
+    for (int k = 0; k < fields.Count(); ++k) {
+        String field = fields[k];
+        const int id = isNodeField(k) ? NodeIdText(field) : 0;
+        if (id > 0)
+            field = String(KeptNodeIds(List<int>{id}, owner)[0]);
+        mapped += (k > 0 ? "," : "") + field;
+    }
+    return mapped;
+}
+
+void MapBc::MapKeptDeckLines()
+{
+    for (auto entry : targetModel->couplings) {
+        FemModel::AttrTable* attrs = entry.value.attrs.get();
+        if (!attrs || !attrs->Has("CP_data"))
+            continue;
+        List<String>& lines = attrs->GetStringList("CP_data");
+        for (String& line : lines) {
+            const List<String> fields = line.Split(',');
+            const String owner = String::Format("CP %s", fields.Count() > 1 ? Blankless(fields[1]).CStr() : "");
+            line = MappedLine(line, [](int k) { return k >= 5; }, owner);
+        }
+    }
+    if (!sourceModel->attrs.Has("PRE_SOLU"))
+        return;
+    List<String> lines = sourceModel->attrs.GetStringList("PRE_SOLU");
+    for (String& line : lines) {
+        const List<String> fields = line.Split(',');
+        if (!IsEquationCommand(fields))
+            continue;
+        line = MappedLine(line, IsEquationNodeField, String::Format("CE %s", Blankless(fields[1]).CStr()));
+    }
+    targetModel->attrs.SetStringList("PRE_SOLU", lines);
 }
 
 void MapBc::CompleteUnusedNodeSets()
