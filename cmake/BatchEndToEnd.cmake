@@ -26,7 +26,7 @@ set_tests_properties(batch_e2e.run PROPERTIES TIMEOUT 900 LABELS heavy RESOURCE_
 # repeated loads, face pressures, steps, equations, transforms, sets,
 # names in other cases), each solved by CalculiX as given, as the program
 # writes it back and as written with a penny crack: eleven short program
-# runs and some forty solves of 1,100 to 10,500 nodes, four at a time.
+# runs and some forty solves of 1,100 to 8,300 nodes, four at a time.
 add_test(NAME abaqus_features_e2e.run
          COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/abaqus_features_e2e.py
                  $<TARGET_FILE:zorva3d>)

@@ -45,8 +45,8 @@ JOBS = 4
 CCX_TIMEOUT = 300
 
 INSERT = ("InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[%g, %g], translation=[%g, %g, %g], "
-          "local_x_axis=[0, 1, 0], local_y_axis=[0, 0, 1], radius=%g, refinement_level=0, max_aspect_ratio=3, "
-          "num_circ=6, num_rings=2)" % ((CRACK_RADIUS, CRACK_RADIUS) + CRACK_CENTRE + (0.2 * CRACK_RADIUS,)))
+          "local_x_axis=[0, 1, 0], local_y_axis=[0, 0, 1], radius=%g, refinement_level=0, max_aspect_ratio=4, "
+          "num_circ=4, num_rings=1)" % ((CRACK_RADIUS, CRACK_RADIUS) + CRACK_CENTRE + (0.3 * CRACK_RADIUS,)))
 SCRIPT = [
     "SetStatusFile(file_name='run.status')",
     UNITS,
@@ -262,11 +262,14 @@ def edge_and_face_loads():
 
 def mixed_case():
     """Names spelt in other cases where they are used: material, element
-    set, node set."""
+    set, node set, surface, amplitude (the amplitude is 0.5 at the step's end:
+    a load without it doubles)."""
     b = Block(elset="Block")
     return b, (model(b, material="steel", section_material="STEEL", elset="BLOCK")
-            + b.nset("EndFace", lambda x, y, z: x == LENGTH)
-            + step("*CLOAD", "endface, 3, -1.", "*BOUNDARY", "Fixed, 1, 3"))
+            + b.nset("EndFace", lambda x, y, z: x == LENGTH) + b.elset("EndE", b.end_faces[4])
+            + ["*SURFACE, NAME=EndS, TYPE=ELEMENT", "ende, S4", "*AMPLITUDE, NAME=Half", "0., 0., 1., 0.5"]
+            + step("*CLOAD, AMPLITUDE=HALF", "endface, 3, -1.", "*BOUNDARY", "Fixed, 1, 3",
+                   "*DSLOAD, AMPLITUDE=half", "ENDS, P, 2."))
 
 
 CASES = {function.__name__: function for function in (
@@ -274,7 +277,7 @@ CASES = {function.__name__: function for function in (
     all_nodes_set, transform_torque, edge_and_face_loads, mixed_case)}
 # Cases whose cracked deck is not checked yet (--all checks them too): what
 # the insertion does to their feature is still being mended.
-CRACK_UNCHECKED = ["face_pressures", "surface_pressures", "equations", "body_load_set"]
+CRACK_UNCHECKED = ["face_pressures", "surface_pressures", "body_load_set"]
 
 
 # ---------------------------------------------------------------------------

@@ -27,10 +27,11 @@ using ZTools::Trivex;
 /// Opens the model in the core and inserts a penny crack of radius 2 at the
 /// origin, which must replace the whole mesh: no node of the model is kept
 /// in its place but on the elements of the nodes that rigid elements,
-/// equations and coupled sets name. The insertion's warnings go to
+/// equations and coupled sets name, which the insertion keeps (nor is that
+/// asked when `wholeMesh` is false). The insertion's warnings go to
 /// `warnings` when given.
 inline void InsertPennyReplacingTheMesh(ZCore::Z3DCore& core, std::unique_ptr<ZTools::FemModel> model, int modelType,
-                                        std::vector<std::string>* warnings = nullptr)
+                                        std::vector<std::string>* warnings = nullptr, bool wholeMesh = true)
 {
     const ZTools::FemModel before(*model);
     core.OpenMeshMemModel(std::move(model), "cube", modelType, ZTools::List<int>());
@@ -55,6 +56,8 @@ inline void InsertPennyReplacingTheMesh(ZCore::Z3DCore& core, std::unique_ptr<ZT
                 besideTied.Set(id, 0);
     }
     for (const auto entry : before.nodes) {
+        if (!wholeMesh)
+            break;
         if (besideTied.Contains(entry.key))
             continue;
         const ZTools::FemModel::Node* node = core.femModel->nodes.Find(entry.key);

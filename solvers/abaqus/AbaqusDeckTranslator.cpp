@@ -110,6 +110,7 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
     conditionNodes.clear();
     sectionMaterialPlaces = Dict<String, String>();
     materialsDefined = Dict<String, String>();
+    elementBlocks.clear();
     for (; !input->AtEnd(); input->Advance()) {
         if (input->FieldCount() == 0)
             continue;
@@ -134,6 +135,8 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
             keyword = reserved.Lookup(input->Field(0).Upper());
         } catch (const ReservedMap::Ambiguous& error) {
             Logger::Instance().Warning(Translate("Ambiguous Keyword %s for: %s"), error.word.CStr(), input->Line());
+            Logger::Instance().Warning("%s%s, line %d", Translate("Error reading .inp file "),
+                                       input->FileName().CStr(), input->LineNumber());
             return false;
         }
         if (const Handler* handler = handlers.Find(keyword)) {
@@ -172,6 +175,7 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
         block.WarnOfMissing();
     conditionNodes.clear();
     WarnOfIncompleteMaterials();
+    WarnOfMissingElementNodes();
     return true;
 }
 

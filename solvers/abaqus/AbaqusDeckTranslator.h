@@ -553,6 +553,16 @@ public:
     /// once the deck is read.
     Dict<String, String> sectionMaterialPlaces;
     Dict<String, String> materialsDefined;
+    /// The *ELEMENT blocks of the model itself: the keyword line's place
+    /// ("deck.inp, line 12") and the lowest and highest element id, to tell
+    /// an element that names a node the deck lacks by its block.
+    struct ElementBlock {
+        String place;
+        int low = 0;
+        int high = 0;
+    };
+    std::vector<ElementBlock> elementBlocks;
+    void WarnOfMissingElementNodes() const;
     /// The keyword and place of the section being read.
     String sectionPlace;
     void NoteSectionPlace(const char* keyword);
