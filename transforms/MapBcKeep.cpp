@@ -51,6 +51,23 @@ bool IsEquationNodeField(int k)
     return k == 3 || k == 6 || k == 9;
 }
 
+/// Whether the target element is the source element kept: the same nodes,
+/// each in its place.
+bool KeptInPlace(const FemModel& source, const FemModel& target, const FemModel::Elem& sourceElem,
+                 const FemModel::Elem& targetElem)
+{
+    if (sourceElem.nodes.Count() != targetElem.nodes.Count())
+        return false;
+    for (int i = 0; i < sourceElem.nodes.Count(); ++i) {
+        const FemModel::Node* a = source.nodes.Find(sourceElem.nodes[i]);
+        const FemModel::Node* b = target.nodes.Find(targetElem.nodes[i]);
+        if (sourceElem.nodes[i] != targetElem.nodes[i] || !a || !b ||
+            a->position.Distance(b->position) > 1e-9 * std::max(1.0, a->position.Length()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int MapBc::TargetNodeAtPlace(int sourceNode)
@@ -255,6 +272,15 @@ void MapBc::MapKeptDeckLines()
 
 void MapBc::CompleteUnusedNodeSets()
 {
+    // The sets that lost members, each with its source members: the nodes of
+    // the new mesh in the part of the old one a set spans take their place.
+    struct Lost {
+        String name;
+        FemModel::Set* target;
+        Dict<int, int> members;
+        int kept = 0;
+    };
+    std::vector<Lost> lost;
     for (const auto& entry : nodeSetMap) {
         const MappedSet& mapped = entry.value;
         if (std::any_of(mapped.users.begin(), mapped.users.end(), [](int bc) { return bc >= 0; }))
@@ -273,29 +299,49 @@ void MapBc::CompleteUnusedNodeSets()
                 target->AddMember(node.key);
             continue;
         }
-        bool lost = false;
+        Lost set{entry.key, target, Dict<int, int>()};
         for (const int id : members) {
             const int kept = TargetNodeAtPlace(id);
-            if (kept >= 0)
+            if (kept >= 0) {
                 target->AddMember(kept);
-            else
-                lost = true;
+                ++set.kept;
+            }
         }
-        if (!lost)
-            continue;
-        // The nodes of the new mesh in the part of the old one the set's
-        // lost members span take their place.
-        for (const int id : TargetNodesCoveredBy(*source))
-            target->AddMember(id);
-        // Only a set whose own nodes the new mesh replaced by some of its
-        // own keeps its meaning; one that lost them all is named.
-        int keptCount = 0;
-        for (const int id : members)
-            keptCount += TargetNodeAtPlace(id) >= 0 ? 1 : 0;
-        if (target->Size() <= keptCount)
-            FemWarning("Node set %s: %d of its %d nodes have no node at their place in the cracked model",
-                       entry.key.CStr(), members.Count() - keptCount, members.Count());
+        if (set.kept < members.Count()) {
+            source->GetData(set.members, true);
+            lost.push_back(std::move(set));
+        }
     }
+    if (lost.empty())
+        return;
+    // Only the new nodes are looked for in the old mesh: a node kept in its
+    // place is its set's already or none.
+    double smallestSegment = 0.0;
+    const std::unique_ptr<ElemLocator> locator = BuildElemTree(smallestSegment);
+    const double r0 = InterpolationSize(smallestSegment);
+    constexpr double kNoWeight = 1e-9;
+    for (const auto& entry : targetModel->nodes) {
+        const FemModel::Node* same = sourceModel->nodes.Find(entry.key);
+        if (same && same->position.Distance(entry.value.position) <= placeTolerance)
+            continue;
+        double shapes[27];
+        int count = 0;
+        const ElemInfo* elem = ShapesAtTargetNode(entry.key, *locator, r0, shapes, count);
+        if (!elem)
+            continue;
+        for (Lost& set : lost) {
+            bool inside = true;
+            for (int i = 0; i < count && inside; ++i)
+                inside = std::abs(shapes[i]) <= kNoWeight || set.members.Contains(elem->nodes[i]);
+            if (inside)
+                set.target->AddMember(entry.key);
+        }
+    }
+    // A set that no new node joined lost what it named, and is named.
+    for (const Lost& set : lost)
+        if (set.target->Size() <= set.kept)
+            FemWarning("Node set %s: %d of its %d nodes have no node at their place in the cracked model",
+                       set.name.CStr(), set.members.Count() - set.kept, set.members.Count());
 }
 
 void MapBc::MapNodeSystems()
@@ -367,6 +413,14 @@ void MapBc::FillElemSets()
         const FemModel::Elem& elem = entry.value;
         if (!Fem::SolidElemClassOf(elem.type) || elem.nodes.Count() == 0)
             continue;
+        // An element the insertion kept is its sets' as it was.
+        const FemModel::Elem* same = sourceModel->elems.Find(entry.key);
+        if (same && KeptInPlace(*sourceModel, *targetModel, *same, elem)) {
+            for (Filled& set : sets)
+                if (set.members.Contains(entry.key))
+                    set.target->AddMember(entry.key);
+            continue;
+        }
         Trivex centroid;
         int count = 0;
         for (const int id : elem.nodes) {
