@@ -60,6 +60,7 @@ void Z3DCore::GetFrontClosedFlags(ZTools::List<bool>& flags)
 
 void Z3DCore::DebugDumpGrowthData(const ZTools::String& fileName, int step, int front, int point)
 {
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc);
     if (!out) {
         std::cerr << "Cannot open debug dump file (" << fileName.CStr() << ")" << std::endl;

@@ -182,6 +182,7 @@ void Z3DCore::OpenZdbModel(const String& fileName, const String& origMeshFile, c
         femModel->BuildCrackFaces();
     }
     modelFileName = fileName.PathBaseName();
+    databaseFile = fileName;
 
     if (!globalFile.IsEmpty())
         OpenZdbGlobalModel(globalFile, extraFiles, extraNames);

@@ -195,7 +195,7 @@ AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String&
     core.WriteZdbSections(zdbName, meta);
 
     // A results file of an earlier run must never pass for this run's.
-    MoveAsideOld(results);
+    MoveAsideOldResults(results);
 
     bool ran = false;
     {

@@ -240,7 +240,7 @@ std::unique_ptr<ZTools::FemResults> NastranWrapper::RunAnalysis(const String& fi
 
     // A log or punch file of an earlier run must never be read as this
     // run's: both are moved aside before NASTRAN starts.
-    MoveAsideOld(resultsName);
+    MoveAsideOldResults(resultsName);
     MoveAsideOld(deckName.PathWithoutExtension() + ".log");
 
     bool ran = false;
