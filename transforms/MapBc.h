@@ -498,10 +498,10 @@ public:
     /// nodes added to the target set; a loaded area that changes is reported.
     Dict<int, List<double>> FacesOnRecordedFaces(const FemModel::BoundCond& source, FemModel::Set& targetSet);
 
-    /// The nodes that the model's rigid elements, equations (its constraint
-    /// equation commands among them) and coupled node sets name, with every
-    /// node of the exterior faces on them: an insertion keeps them as it
-    /// keeps retained nodes, so that those records still tie what they tied.
+    /// The nodes that the model's rigid elements, equations and coupled node
+    /// sets name, with the nodes of the exterior faces about them: an
+    /// insertion keeps them as it keeps retained nodes, so that those records
+    /// still tie what they tied.
     static Dict<int, int> ConstrainedNodes(const FemModel& model);
     /// A node that a rigid element, equation or coupled node set of the
     /// source names and that the target has no node at the place of: the
@@ -668,9 +668,7 @@ private:
 
     /// The node ids of the deck lines kept with the records, mapped by
     /// TargetNodeAtPlace: the coupled sets' lines of their couplings
-    /// ("CP_data": the nodes from the sixth field on) and the constraint
-    /// equations of the model's "PRE_SOLU" lines ("CE" commands: the nodes
-    /// of the fourth, seventh and tenth fields).
+    /// ("CP_data").
     void MapKeptDeckLines();
     /// A kept deck line with the integer fields at the places mapped.
     String MappedLine(const String& line, const std::function<bool(int)>& isNodeField, const String& owner);

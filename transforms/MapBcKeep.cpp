@@ -39,18 +39,6 @@ int NodeIdText(const String& field)
     return text.Length() > 0 && *end == '\0' && id > 0 && id <= INT_MAX ? static_cast<int>(id) : 0;
 }
 
-/// A constraint equation command of a deck kept as text: CE, NEQN, CONST,
-/// then node, label and coefficient of up to three terms.
-bool IsEquationCommand(const List<String>& fields)
-{
-    return fields.Count() >= 4 && Blankless(fields[0]).Upper() == "CE";
-}
-
-bool IsEquationNodeField(int k)
-{
-    return k == 3 || k == 6 || k == 9;
-}
-
 /// Whether the target element is the source element kept: the same nodes,
 /// each in its place.
 bool KeptInPlace(const FemModel& source, const FemModel& target, const FemModel::Elem& sourceElem,
@@ -195,16 +183,6 @@ Dict<int, int> MapBc::ConstrainedNodes(const FemModel& model)
                 addSet(attrs->GetString("ref_group"));
         }
     }
-    if (model.attrs.Has("PRE_SOLU")) {
-        for (const String& line : model.attrs.GetStringList("PRE_SOLU")) {
-            const List<String> fields = line.Split(',');
-            if (!IsEquationCommand(fields))
-                continue;
-            for (int k = 0; k < fields.Count(); ++k)
-                if (IsEquationNodeField(k) && NodeIdText(fields[k]) > 0)
-                    nodes.Set(NodeIdText(fields[k]), 0);
-        }
-    }
     for (const auto entry : model.cpSets)
         for (const String* name : {&entry.value.nodeSet, &entry.value.firstPairedSet, &entry.value.secondPairedSet})
             addSet(*name);
@@ -253,21 +231,15 @@ void MapBc::MapKeptDeckLines()
             continue;
         List<String>& lines = attrs->GetStringList("CP_data");
         for (String& line : lines) {
+            // The archive's form gives a count third and the nodes from the
+            // sixth field on; the command's form a label third and the nodes
+            // from the fourth.
             const List<String> fields = line.Split(',');
             const String owner = String::Format("CP %s", fields.Count() > 1 ? Blankless(fields[1]).CStr() : "");
-            line = MappedLine(line, [](int k) { return k >= 5; }, owner);
+            const int firstNode = fields.Count() > 2 && NodeIdText(fields[2]) > 0 ? 5 : 3;
+            line = MappedLine(line, [firstNode](int k) { return k >= firstNode; }, owner);
         }
     }
-    if (!sourceModel->attrs.Has("PRE_SOLU"))
-        return;
-    List<String> lines = sourceModel->attrs.GetStringList("PRE_SOLU");
-    for (String& line : lines) {
-        const List<String> fields = line.Split(',');
-        if (!IsEquationCommand(fields))
-            continue;
-        line = MappedLine(line, IsEquationNodeField, String::Format("CE %s", Blankless(fields[1]).CStr()));
-    }
-    targetModel->attrs.SetStringList("PRE_SOLU", lines);
 }
 
 void MapBc::CompleteUnusedNodeSets()

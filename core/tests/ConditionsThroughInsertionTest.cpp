@@ -38,6 +38,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -972,6 +973,15 @@ std::vector<std::vector<std::string>> CardsNamed(const std::string& deck, const 
     return cards;
 }
 
+/// A field as it compares: a number as its value (a writer gives a number
+/// its own digits), any other text as it stands.
+std::string NumberAsValue(const std::string& field)
+{
+    char* end = nullptr;
+    const double value = std::strtod(field.c_str(), &end);
+    return !field.empty() && *end == '\0' ? std::to_string(value) : field;
+}
+
 /// A card's grids by the places the deck gives them, and its other fields
 /// (the element id, the writer's to choose, aside).
 struct TiedCard {
@@ -995,9 +1005,7 @@ std::multiset<TiedCard> TiedCards(const std::string& deck, const char* name,
             if (fields[k].empty())
                 continue;
             if (!isGrid(k)) {
-                // A real as its value: the writer gives it its own digits.
-                const bool real = fields[k].find_first_of(".eE") != std::string::npos;
-                card.values.push_back(real ? std::to_string(RealOf(fields[k])) : fields[k]);
+                card.values.push_back(NumberAsValue(fields[k]));
                 continue;
             }
             const auto grid = scanned.grids.find(IntOf(fields[k]));
@@ -1111,7 +1119,7 @@ void ExpectSameAnsysCommands(const Decks& decks, const char* command, const std:
                 if (isNode(k) && !fields[k].empty())
                     nodes.push_back(IntOf(fields[k]));
                 else
-                    values.push_back(fields[k]);
+                    values.push_back(NumberAsValue(fields[k]));
             }
             found.insert({PlacesIn(model, nodes, command), values});
         }
