@@ -22,6 +22,16 @@ add_test(NAME batch_e2e.run
          COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/batch_e2e.py $<TARGET_FILE:zorva3d>)
 set_tests_properties(batch_e2e.run PROPERTIES TIMEOUT 900 LABELS heavy RESOURCE_LOCK zorva_heavy)
 
+# Eleven small ABAQUS decks of one feature each (boundary lines in order,
+# repeated loads, face pressures, steps, equations, transforms, sets,
+# names in other cases), each solved by CalculiX as given, as the program
+# writes it back and as written with a penny crack: eleven short program
+# runs and some forty solves of 1,100 to 8,300 nodes, four at a time.
+add_test(NAME abaqus_features_e2e.run
+         COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/Drivers/tests/abaqus_features_e2e.py
+                 $<TARGET_FILE:zorva3d>)
+set_tests_properties(abaqus_features_e2e.run PROPERTIES TIMEOUT 600 LABELS heavy RESOURCE_LOCK zorva_heavy)
+
 # The cracked-plate test's handbook formulas against hand-worked values and
 # its deck checks on small decks with known faults: no program, no solver.
 add_test(NAME surface_crack_e2e.formulas

@@ -5,6 +5,7 @@
 #include "core/Z3DCore.h"
 #include "core/GeomReconAhead.h"
 
+#include "base/Logger.h"
 #include "base/Timers.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
@@ -16,6 +17,7 @@
 #include "records/GrowthParams.h"
 #include "records/GrowthVariables.h"
 #include "records/LoadStepMap.h"
+#include "solvers/wrappers/CoreExceptions.h"
 #include "topology/GeomRecon.h"
 #include "transforms/MapBc.h"
 #include "transforms/MeshTools.h"
@@ -238,11 +240,37 @@ void Z3DCore::TransferBoundaryConditions(bool symmetryCrack, std::vector<ZTools:
             ids.Append(entry.key);
         femModel->NodeSet("all_nodes").AddMembers(ids, false);
     }
+    // The mapping copies the uncracked model's records that name nodes, with
+    // the nodes the new mesh has at their places: the copies the new model
+    // was handed with its definitions would be written beside them.
+    femModel->rigidBodies.Clear();
+    femModel->mpcs.Clear();
+    femModel->couplings.Clear();
+    femModel->couplingIds.Clear();
+    femModel->pretensionSections.Clear();
+    femModel->equations.Clear();
+    femModel->cpSets.Clear();
     ZTools::MapBc mapping(*origModel, *femModel);
     mapping.facesAhead = std::move(facesAhead);
     mapping.TransferModelData();
+    mapping.MapNodeSystems();
     mapping.MapByGeometry(excluded, normal);
+    mapping.CompleteUnusedNodeSets();
+    mapping.FillElemSets();
     mapping.InterpolateNodalValues();
+    if (mapping.lostNodes.Count() > 0) {
+        // A rigid element or equation naming a node the new mesh lacks would
+        // tie or constrain something else, or nothing.
+        ZTools::String detail;
+        for (int i = 0; i < mapping.lostNodes.Count() && i < 8; ++i)
+            detail += ZTools::String::Format("%s%s names node %d", i > 0 ? "; " : "",
+                                             mapping.lostNodes[i].owner.CStr(), mapping.lostNodes[i].node);
+        if (mapping.lostNodes.Count() > 8)
+            detail += ZTools::String::Format("; and %d more", mapping.lostNodes.Count() - 8);
+        ZTools::Logger::Instance().Warning(
+            "%s", ZTools::String::Format("The cracked mesh has no node where %s", detail.CStr()).CStr());
+        throw ExceptionBase(165, detail);
+    }
 }
 
 void Z3DCore::RecordStepExtensionType()

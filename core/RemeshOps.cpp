@@ -190,7 +190,7 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     if (modelType == 1024 || modelType == 8192)
         SendFacetsToMesher(*femModel, region);
     else
-        SendVolumeToMesher(*femModel, ansys, region);
+        SendVolumeToMesher(*femModel, ansys, region, ConstrainedNodes(*femModel));
     // New nodes pass the ids of a deck's scalar points too.
     region.SetMaxNodeId(ZTools::HighestNodeIdTaken(*femModel));
     region.SetMaxElemId(femModel->maxElemIdInUse);
@@ -281,7 +281,19 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     // the mesher, that work has built the copy's own already.)
     if (origModel)
         origModel->AdoptNodeElemMap(*femModel);
+    // A transfer that fails puts the model that was current back.
+    std::unique_ptr<FemModel> previousModel = std::move(femModel);
     femModel = std::move(newModel);
+    struct RestoreOnThrow {
+        std::unique_ptr<FemModel>& current;
+        std::unique_ptr<FemModel>& previous;
+        int exceptions = std::uncaught_exceptions();
+        ~RestoreOnThrow()
+        {
+            if (std::uncaught_exceptions() > exceptions)
+                current = std::move(previous);
+        }
+    } restoreOnThrow{femModel, previousModel};
     // The reconstruction described the model just replaced; the caller
     // builds the new model's own. Carrying the conditions over reads the new
     // model's nodes and elements but changes neither (nor their sections or

@@ -736,6 +736,9 @@ public:
     /// Whether every element's material section leads to a material with a
     /// Young's modulus and a Poisson ratio table; false without materials.
     bool MaterialsComplete() const;
+    /// Whether the material has a Young's modulus and a major or a minor
+    /// Poisson ratio table.
+    static bool HasElasticProps(const MatProps& material);
 
     // Quadratic conversion.
 

@@ -91,13 +91,15 @@ bool FemModel::MaterialsComplete() const
     SolidMaterialIds(materialIds);
     for (auto entry : materialIds) {
         const MatProps* material = materials.Find(entry.key);
-        if (!material)
-            return false;
-        // Young's modulus, and a major or a minor Poisson ratio.
-        if (!HasPoints(*material, 1) || !(HasPoints(*material, 2) || HasPoints(*material, 256)))
+        if (!material || !HasElasticProps(*material))
             return false;
     }
     return true;
+}
+
+bool FemModel::HasElasticProps(const MatProps& material)
+{
+    return HasPoints(material, 1) && (HasPoints(material, 2) || HasPoints(material, 256));
 }
 
 } // namespace ZTools

@@ -166,7 +166,22 @@ void MapBc::InterpolateNodalValues()
         for (int l = 0; l < tableCount; ++l)
             target->distributions.AppendDefault();
 
-        bool missing = false;
+        // A value the source lacks takes the table's default where its load
+        // steps give one; a target node where only such values weigh in keeps
+        // none, so that the default stays what applies there.
+        List<int> missing;
+        List<int> defaulted;
+        List<double> defaults;
+        List<char> hasDefault;
+        for (int l = 0; l < tableCount; ++l) {
+            missing.Append(0);
+            defaulted.Append(0);
+            double value = 0.0;
+            hasDefault.Append(SourceDefaultValue(*source, l, value) ? 1 : 0);
+            defaults.Append(value);
+        }
+        // A shape value below this does not make a node weigh in.
+        constexpr double kNoWeight = 1e-9;
         for (int node : MembersOf(*target)) {
             double shapes[kMaxShapeCount];
             int count = 0;
@@ -176,18 +191,61 @@ void MapBc::InterpolateNodalValues()
             for (int l = 0; l < tableCount; ++l) {
                 const Dict<int, double>& values = source->distributions[l];
                 double value = 0.0;
+                bool given = false;
+                bool lacking = false;
                 for (int i = 0; i < count; ++i) {
-                    if (const double* v = values.Find(elem->nodes[i]))
+                    if (const double* v = values.Find(elem->nodes[i])) {
                         value += shapes[i] * *v;
-                    else
-                        missing = true;
+                        given = given || std::abs(shapes[i]) > kNoWeight;
+                    } else {
+                        value += shapes[i] * defaults[l];
+                        lacking = lacking || std::abs(shapes[i]) > kNoWeight;
+                    }
                 }
+                if (lacking)
+                    ++(hasDefault[l] ? defaulted[l] : missing[l]);
+                if (hasDefault[l] && !given)
+                    continue;
                 target->distributions[l].Set(node, value);
             }
         }
-        if (missing)
-            FemWarning("Boundary condition is missing nodal values");
+        for (int l = 0; l < tableCount; ++l) {
+            if (missing[l] > 0)
+                FemWarning("Boundary condition is missing nodal values: at %d nodes of the remeshed model, values "
+                           "of set %s's table %d that the source lacks count as zero",
+                           missing[l], name.CStr(), l + 1);
+            if (defaulted[l] > 0)
+                FemWarning("Boundary condition is missing nodal values: at %d nodes of the remeshed model, values "
+                           "of set %s's table %d that the source lacks take its default %g",
+                           defaulted[l], name.CStr(), l + 1, defaults[l]);
+        }
     }
+}
+
+bool MapBc::SourceDefaultValue(const FemModel::Set& set, int table, double& value) const
+{
+    // The temperature conditions reading the table, and a uniform
+    // temperature beside them in one of their load steps on the whole model
+    // or the same set.
+    for (const auto& entry : sourceModel->boundConds) {
+        const FemModel::BoundCond& tabled = entry.value;
+        if (entry.key < 1 || tabled.type != 16 || tabled.targetKind != FemModel::BoundCond::NodeSetTarget ||
+            tabled.targetId != set.id || !tabled.fromSetValues || tabled.setValueList != table)
+            continue;
+        for (const FemModel::LoadStep& step : sourceModel->loadSteps) {
+            if (std::find(step.bcIds.begin(), step.bcIds.end(), tabled.id) == step.bcIds.end())
+                continue;
+            for (int id : step.bcIds) {
+                const FemModel::BoundCond* uniform = sourceModel->boundConds.Find(id);
+                if (uniform && uniform->type == 17 && uniform->targetKind == FemModel::BoundCond::NodeSetTarget &&
+                    (uniform->targetId == 0 || uniform->targetId == set.id)) {
+                    value = uniform->value;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 void MapBc::NodalForceDensity(const FemModel::Set& sourceSet, int targetId, int tableIndex)
@@ -288,6 +346,7 @@ void MapBc::MapByGeometry(const Dict<int, int>& crackNodes, const Trivex& crackN
     if (pointUseTable.Count() > 0)
         SpreadPointLoads(pointUseTable, fallbackNames);
     CarryRecordedFaces();
+    KeepNodalLoads();
 }
 
 const FemModel::Set* MapBc::SourceNodeSet(const String& name) const

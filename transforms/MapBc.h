@@ -2,6 +2,7 @@
 #include "base/Dict.h"
 #include "base/FaceCode.h"
 #include "base/IdSlots.h"
+#include "base/KdTree3D.h"
 #include "base/List.h"
 #include "base/Pair.h"
 #include "base/PointSearchTree.h"
@@ -457,15 +458,57 @@ public:
     static Vec2D LineIntersection2D(const Vec2D& p1, const Vec2D& p2, const Vec2D& q1, const Vec2D& q2);
     Dict<int, List<int>> NodeFaceMap() const;
     void SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<String, List<int>>& fallbackNames);
+    /// Carries the force and moment conditions on source nodes that the
+    /// target lacks at their place over to the target nodes about them: each
+    /// node's load is shared by the corners of the target face that holds
+    /// it, so that every condition keeps its total and its moment, on the
+    /// face or edge it was on. Loads on nodes the target keeps stay there.
+    void KeepNodalLoads();
+    /// The target nodes that share a load at p and their shares (summing to
+    /// 1, their mean place p's on the face): a target node at p alone, else
+    /// the corners of the triangle of an exterior face in the tree that
+    /// holds p; none when no face within h of p holds it.
+    List<Pair<int, double>> NodalLoadShares(const Trivex& p, const RangeSearchTree* faceTree, double h);
     /// Gives each mapped pressure condition on a node set whose source
     /// recorded the faces it was read on (and whose table still holds what
     /// they give) the target's exterior faces lying on them, each with the
     /// pressures of the face it lies on, and the table those faces give.
     void CarryRecordedFaces();
-    /// The target's exterior faces whose corners lie in the set and whose
-    /// centre lies on one of the source condition's recorded faces, each
-    /// with that face's pressures; a loaded area that changes is reported.
-    Dict<int, List<double>> FacesOnRecordedFaces(const FemModel::BoundCond& source, const FemModel::Set& targetSet);
+    /// The target's exterior faces whose centre lies on one of the source
+    /// condition's recorded faces, each with that face's pressures, their
+    /// nodes added to the target set; a loaded area that changes is reported.
+    Dict<int, List<double>> FacesOnRecordedFaces(const FemModel::BoundCond& source, FemModel::Set& targetSet);
+
+    /// A node that a rigid element, equation or coupled node set of the
+    /// source names and that the target has no node at the place of: the
+    /// record that names it ("RBE2 5", "equation 3", ...) and the node.
+    struct LostNode {
+        String owner;
+        int node = -1;
+    };
+    /// The target node at the place of a source node: the node of its id when
+    /// that lies there (one the insertion kept), else the target node lying
+    /// there; -1 when the target has no node there.
+    int TargetNodeAtPlace(int sourceNode);
+    /// Gives the node sets that no condition refers to what the target has
+    /// of their members: the source members kept at their places, every
+    /// target node for a set of every source node, and the target nodes in
+    /// the part of the mesh a set of lost members covers. A set that still
+    /// misses members is named in a warning. Run after the geometric refill.
+    void CompleteUnusedNodeSets();
+    /// Gives the target's nodes the displacement systems of the source at
+    /// their places: a node at the place of a source node takes its system,
+    /// another node in a source element whose nodes that weigh in there share
+    /// one system takes that one. Run before the geometric refill, whose
+    /// uses compare systems. Nothing changes for a source without systems.
+    void MapNodeSystems();
+    /// Fills the registered element sets: a target element belongs to a set
+    /// when its centroid lies in a source element of the set.
+    void FillElemSets();
+
+    /// Filled by TransferModelData: the nodes of records that the target could
+    /// not keep, which leave the target's records naming nodes it lacks.
+    List<LostNode> lostNodes;
 
     FemModel* sourceModel;
     FemModel* targetModel;
@@ -568,6 +611,10 @@ private:
     /// The sum of a node set's source forces in the table over the nodes its
     /// densities were computed for; 0 when unknown.
     double SourceNetForce(const FemModel::Set& set, int table) const;
+    /// The value a node missing from the source set's value table takes: the
+    /// uniform temperature that a load step of a temperature condition reading
+    /// the table applies beside it (on the whole model or the same set).
+    bool SourceDefaultValue(const FemModel::Set& set, int table, double& value) const;
     /// Lowers size to the shortest segment of the source elements on the node.
     void LowerToElemSizes(int node, double& size) const;
     /// The target id a node set, surface set or element set takes.
@@ -594,6 +641,20 @@ private:
 
     /// Node sets copied for temperature conditions, by name.
     Dict<String, int> tempSetIds;
+
+    /// ids mapped by TargetNodeAtPlace; the ids it could not map go into
+    /// lostNodes under owner (once each) and keep their source id.
+    List<int> KeptNodeIds(const List<int>& ids, const String& owner);
+    /// A positions table of source ids under the ids the target gives them.
+    Dict<int, Trivex> KeptPositions(const Dict<int, Trivex>& positions);
+    /// A node set copied with its members mapped by TargetNodeAtPlace and
+    /// entered into refNodeSetMap, so that it is not refilled; its target id.
+    int KeepNodeSet(const String& name, const String& owner);
+    /// The target's nodes and native nodes by place, built on first use;
+    /// places closer than the tolerance are one.
+    std::unique_ptr<KdTree3D> nodePlaces;
+    double placeTolerance = 0.0;
+    Dict<int, int> placedNodes;
 };
 
 /// Bucket of a valued use: that of its use.

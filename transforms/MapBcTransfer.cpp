@@ -348,7 +348,25 @@ void MapBc::TransferConstraints()
     }
     for (const auto& entry : sourceModel->mpcs) {
         const FemModel::Mpc& mpc = entry.value;
-        targetModel->AddMpc(FirstFreeId(targetModel->mpcs, targetModel->mpcs.Count()), mpc);
+        // A rigid element ties the grids it names: each is the node of the
+        // new mesh at its place. A reference grid that no element uses lives
+        // on as a native node, or is written from its recorded place.
+        FemModel::Mpc copy = mpc;
+        const char* kind = mpc.type == 0 ? "RBE2" : mpc.type == 1 ? "RBE3" : "MPC";
+        const String owner = String::Format("%s %d", kind, mpc.elemId >= 0 ? mpc.elemId : entry.key);
+        copy.nodes = KeptNodeIds(mpc.nodes, owner);
+        copy.positions = KeptPositions(mpc.positions);
+        copy.extraNodes = KeptNodeIds(mpc.extraNodes, owner);
+        copy.refNodes.Clear();
+        for (const int id : mpc.refNodes) {
+            const int kept = TargetNodeAtPlace(id);
+            const bool free = !targetModel->nodes.Contains(id) && !targetModel->nativeNodes.Contains(id);
+            if (kept < 0 && !(free && mpc.refPositions.Contains(id)))
+                KeptNodeIds(List<int>{id}, owner);
+            copy.refNodes.Append(kept >= 0 ? kept : id);
+        }
+        copy.refPositions = KeptPositions(mpc.refPositions);
+        targetModel->AddMpc(FirstFreeId(targetModel->mpcs, targetModel->mpcs.Count()), copy);
         for (const char* attribute : {"RefNode", "CouplingSurface"}) {
             const String name = TextAttribute(mpc.attrs, attribute);
             if (name.Length() > 0)
@@ -362,6 +380,21 @@ void MapBc::TransferConstraints()
             MapSurface(coupling.surface, -1);
         if (coupling.refNode.Length() > 0)
             MapNodeSet(coupling.refNode, -1, -1);
+    }
+    for (const auto& entry : sourceModel->equations) {
+        FemModel::Equation copy = entry.value;
+        copy.id = FirstFreeId(targetModel->equations, entry.key);
+        const String owner = String::Format("equation %d", entry.key);
+        copy.nodes = KeptNodeIds(entry.value.nodes, owner);
+        // Its node-set terms name sets whose nodes are tied as they are.
+        if (const FemModel::AttrTable* attrs = entry.value.attrs.get()) {
+            if (attrs->Has("group_list"))
+                for (const String& name : attrs->GetStringList("group_list"))
+                    KeepNodeSet(name, owner);
+            if (attrs->Has("ref_group"))
+                KeepNodeSet(attrs->GetString("ref_group"), owner);
+        }
+        targetModel->AddEquation(copy);
     }
     for (const auto& entry : sourceModel->pretensionSections) {
         const FemModel::PretensionSection& section = entry.value;
@@ -417,6 +450,16 @@ void MapBc::TransferModelData()
     TransferConditions();
     for (const auto& entry : sourceModel->surfaces)
         MapSurface(entry.value.name, -1);
+    // The nodes a coupled set couples are the nodes it names, not those the
+    // new mesh has on its faces.
+    for (const auto& entry : sourceModel->cpSets) {
+        const FemModel::CpSet& cpSet = entry.value;
+        const String owner = String::Format("coupled set %d", entry.key);
+        for (const String* name : {&cpSet.nodeSet, &cpSet.firstPairedSet, &cpSet.secondPairedSet})
+            if (name->Length() > 0)
+                KeepNodeSet(*name, owner);
+        targetModel->AddCpSet(cpSet);
+    }
     for (const auto& entry : sourceModel->nodeSets) {
         const String& name = entry.value.name;
         if (name == kAllNodes || name == "CUT_SURFACE" || name == "CUTOUT" || targetModel->nodeSetIds.Contains(name))

@@ -5,7 +5,9 @@
 #include "femodel/SurfElemClass.h"
 #include "transforms/SurfaceJet.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ZTools {
 
@@ -644,7 +646,7 @@ void MapBc::SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<Stri
     }
 }
 
-Dict<int, List<double>> MapBc::FacesOnRecordedFaces(const FemModel::BoundCond& source, const FemModel::Set& targetSet)
+Dict<int, List<double>> MapBc::FacesOnRecordedFaces(const FemModel::BoundCond& source, FemModel::Set& targetSet)
 {
     Dict<int, List<double>> carried;
     List<int> recorded;
@@ -654,19 +656,44 @@ Dict<int, List<double>> MapBc::FacesOnRecordedFaces(const FemModel::BoundCond& s
     if (!tree)
         return carried;
     double recordedArea = 0.0;
-    for (int code : recorded)
-        recordedArea += FaceArea(sourceTools.FaceInfoOf(code));
+    Trivex low(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+               std::numeric_limits<double>::max());
+    Trivex high = -low;
+    for (int code : recorded) {
+        const FaceInfo& face = SourceFace(code);
+        recordedArea += FaceArea(face);
+        for (const Trivex& p : face.pos)
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], p[axis]);
+                high[axis] = std::max(high[axis], p[axis]);
+            }
+    }
+    // Every exterior face of the target whose centre lies on a recorded face
+    // carries its pressure, whichever nodes the set was mapped onto: a face
+    // left out loses its share of the load.
     double carriedArea = 0.0;
-    for (const auto entry : targetSet.FacesOnCorners()) {
-        const double* size = targetSurfFaces.Find(entry.key);
-        if (!size)
-            continue;
-        const FaceInfo face = targetTools.FaceInfoOf(entry.key);
+    for (const auto entry : targetSurfFaces) {
+        const double size = entry.value;
+        if (!targetFaceCache.Contains(entry.key))
+            targetFaceCache.Set(entry.key, targetTools.FaceInfoOf(entry.key));
+        const FaceInfo& face = targetFaceCache.Get(entry.key);
         if (!face.faceClass)
+            continue;
+        bool near = true;
+        for (int axis = 0; axis < 3 && near; ++axis) {
+            double least = face.pos[0][axis];
+            double most = least;
+            for (int k = 1; k < face.cornerCount; ++k) {
+                least = std::min(least, face.pos[k][axis]);
+                most = std::max(most, face.pos[k][axis]);
+            }
+            near = least <= high[axis] + size && most >= low[axis] - size;
+        }
+        if (!near)
             continue;
         const Trivex centre = EvaluateSurface(*face.faceClass, face.faceClass->Centroid(), face.pos).x;
         const Trivex direction = FaceDirection(face);
-        const double reach = kOnFaceShare * *size;
+        const double reach = kOnFaceShare * size;
         int best = -1;
         double nearest = reach;
         for (const SurfRef& ref :
@@ -684,6 +711,8 @@ Dict<int, List<double>> MapBc::FacesOnRecordedFaces(const FemModel::BoundCond& s
             continue;
         carried.Set(entry.key, source.memberValues.Get(best));
         carriedArea += FaceArea(face);
+        for (int node : face.nodes)
+            targetSet.AddMember(node);
     }
     if (std::abs(carriedArea - recordedArea) > kAreaChange * recordedArea)
         FemWarning("MapBc: the remeshed faces of pressure %s cover an area of %g where the faces it was read "

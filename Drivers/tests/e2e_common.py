@@ -59,20 +59,20 @@ def signed_volume(a, b, c, d):
             + u[2] * (v[0] * w[1] - v[1] * w[0]))
 
 
-def brick_deck(xs, ys, zs, steps, tets=False, heading="C3D20R block"):
-    """An ABAQUS deck of the box meshed on the grid of half-element steps
-    xs, ys, zs (node coordinates along each axis, corners at even indices,
-    mid-side nodes at odd ones): C3D20R bricks, or with tets six C3D10
-    tetrahedra a brick. Bottom (z = zs[0]) uz = 0, the lowest corner ux = uy
-    = 0, the corner (xs[-1], ys[0], zs[0]) uy = 0, one material (E 200 GPa,
-    nu 0.3 in MPa), then the steps' text. The elements with a face on the top
-    (z = zs[-1]) are in the element set TOP (bricks, face 2) or TOP_P1 ..
-    TOP_P4 by that face's number (tetrahedra); top_pull gives the *DLOAD lines.
-    Returns the text and {grid index (i,j,k): node id}; a brick deck's nodes
+# The corners of a C3D20R's faces 1..6 (the face numbers of a *DLOAD Pn).
+BRICK_FACES = [(0, 1, 2, 3), (4, 7, 6, 5), (0, 4, 5, 1), (1, 5, 6, 2), (2, 6, 7, 3), (3, 7, 4, 0)]
+
+
+def grid_mesh(xs, ys, zs, tets=False, elset="BLOCK", node_set="ALL"):
+    """The *NODE and *ELEMENT lines of the box meshed on the grid of
+    half-element steps xs, ys, zs (node coordinates along each axis, corners
+    at even indices, mid-side nodes at odd ones): C3D20R bricks, or with tets
+    six C3D10 tetrahedra a brick, all in the element set given; the nodes in
+    node_set unless it is None. Returns the lines, {grid index (i,j,k): node
+    id} and [(element id, its corners' grid indices)]; a brick mesh's nodes
     are the grid points of which at most one index is odd."""
-    nx, ny, nz = (len(xs) - 1) // 2, (len(ys) - 1) // 2, (len(zs) - 1) // 2
     grid = {}
-    lines = ["*HEADING", heading, "*NODE, NSET=ALL"]
+    lines = ["*NODE" + (", NSET=%s" % node_set if node_set else "")]
     for k in range(len(zs)):
         for j in range(len(ys)):
             for i in range(len(xs)):
@@ -81,24 +81,19 @@ def brick_deck(xs, ys, zs, steps, tets=False, heading="C3D20R block"):
                     grid[(i, j, k)] = node
                     # At most 20 characters a number: ccx reads no more.
                     lines.append("%d, %.12g, %.12g, %.12g" % (node, xs[i], ys[j], zs[k]))
-    top = {}
-    if tets:
-        lines.append("*ELEMENT, TYPE=C3D10, ELSET=BLOCK")
-        pieces = kuhn_tetrahedra()
-    else:
-        lines.append("*ELEMENT, TYPE=C3D20R, ELSET=BLOCK")
-    element = 0
-    for c in range(nz):
-        for b in range(ny):
-            for a in range(nx):
+    lines.append("*ELEMENT, TYPE=%s, ELSET=%s" % ("C3D10" if tets else "C3D20R", elset))
+    pieces = kuhn_tetrahedra()
+    elements = []
+    for c in range((len(zs) - 1) // 2):
+        for b in range((len(ys) - 1) // 2):
+            for a in range((len(xs) - 1) // 2):
                 base = (2 * a, 2 * b, 2 * c)
                 if not tets:
-                    element += 1
                     ids = [str(grid[(base[0] + di, base[1] + dj, base[2] + dk)]) for di, dj, dk in
                            BRICK_CORNERS + BRICK_MIDS]
-                    lines += ["%d, %s," % (element, ", ".join(ids[:15])), ", ".join(ids[15:])]
-                    if c == nz - 1:
-                        top.setdefault(2, []).append(element)
+                    elements.append((len(elements) + 1, [tuple(base[n] + p[n] for n in range(3))
+                                                         for p in BRICK_CORNERS]))
+                    lines += ["%d, %s," % (len(elements), ", ".join(ids[:15])), ", ".join(ids[15:])]
                     continue
                 for piece in pieces:
                     corners = [tuple(base[n] + offset[n] for n in range(3)) for offset in piece]
@@ -106,11 +101,33 @@ def brick_deck(xs, ys, zs, steps, tets=False, heading="C3D20R block"):
                     if signed_volume(*at) < 0:
                         corners[1], corners[2] = corners[2], corners[1]
                     mids = [tuple((corners[p][n] + corners[q][n]) // 2 for n in range(3)) for p, q in TET_EDGES]
-                    element += 1
-                    lines.append("%d, %s" % (element, ", ".join(str(grid[p]) for p in corners + mids)))
-                    for label, face in enumerate(TET_FACES, 1):
-                        if all(corners[n][2] == len(zs) - 1 for n in face):
-                            top.setdefault(label, []).append(element)
+                    elements.append((len(elements) + 1, corners))
+                    lines.append("%d, %s" % (len(elements), ", ".join(str(grid[p]) for p in corners + mids)))
+    return lines, grid, elements
+
+
+def element_faces(elements, tets=False):
+    """(element id, face number, the face's corner grid indices) of every
+    face of the elements of grid_mesh."""
+    for element, corners in elements:
+        for label, face in enumerate(TET_FACES if tets else BRICK_FACES, 1):
+            yield element, label, [corners[n] for n in face]
+
+
+def brick_deck(xs, ys, zs, steps, tets=False, heading="C3D20R block"):
+    """An ABAQUS deck of the box of grid_mesh, its nodes in the set ALL, its
+    elements in BLOCK. Bottom (z = zs[0]) uz = 0, the lowest corner ux = uy
+    = 0, the corner (xs[-1], ys[0], zs[0]) uy = 0, one material (E 200 GPa,
+    nu 0.3 in MPa), then the steps' text. The elements with a face on the top
+    (z = zs[-1]) are in the element set TOP (bricks, face 2) or TOP_P1 ..
+    TOP_P4 by that face's number (tetrahedra); top_pull gives the *DLOAD lines.
+    Returns the text and {grid index (i,j,k): node id}."""
+    mesh, grid, elements = grid_mesh(xs, ys, zs, tets)
+    lines = ["*HEADING", heading] + mesh
+    top = {}
+    for element, label, face in element_faces(elements, tets):
+        if all(p[2] == len(zs) - 1 for p in face):
+            top.setdefault(label, []).append(element)
     for label in sorted(top):
         lines += ["*ELSET, ELSET=%s" % top_set(label, tets)] + ids_text(top[label])
     bottom = [grid[p] for p in sorted(grid) if p[2] == 0]

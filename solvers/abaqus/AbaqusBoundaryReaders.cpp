@@ -33,9 +33,6 @@ int SlotOfDof(int dof)
     return -1;
 }
 
-// Node entries and node-set entries of one degree of freedom; set entries
-// keep the order of their first line.
-
 } // namespace
 
 AbaqusDeckTranslator::ConditionNodes::ConditionNodes(const char* keyword, const FemModel& target)
@@ -272,7 +269,7 @@ void AbaqusDeckTranslator::ReadBoundary()
         return;
     }
 
-    DofTable tables[DofSlots];
+    PrescribedRuns tables[DofSlots];
     ConditionNodes named("*BOUNDARY", *currentModel);
     bool nonzeroSeen = false;
     for (; AtDataLine(); input->Advance()) {
@@ -303,11 +300,21 @@ void AbaqusDeckTranslator::ReadBoundary()
 
     const bool global = mode == 4;
     for (int slot = 0; slot < DofSlots; ++slot) {
-        const DofTable& table = tables[slot];
         const int components = slot < 6 ? static_cast<int>(DofBits[slot]) : 0;
         const char* prefix = slot < 6 ? "disp_" : slot == 6 ? "surftemp_" : "elecpot_";
-        // Node entries make one condition on a node set of their own.
-        if (table.nodes.Count() > 0) {
+        // In line order, so that the solver lets the same lines win.
+        for (const PrescribedRuns::Run& run : tables[slot].runs) {
+            if (!run.isNode) {
+                // A node-set line makes its own uniform condition.
+                if (slot < 6)
+                    AddUniformDisp(components, run.setId, run.value, texts);
+                else if (slot == 6)
+                    AddUniformSurfTemp(run.setId, run.value, texts);
+                else
+                    AddUniformPotential(run.setId, run.value, texts);
+                continue;
+            }
+            // A run of node lines makes one condition on a node set of its own.
             currentModel->AllNodesSet();
             // Named after the id the new set gets; a deck's own set of that
             // name is not added to.
@@ -318,34 +325,23 @@ void AbaqusDeckTranslator::ReadBoundary()
             const String name = stem + String(number);
             bool allEqual = false;
             double first = 0.0;
-            const int setId = MakeLoadNodeSet(table.nodes, name, allEqual, first);
+            const int setId = MakeLoadNodeSet(run.nodes, name, allEqual, first);
             if (slot < 6) {
                 if (allEqual)
                     AddUniformDisp(components, setId, first, texts);
                 else
-                    AddNodalDisp(components, setId, table.nodes, texts);
+                    AddNodalDisp(components, setId, run.nodes, texts);
             } else if (slot == 6) {
                 if (allEqual)
                     AddUniformSurfTemp(setId, first, texts);
                 else
-                    AddNodalSurfTemp(setId, table.nodes, texts);
+                    AddNodalSurfTemp(setId, run.nodes, texts);
             } else {
                 if (allEqual)
                     AddUniformPotential(setId, first, texts);
                 else
-                    AddNodalPotential(setId, table.nodes, texts);
+                    AddNodalPotential(setId, run.nodes, texts);
             }
-        }
-        // Each node-set entry makes its own uniform condition.
-        for (int i = 0; i < table.setOrder.Count(); ++i) {
-            const int setId = table.setOrder[i];
-            const double value = table.sets.Get(setId);
-            if (slot < 6)
-                AddUniformDisp(components, setId, value, texts);
-            else if (slot == 6)
-                AddUniformSurfTemp(setId, value, texts);
-            else
-                AddUniformPotential(setId, value, texts);
         }
     }
 }

@@ -34,6 +34,17 @@ const FemModel::Set* AbaqusDeckWriter::TargetNodeSet(const FemModel::BoundCond& 
 
 bool AbaqusDeckWriter::WritesCondition(const FemModel::BoundCond& condition) const
 {
+    if (condition.targetKind == FemModel::BoundCond::ElemSetTarget && condition.targetId >= 0) {
+        // The element-set writer leaves an empty set out.
+        const FemModel::Set* set = model.elemSets.Find(condition.targetId);
+        if (!set || (set->flags & (FemModel::Set::Nested | FemModel::Set::WholeModel)) || set->Size() > 0 ||
+            set->name == WholeModelGravitySet)
+            return true;
+        Logger::Instance().Warning(
+            TextCatalog::Instance().TranslateC("Condition %s not written: its element set %s holds no element"),
+            condition.name.CStr(), set->name.CStr());
+        return false;
+    }
     const FemModel::Set* set = TargetNodeSet(condition);
     if (!set || (set->flags & FemModel::Set::Nested) || HoldsModelNode(*set))
         return true;
@@ -168,9 +179,12 @@ void AbaqusDeckWriter::WriteModelBoundaryConditions()
     stepNumber = 0;
     lastBoundaryLine = "";
     const FemModel::LoadStep& step = model.loadSteps[0];
+    // Uniform and per-node values alike: a model-data block of unequal node
+    // values is one per-node condition, which the solver would otherwise
+    // never get.
     for (int i = 0; i < step.bcIds.Count(); ++i) {
         const FemModel::BoundCond* condition = model.boundConds.Find(step.bcIds[i]);
-        if (condition && condition->type == 2 && WritesCondition(*condition))
+        if (condition && (condition->type == 1 || condition->type == 2) && WritesCondition(*condition))
             WriteDisplacement(*condition, false);
     }
 }

@@ -108,6 +108,9 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
     assemblyEnded = false;
     mode = readMode;
     conditionNodes.clear();
+    sectionMaterialPlaces = Dict<String, String>();
+    materialsDefined = Dict<String, String>();
+    elementBlocks.clear();
     for (; !input->AtEnd(); input->Advance()) {
         if (input->FieldCount() == 0)
             continue;
@@ -169,6 +172,8 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
     for (const ConditionNodes& block : conditionNodes)
         block.WarnOfMissing();
     conditionNodes.clear();
+    WarnOfIncompleteMaterials();
+    WarnOfMissingElementNodes();
     return true;
 }
 

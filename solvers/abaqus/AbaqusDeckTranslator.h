@@ -545,6 +545,28 @@ public:
     std::vector<CentLoad> centLoads;
     /// The condition blocks whose nodes are looked for once the deck is read.
     std::vector<ConditionNodes> conditionNodes;
+    /// Materials named by a section before any *MATERIAL defined them (upper
+    /// case) with the section's keyword and place ("*SOLID SECTION (deck.inp,
+    /// line 12)"), and the places of the *MATERIAL lines (upper-case name →
+    /// "deck.inp, line 30"): a solid section's material that the deck does
+    /// not define, or defines without elastic constants, is told by its line
+    /// once the deck is read.
+    Dict<String, String> sectionMaterialPlaces;
+    Dict<String, String> materialsDefined;
+    /// The *ELEMENT blocks of the model itself: the keyword line's place
+    /// ("deck.inp, line 12") and the lowest and highest element id, to tell
+    /// an element that names a node the deck lacks by its block.
+    struct ElementBlock {
+        String place;
+        int low = 0;
+        int high = 0;
+    };
+    std::vector<ElementBlock> elementBlocks;
+    void WarnOfMissingElementNodes() const;
+    /// The keyword and place of the section being read.
+    String sectionPlace;
+    void NoteSectionPlace(const char* keyword);
+    void WarnOfIncompleteMaterials() const;
 
     /// Set by a reader to have its keyword block kept as pass-through text too.
     bool keepBlock = false;

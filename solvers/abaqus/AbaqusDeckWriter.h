@@ -310,8 +310,8 @@ private:
     /// is not written, so nothing may name it.
     bool HoldsModelNode(const FemModel::Set& set) const;
     /// Whether the condition is written: not when its node set holds no node
-    /// of the model (said once per condition), which would name a set the
-    /// deck does not define.
+    /// of the model or its element set no element (said once per condition),
+    /// which would name a set the deck does not define.
     bool WritesCondition(const FemModel::BoundCond& condition) const;
     /// The data lines of a condition on a node set: one per node of its value
     /// table (ascending ids), else the set's name; the text between the target

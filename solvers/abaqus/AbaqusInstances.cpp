@@ -634,7 +634,7 @@ void AbaqusDeckTranslator::MergeInstanceModel(FemModel& source, const InstanceTr
         if (section.matId != -1) {
             const FemModel::MatProps* material = source.materials.Find(section.matId);
             const String materialName = material ? material->name : String();
-            const int* known = target.matIds.Find(materialName);
+            const int* known = MaterialNamed(target, materialName);
             matId = known ? *known : target.AddMatProps(materialName).id;
             if (section.coordSysId > 0) {
                 if (const FemModel::CoordSys* cs = source.coordSystems.Find(section.coordSysId))

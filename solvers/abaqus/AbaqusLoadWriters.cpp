@@ -215,7 +215,7 @@ void AbaqusDeckWriter::WriteBodyLoad(const FemModel::BoundCond& condition)
         if (ConditionHas(condition, "ROTA")) {
             Line(target + ", ROTA, " + Real(condition.value) + axisText("ROTA"));
         } else {
-            const String name = set->name == "_Whole_Model_Gravity_Elset" ? String(" ") : target;
+            const String name = set->name == WholeModelGravitySet ? String(" ") : target;
             Line(name + ", GRAV, " + Real(condition.value) + ", " + Real(condition.direction.x) + ", " +
                  Real(condition.direction.y) + ", " + Real(condition.direction.z));
         }

@@ -108,7 +108,10 @@ void AbaqusDeckTranslator::ReadMaterial()
     params.Declare(names, normalise, 1);
     params.Parse(*input, false);
     const String name = params.Value("NAME");
-    const int* id = currentModel->matIds.Find(name);
+    if (!materialsDefined.Contains(name.Upper()))
+        materialsDefined.Set(name.Upper(),
+                             String::Format("%s, line %d", input->FileName().CStr(), input->LineNumber()));
+    const int* id = MaterialNamed(*currentModel, name);
     FemModel::MatProps& material = id ? currentModel->materials.Get(*id) : currentModel->AddMatProps(name);
     material.label = "abaqus_elastic";
     materialName = material.name;

@@ -6,6 +6,7 @@
 #include "base/TextCatalog.h"
 #include "femodel/GatheredNodes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -350,6 +351,7 @@ void AbaqusDeckTranslator::ReadElement()
     static const char* const names[] = {"TYPE", "ELSET", "INPUT"};
     static const bool normalise[] = {true, false, false};
     params.Declare(names, normalise, 3);
+    const String place = String::Format("%s, line %d", input->FileName().CStr(), input->LineNumber());
     params.Parse(*input, true);
     WarnIgnoredParameters("*ELEMENT");
     const String typeName = params.Value("TYPE").Upper();
@@ -492,6 +494,14 @@ void AbaqusDeckTranslator::ReadElement()
         }
         storeGathered();
         input->PushBack();
+        if (currentModel == &model && ids.Count() > 0) {
+            ElementBlock block{place, ids[0], ids[0]};
+            for (const int id : ids) {
+                block.low = std::min(block.low, id);
+                block.high = std::max(block.high, id);
+            }
+            elementBlocks.push_back(std::move(block));
+        }
         FemModel::Set& set = setName.IsEmpty() ? currentModel->ElemSet(typeName) : AddToElemSet(setName, List<int>());
         if (!IsWholeModel(set)) {
             set.AddMembers(ids, false);
@@ -540,6 +550,41 @@ void AbaqusDeckTranslator::ReadElement()
     input->PushBack();
     if (!setName.IsEmpty())
         AddToElemSet(setName, ids);
+}
+
+void AbaqusDeckTranslator::WarnOfMissingElementNodes() const
+{
+    if (model.AllElemNodesExist())
+        return;
+    // The element of the lowest id that names a missing node, told by its
+    // block; the count of such elements.
+    int count = 0;
+    int first = 0;
+    int missing = 0;
+    for (auto entry : model.elems) {
+        for (const int node : entry.value.nodes) {
+            if (model.nodes.Contains(node))
+                continue;
+            if (count == 0 || entry.key < first) {
+                first = entry.key;
+                missing = node;
+            }
+            ++count;
+            break;
+        }
+    }
+    if (count == 0)
+        return;
+    const ElementBlock* block = nullptr;
+    for (const ElementBlock& candidate : elementBlocks) {
+        if (candidate.low <= first && first <= candidate.high) {
+            block = &candidate;
+            break;
+        }
+    }
+    Logger::Instance().Warning(TranslateText("%d elements name nodes the deck does not define: element %d (*ELEMENT, "
+                                             "%s) names node %d"),
+                               count, first, block ? block->place.CStr() : input->FileName().CStr(), missing);
 }
 
 } // namespace ZTools

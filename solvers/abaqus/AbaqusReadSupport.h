@@ -5,7 +5,12 @@
 #include "base/String.h"
 #include "base/TextCatalog.h"
 #include "base/Trivex.h"
+#include "femodel/FemModel.h"
 #include "solvers/abaqus/AbaqusFileStack.h"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace ZTools {
 namespace AbaqusSupport {
@@ -40,27 +45,30 @@ inline bool StartsWithNumber(const String& text)
     return *c >= '0' && *c <= '9';
 }
 
+/// The id of the model's material of that name, in whatever case it was
+/// spelt (ABAQUS names are not case-sensitive: STEEL names the material
+/// steel), or null; a material spelt exactly so comes first.
+inline const int* MaterialNamed(const FemModel& model, const String& name)
+{
+    if (const int* id = model.matIds.Find(name))
+        return id;
+    const String upper = name.Upper();
+    for (auto entry : model.materials) {
+        if (entry.value.name.Upper() == upper)
+            return model.matIds.Find(entry.value.name);
+    }
+    return nullptr;
+}
+
 /// Values of one degree of freedom of a load keyword: node keys and node-set
-/// keys kept apart, sets in the order first met.
+/// keys kept apart, sets in the order first met; a later value of a key is
+/// added to the earlier one (loads of one node and direction in a step add
+/// up in the solver).
 struct DofTable {
     Dict<int, double> nodes;
     Dict<int, double> sets;
     List<int> setOrder;
 
-    /// Stores the value of a node or a node set (a later value replaces).
-    void Add(int key, bool isNode, double value)
-    {
-        if (isNode) {
-            nodes.Set(key, value);
-            return;
-        }
-        if (!sets.Contains(key))
-            setOrder.Append(key);
-        sets.Set(key, value);
-    }
-
-    /// Adds the value to the node's or node set's (loads of one node and
-    /// direction in a step add up in the solver).
     void Sum(int key, bool isNode, double value)
     {
         Dict<int, double>& table = isNode ? nodes : sets;
@@ -71,6 +79,58 @@ struct DofTable {
         if (!isNode)
             setOrder.Append(key);
         table.Set(key, value);
+    }
+};
+
+/// Prescribed values of one degree of freedom in the order the solver
+/// applies them, where a later line wins over an earlier one for the nodes
+/// they share: runs of node lines (one table each) and node-set lines, in
+/// line order. A line replaces what an earlier line gave the same node or
+/// set, so what is left are the lines that still decide a node's value, in
+/// their order; a node of a set line and a later node line keeps the node
+/// line's value, and the other way round.
+struct PrescribedRuns {
+    struct Run {
+        bool isNode = true;
+        Dict<int, double> nodes;
+        int setId = -1;
+        double value = 0.0;
+    };
+    std::vector<Run> runs;
+
+    void Add(int key, bool isNode, double value)
+    {
+        for (std::size_t i = 0; i < runs.size();) {
+            Run& run = runs[i];
+            if (run.isNode && isNode)
+                run.nodes.Remove(key);
+            const bool gone = run.isNode ? run.nodes.Count() == 0 : !isNode && run.setId == key;
+            if (gone)
+                runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
+        }
+        // Node runs that became neighbours hold no node twice: one run.
+        for (std::size_t i = 1; i < runs.size();) {
+            if (runs[i - 1].isNode && runs[i].isNode) {
+                for (auto entry : runs[i].nodes)
+                    runs[i - 1].nodes.Set(entry.key, entry.value);
+                runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+        if (isNode) {
+            if (runs.empty() || !runs.back().isNode)
+                runs.emplace_back();
+            runs.back().nodes.Set(key, value);
+            return;
+        }
+        Run run;
+        run.isNode = false;
+        run.setId = key;
+        run.value = value;
+        runs.push_back(std::move(run));
     }
 };
 

@@ -21,9 +21,34 @@ using namespace AbaqusSupport;
 
 int AbaqusDeckTranslator::SectionMaterial(const String& name)
 {
-    if (const int* id = currentModel->matIds.Find(name))
+    if (const int* id = MaterialNamed(*currentModel, name))
         return *id;
+    if (!sectionMaterialPlaces.Contains(name.Upper()))
+        sectionMaterialPlaces.Set(name.Upper(), sectionPlace);
     return currentModel->AddMatProps(name).id;
+}
+
+void AbaqusDeckTranslator::NoteSectionPlace(const char* keyword)
+{
+    sectionPlace = String::Format("%s (%s, line %d)", keyword, input->FileName().CStr(), input->LineNumber());
+}
+
+void AbaqusDeckTranslator::WarnOfIncompleteMaterials() const
+{
+    for (auto entry : sectionMaterialPlaces) {
+        if (!materialsDefined.Contains(entry.key))
+            Logger::Instance().Warning(Translated("%s names material %s, which no *MATERIAL of the deck defines"),
+                                       entry.value.CStr(), entry.key.CStr());
+    }
+    Dict<int, int> solid;
+    model.SolidMaterialIds(solid);
+    for (auto entry : solid) {
+        const FemModel::MatProps* material = model.materials.Find(entry.key);
+        const String* place = material ? materialsDefined.Find(material->name.Upper()) : nullptr;
+        if (place && !FemModel::HasElasticProps(*material))
+            Logger::Instance().Warning(Translated("*MATERIAL %s (%s) gives no elastic modulus or Poisson ratio"),
+                                       material->name.CStr(), place->CStr());
+    }
 }
 
 int AbaqusDeckTranslator::SectionElemSet(const String& name)
@@ -58,6 +83,7 @@ void AbaqusDeckTranslator::ReadSolidSection()
     static const char* const names[] = {"ELSET",     "MATERIAL",        "ORIENTATION", "CONTROLS",
                                         "COMPOSITE", "STACK DIRECTION", "LAYUP"};
     static const bool normalise[] = {false, false, false, false, false, false, false};
+    NoteSectionPlace("*SOLID SECTION");
     params.Declare(names, normalise, 7);
     params.Parse(*input, true);
     const bool ignored = !params.unknownText.IsEmpty();
@@ -120,6 +146,7 @@ void AbaqusDeckTranslator::ReadShellSection()
 {
     static const char* const names[] = {"ELSET", "MATERIAL", "ORIENTATION", "COMPOSITE", "STACK DIRECTION", "LAYUP"};
     static const bool normalise[] = {false, false, false, false, false, false};
+    NoteSectionPlace("*SHELL SECTION");
     params.Declare(names, normalise, 6);
     params.Parse(*input, true);
     const bool composite = params.Has("COMPOSITE") && params.Has("LAYUP");
@@ -143,6 +170,7 @@ void AbaqusDeckTranslator::ReadBeamSection()
 {
     static const char* const names[] = {"ELSET", "MATERIAL", "SECTION", "TEMPERATURE", "POISSON", "DENSITY", "TAPER"};
     static const bool normalise[] = {false, false, false, false, false, false, false};
+    NoteSectionPlace("*BEAM SECTION");
     params.Declare(names, normalise, 7);
     params.Parse(*input, true);
     String setName = FlatName(params.Value("ELSET"));

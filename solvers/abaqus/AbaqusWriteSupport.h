@@ -16,6 +16,10 @@
 namespace ZTools {
 namespace AbaqusSupport {
 
+/// The element set of a *DLOAD GRAV line without a set (the whole model): it
+/// has no members and is written as a blank name.
+inline constexpr const char* WholeModelGravitySet = "_Whole_Model_Gravity_Elset";
+
 /// A text attribute of the condition; "" when it has none.
 inline String ConditionText(const FemModel::BoundCond& condition, const char* key)
 {

@@ -211,8 +211,8 @@ void AnsysDeckWriter::WriteComponents()
             component(lower, "NODE", ids);
             continue;
         }
-        if (StartsWithAny(upper, {"DISP_", "GLOBAL_DISP_", "FORCE_", "GLOBAL_FORCE_", "CFT_", "CP_LOW_", "CP_HIGH_",
-                                  "CPDOF_"}))
+        if (StartsWithAny(upper, {"DISP_", "GLOBAL_DISP_", "FORCE_", "GLOBAL_FORCE_", "BF_TEMP_", "CFT_", "CP_LOW_",
+                                  "CP_HIGH_", "CPDOF_"}))
             continue;
         if (members.Count() == 1) {
             // Only a set of one node asks whether an element uses it: the

@@ -213,6 +213,34 @@ public:
     /// Appends the condition to load step `loadStep` (made when missing) with factor 1.
     void AddToLoadStep(const FemModel::BoundCond& condition);
 
+    // The node selection of the deck, as far as the reader follows it.
+
+    /// Stops the read at the current line with the problem said: the
+    /// line asks for what the reader cannot give the written deck.
+    [[noreturn]] void Refuse(const String& problem);
+    /// The nodes of a load command's node field: a node, a range of nodes
+    /// from it to `last` in steps of `step` (when `last` is given), ALL for
+    /// the selected nodes, or a node component; refuses a picked node, an
+    /// unknown name and ALL under a selection the reader does not follow.
+    List<int> NodesOfField(const String& field, const String& last = String(), const String& step = String());
+    /// The selected nodes, ascending; refuses when the reader does not follow the selection.
+    List<int> SelectedNodes();
+    /// Whether every node of the model is selected (refuses like SelectedNodes).
+    bool AllNodesSelected();
+    /// Applies a selection of nodes of the type (S, R, A, U) to the selection.
+    void SelectNodes(const String& type, const List<int>& nodes);
+    /// The selection is no longer known: what made it (the line and its place) is kept for the refusal.
+    void LoseSelection();
+    /// A CMSEL of the type on a named component (node components change the node selection).
+    void SelectComponent(const String& type, const String& name);
+    /// The conditions the current load step got from `firstNew` on (its
+    /// index in the step's list) replace, node by node and direction by
+    /// direction, what earlier conditions of the step held there: those lose
+    /// the node, so that every node and direction has one condition in a step.
+    void ReplaceEarlierNodeLoads(int firstNew);
+    /// Removes the current load step's conditions of the types from `first` to `last` (a deletion of them all).
+    void DeleteStepConditions(int first, int last);
+
     // Members, in the order the handlers know them.
 
     FemModel* model;
@@ -287,6 +315,29 @@ public:
     String release;
     /// The table whose block the last *DIM filed, while *SET lines follow it; empty otherwise.
     String openTable;
+    /// Every node is selected (until a selection command says otherwise).
+    bool allSelected = true;
+    /// The selected nodes when not all are (used as a set).
+    Dict<int, int> selectedNodes;
+    /// The selection command (line and place) the reader does not follow; empty while it follows the selection.
+    String unfollowedSelection;
+    /// Whether every node was selected when the current load step began: the
+    /// written deck's lines on ALL at the step's start see that selection.
+    bool stepStartsAllSelected = true;
+    /// The active coordinate system (CSYS): node locations are selected in system 0 only.
+    int activeCoordSystem = 0;
+    /// Node components made by CM from the selection, by upper-cased name.
+    Dict<String, List<int>> selectionComponents;
+    /// FCUM: 0 a later force replaces, 1 adds to, 2 leaves the one before; and its scale of the values.
+    int forceAccumulation = 0;
+    double forceScale = 1.0;
+    /// The force values the solver holds, by (node, label index): what an added force adds to.
+    Dict<Pair<int, int>, double> appliedForces;
+    /// The nodes and labels a table force holds (used as a set): nothing can be added to them.
+    Dict<Pair<int, int>, int> tableForces;
+    /// In load step loadHoldersStep, the condition that holds each (node, label index).
+    Dict<Pair<int, int>, int> loadHolders;
+    int loadHoldersStep = -1;
 
 private:
     /// The lines of a pass-through block from the current line on; the stage
@@ -527,6 +578,23 @@ void OnSload(AnsysDeckTranslator& translator);
 void OnSfgrad(AnsysDeckTranslator& translator);
 /// "/TITLE": the model's "title" (the text after "/TITLE,").
 void OnTitle(AnsysDeckTranslator& translator);
+
+/// Field k of the current line (after CommaSplitLine: the command's
+/// argument k, empty fields counted); empty beyond the line's end.
+String PositionalField(AnsysFileStack& input, int k);
+
+/// "NSEL": the node selection by node number or location (other items are not followed); kept as text.
+void OnNodeSelect(AnsysDeckTranslator& translator);
+/// "ALLSEL", "ALLS": everything selected; kept as text.
+void OnSelectAll(AnsysDeckTranslator& translator);
+/// "NSLE", "NSLA", "NSLK", "NSLL", "NSLV": node selections the reader does not follow; kept as text.
+void OnUnfollowedNodeSelect(AnsysDeckTranslator& translator);
+/// "CSYS": the active coordinate system; kept as text.
+void OnCoordinateSystem(AnsysDeckTranslator& translator);
+/// "FCUM": how later forces meet the ones before (replace, add, ignore) and their scale; dropped.
+void OnForceAccumulation(AnsysDeckTranslator& translator);
+/// "DCUM": only the default (later displacements replace, scale 1) is read; dropped.
+void OnDisplacementAccumulation(AnsysDeckTranslator& translator);
 
 /// "CMSEL": a contact or surface-effect block on a node component, read into
 /// a contact pair and the component's attributes; other selections of a

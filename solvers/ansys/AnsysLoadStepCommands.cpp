@@ -210,6 +210,13 @@ void OnComponent(AnsysDeckTranslator& translator)
     translator.category = String();
     FemWarning("%s - passed through", translator.input->Line());
     translator.passLineThrough = true;
+    // A node component of the selection: the load commands may name it.
+    AnsysFileStack& input = *translator.input;
+    CommaSplitLine(input.Top());
+    const String name = PositionalField(input, 1).Upper();
+    const String entity = PositionalField(input, 2).Upper();
+    if (!name.IsEmpty() && entity == "NODE" && translator.unfollowedSelection.IsEmpty())
+        translator.selectionComponents.Set(name, translator.SelectedNodes());
 }
 
 void OnCdwrite(AnsysDeckTranslator& translator)

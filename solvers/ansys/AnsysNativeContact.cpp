@@ -110,12 +110,17 @@ void OnComponentSelect(AnsysDeckTranslator& translator)
     const bool named = input.FieldCount() > 2 && !input.Field(2).IsEmpty();
     const String component = named ? input.Field(2) : String();
     const String lower = component.Lower();
+    if (named)
+        translator.SelectComponent(input.Field(1), component);
+    else if (input.FieldCount() > 1)
+        translator.SelectComponent(input.Field(1), String());
     if (!named || (!lower.StartsWith("contact_surface_") && !lower.StartsWith("surf154_nodes"))) {
         translator.category = String();
         translator.passLineThrough = false;
         if (named && (model.surfaceIds.Contains(component) || model.surfSetIds.Contains(component)
                       || model.nodeSetIds.Contains(component))) {
-            translator.category = "PRE_BCDATA";
+            // In a load step the selection keeps its place among the step's text.
+            translator.category = translator.stage == 2 && translator.loadStep > 0 ? "BCDATA" : "PRE_BCDATA";
             translator.passLineThrough = true;
         }
         return;

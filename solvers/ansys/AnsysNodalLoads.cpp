@@ -74,17 +74,91 @@ void ReadBlockEntries(AnsysFileStack& input, const FemModel& model, List<LoadEnt
     }
 }
 
+int LabelIndex(const LoadKind& kind, const String& label)
+{
+    for (int k = 0; k < 6; ++k) {
+        if (label == kind.labels[k])
+            return (kind.force ? 10 : 0) + k;
+    }
+    return -1;
+}
+
+// The labels of one D or F line: its label (ALL: the three displacements)
+// and, for D, the further labels Lab2 to Lab6 that take the same value.
+List<String> LineLabels(AnsysDeckTranslator& translator, const LoadKind& kind)
+{
+    AnsysFileStack& input = *translator.input;
+    List<String> labels;
+    const String label = PositionalField(input, 2).Upper();
+    if (!kind.force && label == "ALL") {
+        for (const char* each : {"UX", "UY", "UZ"})
+            labels.Append(each);
+    } else {
+        labels.Append(label);
+    }
+    if (kind.force)
+        return labels;
+    for (int k = 7; k <= 11; ++k) {
+        const String more = PositionalField(input, k).Upper();
+        if (more.IsEmpty())
+            continue;
+        if (LabelIndex(kind, more) < 0)
+            translator.Refuse(String::FormatUnbounded("the further label %s is no displacement label", more.CStr()));
+        labels.Append(more);
+    }
+    return labels;
+}
+
+// The value of a force entry under FCUM: replaced, added to the force the
+// node holds, or left; false when the entry is to be left out.
+bool AccumulateForce(AnsysDeckTranslator& translator, LoadEntry& entry)
+{
+    const int index = LabelIndex(kForces, entry.label);
+    if (translator.forceAccumulation == 2)
+        return false;
+    if (index < 0)
+        return true;
+    const Pair<int, int> key{entry.node, index};
+    if (!entry.isValue) {
+        if (translator.forceAccumulation != 0 || translator.forceScale != 1.0)
+            translator.Refuse("a force table cannot be added to or scaled (FCUM): give the summed table");
+        translator.appliedForces.Remove(key);
+        translator.tableForces.Set(key, 0);
+        return true;
+    }
+    entry.value *= translator.forceScale;
+    if (translator.forceAccumulation == 1) {
+        if (translator.tableForces.Contains(key))
+            translator.Refuse("a force added (FCUM,ADD) to a force given by a table: give the summed table");
+        if (const double* before = translator.appliedForces.Find(key))
+            entry.value += *before;
+    }
+    translator.tableForces.Remove(key);
+    translator.appliedForces.Set(key, entry.value);
+    return true;
+}
+
 void ReadCommandEntries(AnsysDeckTranslator& translator, const LoadKind& kind, List<LoadEntry>& entries)
 {
     AnsysFileStack& input = *translator.input;
     const FemModel& model = *translator.model;
     for (;;) {
-        const int node = LeadingInt(input.Field(1));
-        // Forces on the crack's own nodes come from the crack-face loads of the new deck.
-        const bool crackNode = kind.force && translator.crackNodes.Contains(node);
-        if (!crackNode && HasNode(model, node)) {
-            const String valueText = input.FieldCount() > 3 ? input.Field(3) : String();
-            entries.Append(MakeEntry(node, input.Field(2), valueText));
+        // The command form keeps its argument positions: NODE, Lab, VALUE,
+        // VALUE2, NEND, NINC and, for D, Lab2 to Lab6.
+        CommaSplitLine(input.Top());
+        const List<int> nodes = translator.NodesOfField(PositionalField(input, 1), PositionalField(input, 5),
+                                                        PositionalField(input, 6));
+        const List<String> labels = LineLabels(translator, kind);
+        const String valueText = PositionalField(input, 3);
+        for (int node : nodes) {
+            // Forces on the crack's own nodes come from the crack-face loads of the new deck.
+            if ((kind.force && translator.crackNodes.Contains(node)) || !HasNode(model, node))
+                continue;
+            for (const String& label : labels) {
+                LoadEntry entry = MakeEntry(node, label, valueText);
+                if (!kind.force || AccumulateForce(translator, entry))
+                    entries.Append(entry);
+            }
         }
         input.Advance();
         if (input.Empty())
@@ -184,17 +258,25 @@ void MakeConditions(AnsysDeckTranslator& translator, const LoadKind& kind, const
                 values.Remove(entry.node);
             }
         }
-        if (values.Count() > 0) {
-            const double firstValue = (*values.begin()).value;
-            bool uniform = !kind.force;
-            for (const auto entry : values)
-                uniform = uniform && entry.value == firstValue;
-            if (uniform)
-                AddUniform(translator, kind, label, KeysOf(values), firstValue);
-            else if (kind.force)
-                translator.AddForceValues(label, KeysOf(values), values);
-            else
-                translator.AddDispValues(label, KeysOf(values), values);
+        if (values.Count() > 0 && kind.force) {
+            translator.AddForceValues(label, KeysOf(values), values);
+        } else if (values.Count() > 0) {
+            // The nodes held at one value make one displacement each: mapped
+            // onto a new mesh, a value per node would be interpolated between
+            // values the deck gives and the nodes it leaves free.
+            List<double> distinct;
+            for (const auto entry : values) {
+                if (std::find(distinct.begin(), distinct.end(), entry.value) == distinct.end())
+                    distinct.Append(entry.value);
+            }
+            for (double value : distinct) {
+                List<int> nodes;
+                for (const auto entry : values) {
+                    if (entry.value == value)
+                        nodes.Append(entry.key);
+                }
+                AddUniform(translator, kind, label, nodes, value);
+            }
         }
         if (tables.Count() == 0)
             continue;
@@ -219,14 +301,152 @@ void ReadNodalLoads(AnsysDeckTranslator& translator, const LoadKind& kind)
     translator.category = "BCDATA";
     translator.EnsureLoadStep();
     List<LoadEntry> entries;
-    if (translator.input->Field(0).Upper() == kind.blockKeyword)
+    if (translator.input->Field(0).Upper() == kind.blockKeyword) {
         ReadBlockEntries(*translator.input, *translator.model, entries);
-    else
+        if (kind.force) {
+            List<LoadEntry> kept;
+            for (LoadEntry& entry : entries) {
+                if (AccumulateForce(translator, entry))
+                    kept.Append(entry);
+            }
+            entries = kept;
+        }
+    } else {
         ReadCommandEntries(translator, kind, entries);
+    }
+    const int firstNew = translator.model->loadSteps[translator.loadStep].bcIds.Count();
     MakeConditions(translator, kind, entries);
+    translator.ReplaceEarlierNodeLoads(firstNew);
+}
+
+// The label index of a node-load condition's type and component bit; -1 for none.
+int ConditionLabelIndex(const FemModel::BoundCond& condition)
+{
+    static const std::uint32_t kDispBits[6] = {1, 2, 4, 16, 32, 64};
+    int base = -1;
+    if (condition.type >= 1 && condition.type <= 3)
+        base = 0;
+    else if (condition.type >= 4 && condition.type <= 6)
+        base = 10;
+    else if (condition.type >= 7 && condition.type <= 9)
+        base = 13;
+    if (base < 0)
+        return -1;
+    for (int k = 0; k < (base == 0 ? 6 : 3); ++k) {
+        if (condition.components == (base == 0 ? kDispBits[k] : (1u << k)))
+            return base + k;
+    }
+    return -1;
+}
+
+// The nodes a node-load condition loads: its value table's, else its set's.
+List<int> LoadedNodes(const FemModel& model, const FemModel::BoundCond& condition)
+{
+    List<int> nodes;
+    const FemModel::Set* set = model.nodeSets.Find(condition.targetId);
+    if (!set)
+        return nodes;
+    if (condition.fromSetValues && condition.setValueList >= 0 && condition.setValueList < set->distributions.Count()) {
+        for (const auto entry : set->distributions[condition.setValueList])
+            nodes.Append(entry.key);
+        return nodes;
+    }
+    set->GetData(nodes, true);
+    return nodes;
+}
+
+void DropNode(FemModel& model, const FemModel::BoundCond& condition, int node)
+{
+    FemModel::Set* set = model.nodeSets.Find(condition.targetId);
+    if (!set)
+        return;
+    if (condition.fromSetValues && condition.setValueList >= 0 && condition.setValueList < set->distributions.Count())
+        set->distributions[condition.setValueList].Remove(node);
+    set->RemoveMember(node);
 }
 
 } // namespace
+
+void AnsysDeckTranslator::ReplaceEarlierNodeLoads(int firstNew)
+{
+    if (loadHoldersStep != loadStep) {
+        loadHolders.Clear();
+        loadHoldersStep = loadStep;
+    }
+    const FemModel::LoadStep& step = model->loadSteps[loadStep];
+    for (int i = firstNew; i < step.bcIds.Count(); ++i) {
+        const FemModel::BoundCond* condition = model->boundConds.Find(step.bcIds[i]);
+        const int label = condition && condition->targetKind == FemModel::BoundCond::NodeSetTarget
+                              ? ConditionLabelIndex(*condition)
+                              : -1;
+        if (label < 0)
+            continue;
+        for (int node : LoadedNodes(*model, *condition)) {
+            const Pair<int, int> key{node, label};
+            if (const int* holder = loadHolders.Find(key)) {
+                if (*holder != condition->id) {
+                    if (const FemModel::BoundCond* before = model->boundConds.Find(*holder))
+                        DropNode(*model, *before, node);
+                }
+            }
+            loadHolders.Set(key, condition->id);
+        }
+    }
+}
+
+void AnsysDeckTranslator::DeleteStepConditions(int first, int last)
+{
+    if (loadStep >= model->loadSteps.Count())
+        return;
+    FemModel::LoadStep& step = model->loadSteps[loadStep];
+    List<int> ids;
+    List<double> factors;
+    for (int i = 0; i < step.bcIds.Count(); ++i) {
+        const FemModel::BoundCond* condition = model->boundConds.Find(step.bcIds[i]);
+        // The uniform temperature of BFUNIF is no nodal load: a deletion of those leaves it.
+        const bool uniform = condition && condition->attrs && condition->attrs->Has("bf_unif_temp");
+        if (condition && condition->type >= first && condition->type <= last && !uniform)
+            continue;
+        ids.Append(step.bcIds[i]);
+        factors.Append(i < step.factors.Count() ? step.factors[i] : 1.0);
+    }
+    step.bcIds = ids;
+    step.factors = factors;
+    loadHolders.Clear();
+}
+
+void OnForceAccumulation(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    CommaSplitLine(input.Top());
+    const String operation = PositionalField(input, 1).Upper();
+    const String scale = PositionalField(input, 2);
+    const String imaginary = PositionalField(input, 3);
+    if (operation.IsEmpty() || operation.StartsWith("REPL"))
+        translator.forceAccumulation = 0;
+    else if (operation == "ADD")
+        translator.forceAccumulation = 1;
+    else if (operation.StartsWith("IGNO"))
+        translator.forceAccumulation = 2;
+    else if (operation == "STAT")
+        return;
+    else
+        translator.Refuse(String::FormatUnbounded("FCUM operation %s is not read", operation.CStr()));
+    translator.forceScale = scale.IsEmpty() ? 1.0 : LeadingDouble(scale);
+    if (!imaginary.IsEmpty() && LeadingDouble(imaginary) != 1.0)
+        translator.Refuse("FCUM: a scale of the imaginary part of forces is not read");
+}
+
+void OnDisplacementAccumulation(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    CommaSplitLine(input.Top());
+    const String operation = PositionalField(input, 1).Upper();
+    const String scale = PositionalField(input, 2);
+    const bool replace = operation.IsEmpty() || operation.StartsWith("REPL") || operation == "STAT";
+    if (!replace || (!scale.IsEmpty() && LeadingDouble(scale) != 1.0))
+        translator.Refuse("DCUM: only the default (later displacements replace the ones before, unscaled) is read");
+}
 
 void OnDisplacements(AnsysDeckTranslator& translator)
 {

@@ -12,12 +12,36 @@ void AppendLines(FemModel::AttrTable& attrs, const String& name, const List<Stri
         stored.Append(line);
 }
 
-void MarkDeletion(AnsysDeckTranslator& translator, const char* attribute)
+// A deletion is written at the start of its load step, before the step's
+// loads: the loads of its kind that the step gave before it go with it here.
+// Only a deletion of all of them can be written so; a deletion of some
+// nodes, labels or faces is refused. `labels` are the label fields that
+// stand for every load of the kind (an empty one is the default).
+void MarkDeletion(AnsysDeckTranslator& translator, const char* attribute, int firstType, int lastType,
+                  std::initializer_list<const char*> labels, int labelField = 2)
 {
     FemModel& model = *translator.model;
-    while (model.loadSteps.Count() <= translator.loadStep)
-        model.AddLoadStep();
+    AnsysFileStack& input = *translator.input;
+    CommaSplitLine(input.Top());
+    auto field = [&input](int k) { return PositionalField(input, k).Upper(); };
+    bool every = field(1) == "ALL" && translator.AllNodesSelected();
+    bool labelAll = false;
+    for (const char* label : labels)
+        labelAll = labelAll || field(labelField) == label;
+    // SFEDELE names the face keys (LKEY) before its label: all of them too.
+    if (labelField == 3 && !(field(2).IsEmpty() || field(2) == "ALL"))
+        labelAll = false;
+    if (every && labelAll && !translator.stepStartsAllSelected)
+        translator.Refuse("a deletion of all loads is written at the start of its load step, where this deck has "
+                          "some nodes selected only; select all (ALLSEL) before the loads of the step");
+    if (!every || !labelAll)
+        translator.Refuse(String::FormatUnbounded("only the deletion of all of them, on ALL nodes or elements of a "
+                                                  "whole selection, is read (%s,ALL,ALL)",
+                                                  field(0).CStr()));
+    // After a SOLVE the deletion belongs to the next load step, as every load does.
+    translator.EnsureLoadStep();
     model.loadSteps[translator.loadStep].attrs.Ensure().SetString(attribute, "all,all,all");
+    translator.DeleteStepConditions(firstType, lastType);
 }
 
 } // namespace
@@ -114,8 +138,11 @@ void AnsysDeckTranslator::PassThrough()
 
 void AnsysDeckTranslator::EnsureLoadStep()
 {
-    if (loadStep == lastWrittenLoadStep || loadStep < lsnumCount)
+    if (loadStep == lastWrittenLoadStep || loadStep < lsnumCount) {
         ++loadStep;
+        // The written deck opens the step with the selection the deck had here.
+        stepStartsAllSelected = allSelected && unfollowedSelection.IsEmpty();
+    }
     while (model->loadSteps.Count() <= loadStep)
         model->AddLoadStep();
 }
@@ -144,22 +171,25 @@ void OnIgnored(AnsysDeckTranslator&)
 
 void OnBodyForceDelete(AnsysDeckTranslator& translator)
 {
-    MarkDeletion(translator, "delete_bodyforce");
+    MarkDeletion(translator, "delete_bodyforce", 16, 18, {"", "ALL", "TEMP"});
 }
 
 void OnDispDelete(AnsysDeckTranslator& translator)
 {
-    MarkDeletion(translator, "delete_disp");
+    MarkDeletion(translator, "delete_disp", 1, 3, {"", "ALL"});
 }
 
 void OnForceDelete(AnsysDeckTranslator& translator)
 {
-    MarkDeletion(translator, "delete_force");
+    MarkDeletion(translator, "delete_force", 4, 9, {"", "ALL"});
+    translator.appliedForces.Clear();
+    translator.tableForces.Clear();
 }
 
 void OnSfeDelete(AnsysDeckTranslator& translator)
 {
-    MarkDeletion(translator, "delete_sfe");
+    MarkDeletion(translator, "delete_sfe", 10, 12, {"", "ALL", "PRES"}, 3);
+    translator.model->nativePressures.Remove(translator.loadStep);
 }
 
 } // namespace ZTools

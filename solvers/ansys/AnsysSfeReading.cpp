@@ -155,6 +155,37 @@ bool SameValues(const List<FemModel::NativePress>& pressures)
     return true;
 }
 
+// The entries with the last one of each element face only: a later SFE on a face replaces the one before.
+List<FemModel::NativePress> LastPerFace(const List<FemModel::NativePress>& pressures)
+{
+    Dict<Pair<int, int>, int> last;
+    for (int i = 0; i < pressures.Count(); ++i)
+        last.Set(Pair<int, int>{pressures[i].elemId, pressures[i].face}, i);
+    List<FemModel::NativePress> kept;
+    for (int i = 0; i < pressures.Count(); ++i) {
+        if (last.Get(Pair<int, int>{pressures[i].elemId, pressures[i].face}) == i)
+            kept.Append(pressures[i]);
+    }
+    return kept;
+}
+
+// The values an entry gives the corners of its face (a surface-load
+// element's nodes in order), as the per-node pressure takes them.
+Dict<int, double> FaceNodeValues(const FemModel& model, const FemModel::NativePress& entry)
+{
+    List<int> nodes;
+    if (const FemModel::Elem* solid = model.elems.Find(entry.elemId)) {
+        const bool tetrahedron = solid->type == FemModel::ElemTet4 || solid->type == FemModel::ElemTet10;
+        nodes = AnsysFaceCorners(solid->type, tetrahedron && entry.face == 5 ? 4 : entry.face, solid->nodes);
+    } else if (const FemModel::Elem* native = model.nativeElems.Find(entry.elemId)) {
+        nodes = native->nodes;
+    }
+    Dict<int, double> values;
+    for (int j = 0; j < entry.values.Count() && j < nodes.Count(); ++j)
+        values.Set(nodes[j], entry.values[j]);
+    return values;
+}
+
 } // namespace
 
 Dict<String, int> AnsysDeckTranslator::ExteriorFaceMap() const
@@ -213,10 +244,53 @@ void AnsysDeckTranslator::ConvertPressures(const List<FemModel::NativePress>& pr
     }
     if (plain.Count() == 0)
         return;
-    if (SameValues(plain))
+    if (SameValues(plain)) {
         AddPressure(plain, faceMap);
-    else
-        AddNodalPressure(plain);
+        return;
+    }
+    // Every face keeps its own values: the faces of one value make one
+    // pressure each, and faces of varying values go together only where
+    // they give a node they share the same value, so that no mean at a
+    // shared node changes what a face carries.
+    List<double> groupValues;
+    List<List<FemModel::NativePress>> uniformGroups;
+    List<List<FemModel::NativePress>> nodalGroups;
+    List<Dict<int, double>> nodalValues;
+    for (const FemModel::NativePress& pressure : LastPerFace(plain)) {
+        if (pressure.uniform && pressure.values.Count() > 0) {
+            int group = 0;
+            while (group < groupValues.Count() && groupValues[group] != pressure.values[0])
+                ++group;
+            if (group == groupValues.Count()) {
+                groupValues.Append(pressure.values[0]);
+                uniformGroups.Append(List<FemModel::NativePress>());
+            }
+            uniformGroups[group].Append(pressure);
+            continue;
+        }
+        const Dict<int, double> own = FaceNodeValues(*model, pressure);
+        int group = 0;
+        for (; group < nodalGroups.Count(); ++group) {
+            bool agrees = true;
+            for (const auto entry : own) {
+                const double* held = nodalValues[group].Find(entry.key);
+                agrees = agrees && (!held || *held == entry.value);
+            }
+            if (agrees)
+                break;
+        }
+        if (group == nodalGroups.Count()) {
+            nodalGroups.Append(List<FemModel::NativePress>());
+            nodalValues.Append(Dict<int, double>());
+        }
+        nodalGroups[group].Append(pressure);
+        for (const auto entry : own)
+            nodalValues[group].Set(entry.key, entry.value);
+    }
+    for (const List<FemModel::NativePress>& group : uniformGroups)
+        AddPressure(group, faceMap);
+    for (const List<FemModel::NativePress>& group : nodalGroups)
+        AddNodalPressure(group);
 }
 
 void AnsysDeckTranslator::AddNodalPressure(const List<FemModel::NativePress>& entries)

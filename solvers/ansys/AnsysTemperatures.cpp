@@ -83,6 +83,17 @@ void RecordElementItem(const FemModel& model, ElementTemperatures& run, int elem
         run.nodeValue.Set(node, value);
 }
 
+// Whether the nodes hold every node of the model: only then is one value on them a uniform temperature.
+bool CoversModel(const FemModel& model, const List<int>& nodes)
+{
+    Dict<int, int> seen;
+    for (int node : nodes) {
+        if (model.nodes.Contains(node))
+            seen.Set(node, 0);
+    }
+    return seen.Count() == model.nodes.Count();
+}
+
 bool Continues(AnsysFileStack& input, int minFields, const char* keyword)
 {
     return !input.Empty() && input.FieldCount() >= minFields && input.Field(0).Upper() == keyword;
@@ -185,7 +196,8 @@ void AnsysDeckTranslator::ApplyNodeTemperatures(const List<AnsysNodeTemperature>
         AddTempText(nodes, first.table);
         return;
     }
-    if (allEqual) {
+    // One value on every node is written as BF on ALL: only where the written step starts with all selected.
+    if (allEqual && stepStartsAllSelected && CoversModel(*model, nodes)) {
         AddUniformTemperature(first.value);
         return;
     }
@@ -238,6 +250,25 @@ void AnsysDeckTranslator::AddTempText(const List<int>&, const String& table)
 
 void AnsysDeckTranslator::AddTempValues(const List<int>&, const Dict<int, double>& values)
 {
+    List<int> nodes;
+    for (const auto entry : values)
+        nodes.Append(entry.key);
+    // Temperatures on some nodes only are held on a set of those nodes: the
+    // other nodes keep the uniform temperature, here and where the nodes
+    // are mapped onto a new mesh.
+    if (!CoversModel(*model, nodes)) {
+        FemModel::Set& set = model->NodeSet(String::Format("bf_temp_%d", model->NextNodeSetId()));
+        set.AddMembers(nodes, false);
+        set.distributions.Append(values);
+        FemModel::BoundCond& condition = model->MakeBcName(16, FemModel::BoundCond::NodeSetTarget, set.id);
+        condition.attrs.Ensure();
+        condition.value = 1.0;
+        condition.fromSetValues = 1;
+        condition.setValueList = set.distributions.Count() - 1;
+        AddToLoadStep(condition);
+        MarkTemperatureStep(true);
+        return;
+    }
     FemModel::Set& all = model->NodeSet("all_nodes");
     all.distributions.Append(values);
     const int index = all.distributions.Count() - 1;
@@ -284,7 +315,7 @@ void ApplyElementTemperatures(AnsysDeckTranslator& translator, ElementTemperatur
     }
     if (run.tableRun)
         translator.AddTempText(nodes, run.currentTable);
-    else if (uniform)
+    else if (uniform && translator.stepStartsAllSelected && CoversModel(model, nodes))
         translator.AddUniformTemperature(firstValue);
     else if (nodes.Count() > 0)
         translator.AddTempValues(nodes, run.nodeValue);
@@ -306,22 +337,19 @@ void OnBodyForce(AnsysDeckTranslator& translator)
             input.Advance();
             break;
         }
-        const bool allNodes = target.Lower() == "all";
         const String label = input.Field(2).Upper();
-        if (!allNodes && !StartsWithDigit(target)) {
-            FemWarning("BF attached to %s not processed", target.CStr());
-        } else if (label != "TEMP") {
+        if (label != "TEMP") {
             FemWarning("BF type %s not processed", label.CStr());
+        } else if (target.Lower() == "all" && translator.AllNodesSelected() && translator.stepStartsAllSelected) {
+            entries.Append(translator.NodeTemperature(-1, input.Field(3), resolved));
+            input.Advance();
+            break;
         } else {
-            const int node = allNodes ? -1 : std::atoi(target);
-            const AnsysNodeTemperature entry = translator.NodeTemperature(node, input.Field(3), resolved);
-            if (allNodes) {
-                entries.Append(entry);
-                input.Advance();
-                break;
+            // A node, the selected nodes or a node component.
+            for (int node : translator.NodesOfField(target)) {
+                if (model.nodes.Contains(node) || model.nativeNodes.Contains(node))
+                    entries.Append(translator.NodeTemperature(node, input.Field(3), resolved));
             }
-            if (model.nodes.Contains(node) || model.nativeNodes.Contains(node))
-                entries.Append(entry);
         }
         input.Advance();
         if (!Continues(input, 2, "BF"))
@@ -480,6 +508,13 @@ void AnsysDeckWriter::WriteUniformTemperature(const FemModel::BoundCond& conditi
     std::ostream& out = *deck;
     if (condition.value == kTiny) {
         out << "BFUNIF, TEMP, _TINY\n" << std::flush;
+        return;
+    }
+    // BFUNIF stands for the nodes without a temperature of their own: as
+    // BF on all of them it would replace those.
+    if (condition.attrs && condition.attrs->Has("bf_unif_temp")) {
+        out << "BFUNIF,TEMP," << GeneralText(condition.value, static_cast<int>(out.precision())).CStr() << "\n"
+            << std::flush;
         return;
     }
     // A later load step replaces the temperatures of the steps before it.

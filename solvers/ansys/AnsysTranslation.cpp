@@ -63,6 +63,8 @@ void OnSolve(AnsysDeckTranslator& translator)
         while (model.loadSteps.Count() <= translator.loadStep)
             model.AddLoadStep();
         model.loadSteps[translator.loadStep].attrs.Ensure().SetString("ansys_solve", "yes");
+        // The solve ends its load step: the loads after it are the next one's.
+        translator.lastWrittenLoadStep = translator.loadStep;
     }
     translator.passLineThrough = true;
 }

@@ -1,6 +1,7 @@
 #include "solvers/ansys/AnsysDeckTranslator.h"
 
 #include "base/FaceCode.h"
+#include "femodel/FemWarning.h"
 
 #include <algorithm>
 

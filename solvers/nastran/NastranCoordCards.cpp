@@ -314,4 +314,48 @@ void NastranDeckTranslator::ReadRigidElementCard()
     model.NodeSet(String::Format("rigid_body_%d_grid_nodes", number)).AddMembers(grids, false);
 }
 
+void NastranDeckTranslator::ReadMpcCard()
+{
+    NastranFileStack& stack = *deck;
+    // In case control the word selects an MPC set: text of the subcase.
+    if (!stack.TopIsBulk()) {
+        keepPassThrough = true;
+        return;
+    }
+    passThroughKey = "BULKDATA";
+    const List<String> fields = TrimmedFields(stack.Top().AlignedFields(-1));
+    if (fields.Count() <= 1)
+        return;
+    // SID G1 C1 A1 G2 C2 A2 on the first line, then two terms a line from
+    // the second field of each continuation line.
+    static const char* const kDofNames[] = {"NOBC", "UX", "UY", "UZ", "RX", "RY", "RZ"};
+    FemModel::Equation equation;
+    List<String> components;
+    for (int line = 0; 8 * line < fields.Count(); ++line) {
+        for (const int first : {8 * line + 1, 8 * line + 4}) {
+            if (first >= fields.Count() || fields[first].IsEmpty())
+                continue;
+            const int grid = IntField(stack, fields, first, 0);
+            const String component = first + 1 < fields.Count() ? fields[first + 1] : String();
+            const int dof = component.IsEmpty() ? 0 : IntField(stack, fields, first + 1, -1);
+            if (grid <= 0 || dof < 0 || dof > 6)
+                CardError(stack, String::Format("MPC term of grid field %d: a grid and a component 0 to 6 are needed",
+                                                first + 1));
+            equation.nodes.Append(grid);
+            equation.dofs.Append(kDofNames[dof]);
+            equation.coefficients.Append(RealField(stack, fields, first + 2, 0.0));
+            components.Append(component);
+        }
+    }
+    if (equation.nodes.Count() == 0)
+        return;
+    equation.id = 1;
+    while (model.equations.Contains(equation.id))
+        ++equation.id;
+    FemModel::AttrTable& attrs = equation.attrs.Ensure();
+    attrs.SetInt("nas_sid", IntField(stack, fields, 0, 0));
+    attrs.SetStringList("nas_components", components);
+    model.AddEquation(equation);
+}
+
 } // namespace ZTools

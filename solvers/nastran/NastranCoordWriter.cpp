@@ -136,4 +136,36 @@ void NastranDeckWriter::WriteRigidElements(int type)
     }
 }
 
+void NastranDeckWriter::WriteMpcEquations()
+{
+    static const char* const kDofNames[] = {"NOBC", "UX", "UY", "UZ", "RX", "RY", "RZ"};
+    for (const int id : SortedIds(model.equations)) {
+        const FemModel::Equation& equation = model.equations.Get(id);
+        const FemModel::AttrTable* attrs = equation.attrs.get();
+        if (!attrs || !attrs->Has("nas_sid") || equation.nodes.Count() == 0)
+            continue;
+        const List<String> components =
+            attrs->Has("nas_components") ? attrs->GetStringList("nas_components") : List<String>();
+        out << "MPC     " << Column8(attrs->GetInt("nas_sid")).CStr();
+        for (int i = 0; i < equation.nodes.Count(); ++i) {
+            // Two terms on the first line, then two on each continuation
+            // line after its blank second field.
+            if (i >= 2 && i % 2 == 0)
+                out << "\n                ";
+            String component;
+            if (i < components.Count()) {
+                component = components[i];
+            } else if (i < equation.dofs.Count()) {
+                for (int dof = 1; dof <= 6; ++dof)
+                    if (equation.dofs[i] == kDofNames[dof])
+                        component = String(dof);
+            }
+            const double coefficient = i < equation.coefficients.Count() ? equation.coefficients[i] : 0.0;
+            out << Column8(equation.nodes[i]).CStr() << String::Format("%8s", component.CStr()).CStr()
+                << String::Format("%8s", FormatSmallFieldReal(coefficient).CStr()).CStr();
+        }
+        out << '\n';
+    }
+}
+
 } // namespace ZTools

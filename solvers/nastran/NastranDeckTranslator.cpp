@@ -203,6 +203,7 @@ void NastranDeckTranslator::FillCardTable()
     BindMaterialCards();
     BindBoth(cardTable, {"CORD1C", "CORD1R", "CORD1S", "CORD2C", "CORD2R", "CORD2S"}, &T::OnCoordCard);
     BindBoth(cardTable, {"RBE1", "RBE2", "RBE3"}, &T::ReadRigidElementCard);
+    Bind(cardTable, {"MPC"}, &T::ReadMpcCard);
     BindConstraintCards();
     Bind(cardTable, {"OMIT"}, &T::OnOmitCard);
     BindBoth(cardTable, {"BOLTLD"}, &T::OnBoltLoadCard);

@@ -233,6 +233,10 @@ public:
     [[noreturn]] static void CoordError(const CoordDefinition& card, const String& what);
     /// RBE1 (kept as text), RBE2 and RBE3 into the model's rigid elements.
     void ReadRigidElementCard();
+    /// MPC (small or free field) into one equation of the model, its set id
+    /// kept as the attribute "nas_sid" and its components as
+    /// "nas_components".
+    void ReadMpcCard();
     /// Moves a grid that no element or native element uses from the nodes to
     /// the points; false when it is no such grid.
     bool MoveUnusedGridToPoints(int grid);

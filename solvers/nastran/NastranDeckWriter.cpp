@@ -161,6 +161,7 @@ void NastranDeckWriter::Write()
     }
     WriteRbe2Elements();
     WriteRbe3Elements();
+    WriteMpcEquations();
     if (nx) {
         WriteContactPairs();
         WriteTiePairs();

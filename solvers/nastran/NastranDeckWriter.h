@@ -91,6 +91,9 @@ public:
     void WriteRbe2Elements();
     /// RBE3 cards of the rigid elements of type 1.
     void WriteRbe3Elements();
+    /// MPC cards of the equations read from MPC cards (those with a
+    /// "nas_sid"), in id order.
+    void WriteMpcEquations();
 
     // Boundary conditions.
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,7 +54,79 @@ TextLines Describe(const FemModel& model, int step)
     return lines;
 }
 
+// What the displacement conditions of a load step prescribe when applied in
+// their order, a later one winning where they share a node and direction (as
+// the solver applies the lines): "node:bit=value" in node order.
+TextLines Prescribed(const FemModel& model, int step)
+{
+    std::map<std::pair<int, std::uint32_t>, double> values;
+    const FemModel::LoadStep& loadStep = model.loadSteps[step];
+    for (int i = 0; i < loadStep.bcIds.Count(); ++i) {
+        const FemModel::BoundCond& c = model.boundConds.Get(loadStep.bcIds[i]);
+        if (c.type != 1 && c.type != 2)
+            continue;
+        const FemModel::Set& set = model.nodeSets.Get(c.targetId);
+        List<int> nodes;
+        set.GetData(nodes, true);
+        for (int n = 0; n < nodes.Count(); ++n)
+            values[{nodes[n], c.components}] =
+                c.fromSetValues ? set.distributions[c.setValueList].Get(nodes[n]) : c.value;
+    }
+    TextLines lines;
+    for (const auto& [key, value] : values)
+        lines.push_back(std::to_string(key.first) + ":" + std::to_string(key.second) + "=" + std::to_string(value));
+    return lines;
+}
+
 } // namespace
+
+// Set lines and node lines of one *BOUNDARY for the same direction, in
+// either order and repeated: the later line wins where they meet, read, as
+// written and as read again (the writer keeps the conditions' order).
+TEST_F(StepDeck, BoundaryLinesOfSetsAndNodesKeepTheirOrder)
+{
+    struct Case {
+        const char* lines;
+        TextLines expected;
+    };
+    const Case cases[] = {
+        {"LEFT, 1, 1, 0.01\n2, 1, 1, 0.015\n",
+         {"1:1=0.010000", "2:1=0.015000", "3:1=0.010000", "4:1=0.010000"}},
+        {"2, 1, 1, 0.015\nLEFT, 1, 1, 0.01\n",
+         {"1:1=0.010000", "2:1=0.010000", "3:1=0.010000", "4:1=0.010000"}},
+        // A set again after a node line: the set's later value everywhere.
+        {"LEFT, 1, 1, 0.1\n2, 1, 1, 0.2\nLEFT, 1, 1, 0.3\n",
+         {"1:1=0.300000", "2:1=0.300000", "3:1=0.300000", "4:1=0.300000"}},
+        // Node runs split by a set line; another direction beside them.
+        {"3, 1, 1, 0.5\n5, 1, 1, 0.2\nLEFT, 1, 1, 0.1\n3, 1, 1, 0.7\nLEFT, 2, 2, 0.4\n1, 2, 2, 0.6\n",
+         {"1:1=0.100000", "1:2=0.600000", "2:1=0.100000", "2:2=0.400000", "3:1=0.700000", "3:2=0.400000",
+          "4:1=0.100000", "4:2=0.400000", "5:1=0.200000"}},
+        // Two sets that share nodes 5 and 6: the later one there.
+        {"HOT, 3, 3, 0.1\nTOP, 3, 3, 0.2\nHOT, 3, 3, 0.3\n",
+         {"5:4=0.300000", "6:4=0.300000", "7:4=0.200000", "8:4=0.200000"}},
+        // Unequal node values: one per-node condition.
+        {"TOP, 3, 3, 0.1\n5, 3, 3, 0.2\n6, 3, 3, 0.3\n",
+         {"5:4=0.200000", "6:4=0.300000", "7:4=0.100000", "8:4=0.100000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        for (const bool beforeStep : {false, true}) {
+            SCOPED_TRACE(beforeStep ? "model data" : "in a step");
+            const std::string block = std::string("*Boundary\n") + c.lines;
+            model = FemModel();
+            ASSERT_TRUE(Read(std::string(BrickModel) + "*Nset, nset=TOP\n5, 6, 7, 8\n" + (beforeStep ? block : "") +
+                             "*Step\n*Static\n" + (beforeStep ? "" : block) + "*End Step\n"))
+                << AllLogged(log);
+            const int step = beforeStep ? 0 : 1;
+            EXPECT_EQ(Prescribed(model, step), c.expected);
+            const std::string deck = Write(2);
+            FemModel again;
+            WriteTextFile(dir / "again.inp", deck);
+            ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+            EXPECT_EQ(Prescribed(again, step), c.expected) << deck;
+        }
+    }
+}
 
 TEST_F(StepDeck, BoundaryConditionsFromCodesNodesAndSets)
 {

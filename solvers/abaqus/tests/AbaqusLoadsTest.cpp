@@ -237,6 +237,24 @@ TEST(AbaqusLoads, ConditionsOnNodesTheModelLacksAreNotWritten)
         << AllLogged(log);
     const std::string stepsDeck = AbaqusTest::WrittenDeck(steps, 2);
     EXPECT_EQ(stepsDeck.find("*Dload"), std::string::npos) << stepsDeck;
+
+    // A body load on an element set left empty (its elements replaced) named
+    // a set the written deck leaves out.
+    FemModel body;
+    ASSERT_TRUE(ReadDeckText(
+        "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n"
+        "8, 0, 1, 1\n9, 0, 0, 2\n10, 1, 0, 2\n11, 1, 1, 2\n12, 0, 1, 2\n"
+        "*Element, type=C3D8, elset=E\n1, 1, 2, 3, 4, 5, 6, 7, 8\n2, 5, 6, 7, 8, 9, 10, 11, 12\n"
+        "*Elset, elset=ESUB\n2\n*Elset, elset=LOW\n1\n"
+        "*Material, name=S\n*Elastic\n200000., 0.3\n*Density\n7.8e-9\n*Solid Section, elset=E, material=S\n"
+        "*Step\n*Static\n*Dload\nESUB, GRAV, 9810., 0., 0., -1.\nLOW, GRAV, 9810., 1., 0., 0.\n*End Step\n",
+        body))
+        << AllLogged(log);
+    body.elemSets.Get(body.elemSetIds.Get("ESUB")).Clear();
+    const std::string bodyDeck = AbaqusTest::WrittenDeck(body, 2);
+    EXPECT_EQ(bodyDeck.find("ESUB"), std::string::npos) << bodyDeck;
+    EXPECT_NE(bodyDeck.find("\nLOW, GRAV, "), std::string::npos) << bodyDeck;
+    EXPECT_TRUE(Logged(log, "not written: its element set ESUB holds no element")) << AllLogged(log);
 }
 
 // A condition line on a node the deck does not define is said once the deck

@@ -147,6 +147,27 @@ TEST_F(MeshDeck, NodesAndElementsWithoutAUsableIdAreNotRead)
         EXPECT_TRUE(Logged(log, said)) << said << "\n" << AllLogged(log);
 }
 
+// Elements that name nodes no *NODE defines (the model is refused for it) are
+// told with the first of them, its node and its block's line; the nodes may
+// come after the elements.
+TEST_F(MeshDeck, ElementsOnMissingNodesAreToldByTheirBlock)
+{
+    ASSERT_TRUE(Read("*Element, type=C3D4, elset=E\n1, 1, 2, 3, 4\n"
+                     "*Element, type=C3D4, elset=F\n7, 1, 2, 3, 40\n5, 1, 2, 30, 4\n"
+                     "*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n"))
+        << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "2 elements name nodes the deck does not define: element 5 (*ELEMENT, " +
+                                std::string(dir / "deck.inp") + ", line 3) names node 30"))
+        << AllLogged(log);
+
+    model = FemModel();
+    log.messages.clear();
+    ASSERT_TRUE(Read("*Node\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n"
+                     "*Element, type=C3D4, elset=E\n1, 1, 2, 3, 4\n"))
+        << AllLogged(log);
+    EXPECT_FALSE(Logged(log, "nodes the deck does not define")) << AllLogged(log);
+}
+
 TEST_F(MeshDeck, AssemblyNodesAreRenumbered)
 {
     ASSERT_TRUE(Read("*Node\n100, 0, 0, 0\n*Assembly, name=A\n*Node, nset=S\n7, 1, 0, 0\n*End Assembly\n"));

@@ -47,6 +47,55 @@ TEST_F(SectionDeck, IdenticalSolidSectionsAreMerged)
     EXPECT_EQ(Section(SectionOf(1)).intValue, 5);
 }
 
+// ABAQUS names are not case-sensitive: a section names its material in any
+// case, before or after the *Material; a material no *Material defines is
+// told with the section's file and line.
+TEST_F(SectionDeck, SectionsNameTheirMaterialInAnyCase)
+{
+    const std::string bricks = std::string(TwoBricks).substr(0, std::string(TwoBricks).find("*Material"));
+    const std::string material = "*Material, name=steel\n*Elastic\n200000., 0.3\n";
+    const std::string sections = "*Solid Section, elset=A, material=STEEL\n,\n*Solid Section, elset=B, material=Steel\n,\n";
+    for (const bool materialFirst : {true, false}) {
+        SCOPED_TRACE(materialFirst ? "material first" : "sections first");
+        model = FemModel();
+        log.messages.clear();
+        ASSERT_TRUE(Read(bricks + (materialFirst ? material + sections : sections + material))) << AllLogged(log);
+        ASSERT_EQ(model.materials.Count(), 1) << AllLogged(log);
+        EXPECT_TRUE(model.MaterialsComplete());
+        EXPECT_FALSE(Logged(log, "no *MATERIAL")) << AllLogged(log);
+        EXPECT_EQ(model.materials.Get(model.sections.Get(SectionOf(1)).matId).name,
+                  model.materials.Get(model.sections.Get(SectionOf(2)).matId).name);
+        // Written back under one spelling, and read again alike.
+        const std::string deck = Write();
+        FemModel again;
+        WriteTextFile(dir / "again.inp", deck);
+        ASSERT_TRUE(TranslateAbaqusDeck(again, (dir / "again.inp").c_str(), 0, 0)) << AllLogged(log);
+        EXPECT_EQ(again.materials.Count(), 1) << deck;
+        EXPECT_TRUE(again.MaterialsComplete()) << deck;
+    }
+
+    model = FemModel();
+    log.messages.clear();
+    ASSERT_TRUE(Read(bricks + material + "*Solid Section, elset=A, material=Steel\n,\n"
+                                         "*Solid Section, elset=B, material=Iron\n,\n"))
+        << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "*SOLID SECTION (" + path() + ", line 25) names material IRON, which no *MATERIAL of "
+                            "the deck defines"))
+        << AllLogged(log);
+    EXPECT_FALSE(model.MaterialsComplete());
+
+    // Defined, but without its elastic constants.
+    model = FemModel();
+    log.messages.clear();
+    ASSERT_TRUE(Read(bricks + "*Solid Section, elset=A, material=LEAD\n,\n*Solid Section, elset=B, material=Steel\n,\n" +
+                     material + "*Material, name=lead\n*Density\n1.1e-8\n"))
+        << AllLogged(log);
+    EXPECT_TRUE(Logged(log, "*MATERIAL LEAD (" + path() + ", line 27) gives no elastic modulus or Poisson ratio"))
+        << AllLogged(log);
+    EXPECT_FALSE(Logged(log, "Steel (")) << AllLogged(log);
+    EXPECT_FALSE(model.MaterialsComplete());
+}
+
 TEST_F(SectionDeck, DifferentSectionsAssignTheirElements)
 {
     ASSERT_TRUE(Read(std::string(TwoBricks) + "*Solid Section, elset=A, material=Steel\n1.\n"

@@ -68,7 +68,8 @@ TEST(AnsysNodalLoads, RunsBecomeFewConditions)
         {"forces keep their values", "F,1,FX,5.0\nF,2,FX,5.0\nF,3,FX,5.0\n", {{4, 1, {1, 2, 3}, ""}}},
         {"one force", "F,4,MZ,5.0\n", {{8, 4, {4}, ""}}},
         {"two labels", "D,1,UX,0\nD,2,UY,0\n", {{2, 1, {1}, ""}, {2, 2, {2}, ""}}},
-        {"per-node values", "D,1,UZ,1\nD,2,UZ,2\nD,1,UZ,3\n", {{1, 4, {1, 2}, ""}}},
+        // The nodes of one value together: the later line of a node wins.
+        {"values of nodes", "D,1,UZ,1\nD,2,UZ,2\nD,1,UZ,3\n", {{2, 4, {2}, ""}, {2, 4, {1}, ""}}},
         {"one table", "D,1,UZ,%T1%\nD,2,UZ,%T1%\n", {{3, 4, {1, 2}, "%T1%"}}},
         {"two tables", "D,1,UZ,%T1%\nD,2,UZ,%T2%\n", {{3, 4, {2}, "%T2%"}, {3, 4, {1}, "%T1%"}}},   // map order
         {"force tables", "F,1,MY,%M%\nF,2,MY,%M%\n", {{9, 2, {1, 2}, "%M%"}}},
@@ -93,9 +94,11 @@ TEST(AnsysNodalLoads, RunsBecomeFewConditions)
         }
     }
     NodalLoads values("D,1,UZ,1\nD,2,UZ,2\nD,1,UZ,3\n");
-    const FemModel::BoundCond& condition = *values.Conditions()[0];
-    EXPECT_EQ(values.NodeValue(condition, 1), 3.0);   // the later line wins
-    EXPECT_EQ(values.NodeValue(condition, 2), 2.0);
+    EXPECT_EQ(values.Conditions()[0]->value, 2.0);
+    EXPECT_EQ(values.Conditions()[1]->value, 3.0);   // the later line wins
+    NodalLoads forces("F,1,FZ,1\nF,2,FZ,2\nF,1,FZ,3\n");
+    EXPECT_EQ(forces.NodeValue(*forces.Conditions()[0], 1), 3.0);
+    EXPECT_EQ(forces.NodeValue(*forces.Conditions()[0], 2), 2.0);
 }
 
 TEST(AnsysNodalLoads, RunEndsAndCrackNodes)

@@ -84,9 +84,12 @@ TEST(AnsysPassThroughFiling, LoadStepBlocks)
     bcdata.read.translator->passThroughCount = 5;
     bcdata.Step(2).SetStringList("pass_through_blocks", {"ansys_BCDATA_1"});
     bcdata.Run();
-    EXPECT_EQ(Lines(bcdata.Step(2), "ansys_BCDATA_5"), (Texts{"outres,all,last", "nsel,s,loc,x,0"}));
-    EXPECT_EQ(Lines(bcdata.Step(2), "pass_through_blocks"), (Texts{"ansys_BCDATA_1", "ansys_BCDATA_5"}));
-    EXPECT_EQ(bcdata.read.translator->passThroughCount, 6);
+    // The selection, which the reader follows, is a block of its own.
+    EXPECT_EQ(Lines(bcdata.Step(2), "ansys_BCDATA_5"), (Texts{"outres,all,last"}));
+    EXPECT_EQ(Lines(bcdata.Step(2), "ansys_BCDATA_6"), (Texts{"nsel,s,loc,x,0"}));
+    EXPECT_EQ(Lines(bcdata.Step(2), "pass_through_blocks"),
+              (Texts{"ansys_BCDATA_1", "ansys_BCDATA_5", "ansys_BCDATA_6"}));
+    EXPECT_EQ(bcdata.read.translator->passThroughCount, 7);
 
     // Text of the solution before the first load step goes ahead of the load steps.
     Filing pre("eqslv,sparse\n", 2, 0, "");
@@ -121,7 +124,7 @@ TEST(AnsysPassThroughFiling, ModalBlockRunsToItsFinish)
 
 TEST(AnsysPassThroughFiling, DeletionsAndLoadSteps)
 {
-    Filing deletions("DDELE,5,UX\nfdel,all\nBFEDELE,all,all\nsfedele,all,all\nEXTOPT,ON\nCINT,NEW,1\n", 2, 1);
+    Filing deletions("DDELE,all,all\nfdel,all\nBFEDELE,all,all\nsfedele,all,all\nEXTOPT,ON\nCINT,NEW,1\n", 2, 1);
     deletions.Run();
     for (const char* name : {"delete_disp", "delete_force", "delete_bodyforce", "delete_sfe"}) {
         SCOPED_TRACE(name);

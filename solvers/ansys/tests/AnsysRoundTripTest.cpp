@@ -18,8 +18,10 @@ using namespace ZTools::AnsysTest;
 namespace {
 
 // The ANSYS decks kept in the tree (the fuzz seeds of the deck reader, the
-// test data when there is any) and the deck of every solid shape. Two seeds
-// have no round trip: one cut off inside a block, one of load lines only.
+// test data when there is any) and the deck of every solid shape. Three seeds
+// have no round trip: one cut off inside a block, one of load lines only, and
+// one whose runs of loads come back as other conditions of the same loads
+// (what they apply is compared command by command in AnsysDeckLoadsTest).
 std::vector<std::pair<std::string, std::string>> Decks()
 {
     std::vector<std::pair<std::string, std::string>> decks;
@@ -31,7 +33,7 @@ std::vector<std::pair<std::string, std::string>> Decks()
         std::vector<std::filesystem::path> files;
         for (const auto& entry : std::filesystem::directory_iterator(directory)) {
             if (entry.is_regular_file() && entry.path().filename() != "truncated.cdb" &&
-                entry.path().filename() != "load-runs.cdb")
+                entry.path().filename() != "load-runs.cdb" && entry.path().filename() != "load-forms.cdb")
                 files.push_back(entry.path());
         }
         std::sort(files.begin(), files.end());

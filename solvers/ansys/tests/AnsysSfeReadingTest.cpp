@@ -71,22 +71,27 @@ TEST(AnsysSfeReading, ImportedPressures)
     Pressures zero("SFE,7,2,PRES,1,R5.0\n 0.0 0.0 0.0 0.0\n");
     EXPECT_EQ(zero.Written(zero.Only()), "");
 
-    // Three faces of different uniform values: one per-node pressure, the
-    // mid-side nodes of a face at the mean of their corners.
+    // Three faces of different uniform values: each keeps its own, a
+    // pressure per value; faces of varying values a per-node pressure.
     Pressures faces("SFE,7,1,PRES,,10,10,10,10\nSFE,7,2,PRES,,20,20,20,20\nSFE,7,3,PRES,,30,30,30,30\n");
-    const FemModel::BoundCond& nodal = faces.Only();
-    EXPECT_EQ(nodal.type, 10);
-    const Dict<int, double>& values =
-        faces.read.model.nodeSets.Get(nodal.targetId).distributions[nodal.setValueList];
-    EXPECT_EQ(values.Get(1), -10.0);   // on face 1 only
-    EXPECT_EQ(values.Get(9), -10.0);   // mid-side node of corners 1 and 2
+    const FemModel::LoadStep& step = faces.read.model.loadSteps[1];
+    ASSERT_EQ(step.bcIds.Count(), 3);
+    for (int k = 0; k < 3; ++k) {
+        const FemModel::BoundCond& face = faces.read.model.boundConds.Get(step.bcIds[k]);
+        EXPECT_EQ(face.type, 11);
+        EXPECT_EQ(face.value, -10.0 * (k + 1));
+    }
 
     // Values that sum to zero are a load; only all zeros add nothing.
-    Pressures alternating("SFE,7,1,PRES,,1,-1,1,-1\nSFE,7,2,PRES,,0,0,0,0\nSFE,7,3,PRES,,3,3,3,3\n");
-    const FemModel::BoundCond& mixed = alternating.Only();
+    Pressures alternating("SFE,7,1,PRES,,1,-1,1,-1\nSFE,7,3,PRES,,3,3,3,3\n");
+    const FemModel::LoadStep& mixedStep = alternating.read.model.loadSteps[1];
+    ASSERT_EQ(mixedStep.bcIds.Count(), 2);
+    const FemModel::BoundCond& mixed = alternating.read.model.boundConds.Get(mixedStep.bcIds[1]);
+    EXPECT_EQ(mixed.type, 10);
     const Dict<int, double>& mixedValues =
         alternating.read.model.nodeSets.Get(mixed.targetId).distributions[mixed.setValueList];
     EXPECT_TRUE(mixedValues.Contains(1));   // a corner of face 1 only
+    EXPECT_EQ(mixedValues.Get(9), 0.0);     // mid-side node of corners 1 and 2
 
     Pressures other("SFE,7,2,CONV,,1\nSFE,7,2,PRES,,5,5,5,5\n");
     EXPECT_EQ(other.Only().value, -5.0);

@@ -1,6 +1,8 @@
 #include "solvers/ansys/AnsysDeckWriter.h"
 #include "solvers/ansys/tests/AnsysTestSupport.h"
 
+#include "base/FileIterator.h"
+
 #include <cfloat>
 #include <sstream>
 #include <string>
@@ -67,10 +69,11 @@ TEST(AnsysTemperatures, NodalRuns)
     };
     const RunCase cases[] = {
         {"all nodes", "BF,ALL,TEMP,70\nBF,1,TEMP,20\n", 17, 70.0, ""},
-        {"equal values", "BF,1,TEMP,20.0\nBF,2,TEMP,20.0\nbf,3,temp,20\n", 17, 20.0, ""},
+        // One value on some of the nodes stays on those nodes.
+        {"equal values", "BF,1,TEMP,20.0\nBF,2,TEMP,20.0\nbf,3,temp,20\n", 16, 1.0, ""},
         {"one table", "BF,1,TEMP,%T3%\nBF,2,TEMP,%T3%\n", 18, 0.0, "%T3%"},
         {"block", "BFBLOCK,5,TEMP,2\n(i9,e20.12)\n        1  20.000000000000\n        2  20.000000000000\nBF,END\n",
-         17, 20.0, ""},
+         16, 1.0, ""},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,7 +81,9 @@ TEST(AnsysTemperatures, NodalRuns)
         const auto conditions = read.Conditions();
         ASSERT_GE(conditions.size(), 1u);
         EXPECT_EQ(conditions[0]->type, c.type);
-        EXPECT_EQ(conditions[0]->targetId, read.read.model.NodeSet("all_nodes").id);
+        // Temperatures of some nodes are held on a set of those nodes.
+        const FemModel::Set& set = read.read.model.nodeSets.Get(conditions[0]->targetId);
+        EXPECT_EQ(set.name == "all_nodes", c.type != 16) << set.name.CStr();
         EXPECT_EQ(conditions[0]->value, c.value);
         EXPECT_EQ(conditions[0]->tableName, c.table);
         EXPECT_TRUE(read.NonZero());
@@ -117,10 +122,19 @@ TEST(AnsysTemperatures, PerNodeValuesTablesAndMidsideNodes)
     EXPECT_EQ(noFill.Values(*conditions[0]).Count(), 1);
 
     LogCapture log;
-    Temperatures labels("BF,1,HGEN,5\nBF,P51X,TEMP,5\nBFBLOCK,5,HGEN,1\n");
+    Temperatures labels("BF,1,HGEN,5\nBFBLOCK,5,HGEN,1\n");
     EXPECT_EQ(log.Count("BF type HGEN not processed"), 1);
-    EXPECT_EQ(log.Count("BF attached to P51X not processed"), 1);
     EXPECT_EQ(log.Count("BFBLOCK type HGEN not supported "), 1);
+    // Nodes the deck does not name cannot be loaded: refused, naming the line.
+    for (const char* deck : {"BF,P51X,TEMP,5\n", "BF,HOT,TEMP,5\n"}) {
+        SCOPED_TRACE(deck);
+        try {
+            Temperatures refused(deck);
+            ADD_FAILURE() << "read";
+        } catch (const FileIterator::NumValuesExc& error) {
+            EXPECT_NE(std::string(error.what()).find(", line 1: "), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(AnsysTemperatures, ElementRuns)
@@ -128,8 +142,10 @@ TEST(AnsysTemperatures, ElementRuns)
     Temperatures one("BFE,12,TEMP,1,300\n");
     auto conditions = one.Conditions();
     ASSERT_EQ(conditions.size(), 1u);
-    EXPECT_EQ(conditions[0]->type, 17);   // the element's only line: all its nodes
-    EXPECT_EQ(conditions[0]->value, 300.0);
+    EXPECT_EQ(conditions[0]->type, 16);   // the element's only line: all its nodes, and no other
+    EXPECT_EQ(one.Values(*conditions[0]).Count(), 20);
+    EXPECT_EQ(one.Values(*conditions[0]).Get(20), 300.0);
+    EXPECT_FALSE(one.Values(*conditions[0]).Contains(30));
 
     Temperatures two("BFE,12,TEMP,1,300\nBFE,12,TEMP,2,310\nBFE,ALL,TEMP,1,5\nBFE,12,TEMP,9,320\n");
     conditions = two.Conditions();
@@ -164,7 +180,12 @@ TEST(AnsysTemperatures, UniformTemperaturesReadAndWritten)
     AnsysDeckWriter writer(text, model, options, AnsysDeckWriter::Analysis);
     writer.loadStep = 1;
     writer.WriteUniformTemperature(*conditions[0]);
+    // BFUNIF stays BFUNIF: as BF on all nodes it would replace the nodes' own temperatures.
+    FemModel::BoundCond unif = *conditions[0];
+    unif.value = 20.0;
+    writer.WriteUniformTemperature(unif);
     FemModel::BoundCond fifty = *conditions[0];
+    fifty.attrs.reset();
     fifty.value = 50.0;
     writer.WriteUniformTemperature(fifty);
     model.AddLoadStep().attrs.Ensure();
@@ -172,6 +193,6 @@ TEST(AnsysTemperatures, UniformTemperaturesReadAndWritten)
     writer.WriteUniformTemperature(fifty);
     model.loadSteps[2].attrs->SetString("delete_bodyforce", "all,all,all");
     writer.WriteUniformTemperature(fifty);
-    EXPECT_EQ(text.str(), "BFUNIF, TEMP, _TINY\nBF,all,TEMP,50\nbfdele,all,all\nbfedele,all,all\nBF,all,TEMP,50\n"
+    EXPECT_EQ(text.str(), "BFUNIF, TEMP, _TINY\nBFUNIF,TEMP,20\nBF,all,TEMP,50\nbfdele,all,all\nbfedele,all,all\nBF,all,TEMP,50\n"
                           "BF,all,TEMP,50\n");
 }

@@ -283,5 +283,67 @@ TEST(NastranRigidElements, SetIdsStayThroughAReadAndAWrite)
     }
 }
 
+// MPC cards in free and small field, over continuation lines, become one
+// equation each (a scalar term's blank component kept) and are written back
+// as the same terms, which read back to the same equations.
+TEST(NastranMpcs, TermsReadAndWrittenBack)
+{
+    DeckFiles files;
+    const std::string mpcs = "MPC,5,1,1,1.,2,1,-1.\n"
+                             "MPC,5,3,3,2.,4,2,-1.\n,,1,,-0.5,2,6,1.5\n"
+                             "MPC     6       1       2       1.      3       2       -1.\n"
+                             "                4       1       .5\n";
+    FemModel model = ReadBulk(files, kQuadraticTetra + mpcs);
+    struct Expected {
+        int sid;
+        std::vector<int> nodes;
+        std::vector<std::string> dofs;
+        std::vector<double> coefficients;
+    };
+    const std::vector<Expected> expected = {
+        {5, {1, 2}, {"UX", "UX"}, {1.0, -1.0}},
+        {5, {3, 4, 1, 2}, {"UZ", "UY", "NOBC", "RZ"}, {2.0, -1.0, -0.5, 1.5}},
+        {6, {1, 3, 4}, {"UY", "UY", "UX"}, {1.0, -1.0, 0.5}},
+    };
+    for (FemModel* read : {&model, static_cast<FemModel*>(nullptr)}) {
+        FemModel back;
+        if (!read) {
+            ASSERT_TRUE(TranslateNastranDeck(back, files.Write("back.bdf", Written(model)), 0, 0));
+            read = &back;
+        }
+        SCOPED_TRACE(read == &model ? "as read" : "written and read back");
+        ASSERT_EQ(read->equations.Count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const FemModel::Equation& equation = read->equations.Get(i + 1);
+            ASSERT_TRUE(equation.attrs);
+            EXPECT_EQ(equation.attrs->GetInt("nas_sid"), expected[i].sid);
+            EXPECT_EQ(Ids(equation.nodes), expected[i].nodes);
+            std::vector<std::string> dofs;
+            for (const String& dof : equation.dofs)
+                dofs.push_back(dof.CStr());
+            EXPECT_EQ(dofs, expected[i].dofs);
+            EXPECT_EQ(std::vector<double>(equation.coefficients.begin(), equation.coefficients.end()),
+                      expected[i].coefficients);
+        }
+    }
+}
+
+TEST(NastranMpcs, ATermWithoutAGridOrOfAnotherComponentIsRefusedNamingTheCard)
+{
+    DeckFiles files;
+    for (const char* card : {"MPC,5,1,7,1.\n", "MPC,5,1,1,1.,x,1,1.\n"}) {
+        SCOPED_TRACE(card);
+        FemModel model;
+        try {
+            TranslateNastranDeck(model, files.Write("bad.bdf", "BEGIN BULK\n" + kQuadraticTetra + card + "ENDDATA\n"),
+                                 0, 0);
+            ADD_FAILURE() << "read";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find("MPC"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("bad.bdf, line 14"), std::string::npos) << error.what();
+        }
+    }
+}
+
 } // namespace CoordRigidTest
 } // namespace ZTools

@@ -9,6 +9,7 @@
 #include "femodel/FemModel.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranDeckWriter.h"
+#include "solvers/nastran/tests/NastranCardScanner.h"
 #include "solvers/nastran/tests/NastranDeckFixture.h"
 
 #include <gtest/gtest.h>
@@ -323,87 +324,8 @@ Doing DoingOfModel(const FemModel& model)
     return doing;
 }
 
-/// A bulk-data card as the deck's text gives it: its name (without the '*'
-/// of a large field) and the fields of its first line.
-struct BulkCard {
-    std::string name;
-    std::vector<std::string> fields;
-};
-
-std::string Blankless(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-/// The cards of the bulk data (all of a deck without BEGIN) up to ENDDATA,
-/// in small, large and free field; a line whose first field is blank or
-/// starts with '+' or '*' continues a card. A comma after the first eight
-/// columns is text of a fixed-field line (an equation), not a field break.
-std::vector<BulkCard> DeckTextCards(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const auto comment = line.find('$');
-        lines.push_back(comment == std::string::npos ? line : line.substr(0, comment));
-    }
-    const auto upperCompact = [](const std::string& line) {
-        std::string out;
-        for (char c : line) {
-            if (!std::isspace(static_cast<unsigned char>(c)))
-                out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-        return out;
-    };
-    bool bulk = std::none_of(lines.begin(), lines.end(),
-                             [&](const std::string& line) { return upperCompact(line).rfind("BEGIN", 0) == 0; });
-    std::vector<BulkCard> cards;
-    for (const std::string& raw : lines) {
-        if (Blankless(raw).empty())
-            continue;
-        if (!bulk) {
-            const std::string compact = upperCompact(raw);
-            bulk = compact.rfind("BEGINBULK", 0) == 0 || compact.rfind("BEGIN,BULK", 0) == 0;
-            continue;
-        }
-        std::string line;
-        for (char c : raw) {
-            if (c == '\t')
-                line.append(8 - line.size() % 8, ' ');
-            else
-                line += c;
-        }
-        const auto comma = line.find(',');
-        const bool free = comma != std::string::npos && comma <= 8;
-        BulkCard card;
-        card.name = Blankless(line.substr(0, free ? comma : 8));
-        if (card.name.empty() || card.name[0] == '+' || card.name[0] == '*')
-            continue;
-        std::transform(card.name.begin(), card.name.end(), card.name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        const bool large = card.name.back() == '*';
-        if (large)
-            card.name.pop_back();
-        if (free) {
-            std::stringstream rest(line.substr(comma + 1));
-            for (std::string field; std::getline(rest, field, ',');)
-                card.fields.push_back(Blankless(field));
-        } else {
-            const std::size_t width = large ? 16 : 8;
-            for (std::size_t at = 8; at < line.size() && at < 72; at += width)
-                card.fields.push_back(Blankless(line.substr(at, width)));
-        }
-        cards.push_back(card);
-        if (card.name == "ENDDATA")
-            break;
-    }
-    return cards;
-}
+using NastranScan::BulkCard;
+using NastranScan::DeckTextCards;
 
 std::map<std::string, int> CardCounts(const std::vector<BulkCard>& cards)
 {

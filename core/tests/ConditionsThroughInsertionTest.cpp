@@ -1,0 +1,910 @@
+// Conditions through an insertion: a table of small decks, one feature each,
+// in each deck format, on a 10 mm cube of eight twenty-node bricks whose
+// whole mesh a penny crack at its centre replaces. Each deck is read, the
+// crack inserted and the cracked deck written and read back; what the
+// cracked deck does must be what the deck did: per load step the same total
+// force and moment (1e-6 of the load for concentrated loads, 1 % for
+// pressures), a default temperature kept. A NASTRAN deck is read a second
+// time by the independent card scanner, not only by our reader.
+//
+// A row is a deck feature (the lines that add it, by where they go in the
+// deck) and the checks it needs; a row for another feature (a constraint,
+// a set) adds its own check to the ones here.
+#include "core/Z3DCore.h"
+
+#include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
+#include "core/tests/CoreTestFixtures.h"
+#include "core/tests/InsertedLoads.h"
+#include "femodel/ElemClass.h"
+#include "femodel/FemModel.h"
+#include "flaws/FlawPlacement.h"
+#include "records/AbaqusOutOptions.h"
+#include "records/AnsysOutOptions.h"
+#include "records/NastranOutOptions.h"
+#include "solvers/abaqus/AbaqusDeckTranslator.h"
+#include "solvers/abaqus/AbaqusDeckWriter.h"
+#include "solvers/abaqus/AbaqusFaceLabels.h"
+#include "solvers/ansys/AnsysDeckTranslator.h"
+#include "solvers/ansys/AnsysDeckWriter.h"
+#include "solvers/ansys/AnsysTranslation.h"
+#include "solvers/nastran/NastranDeckTranslator.h"
+#include "solvers/nastran/NastranDeckWriter.h"
+#include "solvers/nastran/tests/NastranCardScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace InsertedConditions {
+
+using ZCore::Z3DCore;
+using ZTools::FemModel;
+using ZTools::List;
+using ZTools::String;
+using ZTools::Trivex;
+namespace Scan = ZTools::NastranScan;
+using CoreTest::ExpectSameWrench;
+using CoreTest::PressureOnCorners;
+using CoreTest::Wrench;
+
+enum class Format { Nastran, Abaqus, Ansys };
+
+const char* FormatName(Format format)
+{
+    return format == Format::Nastran ? "NASTRAN" : format == Format::Abaqus ? "ABAQUS" : "ANSYS";
+}
+
+/// The model type code of the format's solver.
+int ModelType(Format format)
+{
+    return format == Format::Nastran ? 8 : format == Format::Abaqus ? 4 : 2;
+}
+
+/// The cube: [-5, 5]³ of 2 × 2 × 2 twenty-node bricks, its face z = -5 held.
+std::unique_ptr<FemModel> Cube()
+{
+    std::unique_ptr<FemModel> cube = CoreTest::Block(2, 2, 2, 5.0);
+    cube->AddLoadStep();
+    return cube;
+}
+
+/// The lines that add a feature to the cube's deck, by where they go:
+/// `model` with the model data (NASTRAN bulk data, ABAQUS lines before the
+/// first step, ANSYS commands before the solution), `step` with the load
+/// step (a NASTRAN subcase's case control, ABAQUS lines in the step, ANSYS
+/// commands before its SOLVE).
+struct Feature {
+    std::string model;
+    std::string step;
+};
+
+/// What the features are made from: the cube's nodes and elements.
+struct CubeMesh {
+    const FemModel& model;
+    /// The nodes at the place (the node id; -1 when none lies there).
+    int NodeAt(const Trivex& p) const
+    {
+        for (const auto entry : model.nodes)
+            if (entry.value.position.Distance(p) < 1e-9)
+                return entry.key;
+        return -1;
+    }
+    /// The nodes whose place passes the test, in id order.
+    std::vector<int> Nodes(const std::function<bool(const Trivex&)>& on) const
+    {
+        std::set<int> ids;
+        for (const auto entry : model.nodes)
+            if (on(entry.value.position))
+                ids.insert(entry.key);
+        return {ids.begin(), ids.end()};
+    }
+    /// The element faces (element id, local face) whose corners all pass the test.
+    std::vector<std::pair<int, int>> Faces(const std::function<bool(const Trivex&)>& on) const
+    {
+        std::vector<std::pair<int, int>> faces;
+        for (const auto entry : model.elems) {
+            const ZTools::ElemClass* solid = nullptr;
+            const ZTools::SurfElemClass* surface = nullptr;
+            FemModel::ElemClassOf(entry.value.type, solid, surface);
+            if (!solid)
+                continue;
+            for (int face = 0; face < solid->FaceCount(); ++face) {
+                bool all = true;
+                for (int c = 0; c < solid->FaceCornerCount(face); ++c)
+                    all = all && on(model.nodes.Get(entry.value.nodes[solid->FaceCorners(face)[c]]).position);
+                if (all)
+                    faces.emplace_back(entry.key, face);
+            }
+        }
+        return faces;
+    }
+};
+
+Trivex ElemCentre(const FemModel& model, const FemModel::Elem& elem)
+{
+    Trivex centre;
+    int count = 0;
+    for (const int node : elem.nodes)
+        if (node > 0) {
+            centre += model.nodes.Get(node).position;
+            ++count;
+        }
+    return count > 0 ? centre / count : centre;
+}
+
+/// The corners of an element face by its code (element id × 10 + local face).
+std::vector<Trivex> FaceCornerPlaces(const FemModel& model, int code, Trivex& elemCentre)
+{
+    std::vector<Trivex> corners;
+    const FemModel::Elem* elem = model.elems.Find(code / 10);
+    if (!elem)
+        return corners;
+    const ZTools::ElemClass* solid = nullptr;
+    const ZTools::SurfElemClass* surface = nullptr;
+    FemModel::ElemClassOf(elem->type, solid, surface);
+    if (!solid)
+        return corners;
+    for (int c = 0; c < solid->FaceCornerCount(code % 10); ++c)
+        corners.push_back(model.nodes.Get(elem->nodes[solid->FaceCorners(code % 10)[c]]).position);
+    elemCentre = ElemCentre(model, *elem);
+    return corners;
+}
+
+/// The loads of a model as our reader gives them, per load step: concentrated
+/// forces and moments, and pressures on faces.
+struct StepLoads {
+    Wrench concentrated;
+    Wrench pressure;
+};
+
+const ZTools::Dict<int, double>* ValueTable(const FemModel::BoundCond& bc, const FemModel::Set& set)
+{
+    return bc.fromSetValues && bc.setValueList >= 0 && bc.setValueList < set.distributions.Count()
+               ? &set.distributions[bc.setValueList]
+               : nullptr;
+}
+
+std::map<int, StepLoads> LoadsOfModel(const FemModel& model)
+{
+    std::map<int, StepLoads> steps;
+    for (int s = 1; s < model.loadSteps.Count(); ++s) {
+        const FemModel::LoadStep& step = model.loadSteps[s];
+        StepLoads& loads = steps[s];
+        for (int k = 0; k < step.bcIds.Count(); ++k) {
+            const FemModel::BoundCond* bc = model.boundConds.Find(step.bcIds[k]);
+            if (!bc)
+                continue;
+            const double factor = k < step.factors.Count() ? step.factors[k] : 1.0;
+            const bool force = bc->type == 4 || bc->type == 5;
+            const bool moment = bc->type == 7 || bc->type == 8;
+            if (force || moment) {
+                const Trivex axis((bc->components & 1) || (bc->components & 16) ? 1.0 : 0.0,
+                                  (bc->components & 2) || (bc->components & 32) ? 1.0 : 0.0,
+                                  (bc->components & 4) || (bc->components & 64) ? 1.0 : 0.0);
+                const auto add = [&](int node, double value) {
+                    const FemModel::Node* at = model.nodes.Find(node);
+                    if (!at)
+                        at = model.nativeNodes.Find(node);
+                    if (!at) {
+                        ADD_FAILURE() << "condition " << bc->name.CStr() << " names node " << node
+                                      << " that the model lacks";
+                        return;
+                    }
+                    if (force)
+                        loads.concentrated.Add(at->position, factor * value * axis);
+                    else
+                        loads.concentrated.moment += factor * value * axis;
+                };
+                if (bc->targetKind == FemModel::BoundCond::NodeTarget) {
+                    add(bc->targetId, bc->value);
+                } else if (bc->targetKind == FemModel::BoundCond::NodeSetTarget) {
+                    const FemModel::Set* found = model.nodeSets.Find(bc->targetId);
+                    if (!found) {
+                        ADD_FAILURE() << "condition " << bc->name.CStr() << " names node set " << bc->targetId
+                                      << " that the model lacks";
+                        continue;
+                    }
+                    const FemModel::Set& set = *found;
+                    const ZTools::Dict<int, double>* table = ValueTable(*bc, set);
+                    List<int> members;
+                    set.GetData(members, true);
+                    for (const int node : members) {
+                        const double* value = table ? table->Find(node) : &bc->value;
+                        if (value)
+                            add(node, *value);
+                    }
+                }
+                continue;
+            }
+            if (bc->type != 10 && bc->type != 11)
+                continue;
+            // Pressures: on the faces they were read on, else on the faces of their set.
+            std::map<int, double> faces;
+            if (bc->memberValues.Count() > 0) {
+                for (const auto entry : bc->memberValues) {
+                    double sum = 0.0;
+                    for (const double p : entry.value)
+                        sum += p;
+                    faces[entry.key] = entry.value.Count() > 0 ? sum / entry.value.Count() : 0.0;
+                }
+            } else if (bc->targetKind == FemModel::BoundCond::SurfSetTarget) {
+                const FemModel::Set& set = model.surfSets.Get(bc->targetId);
+                const ZTools::Dict<int, double>* table = ValueTable(*bc, set);
+                List<int> members;
+                set.GetData(members, true);
+                for (const int code : members) {
+                    const double* value = table ? table->Find(code) : &bc->value;
+                    faces[code] = value ? *value : 0.0;
+                }
+            } else if (bc->targetKind == FemModel::BoundCond::NodeSetTarget) {
+                const FemModel::Set& set = model.nodeSets.Get(bc->targetId);
+                const ZTools::Dict<int, double>* table = ValueTable(*bc, set);
+                for (const int code : model.PressureFacesOnNodes(*bc, set, true)) {
+                    Trivex centre;
+                    double sum = 0.0;
+                    int count = 0;
+                    const FemModel::Elem& elem = model.elems.Get(code / 10);
+                    const ZTools::ElemClass* solid = nullptr;
+                    const ZTools::SurfElemClass* surface = nullptr;
+                    FemModel::ElemClassOf(elem.type, solid, surface);
+                    for (int c = 0; solid && c < solid->FaceCornerCount(code % 10); ++c) {
+                        const double* value = table ? table->Find(elem.nodes[solid->FaceCorners(code % 10)[c]])
+                                                    : &bc->value;
+                        sum += value ? *value : 0.0;
+                        ++count;
+                    }
+                    faces[code] = count > 0 ? sum / count : 0.0;
+                }
+            }
+            for (const auto& [code, p] : faces) {
+                Trivex centre;
+                const std::vector<Trivex> corners = FaceCornerPlaces(model, code, centre);
+                const Wrench face = PressureOnCorners(corners, centre, factor * p);
+                loads.pressure.force += face.force;
+                loads.pressure.moment += face.moment;
+            }
+        }
+    }
+    return steps;
+}
+
+// ---------------------------------------------------------------------------
+// The independent reading of a NASTRAN deck's loads: FORCE, MOMENT, PLOAD4
+// and LOAD cards on the GRID places and solid cards the text gives.
+
+struct ScannedDeck {
+    std::map<int, Trivex> grids;
+    std::map<int, std::vector<int>> solidCorners;
+    std::map<int, std::string> solidCard;
+    std::map<int, Wrench> concentrated;
+    std::map<int, Wrench> pressure;
+    /// LOAD combinations: set -> (overall scale, (scale, set) ...).
+    std::map<int, std::pair<double, std::vector<std::pair<double, int>>>> combinations;
+    /// TEMPD and TEMP values by set.
+    std::map<int, double> defaultTemperature;
+    std::map<int, std::map<int, double>> temperatures;
+};
+
+double RealOf(const std::string& text)
+{
+    // NASTRAN reals may drop the E of the exponent ("1.5-3").
+    std::string value = text;
+    for (std::size_t k = 1; k < value.size(); ++k)
+        if ((value[k] == '-' || value[k] == '+') && value[k - 1] != 'E' && value[k - 1] != 'e' &&
+            value[k - 1] != 'D' && value[k - 1] != 'd') {
+            value.insert(k, "E");
+            break;
+        }
+    for (char& c : value)
+        if (c == 'D' || c == 'd')
+            c = 'E';
+    return value.empty() ? 0.0 : std::stod(value);
+}
+
+int IntOf(const std::string& text)
+{
+    return text.empty() ? 0 : std::stoi(text);
+}
+
+/// The corner indices of the solid's face that PLOAD4's G1 and G3/G4 name.
+std::vector<int> Pload4Corners(const std::string& card, const std::vector<int>& corners, int g1, int g34)
+{
+    static const std::vector<std::vector<int>> hexFaces = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                                           {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    static const std::vector<std::vector<int>> pentaFaces = {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4},
+                                                             {2, 0, 3, 5}};
+    std::vector<int> face;
+    if (card == "CTETRA") {
+        for (const int corner : corners)
+            if (corner != g34)
+                face.push_back(corner);
+        return face.size() == 3 ? face : std::vector<int>();
+    }
+    const auto& faces = card == "CHEXA" ? hexFaces : pentaFaces;
+    for (const auto& candidate : faces) {
+        std::vector<int> ids;
+        for (const int k : candidate)
+            ids.push_back(corners[static_cast<std::size_t>(k)]);
+        const auto at = [&ids](int g) { return std::find(ids.begin(), ids.end(), g) - ids.begin(); };
+        const auto i1 = at(g1);
+        if (i1 == static_cast<std::ptrdiff_t>(ids.size()))
+            continue;
+        if (g34 == 0 ? ids.size() == 3
+                     : ids.size() == 4 && at(g34) == (i1 + 2) % 4)
+            return ids;
+    }
+    return face;
+}
+
+ScannedDeck ScanNastranDeck(const std::string& text)
+{
+    ScannedDeck deck;
+    const std::vector<Scan::BulkCard> cards = Scan::DeckTextCards(text);
+    for (const Scan::BulkCard& card : cards) {
+        if (card.name == "GRID") {
+            EXPECT_TRUE(IntOf(card.Field(1)) == 0) << "GRID " << card.Field(0) << " in a system of its own";
+            deck.grids[IntOf(card.Field(0))] =
+                Trivex(RealOf(card.Field(2)), RealOf(card.Field(3)), RealOf(card.Field(4)));
+        }
+        const int cornerCount = card.name == "CTETRA" ? 4 : card.name == "CPENTA" ? 6 : card.name == "CHEXA" ? 8 : 0;
+        if (cornerCount > 0) {
+            std::vector<int> corners;
+            for (int c = 0; c < cornerCount; ++c)
+                corners.push_back(IntOf(card.Field(static_cast<std::size_t>(2 + c))));
+            deck.solidCorners[IntOf(card.Field(0))] = corners;
+            deck.solidCard[IntOf(card.Field(0))] = card.name;
+        }
+    }
+    for (const Scan::BulkCard& card : cards) {
+        if (card.name == "FORCE" || card.name == "MOMENT") {
+            EXPECT_EQ(IntOf(card.Field(2)), 0) << card.name << " in a system of its own";
+            const int grid = IntOf(card.Field(1));
+            const Trivex vector =
+                RealOf(card.Field(3)) * Trivex(RealOf(card.Field(4)), RealOf(card.Field(5)), RealOf(card.Field(6)));
+            if (!deck.grids.count(grid)) {
+                ADD_FAILURE() << card.name << " on grid " << grid << " that the deck lacks";
+                continue;
+            }
+            Wrench& wrench = deck.concentrated[IntOf(card.Field(0))];
+            if (card.name == "FORCE")
+                wrench.Add(deck.grids.at(grid), vector);
+            else
+                wrench.moment += vector;
+        } else if (card.name == "PLOAD4") {
+            const double p = RealOf(card.Field(2));
+            for (const std::size_t k : {3u, 4u, 5u})
+                EXPECT_TRUE(card.Field(k).empty() || RealOf(card.Field(k)) == p) << "PLOAD4 of unequal pressures";
+            std::vector<int> elems{IntOf(card.Field(1))};
+            if (card.Field(6) == "THRU")
+                for (int e = elems[0] + 1; e <= IntOf(card.Field(7)); ++e)
+                    elems.push_back(e);
+            for (const int elem : elems) {
+                if (!deck.solidCorners.count(elem)) {
+                    ADD_FAILURE() << "PLOAD4 on element " << elem << " that the deck lacks";
+                    continue;
+                }
+                const std::vector<int> ids =
+                    Pload4Corners(deck.solidCard.at(elem), deck.solidCorners.at(elem),
+                                  card.Field(6) == "THRU" ? 0 : IntOf(card.Field(6)),
+                                  card.Field(6) == "THRU" ? 0 : IntOf(card.Field(7)));
+                if (ids.empty()) {
+                    ADD_FAILURE() << "PLOAD4 on element " << elem << ": no face of grids " << card.Field(6) << ", "
+                                  << card.Field(7);
+                    continue;
+                }
+                std::vector<Trivex> corners;
+                for (const int id : ids)
+                    corners.push_back(deck.grids.at(id));
+                Trivex centre;
+                for (const int id : deck.solidCorners.at(elem))
+                    centre += deck.grids.at(id);
+                centre = centre / static_cast<double>(deck.solidCorners.at(elem).size());
+                const Wrench face = PressureOnCorners(corners, centre, p);
+                Wrench& wrench = deck.pressure[IntOf(card.Field(0))];
+                wrench.force += face.force;
+                wrench.moment += face.moment;
+            }
+        } else if (card.name == "LOAD") {
+            auto& combination = deck.combinations[IntOf(card.Field(0))];
+            combination.first = RealOf(card.Field(1));
+            for (std::size_t k = 2; !card.Field(k).empty(); k += 2)
+                combination.second.emplace_back(RealOf(card.Field(k)), IntOf(card.Field(k + 1)));
+        } else if (card.name == "TEMPD") {
+            for (std::size_t k = 0; !card.Field(k).empty(); k += 2)
+                deck.defaultTemperature[IntOf(card.Field(k))] = RealOf(card.Field(k + 1));
+        } else if (card.name == "TEMP") {
+            for (std::size_t k = 1; !card.Field(k).empty(); k += 2)
+                deck.temperatures[IntOf(card.Field(0))][IntOf(card.Field(k))] = RealOf(card.Field(k + 1));
+        }
+    }
+    return deck;
+}
+
+/// The loads of a set, LOAD combinations resolved.
+StepLoads ScannedLoadsOfSet(const ScannedDeck& deck, int set)
+{
+    StepLoads loads;
+    const auto combined = deck.combinations.find(set);
+    if (combined == deck.combinations.end()) {
+        if (deck.concentrated.count(set))
+            loads.concentrated = deck.concentrated.at(set);
+        if (deck.pressure.count(set))
+            loads.pressure = deck.pressure.at(set);
+        return loads;
+    }
+    for (const auto& [scale, member] : combined->second.second) {
+        const StepLoads part = ScannedLoadsOfSet(deck, member);
+        const double s = combined->second.first * scale;
+        loads.concentrated.force += s * part.concentrated.force;
+        loads.concentrated.moment += s * part.concentrated.moment;
+        loads.pressure.force += s * part.pressure.force;
+        loads.pressure.moment += s * part.pressure.moment;
+    }
+    return loads;
+}
+
+// ---------------------------------------------------------------------------
+// The rows.
+
+/// What a row's own check is handed: the deck as given and as written with
+/// the crack, as text and as our reader reads them.
+struct Decks {
+    Format format;
+    std::string given;
+    std::string cracked;
+    const FemModel* givenModel = nullptr;
+    const FemModel* crackedModel = nullptr;
+    /// The warnings of the insertion.
+    std::vector<std::string> warnings;
+};
+
+struct Row {
+    const char* name;
+    Format format;
+    std::function<Feature(const CubeMesh&)> feature;
+    /// Set ids of the NASTRAN load sets the row loads with (for the scanner).
+    std::vector<int> nastranSets;
+    /// More checks of the row's own; none when empty.
+    std::function<void(const Decks&)> check;
+};
+
+std::string Real(double value)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << value;
+    std::string text = out.str();
+    if (text.find_first_of(".eE") == std::string::npos)
+        text += ".";
+    return text;
+}
+
+/// The cube's deck in the format with the feature's lines.
+std::string CubeDeck(Format format, const Feature& feature)
+{
+    std::unique_ptr<FemModel> cube = Cube();
+    std::ostringstream out;
+    if (format == Format::Nastran) {
+        EXPECT_TRUE(ZTools::WriteNastranDeck(out, *cube, ZTools::NastranOutOptions(), 2));
+        std::string deck = out.str();
+        const std::size_t subcase = deck.find("SUBCASE 1\n");
+        const std::size_t end = deck.rfind("ENDDATA");
+        if (subcase == std::string::npos || end == std::string::npos) {
+            ADD_FAILURE() << "no subcase or end in the cube's deck";
+            return deck;
+        }
+        deck = deck.substr(0, end) + feature.model + deck.substr(end);
+        deck.insert(subcase + 10, feature.step);
+        return deck;
+    }
+    if (format == Format::Abaqus) {
+        EXPECT_TRUE(ZTools::WriteAbaqusDeck(out, *cube, ZTools::AbaqusOutOptions(), 2));
+        std::string deck = out.str();
+        const std::size_t step = deck.find("*Step");
+        const std::size_t end = deck.find("*END STEP");
+        if (step == std::string::npos || end == std::string::npos) {
+            ADD_FAILURE() << "no step in the cube's deck";
+            return deck;
+        }
+        deck.insert(end, feature.step);
+        deck.insert(step, feature.model);
+        return deck;
+    }
+    ZTools::AnsysOutOptions options;
+    EXPECT_TRUE(ZTools::WriteAnsysDeck(out, *cube, options, 2, String()));
+    std::string deck = out.str();
+    const std::size_t finish = deck.find("finish");
+    if (finish == std::string::npos || deck.find("/solu", finish) == std::string::npos) {
+        ADD_FAILURE() << "no solution in the cube's deck";
+        return deck;
+    }
+    deck += feature.step + "SOLVE\nFINISH\n";
+    deck.insert(finish, feature.model);
+    return deck;
+}
+
+void ReadDeck(Format format, const std::string& path, FemModel& model)
+{
+    if (format == Format::Nastran) {
+        ASSERT_TRUE(ZTools::TranslateNastranDeck(model, path.c_str(), 0, 0));
+    } else if (format == Format::Abaqus) {
+        ASSERT_TRUE(ZTools::TranslateAbaqusDeck(model, path.c_str(), 0, 0));
+    } else {
+        std::ifstream in(path);
+        ASSERT_TRUE(ZTools::TranslateAnsysDeck(in, model, path.c_str(), 0, 0, false));
+    }
+}
+
+std::string WrittenDeck(Format format, FemModel& model)
+{
+    std::ostringstream out;
+    if (format == Format::Nastran) {
+        EXPECT_TRUE(ZTools::WriteNastranDeck(out, model, ZTools::NastranOutOptions(), 2));
+    } else if (format == Format::Abaqus) {
+        EXPECT_TRUE(ZTools::WriteAbaqusDeck(out, model, ZTools::AbaqusOutOptions(), 2));
+    } else {
+        ZTools::AnsysOutOptions options;
+        EXPECT_TRUE(ZTools::WriteAnsysDeck(out, model, options, 2, String()));
+    }
+    return out.str();
+}
+
+constexpr double kConcentratedShare = 1e-6;
+constexpr double kPressureShare = 0.01;
+
+void ExpectSameLoads(const std::map<int, StepLoads>& expected, const std::map<int, StepLoads>& found,
+                     const std::string& reader)
+{
+    for (const auto& [step, loads] : expected) {
+        const auto other = found.find(step);
+        if (other == found.end()) {
+            ADD_FAILURE() << reader << ": load step " << step << " is gone";
+            continue;
+        }
+        ExpectSameWrench(loads.concentrated, other->second.concentrated, kConcentratedShare,
+                         reader + ", step " + std::to_string(step) + " concentrated loads");
+        ExpectSameWrench(loads.pressure, other->second.pressure, kPressureShare,
+                         reader + ", step " + std::to_string(step) + " pressures");
+    }
+}
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << FormatName(row.format) << ": " << row.name;
+}
+
+class ConditionsThroughInsertion : public testing::TestWithParam<Row> {};
+
+TEST_P(ConditionsThroughInsertion, TheCrackedDeckDoesWhatTheDeckDid)
+{
+    const Row& row = GetParam();
+    SCOPED_TRACE(std::string(FormatName(row.format)) + ": " + row.name);
+    const ScratchDirectory dir;
+    const std::unique_ptr<FemModel> cube = Cube();
+    const Feature feature = row.feature(CubeMesh{*cube});
+    const std::string given = CubeDeck(row.format, feature);
+    const std::string extension = row.format == Format::Nastran ? ".bdf" : row.format == Format::Abaqus ? ".inp" : ".cdb";
+    WriteTextFile("given" + extension, given);
+    auto model = std::make_unique<FemModel>();
+    ReadDeck(row.format, "given" + extension, *model);
+    const FemModel givenModel(*model);
+
+    Z3DCore core;
+    std::vector<std::string> warnings;
+    ASSERT_NO_FATAL_FAILURE(
+        CoreTest::InsertPennyReplacingTheMesh(core, std::move(model), ModelType(row.format), &warnings));
+    const std::string cracked = WrittenDeck(row.format, *core.femModel);
+    WriteTextFile("cracked" + extension, cracked);
+    FemModel crackedModel;
+    ReadDeck(row.format, "cracked" + extension, crackedModel);
+
+    const std::map<int, StepLoads> givenLoads = LoadsOfModel(givenModel);
+    // A row of loads must load the deck: the reader took its lines.
+    if (!row.check) {
+        double size = 0.0;
+        for (const auto& [step, loads] : givenLoads)
+            size += loads.concentrated.force.Length() + loads.concentrated.moment.Length() +
+                    loads.pressure.force.Length();
+        EXPECT_GT(size, 0.0) << "the deck as given carries no load";
+    }
+    ExpectSameLoads(givenLoads, LoadsOfModel(crackedModel), "our reader");
+    if (row.format == Format::Nastran) {
+        const ScannedDeck before = ScanNastranDeck(given);
+        const ScannedDeck after = ScanNastranDeck(cracked);
+        for (const int set : row.nastranSets) {
+            std::map<int, StepLoads> expected{{set, ScannedLoadsOfSet(before, set)}};
+            std::map<int, StepLoads> found{{set, ScannedLoadsOfSet(after, set)}};
+            ExpectSameLoads(expected, found, "the card scanner, set " + std::to_string(set));
+        }
+    }
+    if (row.check)
+        row.check(Decks{row.format, given, cracked, &givenModel, &crackedModel, warnings});
+}
+
+// The cube's faces and edges.
+bool OnFaceX(const Trivex& p)
+{
+    return std::abs(p.x - 5.0) < 1e-9;
+}
+
+std::string NastranForce(const char* card, int set, int grid, double scale, const Trivex& n)
+{
+    return std::string(card) + "," + std::to_string(set) + "," + std::to_string(grid) + ",," + Real(scale) + "," +
+           Real(n.x) + "," + Real(n.y) + "," + Real(n.z) + "\n";
+}
+
+/// PLOAD4 cards of the pressure on the faces whose corners pass the test.
+std::string NastranFacePressures(const CubeMesh& cube, int set, double p, const std::function<bool(const Trivex&)>& on)
+{
+    std::string cards;
+    for (const auto& [elem, face] : cube.Faces(on)) {
+        const FemModel::Elem& record = cube.model.elems.Get(elem);
+        const ZTools::ElemClass* solid = nullptr;
+        const ZTools::SurfElemClass* surface = nullptr;
+        FemModel::ElemClassOf(record.type, solid, surface);
+        cards += "PLOAD4," + std::to_string(set) + "," + std::to_string(elem) + "," + Real(p) + ",,,," +
+                 std::to_string(record.nodes[solid->FaceCorners(face)[0]]) + "," +
+                 std::to_string(record.nodes[solid->FaceCorners(face)[2]]) + "\n";
+    }
+    return cards;
+}
+
+/// The default temperature of the set is kept as the default: the cracked
+/// deck has its TEMPD, and a TEMP card only where a given temperature
+/// reaches, each about as far from the default as the given ones (the new
+/// nodes take the field of the old elements' shape functions, which may pass
+/// the nodal values a little).
+void ExpectDefaultTemperatureKept(const Decks& decks, int set)
+{
+    ASSERT_EQ(decks.format, Format::Nastran);
+    const ScannedDeck before = ScanNastranDeck(decks.given);
+    const ScannedDeck after = ScanNastranDeck(decks.cracked);
+    ASSERT_TRUE(before.defaultTemperature.count(set));
+    ASSERT_TRUE(after.defaultTemperature.count(set)) << "no TEMPD of set " << set << " in the cracked deck";
+    const double dflt = before.defaultTemperature.at(set);
+    EXPECT_EQ(after.defaultTemperature.at(set), dflt);
+    double least = dflt;
+    double most = dflt;
+    for (const auto& [grid, t] : before.temperatures.at(set)) {
+        least = std::min(least, t);
+        most = std::max(most, t);
+    }
+    const auto temperatures = after.temperatures.find(set);
+    ASSERT_TRUE(temperatures != after.temperatures.end()) << "no TEMP of set " << set << " in the cracked deck";
+    int atDefault = 0;
+    const double margin = 0.2 * (most - least);
+    for (const auto& [grid, t] : temperatures->second) {
+        EXPECT_TRUE(t >= least - margin && t <= most + margin) << "grid " << grid << " at " << t;
+        atDefault += t == dflt;
+    }
+    // Written out grid by grid, the default would be most of the cards.
+    EXPECT_LT(temperatures->second.size(), after.grids.size() / 4);
+    EXPECT_LT(atDefault, 1 + static_cast<int>(temperatures->second.size()) / 2);
+    // The insertion says what the nodes without a value took.
+    const std::string taken = std::string("take its default ") + ZTools::String::Format("%g", dflt).CStr();
+    EXPECT_TRUE(std::any_of(decks.warnings.begin(), decks.warnings.end(),
+                            [&taken](const std::string& warning) { return warning.find(taken) != std::string::npos; }))
+        << "no warning that missing values " << taken;
+}
+
+std::string AbaqusNodeSet(const char* name, const std::vector<int>& nodes)
+{
+    std::string lines = std::string("*Nset, nset=") + name + "\n";
+    for (std::size_t k = 0; k < nodes.size(); ++k)
+        lines += std::to_string(nodes[k]) + (k + 1 == nodes.size() || k % 8 == 7 ? "\n" : ", ");
+    return lines;
+}
+
+/// The temperatures of the first load step as our reader gives them: the
+/// uniform one (type 17) and the nodes' own (type 16), by node.
+void StepTemperatures(const FemModel& model, double& uniform, bool& hasUniform, std::map<int, double>& nodes)
+{
+    hasUniform = false;
+    nodes.clear();
+    if (model.loadSteps.Count() < 2)
+        return;
+    for (const int id : model.loadSteps[1].bcIds) {
+        const FemModel::BoundCond* bc = model.boundConds.Find(id);
+        if (!bc || bc->targetKind != FemModel::BoundCond::NodeSetTarget)
+            continue;
+        const FemModel::Set* set = model.nodeSets.Find(bc->targetId);
+        if (bc->type == 17 && set && set->name == "all_nodes") {
+            uniform = bc->value;
+            hasUniform = true;
+        } else if (bc->type == 16 && set) {
+            if (const ZTools::Dict<int, double>* table = ValueTable(*bc, *set))
+                for (const auto entry : *table)
+                    nodes[entry.key] = entry.value;
+        } else if (bc->type == 17 && set) {
+            List<int> members;
+            set->GetData(members, true);
+            for (const int node : members)
+                nodes[node] = bc->value;
+        }
+    }
+}
+
+/// The default temperature kept as our reader reads the decks: the cracked
+/// deck's uniform temperature is the given one, and its nodes' own
+/// temperatures are few and about as far from it as the given ones.
+void ExpectModelDefaultTemperatureKept(const Decks& decks, double dflt)
+{
+    double uniform = 0.0;
+    bool hasUniform = false;
+    std::map<int, double> given;
+    StepTemperatures(*decks.givenModel, uniform, hasUniform, given);
+    ASSERT_TRUE(hasUniform);
+    ASSERT_EQ(uniform, dflt);
+    double least = dflt;
+    double most = dflt;
+    for (const auto& [node, t] : given) {
+        least = std::min(least, t);
+        most = std::max(most, t);
+    }
+    std::map<int, double> cracked;
+    StepTemperatures(*decks.crackedModel, uniform, hasUniform, cracked);
+    ASSERT_TRUE(hasUniform) << "no uniform temperature in the cracked deck";
+    EXPECT_EQ(uniform, dflt);
+    ASSERT_FALSE(cracked.empty()) << "the nodes' own temperatures are gone";
+    const double margin = 0.2 * (most - least);
+    for (const auto& [node, t] : cracked)
+        EXPECT_TRUE(t >= least - margin && t <= most + margin) << "node " << node << " at " << t;
+    EXPECT_LT(cracked.size(), static_cast<std::size_t>(decks.crackedModel->nodes.Count() / 4));
+}
+
+const Row kRows[] = {
+    // A force of its own direction on one grid of a face and another on the
+    // face's other grids: each keeps every component.
+    {"FORCE of every direction on the grids of a face", Format::Nastran,
+     [](const CubeMesh& cube) {
+         Feature feature;
+         const int corner = cube.NodeAt(Trivex(5.0, 5.0, 5.0));
+         feature.model = NastranForce("FORCE", 10, corner, 100.0, Trivex(1.0, 0.0, 0.0));
+         for (const int grid : cube.Nodes(OnFaceX))
+             if (grid != corner)
+                 feature.model += NastranForce("FORCE", 10, grid, 2.5, Trivex(0.0, 1.0, 0.5));
+         feature.step = "    LOAD = 10\n";
+         return feature;
+     },
+     {10}, nullptr},
+    // Forces on a row of grids across the face: none is lost.
+    {"FORCE on a row of grids", Format::Nastran,
+     [](const CubeMesh& cube) {
+         Feature feature;
+         for (const int grid : cube.Nodes([](const Trivex& p) { return OnFaceX(p) && std::abs(p.y) < 1e-9; }))
+             feature.model += NastranForce("FORCE", 20, grid, 40.0, Trivex(0.0, 0.0, 1.0));
+         feature.step = "    LOAD = 20\n";
+         return feature;
+     },
+     {20}, nullptr},
+    // A point load inside a face keeps its place: its moment too.
+    {"FORCE on one grid inside a face", Format::Nastran,
+     [](const CubeMesh& cube) {
+         Feature feature;
+         feature.model = NastranForce("FORCE", 40, cube.NodeAt(Trivex(5.0, 2.5, 0.0)), 100.0, Trivex(0.0, 1.0, -1.0));
+         feature.step = "    LOAD = 40\n";
+         return feature;
+     },
+     {40}, nullptr},
+    {"MOMENT on one grid", Format::Nastran,
+     [](const CubeMesh& cube) {
+         Feature feature;
+         feature.model = NastranForce("MOMENT", 50, cube.NodeAt(Trivex(5.0, 0.0, 5.0)), 10.0, Trivex(0.0, 0.0, 1.0));
+         feature.step = "    LOAD = 50\n";
+         return feature;
+     },
+     {50}, nullptr},
+    // Pressures on a face and on half a face: every face of the new mesh on
+    // them carries the pressure, and the loaded area stays.
+    {"PLOAD4 on a face", Format::Nastran,
+     [](const CubeMesh& cube) {
+         return Feature{NastranFacePressures(cube, 60, 150.0, OnFaceX), "    LOAD = 60\n"};
+     },
+     {60}, nullptr},
+    {"PLOAD4 on half a face", Format::Nastran,
+     [](const CubeMesh& cube) {
+         return Feature{NastranFacePressures(cube, 61, 150.0, [](const Trivex& p) { return OnFaceX(p) && p.y > -1e-9; }),
+                        "    LOAD = 61\n"};
+     },
+     {61}, nullptr},
+    // Temperatures of three grids beside the deck's default.
+    {"TEMP beside TEMPD", Format::Nastran,
+     [](const CubeMesh& cube) {
+         Feature feature;
+         feature.model = "TEMPD,30,50.\nTEMP,30," + std::to_string(cube.NodeAt(Trivex(5.0, 5.0, 5.0))) + ",80.," +
+                         std::to_string(cube.NodeAt(Trivex(5.0, 5.0, 2.5))) + ",90.," +
+                         std::to_string(cube.NodeAt(Trivex(5.0, 2.5, 5.0))) + ",100.\n";
+         feature.step = "    TEMP(LOAD) = 30\n";
+         return feature;
+     },
+     {}, [](const Decks& decks) { ExpectDefaultTemperatureKept(decks, 30); }},
+    // ABAQUS: concentrated loads on a face's and an edge's node sets and on a
+    // node, pressures on element faces, a temperature beside one of all nodes.
+    {"*Cload on the node set of a face", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         return Feature{AbaqusNodeSet("ENDF", cube.Nodes(OnFaceX)), "*Cload\nENDF, 1, 40.\nENDF, 3, -2.5\n"};
+     },
+     {}, nullptr},
+    {"*Cload on the node set of an edge", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         return Feature{AbaqusNodeSet("TOPEND", cube.Nodes([](const Trivex& p) { return OnFaceX(p) && p.z > 5.0 - 1e-9; })),
+                        "*Cload\nTOPEND, 2, 7.5\n"};
+     },
+     {}, nullptr},
+    {"*Cload on a node", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         return Feature{"", "*Cload\n" + std::to_string(cube.NodeAt(Trivex(5.0, -2.5, 0.0))) + ", 3, -20.\n"};
+     },
+     {}, nullptr},
+    {"*Dload on element faces", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         std::string lines = "*Dload\n";
+         for (const auto& [elem, face] : cube.Faces([](const Trivex& p) { return OnFaceX(p) && p.y > -1e-9; }))
+             lines += std::to_string(elem) + ", P" +
+                      std::to_string(ZTools::LocalFaceToAbaqus(cube.model.elems.Get(elem).type, face)) + ", 7.\n";
+         return Feature{"", lines};
+     },
+     {}, nullptr},
+    {"*Temperature beside one of all nodes", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         return Feature{"", "*Temperature\nall_nodes, 50.\n" + std::to_string(cube.NodeAt(Trivex(5.0, 5.0, 5.0))) +
+                                ", 80.\n" + std::to_string(cube.NodeAt(Trivex(5.0, 5.0, 2.5))) + ", 100.\n"};
+     },
+     {}, [](const Decks& decks) { ExpectModelDefaultTemperatureKept(decks, 50.0); }},
+    // ANSYS: forces on nodes, pressures on element faces, a temperature beside
+    // the uniform one.
+    {"F on the nodes of a face", Format::Ansys,
+     [](const CubeMesh& cube) {
+         std::string lines;
+         for (const int node : cube.Nodes(OnFaceX))
+             lines += "F," + std::to_string(node) + ",FX,10.\nF," + std::to_string(node) + ",FZ,-2.5\n";
+         return Feature{"", lines};
+     },
+     {}, nullptr},
+    {"F on a node", Format::Ansys,
+     [](const CubeMesh& cube) {
+         return Feature{"", "F," + std::to_string(cube.NodeAt(Trivex(5.0, 2.5, 0.0))) + ",FY,100.\n"};
+     },
+     {}, nullptr},
+    {"SFE on element faces", Format::Ansys,
+     [](const CubeMesh& cube) {
+         std::string lines;
+         for (const auto& [elem, face] : cube.Faces([](const Trivex& p) { return OnFaceX(p) && p.y > -1e-9; }))
+             for (int ansysFace = 1; ansysFace <= 6; ++ansysFace)
+                 if (ZTools::AnsysFaceToLocalFace(cube.model.elems.Get(elem).type, ansysFace) == face)
+                     lines += "SFE," + std::to_string(elem) + "," + std::to_string(ansysFace) + ",PRES,,6.\n";
+         return Feature{"", lines};
+     },
+     {}, nullptr},
+    {"BF beside BFUNIF", Format::Ansys,
+     [](const CubeMesh& cube) {
+         return Feature{"", "BFUNIF,TEMP,50.\nBF," + std::to_string(cube.NodeAt(Trivex(5.0, 5.0, 5.0))) +
+                                ",TEMP,80.\nBF," + std::to_string(cube.NodeAt(Trivex(5.0, 5.0, 2.5))) +
+                                ",TEMP,100.\n"};
+     },
+     {}, [](const Decks& decks) { ExpectModelDefaultTemperatureKept(decks, 50.0); }},
+};
+
+std::string RowName(const testing::TestParamInfo<Row>& info)
+{
+    std::string name = std::string(FormatName(info.param.format)) + "_";
+    for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadRows, ConditionsThroughInsertion, testing::ValuesIn(kRows), RowName);
+
+} // namespace InsertedConditions

@@ -1,0 +1,214 @@
+#include "solvers/ansys/tests/AnsysCommandApplier.h"
+#include "solvers/ansys/tests/AnsysDeckWriting.h"
+#include "solvers/ansys/tests/AnsysTestSupport.h"
+
+#include "base/FileIterator.h"
+#include "solvers/ansys/AnsysDeckWriter.h"
+#include "solvers/ansys/AnsysTranslation.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ZTools;
+using namespace ZTools::AnsysTest;
+
+namespace {
+
+// A block of 4 x 2 x 2 SOLID185 bricks of size 1 from x = 0 to 4; node
+// (i, j, k) is 1 + i + 5 (j + 3 k), element (i, j, k) is 1 + i + 4 (j + 2 k).
+constexpr int kNx = 4, kNy = 2, kNz = 2;
+
+int NodeId(int i, int j, int k)
+{
+    return 1 + i + (kNx + 1) * (j + (kNy + 1) * k);
+}
+
+int ElemId(int i, int j, int k)
+{
+    return 1 + i + kNx * (j + kNy * k);
+}
+
+std::string Block(const std::vector<int>& ids, const std::string& name)
+{
+    std::string text = "CMBLOCK," + name + ",NODE," + std::to_string(ids.size()) + "\n(8i10)\n";
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+        text += FortranInt(ids[n], 10);
+        if (n % 8 == 7 || n + 1 == ids.size())
+            text += "\n";
+    }
+    return text;
+}
+
+std::vector<int> NodesAtX(int i)
+{
+    std::vector<int> ids;
+    for (int k = 0; k <= kNz; ++k)
+        for (int j = 0; j <= kNy; ++j)
+            ids.push_back(NodeId(i, j, k));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The mesh with the node components FIXED (x = 0) and ENDFACE (x = 4), a
+// material, and the solution opened: each case's load lines follow.
+std::string Mesh(std::vector<Trivex>* positions = nullptr)
+{
+    DeckWriter deck;
+    for (int k = 0; k <= kNz; ++k)
+        for (int j = 0; j <= kNy; ++j)
+            for (int i = 0; i <= kNx; ++i)
+                deck.Node(Trivex(i, j, k));
+    for (int k = 0; k < kNz; ++k)
+        for (int j = 0; j < kNy; ++j)
+            for (int i = 0; i < kNx; ++i) {
+                const int a = NodeId(i, j, k), b = NodeId(i + 1, j, k), c = NodeId(i + 1, j + 1, k),
+                          d = NodeId(i, j + 1, k);
+                const int e = NodeId(i, j, k + 1), f = NodeId(i + 1, j, k + 1), g = NodeId(i + 1, j + 1, k + 1),
+                          h = NodeId(i, j + 1, k + 1);
+                deck.Element(ElemId(i, j, k), 1, {a, b, c, d, e, f, g, h});
+            }
+    if (positions)
+        *positions = deck.positions;
+    return "/PREP7\nET,1,185\n" + deck.NodeBlock() + deck.ElementBlock() + Block(NodesAtX(0), "FIXED")
+           + Block(NodesAtX(kNx), "ENDFACE") + "MP,EX,1,2.0E5\nMP,PRXY,1,0.3\nFINISH\n/SOLU\n";
+}
+
+struct DeckCase {
+    const char* name;
+    std::string loads;   // the lines after the mesh
+};
+
+std::vector<DeckCase> Cases()
+{
+    const std::string corner = std::to_string(NodeId(kNx, 0, 0));
+    const std::string mid = std::to_string(NodeId(2, 1, 1));
+    std::string topFaces, endFaces;
+    for (int j = 0; j < kNy; ++j)
+        for (int i = 0; i < kNx; ++i)
+            topFaces += "SFE," + std::to_string(ElemId(i, j, kNz - 1)) + ",6,PRES,,6\n";
+    for (int k = 0; k < kNz; ++k)
+        for (int j = 0; j < kNy; ++j)
+            endFaces += "SFE," + std::to_string(ElemId(kNx - 1, j, k)) + ",3,PRES,,-20\n";
+    const std::string fixed = "D,FIXED,ALL,0.0\n";
+    return {
+        {"ALL on a component's selection", "CMSEL,S,ENDFACE\nD,ALL,UX,0.01\nALLSEL\n" + fixed + "SOLVE\n"},
+        {"a component in the node field, the label ALL", fixed + "F,ENDFACE,FY,2.0\nSOLVE\n"},
+        {"the label ALL on a node", "D,1,ALL,0.0\nD,6,ALL,0.0\nD,16,ALL,0.0\nF," + corner + ",FZ,-1\nSOLVE\n"},
+        {"a range of nodes", fixed + "D,5,UY,0.002,,45,10\nD,41,UZ,0.001,,45\nSOLVE\n"},
+        {"further labels", fixed + "D," + corner + ",UX,0.01,,,,UZ,UY\nSOLVE\n"},
+        {"cumulative forces", fixed + "FCUM,ADD\nF," + corner + ",FY,3\nF," + corner + ",FY,4\nFCUM,REPL,2\nF," + mid
+                                  + ",FX,5\nFCUM\nF,ENDFACE,FZ,1\nFCUM,ADD\nF,ENDFACE,FZ,1\nSOLVE\n"},
+        {"face pressures of unequal values", fixed + topFaces + endFaces + "SOLVE\n"},
+        {"two load steps", fixed + "F,ENDFACE,FX,650\nSOLVE\nF,ENDFACE,FX,1300\nF," + mid + ",FY,1\nSOLVE\n"},
+        {"a body load on some nodes beside a uniform one",
+         fixed + "BFUNIF,TEMP,20\nNSEL,S,LOC,X,3,4\nBF,ALL,TEMP,200\nALLSEL\nSOLVE\n"},
+        {"a later force on a node replaces the earlier", fixed + "F,ENDFACE,FX,80\n/COM, and one node more\nF," + corner
+                                                             + ",FX,70\nSOLVE\n"},
+        {"deletions", fixed + "F,ENDFACE,FX,5\nFDELE,ALL,ALL\nF," + corner + ",FY,2\nSOLVE\nDDELE,ALL,ALL\nD,FIXED,UX,0\n"
+                                                                          "D,1,ALL,0\nSOLVE\n"},
+        {"selections", fixed + "NSEL,S,NODE,,1,15\nNSEL,R,LOC,Y,1,2\nCMSEL,A,ENDFACE\nNSEL,U,NODE,,25\nF,ALL,FX,1\n"
+                                "ALLSEL\nSOLVE\n"},
+        {"repeated lines of one run", fixed + "F," + corner + ",FX,1\nF," + corner + ",FX,2\nD,FIXED,UY,0.5\nSOLVE\n"},
+    };
+}
+
+std::vector<CommandApplier::State> Written(const std::string& deck, std::string& text,
+                                           const std::vector<Trivex>& positions)
+{
+    DeckDirectory directory;
+    FemModel model;
+    std::istringstream unused;
+    EXPECT_TRUE(TranslateAnsysDeck(unused, model, directory.Write("deck.cdb", deck).c_str(), 0, 0, false));
+    AnsysOutOptions options;
+    std::ostringstream out;
+    EXPECT_TRUE(WriteAnsysDeck(out, model, options, AnsysDeckWriter::Analysis, "deck"));
+    text = out.str();
+    const std::size_t steps = text.find("_LSNUM");
+    const std::vector<CommandApplier::State> states = CommandApplier(positions).Apply(text);
+    // The load steps tell what went wrong.
+    text = steps == std::string::npos ? text : text.substr(steps);
+    return states;
+}
+
+std::string Listing(const CommandApplier::State& state)
+{
+    std::string text;
+    for (const auto& [key, value] : state)
+        text += key + " = " + value + "\n";
+    return text;
+}
+
+// At every SOLVE the deck written from the deck read applies what the deck does.
+void ExpectWrittenAsGiven(const std::string& deck, const std::vector<Trivex>& positions)
+{
+    const std::vector<CommandApplier::State> given = CommandApplier(positions).Apply(deck);
+    ASSERT_FALSE(given.empty());
+    ASSERT_FALSE(given.back().empty());
+    std::string text;
+    const std::vector<CommandApplier::State> written = Written(deck, text, positions);
+    ASSERT_EQ(written.size(), given.size()) << text;
+    for (std::size_t s = 0; s < given.size(); ++s)
+        EXPECT_EQ(Listing(written[s]), Listing(given[s])) << "solve " << s + 1 << "\n" << text;
+}
+
+} // namespace
+
+// Each deck's loads, read and written again: at every SOLVE the written deck
+// applies to each node and direction (and each element face) what the given one did.
+TEST(AnsysDeckLoads, TheWrittenDeckAppliesWhatTheGivenOneDid)
+{
+    std::vector<Trivex> positions;
+    const std::string mesh = Mesh(&positions);
+    for (const DeckCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        ExpectWrittenAsGiven(mesh + c.loads, positions);
+    }
+    // The fuzz seed of these forms, a deck of one brick of its own.
+    SCOPED_TRACE("load-forms.cdb");
+    ExpectWrittenAsGiven(FileText(std::filesystem::path(ZORVA3D_SOURCE_ROOT) / "fuzz/corpus/AnsysDeck/load-forms.cdb"),
+                         {});
+}
+
+// A selection or a name the reader cannot follow is refused, naming its line.
+TEST(AnsysDeckLoads, WhatTheReaderCannotFollowIsRefusedNamingTheLine)
+{
+    const std::string mesh = Mesh();
+    const int meshLines = static_cast<int>(std::count(mesh.begin(), mesh.end(), '\n'));
+    struct Refusal {
+        const char* loads;
+        int line;   // after the mesh
+        const char* problem;
+    };
+    const Refusal refusals[] = {
+        {"ESEL,S,MAT,,1\nNSLE,S\nD,ALL,UX,0\n", 3, "\"NSLE,S\""},
+        {"NSEL,S,EXT\nF,ALL,FX,1\n", 2, "a selection this reader does not follow"},
+        {"D,P51X,UX,0\n", 1, "picked"},
+        {"F,LOADED,FX,1\n", 1, "names no node component"},
+        {"D,1,UX,0\nDDELE,5,UX\n", 2, "only the deletion of all"},
+        {"FCUM,ADD\nF,5,FX,%T1%\n", 2, "table"},
+        {"DCUM,ADD\n", 1, "DCUM"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.loads);
+        DeckDirectory directory;
+        FemModel model;
+        std::istringstream unused;
+        const std::string path = directory.Write("deck.cdb", mesh + r.loads);
+        try {
+            TranslateAnsysDeck(unused, model, path.c_str(), 0, 0, false);
+            ADD_FAILURE() << "read";
+        } catch (const FileIterator::NumValuesExc& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(path + ", line " + std::to_string(meshLines + r.line) + ": "), std::string::npos)
+                << message;
+            EXPECT_NE(message.find(r.problem), std::string::npos) << message;
+        }
+    }
+}
