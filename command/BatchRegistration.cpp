@@ -108,3 +108,21 @@ void RegisterBatchCommands(ZCore::Z3DCore* core, std::ostream* log, ZclCommandTa
     Register<PCmdTestDumpReconGroups>(table, "TestDumpReconGroups", core, log);
     Register<PCmdDebugDumpGrowthData>(table, "DebugDumpGrowthData", core, log);
 }
+
+void RenewBatchCommands(ZCore::Z3DCore* core, ZclCommandTable& table)
+{
+    std::ostream* log = nullptr;
+    for (const auto& entry : table) {
+        log = entry.value->log;
+        break;
+    }
+    ZclCommandTable fresh;
+    RegisterBatchCommands(core, log, fresh);
+    for (auto entry : fresh) {
+        std::unique_ptr<ZclCommand>* held = table.Find(entry.key);
+        if (held == nullptr)
+            continue;
+        table.retired.push_back(std::move(*held));
+        *held = std::move(entry.value);
+    }
+}

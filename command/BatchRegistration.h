@@ -13,3 +13,9 @@ class Z3DCore;
 /// no command reads them.
 void RegisterBatchCommands(ZCore::Z3DCore* core, std::ostream* log, ZclCommandTable& table, int argc = 0,
                            char** argv = nullptr);
+
+/// Builds the batch commands again in the place of those of the table (only
+/// of the names it has), as a fresh run holds them: nothing a statement left
+/// in a command (a template record, a kept list) stays. The commands built
+/// before are kept alive in the table, since one of them may be running.
+void RenewBatchCommands(ZCore::Z3DCore* core, ZclCommandTable& table);

@@ -48,6 +48,11 @@ std::string PointText(const ZTools::Trivex& point)
     return "[" + Number(point.x) + ", " + Number(point.y) + ", " + Number(point.z) + "]";
 }
 
+std::string WrittenWord(const String& word)
+{
+    return ZclLexer::IsBareWord(word) || word.IsEmpty() ? word.CStr() : Quoted(word);
+}
+
 /// What a parameter takes, as the page shows it: the words of a word
 /// parameter, the numbers of a number parameter with a rule (in the words of
 /// its refusal), whole numbers or a range; empty for free text and for a
@@ -68,8 +73,9 @@ std::string TakesText(const ZclParamDesc& param)
         }
         return text;
     }
+    // A word that does not read as one bare word is shown as it is written: in quotes.
     for (int i = 0; i < param.words.Count(); ++i)
-        text += std::string(i > 0 ? ", " : "") + "`" + param.words[i].CStr() + "`";
+        text += std::string(i > 0 ? ", " : "") + "`" + WrittenWord(param.words[i]) + "`";
     if (!param.followedBy.IsEmpty())
         text += std::string(", each may be followed by ") + param.followedBy.CStr();
     if (!counted.empty())
@@ -87,8 +93,11 @@ std::string DefaultText(const ZclParamDesc& param)
         if (value.text.IsEmpty())
             return param.emptyMeans.IsEmpty() ? "empty" : std::string("empty: ") + param.emptyMeans.CStr();
         return Quoted(value.text);
-    case ZclMemberInt: return Number(static_cast<int>(value.numbers[0]));
-    case ZclMemberReal: return Number(value.numbers[0]);
+    case ZclMemberInt:
+    case ZclMemberReal: {
+        const double number = param.memberKind == ZclMemberInt ? static_cast<int>(value.numbers[0]) : value.numbers[0];
+        return Number(number) + (param.emptyMeans.IsEmpty() ? "" : std::string(": ") + param.emptyMeans.CStr());
+    }
     case ZclMemberFlag: return value.numbers[0] != 0.0 ? "true" : "false";
     case ZclMemberVector:
         return "[" + Number(value.numbers[0]) + ", " + Number(value.numbers[1]) + ", " + Number(value.numbers[2]) +
@@ -164,9 +173,14 @@ void WriteCommandReference(const ZclCommandTable& table, std::ostream& out)
 {
     out << "# Batch command reference\n\n"
            "Every command of the command language, with its parameters as the program declares them. A script is a "
-           "sequence of statements `Name(parameter=value, ...)`; a file name is written in single quotes, a list in "
-           "square brackets, a word (`ABAQUS`, `ELLIPSE`) bare. The column \"takes\" gives the words of a word "
-           "parameter and the numbers of a number parameter that takes only some (whole numbers, a range). A "
+           "sequence of statements `Name(parameter=value, ...)`; a list is written in square brackets, a word "
+           "(`ABAQUS`, `ELLIPSE`) bare, and a text (a file name, a label, a command line) in single or double "
+           "quotes: `'block.inp'` and `\"block.inp\"` are the same value. Every parameter that takes a text or a "
+           "word (value types String, Single Quoted String and their lists) takes both quotes; inside double quotes "
+           "`\\\"` stands for a double quote, while single quotes take every character as it stands. A word "
+           "that is not one bare word (`\"psi*sqrt(inch)\"`) is shown, and written, in quotes. The column "
+           "\"takes\" gives the words of a word parameter and the numbers of a number parameter that takes only "
+           "some (whole numbers, a range). A "
            "parameter with words takes one "
            "of them, written as shown (case matters), and a list of words takes each item from them; a list of "
            "numbers takes each number from its range, a direction or a from-to pair is judged whole, and a point "

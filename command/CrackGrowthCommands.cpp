@@ -348,29 +348,29 @@ void PCmdAutoGrowth::Execute()
 
 void PCmdAutoGrowth::TakeStepSizeOfGrowCrack()
 {
-    // Left at the plan's default of 0.01 the step would ignore the step the
-    // statement gives, and a template radius relative to the step would shrink
-    // with it: a crack of radius 1 grown by 0.01 instead of 0.1.
-    const bool byCycles = core->growthParams && core->growthParams->extendType == ZTools::GrowthParams::CYCLES;
+    // The step is const_step_size, else const_median_step (const_cycles_step
+    // by cycles) as GrowCrack takes it, else the step set before; a plan step
+    // of 0 is the default step, which the growth takes as GrowCrack does.
+    const int extendType = core->growthParams ? core->growthParams->extendType : ZTools::GrowthParams::DIST;
+    const bool byCycles = extendType == ZTools::GrowthParams::CYCLES;
     const char* name = byCycles ? "const_cycles_step" : "const_median_step";
     const double given = byCycles ? constCyclesStep : constMedianStep;
     WarnIgnoredGrowthParams(*this, *this, name);
-    if (!Wrote(name) || given <= 0.0)
-        return;
+    const bool constant = plan.stepType == ZTools::GrowthPlan::CONST_STEPS ||
+                          plan.stepType == ZTools::GrowthPlan::COMPUTED_STEPS;
     if (Wrote("const_step_size")) {
-        if (given != plan.constStepSize)
+        if (Wrote(name) && given != plan.constStepSize)
             ZTools::Logger::Instance().Warning("AutoGrowth: %s (%g) is not used: the step is const_step_size (%g)",
                                                name, given, plan.constStepSize);
         return;
     }
-    const bool constant = plan.stepType == ZTools::GrowthPlan::CONST_STEPS ||
-                          plan.stepType == ZTools::GrowthPlan::COMPUTED_STEPS;
     if (!constant) {
-        ZTools::Logger::Instance().Warning("AutoGrowth: %s (%g) is not used: step_type %s takes its own steps",
-                                           name, given, stepType.CStr());
+        if (Wrote(name))
+            ZTools::Logger::Instance().Warning("AutoGrowth: %s (%g) is not used: step_type %s takes its own steps",
+                                               name, given, stepType.CStr());
         return;
     }
-    plan.constStepSize = given;
+    plan.constStepSize = Wrote(name) ? given : core->EarlierStep(extendType);
 }
 
 void PCmdAutoGrowth::Print(std::ostream& out)

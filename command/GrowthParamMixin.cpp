@@ -2,6 +2,7 @@
 
 #include "base/FileIterator.h"
 #include "base/Logger.h"
+#include "command/GrowthVariablesMixin.h"
 #include "command/KeywordTables.h"
 #include "command/ZclCommand.h"
 #include "command/ZclPrint.h"
@@ -240,8 +241,16 @@ void GrowthParamMixin::DeclareParams(List<ZclParamDesc>& declared)
 {
     for (const Entry& entry : kEntries) {
         const ZclParamDesc desc = Declaration(entry, *this);
-        // A load ratio Kmin/Kmax of 1 or more is no cycle.
-        declared.Append(String(entry.name) == "constant_amp_R" ? desc.Taking(ZclValueRule::Below(1.0)) : desc);
+        const String name(entry.name);
+        // A load ratio Kmin/Kmax of 1 or more is no cycle; a written step is a step.
+        if (name == "constant_amp_R")
+            declared.Append(desc.Taking(ZclValueRule::Below(1.0)));
+        else if (name == "const_median_step" || name == "const_cycles_step")
+            declared.Append(desc.Taking(ZclValueRule::Above(0.0))
+                                .NotGivenMeans(name == "const_median_step" ? kDistanceStepNotGiven
+                                                                           : kCountStepNotGiven));
+        else
+            declared.Append(desc);
     }
     const auto take = [&declared](const char* name, const List<String>& words, const char* whenEmpty) {
         for (ZclParamDesc& desc : declared)

@@ -23,10 +23,17 @@ void GrowthPlanMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     declared.Append(ZclParamDesc::Int("num_steps", false, initial.numSteps).Taking(steps));
     declared.Append(ZclParamDesc::Text("step_type", ZclString, false, ZclMemberText, "")
                         .Taking(kStepTypes, "the kind the plan holds"));
-    declared.Append(ZclParamDesc::Double("const_step_size", false, initial.constStepSize));
-    declared.Append(ZclParamDesc::Double("lin_step_start", false, initial.linStepStart));
+    // A written step is a step; left out, the step is the one the growth
+    // would take without a plan (0 stands for it in the plan).
+    const ZclValueRule positive = ZclValueRule::Above(0.0);
+    declared.Append(ZclParamDesc::Double("const_step_size", false, 0.0)
+                        .Taking(positive)
+                        .NotGivenMeans("not given: const_median_step (const_cycles_step by cycles), else the "
+                                       "step set before, else the default step, as GrowCrack takes it"));
+    declared.Append(ZclParamDesc::Double("lin_step_start", false, initial.linStepStart).Taking(positive));
     declared.Append(ZclParamDesc::Double("lin_step_inc", false, initial.linStepInc));
-    declared.Append(ZclParamDesc::ListOf("user_step", ZclNumberList, false, ZclMemberRealList, &plan.userSteps));
+    declared.Append(
+        ZclParamDesc::ListOf("user_step", ZclNumberList, false, ZclMemberRealList, &plan.userSteps).Taking(positive));
     declared.Append(ZclParamDesc::Int("max_crack_steps", false, -1));
     declared.Append(ZclParamDesc::Bool("check_growth_fail", false, false));
     declared.Append(ZclParamDesc::Bool("check_Kc", false, false));

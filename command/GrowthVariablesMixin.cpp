@@ -9,19 +9,29 @@ constexpr double kMedianScale = 0.5;
 
 } // namespace
 
+const char* const kDistanceStepNotGiven =
+    "not given: the step set before, else the default step, 5 times the largest template radius";
+const char* const kCountStepNotGiven = "not given: the step set before, else growth by distance by the default step";
+
 void GrowthVariablesMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
 {
-    declared.Append(ZclParamDesc::Double("median_step", false, 0.0).Taking(ZclValueRule::Above(0.0)));
-    declared.Append(ZclParamDesc::Double("dist_step", false, 0.0));
+    // A written step is a step: 0 or less would stand for "not given" and
+    // silently take another one.
+    const auto step = [&declared](const char* name, const char* notGiven) {
+        declared.Append(
+            ZclParamDesc::Double(name, false, 0.0).Taking(ZclValueRule::Above(0.0)).NotGivenMeans(notGiven));
+    };
+    step("median_step", kDistanceStepNotGiven);
+    step("dist_step", kDistanceStepNotGiven);
     declared.Append(ZclParamDesc::Double("scale_node", false, 0.5));
-    declared.Append(ZclParamDesc::Double("cycles_step", false, 0.0));
-    declared.Append(ZclParamDesc::Double("time_step", false, 0.0));
-    declared.Append(ZclParamDesc::Double("passes_step", false, 0.0));
+    step("cycles_step", kCountStepNotGiven);
+    step("time_step", kCountStepNotGiven);
+    step("passes_step", kCountStepNotGiven);
     declared.Append(ZclParamDesc::Double("start_cycle", false, 0.0));
     declared.Append(ZclParamDesc::Double("start_time", false, 0.0));
     declared.Append(ZclParamDesc::ListOf("front_mult", ZclNumberList, false, ZclMemberRealList, &variables.frontMult));
-    declared.Append(ZclParamDesc::Double("const_median_step", false, 0.0));
-    declared.Append(ZclParamDesc::Double("const_cycles_step", false, 0.0));
+    step("const_median_step", kDistanceStepNotGiven);
+    step("const_cycles_step", kCountStepNotGiven);
 }
 
 void GrowthVariablesMixin::BindParams(ZTools::Dict<ZTools::String, ZCore::ZclBinding>& bindings)

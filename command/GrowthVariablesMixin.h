@@ -7,6 +7,11 @@
 
 #include <ostream>
 
+/// What leaving out a distance step, and a step of cycles, time or passes,
+/// means: the reference says it where a statement takes such a step.
+extern const char* const kDistanceStepNotGiven;
+extern const char* const kCountStepNotGiven;
+
 /// The step variables of one growth step into a GrowthVariables record.
 class GrowthVariablesMixin {
 public:

@@ -96,6 +96,8 @@ public:
     PCmdCloseModel(ZCore::Z3DCore* core, std::ostream* log);
     void Execute() override;
     void Print(std::ostream& out) override;
+    /// After the close the commands hold nothing of the closed model's.
+    bool RenewsCommands() const override { return true; }
 
     ZCore::Z3DCore* core;
 };

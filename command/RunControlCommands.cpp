@@ -80,9 +80,15 @@ void PCmdGetBuildInfo::Execute()
 {
     buildNumber = core->buildNumber;
     buildDate = core->buildDate;
-    std::ostream& stream = out ? *out : std::cout;
-    stream << "    build number : " << buildNumber.CStr() << '\n' << std::flush;
-    stream << "    build date   : " << buildDate.CStr() << '\n' << std::flush;
+    // A user who asks for the build reads it on standard output; the
+    // playback log keeps it too.
+    const auto write = [this](std::ostream& stream) {
+        stream << "    build number : " << buildNumber.CStr() << '\n' << std::flush;
+        stream << "    build date   : " << buildDate.CStr() << '\n' << std::flush;
+    };
+    write(std::cout);
+    if (out && out != &std::cout)
+        write(*out);
 }
 
 void PCmdGetBuildInfo::Print(std::ostream& stream)

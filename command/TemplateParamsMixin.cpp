@@ -57,17 +57,34 @@ const T* Differing(const T& first, const T& second, const T& current)
     return nullptr;
 }
 
+/// The value of a pair of names the record takes: the one the running
+/// statement wrote (the first name first), else the one that differs from
+/// the record's; nullptr when neither does. (A written value equal to the
+/// record's is not lost to the other name's default.)
 template <class T>
-void Merge(const T& first, const T& second, T& field)
+const T* Chosen(const char* firstName, const T& first, const char* secondName, const T& second, const T& current)
 {
-    if (const T* value = Differing(first, second, field))
+    if (const ZclCommand* statement = ZclCommand::Running()) {
+        if (statement->Wrote(firstName))
+            return &first;
+        if (statement->Wrote(secondName))
+            return &second;
+    }
+    return Differing(first, second, current);
+}
+
+template <class T>
+void Merge(const char* firstName, const T& first, const char* secondName, const T& second, T& field)
+{
+    if (const T* value = Chosen(firstName, first, secondName, second, field))
         field = *value;
 }
 
 template <class T>
-void PrintMerged(std::ostream& out, const char* label, const T& first, const T& second, const T& current)
+void PrintMerged(std::ostream& out, const char* label, const char* firstName, const T& first, const char* secondName,
+                 const T& second, const T& current)
 {
-    if (const T* value = Differing(first, second, current))
+    if (const T* value = Chosen(firstName, first, secondName, second, current))
         PrintLine(out, label, *value);
 }
 
@@ -78,9 +95,9 @@ void TemplateParamsMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     const TemplateParams d;
     declared.Append(ZclParamDesc::Bool("do_template", false, true));
     // -1 marks a radius not given (a recorded session writes it so); any
-    // other written radius is a length.
+    // other written radius is a length, and a template of no size is none.
     const ZclValueRule length =
-        ZclValueRule::AtLeast(0.0).OrMark(-1.0).Meaning("a length, or -1 for the radius the flaw suggests");
+        ZclValueRule::Above(0.0).OrMark(-1.0).Meaning("a length, or -1 for the radius the flaw suggests");
     declared.Append(ZclParamDesc::Double("radius", false, -1.0).Taking(length));
     declared.Append(ZclParamDesc::Double("temp_radius", false, -1.0).Taking(length));
     // Empty, not "ABSOLUTE": a written word, ABSOLUTE included, is applied.
@@ -174,11 +191,11 @@ void TemplateParamsMixin::Parse(bool defaultRadius)
         params.Radii.Append(75.0);
         params.RadiusType = TemplateParams::RelativeRadius;
     }
-    Merge(progressionRatio, tempProgRatio, params.ProgRatio);
-    Merge(numRings, tempNumRings, params.NumRings);
-    Merge(numCirc, tempNumCirc, params.NumCirc);
-    Merge(maxAspectRatio, tempMaxAspect, params.MaxAspect);
-    Merge(simpleIntsOnly, tempSimpleIntersect, params.SimpleIntersect);
+    Merge("progression_ratio", progressionRatio, "temp_prog_ratio", tempProgRatio, params.ProgRatio);
+    Merge("num_rings", numRings, "temp_num_rings", tempNumRings, params.NumRings);
+    Merge("num_circ", numCirc, "temp_num_circ", tempNumCirc, params.NumCirc);
+    Merge("max_aspect_ratio", maxAspectRatio, "temp_max_aspect", tempMaxAspect, params.MaxAspect);
+    Merge("simple_ints_only", simpleIntsOnly, "temp_simple_intersect", tempSimpleIntersect, params.SimpleIntersect);
     if (!frontElemType.IsEmpty()) {
         params.FrontElemType = TemplateCode(kFrontElemTypes, "front_elem_type", frontElemType);
         if (params.FrontElemType == TemplateParams::TetFront)
@@ -250,11 +267,15 @@ void TemplateParamsMixin::Print(std::ostream& out) const
         PrintLine(out, "    radius_type       : ", radiusType);
     else if (!tempRadiusType.IsEmpty())
         PrintLine(out, "    radius_type       : ", tempRadiusType);
-    PrintMerged(out, "    progression_ratio : ", progressionRatio, tempProgRatio, params.ProgRatio);
-    PrintMerged(out, "    num_rings         : ", numRings, tempNumRings, params.NumRings);
-    PrintMerged(out, "    num_circ          : ", numCirc, tempNumCirc, params.NumCirc);
-    PrintMerged(out, "    max_aspect_ratio  : ", maxAspectRatio, tempMaxAspect, params.MaxAspect);
-    PrintMerged(out, "    simple_ints_only  : ", simpleIntsOnly, tempSimpleIntersect, params.SimpleIntersect);
+    PrintMerged(out, "    progression_ratio : ", "progression_ratio", progressionRatio, "temp_prog_ratio",
+                tempProgRatio, params.ProgRatio);
+    PrintMerged(out, "    num_rings         : ", "num_rings", numRings, "temp_num_rings", tempNumRings,
+                params.NumRings);
+    PrintMerged(out, "    num_circ          : ", "num_circ", numCirc, "temp_num_circ", tempNumCirc, params.NumCirc);
+    PrintMerged(out, "    max_aspect_ratio  : ", "max_aspect_ratio", maxAspectRatio, "temp_max_aspect", tempMaxAspect,
+                params.MaxAspect);
+    PrintMerged(out, "    simple_ints_only  : ", "simple_ints_only", simpleIntsOnly, "temp_simple_intersect",
+                tempSimpleIntersect, params.SimpleIntersect);
     if (params.TetElems)
         PrintLine(out, "    tet_elements: ", true);
 }

@@ -27,6 +27,9 @@ public:
     virtual void Print(std::ostream& out) = 0;
     /// Clears what must not carry over to the next statement.
     virtual void ResetParams() {}
+    /// Whether the commands start again as in a fresh run after this one's
+    /// statement (closing the model).
+    virtual bool RenewsCommands() const { return false; }
 
     /// Appends a declaration to the parameters.
     void Declare(const ZclParamDesc& desc) { params.Append(desc); }
@@ -56,6 +59,10 @@ public:
     /// Whether the statement being run wrote the parameter; the parameters it
     /// left out hold their defaults.
     bool Wrote(const char* parameter) const;
+    /// The command whose statement is being printed or executed (the
+    /// innermost, in an included script); null outside a statement. A
+    /// parameter group shared by many commands asks it what was written.
+    static const ZclCommand*& Running();
 
     /// The framed report of a parameter error: a line of 77 "=", the lines,
     /// another such line and an empty line, to standard error and then to the

@@ -4,6 +4,7 @@
 #include "command/ZclCommand.h"
 
 #include <memory>
+#include <vector>
 
 /// The commands of a run by their exact, case-sensitive names; the table
 /// owns them and deletes them with itself.
@@ -15,4 +16,8 @@ public:
     {
         return Dict::Set(commandName, std::move(command));
     }
+
+    /// Commands replaced while they may still be running (a statement that
+    /// renews the commands, the Include around it); deleted with the table.
+    std::vector<std::unique_ptr<ZclCommand>> retired;
 };

@@ -4,6 +4,7 @@
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
+#include "command/BatchRegistration.h"
 #include "command/KeywordTables.h"
 #include "core/Z3DCore.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
@@ -87,6 +88,12 @@ bool ZclCommand::Wrote(const char* parameter) const
         if (writtenName == parameter)
             return true;
     return false;
+}
+
+const ZclCommand*& ZclCommand::Running()
+{
+    static const ZclCommand* running = nullptr;
+    return running;
 }
 
 void ZclCommand::PrintErrorFrame(const List<String>& lines, std::ostream* log)
@@ -335,6 +342,18 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
     // closes a command's block; a command that prints no block (a diagnostic
     // dump) leaves no line at all.
     bool printed = false;
+    // The command is the running one until its statement ends; an included
+    // script's statements run inside it and give it back.
+    struct RunningCommand {
+        const ZclCommand* before;
+        explicit RunningCommand(const ZclCommand& command) : before(ZclCommand::Running())
+        {
+            ZclCommand::Running() = &command;
+        }
+        ~RunningCommand() { ZclCommand::Running() = before; }
+        RunningCommand(const RunningCommand&) = delete;
+        RunningCommand& operator=(const RunningCommand&) = delete;
+    } running(command);
     try {
         if (IsOpen(log)) {
             const std::streampos before = log.tellp();
@@ -366,5 +385,7 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
     if (printed)
         log << '\n' << std::flush;
     command.ResetParams();
+    if (command.RenewsCommands())
+        RenewBatchCommands(&core, commands);
     return true;
 }

@@ -29,6 +29,20 @@ bool IsWordChar(int c)
 
 ZclLexer::ZclLexer(std::istream& input) : in(input) {}
 
+bool ZclLexer::IsBareWord(const ZTools::String& text)
+{
+    const char* c = text.CStr();
+    if (!IsWordStart(static_cast<unsigned char>(*c)))
+        return false;
+    while (*++c != '\0')
+        if (!IsWordChar(static_cast<unsigned char>(*c)))
+            return false;
+    for (const char* reserved : {"true", "True", "TRUE", "false", "False", "FALSE", "None"})
+        if (text == reserved)
+            return false;
+    return true;
+}
+
 int ZclLexer::ReadRaw()
 {
     if (lineEndPending) {

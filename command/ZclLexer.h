@@ -35,6 +35,10 @@ public:
     /// Reads the stream, which must outlive the lexer.
     explicit ZclLexer(std::istream& in);
 
+    /// Whether the text reads as one bare word (not true, false or None);
+    /// any other text is written in quotes.
+    static bool IsBareWord(const ZTools::String& text);
+
     /// The next token; its text is left in token.
     ZclTokenKind NextToken();
     /// The next character (0 to 255), EndOfInput at the end.

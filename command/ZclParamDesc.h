@@ -102,12 +102,21 @@ struct ZclParamDesc {
     bool TakesSomeNumbers() const;
     /// The entries of a written list value (0 for the empty list).
     int EntryCount(const ZTools::String& text) const;
+    /// The same declaration of a number whose default marks it not given,
+    /// with what leaving it out means.
+    ZclParamDesc NotGivenMeans(const char* text) const
+    {
+        ZclParamDesc desc = *this;
+        desc.emptyMeans = text;
+        return desc;
+    }
     /// The words a word parameter takes, exactly as written (case matters),
     /// each item of a list among them; empty for a parameter of free text
     /// (a name, a label, a file).
     ZTools::List<ZTools::String> words;
     /// For a word parameter whose default is empty: what leaving it out (or
-    /// writing the empty text) means.
+    /// writing the empty text) means; for a number parameter whose default
+    /// marks a value not given: what leaving it out means.
     ZTools::String emptyMeans;
     /// What may follow a word after a blank ("a temperature"); empty when
     /// the value is the word alone.

@@ -53,6 +53,37 @@ String WithoutEnds(const String& text)
     return text.Length() >= 2 ? text.Substring(1, text.Length() - 1) : String();
 }
 
+/// A text written in single quotes, where nothing is escaped, in the form
+/// of a double-quoted one: a backslash escaped, so that the member that
+/// decodes escapes gets it back as written.
+String AsDoubleQuotedText(const String& text)
+{
+    std::string result;
+    for (const char* c = text.CStr(); *c != '\0'; ++c) {
+        if (*c == '\\')
+            result += '\\';
+        result += *c;
+    }
+    return String(result.c_str(), result.size());
+}
+
+/// A list text of single-quoted items in the form of a word list: quotes
+/// dropped, a comma inside an item escaped by a backslash.
+String RewriteSingleQuotedList(const String& text)
+{
+    std::string result;
+    bool inside = false;
+    for (const char* c = text.CStr(); *c != '\0'; ++c) {
+        if (*c == '\'')
+            inside = !inside;
+        else if (inside && *c == ',')
+            result += "\\,";
+        else
+            result += *c;
+    }
+    return String(result.c_str(), result.size());
+}
+
 ZTools::Trivex ToTrivex(const String& text)
 {
     const List<String> fields = text.Split(',');
@@ -315,16 +346,33 @@ void ZclPlayback::BindParams(const String& command, const List<String>& names, L
             throw ZclParamRefused(names[i], {"Repeated Parameter Error: (" + names[i] + ")",
                                              "    The statement gives the parameter more than once."});
         const ZclParamDesc& desc = block.params[*position];
+        // A text takes either quote: the value is what stands between them.
         if (types[i] == ZclQuotedString && desc.valueType == ZclString) {
             texts[i] = WithoutEnds(texts[i]);
             types[i] = ZclString;
+        } else if (types[i] == ZclSingleQuotedString && desc.valueType == ZclString) {
+            texts[i] = WithoutEnds(texts[i]);
+            if (desc.memberKind == ZclMemberText)
+                texts[i] = AsDoubleQuotedText(texts[i]);
+            types[i] = ZclString;
         } else if (types[i] == ZclSingleQuotedString && desc.valueType == ZclSingleQuotedString) {
             texts[i] = WithoutEnds(texts[i]);
+        } else if (types[i] == ZclQuotedString && desc.valueType == ZclSingleQuotedString) {
+            texts[i] = WithoutEnds(texts[i]);
+            if (desc.memberKind != ZclMemberText)
+                texts[i] = DecodeEscapes(texts[i]);
+            types[i] = ZclSingleQuotedString;
         } else if (types[i] == ZclQuotedStringList && desc.valueType == ZclStringList) {
             texts[i] = RewriteQuotedList(texts[i]);
             types[i] = ZclStringList;
+        } else if (types[i] == ZclSingleQuotedStringList && desc.valueType == ZclStringList) {
+            texts[i] = RewriteSingleQuotedList(texts[i]);
+            types[i] = ZclStringList;
         } else if (types[i] == ZclSingleQuotedStringList && desc.valueType == ZclSingleQuotedStringList) {
             texts[i] = WithoutChar(texts[i], '\'');
+        } else if (types[i] == ZclQuotedStringList && desc.valueType == ZclSingleQuotedStringList) {
+            texts[i] = WithoutChar(texts[i], '"');
+            types[i] = ZclSingleQuotedStringList;
         } else if (types[i] == ZclQuotedStringListList && desc.valueType == ZclStringListList
                    && !HasSingleQuotedItem(texts[i])) {
             // The quotes stay: they mark where each item ends.

@@ -70,7 +70,9 @@ void WarnLeftOutOfAnalysis(const Z3DCore& core, const ZTools::AnalysisOptions& o
                     "model is analysed alone",
                     held.CStr());
     if (!options.cface_tract && core.HasCrackFaceTractions())
-        log.Warning("The crack-face tractions are left out of the analysis: its flags do not hold CFACE_TRACT");
+        log.Warning("The crack-face tractions are left out of the analysis: its flags do not hold CFACE_TRACT; "
+                    "give RunAnalysis flags=[CFACE_TRACT] to load the crack faces, and ComputeSif "
+                    "do_press_terms=true to take that load into K");
 }
 
 /// The files a run of the solver writes besides its results: the deck of the

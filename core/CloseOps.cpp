@@ -2,6 +2,16 @@
 #include "core/Z3DCore.h"
 
 #include "base/Logger.h"
+#include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
+#include "geometry/PlanarMesh.h"
+#include "growth/loading/LoadSchedule.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/GrowthVariables.h"
+#include "records/SierraOutOptions.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace ZCore {
 
@@ -14,6 +24,24 @@ void Z3DCore::CloseModel()
         recorder.Write();
     }
     ResetAnalysisState();
+    // A run after the close does what a fresh run does: nothing computed on
+    // the closed model or set for it stays. The run's settings stay (units,
+    // working directory, status file, user extensions, the session log).
+    femResults.reset();
+    templateParams.reset();
+    growthVariables.reset();
+    defStepSize.reset();
+    loadSchedule.reset();
+    sierraOptions.reset();
+    extModels.Clear();
+    extResults.Clear();
+    growthStatus = 0;
+    growthStopReasons = 0;
+    lastIntegrationStatus = 0;
+    std::fill(std::begin(lastIntegrationResults), std::end(lastIntegrationResults), 0.0);
+    // The surface meshes' interior points follow the process-wide jitter
+    // generator: it starts again as in a new process.
+    ZTools::PlanarMesh::RestoreJitterState(ZTools::PlanarMesh::kJitterStart);
 }
 
 } // namespace ZCore

@@ -268,6 +268,11 @@ double Z3DCore::DefaultStepSize(double factor) const
     return largest > 0.0 ? largest * factor : -1.0;
 }
 
+double Z3DCore::DefaultGrowthStep() const
+{
+    return defStepSize && *defStepSize > 0.0 ? *defStepSize : DefaultStepSize(5.0);
+}
+
 void Z3DCore::PrepareGrowthPlan()
 {
     if (!growthPlan)

@@ -549,6 +549,32 @@ void Z3DCore::AdjustFits(ZTools::FlawFront& fitter, List<FitFrontParams::FitData
         meshParams.DoCrackProximityRefine = true;
 }
 
+double Z3DCore::EarlierStep(int extendType) const
+{
+    if (!growthVariables)
+        return 0.0;
+    const ZTools::GrowthVariables& held = *growthVariables;
+    switch (extendType) {
+    case ZTools::GrowthParams::DIST: return std::max(held.distStep, 0.0);
+    case ZTools::GrowthParams::CYCLES: return std::max(held.cyclesStep, 0.0);
+    case ZTools::GrowthParams::TIME: return std::max(held.timeStep, 0.0);
+    case ZTools::GrowthParams::PASSES: return std::max(held.passesStep, 0.0);
+    default: return 0.0;
+    }
+}
+
+void Z3DCore::KeepEarlierSteps(ZTools::GrowthVariables& variables) const
+{
+    const auto keep = [this](double& value, int extendType) {
+        if (value == 0.0)
+            value = EarlierStep(extendType);
+    };
+    keep(variables.distStep, ZTools::GrowthParams::DIST);
+    keep(variables.cyclesStep, ZTools::GrowthParams::CYCLES);
+    keep(variables.timeStep, ZTools::GrowthParams::TIME);
+    keep(variables.passesStep, ZTools::GrowthParams::PASSES);
+}
+
 void Z3DCore::RequireGrowthState(const char* operation) const
 {
     if (!(stateFlags & MeshData))
@@ -602,17 +628,7 @@ void Z3DCore::GrowCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVariable
         RequireGrowthState("GrowCrack");
         sifCompParams = std::make_unique<ZTools::SifCompParams>(sifParams);
         auto newVariables = std::make_unique<ZTools::GrowthVariables>(variables);
-        if (growthVariables) {
-            // A step size left at 0 keeps the one used before.
-            auto keep = [](double& value, double old) {
-                if (value == 0.0 && old > 0.0)
-                    value = old;
-            };
-            keep(newVariables->distStep, growthVariables->distStep);
-            keep(newVariables->cyclesStep, growthVariables->cyclesStep);
-            keep(newVariables->timeStep, growthVariables->timeStep);
-            keep(newVariables->passesStep, growthVariables->passesStep);
-        }
+        KeepEarlierSteps(*newVariables);
         growthVariables = std::move(newVariables);
         stateFlags |= GrowthParamsSet;
         ComputeCurrentSifs();
@@ -785,7 +801,9 @@ void Z3DCore::GrowMergeCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVar
         throw ExceptionBase(178, "no merged front: merge_fit_points gives the points of the front that the merged "
                                  "fronts grow into");
     sifCompParams = std::make_unique<ZTools::SifCompParams>(sifParams);
-    growthVariables = std::make_unique<ZTools::GrowthVariables>(variables);
+    auto newVariables = std::make_unique<ZTools::GrowthVariables>(variables);
+    KeepEarlierSteps(*newVariables);
+    growthVariables = std::move(newVariables);
     stateFlags |= GrowthParamsSet;
     ComputeCurrentSifs();
     if (!growthPlan)
@@ -793,8 +811,7 @@ void Z3DCore::GrowMergeCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVar
     const int extend = growthParams->extendType;
     if (extend >= 0 && extend <= 3) {
         growthPlan->stepType = ZTools::GrowthPlan::CONST_STEPS;
-        const double sizes[] = {variables.distStep, variables.cyclesStep, variables.timeStep, variables.passesStep};
-        growthPlan->constStepSize = sizes[extend];
+        growthPlan->constStepSize = EarlierStep(extend);
     }
     fitFrontData = std::make_unique<List<FitFrontParams::FitData>>(fitData);
     templateParams = std::make_unique<ZTools::TemplateParams>(templates);

@@ -226,7 +226,9 @@ void Z3DCore::SetGrowthParams(const ZTools::GrowthParams& params, const ZTools::
             growthParams->loadStepMap = std::make_unique<ZTools::LoadStepMap>(*loadStepMap);
     }
     stateFlags |= GrowthParamsSet;
-    growthVariables = std::make_unique<ZTools::GrowthVariables>(variables);
+    auto newVariables = std::make_unique<ZTools::GrowthVariables>(variables);
+    KeepEarlierSteps(*newVariables);
+    growthVariables = std::move(newVariables);
 }
 
 void Z3DCore::SetLoadSchedule(const ZTools::String& fileName)

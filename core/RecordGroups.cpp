@@ -465,7 +465,10 @@ void Z3DCore::RecordGrowthPlan(const ZTools::GrowthPlan& plan)
         recorder.AddText("step_type", WordOf(kStepTypes, 4, plan.stepType));
     switch (plan.stepType) {
     case GP::CONST_STEPS:
-        if (Differs(plan.constStepSize, base.constStepSize))
+    case GP::COMPUTED_STEPS:
+        // The command's const_step_size left out is 0, the default step:
+        // every step size the plan holds is written.
+        if (plan.constStepSize > 0.0)
             recorder.AddDouble("const_step_size", plan.constStepSize);
         break;
     case GP::LINEAR_STEPS:

@@ -202,7 +202,8 @@ void Z3DCore::RunSifOperation(const char* command, ZTools::SifCompParams& sifPar
         // pressure terms; without them K leaves that load out.
         if (!jRings && !sifParams.pressureTerms && (stateFlags & FacePressures) && HasCrackFaceTractions())
             ZTools::Logger::Instance().Warning(
-                "The results carry crack-face tractions but do_press_terms is off: K leaves out the crack-face load");
+                "The results carry crack-face tractions but do_press_terms is off: K leaves out the crack-face load; "
+                "give ComputeSif do_press_terms=true to take it into K");
         sifCompParams = std::make_unique<SifCompParams>(sifParams);
         sifCompParams->jRings = jRings;
         if (!growthData)
@@ -312,13 +313,17 @@ void Z3DCore::ComputeGrowthParams(ZTools::SifCompParams& sifParams, ZTools::Grow
 
     sifCompParams = std::make_unique<SifCompParams>(sifParams);
     growthParams = std::make_unique<ZTools::GrowthParams>(params);
-    growthVariables = std::make_unique<ZTools::GrowthVariables>(variables);
+    // A step the statement does not give is the one set before, as GrowCrack
+    // takes it; the plan of an earlier growth does not replace a given one.
+    auto newVariables = std::make_unique<ZTools::GrowthVariables>(variables);
+    KeepEarlierSteps(*newVariables);
+    growthVariables = std::move(newVariables);
     stateFlags |= GrowthParamsSet;
     // The growth step runs even when the SIFs failed: it computes them again
     // when they are missing and reports its own failure.
     RunOrLog(throwErrors, [&] { ComputeSifs(*femModel, *femResults, *sifCompParams); });
     RunOrLog(throwErrors, [&] {
-        ComputeGrowthStep(*femModel, *femResults, *sifCompParams, *growthParams, *growthVariables, 1);
+        ComputeGrowthStep(*femModel, *femResults, *sifCompParams, *growthParams, *growthVariables, 1, false);
     });
 }
 
@@ -545,7 +550,7 @@ void Z3DCore::ComputeEnergyReleaseRates(
 
 int Z3DCore::ComputeGrowthStep(ZTools::FemModel& model, const ZTools::FemResults& results,
                                ZTools::SifCompParams& sifParams, ZTools::GrowthParams& params,
-                               ZTools::GrowthVariables& variables, int planStep)
+                               ZTools::GrowthVariables& variables, int planStep, bool applyPlan)
 {
     RequireQuasiStaticLoads(params);
     if (!growthData || !growthData->HasSifData() ||
@@ -565,13 +570,24 @@ int Z3DCore::ComputeGrowthStep(ZTools::FemModel& model, const ZTools::FemResults
     default:
         throw ExceptionBase(208, String());
     }
-    if (growthPlan)
+    if (growthPlan && applyPlan)
         ZTools::ApplyPlanStepSize(params, planStep, *growthPlan, variables);
 
     if (!defStepSize)
         defStepSize = 0.0;
-    if (!ZTools::EnsureStepSize(params, variables, *defStepSize)) {
-        defStepSize = DefaultStepSize(5.0);
+    if (!ZTools::EnsureStepSize(params, variables, 0.0)) {
+        // No step of the extension's kind: the crack grows by the default
+        // distance step (a length is never taken as a count of cycles).
+        if (!(*defStepSize > 0.0))
+            defStepSize = DefaultStepSize(5.0);
+        if (!(*defStepSize > 0.0))
+            throw ExceptionBase(178, "no growth step: the statement gives none, none was set before and the "
+                                     "inserted flaw has no template radius to take the default step from; give "
+                                     "median_step (const_median_step for AutoGrowth)");
+        if (params.extendType != ZTools::GrowthParams::DIST)
+            ZTools::Logger::Instance().Warning(
+                "No step of the growth's extension kind is given: the crack grows by the default distance step %g",
+                *defStepSize);
         params.extendType = ZTools::GrowthParams::DIST;
         variables.distStep = *defStepSize;
     }

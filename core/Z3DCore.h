@@ -711,6 +711,17 @@ public:
     /// Makes the default growth plan when there is none and sets the default
     /// step size from the inserted flaw.
     void PrepareGrowthPlan();
+    /// The step of a growth whose statement gives none: the default step size
+    /// the model holds (a flaw file's, a model database's), else 5 times the
+    /// largest template radius of the inserted flaw; 0 or less when there is
+    /// neither.
+    double DefaultGrowthStep() const;
+    /// The step of the extension kind (DIST, CYCLES, TIME, PASSES) that the
+    /// growth variables held before hold; 0 when they hold none.
+    double EarlierStep(int extendType) const;
+    /// New growth variables whose step sizes are 0 (not given) keep the
+    /// positive ones held before.
+    void KeepEarlierSteps(ZTools::GrowthVariables& variables) const;
     /// Appends the options' anchor node (when the current model has it) to
     /// the flaw's anchor lists.
     void AddUserAnchor(ZTools::FlawGeometry& flaw, const UserFlawOptions& options) const;
@@ -786,9 +797,12 @@ public:
     /// when K reaches the toughness, 2 when nothing grows; 205 to 208 when the
     /// front temperatures cannot be given, 208 also, before anything is
     /// computed, for quasi-static growth without a load list.
+    /// A step size of 0 of the extension kind takes the default step and the
+    /// growth goes by distance; 178 when there is no default step either.
+    /// Without `applyPlan` the core's growth plan does not set the step.
     int ComputeGrowthStep(ZTools::FemModel& model, const ZTools::FemResults& results,
                           ZTools::SifCompParams& sifParams, ZTools::GrowthParams& params,
-                          ZTools::GrowthVariables& variables, int planStep);
+                          ZTools::GrowthVariables& variables, int planStep, bool applyPlan = true);
     /// Energy release rates by virtual crack closure (first) or virtual crack
     /// extension (variant) of every front; 153 without fronts, 155 for an even
     /// number of elements around a front, 152, 156 or 157 for missing results.

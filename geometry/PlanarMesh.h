@@ -99,7 +99,9 @@ public:
     /// Triangle quality: 1 for an equilateral counter-clockwise triangle, smaller for worse
     /// shapes, negative for clockwise ones, 0 for a triangle without extent.
     static double Quality(const Vec2D& p0, const Vec2D& p1, const Vec2D& p2);
-    /// State of the process-wide jitter generator for interior points (287 at start-up).
+    /// The jitter generator's state at start-up.
+    static constexpr int kJitterStart = 287;
+    /// State of the process-wide jitter generator for interior points (kJitterStart at start-up).
     static int JitterState();
     /// Advances the process-wide jitter generator and returns its value (-65535 to 65535).
     static int NextJitter();

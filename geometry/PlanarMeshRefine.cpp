@@ -13,9 +13,9 @@ namespace ZTools {
 
 namespace {
 
-/// The jitter generator is one state for the whole process and is never reset, so interior
-/// points depend on how many were placed before in the same run.
-int32_t g_jitterState = 287;
+/// The jitter generator is one state for the whole process, so interior points depend on
+/// how many were placed before in the same run; closing a model puts it back to its start.
+int32_t g_jitterState = PlanarMesh::kJitterStart;
 
 /// Squared distance from p to the segment a-b.
 double SquaredDistanceToEdge(const Vec2D& p, const Vec2D& a, const Vec2D& b)

@@ -189,8 +189,13 @@ TEST(BatchRunDeathTest, GetBuildInfoWritesTheBuildNumberAndDate)
 {
     ProgramSandbox box;
     WriteTextFile(box.work + "/s.txt", "GetBuildInfo()\n");
-    EXPECT_EXIT(box.Run({"-batch", "s.txt"}), testing::ExitedWithCode(0), "");
+    const std::string output = box.dir / "stdout.txt";
+    EXPECT_EXIT(box.Run({"-batch", "s.txt"}, ProgramSandbox::OutputTo(output)), testing::ExitedWithCode(0), "");
     const std::string log = ReadTextFile(box.work + "/playback.log");
+    // The user who asks for the build reads it where the run writes to the user.
+    const std::string shown = ReadTextFile(output);
+    EXPECT_EQ(LineValue(shown, "    build number : "), LineValue(log, "    build number : ")) << shown;
+    EXPECT_EQ(LineValue(shown, "    build date   : "), LineValue(log, "    build date   : ")) << shown;
     const std::string number = LineValue(log, "    build number : ");
     const std::size_t digits = number.find_first_not_of(' ');
     EXPECT_EQ(number.size(), 6u) << log;
@@ -320,6 +325,43 @@ TEST(BatchRunDeathTest, AUserMeshCrackReadFromAnStlSurfaceInserts)
     for (char& c : deck)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_THAT(deck, HasSubstr("nset=front_nodes_0"));
+}
+
+// A run after CloseModel does what a fresh run does: the first model's
+// template record, growth parameters, tractions and the mesher's jitter
+// leave nothing behind, and the second deck is the fresh run's byte for byte
+// (its nodes and its front points with it).
+TEST(BatchRunDeathTest, ARunAfterCloseModelWritesTheDeckOfAFreshRun)
+{
+    const std::string open = "OpenMeshModel(model_type=ABAQUS, file_name='block.inp')\n";
+    const std::string insert = "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[1, 1], "
+                               "translation=[0.3, -0.2, 0.3], radius=0.2, num_rings=2, num_circ=6)\n";
+    const std::string first =
+        open +
+        "SetGrowthParams(fcg_model_flags=[PARIS], fcg_model_props=[3.16e-13, 3, 30, 3000], fcg_model_units=METRIC, "
+        "median_step=0.2)\n"
+        "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[1, 1], translation=[0.3, -0.2, 0.3], "
+        "radius=0.25, num_rings=3, num_circ=8, progression_ratio=1.2)\n"
+        "CrackTractConst(index=0, pressure=100, load_case=1)\n"
+        "SaveMeshModel(file_name='first.inp', model_type=ABAQUS)\n"
+        "CloseModel()\n";
+    const auto run = [&](const std::string& script, const std::string& deck) {
+        ProgramSandbox box;
+        {
+            std::unique_ptr<ZTools::FemModel> block = CoreTest::Block(4, 4, 4, 2.5);   // [-5, 5]^3
+            std::ofstream out(box.work + "/block.inp");
+            EXPECT_TRUE(ZTools::WriteAbaqusDeck(out, *block, ZTools::AbaqusOutOptions(), 2));
+        }
+        WriteTextFile(box.work + "/s.txt", script + open + insert +
+                                               "SaveMeshModel(file_name='" + deck + "', model_type=ABAQUS)\n");
+        EXPECT_EXIT(box.Run({"-batch", "s.txt"}), testing::ExitedWithCode(0), "");
+        return std::make_pair(ReadTextFile(box.work + "/" + deck), ReadTextFile(box.work + "/first.inp"));
+    };
+    const auto [afterClose, firstDeck] = run(first, "second.inp");
+    const std::string fresh = run("", "fresh.inp").first;
+    ASSERT_THAT(fresh, HasSubstr("front_nodes_0"));
+    ASSERT_NE(firstDeck, fresh) << "the first model must differ for the test to show anything";
+    EXPECT_TRUE(afterClose == fresh) << "the deck after CloseModel differs from a fresh run's";
 }
 
 /// A batch run in a process of its own whose script is a named pipe: once

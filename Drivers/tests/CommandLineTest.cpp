@@ -68,12 +68,7 @@ TEST(ProgramOptionsDeathTest, HelpPrintsTheUsageAndEndsWithZero)
         SCOPED_TRACE(option);
         ProgramSandbox box;
         const std::string out = box.dir / "stdout.txt";
-        const auto toFile = [&out] {
-            const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || dup2(fd, 1) < 0)
-                std::_Exit(98);
-            close(fd);
-        };
+        const auto toFile = ProgramSandbox::OutputTo(out);
         // Help wins over the options around it: no script runs.
         WriteTextFile(box.work + "/s.txt", "GetBuildInfo()\n");
         EXPECT_EXIT(box.Run({"-batch", "s.txt", option}, toFile), testing::ExitedWithCode(0), "");

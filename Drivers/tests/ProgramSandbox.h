@@ -61,6 +61,16 @@ struct ProgramSandbox {
 
     /// What the run wrote to standard error.
     std::string Errors() const { return ReadTextFile(errors); }
+    /// A `before` of Run that sends standard output to the file.
+    static std::function<void()> OutputTo(const std::string& path)
+    {
+        return [path] {
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0)
+                std::_Exit(98);
+            close(fd);
+        };
+    }
     /// The names in a directory, sorted.
     static std::vector<std::string> Names(const std::string& directory)
     {

@@ -262,11 +262,14 @@ def edge_and_face_loads():
 
 def mixed_case():
     """Names spelt in other cases where they are used: material, element
-    set, node set."""
+    set, node set, surface, amplitude (the amplitude is 0.5 at the step's end:
+    a load without it doubles)."""
     b = Block(elset="Block")
     return b, (model(b, material="steel", section_material="STEEL", elset="BLOCK")
-            + b.nset("EndFace", lambda x, y, z: x == LENGTH)
-            + step("*CLOAD", "endface, 3, -1.", "*BOUNDARY", "Fixed, 1, 3"))
+            + b.nset("EndFace", lambda x, y, z: x == LENGTH) + b.elset("EndE", b.end_faces[4])
+            + ["*SURFACE, NAME=EndS, TYPE=ELEMENT", "ende, S4", "*AMPLITUDE, NAME=Half", "0., 0., 1., 0.5"]
+            + step("*CLOAD, AMPLITUDE=HALF", "endface, 3, -1.", "*BOUNDARY", "Fixed, 1, 3",
+                   "*DSLOAD, AMPLITUDE=half", "ENDS, P, 2."))
 
 
 CASES = {function.__name__: function for function in (

@@ -56,6 +56,14 @@ TWO_FRONTS = [
     "command='\"abaqus\" job=two_fronts -interactive -analysis')",
     "ComputeSif()"]
 
+# The forms the page shows for texts and words: a text in either quote, a
+# word that is no bare word in the quotes it is shown in.
+QUOTED_FORMS_GROWTH = ("SetGrowthParams(fcg_model_flags=[PARIS], fcg_model_props=[3.16e-13, 3, 30, 3000], "
+                       "fcg_model_units=\"psi*sqrt(inch)\", fcg_model_title='Paris, in single quotes', "
+                       "fem_units='INCH|PSI|F', growth_model_label=\"a label\")")
+QUOTED_FORMS_SIF = ("WriteSif(file_name=\"double_quoted.sif\", fem_units='MM|MPA|C', display_units=\"MM|MPA|C\", "
+                    "flags=[TAB, KI])")
+
 # (group, prelude, entries in the order they run): an entry is a command,
 # whose example runs there, or a statement of its own (it has parentheses)
 # that the next examples need. A command whose example a later one needs
@@ -63,7 +71,7 @@ TWO_FRONTS = [
 GROUPS = [
     ("no model", [], [
         "GetBuildInfo", "Include", "SetUnits", "SetFemUnits", "SetDisplayUnits",
-        "SetMeshingParameters", "SetEdgeParameters", "SetUserExtensionsFile", "SetGrowthParams",
+        "SetMeshingParameters", "SetEdgeParameters", "SetUserExtensionsFile", QUOTED_FORMS_GROWTH, "SetGrowthParams",
         "SaveGrowthParams", "ReadGrowthParams", "SetLoadSchedule", "ReadFullGrowthHist", "Submodeler",
         # Last: the run's later files go to the new directory.
         "SetWorkingDirectory"]),
@@ -77,7 +85,8 @@ GROUPS = [
         "InsertParamFlaw", "CrackTractConst", "CrackTract1DPoly", "CrackTract1DRad", "CrackTract2DRad",
         "CrackTractSurface", "CrackTractExternalDist", "CrackTractDelete", "SaveMeshModel", "WriteStdTempData"]),
     ("SIFs", [UNITS], [
-        "OpenZdbModel", "ReadResponse", "ReadCIData", "ComputeSif", "WriteSif", "ComputeSif(sif_method=VCCT)",
+        "OpenZdbModel", "ReadResponse", "ReadCIData", "ComputeSif", "WriteSif", QUOTED_FORMS_SIF,
+        "ComputeSif(sif_method=VCCT)",
         "WriteSERR", "ComputeJRings", "WriteEPJ", "ComputeCOD", "WriteCOD", "WriteSifPath", "WriteResolvedSif",
         "WriteResolvedMaxDir", "WriteResolvedSifPath", "WriteResolvedMaxDirPath", "SifHistory", "WriteSifHistory",
         "WriteCrackData", "WriteKDerivData", "ComputeGrowthParams", "WriteGrowthParams",
@@ -126,8 +135,14 @@ def template_with_front(work):
     return [] if counts is None or (counts and counts[0] != "0") else ["WriteStdTempData: template.txt holds no front"]
 
 
+def double_quoted_table(work):
+    """The table named in double quotes was written."""
+    path = os.path.join(work, "double_quoted.sif")
+    return [] if os.path.isfile(path) and os.path.getsize(path) > 0 else ["WriteSif: double_quoted.sif not written"]
+
+
 # What a group's run must have made beyond its examples' files, by group.
-GROUP_CHECKS = {"crack": template_with_front, "two fronts": one_merged_front}
+GROUP_CHECKS = {"crack": template_with_front, "two fronts": one_merged_front, "SIFs": double_quoted_table}
 
 
 def examples(path=PAGE):
@@ -333,8 +348,7 @@ def fixtures(work):
     # per front node of the analysed penny crack (radius 1 at the centre).
     front = [node for node, (x, y, z) in sorted(deck_nodes(os.path.join(work, "block_crack.inp")).items())
              if abs(z - 5.0) < 1e-6 and abs(math.hypot(x - 5.0, y - 5.0) - 1.0) < 1e-4]
-    write("block_crack.dat", "                  J - I N T E G R A L   E S T I M A T E S\n J\n"
-          " CRACK CRACKFRONT CONTOURS\n NUMBER NODE SET\n 1 2 3\n"
+    write("block_crack.dat", " J\n CRACK CRACKFRONT CONTOURS\n NUMBER NODE SET\n 1 2 3\n"
           + "".join(" 1 CT_1_%d 1.20E-02 1.21E-02 1.21E-02\n" % node for node in front))
     # The grown front pushed out by another 0.1 in the crack plane.
     angles = [2 * math.pi * n / 64 for n in range(65)]

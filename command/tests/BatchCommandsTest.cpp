@@ -256,8 +256,8 @@ TEST(BatchCommandsDeathTest, ErrorsEndTheRunWithTheirCodeFrameAndStatus)
     const BatchExit exits[] = {
         {"unknown parameter", "CloseModel(file_name='x')", 3, {"Invalid Parameter Error: (file_name)"},
          "ERROR_PARAMETER"},
-        {"wrong type", "SetStatusFile(file_name=\"x\")", 3,
-         {"Invalid Parameter Type for: (file_name)", "    Expected: Single Quoted String", "    Got     : Quoted String"},
+        {"wrong type", "SetStatusFile(file_name=7)", 3,
+         {"Invalid Parameter Type for: (file_name)", "    Expected: Single Quoted String", "    Got     : Number"},
          "ERROR_PARAMETER"},
         {"missing required", "OpenZdbModel(resp_file='r')", 3,
          {"The following required parameters are missing: ", "    file_name", "    mesh_file"}, "ERROR_PARAMETER"},

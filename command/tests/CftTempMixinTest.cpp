@@ -61,6 +61,8 @@ TEST(CftTempMixin, BothFormsBuildTheTemperatureRecord)
          "do_thermal_expansion=false",
          4, 0.0, 2, "t.cdb", false},
         {"set_temp=2, filename_temp=\"m.cdb\"", 4, 0.0, -1, "m.cdb", true},
+        {"set_temp=2, filename_temp='m.cdb'", 4, 0.0, -1, "m.cdb", true},
+        {"temperature_source=MESH_FILE, temperature_file=\"t.cdb\"", 4, 0.0, -1, "t.cdb", true},
         {"set_temp=2, filename_temp=m.cdb, filename_loadstep=3, therm_expan=0", 4, 0.0, 3, "m.cdb", false},
         {"set_temp=0, constant_temp=20, temperature_source=MESH_FILE", 1, 20.0, -1, "", true},
         {"set_temp=1, loadstep_temp=7", 2, 0.0, -1, "", true},
@@ -114,17 +116,6 @@ TEST(CftTempMixin, TheCurrentFormIsPrinted)
                                                   "    constant_temperature   : 350.5\n"
                                                   "    external_temp_loadstep : -1\n"
                                                   "    do_thermal_expansion   : 0\n\n");
-}
-
-TEST(CftTempMixinDeathTest, TheOlderFormsFileNameTakesNoSingleQuotes)
-{
-    TempDirectory dir;
-    EXPECT_EXIT(
-        {
-            TemperatureEngine engine(dir / "playback.log");
-            engine.Play("TractTemp(set_temp=2, filename_temp='m.cdb')\n");
-        },
-        testing::ExitedWithCode(3), "Invalid Parameter Type for: \\(filename_temp\\)");
 }
 
 TEST(ZclInsertStatus, EachMeshingStageWritesItsLine)

@@ -3,6 +3,7 @@
 #include "command/KeywordTables.h"
 #include "command/RunControlCommands.h"
 #include "command/ZclParser.h"
+#include "command/ZclPlayback.h"
 #include "core/Z3DCore.h"
 #include "records/UserAPI.h"
 
@@ -97,6 +98,35 @@ TEST(CommandReference, GuideTablesEveryUserHookWithItsFlagWord)
 }
 
 /// The table row of each parameter on the page, by command and parameter.
+/// A word as a statement writes it: bare, or in double quotes when it does
+/// not read as one word.
+std::string AsWritten(const ZTools::String& word)
+{
+    return ZclLexer::IsBareWord(word) || word.IsEmpty() ? word.CStr() : std::string("\"") + word.CStr() + "\"";
+}
+
+/// Binds the statement's call to the command: empty when every value is
+/// taken (a required parameter left out is no fault here), else the error.
+std::string BindError(const ZclCommand& command, const std::string& statement)
+{
+    std::istringstream in(statement);
+    ZclParser parser(in);
+    try {
+        if (parser.ParseStatement() != ZclCommandCall)
+            return "no call";
+        ZclPlayback::BindParams(parser.commandName, parser.parameterNames, parser.valueTypes, parser.values,
+                                command);
+    } catch (const ZclPlayback::MissingRequiredParameters&) {
+    } catch (const ZclError& error) {
+        return error.message.CStr();
+    } catch (const ZclParamRefused& error) {
+        return error.lines.Count() > 0 ? error.lines[0].CStr() : "refused";
+    } catch (const ZTools::ExceptBase& error) {
+        return error.what();
+    }
+    return "";
+}
+
 std::map<std::string, std::map<std::string, std::string>> PageRows()
 {
     std::map<std::string, std::map<std::string, std::string>> rows;
@@ -129,7 +159,7 @@ TEST(CommandReference, EachParameterRowGivesWhatTheCheckTakes)
             ASSERT_NE(row, command->second.end()) << "the page has no row of the parameter";
             const std::string takes = row->second.substr(row->second.rfind('|', row->second.size() - 2));
             for (const ZTools::String& word : param.words)
-                EXPECT_NE(takes.find(std::string("`") + word.CStr() + "`"), std::string::npos) << word.CStr();
+                EXPECT_NE(takes.find("`" + AsWritten(word) + "`"), std::string::npos) << word.CStr();
             if (param.TakesSomeNumbers()) {
                 ++ranged;
                 EXPECT_NE(takes.find(param.NumbersTaken().CStr()), std::string::npos) << takes;
@@ -142,6 +172,45 @@ TEST(CommandReference, EachParameterRowGivesWhatTheCheckTakes)
         }
     }
     EXPECT_GT(ranged, 0);
+}
+
+// Every word the page shows is taken written as shown, and every parameter
+// of a text or a word takes it in single and in double quotes.
+TEST(CommandReference, EveryWordAndTextTakesTheFormsThePageShows)
+{
+    RegisteredCommands registered;
+    int checked = 0;
+    for (const auto& entry : registered.table) {
+        const ZclCommand& command = *entry.value;
+        for (const ZclParamDesc& param : command.params) {
+            const bool list = param.valueType == ZclStringList || param.valueType == ZclSingleQuotedStringList;
+            if (!list && param.valueType != ZclString && param.valueType != ZclSingleQuotedString)
+                continue;
+            if (param.fieldWords.Count() > 0)
+                continue;
+            const auto statement = [&](const std::string& value) {
+                const std::string written = list ? "[" + value + "]" : value;
+                return std::string(entry.key.CStr()) + "(" + param.name.CStr() + "=" + written + ")";
+            };
+            std::vector<std::string> forms;
+            for (const ZTools::String& word : param.words)
+                if (!word.IsEmpty())
+                    forms.push_back(AsWritten(word));
+            const std::string text = param.words.Count() > 0 ? param.words[0].CStr() : "case_01/x.dtp";
+            if (!text.empty()) {
+                forms.push_back("'" + text + "'");
+                forms.push_back("\"" + text + "\"");
+            }
+            // The default column shows a text default in double quotes.
+            if (!list && !param.defaultValue.text.IsEmpty())
+                forms.push_back(std::string("\"") + param.defaultValue.text.CStr() + "\"");
+            for (const std::string& form : forms) {
+                ++checked;
+                EXPECT_EQ(BindError(command, statement(form)), "") << statement(form);
+            }
+        }
+    }
+    EXPECT_GT(checked, 500);
 }
 
 // The page says what leaving out a word parameter means: a word parameter

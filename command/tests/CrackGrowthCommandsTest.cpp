@@ -91,32 +91,39 @@ struct PlanStepCore : GrowthRecordingCore {
     std::vector<double> steps;
 };
 
-// A step given the way GrowCrack takes it is the step of every automatic one:
-// left at the plan's 0.01, a crack of radius 1 meant to grow by 0.1 grew by a
-// hundredth, and its template radius, three quarters of the step, with it.
+// A step given the way GrowCrack takes it is the step of every automatic one;
+// without one the step is the one set before, else 0, the default step that
+// the growth takes as GrowCrack does (a fixed 0.01 grew a crack of radius 1
+// by a hundredth, and its template radius, three quarters of the step, with it).
 TEST_F(CrackGrowthCommands, AutoGrowthStepsByTheStepGivenAsGrowCrackTakesIt)
 {
     struct StepCase {
         const char* given;
         bool byCycles;
+        double earlier;   // the distance (or cycles) step set before; 0 for none
         double step;
     };
     const StepCase cases[] = {
-        {"", false, 0.01},
-        {", const_median_step=0.1", false, 0.1},
-        {", step_type=SCONST, const_median_step=0.1", false, 0.1},
-        {", const_step_size=0.2, const_median_step=0.1", false, 0.2},
-        {", step_type=LINEAR, const_median_step=0.1", false, 0.01},
-        {", const_cycles_step=1000", false, 0.01},
-        {", const_median_step=0.1, const_cycles_step=1000", true, 1000.0},
-        {", const_median_step=0.1", true, 0.01},
+        {"", false, 0.0, 0.0},
+        {"", false, 0.3, 0.3},
+        {", const_median_step=0.1", false, 0.3, 0.1},
+        {", step_type=SCONST, const_median_step=0.1", false, 0.0, 0.1},
+        {", const_step_size=0.2, const_median_step=0.1", false, 0.0, 0.2},
+        {", step_type=LINEAR, const_median_step=0.1", false, 0.0, 0.0},
+        {", const_cycles_step=1000", false, 0.0, 0.0},
+        {", const_median_step=0.1, const_cycles_step=1000", true, 0.0, 1000.0},
+        {", const_median_step=0.1", true, 500.0, 500.0},
     };
     for (const StepCase& c : cases) {
-        SCOPED_TRACE(std::string(c.given) + (c.byCycles ? " by cycles" : ""));
+        SCOPED_TRACE(std::string(c.given) + (c.byCycles ? " by cycles" : "") + " after " + std::to_string(c.earlier));
         GrowthEngine<PlanStepCore> engine(dir / "playback.log");
         if (c.byCycles) {
             engine.core.growthParams = std::make_unique<ZTools::GrowthParams>();
             engine.core.growthParams->extendType = ZTools::GrowthParams::CYCLES;
+        }
+        if (c.earlier > 0.0) {
+            engine.core.growthVariables = std::make_unique<ZTools::GrowthVariables>();
+            (c.byCycles ? engine.core.growthVariables->cyclesStep : engine.core.growthVariables->distStep) = c.earlier;
         }
         engine.Play("AutoGrowth(model_type=ABAQUS, cur_step=1, file_name='auto'" + std::string(c.given) + ")\n");
         EXPECT_EQ(engine.core.steps, std::vector<double>{c.step});
@@ -236,7 +243,7 @@ TEST_F(CrackGrowthCommands, GoldenLog)
                   "    do_therm_terms          : 0\n"
                   "    num_steps           : 4\n"
                   "    step_type           : \n"
-                  "    const_step_size     : 0.01\n"
+                  "    const_step_size     : 0\n"
                   "    lin_step_start      : 1\n"
                   "    lin_step_inc        : 1\n"
                   "    user_step           : []\n"

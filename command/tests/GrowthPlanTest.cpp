@@ -113,7 +113,7 @@ TEST(GrowthPlanMixin, ThePlanLinesArePrinted)
     EXPECT_EQ(ReadTextFile(dir / "playback.log"), "executing a AutoGrowth command\n"
                                                   "    num_steps           : 5\n"
                                                   "    step_type           : LINEAR\n"
-                                                  "    const_step_size     : 0.01\n"
+                                                  "    const_step_size     : 0\n"
                                                   "    lin_step_start      : 1\n"
                                                   "    lin_step_inc        : 1\n"
                                                   "    user_step           : [0.5,1]\n"
@@ -153,7 +153,7 @@ TEST(GrowthVariablesMixin, MedianAndConstantStepsFillWhatWasNotGiven)
         {"median_step=0.2, dist_step=0.1, scale_node=0.7", 0.1, 0.7, 0.0, {}},
         {"const_median_step=0.3", 0.3, 0.5, 0.0, {}},
         {"median_step=0.2, const_median_step=0.3", 0.2, 0.5, 0.0, {}},
-        {"cycles_step=0, const_cycles_step=1000", 0.0, 0.5, 1000.0, {}},
+        {"const_cycles_step=1000", 0.0, 0.5, 1000.0, {}},
         {"cycles_step=50, const_cycles_step=1000, front_mult=[1, 0.5]", 0.0, 0.5, 50.0, {1.0, 0.5}},
         {"", 0.0, 0.5, 0.0, {1.0, 0.5}},
     };

@@ -185,7 +185,10 @@ TEST(RecordedGroups, GrowthGroupsPlayBackAsRecorded)
         EXPECT_EQ(played.sif.params, sif);
         EXPECT_EQ(played.plan.plan.numSteps, plan.numSteps);
         EXPECT_EQ(played.plan.plan.stepType, plan.stepType);
-        EXPECT_EQ(played.plan.plan.constStepSize, plan.constStepSize);
+        // The constant step is the plan's step only for constant and computed plans.
+        if (plan.stepType == GrowthPlan::CONST_STEPS || plan.stepType == GrowthPlan::COMPUTED_STEPS) {
+            EXPECT_EQ(played.plan.plan.constStepSize, plan.constStepSize);
+        }
         EXPECT_EQ(RecordedItems(played.plan.plan.userSteps), RecordedItems(plan.userSteps));
         EXPECT_EQ(played.plan.plan.stopCriteria, plan.stopCriteria);
         EXPECT_EQ(played.plan.plan.maxSteps, plan.maxSteps);

@@ -63,6 +63,9 @@ TEST(TemplateParamsMixin, StatementsOfOneGrowthCommand)
         {"radius_type=RELATIVE", {0.25}, 1, 3, 0, false, 0},
         {"radius_type=RELATIVE, temp_radius_type=VARIABLE", {0.25}, 2, 3, 0, false, 0},
         {"num_rings=4", {0.25}, 2, 4, 0, false, 0},
+        // The written name wins over the other name's default, also when the
+        // record holds its value already.
+        {"num_rings=4", {0.25}, 2, 4, 0, false, 0},
         {"", {0.25}, 2, 3, 0, false, 0},
         {"temp_num_rings=5", {0.25}, 2, 5, 0, false, 0},
         {"front_elem_type=TET, tet_elements=false", {0.25}, 2, 3, 2, true, 0},

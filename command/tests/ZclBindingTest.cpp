@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,7 @@ struct TestCommand : ZclCommand {
                 4, &shape);
         Declare(ZclParamDesc::ListOf("marks", ZclStringList, false, ZclMemberTextList, &marks).Taking({"A", "B"}), 9,
                 &marks);
+        Declare(ZclParamDesc::ListOf("files", ZclSingleQuotedStringList, false, ZclMemberPathList, &files), 9, &files);
         BuildParamIndex();
     }
     void Declare(const ZclParamDesc& desc, int kind, void* target)
@@ -52,6 +55,7 @@ struct TestCommand : ZclCommand {
     List<List<double>> table;
     String shape;
     List<String> marks;
+    List<String> files;
 };
 
 /// Parses one call of the script and binds it to the command.
@@ -109,6 +113,55 @@ TEST(ZclBinding, WrittenValuesAreConvertedAndOmittedOnesTakeTheirDefaults)
     EXPECT_EQ(command.point.z, 3.0);
 }
 
+// A text, a word and their lists take both quotes: single quotes take every
+// character as it stands, double quotes their escapes.
+TEST(ZclBinding, EveryTextTakesEitherQuote)
+{
+    struct Case {
+        const char* arguments;
+        String TestCommand::*member;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"text='a\\n \"b\"'", &TestCommand::text, "a\\n \"b\""},
+        {"text=\"a \\\"b\\\"\"", &TestCommand::text, "a \"b\""},
+        {"raw='x\\y'", &TestCommand::raw, "x\\y"},
+        {"file_name='C:/x.crk'", &TestCommand::fileName, "C:/x.crk"},
+        {"file_name=\"C:/x \\\"y\\\".crk\"", &TestCommand::fileName, "C:/x \"y\".crk"},
+        {"shape='ROUND'", &TestCommand::shape, "ROUND"},
+        {"shape=\"SQUARE\"", &TestCommand::shape, "SQUARE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        TestCommand command;
+        RunCall((std::string("Test(count=1, ") + c.arguments + ")").c_str(), command);
+        EXPECT_STREQ(command.*c.member, c.expected);
+    }
+    const struct {
+        const char* arguments;
+        List<String> TestCommand::*member;
+        std::vector<std::string> expected;
+    } lists[] = {
+        {"names=['a,b', 'c']", &TestCommand::names, {"a,b", "c"}},
+        {"marks=['A', 'B']", &TestCommand::marks, {"A", "B"}},
+        {"files=['a.crk', 'b.crk']", &TestCommand::files, {"a.crk", "b.crk"}},
+        {"files=[\"a.crk\", \"b.crk\"]", &TestCommand::files, {"a.crk", "b.crk"}},
+    };
+    for (const auto& c : lists) {
+        SCOPED_TRACE(c.arguments);
+        TestCommand command;
+        try {
+            RunCall((std::string("Test(count=1, ") + c.arguments + ")").c_str(), command);
+        } catch (const ZTools::ExceptBase& error) {
+            FAIL() << error.what();
+        }
+        std::vector<std::string> items;
+        for (const String& item : command.*c.member)
+            items.push_back(item.CStr());
+        EXPECT_EQ(items, c.expected);
+    }
+}
+
 struct BindErrorCase {
     const char* script;
     const char* error;   // "parameter" "type" "missing" or "refused" (a word or a repeat)
@@ -118,8 +171,8 @@ const BindErrorCase kBindErrors[] = {
     {"Test(count=1, colour=red)", "parameter", "colour"},
     {"Test(colour=red)", "parameter", "colour"},   // reported before the missing count
     {"Test(count=abc)", "type", "String/Number"},
-    {"Test(count=1, text='C:/a')", "type", "Single Quoted String/String"},
-    {"Test(count=1, file_name=\"a\")", "type", "Quoted String/Single Quoted String"},
+    {"Test(count=1, text=[a])", "type", "String List/String"},
+    {"Test(count=1, file_name=a)", "type", "String/Single Quoted String"},
     {"Test(count=1, flag=\"yes\")", "type", "Quoted String/Bool"},
     {"Test(count=1, ids=[])", "type", "List/Number List"},
     {"Test(count=1, names=[[a]])", "type", "String List List/String List"},

@@ -127,7 +127,8 @@ TEST_F(AbaqusAnalysisRun, WhatTheRunLeavesOutIsWarned)
     const std::string globalWarning = "WARNING The core holds the global model global.inp, but the analysis names "
                                       "no global_model: the local model is analysed alone";
     const std::string tractionWarning = "WARNING The crack-face tractions are left out of the analysis: its flags "
-                                        "do not hold CFACE_TRACT";
+                                        "do not hold CFACE_TRACT; give RunAnalysis flags=[CFACE_TRACT] to load the "
+                                        "crack faces, and ComputeSif do_press_terms=true to take that load into K";
     struct Row {
         const char* heldGlobal;
         bool tractions;

@@ -224,6 +224,14 @@ const Row kRows[] = {
                  EXPECT_GT(p.x, 0.0) << "a temperature of " << value << " at x = " << p.x;
          }
      }},
+    // The insertion keeps the nodes a coupled set names in their places.
+    {"coupled sets in both forms",
+     [](const std::vector<Trivex>& places) {
+         const std::string a = Id(places, 5, 5, 5), b = Id(places, 5, -5, 5), c = Id(places, 5, 0, 5);
+         return "CP,1,UX," + a + "," + b + "\nCP,2,2,UY,0," + a + "," + c + "\nD,FIXED,ALL,0.0\nF," + c +
+                ",FX,10\nSOLVE\n";
+     },
+     nullptr},
 };
 
 void PrintTo(const Row& row, std::ostream* out)
@@ -248,7 +256,9 @@ TEST_P(AnsysLoadsThroughInsertion, TheCrackedDeckAppliesWhatTheDeckDid)
     }
 
     Z3DCore core;
-    ASSERT_NO_FATAL_FAILURE(CoreTest::InsertPennyReplacingTheMesh(core, std::move(model), 2));
+    // The nodes of coupled sets stay where they are, with elements about them.
+    const bool coupled = model->couplings.Count() > 0;
+    ASSERT_NO_FATAL_FAILURE(CoreTest::InsertPennyReplacingTheMesh(core, std::move(model), 2, nullptr, !coupled));
     ZTools::AnsysOutOptions options;
     std::ostringstream out;
     ASSERT_TRUE(ZTools::WriteAnsysDeck(out, *core.femModel, options, ZTools::AnsysDeckWriter::Analysis, "cracked"));
@@ -271,6 +281,8 @@ TEST_P(AnsysLoadsThroughInsertion, TheCrackedDeckAppliesWhatTheDeckDid)
         if (row.check)
             row.check(expected, found);
     }
+    // Each coupled set once, on the nodes it names.
+    EXPECT_EQ(crackedDeck.couplingLines, givenDeck.couplingLines);
     for (const int node : crackedDeck.coupledNodes)
         EXPECT_TRUE(crackedDeck.positions.count(node)) << "CP or CE on node " << node << " that the mesh lacks";
 }

@@ -116,6 +116,87 @@ TEST(GrowCrack, APennyCrackGrowsByTheMedianStepAllRound)
     ExpectGrownCircle(core, 1.1, 0.01, 0.02);
 }
 
+/// The median extension of the front points of the latest crack step.
+double MedianExtension(const Z3DCore& core)
+{
+    std::vector<double> extensions;
+    for (const ZTools::CrackFront& front : core.growthData->steps[-1].fronts)
+        for (const ZTools::FrontPoint& point : front.points)
+            if (point.presence & ZTools::FrontPoint::HAS_EXT)
+                extensions.push_back(point.Ext);
+    if (extensions.empty())
+        return 0.0;
+    std::sort(extensions.begin(), extensions.end());
+    return extensions[extensions.size() / 2];
+}
+
+// A growth statement without a step takes the step set before, else the
+// default the reference states: 5 times the largest template radius. Both
+// ComputeGrowthParams and an automatic growth's plan step of 0 (its
+// const_median_step left out) take it so, as GrowCrack does.
+TEST(ComputeGrowthParams, WithoutAStepTheFrontGrowsByTheStepSetBeforeElseFiveTemplateRadii)
+{
+    const CoreTest::CrackedBlockState& state = PennyInCube();
+    ASSERT_TRUE(state.model);
+    ASSERT_TRUE(state.flaw);
+    double radius = 0.0;
+    for (const double r : state.flaw->templateParams.Radii)
+        radius = std::max(radius, r);
+    ASSERT_GT(radius, 0.0);
+    struct Case {
+        const char* name;
+        double earlier;   // the step set before; 0 for none
+        bool planned;     // through an automatic growth's plan of step 0
+        bool byCycles;    // a growth by cycles: without a cycles step it grows by distance
+        double step;
+    };
+    const Case cases[] = {
+        {"no step anywhere", 0.0, false, false, 5.0 * radius},
+        {"the step set before", 0.15, false, false, 0.15},
+        {"an automatic growth's plan without a step", 0.0, true, false, 5.0 * radius},
+        {"a growth by cycles without a cycles step", 0.0, false, true, 5.0 * radius},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Z3DCore core;
+        CoreTest::PutCracked(core, state);
+        if (c.earlier > 0.0) {
+            core.growthVariables = std::make_unique<ZTools::GrowthVariables>();
+            core.growthVariables->distStep = c.earlier;
+        }
+        ZTools::SifCompParams sif;
+        ZTools::GrowthVariables variables;   // the statement gives no step
+        std::unique_ptr<ZTools::GrowthParams> growth = ParisGrowth();
+        if (c.byCycles)
+            growth->extendType = ZTools::GrowthParams::CYCLES;
+        ZTools::WarningCapture warnings;
+        if (c.planned) {
+            core.growthParams = ParisGrowth();
+            core.growthPlan = std::make_unique<ZTools::GrowthPlan>();
+            core.growthPlan->stepType = ZTools::GrowthPlan::CONST_STEPS;
+            core.growthPlan->constStepSize = 0.0;
+            core.sifCompParams = std::make_unique<ZTools::SifCompParams>();
+            core.growthVariables = std::make_unique<ZTools::GrowthVariables>();
+            ASSERT_EQ(core.ComputeGrowthStep(*core.femModel, *core.femResults, *core.sifCompParams,
+                                             *core.growthParams, *core.growthVariables, 1),
+                      0);
+        } else {
+            core.ComputeGrowthParams(sif, *growth, variables, true);
+        }
+        ASSERT_TRUE(core.growthVariables);
+        EXPECT_DOUBLE_EQ(core.growthVariables->distStep, c.step);
+        // A length is never taken as a count of cycles, and the run hears of it.
+        EXPECT_EQ(core.growthVariables->cyclesStep, 0.0);
+        const std::vector<std::string> messages = warnings.Messages();
+        const bool warned = std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+            return m.find("No step of the growth's extension kind is given") != std::string::npos;
+        });
+        EXPECT_EQ(warned, c.byCycles);
+        // The median step is the extension at the median point of the front.
+        EXPECT_NEAR(MedianExtension(core), c.step, 0.02 * c.step);
+    }
+}
+
 // The fitter's frame at each point of the penny's front: its first row is
 // the outward direction the front grows in, so a point moved outward is not
 // taken as one pulled behind the old front (which would reset every fitted

@@ -84,15 +84,18 @@ TEST(GrowthRecords, PlanWritesTheStepSizeOfItsTypeAndItsStopCriteria)
         std::vector<std::string> arguments;
     };
     const Case cases[] = {
-        {"defaults", [](GrowthPlan&) {}, {"check_growth_fail=true", "check_Kc=true", "check_DKth=true"}},
-        {"computed: no step size",
+        // A computed plan steps by its constant step as well, and the command
+        // that plays the call back takes the default step without one.
+        {"defaults", [](GrowthPlan&) {},
+         {"const_step_size=0.01", "check_growth_fail=true", "check_Kc=true", "check_DKth=true"}},
+        {"computed: its step size",
          [](GrowthPlan& p) {
              p.numSteps = 3;
              p.constStepSize = 0.25;
              p.stopCriteria = GrowthPlan::MAX_STEPS;
              p.maxSteps = 3;
          },
-         {"num_steps=3", "maximum_steps=3"}},
+         {"num_steps=3", "const_step_size=0.25", "maximum_steps=3"}},
         {"constant steps and limits",
          [](GrowthPlan& p) {
              p.stepType = GrowthPlan::CONST_STEPS;

@@ -24,9 +24,11 @@ using ZTools::Trivex;
 
 /// Opens the model in the core and inserts a penny crack of radius 2 at the
 /// origin, which must replace the whole mesh: no node of the model is kept
-/// in its place. The insertion's warnings go to `warnings` when given.
+/// in its place (unless `wholeMesh` is false: records that tie nodes by id
+/// keep those nodes, and the elements about them). The insertion's warnings
+/// go to `warnings` when given.
 inline void InsertPennyReplacingTheMesh(ZCore::Z3DCore& core, std::unique_ptr<ZTools::FemModel> model, int modelType,
-                                        std::vector<std::string>* warnings = nullptr)
+                                        std::vector<std::string>* warnings = nullptr, bool wholeMesh = true)
 {
     const ZTools::FemModel before(*model);
     core.OpenMeshMemModel(std::move(model), "cube", modelType, ZTools::List<int>());
@@ -40,6 +42,8 @@ inline void InsertPennyReplacingTheMesh(ZCore::Z3DCore& core, std::unique_ptr<ZT
     }
     ASSERT_TRUE(core.femModel);
     for (const auto entry : before.nodes) {
+        if (!wholeMesh)
+            break;
         const ZTools::FemModel::Node* node = core.femModel->nodes.Find(entry.key);
         ASSERT_FALSE(node && node->position.Distance(entry.value.position) < 1e-9)
             << "node " << entry.key << " kept: the mesh is not replaced";

@@ -143,7 +143,8 @@ TEST(ComputeSif, MIntegralGivesBackTheImposedFieldOfAThroughCrack)
 TEST(ComputeSif, CrackFaceLoadLeftOutOfKIsWarned)
 {
     const std::string warning =
-        "WARNING The results carry crack-face tractions but do_press_terms is off: K leaves out the crack-face load";
+        "WARNING The results carry crack-face tractions but do_press_terms is off: K leaves out the crack-face load; "
+        "give ComputeSif do_press_terms=true to take it into K";
     struct Row {
         bool facePressures;  // the results hold the face pressures of the analysis
         bool tractions;      // the core holds crack-face tractions

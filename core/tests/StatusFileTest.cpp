@@ -3,6 +3,10 @@
 #include "base/tests/TestFiles.h"
 #include "base/tests/WarningCapture.h"
 #include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
+#include "geometry/PlanarMesh.h"
+#include "mesher/frontend/TemplateParams.h"
+#include "records/GrowthVariables.h"
 #include "records/CrackTraction.h"
 #include "solvers/wrappers/CoreExceptions.h"
 
@@ -174,7 +178,20 @@ TEST(CoreClose, CloseModelRecordsItselfAndClearsTheModelState)
     core.femModel = std::make_unique<ZTools::FemModel>();
     core.crackTractions->tractions.Append(std::make_unique<ZTools::ConstantCrackTraction>());
     core.crackTractions->nextId = 2;
+    // What the closed model's run computed or set stays out of the next run.
+    core.templateParams = std::make_unique<ZTools::TemplateParams>();
+    core.growthVariables = std::make_unique<ZTools::GrowthVariables>();
+    core.femResults = std::make_unique<ZTools::FemResults>();
+    core.defStepSize = 0.5;
+    core.growthStopReasons = 4;
+    ZTools::PlanarMesh::NextJitter();
     core.CloseModel();
+    EXPECT_FALSE(core.templateParams);
+    EXPECT_FALSE(core.growthVariables);
+    EXPECT_FALSE(core.femResults);
+    EXPECT_FALSE(core.defStepSize);
+    EXPECT_EQ(core.growthStopReasons, 0);
+    EXPECT_EQ(ZTools::PlanarMesh::JitterState(), ZTools::PlanarMesh::kJitterStart);
     EXPECT_EQ(text->str(), "\nCloseModel()\n");
     EXPECT_EQ(core.stateFlags, 0);
     EXPECT_EQ(core.currentCrackStep, -1);

@@ -19,6 +19,13 @@ struct ListsCommand : ZclCommand {
         params.Append(ZclParamDesc::ListOf("lists", ZclStringListList, false, ZclMemberTextListList, &lists));
         params.Append(ZclParamDesc::ListOf("words", ZclStringList, false, ZclMemberTextList, &words).Taking({"A", "B"}));
         params.Append(ZclParamDesc::Text("word", ZclString, false, ZclMemberText, "").Taking({"A", "B"}, "A"));
+        // Texts and files take either quote.
+        params.Append(ZclParamDesc::Text("text", ZclString, false, ZclMemberText, ""));
+        params.Append(ZclParamDesc::Path("file", false));
+        params.Append(ZclParamDesc::ListOf("files", ZclSingleQuotedStringList, false, ZclMemberPathList, &files));
+        bindings.Set("text", ZCore::ZclBinding{0, &text});
+        bindings.Set("file", ZCore::ZclBinding{0, &file});
+        bindings.Set("files", ZCore::ZclBinding{0, &files});
         bindings.Set("items", ZCore::ZclBinding{0, &items});
         bindings.Set("lists", ZCore::ZclBinding{0, &lists});
         bindings.Set("words", ZCore::ZclBinding{0, &words});
@@ -31,6 +38,9 @@ struct ListsCommand : ZclCommand {
     List<List<String>> lists;
     List<String> words;
     String word;
+    String text;
+    String file;
+    List<String> files;
 };
 
 } // namespace

@@ -135,6 +135,8 @@ bool AbaqusDeckTranslator::ReadDeck(int readMode)
             keyword = reserved.Lookup(input->Field(0).Upper());
         } catch (const ReservedMap::Ambiguous& error) {
             Logger::Instance().Warning(Translate("Ambiguous Keyword %s for: %s"), error.word.CStr(), input->Line());
+            Logger::Instance().Warning("%s%s, line %d", Translate("Error reading .inp file "),
+                                       input->FileName().CStr(), input->LineNumber());
             return false;
         }
         if (const Handler* handler = handlers.Find(keyword)) {

@@ -100,18 +100,21 @@ struct PrescribedRuns {
 
     void Add(int key, bool isNode, double value)
     {
+        bool erased = false;
         for (std::size_t i = 0; i < runs.size();) {
             Run& run = runs[i];
             if (run.isNode && isNode)
                 run.nodes.Remove(key);
             const bool gone = run.isNode ? run.nodes.Count() == 0 : !isNode && run.setId == key;
-            if (gone)
+            if (gone) {
                 runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
-            else
+                erased = true;
+            } else {
                 ++i;
+            }
         }
         // Node runs that became neighbours hold no node twice: one run.
-        for (std::size_t i = 1; i < runs.size();) {
+        for (std::size_t i = 1; erased && i < runs.size();) {
             if (runs[i - 1].isNode && runs[i].isNode) {
                 for (auto entry : runs[i].nodes)
                     runs[i - 1].nodes.Set(entry.key, entry.value);

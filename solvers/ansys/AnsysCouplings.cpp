@@ -7,6 +7,7 @@
 #include "femodel/FemWarning.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
@@ -50,8 +51,30 @@ void OnCoupling(AnsysDeckTranslator& translator)
     AnsysFileStack& input = *translator.input;
     FemModel& model = *translator.model;
     const int id = model.couplings.Count() + 1;
-    const int count = std::atoi(input.Field(2).CStr());
     List<String> lines;
+    // The command form: CP,NSET,Lab,NODE1,...,NODE17 (the label where the
+    // written form has its node count). Its nodes are kept as a set; the
+    // line is written back as it stands.
+    CommaSplitLine(input.Top());
+    const String label = PositionalField(input, 2);
+    if (std::isalpha(static_cast<unsigned char>(label[0]))) {
+        List<int> nodes;
+        for (int field = 3; field < input.FieldCount(); ++field) {
+            const String text = input.Field(field);
+            if (text.IsEmpty())
+                continue;
+            if (!std::isdigit(static_cast<unsigned char>(text[0])))
+                translator.Refuse(String::FormatUnbounded(
+                    "the coupled node \"%s\" is no node number: give the nodes of the set by number", text.CStr()));
+            nodes.Append(std::atoi(text.CStr()));
+        }
+        lines.Append(String(input.Line()));
+        const String name = String::Format("cpdof_%d", id);
+        model.NodeSet(name).AddMembers(nodes, false);
+        StoreCoupling(model, id, lines, name, String());
+        return;
+    }
+    const int count = std::atoi(input.Field(2).CStr());
     if (count > 2) {
         List<int> nodes;
         // The node ids may run on over further CP lines; a line of another

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Dict.h"
 #include "base/List.h"
+#include "base/Pair.h"
 #include "base/Set.h"
 #include "base/String.h"
 #include "base/Trivex.h"
@@ -121,6 +122,12 @@ public:
     /// The F lines of a force condition (types 4 to 6), one line per
     /// component FX, FY, FZ; of a moment condition (types 7 to 9) MX, MY, MZ.
     void WriteForces(const FemModel::BoundCond& condition);
+    /// Finds the nodes and directions that more than one force or moment
+    /// value of the load step loads (as conditions mapped onto a new mesh
+    /// can): F replaces, so WriteForces leaves them out and
+    /// WriteSharedForces writes each once with the sum.
+    void CollectSharedForces(const FemModel::LoadStep& step);
+    void WriteSharedForces();
     /// A uniform temperature (type 17): "BFUNIF, TEMP, _TINY" for the
     /// smallest double, else "BF,all,TEMP," and the value, after clearing the
     /// earlier body loads from the second load step on.
@@ -205,6 +212,9 @@ public:
     /// Path of the deck being written; empty when unknown.
     String deckPath;
     int loadStep = 0;
+    /// The load step's forces on shared nodes and directions: (node, 0 to 2
+    /// for FX to FZ, 3 to 5 for MX to MZ) to their sum.
+    Dict<Pair<int, int>, double> sharedForces;
     bool modalAnalysis = false;
     bool connectionsWritten = false;
     bool nsubstGiven = false;

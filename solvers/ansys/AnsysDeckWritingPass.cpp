@@ -159,6 +159,7 @@ void AnsysDeckWriter::WriteLoadStepLoads()
     if (mode == Analysis)
         out << "/NOPR\n";
     const FemModel::LoadStep& step = model->loadSteps[loadStep];
+    CollectSharedForces(step);
     for (int id : step.bcIds) {
         const FemModel::BoundCond* condition = model->boundConds.Find(id);
         if (!condition)
@@ -174,6 +175,7 @@ void AnsysDeckWriter::WriteLoadStepLoads()
         default: break;
         }
     }
+    WriteSharedForces();
     if (const List<FemModel::NativePress>* pressures = model->nativePressures.Find(loadStep))
         WriteNativePressures(*pressures);
     if (mode == Analysis)

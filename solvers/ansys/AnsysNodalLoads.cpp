@@ -5,6 +5,7 @@
 #include "base/NumberText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iomanip>
 #include <ostream>
 
@@ -150,6 +151,10 @@ void ReadCommandEntries(AnsysDeckTranslator& translator, const LoadKind& kind, L
                                                         PositionalField(input, 6));
         const List<String> labels = LineLabels(translator, kind);
         const String valueText = PositionalField(input, 3);
+        // A parameter's name would read as 0.
+        const char lead = valueText[0];
+        if (std::isalpha(static_cast<unsigned char>(lead)) || lead == '_')
+            translator.Refuse(String::FormatUnbounded("the value \"%s\" is no number and no table", valueText.CStr()));
         for (int node : nodes) {
             // Forces on the crack's own nodes come from the crack-face loads of the new deck.
             if ((kind.force && translator.crackNodes.Contains(node)) || !HasNode(model, node))
@@ -584,8 +589,11 @@ void AnsysDeckWriter::WriteForces(const FemModel::BoundCond& condition)
     std::ostream& out = *deck;
     auto line = [&](int node, auto value) {
         for (int k = 0; k < 3; ++k) {
-            if (condition.components & labels[k].bit)
-                out << "F, " << node << labels[k].label << value << "\n";
+            if (!(condition.components & labels[k].bit))
+                continue;
+            if (type != 6 && sharedForces.Contains(Pair<int, int>{node, moment ? k + 3 : k}))
+                continue;
+            out << "F, " << node << labels[k].label << value << "\n";
         }
     };
     if (type == 4) {
@@ -602,6 +610,57 @@ void AnsysDeckWriter::WriteForces(const FemModel::BoundCond& condition)
         }
     }
     out << std::flush;
+}
+
+void AnsysDeckWriter::CollectSharedForces(const FemModel::LoadStep& step)
+{
+    sharedForces.Clear();
+    Dict<Pair<int, int>, double> sums;
+    Dict<Pair<int, int>, int> counts;
+    for (int id : step.bcIds) {
+        const FemModel::BoundCond* condition = model->boundConds.Find(id);
+        const bool values = condition && (condition->type == 4 || condition->type == 5 || condition->type == 7
+                                          || condition->type == 8);
+        const FemModel::Set* set = values ? model->nodeSets.Find(condition->targetId) : nullptr;
+        if (!set)
+            continue;
+        const bool moment = condition->type >= 7;
+        const bool perNode = condition->type == 4 || condition->type == 7;
+        const Dict<int, double>* table = perNode ? ValuesOf(*condition, *set) : nullptr;
+        if (perNode && !table)
+            continue;
+        List<Pair<int, double>> loads;
+        if (table) {
+            for (const auto entry : *table)
+                loads.Append(Pair<int, double>{entry.key, entry.value});
+        } else {
+            for (int node : MembersOf(*set))
+                loads.Append(Pair<int, double>{node, condition->value});
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (!(condition->components & (1u << k)))
+                continue;
+            for (const auto& load : loads) {
+                const Pair<int, int> key{load.first, moment ? k + 3 : k};
+                sums.Set(key, (sums.Contains(key) ? sums.Get(key) : 0.0) + load.second);
+                counts.Set(key, (counts.Contains(key) ? counts.Get(key) : 0) + 1);
+            }
+        }
+    }
+    for (const auto entry : counts) {
+        if (entry.value > 1)
+            sharedForces.Set(entry.key, sums.Get(entry.key));
+    }
+}
+
+void AnsysDeckWriter::WriteSharedForces()
+{
+    static const char* const kLabels[] = {", FX, ", ", FY, ", ", FZ, ", ", MX, ", ", MY, ", ", MZ, "};
+    std::ostream& out = *deck;
+    for (const auto entry : sharedForces)
+        out << "F, " << entry.key.first << kLabels[entry.key.second] << entry.value << "\n";
+    out << std::flush;
+    sharedForces.Clear();
 }
 
 void AnsysDeckWriter::WriteMoments(const FemModel::BoundCond& condition)

@@ -139,8 +139,8 @@ TEST_F(DeckTest, FailuresAreLoggedAndReturnFalse)
         {"second *SYSTEM line of two fields", "*System\n0, 0, 0\n1, 2\n",
          {"Error reading .inp file ", "\" 1, 2 \""}},
         {"*PART without NAME", "*Part\n", {"Error reading .inp file ", "\" *Part \""}},
-        {"*ELEM", "*Heading\nt\n*ELEM, type=C3D8\n", {"Ambiguous Keyword *ELEM for: *ELEM, type=C3D8"}},
-        {"*CONT", "*Cont\n", {"Ambiguous Keyword *CONT for: *Cont"}},
+        {"*ELEM", "*Heading\nt\n*ELEM, type=C3D8\n", {"Ambiguous Keyword *ELEM for: *ELEM, type=C3D8", "deck.inp, line 3"}},
+        {"*CONT", "*Cont\n", {"Ambiguous Keyword *CONT for: *Cont", "deck.inp, line 1"}},
         {"ambiguous parameter", "*Assembly, N=a\n", {"Error reading .inp file ", "deck.inp, line 1"}},
         // The set names' scan passes the line by; the main pass says where it is.
         {"ambiguous parameter of a set", "*Heading\nt\n*Nset, n=A\n1\n",

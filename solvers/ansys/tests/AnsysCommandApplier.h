@@ -49,8 +49,11 @@ public:
             } else if (keyword == "ET") {
                 elementTypes[std::stoi(Get(f, 1))] = std::stoi(Get(f, 2));
             } else if (keyword == "CP" || keyword == "CE") {
-                // CP,NSET,Lab,NODE1,...; CE,NEQN,CONST,NODE1,Lab1,C1,NODE2,...
-                for (std::size_t k = 3; k < f.size(); k += keyword == "CP" ? 1 : 3)
+                // CP,NSET,Lab,NODE1,... (as written from a database: CP,NSET,count,Lab,0,NODE1,...);
+                // CE,NEQN,CONST,NODE1,Lab1,C1,NODE2,...
+                ++couplingLines;
+                const bool counted = keyword == "CP" && std::isdigit(static_cast<unsigned char>(Get(f, 2)[0]));
+                for (std::size_t k = counted ? 5 : 3; k < f.size(); k += keyword == "CP" ? 1 : 3)
                     if (!f[k].empty() && std::isdigit(static_cast<unsigned char>(f[k][0])))
                         coupledNodes.insert(std::stoi(f[k]));
             } else if (keyword == "N" && Upper(Get(f, 2)) == "LOC" && std::stoi(Get(f, 3)) > 0) {
@@ -118,8 +121,9 @@ public:
 
     std::map<int, Trivex> positions;
     std::map<int, Element> elements;
-    /// The nodes that CP and CE lines name.
+    /// The nodes that CP and CE lines name, and the number of those lines.
     std::set<int> coupledNodes;
+    int couplingLines = 0;
 
     /// The corners of an element face by its ANSYS face number, as places
     /// (a collapsed face repeats a corner), with the element's centre; none

@@ -194,6 +194,11 @@ TEST(AnsysDeckLoads, WhatTheReaderCannotFollowIsRefusedNamingTheLine)
         {"D,1,UX,0\nDDELE,5,UX\n", 2, "only the deletion of all"},
         {"FCUM,ADD\nF,5,FX,%T1%\n", 2, "table"},
         {"DCUM,ADD\n", 1, "DCUM"},
+        {"D,1,UX,0\nD,2,UX,DISP\n", 2, "no number"},
+        {"D,1,UX,0.01,,,,UQ\n", 1, "no displacement label"},
+        {"CP,1,UX,5,ALL\n", 1, "no node number"},
+        // Written at the start of its step, the deletion would see the selection the step began with.
+        {"NSEL,S,LOC,X,4\nF,1,FX,1\nSOLVE\nF,2,FX,1\nALLSEL\nFDELE,ALL,ALL\n", 6, "some nodes selected"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.loads);
@@ -211,4 +216,38 @@ TEST(AnsysDeckLoads, WhatTheReaderCannotFollowIsRefusedNamingTheLine)
             EXPECT_NE(message.find(r.problem), std::string::npos) << message;
         }
     }
+}
+
+// Forces add up on a node that two conditions of a load step load (as
+// conditions mapped onto a new mesh do), where a later F line would replace
+// the one before it.
+TEST(AnsysDeckLoads, ForcesOfTwoConditionsOnANodeAreWrittenAsTheirSum)
+{
+    DeckDirectory directory;
+    FemModel model;
+    std::istringstream unused;
+    std::vector<Trivex> positions;
+    ASSERT_TRUE(TranslateAnsysDeck(unused, model, directory.Write("deck.cdb", Mesh(&positions)).c_str(), 0, 0, false));
+    model.AddLoadStep();
+    FemModel::Set& face = model.NodeSet("force_face");
+    face.AddMembers(List<int>{5, 10, 15}, false);
+    FemModel::BoundCond& uniform = model.MakeBcName(5, FemModel::BoundCond::NodeSetTarget, face.id, 1 | 2, "");
+    uniform.value = 2.0;
+    FemModel::Set& corner = model.NodeSet("force_corner");
+    corner.AddMembers(List<int>{10}, false);
+    corner.distributions.Append(Dict<int, double>());
+    corner.distributions[0].Set(10, 70.0);
+    FemModel::BoundCond& one = model.MakeBcName(4, FemModel::BoundCond::NodeSetTarget, corner.id, 1, "");
+    one.fromSetValues = 1;
+    one.setValueList = 0;
+    for (const FemModel::BoundCond* condition : {&uniform, &one}) {
+        model.loadSteps[1].bcIds.Append(condition->id);
+        model.loadSteps[1].factors.Append(1.0);
+    }
+    AnsysOutOptions options;
+    std::ostringstream out;
+    ASSERT_TRUE(WriteAnsysDeck(out, model, options, AnsysDeckWriter::Analysis, "deck"));
+    const std::vector<CommandApplier::State> applied = CommandApplier(positions).Apply(out.str());
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(Listing(applied[0]), "F 10 FX = 72\nF 10 FY = 2\nF 15 FX = 2\nF 15 FY = 2\nF 5 FX = 2\nF 5 FY = 2\n");
 }
