@@ -166,7 +166,9 @@ AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String&
         if (!options.map_state_opts.restart_from.IsEmpty())
             command = ReplaceAll(command, "old_job=junk_0", "old_job=junk_1");
     }
-    RefuseOtherDeck(command, deck);
+    // A user's script before the run may write the deck the job names.
+    if (options.python_script.IsEmpty())
+        RefuseOtherDeck(command, deck);
 
     ZTools::AnalysisMeta meta = core.analysisMeta ? *core.analysisMeta : ZTools::AnalysisMeta();
     meta.analysisType = 4;
