@@ -19,6 +19,7 @@
 #include "gui/shell/StartGui.h"
 #include "gui/shell/Zorva3DObject.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
+#include "solvers/wrappers/RunWatcher.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,7 +69,7 @@ void PrintUsage(std::ostream& out)
         << Translated("  -h, --help             print this text and exit") << '\n'
         << Translated("Exit codes of a batch run: 0 success; 1 a command-line, start-up or script file error; "
                       "2 a load schedule file that cannot be opened; 3 a parameter error; 4 a parse error; "
-                      "5 a command failed.")
+                      "5 a command failed or the run was interrupted (SIGINT, SIGTERM, SIGHUP).")
         << '\n';
 }
 
@@ -197,7 +198,10 @@ void SetStatusFileOfScript(ZCore::Z3DCore& core, const String& script)
             ZclPlayback::BindParams(parser.commandName, parser.parameterNames, types, texts, command);
             ZclPlayback::ApplyDefaults(parser.parameterNames, texts, command);
             // Not the command's Execute: a name it refuses would end the run
-            // as a parameter error, where this run is refused already.
+            // as a parameter error, where this run is refused already. A
+            // status file that is the script itself is not taken.
+            core.KeepNeededFile("script", script, "the script this run plays", false);
+            core.RefuseFileTargets({ZCore::Z3DCore::FileTarget {"file_name", command.fileName}});
             core.SetStatusFile(command.fileName);
         }
     } catch (const std::exception&) {
@@ -253,6 +257,12 @@ int RunBatch(ZCore::Z3DCore& core, const String& script, int argc, char** argv, 
 
     ZclPlayback::Current() = std::make_unique<ZclPlayback>(table, log, core);
     CurrentEngineRelease release;
+    // An interrupted run ends as a failed statement: the solver it started
+    // is stopped (its whole process group), the files it was writing are put
+    // back, the status file says so and the lock goes with the process.
+    ZCore::CatchInterruptSignals();
+    ZCore::InterruptWatcher interruptWatcher;
+    const ZCore::ScopedRunWatcher watched(interruptWatcher);
     scriptStarted = true;
     // Errors in the script end the process inside the engine.
     if (ZclPlayback::Current()->Run(in, script))

@@ -34,7 +34,7 @@ PCmdRunAnalysis::PCmdRunAnalysis(ZCore::Z3DCore* coreObject, std::ostream* logSt
     : ZclCommand("RunAnalysis", logStream), core(coreObject)
 {
     Declare(ZclParamDesc::Text("model_type", ZclString, true, ZclMemberText, "").Taking(ModelTypeWords()));
-    Declare(ZclParamDesc::Path("file_name", true));
+    Declare(ZclParamDesc::Path("file_name", true).Written(ZclFileWrittenDeck));
     AnOptParamMixin::DeclareParams(params);
     Bind("model_type", modelType);
     Bind("file_name", fileName);

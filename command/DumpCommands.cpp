@@ -94,7 +94,7 @@ PCmdWriteInternal::PCmdWriteInternal(ZCore::Z3DCore* coreObject, std::ostream* l
         ZclParamDesc::Text("request", ZclString, true, ZclMemberText, "").Taking({"material matrices"});
     requestParam.followedBy = "a temperature";
     Declare(requestParam);
-    Declare(ZclParamDesc::Path("file_name", true));
+    Declare(ZclParamDesc::Path("file_name", true).Written());
     Bind("request", request);
     Bind("file_name", fileName);
     BuildParamIndex();

@@ -28,7 +28,7 @@ const ZclKeyword kGrowthFlags[] = {
     {-1, nullptr}};
 constexpr int kUnknownGrowthFlag = 134;
 
-ZclParamDesc FileParam() { return ZclParamDesc::Path("file_name", true); }
+ZclParamDesc FileParam() { return ZclParamDesc::Path("file_name", true).Written(); }
 
 ZclParamDesc FlagListParam(List<String>& flags, const ZclKeyword* words)
 {

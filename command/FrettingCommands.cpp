@@ -104,7 +104,7 @@ PCmdFretNucleationCycles::PCmdFretNucleationCycles(ZCore::Z3DCore* coreObject, s
     Declare(ZclParamDesc::Bool("do_add_residual", true, false));
     Declare(ZclParamDesc::ListOf("rdata", ZclNumberListList, false, ZclMemberRealListList, &rdata));
     Declare(ZclParamDesc::Path("rfile_name", false));
-    Declare(ZclParamDesc::Path("save_file", false));
+    Declare(ZclParamDesc::Path("save_file", false).Written());
     Declare(ZclParamDesc::ListOf("max_load_step", ZclNumberList, true, ZclMemberIntList, &maxLoadStep));
     Declare(ZclParamDesc::ListOf("min_load_step", ZclNumberList, true, ZclMemberIntList, &minLoadStep));
     Bind("fretting_model_type", frettingModelType);

@@ -35,9 +35,9 @@ const ZclKeyword kGrowthTableFlags[] = {
 };
 
 /// A command whose one parameter is a file name.
-void DeclareFileParam(ZclCommand& command, String& member, bool required)
+void DeclareFileParam(ZclCommand& command, String& member, bool required, ZclFileUse use = ZclFileNotWritten)
 {
-    command.Declare(ZclParamDesc::Path("file_name", required));
+    command.Declare(ZclParamDesc::Path("file_name", required).Written(use));
     command.Bind("file_name", member);
     command.BuildParamIndex();
 }
@@ -141,7 +141,7 @@ void PCmdReadGrowthParams::Print(std::ostream& out)
 PCmdSaveGrowthParams::PCmdSaveGrowthParams(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("SaveGrowthParams", logStream), core(coreObject)
 {
-    DeclareFileParam(*this, fileName, true);
+    DeclareFileParam(*this, fileName, true, ZclFileWritten);
 }
 
 void PCmdSaveGrowthParams::Execute()
@@ -164,7 +164,7 @@ void PCmdSaveGrowthParams::Print(std::ostream& out)
 PCmdWriteGrowthParams::PCmdWriteGrowthParams(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("WriteGrowthParams", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Path("file_name", true));
+    Declare(ZclParamDesc::Path("file_name", true).Written());
     Declare(ZclParamDesc::Int("step", false, -1));
     Declare(ZclParamDesc::Int("front_id", false, 0));
     Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags).Taking(kGrowthTableFlags));

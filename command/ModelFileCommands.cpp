@@ -153,9 +153,9 @@ void PCmdOpenMeshModel::ResetParams()
 PCmdSaveZdbModel::PCmdSaveZdbModel(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("SaveZdbModel", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Path("file_name", true));
-    Declare(ZclParamDesc::Path("mesh_file_name", true));
-    Declare(ZclParamDesc::Path("rslt_file_name", true));
+    Declare(ZclParamDesc::Path("file_name", true).Written(ZclFileWrittenDatabase));
+    Declare(ZclParamDesc::Path("mesh_file_name", true).Written(ZclFileWrittenDeck));
+    Declare(ZclParamDesc::Path("rslt_file_name", true).Written(ZclFileWrittenResults));
     Declare(ZclParamDesc::Path("global_file_name", false));
     Declare(TextParam("analysis_code", true).Taking(ModelTypeWords()));
     Declare(AnalysisFlagsParam(flags));
@@ -195,7 +195,7 @@ void PCmdSaveZdbModel::ResetParams()
 PCmdSaveMeshModel::PCmdSaveMeshModel(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("SaveMeshModel", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Path("file_name", true));
+    Declare(ZclParamDesc::Path("file_name", true).Written(ZclFileWrittenDeck));
     Declare(TextParam("model_type", true).Taking(ModelTypeWords()));
     Declare(AnalysisFlagsParam(flags));
     Declare(TextParam("step_info", false));

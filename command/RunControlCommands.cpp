@@ -134,7 +134,7 @@ void PCmdSetWorkingDirectory::Print(std::ostream& out)
 PCmdSetStatusFile::PCmdSetStatusFile(ZCore::Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("SetStatusFile", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Path("file_name", true));
+    Declare(ZclParamDesc::Path("file_name", true).Written());
     Bind("file_name", fileName);
     BuildParamIndex();
 }

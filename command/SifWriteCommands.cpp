@@ -39,7 +39,7 @@ ZTools::Units UnitsFromText(const String& text)
 PCmdStepTableBase::PCmdStepTableBase(const char* commandName, Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand(commandName, logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Path("file_name", true));
+    Declare(ZclParamDesc::Path("file_name", true).Written());
     Declare(ZclParamDesc::Int("crack_step", false, -1));
     Declare(ZclParamDesc::Int("front_id", false, 0));
     Declare(ZclParamDesc::Int("load_step", false, 1).Taking(ZclValueRule::AtLeast(1.0)));
@@ -244,7 +244,7 @@ PCmdPathTableBase::PCmdPathTableBase(const char* commandName, const char* thirdN
                                      Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand(commandName, logStream), core(coreObject), third(thirdDefault)
 {
-    Declare(ZclParamDesc::Path("file_name", true));
+    Declare(ZclParamDesc::Path("file_name", true).Written());
     Declare(ZclParamDesc::Int("front_id", false, 0));
     Declare(ZclParamDesc::Int("load_step", false, 1).Taking(ZclValueRule::AtLeast(1.0)));
     Declare(ZclParamDesc::Int(thirdName, false, thirdDefault));
@@ -371,11 +371,11 @@ void PCmdWriteResolvedMaxDirPath::Print(std::ostream& out)
 PCmdWriteSifHistory::PCmdWriteSifHistory(Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand("WriteSifHistory", logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Path("file_name", true));
+    Declare(ZclParamDesc::Path("file_name", true).Written());
     Declare(ZclParamDesc::Int("front_id", false, 0));
     Declare(ZclParamDesc::ListOf("flags", ZclStringList, false, ZclMemberTextList, &flags)
                 .Taking(CoreWords(Z3DCore::WriteSifHistFlagWords)));
-    Declare(ZclParamDesc::Path("geometry_name", false));
+    Declare(ZclParamDesc::Path("geometry_name", false).Written());
     Bind("file_name", fileName);
     Bind("front_id", frontId);
     Bind("flags", flags);
@@ -409,7 +409,7 @@ void PCmdWriteSifHistory::ResetParams()
 PCmdDataFileBase::PCmdDataFileBase(const char* commandName, Z3DCore* coreObject, std::ostream* logStream)
     : ZclCommand(commandName, logStream), core(coreObject)
 {
-    Declare(ZclParamDesc::Path("file_name", true));
+    Declare(ZclParamDesc::Path("file_name", true).Written());
     Bind("file_name", fileName);
     BuildParamIndex();
 }

@@ -29,8 +29,8 @@ PCmdSubmodeler::PCmdSubmodeler(ZCore::Z3DCore* coreObject, std::ostream* logStre
     Declare(ZclParamDesc::Text("model_type", ZclString, true, ZclMemberText, "").Taking(ModelTypeWords()));
     Declare(ZclParamDesc::Path("orig_file_name", true));
     Declare(ZclParamDesc::Path("elem_file_name", false));
-    Declare(ZclParamDesc::Path("submodel_file_name", false));
-    Declare(ZclParamDesc::Path("global_file_name", false));
+    Declare(ZclParamDesc::Path("submodel_file_name", false).Written(ZclFileWrittenNewModel));
+    Declare(ZclParamDesc::Path("global_file_name", false).Written(ZclFileWrittenNewModel));
     Declare(ZclParamDesc::ListOf("extra_files", ZclSingleQuotedStringList, false, ZclMemberPathList, &extraFiles));
     Declare(ZclParamDesc::ListOf("elem_groups", ZclStringList, false, ZclMemberTextList, &elemGroups));
     Declare(ZclParamDesc::ListOf("x_range", ZclNumberList, false, ZclMemberRealList, &xRange)

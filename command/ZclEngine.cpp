@@ -8,6 +8,7 @@
 #include "command/KeywordTables.h"
 #include "core/Z3DCore.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
+#include "solvers/wrappers/RunWatcher.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -67,6 +68,44 @@ String OneLine(const List<String>& source)
     if (text.size() > kLongest)
         text = text.substr(0, kLongest) + " ...";
     return String(text.c_str(), text.size());
+}
+
+/// The kind of target a written file parameter is to the core's rule.
+ZCore::Z3DCore::FileTarget::Kind TargetKind(ZclFileUse use)
+{
+    using Target = ZCore::Z3DCore::FileTarget;
+    switch (use) {
+    case ZclFileWrittenDeck:
+        return Target::ModelDeck;
+    case ZclFileWrittenResults:
+        return Target::Results;
+    case ZclFileWrittenDatabase:
+        return Target::Database;
+    default:
+        return Target::Other;
+    }
+}
+
+/// Refuses the statement before it runs when a file one of its parameters
+/// names for writing is a file the run still needs: the declarations say
+/// which parameters are written, so every command is held to the same rule.
+void RefuseWrittenFiles(const ZCore::Z3DCore& core, const ZclCommand& command)
+{
+    using Target = ZCore::Z3DCore::FileTarget;
+    List<Target> targets;
+    List<Target> replacingModel;
+    for (int i = 0; i < command.params.Count(); ++i) {
+        const ZclParamDesc& desc = command.params[i];
+        const int* index = command.paramIndex.Find(desc.name);
+        const ZCore::ZclBinding* binding = command.bindings.Find(desc.name);
+        // A name two groups declare counts once, as the statement sets it once.
+        if (desc.fileUse == ZclFileNotWritten || !index || *index != i || !binding || binding->kind != 4)
+            continue;
+        const Target target {desc.name.CStr(), *static_cast<const String*>(binding->target), TargetKind(desc.fileUse)};
+        (desc.fileUse == ZclFileWrittenNewModel ? replacingModel : targets).Append(target);
+    }
+    core.RefuseFileTargets(targets);
+    core.RefuseFileTargets(replacingModel, List<Target>(), false);
 }
 
 } // namespace
@@ -208,6 +247,11 @@ bool ZclPlayback::Run(std::istream& in, const String& scriptName)
     parsers.Append(std::make_unique<ZclParser>(in));
     playing.Append(canonical);
     names.Append(scriptName);
+    // A script is read statement by statement while it plays: no statement
+    // of the run may write over it, nor over one it included.
+    if (!scriptName.IsEmpty())
+        core.KeepNeededFile("script " + canonical, scriptName,
+                            parsers.Count() == 1 ? "the script this run plays" : "a script this run includes", false);
     // A failure that ends the playback without ending the process leaves the
     // engine as it was before this script, so that it can play again.
     struct ScriptLevel {
@@ -249,6 +293,18 @@ bool ZclPlayback::Run(std::istream& in, const String& scriptName)
             break;
         }
     }
+}
+
+void ZclPlayback::Interrupted(const String& stopped)
+{
+    const int signal = ZCore::InterruptSignal();
+    List<String> lines{"Error: ", signal != 0 ? String("    interrupted by ") + ZCore::InterruptSignalName(signal)
+                                              : String("    interrupted: the run was cancelled")};
+    if (!stopped.IsEmpty())
+        lines.Append("    the solver was stopped: " + stopped);
+    ZTools::Logger::Instance().Error("%s", lines[1].CStr());
+    ReportError(lines);
+    ErrorExit(5, lines);
 }
 
 void ZclPlayback::CommandFailed(const String& text, const String& cause)
@@ -360,11 +416,14 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
             command.Print(log);
             printed = before == std::streampos(-1) || log.tellp() != before;
         }
+        RefuseWrittenFiles(core, command);
         command.Execute();
     } catch (const PlaybackFailed&) {
         // A nested failure (an included script's, a parameter check's) is
         // already framed: it goes on to the one who started the playback.
         throw;
+    } catch (const ZCore::RunCancelled& cancelled) {
+        Interrupted(cancelled.commandLine);
     } catch (const ZTools::ExceptBase& error) {
         // Where a lookup failed helps whoever mends the program, not the user.
         if (const auto* lookup = dynamic_cast<const ZTools::LookupError*>(&error); lookup && !lookup->place.IsEmpty())
@@ -387,5 +446,9 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
     command.ResetParams();
     if (command.RenewsCommands())
         RenewBatchCommands(&core, commands);
+    // A signal that came while the statement ran ends the run after it, as
+    // whole as the statement left it.
+    if (ZCore::InterruptSignal() != 0)
+        Interrupted(String());
     return true;
 }

@@ -29,6 +29,18 @@ enum ZclMemberKind {
     ZclMemberRealListList = 16,
 };
 
+/// Whether the statement writes the file a parameter names, and which of the
+/// open model's own files it may take the place of (a save of the model onto
+/// the files it came from).
+enum ZclFileUse {
+    ZclFileNotWritten = 0,
+    ZclFileWritten = 1,         ///< a file of the statement's own, never one the run needs
+    ZclFileWrittenDeck = 2,     ///< a deck of the model: may be its mesh
+    ZclFileWrittenResults = 3,  ///< may be the model's results
+    ZclFileWrittenDatabase = 4, ///< a model database: may be the model's
+    ZclFileWrittenNewModel = 5, ///< of a statement that replaces the open model, whose files it may replace
+};
+
 /// The default of a declared parameter: the int, double or bool (first
 /// number) or the three doubles of a vector; the owned text of the text
 /// kinds; for the list kinds the list whose contents are copied (as a rule
@@ -61,6 +73,10 @@ struct ZclParamDesc {
     ZclDefaultValue defaultValue;
     /// The numbers a written value may hold.
     ZclValueRule rule;
+    /// For a file parameter: whether the statement writes the file. Every
+    /// file a statement writes is checked, before the statement runs,
+    /// against the files the run still needs.
+    ZclFileUse fileUse = ZclFileNotWritten;
 
     /// Whether the bound member holds whole numbers, so that a written
     /// number must be one.
@@ -72,6 +88,14 @@ struct ZclParamDesc {
     bool TakesNumbers() const
     {
         return valueType == ZclNumberValue || valueType == ZclNumberList || valueType == ZclNumberListList;
+    }
+
+    /// The same declaration of a file the statement writes.
+    ZclParamDesc Written(ZclFileUse use = ZclFileWritten) const
+    {
+        ZclParamDesc desc = *this;
+        desc.fileUse = use;
+        return desc;
     }
 
     /// The same declaration with the rule for its written values.

@@ -131,6 +131,10 @@ private:
     /// The frame of a failing command's exception, its cause (when given) on
     /// a line of its own beneath the message, then exit code 5.
     [[noreturn]] void CommandFailed(const ZTools::String& text, const ZTools::String& cause = ZTools::String());
+    /// Ends the playback of an interrupted run (a signal, or a Cancel that
+    /// stopped the solver, whose command line `stopped` is) as a failed
+    /// statement: "interrupted" and the statement, exit code 5.
+    [[noreturn]] void Interrupted(const ZTools::String& stopped);
 
     ZclCommandTable& commands;
     std::ostream& log;

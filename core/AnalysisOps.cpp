@@ -14,6 +14,7 @@
 #include "records/GrowthParams.h"
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/StreamedSaves.h"
 #include "transforms/MeshTools.h"
 
 #include <cstring>
@@ -100,8 +101,11 @@ ZTools::List<Z3DCore::FileTarget> RunTargets(const ZTools::String& fileName, int
         bool named = false;
         for (int j = 0; j < i; ++j)
             named = named || names[j] == names[i];
+        const bool database = names[i].PathExtension() == "zdb";
         if (!named)
-            targets.Append(Z3DCore::FileTarget {"file_name", names[i], Z3DCore::FileTarget::ModelDeck});
+            targets.Append(Z3DCore::FileTarget {"file_name", names[i],
+                                                database ? Z3DCore::FileTarget::Database
+                                                         : Z3DCore::FileTarget::ModelDeck});
     }
     return targets;
 }
@@ -142,11 +146,16 @@ void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const Z
             globalModel += ".cdb";
 
         const std::unique_ptr<ZTools::AnalysisOptions> clone = options.Clone();
+        // An earlier analysis of the same name stays whole until this one's
+        // results are read: a run that fails or is stopped puts it back.
+        KeptFiles kept;
         std::unique_ptr<ZTools::FemResults> results =
             wrapper->RunAnalysis(fileName, globalModel, *clone, false, -1, ZTools::String(), ZTools::String(),
                                  femModel.get(), &stateFlags, *this, 1);
+        kept.Commit();
         femResults = std::move(results);
         modelFileName = fileName.PathFileName();
+        databaseFile = fileName.PathWithoutExtension() + ".zdb";
     });
 }
 
@@ -327,6 +336,8 @@ void Z3DCore::ReadGrowthParams(const ZTools::String& fileName)
     }
     growthParams = std::move(params);
     stateFlags |= 0x800;
+    KeepNeededFile("growth parameters", fileName, "the growth-parameter file the growth parameters were read from",
+                   false);
 }
 
 } // namespace ZCore

@@ -13,7 +13,6 @@
 #include "records/SifCompParams.h"
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -61,11 +60,7 @@ void Z3DCore::GetFrontClosedFlags(ZTools::List<bool>& flags)
 
 void Z3DCore::DebugDumpGrowthData(const ZTools::String& fileName, int step, int front, int point)
 {
-    // A dump that cannot be written is the statement's failure, not a line
-    // on standard error after which the run goes on.
-    std::error_code error;
-    if (std::filesystem::is_directory(fileName.CStr(), error))
-        throw ExceptionBase(101, fileName + " is a folder: file_name takes the name of the dump file");
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc);
     if (!out) {
         std::cerr << "Cannot open debug dump file (" << fileName.CStr() << ")" << std::endl;

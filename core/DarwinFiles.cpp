@@ -38,6 +38,7 @@ const char* const kBlockNames[4] = {"", "LOADSTEPS", "RESIDUAL", "HCF"};
 
 void Z3DCore::WriteDarwinFiles(const String& kvaFileName, const String& geometryFileName)
 {
+    RefuseFileTargets({FileTarget {"file_name", kvaFileName}, FileTarget {"geometry_name", geometryFileName}});
     if (!geometryFileName.IsEmpty()) {
         std::ostringstream text;
         WriteFlawGeometryFile(text);

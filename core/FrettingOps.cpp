@@ -206,6 +206,8 @@ void Z3DCore::FretModelImport(int modelType, const ZTools::String& fileName,
     FrettingState& fretting = *frettingParams;
     fretting.modelFileName = fileName;
     fretting.contactPairs = contactPairs;
+    KeepNeededFile("fretting deck", fileName, "the fretting model's deck", true);
+    KeepNeededFiles("fretting results", resultsFiles, "a results file of the fretting model", true);
 
     origModel = std::make_unique<ZTools::FemModel>(*femModel);
     origGeomRecon.reset();   // it was the replaced model's
@@ -269,6 +271,7 @@ void Z3DCore::FretNucleationCycles(int& frettingModelType, const ZTools::Frettin
                                    const ZTools::Pair<int, int>& maxLoadStep, const ZTools::Pair<int, int>& minLoadStep)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"save_file", saveFile}}, {FileTarget {"rfile_name", residualNodeFile}});
     ZTools::Logger::Instance().Info("FretNucleationCycles");
     if (recording) {
         recorder.Begin("FretNucleationCycles");

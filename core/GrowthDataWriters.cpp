@@ -160,6 +160,7 @@ void WriteLifeTable(std::ostream& out, char sep, const char* firstColumn, const 
 void Z3DCore::WriteCrackData(const ZTools::String& fileName)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     ZTools::Logger::Instance().Info("Write Crack Data File (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("WriteCrackData");
@@ -191,6 +192,7 @@ void Z3DCore::WriteFatigueData(const ZTools::String& fileName, const ZTools::Lis
                                const ZTools::SifPathParams& pathParams)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     ZTools::Logger::Instance().Info("Write Fatigue Data File (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("WriteFatigueData");
@@ -361,6 +363,7 @@ void Z3DCore::WriteGrowthData(const ZTools::String& fileName, int step, int fron
                               const ZTools::List<WriteGrowthFlags>& flags, const ZTools::GrowthParams& params)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     ZTools::Logger::Instance().Info("Write Growth File (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("WriteGrowthData");
@@ -426,6 +429,7 @@ void Z3DCore::WriteGrowthParams(const ZTools::String& fileName, int step, int fr
                                 const ZTools::List<WriteSifFlags>& flags)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     ZTools::Logger::Instance().Info("Write Growth Params File (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("WriteGrowthParams");
@@ -511,6 +515,7 @@ void Z3DCore::WriteGrowthParams(const ZTools::String& fileName, int step, int fr
 void Z3DCore::WriteGrowthRateFile(const ZTools::String& fileName, int step)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     ZTools::Logger::Instance().Info("WriteGrowthRateFile");
     if (recording) {
         recorder.Begin("WriteGrowthRateFile");

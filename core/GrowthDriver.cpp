@@ -23,6 +23,7 @@
 #include "records/SifCompParams.h"
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/StreamedSaves.h"
 
 #include <filesystem>
 #include <fstream>
@@ -89,9 +90,13 @@ void Z3DCore::AnalyseGrowthStep(const ZTools::String& fileBase, const ZTools::St
         EnableCrackFaceContact();
     if (status)
         status->SetStep(step, 1);
+    // A step that fails or is stopped leaves no database naming results
+    // that are not there, and an earlier run's step files as they were.
+    KeptFiles kept;
     std::unique_ptr<ZTools::FemResults> results =
         wrapper.RunAnalysis(fileBase, globalFile, options, true, step, StepSuffix(step), StepSuffix(startStep),
                             femModel.get(), &stateFlags, *this, timerLevel);
+    kept.Commit();
     femResults = std::move(results);
 }
 
@@ -227,6 +232,8 @@ int Z3DCore::RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String
     if (status)
         status->Hide();
     modelFileName = StepBase(fileBase, reached);
+    if (FileOpens(modelFileName + ".zdb"))
+        databaseFile = modelFileName + ".zdb";
     return stopBits;
 }
 

@@ -115,6 +115,7 @@ void Z3DCore::CheckGrowthStatus(const ZTools::String& fileName, int step, bool p
                                 double lambda, bool debugPlotPairs)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     ZTools::Logger::Instance().Info("CheckGrowthStatus");
     if (recording) {
         recorder.Begin("CheckGrowthStatus");

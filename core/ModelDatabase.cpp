@@ -27,6 +27,7 @@
 #include "records/SifPath.h"
 #include "records/TemplateNodes.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/StreamedSaves.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -414,6 +415,9 @@ void Z3DCore::WriteZdbSections(const String& fileName, const ZTools::AnalysisMet
 {
     std::ostringstream text;
     WriteZdbSections(text, fileName, meta);
+    // A run that fails after this removes a database it made: it would name
+    // results that are not there.
+    KeptFiles::Keep(fileName, KeptFiles::Made);
     SaveFileWhole(fileName, text.str());
 }
 

@@ -229,6 +229,8 @@ void Z3DCore::SetGrowthParams(const ZTools::GrowthParams& params, const ZTools::
     auto newVariables = std::make_unique<ZTools::GrowthVariables>(variables);
     KeepEarlierSteps(*newVariables);
     growthVariables = std::move(newVariables);
+    KeepNeededFile("growth parameters", fileName, "the growth-parameter file the growth parameters were read from",
+                   false);
 }
 
 void Z3DCore::SetLoadSchedule(const ZTools::String& fileName)
@@ -244,6 +246,7 @@ void Z3DCore::SetLoadSchedule(const ZTools::String& fileName)
     OpenInputFile(in, fileName);
     loadSchedule = std::make_unique<ZTools::LoadSchedule>();
     loadSchedule->ReadMission(in, fileName);
+    KeepNeededFile("load schedule", fileName, "the load schedule file", false);
 }
 
 void Z3DCore::SetMeshingParameters(const Msh3D::MeshParams& params)
@@ -343,8 +346,9 @@ bool Z3DCore::SetWorkingDirectory(const ZTools::String& directory)
         log.Warning(catalog.TranslateC("Error accessing directory: %s"), directory.CStr());
         return false;
     }
+    // A notice, not a warning: nothing went wrong.
     if (directory != previous)
-        log.Warning(catalog.TranslateC("Work directory set to: %s"), directory.CStr());
+        log.Info(catalog.TranslateC("Work directory set to: %s"), directory.CStr());
     return true;
 }
 

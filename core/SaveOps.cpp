@@ -124,7 +124,11 @@ void Z3DCore::RefuseFileTargets(const List<FileTarget>& targets, const List<File
             keep(analysisMeta->meshFile, "the open model's mesh", FileTarget::ModelDeck);
             keep(analysisMeta->resultFile, "the open model's results", FileTarget::Results);
         }
+        keep(databaseFile, "the open model's database", FileTarget::Database);
     }
+    for (const NeededFile& file : neededFiles)
+        if (keepModelFiles || !file.modelFile)
+            keep(file.name, file.what, never);
     for (const FileTarget& input : inputs)
         keep(input.name, "read by this statement (" + TargetText(input) + ")", never);
 
@@ -147,6 +151,28 @@ void Z3DCore::RefuseFileTargets(const List<FileTarget>& targets, const List<File
             if (!targets[j].name.IsEmpty() && SameFile(target.name, targets[j].name))
                 refuse(TargetText(targets[j]) + " and " + TargetText(target) + " are one file");
     }
+}
+
+void Z3DCore::KeepNeededFiles(const String& key, const List<String>& names, const String& what, bool modelFile)
+{
+    for (int i = neededFiles.Count() - 1; i >= 0; --i)
+        if (neededFiles[i].key == key)
+            neededFiles.RemoveAt(i);
+    for (const String& name : names)
+        if (!name.IsEmpty())
+            neededFiles.Append(NeededFile {key, name, what, modelFile});
+}
+
+void Z3DCore::KeepNeededFile(const String& key, const String& name, const String& what, bool modelFile)
+{
+    KeepNeededFiles(key, List<String> {name}, what, modelFile);
+}
+
+void Z3DCore::DropModelNeededFiles()
+{
+    for (int i = neededFiles.Count() - 1; i >= 0; --i)
+        if (neededFiles[i].modelFile)
+            neededFiles.RemoveAt(i);
 }
 
 const Z3DCore::FlagWord Z3DCore::AnalysisFlagWords[] = {
@@ -210,7 +236,7 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
     const bool copyResults = !rsltFileName.IsEmpty() && !heldResults.IsEmpty() &&
                              std::filesystem::is_regular_file(heldResults.CStr(), error) &&
                              !SameFile(heldResults, rsltFileName);
-    RefuseFileTargets({FileTarget {"file_name", fileName, FileTarget::Other},
+    RefuseFileTargets({FileTarget {"file_name", fileName, FileTarget::Database},
                        FileTarget {"mesh_file_name", meshFileName, FileTarget::ModelDeck},
                        FileTarget {"rslt_file_name", rsltFileName, FileTarget::Results}});
 
@@ -265,7 +291,13 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
         ThrowSaveFailed(meshFileName, errno);
     // Every file is whole beside its place: the deck and the results go in
     // first and the database last, so a database on disk always names files
-    // that are complete.
+    // that are complete. One that cannot be put in place puts back those put
+    // in before it: a failed save changes no file.
+    KeptFiles kept;
+    KeptFiles::Keep(meshFileName, KeptFiles::Made);
+    if (!resultsTemporary.IsEmpty())
+        KeptFiles::Keep(rsltFileName, KeptFiles::Made);
+    KeptFiles::Keep(fileName, KeptFiles::Made);
     ReplaceByTemporary(deckTemporary, meshFileName);
     temporaries.Release(deckTemporary);
     if (!resultsTemporary.IsEmpty()) {
@@ -274,6 +306,8 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
     }
     ReplaceByTemporary(databaseTemporary, fileName);
     temporaries.Release(databaseTemporary);
+    kept.Commit();
+    databaseFile = fileName;
 
     stateFlags &= ~UnsavedChanges;
 }

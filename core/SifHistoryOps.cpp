@@ -197,6 +197,7 @@ void Z3DCore::WriteSifPath(const ZTools::String& fileName, int loadStep, int loa
                            const ZTools::Units& femUnits, const ZTools::Units& displayUnits)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     ZTools::Logger::Instance().Info("Write Sif Path File (%s)", fileName.CStr());
     if (recording)
         RecordPathCall(*this, "WriteSifPath", fileName, loadStep, "load_substep", loadSubstep, loadSubstep > 0,
@@ -357,6 +358,7 @@ void Z3DCore::WriteResolvedPath(const char* operation, const ZTools::String& fil
                                 const ZTools::Units& displayUnits, bool maxDir)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     ZTools::Logger::Instance().Info("Write Resolved Sif Path File (%s)", fileName.CStr());
     if (recording)
         RecordPathCall(*this, operation, fileName, loadStep, "front_mat_id", frontMatId, frontMatId != 1, pathParams,
@@ -387,6 +389,7 @@ void Z3DCore::WriteSifHistory(const ZTools::String& fileName, int frontId,
                               const ZTools::List<WriteSifHistFlags>& flags, const ZTools::String& geometryName)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     ZTools::Logger::Instance().Info("Write Sif History File (%s)", fileName.CStr());
     if (recording) {
         recorder.Begin("WriteSifHistory");

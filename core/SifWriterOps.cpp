@@ -178,6 +178,7 @@ void Z3DCore::WriteSif(const ZTools::String& fileName, int crackStep, int frontI
                        const ZTools::Units& femUnits, const ZTools::Units& displayUnits)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     ZTools::Logger::Instance().Info("Write Sif File (%s)", fileName.CStr());
     if (recording)
         RecordTableCall(*this, "WriteSif", fileName, crackStep, frontId, loadStep, loadSubstep, false, flags,
@@ -224,6 +225,7 @@ void Z3DCore::WriteSifTables(const char* command, const char* kind, bool hasData
                                                     const ZTools::Units&, const ZTools::Units&))
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     ZTools::Logger::Instance().Info("Write %s File (%s)", kind, fileName.CStr());
     if (recording)
         RecordTableCall(*this, command, fileName, crackStep, frontId, loadStep, loadSubstep, substepFromZero, flags,
@@ -297,6 +299,7 @@ void Z3DCore::WriteResolvedSif(const ZTools::String& fileName, int crackStep, in
                                const ZTools::Units& displayUnits)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     ZTools::Logger::Instance().Info("Write Resolved Sif File (%s)", fileName.CStr());
     if (recording)
         RecordTableCall(*this, "WriteResolvedSif", fileName, crackStep, frontId, loadStep, loadSubstep, false, flags,
@@ -325,6 +328,7 @@ void Z3DCore::WriteResolvedMaxDir(const ZTools::String& fileName, int crackStep,
                                   const ZTools::Units& displayUnits)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseFileTargets({FileTarget {"file_name", fileName}});
     ZTools::Logger::Instance().Info("Write Resolved Max Dir File (%s)", fileName.CStr());
     if (recording)
         RecordTableCall(*this, "WriteResolvedMaxDir", fileName, crackStep, frontId, loadStep, loadSubstep, false,

@@ -307,6 +307,7 @@ void Z3DCore::CrackTractSurface(int index, const ZTools::InterpFunc& distributio
         traction.faces = ids;
     };
     ChangeOrAdd<ZTools::SurfTreatCrackTraction>(*this, index, loadCase, kSurface, temperature, amplitude, fill);
+    KeepNeededFile("traction faces " + fileName, fileName, "the face list of a crack-face traction", true);
 }
 
 void Z3DCore::CrackTractExternalDist(int index, int modelType, const ZTools::String& meshFile,
@@ -372,6 +373,9 @@ void Z3DCore::CrackTractExternalDist(int index, int modelType, const ZTools::Str
                                                modalAnalysis, -1);
                     });
     }
+    KeepNeededFile("traction mesh " + meshFile, meshFile, "the mesh of an external crack-face traction", true);
+    KeepNeededFile("traction stress " + stressFile, stressFile, "the stresses of an external crack-face traction",
+                   true);
     ClearResults();
 }
 

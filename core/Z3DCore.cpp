@@ -201,6 +201,8 @@ void Z3DCore::ResetAnalysisState()
     historySummary = ZTools::HistorySummary();
     modelType = 0;
     modelFileName = ZTools::String();
+    databaseFile = ZTools::String();
+    DropModelNeededFiles();
     noCrackRegions.Clear();
     origModel.reset();
     origGeomRecon.reset();

@@ -1290,27 +1290,44 @@ public:
     /// kinds holds the kind of load step i + 1 at i).
     void WriteKvaBlock(std::ostream& out, int crackStep, double kScale, int kind, const ZTools::List<int>& kinds);
     /// A file a statement is about to write, named by the statement's
-    /// parameter. A deck or database of the current model may take the place
-    /// of the model's own mesh file (ModelDeck), a results file that of its
-    /// results (Results); any other file replaces neither.
+    /// parameter. A deck of the current model may take the place of the
+    /// model's own mesh file (ModelDeck), a results file that of its results
+    /// (Results), a model database that of the database the model was opened
+    /// from or last saved to (Database); any other file replaces none.
     struct FileTarget {
-        enum Kind { Other, ModelDeck, Results };
+        enum Kind { Other, ModelDeck, Results, Database };
         const char* parameter;
         ZTools::String name;
         Kind kind = Other;
     };
     /// Refuses, before anything is written, a statement that would write over
-    /// a file the open model was read from or still needs (its uncracked deck
-    /// and the files that deck includes, the global model's deck and load-step
-    /// files, its mesh, its results; the last two only where the kind allows,
-    /// and none of them when keepModelFiles is false because the statement
-    /// replaces the open model), over one of the statement's own inputs, over
-    /// a folder, or the same file twice: code 210 naming the parameter, both
-    /// files and what the replaced one is. Names compare as the files they
-    /// stand for (links, "./", "../"), not as text; empty names are skipped.
+    /// a file the run still needs: one the open model was read from or still
+    /// refers to (its uncracked deck and the files that deck includes, the
+    /// global model's deck and load-step files, its mesh, its results, its
+    /// database; the last three only where the kind allows, and none of them
+    /// when keepModelFiles is false because the statement replaces the open
+    /// model), one of the needed files kept with KeepNeededFile (the scripts
+    /// being played always, the files an earlier statement read unless the
+    /// model is being replaced), one of the statement's own inputs, a folder,
+    /// or the same file twice: code 210 naming the parameter, both files and
+    /// what the replaced one is. Names compare as the files they stand for
+    /// (links, "./", "../", hard links), not as text; empty names are skipped.
+    /// Every writer of the core and every written file parameter of a batch
+    /// statement passes here before anything is written.
     void RefuseFileTargets(const ZTools::List<FileTarget>& targets,
                            const ZTools::List<FileTarget>& inputs = ZTools::List<FileTarget>(),
                            bool keepModelFiles = true) const;
+    /// Keeps a file the run still needs under the key (a later file of the
+    /// same key takes its place; an empty name drops the key): `what` says
+    /// what the file is in a refusal. A file of the model (modelFile) is
+    /// needed while that model is open; any other while the run lasts.
+    void KeepNeededFile(const ZTools::String& key, const ZTools::String& name, const ZTools::String& what,
+                        bool modelFile);
+    /// As KeepNeededFile, for the files of a list kept under one key.
+    void KeepNeededFiles(const ZTools::String& key, const ZTools::List<ZTools::String>& names,
+                         const ZTools::String& what, bool modelFile);
+    /// Forgets the files of the model kept with KeepNeededFile.
+    void DropModelNeededFiles();
     /// Replaces the file whole by the text: a temporary file of its own name
     /// beside it, synced, then renamed; BadFilename with the target on failure,
     /// the old file then as it was and no temporary file left.
@@ -1434,6 +1451,16 @@ public:
     DeferredMeshTools origMeshTools;
     ZTools::String origModelName;
     int origModelType = 0;
+    /// The database the open model was opened from or last saved to, as named.
+    ZTools::String databaseFile;
+    /// The files kept with KeepNeededFile.
+    struct NeededFile {
+        ZTools::String key;
+        ZTools::String name;
+        ZTools::String what;
+        bool modelFile = false;
+    };
+    ZTools::List<NeededFile> neededFiles;
     /// Mesh tools kept for result transfer.
     std::unique_ptr<ZTools::MeshTools> meshTools2;
     bool recording = false;

@@ -190,6 +190,7 @@ void Z3DCore::OpenZdbModel(const String& fileName, const String& origMeshFile, c
                                      + ": the database names what the mesh lacks (" + error.what() + ")");
     }
     modelFileName = fileName.PathBaseName();
+    databaseFile = fileName;
 
     if (!globalFile.IsEmpty())
         OpenZdbGlobalModel(globalFile, extraFiles, extraNames);

@@ -464,6 +464,25 @@ public:
     /// it, so that every condition keeps its total and its moment, on the
     /// face or edge it was on. Loads on nodes the target keeps stay there.
     void KeepNodalLoads();
+    /// A mapped force or moment condition on nodes: its source, its target
+    /// condition's id and the source nodes' values.
+    struct NodalLoad {
+        NodalLoad() = default;
+        const FemModel::BoundCond* source = nullptr;
+        int target = -1;
+        Dict<int, double> values;
+    };
+    /// Whether the target has the source node at its place.
+    bool KeptNode(int node) const;
+    /// Whether a node of the loads has a cylindrical or spherical system.
+    bool InVaryingSystem(const List<int>& indices, const List<NodalLoad>& loads) const;
+    /// The tables (in the order of indices) of loads whose nodes' systems
+    /// vary with place: each node's vector shared out in the basic system and
+    /// given in each taking node's own; a component without a condition gets
+    /// a new one (appended to loads and indices). The taking nodes go into members.
+    void SpreadInNodeSystems(List<int>& indices, List<NodalLoad>& loads,
+                             const Dict<int, List<Pair<int, double>>>& sharesOf, List<Dict<int, double>>& tables,
+                             Dict<int, int>& members);
     /// The target nodes that share a load at p and their shares (summing to
     /// 1, their mean place p's on the face): a target node at p alone, else
     /// the corners of the triangle of an exterior face in the tree that

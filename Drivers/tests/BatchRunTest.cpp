@@ -453,6 +453,11 @@ TEST(BatchRunDeathTest, ASecondRunInTheDirectoryOfARunningOneIsRefusedBeforeItWr
     after.erase(std::remove(after.begin(), after.end(), "second.status"), after.end());
     EXPECT_EQ(after, before);
     EXPECT_EQ(ReadTextFile(box.work + "/playback.log"), playback);
+    // Nor is a status file taken that is the refused run's own script.
+    const std::string selfStatus = "SetStatusFile(file_name='./third.txt')\nGetBuildInfo()\n";
+    WriteTextFile(box.work + "/third.txt", selfStatus);
+    EXPECT_EXIT(box.Run({"-batch", "third.txt"}), testing::ExitedWithCode(1), "");
+    EXPECT_EQ(ReadTextFile(box.work + "/third.txt"), selfStatus);
 
     EXPECT_EQ(first.Finish("SetStatusFile(file_name='first.status')\nGetBuildInfo()\n"), 0);
     EXPECT_EQ(ReadTextFile(box.work + "/first.status"), "SUCCESS\n");

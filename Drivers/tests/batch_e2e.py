@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Batch mode end to end with a real solver: the zorva3d executable runs
-four batch scripts on a block with a penny crack, the ABAQUS runs going to
+seven batch scripts on a block with a penny crack, the ABAQUS runs going to
 CalculiX through the test-only stand-in (standin/abaqus, first on PATH).
 
 Usage: batch_e2e.py ZORVA3D_EXECUTABLE [WORK_DIRECTORY]
@@ -8,7 +8,10 @@ Fails (never skips) when ccx is missing."""
 import math
 import os
 import re
+import signal
+import subprocess
 import sys
+import time
 
 import e2e_common
 from e2e_common import (TABLE_FLAGS, UNITS, abaqus_run, brick_deck, finish, node_count, read_table, run_batch,
@@ -124,6 +127,98 @@ RUN4 = [
     AUTO_GROWTH,
     "WriteSif(file_name='auto_m.sif', flags=%s)" % TABLE_FLAGS,
 ]
+
+
+# Runs 5 and 6 stop a rerun of run 1's analysis while the solver waits, by
+# SIGINT and by SIGTERM: the solver ends with the run, the run says why, and
+# the earlier analysis's files are as they were. Run 7 opens that analysis
+# again, computes its SIFs and reruns it.
+SOLVER_WAIT = 120      # the stand-in's wait, s: far longer than a stop takes
+EARLIER_FILES = ("block_crack.inp", "block_crack.zdb", "block_crack.dtp", "crack.zdb", "crack_saved.inp")
+INTERRUPTED = [UNITS, OPEN_CRACK, abaqus_run("block_crack.inp"), "WriteSif(file_name='never.sif')"]
+RUN7 = [
+    "SetStatusFile(file_name='run7.status')",
+    UNITS,
+    OPEN_CRACK,
+    "ComputeSif()",
+    "WriteSif(file_name='reopened_m.sif', flags=%s)" % TABLE_FLAGS,
+    abaqus_run("block_crack.inp"),
+    "ComputeSif()",
+    "WriteSif(file_name='rerun_m.sif', flags=%s)" % TABLE_FLAGS,
+]
+
+
+def process_gone(pid):
+    """Whether the process has ended (a zombie has)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def poll_until(condition, seconds):
+    """Polls the condition every tenth of a second for at most the seconds."""
+    deadline = time.time() + seconds
+    while not condition():
+        if time.time() >= deadline:
+            return False
+        time.sleep(0.1)
+    return True
+
+
+def interrupted_run(checks, exe, work, name, env, signal_number, earlier):
+    """Runs the script INTERRUPTED, stops it by the signal once the solver
+    says it waits, and checks how the run ended and what it left."""
+    label = "%s (%s)" % (name, signal.Signals(signal_number).name)
+    with open(os.path.join(work, name + ".txt"), "w") as out:
+        out.write("\n".join(["SetStatusFile(file_name='%s.status')" % name] + INTERRUPTED) + "\n")
+    out_path = os.path.join(work, name + ".out")
+    with open(out_path, "w") as out, open(os.path.join(work, name + ".err"), "w") as err:
+        process = subprocess.Popen([exe, "-batch", name + ".txt"], cwd=work, stdout=out, stderr=err,
+                                   env=dict(env, ZSTANDIN_SLEEP=str(SOLVER_WAIT)))
+        solver = []
+
+        def solver_waits():
+            with open(out_path) as f:
+                found = re.search(r"job block_crack waits \S+ s \(process (\d+)\)", f.read())
+            if found:
+                solver.append(int(found.group(1)))
+            return bool(found) or process.poll() is not None
+
+        poll_until(solver_waits, e2e_common.RUN_TIMEOUT)
+        if not checks.check(bool(solver), "%s: the solver started and waits" % label):
+            process.kill()
+            process.wait()
+            return
+        process.send_signal(signal_number)
+        try:
+            code = process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            code = process.wait()
+    checks.check(code == 5, "%s exits 5 (got %s)" % (label, code))
+    checks.check(poll_until(lambda: process_gone(solver[0]), 5), "%s: the solver process is gone" % label)
+    with open(os.path.join(work, name + ".status")) as f:
+        status = f.read()
+    checks.check(status.startswith("ERROR_STATUS\n") and "interrupted by %s" % signal.Signals(signal_number).name
+                 in status and "line 4: RunAnalysis(" in status,
+                 "%s: the status file says ERROR_STATUS, interrupted and the statement" % label)
+    checks.check(not os.path.exists(os.path.join(work, "zorva3d.lock")), "%s: the lock is gone" % label)
+    checks.check(not os.path.exists(os.path.join(work, "never.sif")), "%s: no statement after the stop ran" % label)
+    for file_name in EARLIER_FILES:
+        with open(os.path.join(work, file_name), "rb") as f:
+            checks.check(f.read() == earlier[file_name], "%s: %s as the earlier analysis left it" % (label, file_name))
+    checks.check(not os.path.exists(os.path.join(work, "block_crack.dtp.old")), "%s: no results moved aside" % label)
+
+
+def run7_checks(checks, work, code):
+    checks.check(code == 0, "run 7 (the earlier analysis reopened and rerun) exits 0")
+    reference = read_table(os.path.join(work, "crack_m.sif"))
+    for table, text in (("reopened_m.sif", "SIFs of the reopened earlier analysis"), ("rerun_m.sif", "SIFs of the rerun")):
+        path = os.path.join(work, table)
+        if checks.check(os.path.exists(path), "%s written" % table):
+            same_sifs(checks, read_table(path), reference, 1e-4, "%s equal run 1's" % text)
 
 
 def penny_k(radius):
@@ -273,6 +368,14 @@ def main(args):
     run3_checks(checks, work, code, stderr)
     code, stdout, stderr = run_batch(exe, work, "run4", RUN4, env)
     run4_checks(checks, work, code, stdout + stderr)
+    earlier = {}
+    for file_name in EARLIER_FILES:
+        with open(os.path.join(work, file_name), "rb") as f:
+            earlier[file_name] = f.read()
+    interrupted_run(checks, exe, work, "run5", env, signal.SIGINT, earlier)
+    interrupted_run(checks, exe, work, "run6", env, signal.SIGTERM, earlier)
+    code, _, _ = run_batch(exe, work, "run7", RUN7, env)
+    run7_checks(checks, work, code)
     return finish(checks, work, keep=len(args) == 2)
 
 

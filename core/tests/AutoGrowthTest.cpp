@@ -20,6 +20,9 @@
 #include "records/GrowthPlan.h"
 #include "records/GrowthVariables.h"
 #include "records/SifCompParams.h"
+#include "records/AnalysisMeta.h"
+#include "solvers/wrappers/RunWatcher.h"
+#include "solvers/wrappers/StreamedSaves.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,56 @@ TEST(GrowthDriver, WithoutAFlawNothingRuns)
     EXPECT_EQ(core.RunGrowthSteps((dir / "w/blk").c_str(), "", wrapper, options, 0, 3, nullptr, &status, true), 0);
     EXPECT_TRUE(status.calls.empty());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+/// A step's run that writes its deck and database and moves the results of
+/// a run before aside, as a solver's wrapper does, and is then stopped while
+/// its solver runs (a Cancel, or a signal to a batch run).
+class StoppedStepWrapper : public CoreTest::StandInWrapper {
+public:
+    using StandInWrapper::StandInWrapper;
+    std::unique_ptr<ZTools::FemResults> RunAnalysis(const ZTools::String& fileName, const ZTools::String&,
+                                                    ZTools::AnalysisOptions&, bool stepRun, int step,
+                                                    const ZTools::String&, const ZTools::String&, ZTools::FemModel*,
+                                                    int*, ZCore::WrapperCore& core, int) override
+    {
+        const ZTools::String job = RunBaseName(fileName, stepRun, step);
+        ZCore::SaveStreamed(job + ".inp", [](std::ostream& out) { out << "*HEADING\nthe stopped step\n"; });
+        core.WriteZdbSections(job + ".zdb", ZTools::AnalysisMeta());
+        MoveAsideOldResults(job + ".dtp");
+        throw ZCore::RunCancelled("abaqus job=" + job);
+    }
+};
+
+TEST(GrowthDriver, AStepStoppedWhileItsSolverRunsLeavesNoDatabaseWithoutResultsAndAnEarlierRunsStepWhole)
+{
+    TempDirectory dir;
+    Z3DCore core;
+    CoreTest::PutBlock(core);
+    CoreTest::DeckStore store;
+    StoppedStepWrapper wrapper(4, store);
+    ZTools::AnalysisOptions options;
+    const std::string base = dir / "blk";
+    // Step 2 was run before; step 3 is new.
+    WriteTextFile(base + "_STEP_002.inp", "*HEADING\nstep 2 of the run before\n");
+    WriteTextFile(base + "_STEP_002.zdb", "the database of step 2\n");
+    WriteTextFile(base + "_STEP_002.dtp", "the results of step 2\n");
+    for (const int step : {2, 3}) {
+        SCOPED_TRACE(step);
+        EXPECT_THROW(core.AnalyseGrowthStep(base.c_str(), "", wrapper, options, step, 0, nullptr, 2),
+                     ZCore::RunCancelled);
+    }
+    EXPECT_EQ(ReadTextFile(base + "_STEP_002.inp"), "*HEADING\nstep 2 of the run before\n");
+    EXPECT_EQ(ReadTextFile(base + "_STEP_002.zdb"), "the database of step 2\n");
+    EXPECT_EQ(ReadTextFile(base + "_STEP_002.dtp"), "the results of step 2\n");
+    EXPECT_FALSE(std::filesystem::exists(base + "_STEP_002.dtp.old"));
+    EXPECT_FALSE(std::filesystem::exists(base + "_STEP_003.zdb"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"blk_STEP_002.dtp", "blk_STEP_002.inp", "blk_STEP_002.zdb",
+                                               "blk_STEP_003.inp"}));
 }
 
 TEST(AutoGrowth, RefusalsAreRecordedFirst)

@@ -202,10 +202,19 @@ std::map<int, StepLoads> LoadsOfModel(const FemModel& model)
                                       << " that the model lacks";
                         return;
                     }
+                    // Components in the node's own system, where it has one.
+                    Trivex direction = axis;
+                    if (const FemModel::CoordSys* system =
+                            at->coordSys != 0 ? model.coordSystems.Find(at->coordSys) : nullptr) {
+                        const ZTools::RotationMatrix r = system->RotationAt(at->position);
+                        direction = Trivex(r[0] * axis.x + r[1] * axis.y + r[2] * axis.z,
+                                           r[3] * axis.x + r[4] * axis.y + r[5] * axis.z,
+                                           r[6] * axis.x + r[7] * axis.y + r[8] * axis.z);
+                    }
                     if (force)
-                        loads.concentrated.Add(at->position, factor * value * axis);
+                        loads.concentrated.Add(at->position, factor * value * direction);
                     else
-                        loads.concentrated.moment += factor * value * axis;
+                        loads.concentrated.moment += factor * value * direction;
                 };
                 if (bc->targetKind == FemModel::BoundCond::NodeTarget) {
                     add(bc->targetId, bc->value);
@@ -789,6 +798,17 @@ const Row kRows[] = {
          return feature;
      },
      {20}, nullptr},
+    // The same through a LOAD combination that scales it.
+    {"FORCE on a row of grids through a LOAD combination", Format::Nastran,
+     [](const CubeMesh& cube) {
+         Feature feature;
+         for (const int grid : cube.Nodes([](const Trivex& p) { return OnFaceX(p) && std::abs(p.y) < 1e-9; }))
+             feature.model += NastranForce("FORCE", 20, grid, 40.0, Trivex(0.0, 0.0, 1.0));
+         feature.model += "LOAD,21,1.,2.,20\n";
+         feature.step = "    LOAD = 21\n";
+         return feature;
+     },
+     {21}, nullptr},
     // A point load inside a face keeps its place: its moment too.
     {"FORCE on one grid inside a face", Format::Nastran,
      [](const CubeMesh& cube) {
@@ -846,6 +866,14 @@ const Row kRows[] = {
     {"*Cload on a node", Format::Abaqus,
      [](const CubeMesh& cube) {
          return Feature{"", "*Cload\n" + std::to_string(cube.NodeAt(Trivex(5.0, -2.5, 0.0))) + ", 3, -20.\n"};
+     },
+     {}, nullptr},
+    // A tangential load in the nodes' cylindrical system about z keeps its
+    // torque.
+    {"*Cload along theta under *Transform, type=C", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         return Feature{AbaqusNodeSet("ENDF", cube.Nodes(OnFaceX)) + "*Transform, nset=ENDF, type=C\n0., 0., 0., 0., 0., 1.\n",
+                        "*Cload\nENDF, 2, 1.5\n"};
      },
      {}, nullptr},
     {"*Dload on element faces", Format::Abaqus,

@@ -219,7 +219,7 @@ std::unique_ptr<ZTools::FemResults> AnsysWrapper::RunAnalysis(const String& file
 
     // A listing or results file of an earlier run must never be read as this
     // run's: both are moved aside before ANSYS starts.
-    MoveAsideOld(resultsName);
+    MoveAsideOldResults(resultsName);
     MoveAsideOld(d + ".out");
     MoveAsideOld(d + "_full.out");
 

@@ -17,6 +17,7 @@
 #include "records/SolverWords.h"
 #include "solvers/wrappers/Recorder.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/StreamedSaves.h"
 #include "solvers/wrappers/RunTimer.h"
 #include "transforms/SubmodelMerger.h"
 
@@ -293,6 +294,13 @@ void CodeWrapper::MoveAsideOld(const ZTools::String& fileName)
     fs::rename(fileName.CStr(), oldName.CStr(), error);
     if (error)
         throw BadFilename(fileName);
+}
+
+void CodeWrapper::MoveAsideOldResults(const ZTools::String& fileName)
+{
+    KeptFiles::Keep(fileName);
+    KeptFiles::Keep(fileName + ".old", KeptFiles::Made);
+    MoveAsideOld(fileName);
 }
 
 void CodeWrapper::CheckUnquotedJob(const ZTools::String& jobPath)

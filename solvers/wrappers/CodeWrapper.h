@@ -198,6 +198,10 @@ protected:
     /// never read as this run's. Throws BadFilename with the name when the
     /// move fails.
     static void MoveAsideOld(const ZTools::String& fileName);
+    /// MoveAsideOld of the results file a database of the run names: the old
+    /// results and their ".old" are kept (KeptFiles), so that a run that
+    /// fails or is stopped puts the earlier analysis's results back.
+    static void MoveAsideOldResults(const ZTools::String& fileName);
     /// The end of a run that left a results file: the file (or, when that
     /// does not open, its bare name in the working directory) is read with
     /// ReadResponse under the timer "Read results"; the metadata names the

@@ -240,7 +240,7 @@ std::unique_ptr<ZTools::FemResults> NastranWrapper::RunAnalysis(const String& fi
 
     // A log or punch file of an earlier run must never be read as this
     // run's: both are moved aside before NASTRAN starts.
-    MoveAsideOld(resultsName);
+    MoveAsideOldResults(resultsName);
     MoveAsideOld(deckName.PathWithoutExtension() + ".log");
 
     bool ran = false;
@@ -559,7 +559,7 @@ bool NastranWrapper::RunSolver(const String& command, const String&, const Strin
     if (checkLog && !skipLog) {
         std::ifstream log((base + ".log").CStr());
         if (log && LogReportsFatalErrors(log))
-            throw ExceptionBase(203, "NASTRAN error; see .log file");
+            throw ExceptionBase(203, "NASTRAN error; see " + base + ".log");
     }
     if (deleteFiles)
         DeleteFiles(ScratchFiles(base, deleteList));

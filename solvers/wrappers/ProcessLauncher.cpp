@@ -483,6 +483,48 @@ RunWatcher* CurrentRunWatcher()
     return currentWatcher;
 }
 
+namespace {
+
+volatile std::sig_atomic_t interruptSignal = 0;
+
+extern "C" void NoteInterrupt(int signal)
+{
+    interruptSignal = signal;
+}
+
+} // namespace
+
+void CatchInterruptSignals()
+{
+    struct sigaction note {};
+    note.sa_handler = NoteInterrupt;
+    sigemptyset(&note.sa_mask);
+    // Reads and writes the signal lands in go on: the run stops at a point of
+    // its own choosing, with its files whole.
+    note.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &note, nullptr);
+}
+
+int InterruptSignal()
+{
+    return interruptSignal;
+}
+
+const char* InterruptSignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
+
 void CodeWrapper::WriteCommandFile(const ZTools::String& baseName, const ZTools::String& command)
 {
     const ZTools::String name = baseName.PathWithoutExtension() + ".txt";

@@ -55,4 +55,20 @@ private:
 /// The watcher in force on this thread, or none.
 RunWatcher* CurrentRunWatcher();
 
+/// Catches the signals that ask a run to end (SIGINT, SIGTERM, SIGHUP): the
+/// handler only notes the signal, and the run ends itself the way a Cancel
+/// ends it, from the loop that watches the solver or between statements.
+void CatchInterruptSignals();
+/// The signal that interrupted the run, 0 while none has.
+int InterruptSignal();
+/// The name of an interrupting signal ("SIGINT").
+const char* InterruptSignalName(int signal);
+
+/// The watcher of a run without a window: it stops the solver once the run
+/// has been interrupted.
+class InterruptWatcher : public RunWatcher {
+public:
+    bool Poll() override { return InterruptSignal() != 0; }
+};
+
 } // namespace ZCore

@@ -373,7 +373,7 @@ std::unique_ptr<ZTools::FemResults> SierraWrapper::RunAnalysis(const String& fil
         return nullptr;
 
     // Results left by an earlier run must never pass for this run's.
-    MoveAsideOld(resultsName);
+    MoveAsideOldResults(resultsName);
 
     RunTimer runTimer("Run sierra", timerLevel);
     const bool ran = RunSolver(command, String(), g, options.only_write_files, false, String(), false, false);

@@ -48,6 +48,7 @@ StreamedSaves::~StreamedSaves() = default;
 
 std::ostream& StreamedSaves::Open(const String& fileName)
 {
+    KeptFiles::Keep(fileName);
     auto file = std::make_unique<File>();
     file->name = fileName;
     file->target = ZTools::Platform::SaveTarget(fileName);
@@ -163,6 +164,71 @@ void StreamedSaves::PutBack(const std::vector<Placed>& placed, const File& faile
         log.Error(catalog.TranslateC("%s could not be put in place (%s); it and the files saved with it (%s) are as "
                                      "they were"),
                   failed.name.CStr(), std::strerror(reason), asBefore.CStr());
+}
+
+namespace {
+
+thread_local KeptFiles* keptFilesInForce = nullptr;
+
+} // namespace
+
+KeptFiles::KeptFiles() : previous(keptFilesInForce)
+{
+    keptFilesInForce = this;
+}
+
+KeptFiles::~KeptFiles()
+{
+    keptFilesInForce = previous;
+    std::error_code error;
+    if (committed) {
+        for (const File& file : files)
+            if (!file.kept.IsEmpty())
+                std::filesystem::remove(file.kept.CStr(), error);
+        return;
+    }
+    ZTools::Logger& log = ZTools::Logger::Instance();
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        if (!file->kept.IsEmpty()) {
+            // A file not replaced yet is the kept one still: a rename of a
+            // link over its own file does nothing, so the second name goes.
+            if (std::filesystem::equivalent(file->kept.CStr(), file->target.CStr(), error))
+                std::filesystem::remove(file->kept.CStr(), error);
+            else if (!ZTools::Platform::ReplaceFile(file->kept.CStr(), file->target.CStr()))
+                log.Error(ZTools::TextCatalog::Instance().TranslateC("%s could not be put back; it is kept as %s"),
+                          file->target.CStr(), file->kept.CStr());
+        } else if (file->kind == Made) {
+            std::filesystem::remove(file->target.CStr(), error);
+        }
+    }
+}
+
+void KeptFiles::Commit()
+{
+    committed = true;
+}
+
+void KeptFiles::Keep(const String& fileName, Kind kind)
+{
+    KeptFiles* const kept = keptFilesInForce;
+    if (!kept || fileName.IsEmpty())
+        return;
+    const String target = ZTools::Platform::SaveTarget(fileName);
+    if (ZTools::Platform::IsSpecialFile(target))
+        return;
+    std::error_code error;
+    for (const File& file : kept->files)
+        if (file.target == target)
+            return;
+    File file {target, String(), kind};
+    if (std::filesystem::is_regular_file(target.CStr(), error)) {
+        // A second link costs nothing; a file system without links gets a copy.
+        file.kept = ZTools::Platform::TemporaryBeside(target);
+        std::filesystem::create_hard_link(target.CStr(), file.kept.CStr(), error);
+        if (error && !std::filesystem::copy_file(target.CStr(), file.kept.CStr(), error))
+            throw BadFilename(fileName);
+    }
+    kept->files.push_back(file);
 }
 
 void RequireWritable(const String& fileName)

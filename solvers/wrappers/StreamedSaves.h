@@ -64,6 +64,42 @@ private:
     SaveTemporaries temporaries;
 };
 
+/// The files a run of several writes replaces (an analysis: its decks, its
+/// database, the results it moves aside; a model save: the database and the
+/// files it names), kept under a second name until the run has succeeded.
+/// One that fails, or is stopped, puts every kept file back as it was, and
+/// removes the files of the kind Made (a database, a moved-aside results
+/// file) that it made where there was none: a database must never name
+/// results that are not there. It is in force on its thread while it lives;
+/// Keep does nothing without one.
+class KeptFiles {
+public:
+    enum Kind {
+        Replaced, ///< a new file is left where there was none (a deck the user may read)
+        Made,     ///< a new file goes where there was none
+    };
+    KeptFiles();
+    KeptFiles(const KeptFiles&) = delete;
+    KeptFiles& operator=(const KeptFiles&) = delete;
+    /// Without Commit: every kept file back in its place.
+    ~KeptFiles();
+    /// The run succeeded: the second names go, the new files stay.
+    void Commit();
+    /// Keeps the file as it is now, before the run in force replaces or
+    /// moves it; nothing when none is in force or the file is kept already.
+    static void Keep(const ZTools::String& fileName, Kind kind = Replaced);
+
+private:
+    struct File {
+        ZTools::String target;
+        ZTools::String kept; // empty: there was no file
+        Kind kind;
+    };
+    std::vector<File> files;
+    KeptFiles* previous;
+    bool committed = false;
+};
+
 /// Throws BadFilename with the file's name unless it can be written, before
 /// a save that comes later; leaves no empty file where there was none.
 void RequireWritable(const ZTools::String& fileName);

@@ -134,3 +134,60 @@ TEST(StreamedSaves, AFailedWriteFailsTheCommit)
 }
 
 } // namespace
+
+namespace {
+
+// A run of several writes that fails puts back every file it replaced and
+// removes the made files it created, whatever wrote them (a streamed save, a
+// move aside); one that succeeds keeps its new files and no second name.
+TEST(KeptFiles, AFailedRunPutsBackWhatItReplacedAndRemovesWhatItMade)
+{
+    TempDirectory dir;
+    const WorkingDirectory inside{dir.path};
+    for (const bool succeeds : {false, true}) {
+        SCOPED_TRACE(succeeds ? "succeeds" : "fails");
+        WriteTextFile("job.inp", "old deck\n");
+        WriteTextFile("job.zdb", "old database\n");
+        WriteTextFile("job.dtp", "old results\n");
+        std::filesystem::remove("job.dtp.old");
+        std::filesystem::remove("new.zdb");
+        std::filesystem::remove("new.inp");
+        WriteTextFile("untouched.dat", "kept, never replaced\n");
+        {
+            ZCore::KeptFiles kept;
+            ZCore::KeptFiles::Keep("untouched.dat");
+            ZCore::SaveStreamed("job.inp", [](std::ostream& out) { out << "new deck\n"; });
+            ZCore::SaveStreamed("new.inp", [](std::ostream& out) { out << "a new deck\n"; });
+            // The run's writers replace a file by a new one, never in place.
+            const auto replace = [](const char* name, const char* text) {
+                WriteTextFile("replacing", text);
+                std::filesystem::rename("replacing", name);
+            };
+            ZCore::KeptFiles::Keep("job.zdb", ZCore::KeptFiles::Made);
+            replace("job.zdb", "new database\n");
+            ZCore::KeptFiles::Keep("new.zdb", ZCore::KeptFiles::Made);
+            replace("new.zdb", "a new database\n");
+            ZCore::KeptFiles::Keep("job.dtp");
+            ZCore::KeptFiles::Keep("job.dtp.old", ZCore::KeptFiles::Made);
+            std::filesystem::rename("job.dtp", "job.dtp.old");
+            WriteTextFile("job.dtp", "half the new results");
+            if (succeeds)
+                kept.Commit();
+        }
+        EXPECT_EQ(ReadTextFile("job.inp"), succeeds ? "new deck\n" : "old deck\n");
+        EXPECT_EQ(ReadTextFile("job.zdb"), succeeds ? "new database\n" : "old database\n");
+        EXPECT_EQ(ReadTextFile("job.dtp"), succeeds ? "half the new results" : "old results\n");
+        EXPECT_EQ(std::filesystem::exists("job.dtp.old"), succeeds);
+        EXPECT_EQ(std::filesystem::exists("new.zdb"), succeeds);
+        EXPECT_EQ(ReadTextFile("untouched.dat"), "kept, never replaced\n");
+        // A deck the run made stays for the user to read, whatever the end.
+        EXPECT_EQ(ReadTextFile("new.inp"), "a new deck\n");
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+    // Without a run in force nothing is kept.
+    ZCore::KeptFiles::Keep("job.inp");
+    EXPECT_FALSE(TemporariesLeft());
+}
+
+} // namespace
