@@ -131,7 +131,7 @@ const BadStatement kBadStatements[] = {
     {"contour integrals of a deck", "ReadCIData(file_name='block.inp')\n", 5, 3, "block.inp: no contour integrals"},
     {"a growth history of a deck", "ReadFullGrowthHist(file_name='block.inp')\n", 5, 3,
      "block.inp: no crack step of a crack growth history"},
-    {"a dump onto a folder", "DebugDumpGrowthData(file_name='.')\n", 5, 3, ". is a folder: file_name"},
+    {"a dump onto a folder", "DebugDumpGrowthData(file_name='.')\n", 5, 3, "file_name '.' is a folder"},
     {"a cut that holds no element",
      "Submodeler(model_type=ABAQUS, orig_file_name='block.inp', submodel_file_name='l.inp', "
      "global_file_name='g.inp', x_range=[70, 80])\n",
