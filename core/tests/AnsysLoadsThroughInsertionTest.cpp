@@ -184,8 +184,8 @@ const Row kRows[] = {
     {"a range of nodes and further labels",
      [](const std::vector<Trivex>& places) {
          // The corners of the cube's grid are nodes 1 to 27, those at x = 5 every third.
-         return "D,FIXED,ALL,0.0\nD,3,UY,0.002,,27,3\nD,ENDFACE,UX,0.01,,,,UZ\nF," + Id(places, 5, 0, 5) +
-                ",FZ,-10\nSOLVE\n";
+         return "D,FIXED,ALL,0.0\nD,3,UY,0.002,,27,3\nD,ENDFACE,UX,0.01,,,,UZ\nD," + Id(places, 5, 5, 5) +
+                ",UY,0.003,,,,UZ\nF," + Id(places, 5, 0, 5) + ",FZ,-10\nSOLVE\n";
      },
      nullptr},
     {"cumulative forces",

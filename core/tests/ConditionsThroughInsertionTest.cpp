@@ -202,10 +202,17 @@ std::map<int, StepLoads> LoadsOfModel(const FemModel& model)
                                       << " that the model lacks";
                         return;
                     }
-                    // Components in the node's own system, where it has one.
+                    // Components in the card's cylindrical system, or else in the
+                    // node's own system where it has one.
                     Trivex direction = axis;
-                    if (const FemModel::CoordSys* system =
-                            at->coordSys != 0 ? model.coordSystems.Find(at->coordSys) : nullptr) {
+                    const int cid = bc->attrs && bc->attrs->Has("nas_cid") ? bc->attrs->GetInt("nas_cid") : 0;
+                    if (const FemModel::CoordSys* card = cid != 0 ? model.coordSystems.Find(cid) : nullptr) {
+                        const Trivex k = card->firstVector.Cross(card->secondVector).Normalized();
+                        const Trivex d = at->position - card->origin;
+                        const Trivex er = (d - k * d.Dot(k)).Normalized();
+                        direction = axis.x * er + axis.y * k.Cross(er) + axis.z * k;
+                    } else if (const FemModel::CoordSys* system =
+                                   at->coordSys != 0 ? model.coordSystems.Find(at->coordSys) : nullptr) {
                         const ZTools::RotationMatrix r = system->RotationAt(at->position);
                         direction = Trivex(r[0] * axis.x + r[1] * axis.y + r[2] * axis.z,
                                            r[3] * axis.x + r[4] * axis.y + r[5] * axis.z,
@@ -295,6 +302,8 @@ std::map<int, StepLoads> LoadsOfModel(const FemModel& model)
 
 struct ScannedDeck {
     std::map<int, Trivex> grids;
+    /// CORD2C systems (of the basic one): origin, axis and the x-z plane's point.
+    std::map<int, std::array<Trivex, 3>> cylinders;
     std::map<int, std::vector<int>> solidCorners;
     std::map<int, std::string> solidCard;
     std::map<int, Wrench> concentrated;
@@ -367,6 +376,14 @@ ScannedDeck ScanNastranDeck(const std::string& text)
             deck.grids[IntOf(card.Field(0))] =
                 Trivex(RealOf(card.Field(2)), RealOf(card.Field(3)), RealOf(card.Field(4)));
         }
+        if (card.name == "CORD2C") {
+            EXPECT_EQ(IntOf(card.Field(1)), 0) << "CORD2C " << card.Field(0) << " of another system";
+            std::array<Trivex, 3> points;
+            for (std::size_t k = 0; k < 3; ++k)
+                points[k] = Trivex(RealOf(card.Field(2 + 3 * k)), RealOf(card.Field(3 + 3 * k)),
+                                   RealOf(card.Field(4 + 3 * k)));
+            deck.cylinders[IntOf(card.Field(0))] = points;
+        }
         const int cornerCount = card.name == "CTETRA" ? 4 : card.name == "CPENTA" ? 6 : card.name == "CHEXA" ? 8 : 0;
         if (cornerCount > 0) {
             std::vector<int> corners;
@@ -378,13 +395,27 @@ ScannedDeck ScanNastranDeck(const std::string& text)
     }
     for (const Scan::BulkCard& card : cards) {
         if (card.name == "FORCE" || card.name == "MOMENT") {
-            EXPECT_EQ(IntOf(card.Field(2)), 0) << card.name << " in a system of its own";
             const int grid = IntOf(card.Field(1));
-            const Trivex vector =
+            Trivex vector =
                 RealOf(card.Field(3)) * Trivex(RealOf(card.Field(4)), RealOf(card.Field(5)), RealOf(card.Field(6)));
             if (!deck.grids.count(grid)) {
                 ADD_FAILURE() << card.name << " on grid " << grid << " that the deck lacks";
                 continue;
+            }
+            // A cylindrical system's components: along the radius, the angle
+            // and the axis at the grid.
+            const int cid = IntOf(card.Field(2));
+            if (cid != 0) {
+                const auto cylinder = deck.cylinders.find(cid);
+                if (cylinder == deck.cylinders.end()) {
+                    ADD_FAILURE() << card.name << " in system " << cid << ", no CORD2C of the deck";
+                    continue;
+                }
+                const auto& [a, b, c] = cylinder->second;
+                const Trivex k = (b - a).Normalized();
+                const Trivex d = deck.grids.at(grid) - a;
+                const Trivex er = (d - k * d.Dot(k)).Normalized();
+                vector = vector.x * er + vector.y * k.Cross(er) + vector.z * k;
             }
             Wrench& wrench = deck.concentrated[IntOf(card.Field(0))];
             if (card.name == "FORCE")
@@ -809,6 +840,18 @@ const Row kRows[] = {
          return feature;
      },
      {21}, nullptr},
+    // Forces along the angle of a cylindrical system about the z axis keep
+    // their torque.
+    {"FORCE along theta of a CORD2C", Format::Nastran,
+     [](const CubeMesh& cube) {
+         Feature feature;
+         feature.model = "CORD2C,7,0,0.,0.,0.,0.,0.,1.\n,1.,0.,0.\n";
+         for (const int grid : cube.Nodes(OnFaceX))
+             feature.model += "FORCE,70," + std::to_string(grid) + ",7,1.5,0.,1.,0.\n";
+         feature.step = "    LOAD = 70\n";
+         return feature;
+     },
+     {70}, nullptr},
     // A point load inside a face keeps its place: its moment too.
     {"FORCE on one grid inside a face", Format::Nastran,
      [](const CubeMesh& cube) {

@@ -602,8 +602,8 @@ void OnUnfollowedNodeSelect(AnsysDeckTranslator& translator);
 void OnCoordinateSystem(AnsysDeckTranslator& translator);
 /// "FCUM": how later forces meet the ones before (replace, add, ignore) and their scale; dropped.
 void OnForceAccumulation(AnsysDeckTranslator& translator);
-/// "DCUM": only the default (later displacements replace, scale 1) is read; dropped.
-void OnDisplacementAccumulation(AnsysDeckTranslator& translator);
+/// "DCUM", "SFCUM", "BFCUM": only the default (later loads replace, scale 1) is read; dropped.
+void OnLoadAccumulation(AnsysDeckTranslator& translator);
 
 /// "CMSEL": a contact or surface-effect block on a node component, read into
 /// a contact pair and the component's attributes; other selections of a

@@ -470,15 +470,19 @@ void OnForceAccumulation(AnsysDeckTranslator& translator)
         translator.Refuse("FCUM: a scale of the imaginary part of forces is not read");
 }
 
-void OnDisplacementAccumulation(AnsysDeckTranslator& translator)
+void OnLoadAccumulation(AnsysDeckTranslator& translator)
 {
     AnsysFileStack& input = *translator.input;
     CommaSplitLine(input.Top());
-    const String operation = PositionalField(input, 1).Upper();
-    const String scale = PositionalField(input, 2);
+    // DCUM,Oper,RFACT; SFCUM and BFCUM name their label first: SFCUM,Lab,Oper,FACT.
+    const bool labelled = input.Field(0).Upper() != "DCUM";
+    const String keyword = input.Field(0).Upper();
+    const String operation = PositionalField(input, labelled ? 2 : 1).Upper();
+    const String scale = PositionalField(input, labelled ? 3 : 2);
     const bool replace = operation.IsEmpty() || operation.StartsWith("REPL") || operation == "STAT";
     if (!replace || (!scale.IsEmpty() && LeadingDouble(scale) != 1.0))
-        translator.Refuse("DCUM: only the default (later displacements replace the ones before, unscaled) is read");
+        translator.Refuse(String::FormatUnbounded(
+            "%s: only the default (later loads replace the ones before, unscaled) is read", keyword.CStr()));
 }
 
 void OnDisplacements(AnsysDeckTranslator& translator)

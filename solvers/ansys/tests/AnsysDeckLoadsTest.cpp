@@ -197,6 +197,8 @@ TEST(AnsysDeckLoads, WhatTheReaderCannotFollowIsRefusedNamingTheLine)
         {"D,1,UX,0\nDDELE,5,UX\n", 2, "only the deletion of all"},
         {"FCUM,ADD\nF,5,FX,%T1%\n", 2, "table"},
         {"DCUM,ADD\n", 1, "DCUM"},
+        {"SFCUM,PRES,REPL\nSFCUM,PRES,ADD\n", 2, "SFCUM: only the default"},
+        {"BFCUM,TEMP,REPL,2\n", 1, "BFCUM"},
         {"D,1,UX,0\nD,2,UX,DISP\n", 2, "no number"},
         {"D,1,UX,0.01,,,,UQ\n", 1, "no displacement label"},
         {"CP,1,UX,5,ALL\n", 1, "no node number"},
