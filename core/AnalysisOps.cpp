@@ -18,11 +18,47 @@
 #include "solvers/wrappers/CoreExceptions.h"
 #include "transforms/MeshTools.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace ZCore {
 
 namespace {
+
+/// Why the results cannot be the open model's: a node or element of theirs
+/// the model lacks, or a crack-front template node they give no displacement
+/// (results of another mesh that shares the node numbers); empty when they fit.
+ZTools::String ResultsMismatch(const ZTools::FemModel& model, const ZTools::FemResults& results)
+{
+    using ZTools::FemResults;
+    for (const FemResults::ResultsType type : results.Types(false))
+        for (const int node : results.EntityIds(0, type))
+            if (!model.nodes.Find(node))
+                return ZTools::String::Format("their node %d is no node of the open model", node);
+    for (const FemResults::ResultsType type : results.Types(true))
+        for (const int element : results.EntityIds(1, type))
+            if (!model.elems.Find(element))
+                return ZTools::String::Format("their element %d is no element of the open model", element);
+    if (!results.HasType(FemResults::Displacement, 0))
+        return ZTools::String();
+    const ZTools::List<int> displaced = results.EntityIds(0, FemResults::Displacement);
+    ZTools::Dict<int, int> given;
+    for (const int node : displaced)
+        given.Set(node, 0);
+    static const char prefix[] = "front_temp_nodes_";
+    for (const auto entry : model.nodeSets) {
+        if (std::strncmp(entry.value.name.CStr(), prefix, sizeof prefix - 1) != 0)
+            continue;
+        ZTools::List<int> members;
+        entry.value.GetData(members, true);
+        for (const int node : members)
+            if (!given.Contains(node))
+                return ZTools::String::Format("they give node %d of the open model's crack-front template (%s) no "
+                                              "displacement",
+                                              node, entry.value.name.CStr());
+    }
+    return ZTools::String();
+}
 
 /// Warns of what the core holds that the analysis leaves out.
 void WarnLeftOutOfAnalysis(const Z3DCore& core, const ZTools::AnalysisOptions& options)
@@ -167,6 +203,16 @@ void Z3DCore::ReadResponse(const ZTools::String& fileName, bool mapToSubmodel)
             femResults = std::make_unique<ZTools::FemResults>();
             throw FileReadError(fileName);
         }
+        // Results of another mesh would be taken for this one's until a later
+        // computation trips over a node: they are refused here, naming both.
+        if (read && femModel) {
+            const ZTools::String mismatch = ResultsMismatch(*femModel, *read);
+            if (!mismatch.IsEmpty())
+                throw ExceptionBase(140, fileName + " holds the results of another mesh than the open model's"
+                                             + (modelFileName.IsEmpty() ? ZTools::String()
+                                                                        : " (" + modelFileName + ")")
+                                             + ": " + mismatch);
+        }
         femResults = read ? std::move(read) : std::make_unique<ZTools::FemResults>();
         analysisMeta->resultFile = fileName;
     });
@@ -224,11 +270,16 @@ void Z3DCore::ReadCIData(const ZTools::String& fileName, ZTools::List<ZTools::Tr
                 throw FileReadError(fileName);
             }
         }
-        if (frontNodes.Count() == 0 || contourValues.Count() == 0)
+        // A file without the table (another listing, a run without contour
+        // integrals) gives nothing to read: that is the statement's failure.
+        if (frontNodes.Count() == 0 || contourValues.Count() == 0) {
             ZTools::Logger::Instance().Warning("%s", ZTools::TextCatalog::Instance().TranslateC("Failed to read CI data"));
-        else
-            ZTools::Logger::Instance().Info("CI data for %d nodes along front for %d contour rings", frontNodes.Count(),
-                                            contourValues[0].Count());
+            throw ExceptionBase(140, fileName
+                                         + ": no contour integrals of the crack front in it; the solver lists them "
+                                           "when the analysis asks for CONTOUR_INTEGRAL");
+        }
+        ZTools::Logger::Instance().Info("CI data for %d nodes along front for %d contour rings", frontNodes.Count(),
+                                        contourValues[0].Count());
     });
 }
 
@@ -262,6 +313,10 @@ void Z3DCore::ReadFullGrowthHist(const ZTools::String& fileName)
     } catch (...) {
         throw BadFilename(fileName);
     }
+    // Another file reads as a history without a step: it would replace the
+    // history the model holds with nothing.
+    if (data->steps.Count() == 0)
+        throw ExceptionBase(140, fileName + ": no crack step of a crack growth history (CRACK_GROWTH_DATA) in it");
     growthData = std::move(data);
 }
 

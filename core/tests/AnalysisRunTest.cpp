@@ -478,16 +478,51 @@ TEST_F(CoreReadResponse, ReadsAFieldReport)
     EXPECT_EQ(CodeOf(dir / "bad.rpt"), 140);
 }
 
-TEST_F(CoreReadResponse, ContourIntegralsOfNothingWarn)
+// Results of another mesh: a node the open block lacks is refused at the
+// read, naming the results file and the node.
+TEST_F(CoreReadResponse, ResultsOfAnotherMeshAreRefusedNamingTheFileAndTheNode)
+{
+    WriteTextFile(dir / "other.dtp", "LOADSTEP 1\nDISPLACEMENT\n1 0.5 0 0\n999999 0.5 0 0\n");
+    try {
+        core.ReadResponse((dir / "other.dtp").c_str(), false);
+        ADD_FAILURE() << "taken";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 140);
+        const std::string text = error.what();
+        EXPECT_NE(text.find("other.dtp holds the results of another mesh"), std::string::npos) << text;
+        EXPECT_NE(text.find("node 999999"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(core.femResults->HasType(ZTools::FemResults::Displacement, 0));
+
+    // Node numbers of the model, but no displacement at a node of its
+    // crack-front template: another mesh's results too.
+    ZTools::FemModel::Set& templateNodes = core.femModel->NodeSet("front_temp_nodes_1");
+    templateNodes.AddMember(2);
+    WriteTextFile(dir / "part.dtp", "LOADSTEP 1\nDISPLACEMENT\n1 0.5 0 0\n");
+    try {
+        core.ReadResponse((dir / "part.dtp").c_str(), false);
+        ADD_FAILURE() << "taken";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_NE(std::string(error.what()).find("node 2 of the open model's crack-front template"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+TEST_F(CoreReadResponse, ContourIntegralsOfNothingAreRefused)
 {
     WriteTextFile(dir / "model.dat", " no contour integrals here\n");
     ZTools::WarningCapture warnings;
     ZTools::List<ZTools::Trivex> points;
     ZTools::List<ZTools::List<double>> values;
-    core.ReadCIData((dir / "model.dat").c_str(), points, values, false);
-    const std::vector<std::string> messages = warnings.Messages();
-    EXPECT_NE(std::find(messages.begin(), messages.end(), "WARNING Failed to read CI data"), messages.end());
-    EXPECT_TRUE(core.growthData);
+    try {
+        core.ReadCIData((dir / "model.dat").c_str(), points, values, false);
+        ADD_FAILURE() << "nothing read, and no error";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 140);
+        EXPECT_NE(std::string(error.what()).find("model.dat: no contour integrals"), std::string::npos)
+            << error.what();
+    }
 }
 
 } // namespace
