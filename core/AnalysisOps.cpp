@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 namespace ZCore {
 
@@ -134,6 +135,7 @@ void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const Z
                                  femModel.get(), &stateFlags, *this, 1);
         kept.Commit();
         femResults = std::move(results);
+        resultsOfEarlierMesh = false;
         modelFileName = fileName.PathFileName();
         databaseFile = fileName.PathWithoutExtension() + ".zdb";
     });
@@ -141,30 +143,56 @@ void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const Z
 
 ZTools::List<Z3DCore::FileTarget> Z3DCore::RunFileTargets(const ZTools::String& fileName, int modelType, bool merging)
 {
+    using Kind = Z3DCore::FileTarget::Kind;
     static const struct {
         int code;
-        const char* extension;
-    } kDeckExtensions[] = {{2, ".cdb"}, {4, ".inp"}, {8, ".bdf"}, {16, ".i"}};
+        const char* deck;      // the deck's extension, or none
+        const char* results;   // the results file's extension
+        bool fullResults;      // whether a merged run's results take "_full"
+        const char* listings[2]; // the solver's outputs of the deck's base moved aside or written
+    } kRunFiles[] = {
+        {2, ".cdb", ".dtp", true, {nullptr, nullptr}},
+        {4, ".inp", ".dtp", true, {".dat", ".odb"}},
+        {8, ".bdf", ".pch", true, {".log", nullptr}},
+        {16, ".i", ".e", true, {nullptr, nullptr}},
+        {32, nullptr, ".out.h5m", false, {nullptr, nullptr}},
+    };
     const ZTools::String base = fileName.PathWithoutExtension();
-    ZTools::List<ZTools::String> names = {fileName};
-    for (const auto& deck : kDeckExtensions) {
-        if (deck.code != modelType)
+    const ZTools::String runBase = merging ? base + "_full" : base;
+    const Kind named = fileName.PathExtension() == "zdb" ? Kind::Database : Kind::ModelDeck;
+    ZTools::List<std::pair<ZTools::String, Kind>> names = {{fileName, named}};
+    // The run moves an earlier results file or listing aside to ".old"
+    // before the solver writes the new one: both names are written.
+    const auto output = [&names](const ZTools::String& name) {
+        names.Append({name, Kind::Results});
+        names.Append({name + ".old", Kind::Results});
+    };
+    for (const auto& run : kRunFiles) {
+        if (run.code != modelType)
             continue;
-        names.Append(base + deck.extension);
-        if (merging)
-            names.Append(base + "_full" + deck.extension);
+        if (run.deck) {
+            names.Append({base + run.deck, Kind::ModelDeck});
+            if (merging)
+                names.Append({base + "_full" + run.deck, Kind::ModelDeck});
+        }
+        output((run.fullResults ? runBase : base) + run.results);
+        for (const char* listing : run.listings)
+            if (listing)
+                output(runBase + listing);
+        if (modelType == 2) {
+            // ANSYS's listings of either deck are moved aside, merged or not.
+            output(base + ".out");
+            output(base + "_full.out");
+        }
     }
-    names.Append(base + ".zdb");
+    names.Append({base + ".zdb", Kind::Database});
     ZTools::List<Z3DCore::FileTarget> targets;
     for (int i = 0; i < names.Count(); ++i) {
-        bool named = false;
+        bool twice = false;
         for (int j = 0; j < i; ++j)
-            named = named || names[j] == names[i];
-        const bool database = names[i].PathExtension() == "zdb";
-        if (!named)
-            targets.Append(Z3DCore::FileTarget {"file_name", names[i],
-                                                database ? Z3DCore::FileTarget::Database
-                                                         : Z3DCore::FileTarget::ModelDeck});
+            twice = twice || names[j].first == names[i].first;
+        if (!twice)
+            targets.Append(Z3DCore::FileTarget {"file_name", names[i].first, names[i].second});
     }
     return targets;
 }
@@ -193,6 +221,7 @@ void Z3DCore::ReadResponse(const ZTools::String& fileName, bool mapToSubmodel)
             OpenInputFile(in, fileName);
         }
         femResults = std::make_unique<ZTools::FemResults>();
+        resultsOfEarlierMesh = false;
         const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType);
         if (!wrapper)
             return;
@@ -291,6 +320,7 @@ bool Z3DCore::ReadMemResponse(std::unique_ptr<ZTools::FemResults> results)
         analysisMeta->analysisType = modelType;
     stateFlags |= 0x10;
     femResults = std::move(results);
+    resultsOfEarlierMesh = false;
     KeepPrevMeshTool();
     return true;
 }

@@ -100,6 +100,7 @@ void Z3DCore::AnalyseGrowthStep(const ZTools::String& fileBase, const ZTools::St
                             femModel.get(), &stateFlags, *this, timerLevel);
     kept.Commit();
     femResults = std::move(results);
+    resultsOfEarlierMesh = false;
 }
 
 void Z3DCore::ComputeCurrentSifs()

@@ -317,6 +317,7 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     femModel->CleanCopiedNodeSets();
 
     stateFlags |= UnsavedChanges | InsertedFlaw;
+    resultsOfEarlierMesh = true;
     flawGeometry = std::make_unique<ZTools::FlawGeometry>(flaw);
     templateParams = std::make_unique<ZTools::TemplateParams>(flaw.templateParams);
     displayTemplate = std::move(display);

@@ -239,7 +239,12 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
     // The results the model holds go where the database names them, as the
     // database would otherwise name a file that is not there, or another
     // model's. Without a results file there is nothing to copy.
-    const String heldResults = analysisMeta ? analysisMeta->resultFile : String();
+    String heldResults = analysisMeta ? analysisMeta->resultFile : String();
+    // Results of the mesh before a remesh are not this mesh's: the database
+    // is saved as one of a model not analysed yet, naming no results.
+    const bool resultsLeftOut = resultsOfEarlierMesh && !heldResults.IsEmpty();
+    if (resultsLeftOut)
+        heldResults = String();
     std::error_code error;
     const bool copyResults = !rsltFileName.IsEmpty() && !heldResults.IsEmpty() &&
                              std::filesystem::is_regular_file(heldResults.CStr(), error) &&
@@ -264,9 +269,15 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
     ZTools::AnalysisMeta record = analysisMeta ? *analysisMeta : ZTools::AnalysisMeta();
     record.analysisType = analysisCode;
     record.meshFile = meshFileName;
-    record.resultFile = rsltFileName;
+    record.resultFile = resultsLeftOut ? String() : rsltFileName;
     if (!globalFileName.IsEmpty())
         record.globalFile = globalFileName;
+    if (resultsLeftOut)
+        ZTools::Logger::Instance().Warning(
+            "The results the core holds (%s) are of the mesh before the model was last remeshed, not of this "
+            "mesh: %s is saved without results, as a model not analysed yet; analyse the model to save it with "
+            "its results",
+            analysisMeta->resultFile.CStr(), fileName.CStr());
 
     if (!(stateFlags & SifsComputed)) {
         auto params = std::make_unique<ZTools::SifCompParams>();

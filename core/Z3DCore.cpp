@@ -162,6 +162,7 @@ void Z3DCore::registerParameterDefaults()
 
 void Z3DCore::ResetAnalysisState()
 {
+    resultsOfEarlierMesh = false;
     abaqusOptions.reset();
     abaqusCfcParams.reset();
     ansysOptions.reset();

@@ -1317,10 +1317,11 @@ public:
     void RefuseFileTargets(const ZTools::List<FileTarget>& targets,
                            const ZTools::List<FileTarget>& inputs = ZTools::List<FileTarget>(),
                            bool keepModelFiles = true) const;
-    /// The files a run of the solver writes besides its results: the file
-    /// itself, the deck of its base name with its solver's extension, the
-    /// merged deck of that name with "_full" when the run merges, and the
-    /// database of that base name; each once.
+    /// The files a run of the solver writes: the file itself, the deck of its
+    /// base name with its solver's extension, the merged deck of that name
+    /// with "_full" when the run merges, the results file and the solver's
+    /// listings named from the job (Results, each with the ".old" an earlier
+    /// one is moved to), and the database of that base name; each once.
     static ZTools::List<FileTarget> RunFileTargets(const ZTools::String& fileName, int modelType, bool merging);
     /// RefuseFileTargets of the files the growth run of the file base writes
     /// for one step, under AutoGrowth's file_name: the step's run files
@@ -1483,6 +1484,11 @@ public:
     Recorder recorder;
     ZTools::List<int> retainedNodes;
     std::unique_ptr<ZTools::FemResults> femResults;
+    /// The results the core holds (femResults and the analysis record's
+    /// results file) are of the mesh before the model's last remesh: an
+    /// insertion or growth step since, with no analysis of the new mesh that
+    /// succeeded. A save then keeps them out of the model's database.
+    bool resultsOfEarlierMesh = false;
     ZTools::String statusFileName;
     ZTools::String sessionLogName;
     /// The user edge lines of SetEdgeParameters: segment end points in

@@ -206,6 +206,7 @@ void Z3DCore::OpenZdbModel(const String& fileName, const String& origMeshFile, c
     {
         RunTimer reading("Read results from file", 1);
         femResults = std::make_unique<ZTools::FemResults>();
+        resultsOfEarlierMesh = false;
         if (!respFile.IsEmpty()) {
             // A plain read keeps the stored SIFs: they were computed from this very file.
             try {

@@ -154,6 +154,46 @@ TEST_F(AbaqusAnalysisRun, AFailedRunLeavesTheCoreNamingTheAnalysisBeforeIt)
     }
 }
 
+// After a remesh the core's results are of the mesh before it; a failed
+// run of the new mesh leaves them so. A save then names no results, as for
+// a model not analysed yet, and says why; a run that succeeds pairs them again.
+TEST_F(AbaqusAnalysisRun, ASaveAfterAFailedRunOfARemeshedModelLeavesTheEarlierMeshsResultsOut)
+{
+    const std::string first = dir / "run/first";
+    core.RunAnalysis(4, (first + ".inp").c_str(), options);
+    core.resultsOfEarlierMesh = true;   // as an insertion or growth step's remesh leaves it
+    WrapperTest::AbaqusStandIn::SetDat("none");
+    EXPECT_THROW(core.RunAnalysis(4, (dir / "run/grown.inp").c_str(), options), ZTools::ExceptBase);
+    ASSERT_TRUE(core.analysisMeta);
+    EXPECT_STREQ(core.analysisMeta->resultFile.CStr(), (first + ".dtp").c_str());
+
+    const std::string saved = dir / "saved";
+    {
+        ZTools::WarningCapture warnings;
+        core.SaveZdbModel((saved + ".zdb").c_str(), (saved + ".inp").c_str(), (saved + ".dtp").c_str(), "", 4,
+                          ZTools::List<ZCore::Z3DCore::AnalysisFlags>());
+        EXPECT_FALSE(fs::exists(saved + ".dtp"));
+        ASSERT_EQ(warnings.Messages().size(), 1u);
+        EXPECT_EQ(warnings.Messages()[0],
+                  "WARNING The results the core holds (" + first + ".dtp) are of the mesh before the model was last "
+                  "remeshed, not of this mesh: " + saved + ".zdb is saved without results, as a model not "
+                  "analysed yet; analyse the model to save it with its results");
+    }
+    ZCore::Z3DCore reopened;
+    reopened.OpenZdbModel((saved + ".zdb").c_str(), "", ZTools::List<String>(), (saved + ".inp").c_str(), "", "");
+    ASSERT_TRUE(reopened.femModel);
+    ASSERT_TRUE(reopened.analysisMeta);
+    EXPECT_TRUE(reopened.analysisMeta->resultFile.IsEmpty());
+    EXPECT_TRUE(core.analysisMeta->resultFile.IsEmpty());
+
+    unsetenv("STANDIN_DAT");   // the listing of a complete analysis again
+    core.RunAnalysis(4, (dir / "run/grown.inp").c_str(), options);
+    EXPECT_FALSE(core.resultsOfEarlierMesh);
+    core.SaveZdbModel((saved + ".zdb").c_str(), (saved + ".inp").c_str(), (saved + ".dtp").c_str(), "", 4,
+                      ZTools::List<ZCore::Z3DCore::AnalysisFlags>());
+    EXPECT_TRUE(fs::exists(saved + ".dtp"));
+}
+
 TEST_F(AbaqusAnalysisRun, FileOnlyRunWritesEverythingAndReadsNothing)
 {
     const std::string base = dir / "run/model";
