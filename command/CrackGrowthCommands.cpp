@@ -123,7 +123,7 @@ PCmdGrowCrack::PCmdGrowCrack(ZCore::Z3DCore* coreObject, std::ostream* logStream
     GrowthVariablesMixin::DeclareParams(ZclCommand::params);
     TemplateParamsMixin::DeclareParams(ZclCommand::params);
     FitFrontParamMixin::DeclareParams(ZclCommand::params);
-    Declare(ZclParamDesc::Path("file_name", false).Written(ZclFileWrittenDeck));
+    Declare(ZclParamDesc::Path("file_name", false));
     Declare(ZclParamDesc::Bool("check_fit", false, true));
     // In declaration order: a name two groups share goes to the later one.
     GrowthParamMixin::BindParams(bindings);
@@ -167,7 +167,7 @@ PCmdGrowCrackFromFile::PCmdGrowCrackFromFile(ZCore::Z3DCore* coreObject, std::os
     FitFrontParamMixin::DeclareParams(ZclCommand::params);
     Declare(ZclParamDesc::ListOf("read_files", ZclSingleQuotedStringList, true, ZclMemberPathList, &readFiles));
     Declare(ZclParamDesc::ListOf("front_indices", ZclNumberList, true, ZclMemberIntList, &frontIndices));
-    Declare(ZclParamDesc::Path("save_file", false).Written(ZclFileWrittenDeck));
+    Declare(ZclParamDesc::Path("save_file", false));
     SifCompParamsMixin::BindParams(bindings);
     TemplateParamsMixin::BindParams(bindings);
     FitFrontParamMixin::BindParams(bindings);
@@ -220,7 +220,7 @@ PCmdGrowMergeCrack::PCmdGrowMergeCrack(ZCore::Z3DCore* coreObject, std::ostream*
     GrowthVariablesMixin::DeclareParams(ZclCommand::params);
     TemplateParamsMixin::DeclareParams(ZclCommand::params);
     FitFrontParamMixin::DeclareParams(ZclCommand::params);
-    Declare(ZclParamDesc::Path("file_name", false).Written(ZclFileWrittenDeck));
+    Declare(ZclParamDesc::Path("file_name", false));
     Declare(MergePointsParam("merge_fit_points", merge.mergeFitPoints));
     Declare(ZclParamDesc::ListOf("front_merge_index", ZclNumberList, false, ZclMemberIntList, &merge.mergeFronts));
     Declare(ZclParamDesc::ListOf("front_merge_order", ZclBoolList, false, ZclMemberFlagList, &merge.mergeOrder));

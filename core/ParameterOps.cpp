@@ -346,8 +346,9 @@ bool Z3DCore::SetWorkingDirectory(const ZTools::String& directory)
         log.Warning(catalog.TranslateC("Error accessing directory: %s"), directory.CStr());
         return false;
     }
+    // A notice, not a warning: nothing went wrong.
     if (directory != previous)
-        log.Warning(catalog.TranslateC("Work directory set to: %s"), directory.CStr());
+        log.Info(catalog.TranslateC("Work directory set to: %s"), directory.CStr());
     return true;
 }
 

@@ -324,7 +324,7 @@ std::unique_ptr<ZTools::FlawGeometry> Z3DCore::PropagateFronts(const ZTools::Fla
     // A crack-step front on no flaw front has nothing to grow from.
     for (const FrontMatch& match : matches) {
         if (match.flawFront < 0) {
-            WarnFront("Front match not found %d", match.stepFront);
+            WarnFront("Front match not found for crack front %d", match.stepFront + 1);
             return nullptr;
         }
     }
@@ -510,7 +510,7 @@ std::unique_ptr<ZTools::FlawGeometry> Z3DCore::ReadGrowthFronts(const ZTools::Fl
     for (int m = 0; m < modelPoints.Count(); ++m) {
         const int l = Growth::MatchFront(flaw, modelPoints[m]);
         if (l < 0) {
-            WarnFront("Front match not found %d", m);
+            WarnFront("Front match not found for crack front %d", m + 1);
             return nullptr;
         }
         modelOfFlawFront[l] = m;

@@ -384,7 +384,7 @@ void Z3DCore::ComputeSifs(ZTools::FemModel& model, const ZTools::FemResults& res
         if (EveryKIsZero(step.fronts[i]))
             ZTools::Logger::Instance().Warning(
                 "Crack front %d: every K is 0: no load reaches the crack front (is the model loaded and supported?)",
-                i);
+                i + 1);
     step.presence |= ZTools::CrackStep::HAS_SIF_COMP_FLAGS;
     step.sifCompFlags = SifOptionFlags(params);
     if (&params != sifCompParams.get())

@@ -1319,6 +1319,10 @@ public:
     void RefuseFileTargets(const ZTools::List<FileTarget>& targets,
                            const ZTools::List<FileTarget>& inputs = ZTools::List<FileTarget>(),
                            bool keepModelFiles = true) const;
+    /// RefuseFileTargets of the files a growth step writes under the name a
+    /// parameter gives (its ".frt" front file and ".crk" flaw file); nothing
+    /// for an empty name.
+    void RefuseGrowthStepFiles(const char* parameter, const ZTools::String& name) const;
     /// Keeps a file the run still needs under the key (a later file of the
     /// same key takes its place; an empty name drops the key): `what` says
     /// what the file is in a refusal. A file of the model (modelFile) is

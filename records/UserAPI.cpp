@@ -160,6 +160,8 @@ void UserAPI::ReportPythonError()
     PyObject* value = nullptr;
     PyObject* traceback = nullptr;
     PyErr_Fetch(&type, &value, &traceback);
+    lastTraceback_ = "";
+    lastErrorPlace_ = "";
     if (type == nullptr) {
         lastError_ = "";
         return;
@@ -167,6 +169,7 @@ void UserAPI::ReportPythonError()
     PyErr_NormalizeException(&type, &value, &traceback);
     if (traceback != nullptr && value != nullptr)
         PyException_SetTraceback(value, traceback);
+    KeepTraceback(type, value, traceback);
 
     String text = reinterpret_cast<PyTypeObject*>(type)->tp_name;
     if (value != nullptr) {
@@ -186,6 +189,84 @@ void UserAPI::ReportPythonError()
     Py_XDECREF(type);
     Py_XDECREF(value);
     Py_XDECREF(traceback);
+}
+
+namespace {
+
+// The text of a Python str, or empty.
+String TextOf(PyObject* object)
+{
+    const char* utf8 = object != nullptr && PyUnicode_Check(object) ? PyUnicode_AsUTF8(object) : nullptr;
+    return utf8 != nullptr ? String(utf8) : String();
+}
+
+long LongAttribute(PyObject* object, const char* name)
+{
+    PyRef attribute(PyObject_GetAttrString(object, name));
+    const long value = attribute && PyLong_Check(attribute.Get()) ? PyLong_AsLong(attribute.Get()) : -1;
+    PyErr_Clear();
+    return value;
+}
+
+} // namespace
+
+void UserAPI::KeepTraceback(PyObject* type, PyObject* value, PyObject* traceback)
+{
+    // The printed form, from the interpreter's own module.
+    PyRef module(PyImport_ImportModule("traceback"));
+    PyRef lines(module ? PyObject_CallMethod(module.Get(), "format_exception", "OOO", type,
+                                             value != nullptr ? value : Py_None,
+                                             traceback != nullptr ? traceback : Py_None)
+                       : nullptr);
+    // The interpreter's own import machinery is left out: its frames say
+    // nothing of the user's file.
+    if (lines && PyList_Check(lines.Get()))
+        for (Py_ssize_t i = 0; i < PyList_Size(lines.Get()); ++i) {
+            const String frame = TextOf(PyList_GetItem(lines.Get(), i));
+            if (frame.Find(String("  File \"<frozen ")) != 0)
+                lastTraceback_ += frame;
+        }
+    PyErr_Clear();
+
+    // A syntax error says where it is; otherwise the innermost frame in the
+    // user's file, or the innermost of all.
+    String file;
+    long line = -1;
+    if (value != nullptr && PyErr_GivenExceptionMatches(type, PyExc_SyntaxError)) {
+        PyRef name(PyObject_GetAttrString(value, "filename"));
+        file = TextOf(name.Get());
+        line = LongAttribute(value, "lineno");
+        PyErr_Clear();
+    }
+    String lastFile;
+    long lastLine = -1;
+    const bool placed = !file.IsEmpty();
+    for (PyObject* frame = placed ? nullptr : traceback; frame != nullptr && frame != Py_None;) {
+        PyRef code(PyObject_GetAttrString(frame, "tb_frame"));
+        PyRef codeObject(code ? PyObject_GetAttrString(code.Get(), "f_code") : nullptr);
+        PyRef name(codeObject ? PyObject_GetAttrString(codeObject.Get(), "co_filename") : nullptr);
+        PyErr_Clear();
+        const String frameFile = TextOf(name.Get());
+        const long frameLine = LongAttribute(frame, "tb_lineno");
+        if (!frameFile.IsEmpty()) {
+            lastFile = frameFile;
+            lastLine = frameLine;
+            if (frameFile == userFile_) {
+                file = frameFile;
+                line = frameLine;
+            }
+        }
+        PyRef next(PyObject_GetAttrString(frame, "tb_next"));
+        PyErr_Clear();
+        // The chain holds its frames: the borrowed pointer stays valid.
+        frame = next.Get();
+    }
+    if (file.IsEmpty()) {
+        file = lastFile;
+        line = lastLine;
+    }
+    if (!file.IsEmpty())
+        lastErrorPlace_ = line > 0 ? String::Format("%s, line %ld", file.CStr(), line) : file;
 }
 
 bool UserAPI::StartInterpreter()
@@ -358,7 +439,8 @@ bool UserAPI::LoadUserFile(const String& path)
         ReportPythonError();
         if (!reload)
             ZTools::Logger::Instance().Warning(
-                "%s", ZTools::TextCatalog::Instance().TranslateC("UserAPI: error importing user python file"));
+                ZTools::TextCatalog::Instance().TranslateC("UserAPI: error importing user python file %s: %s"),
+                (lastErrorPlace_.IsEmpty() ? path : lastErrorPlace_).CStr(), lastError_.CStr());
         return false;
     }
 

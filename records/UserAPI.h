@@ -92,6 +92,12 @@ public:
     const ZTools::String& UserFile() const { return userFile_; }
     /// Text of the last Python error, for the error panel and the error log.
     const ZTools::String& LastError() const { return lastError_; }
+    /// The last Python error's traceback as Python prints it (empty when it
+    /// had none), and where in the user's file it arose: "file, line N" of
+    /// the innermost frame in that file (a syntax error's own place), empty
+    /// when none is known.
+    const ZTools::String& LastTraceback() const { return lastTraceback_; }
+    const ZTools::String& LastErrorPlace() const { return lastErrorPlace_; }
     /// What a failed run of a hook tells the user: the hook's name and the
     /// last line of its Python error, or that the user file has no such hook,
     /// that no file is loaded, or that on_initialize failed before it.
@@ -116,6 +122,8 @@ private:
     /// Runs a growth-rate hook with the argument tuple, which it takes over.
     bool RunRateHook(int hook, PyObject* arguments, double& rate);
     void ReportPythonError();
+    /// Keeps the error's printed traceback and its place in the user's file.
+    void KeepTraceback(PyObject* type, PyObject* value, PyObject* traceback);
 
     bool loaded_ = false;
     bool initialized_ = false;
@@ -126,6 +134,8 @@ private:
     PyObject* kCritical_ = nullptr;       ///< the class __main__.KCritical
     ZTools::String userFile_;
     ZTools::String lastError_;
+    ZTools::String lastTraceback_;
+    ZTools::String lastErrorPlace_;
 
     PyObject* userModules_ = nullptr;     ///< module name -> module loaded from a user file
     const CrackGrowthData* currentData_ = nullptr;   ///< for the growth-rate hooks

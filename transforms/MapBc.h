@@ -464,6 +464,25 @@ public:
     /// it, so that every condition keeps its total and its moment, on the
     /// face or edge it was on. Loads on nodes the target keeps stay there.
     void KeepNodalLoads();
+    /// A mapped force or moment condition on nodes: its source, its target
+    /// condition's id and the source nodes' values.
+    struct NodalLoad {
+        NodalLoad() = default;
+        const FemModel::BoundCond* source = nullptr;
+        int target = -1;
+        Dict<int, double> values;
+    };
+    /// Whether the target has the source node at its place.
+    bool KeptNode(int node) const;
+    /// Whether a node of the loads has a cylindrical or spherical system.
+    bool InVaryingSystem(const List<int>& indices, const List<NodalLoad>& loads) const;
+    /// The tables (in the order of indices) of loads whose nodes' systems
+    /// vary with place: each node's vector shared out in the basic system and
+    /// given in each taking node's own; a component without a condition gets
+    /// a new one (appended to loads and indices). The taking nodes go into members.
+    void SpreadInNodeSystems(List<int>& indices, List<NodalLoad>& loads,
+                             const Dict<int, List<Pair<int, double>>>& sharesOf, List<Dict<int, double>>& tables,
+                             Dict<int, int>& members);
     /// The target nodes that share a load at p and their shares (summing to
     /// 1, their mean place p's on the face): a target node at p alone, else
     /// the corners of the triangle of an exterior face in the tree that
@@ -479,6 +498,11 @@ public:
     /// nodes added to the target set; a loaded area that changes is reported.
     Dict<int, List<double>> FacesOnRecordedFaces(const FemModel::BoundCond& source, FemModel::Set& targetSet);
 
+    /// The nodes that the model's rigid elements, equations and coupled node
+    /// sets name, with the nodes of the exterior faces about them: an
+    /// insertion keeps them as it keeps retained nodes, so that those records
+    /// still tie what they tied.
+    static Dict<int, int> ConstrainedNodes(const FemModel& model);
     /// A node that a rigid element, equation or coupled node set of the
     /// source names and that the target has no node at the place of: the
     /// record that names it ("RBE2 5", "equation 3", ...) and the node.
@@ -642,6 +666,12 @@ private:
     /// Node sets copied for temperature conditions, by name.
     Dict<String, int> tempSetIds;
 
+    /// The node ids of the deck lines kept with the records, mapped by
+    /// TargetNodeAtPlace: the coupled sets' lines of their couplings
+    /// ("CP_data").
+    void MapKeptDeckLines();
+    /// A kept deck line with the integer fields at the places mapped.
+    String MappedLine(const String& line, const std::function<bool(int)>& isNodeField, const String& owner);
     /// ids mapped by TargetNodeAtPlace; the ids it could not map go into
     /// lostNodes under owner (once each) and keep their source id.
     List<int> KeptNodeIds(const List<int>& ids, const String& owner);

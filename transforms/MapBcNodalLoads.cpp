@@ -107,16 +107,203 @@ List<Pair<int, double>> MapBc::NodalLoadShares(const Trivex& p, const RangeSearc
     return shares;
 }
 
+bool MapBc::KeptNode(int node) const
+{
+    // A mesh node or an extra one (a reference node of a rigid element).
+    const auto find = [node](const FemModel& model) {
+        const FemModel::Node* found = model.nodes.Find(node);
+        return found ? found : model.nativeNodes.Find(node);
+    };
+    const FemModel::Node* source = find(*sourceModel);
+    const FemModel::Node* target = find(*targetModel);
+    return source && target &&
+           source->position.Distance(target->position) <= 1e-12 * (1.0 + source->position.Length());
+}
+
+namespace {
+
+bool IsMomentType(int type)
+{
+    return type == 7 || type == 8;
+}
+
+// The unit directions of the system at the point as matrix columns; the
+// basic axes without a system. A system of cylindrical input (a NASTRAN
+// CORD2C, kept by its axes) gives a load's components along its radius,
+// angle and axis at the point.
+RotationMatrix AxesAt(const FemModel& model, int system, const Trivex& point)
+{
+    const FemModel::CoordSys* found = system != 0 ? model.coordSystems.Find(system) : nullptr;
+    if (!found)
+        return RotationMatrix{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    if ((found->flags & FemModel::CoordSys::CylindricalInput) && !(found->flags & FemModel::CoordSys::Cylindrical)) {
+        const Trivex x = found->firstVector.Normalized();
+        const Trivex k = x.Cross(found->secondVector.Normalized()).Normalized();
+        const Trivex d = point - found->origin;
+        const Trivex radial = d - k * d.Dot(k);
+        const Trivex er = radial.Length() > 0.0 ? radial.Normalized() : x;
+        const Trivex et = k.Cross(er);
+        return RotationMatrix{er.x, et.x, k.x, er.y, et.y, k.y, er.z, et.z, k.z};
+    }
+    return found->RotationAt(point);
+}
+
+// Whether the system's directions change from place to place.
+bool Varies(const FemModel& model, int system)
+{
+    const FemModel::CoordSys* found = system != 0 ? model.coordSystems.Find(system) : nullptr;
+    return found && (found->flags & (FemModel::CoordSys::Cylindrical | FemModel::CoordSys::Spherical |
+                                     FemModel::CoordSys::CylindricalInput));
+}
+
+// The system a load's components are in at a node: the load's own (a
+// NASTRAN card's), else the node's.
+int LoadSystem(const FemModel::BoundCond& load, const FemModel& model, int node)
+{
+    if (load.attrs && load.attrs->Has("nas_cid") && load.attrs->GetInt("nas_cid") != 0)
+        return load.attrs->GetInt("nas_cid");
+    const FemModel::Node* found = model.nodes.Find(node);
+    return found ? found->coordSys : 0;
+}
+
+Trivex Times(const RotationMatrix& r, const Trivex& v)
+{
+    return Trivex(r[0] * v.x + r[1] * v.y + r[2] * v.z, r[3] * v.x + r[4] * v.y + r[5] * v.z,
+                  r[6] * v.x + r[7] * v.y + r[8] * v.z);
+}
+
+Trivex TransposeTimes(const RotationMatrix& r, const Trivex& v)
+{
+    return Trivex(r[0] * v.x + r[3] * v.y + r[6] * v.z, r[1] * v.x + r[4] * v.y + r[7] * v.z,
+                  r[2] * v.x + r[5] * v.y + r[8] * v.z);
+}
+
+// The first of the three component bits the condition holds (0 to 2); -1 for none.
+int ComponentOf(std::uint32_t components, bool moment)
+{
+    for (int c = 0; c < 3; ++c)
+        if (components & ((moment ? 16u : 1u) << c))
+            return c;
+    return -1;
+}
+
+} // namespace
+
+bool MapBc::InVaryingSystem(const List<int>& indices, const List<NodalLoad>& loads) const
+{
+    for (int index : indices)
+        for (const auto& value : loads[index].values)
+            if (Varies(*sourceModel, LoadSystem(*loads[index].source, *sourceModel, value.key)))
+                return true;
+    return false;
+}
+
+void MapBc::SpreadInNodeSystems(List<int>& indices, List<NodalLoad>& loads,
+                                const Dict<int, List<Pair<int, double>>>& sharesOf, List<Dict<int, double>>& tables,
+                                Dict<int, int>& members)
+{
+    // The group's forces and moments apart: at each source node the vector
+    // of its components in the node's system, turned into the basic system,
+    // shared out, and turned into each taking node's system. A component the
+    // group had no condition for gets one, in the same load steps.
+    Dict<int, Dict<int, double>> byIndex;
+    for (const bool moment : {false, true}) {
+        int conditionOf[3] = {-1, -1, -1};
+        Dict<int, Trivex> local;
+        for (int index : indices) {
+            const NodalLoad& load = loads[index];
+            if (IsMomentType(load.source->type) != moment)
+                continue;
+            const int c = ComponentOf(load.source->components, moment);
+            if (c < 0)
+                continue;
+            if (conditionOf[c] < 0)
+                conditionOf[c] = index;
+            for (const auto& value : load.values) {
+                bool added = false;
+                local.FindOrAdd(value.key, Trivex(), added)[c] += value.value;
+            }
+        }
+        if (local.Count() == 0)
+            continue;
+        Dict<int, Trivex> taken;
+        for (const auto& entry : local) {
+            const List<Pair<int, double>>* shares = sharesOf.Find(entry.key);
+            if (!shares) {
+                if (KeptNode(entry.key)) {
+                    bool added = false;
+                    taken.FindOrAdd(entry.key, Trivex(), added) += entry.value;
+                }
+                continue;
+            }
+            const FemModel::Node& from = sourceModel->nodes.Get(entry.key);
+            const FemModel::BoundCond& like = *loads[indices[0]].source;
+            const Trivex basic =
+                Times(AxesAt(*sourceModel, LoadSystem(like, *sourceModel, entry.key), from.position), entry.value);
+            for (const Pair<int, double>& share : *shares) {
+                const FemModel::Node& to = targetModel->nodes.Get(share.first);
+                bool added = false;
+                taken.FindOrAdd(share.first, Trivex(), added) += TransposeTimes(
+                    AxesAt(*targetModel, LoadSystem(like, *targetModel, share.first), to.position),
+                    share.second * basic);
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
+            if (conditionOf[c] >= 0)
+                continue;
+            bool needed = false;
+            for (const auto& entry : taken)
+                needed = needed || entry.value[c] != 0.0;
+            if (!needed)
+                continue;
+            int model = -1;
+            for (int k = 0; k < 3 && model < 0; ++k)
+                model = conditionOf[k];
+            const FemModel::BoundCond& like = targetModel->boundConds.Get(loads[model].target);
+            const int likeId = like.id;
+            const std::uint32_t bit = (moment ? 16u : 1u) << c;
+            FemModel::BoundCond& made = targetModel->MakeBcName(like.type, like.targetKind, like.targetId, bit, String());
+            const int madeId = made.id;
+            const FemModel::BoundCond& source = *targetModel->boundConds.Find(likeId);
+            made.components = bit;
+            made.attrs = source.attrs;
+            made.tableName = source.tableName;
+            for (FemModel::LoadStep& step : targetModel->loadSteps)
+                for (int k = 0; k < step.bcIds.Count(); ++k)
+                    if (step.bcIds[k] == likeId) {
+                        step.bcIds.Append(madeId);
+                        step.factors.Append(k < step.factors.Count() ? step.factors[k] : 1.0);
+                        break;
+                    }
+            NodalLoad load;
+            load.source = loads[model].source;
+            load.target = madeId;
+            loads.Append(std::move(load));
+            indices.Append(loads.Count() - 1);
+            conditionOf[c] = loads.Count() - 1;
+        }
+        for (int c = 0; c < 3; ++c) {
+            if (conditionOf[c] < 0)
+                continue;
+            Dict<int, double> table;
+            for (const auto& entry : taken) {
+                table.Set(entry.key, entry.value[c]);
+                members.Set(entry.key, 0);
+            }
+            byIndex.Set(conditionOf[c], std::move(table));
+        }
+    }
+    for (int index : indices) {
+        Dict<int, double>* table = byIndex.Find(index);
+        tables.Append(table ? *table : Dict<int, double>());
+    }
+}
+
 void MapBc::KeepNodalLoads()
 {
     // The mapped force and moment conditions on nodes, by the source target
     // they shared: one target set serves all of them.
-    struct Load {
-        const FemModel::BoundCond* source = nullptr;
-        FemModel::BoundCond* target = nullptr;
-        /// Source node -> value.
-        Dict<int, double> values;
-    };
+    using Load = NodalLoad;
     Dict<Pair<int, int>, List<int>> groups;
     List<Load> loads;
     for (const auto& entry : sourceModel->boundConds) {
@@ -131,7 +318,7 @@ void MapBc::KeepNodalLoads()
             continue;
         Load load;
         load.source = &source;
-        load.target = &targetModel->boundConds.Get(*targetId);
+        load.target = *targetId;
         if (onSet) {
             const FemModel::Set* set = sourceModel->nodeSets.Find(source.targetId);
             if (!set)
@@ -160,12 +347,7 @@ void MapBc::KeepNodalLoads()
 
     // The source nodes the target lacks at their place: their loads are
     // spread over the target nodes about it.
-    const auto kept = [this](int node) {
-        const FemModel::Node* source = sourceModel->nodes.Find(node);
-        const FemModel::Node* target = targetModel->nodes.Find(node);
-        return source && target &&
-               source->position.Distance(target->position) <= 1e-12 * (1.0 + source->position.Length());
-    };
+    const auto kept = [this](int node) { return KeptNode(node); };
     Dict<int, int> moved;
     Trivex low(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                std::numeric_limits<double>::max());
@@ -232,12 +414,26 @@ void MapBc::KeepNodalLoads()
                        entry.key, nearest[0]);
             shares.Append({nearest[0], 1.0});
         }
+        // A load in its node's system stays in it: a new node that takes
+        // part of it and has no system of its own takes that one.
+        const int system = sourceModel->nodes.Get(entry.key).coordSys;
+        for (const Pair<int, double>& share : shares) {
+            FemModel::Node* node = targetModel->nodes.Find(share.first);
+            if (!node || system == 0 || node->coordSys == system || kept(share.first))
+                continue;
+            if (node->coordSys == 0)
+                node->coordSys = system;
+            else
+                FemWarning("MapBc: node %d takes part of the load on node %d in system %d but has system %d",
+                           share.first, entry.key, system, node->coordSys);
+        }
         sharesOf.Set(entry.key, std::move(shares));
     }
 
     for (const auto& group : groups) {
+        List<int> indices = group.value;
         bool anyMoved = false;
-        for (int index : group.value)
+        for (int index : indices)
             for (const auto& value : loads[index].values)
                 anyMoved = anyMoved || moved.Contains(value.key);
         if (!anyMoved)
@@ -245,31 +441,38 @@ void MapBc::KeepNodalLoads()
         // The conditions' values on the target nodes.
         List<Dict<int, double>> tables;
         Dict<int, int> members;
-        for (int index : group.value) {
-            Dict<int, double> table;
-            for (const auto& value : loads[index].values) {
-                const List<Pair<int, double>>* shares = sharesOf.Find(value.key);
-                if (!shares) {
-                    if (!moved.Contains(value.key) && kept(value.key)) {
-                        bool added = false;
-                        table.FindOrAdd(value.key, 0.0, added) += value.value;
-                        members.Set(value.key, 0);
+        if (InVaryingSystem(indices, loads))
+            SpreadInNodeSystems(indices, loads, sharesOf, tables, members);
+        else
+            for (int index : indices) {
+                Dict<int, double> table;
+                for (const auto& value : loads[index].values) {
+                    const List<Pair<int, double>>* shares = sharesOf.Find(value.key);
+                    if (!shares) {
+                        if (!moved.Contains(value.key) && kept(value.key)) {
+                            bool added = false;
+                            table.FindOrAdd(value.key, 0.0, added) += value.value;
+                            members.Set(value.key, 0);
+                        } else if (!moved.Contains(value.key)) {
+                            FemWarning("MapBc: node %d of load %s is not in the remeshed model; its load is not "
+                                       "carried over",
+                                       value.key, loads[index].source->name.CStr());
+                        }
+                        continue;
                     }
-                    continue;
+                    for (const Pair<int, double>& share : *shares) {
+                        bool added = false;
+                        table.FindOrAdd(share.first, 0.0, added) += share.second * value.value;
+                        members.Set(share.first, 0);
+                    }
                 }
-                for (const Pair<int, double>& share : *shares) {
-                    bool added = false;
-                    table.FindOrAdd(share.first, 0.0, added) += share.second * value.value;
-                    members.Set(share.first, 0);
-                }
+                tables.Append(std::move(table));
             }
-            tables.Append(std::move(table));
-        }
 
         // The set that carries them: the one they were mapped onto, unless a
         // condition of another kind names it too, or they were on a single
         // node; then one of their own.
-        const FemModel::BoundCond& first = *loads[group.value[0]].target;
+        const FemModel::BoundCond& first = targetModel->boundConds.Get(loads[indices[0]].target);
         FemModel::Set* set = nullptr;
         if (group.key.first == FemModel::BoundCond::NodeSetTarget &&
             first.targetKind == FemModel::BoundCond::NodeSetTarget) {
@@ -280,16 +483,16 @@ void MapBc::KeepNodalLoads()
                 if (entry.value.targetKind != FemModel::BoundCond::NodeSetTarget || entry.value.targetId != set->id)
                     continue;
                 bool ours = false;
-                for (int index : group.value)
-                    ours = ours || loads[index].target == &entry.value;
+                for (int index : indices)
+                    ours = ours || loads[index].target == entry.key;
                 if (!ours)
                     set = nullptr;
             }
         }
         if (!set && group.key.first == FemModel::BoundCond::NodeTarget && members.Count() == 1) {
             const int node = (*members.begin()).key;
-            for (int k = 0; k < group.value.Count(); ++k) {
-                FemModel::BoundCond& target = *loads[group.value[k]].target;
+            for (int k = 0; k < indices.Count(); ++k) {
+                FemModel::BoundCond& target = targetModel->boundConds.Get(loads[indices[k]].target);
                 target.targetKind = FemModel::BoundCond::NodeTarget;
                 target.targetId = node;
                 target.value = tables[k].Get(node);
@@ -309,8 +512,8 @@ void MapBc::KeepNodalLoads()
         for (const auto& member : members)
             ids.Append(member.key);
         set->AddMembers(ids, false);
-        for (int k = 0; k < group.value.Count(); ++k) {
-            FemModel::BoundCond& target = *loads[group.value[k]].target;
+        for (int k = 0; k < indices.Count(); ++k) {
+            FemModel::BoundCond& target = targetModel->boundConds.Get(loads[indices[k]].target);
             set->distributions.Append(tables[k]);
             target.targetKind = FemModel::BoundCond::NodeSetTarget;
             target.targetId = set->id;

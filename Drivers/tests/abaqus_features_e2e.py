@@ -58,16 +58,15 @@ CRACK_SCRIPT = [INSERT, "RunAnalysis(model_type=ABAQUS, file_name='cracked.inp',
 
 
 class Block:
-    """The block's mesh and the sets the decks use: FIXED (x = 0) and ENDF
-    (x = 12) node sets, ENDE the elements at x = 12 (their faces there in
-    END_FACES by face number), TOPE the elements at the top (z = 4) from
-    x = 10 on (faces in TOP_FACES)."""
+    """The block's mesh, its elements in the element set given: the elements
+    with a face on the far end (x = 12) by that face's number in end_faces,
+    those with a face on the top (z = 4) from x = 10 on in top_faces."""
 
-    def __init__(self, tets=False, node_set=None, elset="BLOCK"):
+    def __init__(self, tets=False, elset="BLOCK"):
         half = lambda n: [0.5 * i for i in range(2 * n + 1)]  # noqa: E731
         self.xs, self.ys, self.zs = half(LENGTH), half(SIDE), half(SIDE)
         self.tets = tets
-        self.mesh, self.grid, self.elements = grid_mesh(self.xs, self.ys, self.zs, tets, elset, node_set)
+        self.mesh, self.grid, self.elements = grid_mesh(self.xs, self.ys, self.zs, tets, elset, None)
         self.end_faces, self.top_faces = {}, {}
         for element, label, face in element_faces(self.elements, tets):
             if all(p[0] == 2 * LENGTH for p in face):

@@ -184,8 +184,8 @@ const Row kRows[] = {
     {"a range of nodes and further labels",
      [](const std::vector<Trivex>& places) {
          // The corners of the cube's grid are nodes 1 to 27, those at x = 5 every third.
-         return "D,FIXED,ALL,0.0\nD,3,UY,0.002,,27,3\nD,ENDFACE,UX,0.01,,,,UZ\nF," + Id(places, 5, 0, 5) +
-                ",FZ,-10\nSOLVE\n";
+         return "D,FIXED,ALL,0.0\nD,3,UY,0.002,,27,3\nD,ENDFACE,UX,0.01,,,,UZ\nD," + Id(places, 5, 5, 5) +
+                ",UY,0.003,,,,UZ\nF," + Id(places, 5, 0, 5) + ",FZ,-10\nSOLVE\n";
      },
      nullptr},
     {"cumulative forces",
@@ -224,7 +224,7 @@ const Row kRows[] = {
                  EXPECT_GT(p.x, 0.0) << "a temperature of " << value << " at x = " << p.x;
          }
      }},
-    // The insertion keeps the nodes a coupled set names in their places.
+    // The insertion keeps the nodes a coupled set or an equation names in their places.
     {"coupled sets in both forms",
      [](const std::vector<Trivex>& places) {
          const std::string a = Id(places, 5, 5, 5), b = Id(places, 5, -5, 5), c = Id(places, 5, 0, 5);
@@ -232,11 +232,23 @@ const Row kRows[] = {
                 ",FX,10\nSOLVE\n";
      },
      nullptr},
+    {"an equation",
+     [](const std::vector<Trivex>& places) {
+         const std::string d = Id(places, 5, 0, 0), e = Id(places, 0, 5, 5);
+         return "CE,1,0," + d + ",UZ,1," + e + ",UZ,-1\nD,FIXED,ALL,0.0\nF," + d + ",FX,10\nSOLVE\n";
+     },
+     nullptr},
 };
 
 void PrintTo(const Row& row, std::ostream* out)
 {
     *out << row.name;
+}
+
+/// A place as text, to 1e-6.
+std::string Place(const Trivex& p)
+{
+    return ZTools::String::Format("(%.6f, %.6f, %.6f)", p.x + 0.0, p.y + 0.0, p.z + 0.0).CStr();
 }
 
 class AnsysLoadsThroughInsertion : public testing::TestWithParam<Row> {};
@@ -257,7 +269,7 @@ TEST_P(AnsysLoadsThroughInsertion, TheCrackedDeckAppliesWhatTheDeckDid)
 
     Z3DCore core;
     // The nodes of coupled sets stay where they are, with elements about them.
-    const bool coupled = model->couplings.Count() > 0;
+    const bool coupled = model->couplings.Count() > 0 || model->equations.Count() > 0;
     ASSERT_NO_FATAL_FAILURE(CoreTest::InsertPennyReplacingTheMesh(core, std::move(model), 2, nullptr, !coupled));
     ZTools::AnsysOutOptions options;
     std::ostringstream out;
@@ -281,10 +293,19 @@ TEST_P(AnsysLoadsThroughInsertion, TheCrackedDeckAppliesWhatTheDeckDid)
         if (row.check)
             row.check(expected, found);
     }
-    // Each coupled set once, on the nodes it names.
+    // Each coupled set and equation once, on nodes the mesh has at the places the deck's nodes were.
     EXPECT_EQ(crackedDeck.couplingLines, givenDeck.couplingLines);
-    for (const int node : crackedDeck.coupledNodes)
-        EXPECT_TRUE(crackedDeck.positions.count(node)) << "CP or CE on node " << node << " that the mesh lacks";
+    std::set<std::string> givenPlaces, crackedPlaces;
+    for (const int node : givenDeck.coupledNodes)
+        givenPlaces.insert(Place(givenDeck.positions.at(node)));
+    for (const int node : crackedDeck.coupledNodes) {
+        const auto at = crackedDeck.positions.find(node);
+        if (at == crackedDeck.positions.end())
+            ADD_FAILURE() << "CP or CE on node " << node << " that the mesh lacks";
+        else
+            crackedPlaces.insert(Place(at->second));
+    }
+    EXPECT_EQ(crackedPlaces, givenPlaces);
 }
 
 std::string RowName(const testing::TestParamInfo<Row>& info)

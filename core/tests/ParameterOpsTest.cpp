@@ -48,9 +48,9 @@ TEST(ParameterOps, WorkingDirectoryChangesOnlyToADirectoryThatOpens)
     // The same directory again is silent.
     EXPECT_TRUE(core.SetWorkingDirectory(dir.path.c_str()));
     const std::vector<std::string> messages = warnings.Messages();
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "WARNING Work directory set to: " + dir.path);
-    EXPECT_EQ(messages[1], "WARNING Error accessing directory: " + dir / "missing");
+    // The change itself is a notice, not a warning.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "WARNING Error accessing directory: " + dir / "missing");
     // Recorded file names inside the kept directory lose it.
     std::ostringstream* log = CoreTest::RecordInto(core);
     core.SetStatusFile((dir / "status.txt").c_str());

@@ -569,7 +569,7 @@ TEST_F(GrowthFixture, AFrontOnNoFlawFrontIsAPropagationError)
     ZTools::WarningCapture warnings;
     EXPECT_FALSE(core.PropagateFronts(*core.flawGeometry));
     ASSERT_EQ(warnings.Messages().size(), 1u);
-    EXPECT_EQ(warnings.Messages()[0], "WARNING Front match not found 0");
+    EXPECT_EQ(warnings.Messages()[0], "WARNING Front match not found for crack front 1");
 }
 
 TEST_F(GrowthFixture, ReadGrowthNeedsAsManyModelFrontsAsFlawFronts)

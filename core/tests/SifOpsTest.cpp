@@ -32,7 +32,7 @@ using ZTools::SifCompParams;
 using ZTools::Trivex;
 
 const std::string kNoLoadWarning =
-    "WARNING Crack front 0: every K is 0: no load reaches the crack front (is the model loaded and supported?)";
+    "WARNING Crack front 1: every K is 0: no load reaches the crack front (is the model loaded and supported?)";
 
 double Sign(double value)
 {

@@ -31,9 +31,9 @@ void CheckFronts(const CrackStep& step, int index, std::uint32_t bits, const cha
         const List<FrontPoint>& points = step.fronts[i].points;
         if (points.Count() < 2)
             throw StepIntegrator::MissingData(
-                String::Format("crack step %d, front %d: fewer than 2 points", index, i));
+                String::Format("crack step %d, front %d: fewer than 2 points", index, i + 1));
         if ((points[1].presence & bits) != bits)
-            throw StepIntegrator::MissingData(String::Format("crack step %d, front %d: no %s", index, i, what));
+            throw StepIntegrator::MissingData(String::Format("crack step %d, front %d: no %s", index, i + 1, what));
     }
 }
 

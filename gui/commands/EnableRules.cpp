@@ -5,12 +5,14 @@
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 #include "flaws/FlawGeometry.h"
+#include "gui/framework/UiText.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -146,6 +148,57 @@ const Rule kRules[] = {
     {"CmdInitStrainFile", "model"},
 };
 
+// What a condition of a rule asks for, where the user gets it, for the
+// conditions a user meets while working through a model. "!word" is the
+// text of a negated condition.
+struct Need {
+    const char* word;
+    const char* text;
+};
+
+const Need kNeeds[] = {
+    {"model", "an open model (File > Open... or Import...)"},
+    {"mesh", "an open model (File > Open... or Import...)"},
+    {"flaw", "an inserted crack (Cracks > New Flaw Wizard...)"},
+    {"disp", "the results of an analysis of the model as it is (Analysis > Static Crack Analysis...)"},
+    {"growth_data", "the SIFs of the crack (Cracks > Compute SIF's...)"},
+    {"two_steps", "the SIFs of two crack steps or more: grow the crack (Cracks > Grow Crack...), analyse it "
+                  "and compute its SIFs"},
+    {"life_sifs", "the SIFs of the grown crack: analyse it (Analysis > Static Crack Analysis...) and compute "
+                  "its SIFs"},
+    {"!unsaved", "the model saved, or its results read (File > Save As...)"},
+    {"!auto", "the last step's model database opened after the automatic growth (File > Open...)"},
+};
+
+const char* NeedText(std::string_view word, bool negated)
+{
+    for (const Need& need : kNeeds) {
+        std::string_view own(need.word);
+        const bool ownNegated = own.front() == '!';
+        if (ownNegated)
+            own.remove_prefix(1);
+        if (own == word && ownNegated == negated)
+            return need.text;
+    }
+    return nullptr;
+}
+
+// The words of a rule text, in order ("|" among them).
+std::vector<std::string_view> RuleWords(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end > start)
+            words.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
 bool WordHolds(std::string_view word, Z3DCore& core)
 {
     for (const Word& entry : kWords)
@@ -165,22 +218,41 @@ const char* CommandRule(const char* name)
     return nullptr;
 }
 
+ZTools::String CommandNeeds(const char* name, Z3DCore& core)
+{
+    const char* rule = CommandRule(name);
+    if (!rule || CommandEnabled(name, core))
+        return ZTools::String();
+    std::string_view text(rule);
+    const std::size_t bar = text.rfind('|');
+    if (bar != std::string_view::npos)
+        text.remove_prefix(bar + 1);
+    ZTools::String needs;
+    for (std::string_view word : RuleWords(text)) {
+        const bool negated = word.front() == '!';
+        if (negated)
+            word.remove_prefix(1);
+        // Only conditions with a text are read: reading another may make
+        // defaults in the core.
+        const char* need = NeedText(word, negated);
+        if (!need || WordHolds(word, core) != negated)
+            continue;
+        const ZTools::String shown(UiText(need));
+        if (needs.Find(shown) >= 0)
+            continue;
+        needs += needs.IsEmpty() ? UiText("Needs ") : UiText("; and ");
+        needs += shown;
+    }
+    return needs.IsEmpty() ? needs : needs + ".";
+}
+
 bool CommandEnabled(const char* name, Z3DCore& core)
 {
     const char* rule = CommandRule(name);
     if (!rule)
         return true;
-    const std::string_view text(rule);
     bool alternativeHolds = true;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view word = text.substr(start, end - start);
-        start = end + 1;
-        if (word.empty())
-            continue;
+    for (std::string_view word : RuleWords(rule)) {
         if (word == "|") {
             if (alternativeHolds)
                 return true;

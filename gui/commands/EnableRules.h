@@ -2,6 +2,8 @@
 // When each menu command may be chosen: a pure reading of the core's state,
 // shared by the application object's commands and the task commands.
 
+#include "base/String.h"
+
 namespace ZCore {
 class Z3DCore;
 }
@@ -12,6 +14,12 @@ class Z3DCore;
 /// failing part ends the test; reading the crack-front template parameters
 /// makes the core's defaults when it holds none, and nothing else is changed.
 bool CommandEnabled(const char* name, ZCore::Z3DCore& core);
+
+/// What a command that its rule disables waits for, in the user's words:
+/// "Needs " and each unmet condition of the rule's last alternative (the one
+/// of an open model) that has a text, with where to get it; empty when the
+/// command is enabled or no unmet condition has a text.
+ZTools::String CommandNeeds(const char* name, ZCore::Z3DCore& core);
 
 /// The rule text of a registered name ("!unsaved mesh flaw ..."; "|" between
 /// alternatives), or null for a command that is always enabled.

@@ -147,6 +147,18 @@ double CrackSize(const ZTools::FlawGeometry& flaw)
 
 } // namespace
 
+void WarnLargeExtension(const ZTools::GrowthParams& params, const ZTools::GrowthVariables& variables,
+                        double crackSize)
+{
+    if (params.extendType != ZTools::GrowthParams::DIST || !(crackSize > 0.0) ||
+        !(variables.distStep > kStepSizeShare * crackSize))
+        return;
+    ZTools::Logger::Instance().Warning(
+        UiText("The extension %g is large for the crack (its size is about %g; at most %g, a fifth of it, is "
+               "proposed): the grown front may not follow the computed points, or the remeshing may fail"),
+        variables.distStep, crackSize, kStepSizeShare * crackSize);
+}
+
 std::unique_ptr<Zui::ZuiStateToken> CmdGrowCrackWizard::Execute()
 {
     Zorva3DObjectBase& app = *application;
@@ -232,6 +244,7 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowCrackWizard::Execute()
     wizard.GetGrowthResult(grownFits, params, variables, grownMesh, grown, units);
     if (RefuseWithoutTemplate(app, grown))
         return nullptr;
+    WarnLargeExtension(params, variables, crackSize);
     ZTools::Units wizardUnits;
     wizardUnits.word = static_cast<std::uint32_t>(units);
     const bool stored = GuardedCoreCall(app, [&] {

@@ -11,6 +11,16 @@
 namespace ZCore {
 class Z3DCore;
 }
+namespace ZTools {
+class GrowthParams;
+class GrowthVariables;
+}
+
+/// Warns (the status line shows it) of an extension by distance longer than
+/// the step the page proposes at most, a fifth of the crack's size: so long
+/// a step outruns the front's computed points.
+void WarnLargeExtension(const ZTools::GrowthParams& params, const ZTools::GrowthVariables& variables,
+                        double crackSize);
 
 /// Writes the SIF file of one front of the last crack step through the core;
 /// a refusal of the core is shown in the error box.

@@ -3,6 +3,8 @@
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 #include "gui/commands/CoreCall.h"
+#include "gui/commands/ModelDatabaseHeader.h"
+#include "gui/commands/ModelFileCommands.h"
 #include "gui/commands/ProgressBoxes.h"
 #include "gui/commands/SolverRunSettings.h"
 #include "gui/commands/WatchedRun.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 
 using ZCore::Z3DCore;
@@ -196,6 +199,48 @@ int ResultsStep(const Z3DCore& core, const String& baseName, int startStep)
     if (step <= startStep || !StepDatabaseOpens(StepName(baseName, step) + ".zdb"))
         return -1;
     return step - startStep;
+}
+
+// Whether the model database names a results file that is there (beside the
+// database when the name is not found as given).
+bool DatabaseHasResults(const String& database)
+{
+    std::ifstream in(database.CStr());
+    ZTools::ModelDatabaseHeader header;
+    if (!in || !ZTools::ReadModelDatabaseHeader(in, database, header) || header.resultsFile.IsEmpty())
+        return false;
+    std::error_code error;
+    const std::filesystem::path results(header.resultsFile.CStr());
+    const std::filesystem::path beside = std::filesystem::path(database.CStr()).parent_path() / results.filename();
+    return std::filesystem::is_regular_file(results, error) || std::filesystem::is_regular_file(beside, error);
+}
+
+// The last step of the run, from the last database written back to the
+// start step, whose database has its results; -1 when none has. A plan
+// without a step limit may have run past its planned steps.
+int LastStepWithResults(const String& baseName, int startStep, int plannedSteps, String& database)
+{
+    int last = startStep + std::max(plannedSteps, 0);
+    while (StepDatabaseOpens(StepName(baseName, last + 1) + ".zdb"))
+        ++last;
+    for (int step = last; step >= startStep; --step) {
+        const String path = StepName(baseName, step) + ".zdb";
+        if (DatabaseHasResults(path)) {
+            database = path;
+            return step;
+        }
+    }
+    return -1;
+}
+
+// Opens the model database as File > Open does (the session log records it);
+// false when it was not opened.
+bool OpenStepDatabase(Zorva3DObjectBase& application, const String& database)
+{
+    if (!OpenModelDatabase(application, database))
+        return false;
+    RefreshAfterModelLoad(application, database);
+    return true;
 }
 
 // Why a subcritical growth stopped, when its last crack step says so.
@@ -419,8 +464,45 @@ std::unique_ptr<Zui::ZuiStateToken> CmdGrowthAnalysis::Execute()
                                   "again.")));
     } else if (!ran) {
         core.stateFlags |= Z3DCore::UnsavedChanges | Z3DCore::AutoGrowthRun;
-        AskOkCancel(app.mainWindow, String(UiText("Crack growth failed!")),
-                    String(UiText("Reread the .zdb file for last step before attempting to grow again.")));
+        app.RebuildDisplay();
+        // The box says what each button does: OK opens the last step that
+        // has results; Cancel keeps the model the window had.
+        String database;
+        const int resultsStep = LastStepWithResults(baseName, currentStep, plan.numSteps, database);
+        const bool holdsRunResults = ResultsStep(core, baseName, currentStep) > 0;
+        const String beforeDatabase = before.ModelFileName() + ".zdb";
+        const bool beforeOnDisk = !before.ModelFileName().IsEmpty() && StepDatabaseOpens(beforeDatabase);
+        String text(UiText("Reread the .zdb file for last step before attempting to grow again."));
+        text += "\n\n";
+        if (resultsStep >= 0)
+            text += String::FormatUnbounded(UiText("OK opens %s (crack step %d), the last step with results."),
+                                            database.CStr(), resultsStep);
+        else
+            text += String(UiText("No step of the run has results to open."));
+        text += " ";
+        text += holdsRunResults ? String(UiText("Cancel keeps the last step analysed in the window."))
+                : beforeOnDisk
+                    ? String::FormatUnbounded(UiText("Cancel opens %s again, the model the window had."),
+                                              beforeDatabase.CStr())
+                    : String(UiText("Cancel keeps the window's model; the analyses stay off until a model "
+                                    "database is opened."));
+        const bool ok = AskOkCancel(app.mainWindow, String(UiText("Crack growth failed!")), text);
+        if (ok && resultsStep >= 0) {
+            OpenStepDatabase(app, database);
+            ShowStopReason(app);
+            return nullptr;
+        }
+        if (!holdsRunResults) {
+            // The window does not switch to a step without results: it keeps
+            // the model it had, read again from its database when there is one.
+            if (!beforeOnDisk || !OpenStepDatabase(app, beforeDatabase)) {
+                core.modelFileName = before.ModelFileName();
+                core.currentCrackStep = before.CrackStep();
+                app.UpdateTitle();
+            }
+            ShowStopReason(app);
+            return nullptr;
+        }
     }
     app.RebuildDisplay();
 

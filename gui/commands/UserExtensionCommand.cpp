@@ -55,7 +55,14 @@ void CmdUserExtension::LoadFile(const String& fileName)
     // nothing of it passes a shell or names a program to start.
     if (!user.LoadUserFile(fileName)) {
         Z3DPopupFrame frame(app.mainWindow, UiLabel("Python File Error"));
-        new UserExtensionError(frame.content, String(UiText("Python import error")), user.LastError());
+        // Where the file failed, and the whole traceback: the last line alone
+        // does not say which line of the file to mend.
+        const String place = user.LastErrorPlace().IsEmpty()
+                                 ? String()
+                                 : String::FormatUnbounded(UiText("%s: %s"), user.LastErrorPlace().CStr(),
+                                                           user.LastError().CStr());
+        new UserExtensionError(frame.content, String(UiText("Python import error")),
+                               user.LastTraceback().IsEmpty() ? user.LastError() : user.LastTraceback(), place);
         frame.execute(FX::PLACEMENT_OWNER);
         return;
     }

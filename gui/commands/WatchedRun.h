@@ -69,6 +69,9 @@ public:
     /// them; Restore gives them back. A run that keeps them does not call it.
     void KeepResults(ZCore::Z3DCore& core);
     void Restore(ZCore::Z3DCore& core);
+    /// The model's name and crack step before the run.
+    const ZTools::String& ModelFileName() const { return modelFileName; }
+    int CrackStep() const { return crackStep; }
 
 private:
     std::unique_ptr<ZTools::FemResults> results;

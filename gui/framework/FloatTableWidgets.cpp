@@ -3,6 +3,7 @@
 #include "base/NumberFormat.h"
 #include "gui/framework/Icons.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -174,6 +175,25 @@ void Z3DFloatTable::ShowValue(int row, int column, double value)
     char buffer[kCellTextSize];
     FormatCell(column, value, kCellTextSize, buffer);
     setItemText(row, column, buffer, FALSE);
+}
+
+void Z3DFloatTable::FitColumnsToText()
+{
+    FXFont* cellFont = getFont();
+    FXFont* headerFont = getColumnHeaderFont();
+    cellFont->create();
+    headerFont->create();
+    // The header's item draws its text inside its own padding and a frame.
+    const FXint headerPad = 2 * (getColumnHeader()->getPadLeft() + getColumnHeader()->getPadRight()) + 4;
+    for (int c = 0; c < getNumColumns(); ++c) {
+        FXint width = headerFont->getTextWidth(getColumnText(c)) + headerPad;
+        for (int r = 0; r < getNumRows(); ++r) {
+            const FXTableItem* item = getItem(r, c);
+            if (item)
+                width = std::max(width, item->getWidth(this) + getMarginLeft() + getMarginRight());
+        }
+        setColumnWidth(c, width);
+    }
 }
 
 FXTextField* Z3DFloatTable::Editor() const

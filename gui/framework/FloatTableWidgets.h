@@ -89,6 +89,9 @@ public:
     bool AllCellsFilled() const;
     /// Whether the doubling setting was on when the first table was made.
     static bool Doubled();
+    /// Sizes every column to its widest text, its header's or a cell's, so
+    /// that no number runs into the next column or is cut.
+    void FitColumnsToText();
     /// The open editor's text field, or null.
     FX::FXTextField* Editor() const;
 

@@ -40,6 +40,7 @@ bool IsSeparator(const char* label)
 FXDEFMAP(Z3DMainWindow) Z3DMainWindowMap[] = {
     FXMAPFUNC(SEL_CHORE, Z3DMainWindow::ID_REFRESH_COMMANDS, Z3DMainWindow::onChoreUpdateCommands),
     FXMAPFUNC(SEL_COMMAND, Z3DMainWindow::ID_DISPLAY_INFO, Z3DMainWindow::onCmdDisplayInfo),
+    FXMAPFUNC(SEL_COMMAND, Z3DMainWindow::ID_SHOW_WARNINGS, Z3DMainWindow::onCmdShowWarnings),
     FXMAPFUNCS(SEL_COMMAND, Z3DMainWindow::ID_FIRST_MENU_COMMAND, Z3DMainWindow::ID_LAST_MENU_COMMAND,
                Z3DMainWindow::onCmdMenuCommand),
 };
@@ -74,6 +75,10 @@ void Z3DMainWindow::BuildLayout(const Zui::ZuiMenu* menus, const char* versionTe
     statusBar = new FXStatusBar(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | STATUSBAR_WITH_DRAGCORNER, 0, 0, 0, 0, 3, 3,
                                 2, 2, 4, 0);
     statusBar->getStatusLine()->setNormalText(UiText("Ready."));
+    warningsButton = new FXButton(statusBar, UiLabel("Warnings..."), nullptr, this, ID_SHOW_WARNINGS,
+                                  FXuint(FRAME_RAISED) | FRAME_THICK | LAYOUT_RIGHT | LAYOUT_CENTER_Y, 0, 0, 0, 0, 6,
+                                  6, 0, 0);
+    warningsButton->hide();
 
     int id = ID_FIRST_MENU_COMMAND;
     for (const Zui::ZuiMenu* menu = menus; menu && menu->name; ++menu) {
@@ -193,21 +198,80 @@ long Z3DMainWindow::onCmdMenuCommand(FXObject*, FXSelector selector, void*)
             line->setText(line->getNormalText());
             warningResting = false;
         }
+        restingWarnings.Clear();
         WindowWarnings warnings;
         try {
             commandStack->Execute(*command);
         } catch (const std::exception& error) {
             ShowErrorBox(this, String("ZORVA3D Error"), String::FormatUnbounded("Error: \n%s", error.what()));
         }
-        const String warned = warnings.Line();
+        if (warnings.Outermost())
+            restingWarnings = warnings.Take();
+        const String warned = WindowWarnings::LineOf(restingWarnings);
         if (line && !warned.IsEmpty()) {
             restingBeforeWarning = String(line->getNormalText().text());
             line->setNormalText(FXString(warned.CStr()));
             line->setText(FXString(warned.CStr()));
             warningResting = true;
         }
+        ShowWarningsButton();
     }
     getApp()->addChore(this, ID_REFRESH_COMMANDS);
+    return 1;
+}
+
+void Z3DMainWindow::ShowWarningsButton()
+{
+    if (!warningsButton)
+        return;
+    if (restingWarnings.Count() == 0) {
+        warningsButton->hide();
+    } else {
+        warningsButton->setText(restingWarnings.Count() == 1
+                                    ? FXString(UiText("Warning..."))
+                                    : FXString(String::FormatUnbounded(UiText("%d Warnings..."),
+                                                                       restingWarnings.Count())
+                                                   .CStr()));
+        // The tip holds the first warning whole; the click shows them all.
+        String tip = restingWarnings[0];
+        if (restingWarnings.Count() > 1)
+            tip += String::FormatUnbounded(UiText("\n(and %d more: click to read them all)"),
+                                           restingWarnings.Count() - 1);
+        warningsButton->setTipText(FXString(tip.CStr()));
+        warningsButton->setHelpText(FXString(UiText("Read this command's warnings whole.")));
+        warningsButton->show();
+    }
+    if (statusBar)
+        statusBar->recalc();
+}
+
+long Z3DMainWindow::onCmdShowWarnings(FXObject*, FXSelector, void*)
+{
+    if (restingWarnings.Count() == 0)
+        return 1;
+    String text;
+    for (const String& warning : restingWarnings)
+        text += (text.IsEmpty() ? String() : String("\n\n")) + warning;
+    FXDialogBox box(this, UiText("Warnings"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE | DECOR_CLOSE, 0, 0, 0, 0,
+                    10, 10, 10, 10, 6, 6);
+    new FXLabel(&box,
+                FXString(String::FormatUnbounded(UiText("The last command's warnings (%d); the warning log keeps "
+                                                        "them too:"),
+                                                 restingWarnings.Count())
+                             .CStr()),
+                nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X);
+    auto* close = new FXButton(&box, UiLabel("Close"), nullptr, &box, FXDialogBox::ID_CANCEL,
+                               FXuint(BUTTON_DEFAULT) | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK |
+                                   LAYOUT_SIDE_BOTTOM | LAYOUT_CENTER_X,
+                               0, 0, 0, 0, 12, 12, 2, 2);
+    (void)close;
+    warningsText = new FXText(&box, nullptr, 0,
+                              TEXT_READONLY | TEXT_WORDWRAP | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT | LAYOUT_FILL_X |
+                                  LAYOUT_FILL_Y,
+                              0, 0, 600, 240);
+    warningsText->setText(FXString(text.CStr()));
+    box.execute(PLACEMENT_OWNER);
+    warningsText = nullptr;
     return 1;
 }
 

@@ -27,6 +27,7 @@ public:
         ID_CANVAS,
         ID_REFRESH_COMMANDS = ID_CANVAS + 2,
         ID_DISPLAY_INFO = ID_CANVAS + 4,
+        ID_SHOW_WARNINGS,
         ID_FIRST_MENU_COMMAND = 1000,
         ID_LAST_MENU_COMMAND = 2000,
     };
@@ -55,6 +56,10 @@ public:
     long onChoreUpdateCommands(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long onCmdDisplayInfo(FX::FXObject* sender, FX::FXSelector selector, void* data);
     long onCmdMenuCommand(FX::FXObject* sender, FX::FXSelector selector, void* data);
+    /// Shows the warnings button for the resting warnings, or hides it.
+    void ShowWarningsButton();
+    /// Lists the last command's warnings whole, in a box of their own.
+    long onCmdShowWarnings(FX::FXObject* sender, FX::FXSelector selector, void* data);
 
     Zui::ZuiCommandStack* commandStack = nullptr;
     ZTools::Dict<ZTools::String, Zui::ZuiCommand*> commands;
@@ -81,6 +86,13 @@ public:
     /// command, which puts the resting text before them back.
     bool warningResting = false;
     ZTools::String restingBeforeWarning;
+    /// The resting warnings whole: the status line cuts a long one at the
+    /// window's width. The button beside the line shows them (its tip the
+    /// first, a click all of them); it is hidden while none rest.
+    ZTools::List<ZTools::String> restingWarnings;
+    FX::FXButton* warningsButton = nullptr;
+    /// The text of the open warnings box, for tests; null while none is open.
+    FX::FXText* warningsText = nullptr;
     /// The display the view panel was built with, until DetachDisplay.
     Z3DView::DisplayManager* panelDisplay = nullptr;
 };

@@ -56,8 +56,9 @@ Z3DAboutZ3D::Z3DAboutZ3D(FXWindow* owner, const FXString& title, const FXString&
     CentredLabel(content, UiLabel("http://www.fox-toolkit.org"));
     CentredLabel(content, UiLabel("Copyright (c) the ZORVA3D developers. All rights reserved."));
     Gap(content, 50);
+    // The box's one button is its default: Return closes it, as Escape does.
     closeButton = new FXButton(content, UiLabel("Close"), nullptr, this, FXDialogBox::ID_CANCEL,
-                               FXuint(BUTTON_DEFAULT) | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X | LAYOUT_FILL_Y, 0, 0,
+                               FXuint(BUTTON_DEFAULT) | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X | LAYOUT_FILL_Y, 0, 0,
                                0, 0, 12, 12, 2, 2);
 }
 

@@ -104,7 +104,11 @@ String WindowWarnings::Line()
 {
     if (!outermost)
         return String();
-    const List<String> warnings = Take();
+    return LineOf(Take());
+}
+
+String WindowWarnings::LineOf(const List<String>& warnings)
+{
     if (warnings.Count() == 0)
         return String();
     String line = String::FormatUnbounded(UiText("Warning: %s"), warnings[0].CStr());

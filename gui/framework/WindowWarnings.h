@@ -21,6 +21,10 @@ public:
     /// outermost scope only): the first, and how many more the warning log
     /// holds; empty when there are none.
     ZTools::String Line();
+    /// Whether this scope is the outermost one, which collects.
+    bool Outermost() const { return outermost; }
+    /// The warnings on one line, as Line gives them.
+    static ZTools::String LineOf(const ZTools::List<ZTools::String>& warnings);
 
     /// A message box showed the text: warnings it holds are not kept.
     static void Shown(const ZTools::String& text);

@@ -40,11 +40,19 @@ void ZuiCommandStack::Redo()
 void ZuiCommandStack::UpdateEnabled(ZuiCommand* command)
 {
     const bool now = command->IsEnabled();
-    if (now == command->enabled)
+    if (now != command->enabled) {
+        command->enabled = now;
+        for (auto& invoker : command->invokers)
+            invoker->SetEnabled(now);
+    }
+    if (!disabledReason)
         return;
-    command->enabled = now;
+    const ZTools::String reason = now ? ZTools::String() : disabledReason(*command);
+    if (reason == command->disabledReason)
+        return;
+    command->disabledReason = reason;
     for (auto& invoker : command->invokers)
-        invoker->SetEnabled(now);
+        invoker->SetDisabledReason(reason);
 }
 
 bool ZuiUndo::IsEnabled()
@@ -65,4 +73,18 @@ void FoxInvoker::SetEnabled(bool enabled)
         widget->enable();
     else
         widget->disable();
+}
+
+void FoxInvoker::SetDisabledReason(const ZTools::String& reason)
+{
+    auto* entry = dynamic_cast<FX::FXMenuCaption*>(widget);
+    if (!entry)
+        return;
+    if (!ownTextsKept) {
+        ownHelp = ZTools::String(entry->getHelpText().text());
+        ownTip = ZTools::String(entry->getTipText().text());
+        ownTextsKept = true;
+    }
+    entry->setHelpText(FX::FXString((reason.IsEmpty() ? ownHelp : reason).CStr()));
+    entry->setTipText(FX::FXString((reason.IsEmpty() ? ownTip : reason).CStr()));
 }

@@ -23,6 +23,9 @@ public:
     virtual ~ZuiInvoker() = default;
     /// Enables or disables the widget; the base does nothing.
     virtual void SetEnabled(bool) {}
+    /// What the disabled command waits for (empty: nothing to say, or the
+    /// command is enabled); the base does nothing.
+    virtual void SetDisabledReason(const ZTools::String&) {}
 };
 
 /// A named GUI command: it executes, may be undone, and knows whether it is
@@ -45,6 +48,8 @@ public:
     bool undoable = false;
     /// The enabled state last handed to the invokers.
     bool enabled = true;
+    /// The reason last handed to the invokers while disabled.
+    ZTools::String disabledReason;
     ZTools::List<std::unique_ptr<ZuiInvoker>> invokers;
 };
 
@@ -62,8 +67,13 @@ public:
     /// old; nothing at the end of the history.
     void Redo();
     /// Re-evaluates the command's IsEnabled; when it changed, stores it and
-    /// tells every invoker in order.
+    /// tells every invoker in order. So too the reason a disabled command
+    /// gives, when disabledReason is set.
     void UpdateEnabled(ZuiCommand* command);
+
+    /// Why the (disabled) command cannot run now, in the user's words; empty
+    /// when there is nothing to say.
+    std::function<ZTools::String(const ZuiCommand& command)> disabledReason;
 
     /// Runs after every command that Execute ran has returned.
     std::function<void()> afterExecute;
@@ -112,9 +122,17 @@ struct ZuiMenu {
 } // namespace Zui
 
 /// Enables or disables one toolkit window for its command.
+/// A menu entry's help (on the status line) and tool tip say, while it is
+/// greyed, what it waits for.
 class FoxInvoker : public Zui::ZuiInvoker {
 public:
     explicit FoxInvoker(FX::FXWindow* widget) : widget(widget) {}
     void SetEnabled(bool enabled) override;
+    void SetDisabledReason(const ZTools::String& reason) override;
     FX::FXWindow* widget = nullptr;
+
+private:
+    bool ownTextsKept = false;
+    ZTools::String ownHelp;
+    ZTools::String ownTip;
 };

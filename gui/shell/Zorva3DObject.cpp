@@ -139,6 +139,10 @@ Zorva3DObject::Zorva3DObject(ZCore::Z3DCore* core, FX::FXApp* app, int argc, cha
         mainWindow->viewPanel->SetViewState(state);
     }
 
+    // A greyed menu entry says on the status line and in its tip what it waits for.
+    commandStack.disabledReason = [this](const Zui::ZuiCommand& command) {
+        return this->core ? CommandNeeds(command.name.CStr(), *this->core) : ZTools::String();
+    };
     for (auto entry : commands)
         commandStack.UpdateEnabled(entry.value.get());
 }

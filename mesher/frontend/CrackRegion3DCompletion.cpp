@@ -1465,7 +1465,7 @@ void CrackRegion3D::CheckTemplateJacobians(const Trivex& offset) const
     throw TemplateSurfaceError(ZTools::String::Format(
         "mesh completion: %s element %d of front %d turns inside out (its det J falls to %.3g of its largest); "
         "a smaller template radius may fit, at (%.6g, %.6g, %.6g)",
-        inTemplate ? "the crack-front template's" : "the free mesh's", folded, front, worst, centre.x, centre.y,
+        inTemplate ? "the crack-front template's" : "the free mesh's", folded, front + 1, worst, centre.x, centre.y,
         centre.z));
 }
 

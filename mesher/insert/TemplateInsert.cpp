@@ -62,7 +62,7 @@ void CheckFittedRadius(Template3D& templ, double asked)
             ZTools::TextCatalog::Instance().TranslateC(
                 "Crack front %d cannot carry the template radius %g everywhere (it curves tightly or runs close "
                 "to the body's surface): the radius is shrunk there along the front, to %g at the smallest"),
-            templ.frontId, asked, smallest);
+            templ.frontId + 1, asked, smallest);
     }
 }
 
@@ -79,7 +79,10 @@ TemplateInsert::TemplateInsertError::TemplateInsertError(int frontId, const char
     : TemplateInsertError()
 {
     front = frontId;
-    detail = ZTools::String::Format("a crack-front template could not be inserted: front %d %s", frontId, reason);
+    // The user reads fronts numbered from 1; -1 stands for a front not known.
+    detail = frontId >= 0
+                 ? ZTools::String::Format("a crack-front template could not be inserted: front %d %s", frontId + 1, reason)
+                 : ZTools::String::Format("a crack-front template could not be inserted: a front %s", reason);
     SetMessage(detail.CStr());
 }
 

@@ -217,7 +217,7 @@ ZTools::String SurfaceEndRadiiText(const ZTools::List<std::unique_ptr<Template3D
             continue;
         text += ZTools::String::Format("; the template of front %d has the radius %g where it meets the body's "
                                        "surface, at ",
-                                       templ->frontId, radius) +
+                                       templ->frontId + 1, radius) +
                 ends;
     }
     if (!text.IsEmpty())

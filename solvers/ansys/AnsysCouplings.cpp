@@ -110,8 +110,68 @@ void OnCoupling(AnsysDeckTranslator& translator)
     input.PushBack();
 }
 
+namespace {
+
+// The degree of freedom of an equation term by its ANSYS label; empty for another label.
+String EquationDof(const String& label)
+{
+    const String upper = label.Upper();
+    static const char* const kLabels[][2] = {{"UX", "UX"},   {"UY", "UY"},   {"UZ", "UZ"},
+                                             {"ROTX", "RX"}, {"ROTY", "RY"}, {"ROTZ", "RZ"}};
+    for (const auto& entry : kLabels) {
+        if (upper == entry[0])
+            return entry[1];
+    }
+    return String();
+}
+
+// A CE line of the model's set-up (CE,NEQN,CONST,NODE1,Lab1,C1,... up to
+// three terms; a CE of the same NEQN adds terms) read into the model's
+// equations, whose nodes an insertion keeps; false, with nothing read,
+// when a field is no number or no displacement label.
+bool ReadEquationLine(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    FemModel& model = *translator.model;
+    CommaSplitLine(input.Top());
+    const String number = PositionalField(input, 1);
+    if (translator.loadStep != 0 || !std::isdigit(static_cast<unsigned char>(number[0])))
+        return false;
+    FemModel::Equation terms;
+    for (int field = 3; field + 2 < input.FieldCount() + 2; field += 3) {
+        const String node = PositionalField(input, field);
+        if (node.IsEmpty())
+            continue;
+        const String dof = EquationDof(PositionalField(input, field + 1));
+        if (!std::isdigit(static_cast<unsigned char>(node[0])) || dof.IsEmpty())
+            return false;
+        terms.nodes.Append(std::atoi(node.CStr()));
+        terms.dofs.Append(dof);
+        terms.coefficients.Append(LeadingDouble(PositionalField(input, field + 2)));
+    }
+    const int id = std::atoi(number.CStr());
+    FemModel::Equation* equation = model.equations.Find(id);
+    if (!equation) {
+        FemModel::Equation made;
+        made.id = id;
+        equation = &model.AddEquation(made);
+    }
+    for (int k = 0; k < terms.nodes.Count(); ++k) {
+        equation->nodes.Append(terms.nodes[k]);
+        equation->dofs.Append(terms.dofs[k]);
+        equation->coefficients.Append(terms.coefficients[k]);
+    }
+    // The constant of the equation's last line.
+    equation->attrs.Ensure().SetFloat("ansys_ce_constant", LeadingDouble(PositionalField(input, 2)));
+    return true;
+}
+
+} // namespace
+
 void OnConstraintEquation(AnsysDeckTranslator& translator)
 {
+    if (translator.input->Field(0).Upper() == "CE" && ReadEquationLine(translator))
+        return;
     if (!translator.ceWarned) {
         FemWarning("CE, CECMOD, CERIG passed through");
         translator.ceWarned = true;
@@ -127,6 +187,36 @@ void AnsysDeckWriter::WriteCouplings()
         if (const List<String>* lines = StringListAttr(entry.value.attrs.get(), "CP_data")) {
             for (const String& line : *lines)
                 out << line.CStr() << "\n";
+        }
+    }
+    // The equations, three terms to a CE line; a term of another kind (a
+    // node set, a label ANSYS has not) leaves its equation unwritten, said so.
+    static const char* const kLabels[][2] = {{"UX", "UX"},   {"UY", "UY"},   {"UZ", "UZ"},
+                                             {"RX", "ROTX"}, {"RY", "ROTY"}, {"RZ", "ROTZ"}};
+    for (const auto entry : model->equations) {
+        const FemModel::Equation& equation = entry.value;
+        List<const char*> labels;
+        for (int k = 0; k < equation.nodes.Count() && k < equation.dofs.Count(); ++k) {
+            for (const auto& label : kLabels) {
+                if (equation.dofs[k] == label[0])
+                    labels.Append(label[1]);
+            }
+        }
+        const bool whole = labels.Count() == equation.nodes.Count() && labels.Count() == equation.dofs.Count()
+                           && equation.coefficients.Count() == labels.Count() && labels.Count() > 0;
+        if (!whole) {
+            FemWarning("Equation %d not written: a term of it has no ANSYS form", entry.key);
+            continue;
+        }
+        const double constant = equation.attrs && equation.attrs->Has("ansys_ce_constant")
+                                    ? equation.attrs->GetFloat("ansys_ce_constant")
+                                    : 0.0;
+        for (int first = 0; first < labels.Count(); first += 3) {
+            out << "CE," << entry.key << "," << GeneralText(constant, 15).CStr();
+            for (int k = first; k < first + 3 && k < labels.Count(); ++k)
+                out << "," << equation.nodes[k] << "," << labels[k] << ","
+                    << GeneralText(equation.coefficients[k], 15).CStr();
+            out << "\n";
         }
     }
     out << std::flush;

@@ -321,6 +321,12 @@ public:
     Dict<int, int> selectedNodes;
     /// The selection command (line and place) the reader does not follow; empty while it follows the selection.
     String unfollowedSelection;
+    /// The nodes of beams, shells and masses, whose ALL holds the rotations,
+    /// made for the model's count of native elements rotationalNodesFor.
+    Dict<int, int> rotationalNodes;
+    int rotationalNodesFor = -1;
+    /// Every element is selected (ESEL and its kin are followed only so far).
+    bool allElementsSelected = true;
     /// Whether every node was selected when the current load step began: the
     /// written deck's lines on ALL at the step's start see that selection.
     bool stepStartsAllSelected = true;
@@ -587,14 +593,17 @@ String PositionalField(AnsysFileStack& input, int k);
 void OnNodeSelect(AnsysDeckTranslator& translator);
 /// "ALLSEL", "ALLS": everything selected; kept as text.
 void OnSelectAll(AnsysDeckTranslator& translator);
+/// "ESEL", "ESLN", "ESLA", "ESLL", "ESLV": element selections, followed as
+/// all elements (ESEL,ALL) or not; kept as text.
+void OnElementSelect(AnsysDeckTranslator& translator);
 /// "NSLE", "NSLA", "NSLK", "NSLL", "NSLV": node selections the reader does not follow; kept as text.
 void OnUnfollowedNodeSelect(AnsysDeckTranslator& translator);
 /// "CSYS": the active coordinate system; kept as text.
 void OnCoordinateSystem(AnsysDeckTranslator& translator);
 /// "FCUM": how later forces meet the ones before (replace, add, ignore) and their scale; dropped.
 void OnForceAccumulation(AnsysDeckTranslator& translator);
-/// "DCUM": only the default (later displacements replace, scale 1) is read; dropped.
-void OnDisplacementAccumulation(AnsysDeckTranslator& translator);
+/// "DCUM", "SFCUM", "BFCUM": only the default (later loads replace, scale 1) is read; dropped.
+void OnLoadAccumulation(AnsysDeckTranslator& translator);
 
 /// "CMSEL": a contact or surface-effect block on a node component, read into
 /// a contact pair and the component's attributes; other selections of a

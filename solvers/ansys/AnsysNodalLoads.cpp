@@ -86,12 +86,35 @@ int LabelIndex(const LoadKind& kind, const String& label)
 
 // The labels of one D or F line: its label (ALL: the three displacements)
 // and, for D, the further labels Lab2 to Lab6 that take the same value.
+// The nodes of the deck's beams, shells and point masses, which turn too:
+// ALL holds their rotations besides the displacements. Made anew when the
+// model has other native elements than when it was made.
+const Dict<int, int>& RotationalNodes(AnsysDeckTranslator& translator)
+{
+    const FemModel& model = *translator.model;
+    if (translator.rotationalNodesFor == model.nativeElems.Count())
+        return translator.rotationalNodes;
+    static const int kTurning[] = {4, 16, 21, 63, 181, 184, 188, 189, 281};
+    translator.rotationalNodes.Clear();
+    for (const auto entry : model.nativeElems) {
+        const FemModel::Elem& elem = entry.value;
+        const int number = elem.attrs && elem.attrs->Has("native_element_et") ? elem.attrs->GetInt("native_element_et") : 0;
+        if (std::find(std::begin(kTurning), std::end(kTurning), number) == std::end(kTurning))
+            continue;
+        for (int node : elem.nodes)
+            translator.rotationalNodes.Set(node, 0);
+    }
+    translator.rotationalNodesFor = model.nativeElems.Count();
+    return translator.rotationalNodes;
+}
+
 List<String> LineLabels(AnsysDeckTranslator& translator, const LoadKind& kind)
 {
     AnsysFileStack& input = *translator.input;
     List<String> labels;
     const String label = PositionalField(input, 2).Upper();
     if (!kind.force && label == "ALL") {
+        // The rotations join for the nodes that have them (see ReadCommandEntries).
         for (const char* each : {"UX", "UY", "UZ"})
             labels.Append(each);
     } else {
@@ -159,7 +182,12 @@ void ReadCommandEntries(AnsysDeckTranslator& translator, const LoadKind& kind, L
             // Forces on the crack's own nodes come from the crack-face loads of the new deck.
             if ((kind.force && translator.crackNodes.Contains(node)) || !HasNode(model, node))
                 continue;
-            for (const String& label : labels) {
+            List<String> nodeLabels = labels;
+            if (!kind.force && PositionalField(input, 2).Upper() == "ALL" && RotationalNodes(translator).Contains(node)) {
+                for (const char* each : {"ROTX", "ROTY", "ROTZ"})
+                    nodeLabels.Append(each);
+            }
+            for (const String& label : nodeLabels) {
                 LoadEntry entry = MakeEntry(node, label, valueText);
                 if (!kind.force || AccumulateForce(translator, entry))
                     entries.Append(entry);
@@ -442,15 +470,19 @@ void OnForceAccumulation(AnsysDeckTranslator& translator)
         translator.Refuse("FCUM: a scale of the imaginary part of forces is not read");
 }
 
-void OnDisplacementAccumulation(AnsysDeckTranslator& translator)
+void OnLoadAccumulation(AnsysDeckTranslator& translator)
 {
     AnsysFileStack& input = *translator.input;
     CommaSplitLine(input.Top());
-    const String operation = PositionalField(input, 1).Upper();
-    const String scale = PositionalField(input, 2);
+    // DCUM,Oper,RFACT; SFCUM and BFCUM name their label first: SFCUM,Lab,Oper,FACT.
+    const bool labelled = input.Field(0).Upper() != "DCUM";
+    const String keyword = input.Field(0).Upper();
+    const String operation = PositionalField(input, labelled ? 2 : 1).Upper();
+    const String scale = PositionalField(input, labelled ? 3 : 2);
     const bool replace = operation.IsEmpty() || operation.StartsWith("REPL") || operation == "STAT";
     if (!replace || (!scale.IsEmpty() && LeadingDouble(scale) != 1.0))
-        translator.Refuse("DCUM: only the default (later displacements replace the ones before, unscaled) is read");
+        translator.Refuse(String::FormatUnbounded(
+            "%s: only the default (later loads replace the ones before, unscaled) is read", keyword.CStr()));
 }
 
 void OnDisplacements(AnsysDeckTranslator& translator)

@@ -252,6 +252,21 @@ void OnNodeSelect(AnsysDeckTranslator& translator)
                                                                                    : LeadingInt(PositionalField(input, 6))));
         return;
     }
+    // The nodes on the exterior of the elements, while every element is selected.
+    if (knownType && item == "EXT" && translator.allElementsSelected) {
+        FemModel::FaceTable faces;
+        translator.model->CollectExteriorFaces(faces);
+        Dict<int, int> onFaces;
+        for (const auto entry : faces) {
+            for (int node : entry.value.nodes)
+                onFaces.Set(node, 0);
+        }
+        List<int> nodes;
+        for (const auto entry : onFaces)
+            nodes.Append(entry.key);
+        translator.SelectNodes(type, nodes);
+        return;
+    }
     const int axis = component == "X" ? 0 : component == "Y" ? 1 : component == "Z" ? 2 : -1;
     if (plain && item == "LOC" && axis >= 0 && translator.activeCoordSystem == 0) {
         const double low = std::atof(minText);
@@ -284,10 +299,21 @@ void OnSelectAll(AnsysDeckTranslator& translator)
     if ((what.IsEmpty() || what == "ALL") || (what == "BELOW" && (entity.IsEmpty() || entity == "ALL"))) {
         translator.unfollowedSelection = String();
         translator.allSelected = true;
+        translator.allElementsSelected = true;
         translator.selectedNodes.Clear();
         return;
     }
     translator.LoseSelection();
+    translator.allElementsSelected = false;
+}
+
+void OnElementSelect(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    translator.passLineThrough = true;
+    CommaSplitLine(input.Top());
+    translator.allElementsSelected =
+        translator.input->Field(0).Upper() == "ESEL" && PositionalField(input, 1).Upper() == "ALL";
 }
 
 void OnUnfollowedNodeSelect(AnsysDeckTranslator& translator)

@@ -8,6 +8,7 @@
 #include "femodel/FemWarning.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,10 +65,15 @@ FemModel::NativePress MakePressure(int elemId, int face, const List<String>& val
     return pressure;
 }
 
-void ReadSfeLines(AnsysFileStack& input, List<FemModel::NativePress>& pressures)
+void ReadSfeLines(AnsysDeckTranslator& translator, List<FemModel::NativePress>& pressures)
 {
+    AnsysFileStack& input = *translator.input;
     bool imaginaryWarned = false;
     for (;;) {
+        // The element selection is not followed: ALL or a component would load unknown faces.
+        if (!std::isdigit(static_cast<unsigned char>(input.Field(1)[0])))
+            translator.Refuse(String::FormatUnbounded("SFE on \"%s\": give the elements by number",
+                                                      input.Field(1).CStr()));
         const int elemId = std::atoi(input.Field(1));
         const int face = std::atoi(input.Field(2));
         const String label = input.FieldCount() > 3 ? input.Field(3) : String();
@@ -404,7 +410,7 @@ void OnSfe(AnsysDeckTranslator& translator)
     if (input.Field(0).Upper() == "SFEBLOCK")
         ReadSfeBlock(input, pressures);
     else
-        ReadSfeLines(input, pressures);
+        ReadSfeLines(translator, pressures);
     if (pressures.Count() == 0)
         return;
     const int mode = translator.mode;

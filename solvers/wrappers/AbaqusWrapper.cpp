@@ -737,12 +737,21 @@ void AbaqusWrapper::CheckDatListing(std::istream& in, const ZTools::String& name
     ZTools::FileIterator lines(in, name);
     for (lines.Next(); lines.More(); lines.Next()) {
         const int count = lines.Peek();
-        if (count >= 1 && UpperField(lines, 0) == "***ERROR:")
-            throw ExceptionBase(202, "ABAQUS error; see .dat file");
+        if (count >= 1 && UpperField(lines, 0) == "***ERROR:") {
+            // The listing's file, line and first error line: what the user
+            // reads first to mend the deck.
+            std::string text = lines.Line();
+            const std::size_t first = text.find_first_not_of(" \t");
+            const std::size_t last = text.find_last_not_of(" \t\r\n");
+            text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+            throw ExceptionBase(202, ZTools::String::FormatUnbounded("ABAQUS error in %s, line %d: %s", name.CStr(),
+                                                                      lines.LineNumber(), text.c_str()));
+        }
         if (count >= 2 && UpperField(lines, 0) == "ANALYSIS" && UpperField(lines, 1) == "COMPLETE")
             return;
     }
-    throw ExceptionBase(202, "ABAQUS analysis incomplete; see .dat file");
+    throw ExceptionBase(202, ZTools::String::FormatUnbounded(
+                                 "ABAQUS analysis incomplete: %s has no line ANALYSIS COMPLETE", name.CStr()));
 }
 
 void AbaqusWrapper::CheckVolumeMesh(const ZTools::String& deckFile)

@@ -48,13 +48,16 @@ bool IsFailureLine(const List<String>& fields)
 /// not open is not checked.
 void ScanListing(const String& jobBase)
 {
-    std::ifstream in((jobBase + ".out").CStr());
-    if (!in)
-        in.open((jobBase + "_full.out").CStr());
+    String name = jobBase + ".out";
+    std::ifstream in(name.CStr());
+    if (!in) {
+        name = jobBase + "_full.out";
+        in.open(name.CStr());
+    }
     if (!in)
         return;
     if (AnsysWrapper::ListingReportsFailure(in))
-        throw ExceptionBase(201, "ANSYS error; see .out file");
+        throw ExceptionBase(201, "ANSYS error; see " + name);
 }
 
 /// Warns when the volume meshing left no mesh or no ten-node tetrahedra.

@@ -559,7 +559,7 @@ bool NastranWrapper::RunSolver(const String& command, const String&, const Strin
     if (checkLog && !skipLog) {
         std::ifstream log((base + ".log").CStr());
         if (log && LogReportsFatalErrors(log))
-            throw ExceptionBase(203, "NASTRAN error; see .log file");
+            throw ExceptionBase(203, "NASTRAN error; see " + base + ".log");
     }
     if (deleteFiles)
         DeleteFiles(ScratchFiles(base, deleteList));

@@ -22,6 +22,23 @@ using ZTools::List;
 using ZTools::String;
 using ZTools::Trivex;
 
+void CloseTemplateLoop(bool closedFront, List<Trivex>& centres, List<Trivex>& normals)
+{
+    if (!closedFront || centres.Count() < 3)
+        return;
+    double length = 0.0;
+    for (int k = 0; k + 1 < centres.Count(); ++k)
+        length += (centres[k + 1] - centres[k]).Length();
+    // The template's tube closes only on the very point it started from.
+    if ((centres[-1] - centres[0]).Length() <= 1e-6 * length) {
+        centres[-1] = centres[0];
+        normals[-1] = normals[0];
+        return;
+    }
+    centres.Append(centres[0]);
+    normals.Append(normals[0]);
+}
+
 namespace {
 
 void LogTemplateWarning(const char* text)
@@ -297,6 +314,7 @@ void TemplateDisplayPanel::BuildPreview()
         }
         centres.Append(newPts[n - 1]);
         normals.Append(normalAt(n - 1));
+        CloseTemplateLoop(i < closedFronts.Count() && closedFronts[i], centres, normals);
 
         // A zero radius (no increment to take a percentage of) draws nothing either.
         if (r < m / 5000.0 || r <= 0.0) {

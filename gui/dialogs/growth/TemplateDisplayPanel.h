@@ -6,6 +6,7 @@
 // once per page, to a warning box.
 #include "base/List.h"
 #include "base/ObsValue.h"
+#include "base/Trivex.h"
 #include "gui/dialogs/growth/TemplateOptions.h"
 #include "gui/framework/GlPanels.h"
 #include "mesher/frontend/MeshParams.h"
@@ -18,6 +19,12 @@ class FlawFront;
 class FlawGeometry;
 class GeomRecon;
 } // namespace ZTools
+
+/// The centres and normals of a closed front's preview end on its first
+/// point (a last point that only nears it is moved onto it), so that the
+/// drawn tube is closed; an open front's are kept.
+void CloseTemplateLoop(bool closedFront, ZTools::List<ZTools::Trivex>& centres,
+                       ZTools::List<ZTools::Trivex>& normals);
 
 class TemplateDisplayPanel : public Z3DGlWizardPanel,
                              public TemplateOptionsMixin,

@@ -66,6 +66,7 @@ LifeDataTable::LifeDataTable(FXComposite* parent, const List<List<double>>& colu
     for (int c = 0; c < count; ++c)
         for (int r = 0; r < rows; ++r)
             table->setItemJustify(r, c, FXTableItem::RIGHT);
+    table->FitColumnsToText();
 }
 
 char LifeDataTable::DelimiterOf(const String& fileName)

@@ -218,6 +218,16 @@ List<Points> VarianceCurves(const List<IntegrationData>& results, int quantity)
     return curves;
 }
 
+namespace {
+
+// Load cycles are counted whole; passes and time may be fractions.
+String LifeFormat(int quantity)
+{
+    return String(quantity == CYCLES ? "FIXED0" : "FLOAT");
+}
+
+} // namespace
+
 Table DataTable(const List<IntegrationData>& results, int quantity, int measure, const String& passLabel,
                 const ZTools::SifPathParams& path, const List<Trivex>& pathPoints)
 {
@@ -229,7 +239,7 @@ Table DataTable(const List<IntegrationData>& results, int quantity, int measure,
                                                    : String(Text("Cycles"));
     if (measure == GROWTH_STEP) {
         table.headers = List<String>{String(Text("Crack_Step")), lifeHeader};
-        table.formats = List<String>{String("FIXED0"), String("FLOAT")};
+        table.formats = List<String>{String("FIXED0"), LifeFormat(quantity)};
         // The first column counts the records; the plot's x is their running fraction.
         table.columns[0].Append(0.0);
         table.columns[1].Append(0.0);
@@ -241,7 +251,7 @@ Table DataTable(const List<IntegrationData>& results, int quantity, int measure,
         }
     } else if (measure == PATH) {
         table.headers = List<String>{lifeHeader, String(Text("Path_Len"))};
-        table.formats = List<String>{String("FLOAT"), String("FLOAT")};
+        table.formats = List<String>{LifeFormat(quantity), String("FLOAT")};
         for (const auto& row : PathCurve(results, quantity, path, pathPoints, true)) {
             table.columns[0].Append(row.first);
             table.columns[1].Append(row.second);

@@ -244,6 +244,40 @@ void FemUnitsPanel::OnEnter()
     units.FromUnits(word);
 }
 
+ZTools::String FemUnitsPanel::UnchosenUnits() const
+{
+    const ZTools::Units chosen = units.ToUnits();
+    const struct {
+        ZTools::Units::Field field;
+        const char* name;
+    } fields[] = {{ZTools::Units::LengthField, "length"},
+                  {ZTools::Units::StressField, "stress"},
+                  {ZTools::Units::TemperatureField, "temperature"}};
+    List<String> unchosen;
+    for (const auto& entry : fields)
+        if (!chosen.IsSet(entry.field))
+            unchosen.Append(String(UiText(entry.name)));
+    String names;
+    for (int i = 0; i < unchosen.Count(); ++i)
+        names += (i == 0 ? String() : i + 1 == unchosen.Count() ? String(UiText(" and ")) : String(", ")) +
+                 unchosen[i];
+    return names;
+}
+
+bool FemUnitsPanel::CanAccept()
+{
+    const String unchosen = UnchosenUnits();
+    if (unchosen.IsEmpty())
+        return true;
+    const String text = String::FormatUnbounded(
+        UiText("The model's units of %s are not chosen (\"other\"): its SIFs, growth rates and lives then "
+               "have no units to convert them by.\n\nFinish with these units unknown? No goes back to the page "
+               "to choose them."),
+        unchosen.CStr());
+    return Z3DMessages::Question(this, FX::MBOX_YES_NO, UiText("Units Not Chosen"), "%s", text.CStr()) ==
+           FX::MBOX_CLICKED_YES;
+}
+
 void FemUnitsPanel::OnNext()
 {
     wizard->femUnits = static_cast<int>(units.ToUnits().word);

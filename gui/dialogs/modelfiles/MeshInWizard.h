@@ -153,7 +153,13 @@ public:
     FemUnitsPanel(FX::FXComposite* parent, MeshInWizard* wizard);
     ~FemUnitsPanel() override;
     void OnEnter() override;
+    /// Units left at "other" are asked about: the model's SIFs, rates and
+    /// lives would have no units to convert.
+    bool CanAccept() override;
     void OnNext() override;
+    /// The fields of length, stress and temperature left at "other", named
+    /// for the user; empty when all are chosen.
+    ZTools::String UnchosenUnits() const;
 
     MeshInWizard* wizard = nullptr;
     UnitsSelection units{false};

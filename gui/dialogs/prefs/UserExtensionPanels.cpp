@@ -1,5 +1,6 @@
 #include "gui/dialogs/prefs/UserExtensionPanels.h"
 
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ObsButtons.h"
 #include "gui/framework/ObsFields.h"
 #include "gui/framework/UiText.h"
@@ -62,11 +63,16 @@ std::int32_t UserExtensionOpts::Store() const
 
 FXIMPLEMENT(UserExtensionError, FXVerticalFrame, nullptr, 0)
 
-UserExtensionError::UserExtensionError(FXComposite* parent, const String& message, const String& errorText)
+UserExtensionError::UserExtensionError(FXComposite* parent, const String& message, const String& errorText,
+                                       const String& place)
     : FXVerticalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y)
 {
     new FXLabel(this, FXString(message.CStr()));
+    // A deep folder's path wraps instead of widening the box off the screen.
+    if (!place.IsEmpty())
+        placeLabel = new Z3DWrappedLabel(this, FXString(place.CStr()), 640, JUSTIFY_LEFT | LAYOUT_FILL_X);
+    // A long traceback scrolls.
     text = new FXText(this, nullptr, 0, TEXT_READONLY | TEXT_WORDWRAP | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0,
-                      500, 200);
+                      640, 260);
     text->setText(FXString(errorText.CStr()));
 }

@@ -37,14 +37,17 @@ public:
     Z3DCheckButtonObs* boxes[kHookCount] = {};
 };
 
-/// A heading and the interpreter's error text below it.
+/// A heading, the line that says where the error arose (none when empty),
+/// and the interpreter's error text below them, scrolled where it is long.
 class UserExtensionError : public FX::FXVerticalFrame {
     FXDECLARE(UserExtensionError)
 protected:
     UserExtensionError() = default;
 
 public:
-    UserExtensionError(FX::FXComposite* parent, const ZTools::String& message, const ZTools::String& errorText);
+    UserExtensionError(FX::FXComposite* parent, const ZTools::String& message, const ZTools::String& errorText,
+                       const ZTools::String& place = ZTools::String());
 
+    FX::FXLabel* placeLabel = nullptr;
     FX::FXText* text = nullptr;
 };

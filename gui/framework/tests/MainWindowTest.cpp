@@ -196,7 +196,7 @@ TEST_F(MainWindows, TheWarningsOfAMenuCommandRestOnTheStatusLineUntilTheNext)
     main->create();
     FXStatusLine* line = main->statusBar->getStatusLine();
     const std::string resting = line->getNormalText().text();
-    const char* shrunk = "Crack front 0 cannot carry the template radius 1.5 everywhere (it curves tightly or runs "
+    const char* shrunk = "Crack front 1 cannot carry the template radius 1.5 everywhere (it curves tightly or runs "
                          "close to the body's surface): the radius is shrunk there along the front, to 0.542421 at "
                          "the smallest";
     const char* surface = "Failed triangulating new crack growth surface";
@@ -218,11 +218,29 @@ TEST_F(MainWindows, TheWarningsOfAMenuCommandRestOnTheStatusLineUntilTheNext)
     EXPECT_EQ(line->getText().text(), expected);
     EXPECT_EQ(line->getNormalText().text(), expected) << "it rests on the line";
 
+    // The line cuts a long warning at the window's width: the button beside
+    // it gives them whole, the first in its tip, all of them on a click.
+    ASSERT_NE(main->warningsButton, nullptr);
+    EXPECT_TRUE(main->warningsButton->shown());
+    EXPECT_STREQ(main->warningsButton->getText().text(), "2 Warnings...");
+    EXPECT_EQ(std::string(main->warningsButton->getTipText().text()),
+              std::string(shrunk) + "\n(and 1 more: click to read them all)");
+    std::string listed;
+    GuiTest::AnswerModal([&](FXWindow* box) {
+        ASSERT_NE(main->warningsText, nullptr);
+        listed = main->warningsText->getText().text();
+        GuiTest::PressKey(box, KEY_Escape);
+    });
+    GuiTest::Click(main->warningsButton, 3, 3);
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(listed, std::string(shrunk) + "\n\n" + surface);
+
     // The next command without warnings puts the resting text back.
     open.during = nullptr;
     main->handle(main, FXSEL(SEL_COMMAND, 1001), nullptr);
     EXPECT_EQ(line->getNormalText().text(), resting);
     EXPECT_EQ(open.runs, 2);
+    EXPECT_FALSE(main->warningsButton->shown());
 }
 
 TEST_F(MainWindows, AWindowDeletedRightAfterAMenuCommandLeavesNoRefreshBehind)

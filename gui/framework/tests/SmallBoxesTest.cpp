@@ -102,6 +102,20 @@ TEST_F(SmallBoxes, AboutBoxClosesWithItsButton)
     EXPECT_FALSE(about.shown());
 }
 
+TEST_F(SmallBoxes, AboutBoxClosesWithReturnAndEscape)
+{
+    Show();
+    SetLanguage("");
+    for (const FXuint key : {FXuint(KEY_Return), FXuint(KEY_KP_Enter), FXuint(KEY_Escape)}) {
+        SCOPED_TRACE(key);
+        Z3DAboutZ3D about(window, "ZORVA3D", "Build number: 7", "Revision date: today");
+        GuiTest::AnswerModal([&about, key](FXWindow*) { GuiTest::PressKey(&about, key); });
+        about.execute(PLACEMENT_CURSOR);
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_FALSE(about.shown());
+    }
+}
+
 TEST_F(SmallBoxes, TextBoxIsReadOnlyAndSizedInCharacters)
 {
     SetLanguage("");

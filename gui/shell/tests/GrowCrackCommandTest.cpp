@@ -1,6 +1,7 @@
 // The Cracks menu's "Grow Crack...", chosen from the real main window and
 // walked through the grow crack wizard to Finish, over a core that records
 // the growth it is asked for instead of re-meshing.
+#include "base/tests/WarningCapture.h"
 #include "core/tests/CoreTestFixtures.h"
 #include "femodel/FemResults.h"
 #include "growth/step/FlawFront.h"
@@ -192,6 +193,42 @@ TEST_F(GrowCrack, TheGrowthPageProposesWhatTheCracksSizeAllows)
     ASSERT_EQ(core.growths.size(), 1u);
     ASSERT_EQ(core.growths[0].radii.size(), 1u);
     EXPECT_NEAR(core.growths[0].radii[0], 0.5, 1e-9);
+}
+
+TEST(GrowCrackExtension, AnExtensionBeyondAFifthOfTheCrackIsWarnedOf)
+{
+    const struct {
+        const char* what;
+        int extendType;
+        double step;
+        double size;
+        bool warns;
+    } cases[] = {
+        {"0.9 on a crack of 1.15", ZTools::GrowthParams::DIST, 0.9, 1.15, true},
+        {"within a fifth", ZTools::GrowthParams::DIST, 0.22, 1.15, false},
+        {"a crack of no size known", ZTools::GrowthParams::DIST, 0.9, 0.0, false},
+        {"cycles, not a distance", ZTools::GrowthParams::CYCLES, 1000.0, 1.15, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        ZTools::WarningCapture warnings;
+        ZTools::GrowthParams params;
+        params.extendType = row.extendType;
+        ZTools::GrowthVariables variables;
+        variables.distStep = row.step;
+        WarnLargeExtension(params, variables, row.size);
+        const std::vector<std::string> messages = warnings.Messages();
+        if (!row.warns) {
+            EXPECT_TRUE(messages.empty());
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind("WARNING The extension 0.9 is large for the crack (its size is about 1.15; at "
+                                    "most 0.23, a fifth of it, is proposed)",
+                                    0),
+                  0u)
+            << messages[0];
+    }
 }
 
 TEST_F(GrowCrack, TheMenuItemRunsTheWizardAndGrowsWithItsSettings)

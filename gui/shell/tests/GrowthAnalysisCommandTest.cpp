@@ -26,6 +26,7 @@
 #include <chrono>
 
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace GrowthAnalysisTest {
@@ -68,7 +69,21 @@ public:
         for (int step = 1; step <= writtenSteps; ++step) {
             String name = fileName;
             ZTools::StepFileName(name, curStep + step, "STEP");
-            std::ofstream((std::string(name.CStr()) + ".zdb").c_str()) << "step database\n";
+            if (resultsUpTo < 0) {
+                std::ofstream((std::string(name.CStr()) + ".zdb").c_str()) << "step database\n";
+                continue;
+            }
+            // A database as a run writes it: the step's mesh, and its results
+            // once its analysis ran.
+            const std::string base = name.CStr();
+            std::ofstream(base + ".inp") << "mesh\n";
+            if (step <= resultsUpTo)
+                std::ofstream(base + ".dtp") << "results\n";
+            std::ofstream(base + ".zdb") << "Z3D_V7\n(\nORIG_MODEL_NAME: " << origModelName.CStr()
+                                         << "\n)\nSTATICMETA\n(\nMESH_FILE: " << base << ".inp\nRSLT_FILE: " << base
+                                         << ".dtp\n)\n";
+            // The wrapper names the model after the step it analyses.
+            modelFileName = name;
         }
         if (resultsOfLastStep && writtenSteps > 0) {
             // The last step's analysis loaded; the next step's remesh failed.
@@ -89,6 +104,19 @@ public:
             throw ZCore::ExceptionBase(error, "growth detail");
         if (cancelled)
             throw Z3DCore::CancelException();
+    }
+    void OpenZdbModel(const String& fileName, const String&, const ZTools::List<String>&, const String&,
+                      const String&, const String&) override
+    {
+        // Recorded as the core records it, so that a replay opens it too.
+        if (recording) {
+            recorder.Begin("OpenZdbModel");
+            recorder.AddString("file_name", fileName);
+            recorder.Write();
+        }
+        opened.push_back(fileName.CStr());
+        modelFileName = fileName.PathWithoutExtension();
+        stateFlags = MeshData | InsertedFlaw | Results;
     }
     bool SetWorkingDirectory(const String& directory) override
     {
@@ -129,6 +157,10 @@ public:
 
     Z3DMainWindow* mainWindow = nullptr;
     int writtenSteps = 0;
+    /// Real step databases, with results up to this step of the run; -1:
+    /// placeholder databases.
+    int resultsUpTo = -1;
+    std::vector<std::string> opened;
     bool resultsOfLastStep = false;
     int stopCode = 0;
     int error = 0;
@@ -193,6 +225,15 @@ std::function<void(FXWindow*)> FinishAnalysis(std::string& offeredName, int& off
             wizard->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
         }
     };
+}
+
+/// The first of the texts that holds the part, or empty.
+std::string TextWith(const std::vector<std::string>& texts, const std::string& part)
+{
+    for (const std::string& text : texts)
+        if (text.find(part) != std::string::npos)
+            return text;
+    return std::string();
 }
 
 class GrowthAnalysis : public ApplicationObject {
@@ -262,6 +303,7 @@ protected:
 using GrowthAnalysisTest::GrowthAnalysis;
 using ZCore::Z3DCore;
 using GrowthAnalysisTest::GrowthCore;
+using GrowthAnalysisTest::TextWith;
 using ZTools::String;
 
 TEST_F(GrowthAnalysis, TheMenuWalksTheWizardsAndTheModelFollowsTheLastPlannedStep)
@@ -353,19 +395,16 @@ TEST_F(GrowthAnalysis, AFailedGrowthDisablesBothAnalysisCommands)
                                      (row.cancelled ? "" : "\ngrowth detail");
         EXPECT_TRUE(Contains(errorTexts, expected)) << (errorTexts.empty() ? "" : errorTexts.front());
         EXPECT_EQ(failedCaption, "Crack growth failed!");
-        EXPECT_TRUE(Contains(failedTexts, "Reread the .zdb file for last step before attempting to grow again."));
+        EXPECT_FALSE(TextWith(failedTexts, "Reread the .zdb file for last step before attempting to grow again.")
+                         .empty());
         const int failedBits = Z3DCore::UnsavedChanges | Z3DCore::AutoGrowthRun;
         EXPECT_EQ(growthCore.stateFlags & failedBits, failedBits);
         EXPECT_FALSE(Enabled(application, "CmdGrowthAnalysis"));
         EXPECT_FALSE(Enabled(application, "CmdStaticAnalysis"));
-        if (row.written == 0) {
-            // Nothing written: the model stays where it was.
-            EXPECT_STREQ(growthCore.modelFileName.CStr(), "bracket_crack_STEP_004");
-            EXPECT_EQ(growthCore.currentCrackStep, 4);
-        } else {
-            EXPECT_EQ(std::string(growthCore.modelFileName.CStr()), Base() + "_STEP_006");
-            EXPECT_EQ(growthCore.currentCrackStep, 6);
-        }
+        // No step of the run has results (the one written was not analysed):
+        // the model stays where it was, not on a step without results.
+        EXPECT_STREQ(growthCore.modelFileName.CStr(), "bracket_crack_STEP_004");
+        EXPECT_EQ(growthCore.currentCrackStep, 4);
         delete object->mainWindow;
         object.reset();
     }
@@ -386,6 +425,68 @@ TEST_F(GrowthAnalysis, AfterAFailedStepTheTitleNamesTheDatabaseAndResultsOfTheLa
     EXPECT_EQ(growthCore.currentCrackStep, 8);
     EXPECT_EQ(std::string(application.mainWindow->getTitle().text()),
               "ZORVA3D: bracket_crack_STEP_008.zdb/bracket_crack_STEP_008.dtp");
+}
+
+TEST_F(GrowthAnalysis, AfterAFailedSolveOkOpensTheLastStepWithResultsAndCancelKeepsTheModel)
+{
+    // Three steps written, the third's analysis failed: steps 6 and 7 (of the
+    // run from 5) have results, step 8 has none.
+    const struct {
+        const char* what;
+        FXSelector button;
+        int opened;   // the step opened, or 0 for the model kept
+    } cases[] = {
+        {"OK", Z3DMessageBox::ID_CLICKED_OK, 7},
+        {"Cancel", Z3DMessageBox::ID_CLICKED_CANCEL, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        Zorva3DObject& application = Start();
+        std::ofstream((scratch.path + "/bracket.inp").c_str()) << "uncracked\n";
+        application.recordSession = true;
+        application.StartSessionLog(String((scratch.path + "/bracket.inp").c_str()));
+        growthCore.runs.clear();
+        growthCore.opened.clear();
+        growthCore.writtenSteps = 3;
+        growthCore.resultsUpTo = 2;
+        growthCore.error = 202;
+        std::string errorCaption;
+        std::vector<std::string> errorTexts;
+        std::string failedCaption;
+        std::vector<std::string> failedTexts;
+        RunAnalysis(application, 3,
+                    {BoxAnswer(errorCaption, errorTexts, Z3DMessageBox::ID_CLICKED_OK),
+                     BoxAnswer(failedCaption, failedTexts, row.button)});
+        EXPECT_EQ(failedCaption, "Crack growth failed!");
+        const std::string step7 = Base() + "_STEP_007.zdb";
+        const std::string text = TextWith(failedTexts, "Reread the .zdb file");
+        EXPECT_NE(text.find("OK opens " + step7 + " (crack step 7), the last step with results."), std::string::npos)
+            << text;
+        const std::string log = growthCore.sessionLogName.CStr();
+        growthCore.recorder.DetachSessionLog().reset();
+        std::ifstream in(log);
+        std::stringstream recorded;
+        recorded << in.rdbuf();
+        if (row.opened) {
+            // The window opens step 7, as File > Open would, and the session
+            // log records it: a replay ends on the window's model.
+            EXPECT_EQ(growthCore.opened, std::vector<std::string>{step7});
+            EXPECT_EQ(std::string(growthCore.modelFileName.CStr()), Base() + "_STEP_007");
+            EXPECT_EQ(std::string(application.mainWindow->getTitle().text()), "ZORVA3D: bracket_crack_STEP_007");
+            EXPECT_NE(recorded.str().find("OpenZdbModel(\n    file_name='" + step7 + "')"), std::string::npos)
+                << recorded.str();
+            EXPECT_TRUE(Enabled(application, "CmdGrowthAnalysis"));
+        } else {
+            // The window keeps its model: not step 8, which has no results.
+            EXPECT_TRUE(growthCore.opened.empty());
+            EXPECT_STREQ(growthCore.modelFileName.CStr(), "bracket_crack_STEP_004");
+            EXPECT_EQ(growthCore.currentCrackStep, 4);
+            EXPECT_EQ(recorded.str().find("OpenZdbModel"), std::string::npos) << recorded.str();
+            EXPECT_FALSE(Enabled(application, "CmdGrowthAnalysis"));
+        }
+        delete object->mainWindow;
+        object.reset();
+    }
 }
 
 TEST_F(GrowthAnalysis, ThePlanStartsWithConstantStepsOfTheExtensionTypesSize)

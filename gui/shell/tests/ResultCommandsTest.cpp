@@ -844,6 +844,44 @@ TEST_F(ResultCommands, FatigueLifePredictionsOpensTheLifeWindowWithOrWithoutAMod
     EXPECT_EQ(computing.sifRuns, 0);
 }
 
+TEST_F(ResultCommands, AGreyedFatigueLifeEntrySaysWhatItWaitsFor)
+{
+    Start();
+    FXMenuCommand* entry = nullptr;
+    for (FXMenuPane* pane : object->mainWindow->menuPanes)
+        for (FXWindow* child = pane->getFirst(); child; child = child->getNext())
+            if (auto* item = dynamic_cast<FXMenuCommand*>(child); item && item->getText() == "Fatigue Life Predictions...")
+                entry = item;
+    ASSERT_NE(entry, nullptr);
+    const std::string ownHelp = entry->getHelpText().text();
+    const auto refresh = [this] {
+        for (auto pair : object->commands)
+            object->commandStack.UpdateEnabled(pair.value.get());
+    };
+    // One crack step, analysed and its SIFs computed: the life needs a second step.
+    ModelWithFront();
+    GiveSifs();
+    refresh();
+    ASSERT_FALSE(entry->isEnabled());
+    std::string help = entry->getHelpText().text();
+    EXPECT_NE(help.find("Needs the SIFs of two crack steps or more"), std::string::npos) << help;
+    EXPECT_EQ(std::string(entry->getTipText().text()), help);
+    // Grown, before the grown crack's analysis: its results are missing too.
+    computing.growthData->EnsureStepFrontPoint(1, 0, 1);
+    computing.stateFlags &= ~Z3DCore::Results;
+    refresh();
+    ASSERT_FALSE(entry->isEnabled());
+    help = entry->getHelpText().text();
+    EXPECT_NE(help.find("the results of an analysis"), std::string::npos) << help;
+    EXPECT_NE(help.find("the SIFs of the grown crack"), std::string::npos) << help;
+    // Analysed and its SIFs computed: enabled, with its own help again.
+    computing.stateFlags |= Z3DCore::Results;
+    computing.growthData->steps[1].fronts[0].points[1].presence |= ZTools::FrontPoint::HAS_KS;
+    refresh();
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_EQ(std::string(entry->getHelpText().text()), ownHelp);
+}
+
 TEST_F(ResultCommands, GrowthValuesAreRefusedForTheFirstSpectrumOrDynamicPairingEvent)
 {
     Start();

@@ -802,15 +802,33 @@ TEST_F(SessionCommands, AUserExtensionHandsTheChosenHooksToTheCore)
     EXPECT_NE(recorded.find("USER_END_STEP"), std::string::npos) << recorded;
     EXPECT_EQ(recorded.find("USER_NEW_POINT"), std::string::npos) << recorded;
 
-    // A file the interpreter cannot import shows its error and tells the core nothing.
+    // A file that raises while it loads shows where, with its traceback, and
+    // tells the core nothing.
     const std::string broken = models + "/broken_hooks.py";
-    WriteScript(broken, "def on_initialize(:\n");
+    WriteScript(broken, "def on_initialize():\n    pass\n\nraise RuntimeError('no growth table')\n");
     std::vector<std::string> texts;
-    CancelNextBox(caption, texts);
+    std::string traceback;
+    GuiTest::AnswerModal([&caption, &texts, &traceback](FXWindow* modal) {
+        caption = static_cast<FXTopWindow*>(modal)->getTitle().text();
+        CollectLabels(modal, texts);
+        std::vector<FXWindow*> pending{modal};
+        while (!pending.empty()) {
+            FXWindow* window = pending.back();
+            pending.pop_back();
+            if (auto* error = dynamic_cast<UserExtensionError*>(window))
+                traceback = error->text->getText().text();
+            for (FXWindow* child = window->getFirst(); child; child = child->getNext())
+                pending.push_back(child);
+        }
+        modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
     static_cast<CmdUserExtension&>(*application.commands.Get("CmdUserExtension")).LoadFile(String(broken.c_str()));
     EXPECT_TRUE(GuiTest::ModalAnswered());
     EXPECT_EQ(caption, "Python File Error");
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Python import error"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), broken + ", line 4: RuntimeError: no growth table"), texts.end());
+    EXPECT_NE(traceback.find("Traceback (most recent call last)"), std::string::npos) << traceback;
+    EXPECT_NE(traceback.find("\"" + broken + "\", line 4"), std::string::npos) << traceback;
 }
 
 TEST_F(SessionCommands, UserExtensionsFromTheMenuOfferOnlyTheFilesHooksAndTellTheCoreOnlyOnAccept)

@@ -1382,7 +1382,8 @@ TEST(CrackInBlockRefusal, ATemplateThatCannotGoInNamesItsStageAndFront)
     } catch (const std::exception& error) {
         const std::string text = error.what();
         EXPECT_NE(text.find("template insertion: "), std::string::npos) << text;
-        EXPECT_NE(text.find("front 0"), std::string::npos) << text;
+        // The user reads fronts numbered from 1: the flaw's front 0 is front 1.
+        EXPECT_NE(text.find("front 1 "), std::string::npos) << text;
         EXPECT_NE(text.find("; the front runs over (10.5, 20.5, 30.9) to (11.5, 21.5, 30.9)"), std::string::npos)
             << text;
     }

@@ -871,7 +871,8 @@ TEST(RegionCompletion, AFoldedTemplateElementIsRefusedNamingFrontElementAndPlace
         region.NextMidsideId = 200;
         region.Output.TemplateElemFirst = 1;
         region.Output.TemplateElemEnd = 2;
-        // The template of front 4 holds the elements from 1 on.
+        // The template of front 4 (front 5 to the user, who counts from 1)
+        // holds the elements from 1 on.
         Msh3D::Testing::BuildFront front(Msh3D::Testing::Polyline({Trivex(0, 0, 0), Trivex(0, 0, 1)}), false, {});
         region.FrontTemplates.Append(front.Template(ZTools::TemplateParams(), 0.1));
         region.FrontTemplates[0]->frontId = 4;
@@ -893,7 +894,7 @@ TEST(RegionCompletion, AFoldedTemplateElementIsRefusedNamingFrontElementAndPlace
         } catch (const CrackRegion3D::TemplateSurfaceError& error) {
             const std::string text = std::string(error.what()) + " " + error.detail.CStr();
             EXPECT_NE(text.find("mesh completion"), std::string::npos) << text;
-            EXPECT_NE(text.find("template's element 1 of front 4"), std::string::npos) << text;
+            EXPECT_NE(text.find("template's element 1 of front 5"), std::string::npos) << text;
             EXPECT_NE(text.find("at (10."), std::string::npos) << text;
         }
     }

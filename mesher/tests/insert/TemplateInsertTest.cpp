@@ -125,7 +125,7 @@ TEST(TemplateInsertDriver, TemplateWithoutSurfaceIsRefusedNotDropped) {
         f.Run(CrackParams(0.1));
         ADD_FAILURE() << "no error, " << f.templates.Count() << " templates";
     } catch (const TemplateInsert::TemplateInsertError& error) {
-        EXPECT_NE(std::string(error.what()).find("front 0"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("front 1 "), std::string::npos) << error.what();
         EXPECT_EQ(f.templates.Count(), 0);
     }
 }

@@ -286,8 +286,27 @@ TEST(UserAPI, FileThatDoesNotImportWarnsAndKeepsTheState)
     EXPECT_FALSE(api.IsLoaded());
     EXPECT_EQ(api.DefinedHooks(), 0);
     EXPECT_NE(std::string(api.LastError().CStr()).find("SyntaxError"), std::string::npos);
+    // The warning says where: the file and the line.
+    const std::string broken = (dir.Path() / "broken.py").string();
+    EXPECT_STREQ(api.LastErrorPlace().CStr(), (broken + ", line 1").c_str());
+    EXPECT_NE(std::string(api.LastTraceback().CStr()).find("SyntaxError"), std::string::npos);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "UserAPI: error importing user python file");
+    EXPECT_EQ(warnings[0].rfind("UserAPI: error importing user python file " + broken + ", line 1: SyntaxError", 0),
+              0u)
+        << warnings[0];
+
+    // An error raised while the file runs: its traceback names the file and
+    // the line of the raise, the innermost in the user's file.
+    const std::string raising =
+        dir.Write("raising.py", "import math\n\ndef helper():\n    raise ValueError('no table')\n\nhelper()\n");
+    EXPECT_FALSE(api.LoadUserFile(raising.c_str()));
+    EXPECT_STREQ(api.LastError().CStr(), "ValueError: no table");
+    EXPECT_STREQ(api.LastErrorPlace().CStr(), (raising + ", line 4").c_str());
+    const std::string traceback = api.LastTraceback().CStr();
+    EXPECT_NE(traceback.find("Traceback (most recent call last)"), std::string::npos) << traceback;
+    EXPECT_NE(traceback.find("line 6"), std::string::npos) << traceback;
+    EXPECT_NE(traceback.find("raise ValueError('no table')"), std::string::npos) << traceback;
+    warnings.erase(warnings.begin() + 1, warnings.end());
 
     EXPECT_FALSE(api.LoadUserFile((dir.Path() / "missing.py").string().c_str()));
     EXPECT_FALSE(api.LoadUserFile(dir.Write("not_python.txt", "x = 1\n").c_str()));

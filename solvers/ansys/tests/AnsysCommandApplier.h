@@ -4,6 +4,7 @@
 
 #include "base/Trivex.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -346,6 +347,20 @@ private:
             return;
         }
         const std::string item = Upper(Get(f, 2));
+        if (item == "EXT") {
+            // The exterior of the test decks' meshes, which are boxes: the nodes on their bounding box.
+            Trivex least = positions.begin()->second, most = least;
+            for (const auto& [id, p] : positions) {
+                least = Trivex(std::min(least.x, p.x), std::min(least.y, p.y), std::min(least.z, p.z));
+                most = Trivex(std::max(most.x, p.x), std::max(most.y, p.y), std::max(most.z, p.z));
+            }
+            for (const auto& [id, p] : positions)
+                if (std::fabs(p.x - least.x) < 1e-9 || std::fabs(p.x - most.x) < 1e-9 || std::fabs(p.y - least.y) < 1e-9
+                    || std::fabs(p.y - most.y) < 1e-9 || std::fabs(p.z - least.z) < 1e-9 || std::fabs(p.z - most.z) < 1e-9)
+                    ids.insert(id);
+            Select(type, ids);
+            return;
+        }
         const double low = std::stod(Get(f, 4));
         const double high = Get(f, 5).empty() ? low : std::stod(Get(f, 5));
         for (const auto& [id, p] : positions) {

@@ -115,6 +115,8 @@ std::vector<DeckCase> Cases()
                                                                           "D,1,ALL,0\nSOLVE\n"},
         {"selections", fixed + "NSEL,S,NODE,,1,15\nNSEL,R,LOC,Y,1,2\nCMSEL,A,ENDFACE\nNSEL,U,NODE,,25\nF,ALL,FX,1\n"
                                 "ALLSEL\nSOLVE\n"},
+        {"the exterior", fixed + "NSEL,S,EXT\nNSEL,R,LOC,Y,0\nF,ALL,FY,-1\nESEL,ALL\nNSEL,S,EXT\nNSEL,R,LOC,Z,2\n"
+                                 "F,ALL,FZ,2\nALLSEL\nSOLVE\n"},
         {"repeated lines of one run", fixed + "F," + corner + ",FX,1\nF," + corner + ",FX,2\nD,FIXED,UY,0.5\nSOLVE\n"},
     };
 }
@@ -188,15 +190,19 @@ TEST(AnsysDeckLoads, WhatTheReaderCannotFollowIsRefusedNamingTheLine)
     };
     const Refusal refusals[] = {
         {"ESEL,S,MAT,,1\nNSLE,S\nD,ALL,UX,0\n", 3, "\"NSLE,S\""},
-        {"NSEL,S,EXT\nF,ALL,FX,1\n", 2, "a selection this reader does not follow"},
+        {"NSEL,S,NODE,,P\nF,ALL,FX,1\n", 2, "a selection this reader does not follow"},
+        {"ESEL,S,MAT,,1\nNSEL,S,EXT\nF,ALL,FX,1\n", 3, "\"NSEL,S,EXT\""},
         {"D,P51X,UX,0\n", 1, "picked"},
         {"F,LOADED,FX,1\n", 1, "names no node component"},
         {"D,1,UX,0\nDDELE,5,UX\n", 2, "only the deletion of all"},
         {"FCUM,ADD\nF,5,FX,%T1%\n", 2, "table"},
         {"DCUM,ADD\n", 1, "DCUM"},
+        {"SFCUM,PRES,REPL\nSFCUM,PRES,ADD\n", 2, "SFCUM: only the default"},
+        {"BFCUM,TEMP,REPL,2\n", 1, "BFCUM"},
         {"D,1,UX,0\nD,2,UX,DISP\n", 2, "no number"},
         {"D,1,UX,0.01,,,,UQ\n", 1, "no displacement label"},
         {"CP,1,UX,5,ALL\n", 1, "no node number"},
+        {"SFE,1,6,PRES,,6\nSFE,ALL,6,PRES,,6\n", 2, "give the elements by number"},
         // Written at the start of its step, the deletion would see the selection the step began with.
         {"NSEL,S,LOC,X,4\nF,1,FX,1\nSOLVE\nF,2,FX,1\nALLSEL\nFDELE,ALL,ALL\n", 6, "some nodes selected"},
     };

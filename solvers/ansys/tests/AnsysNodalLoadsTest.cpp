@@ -1,6 +1,7 @@
 #include "solvers/ansys/AnsysDeckWriter.h"
 #include "solvers/ansys/tests/AnsysTestSupport.h"
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,11 +13,17 @@ namespace {
 
 // The conditions a deck text makes in load step 1 of a model with nodes 1 to 5.
 struct NodalLoads {
-    explicit NodalLoads(const std::string& text)
+    /// With `shell`, nodes 4 and 5 carry a native SHELL181 element (which turns too).
+    explicit NodalLoads(const std::string& text, bool shell = false)
     {
         read.Open(directory, text);
         for (int id = 1; id <= 5; ++id)
             read.model.AddNode(id, Trivex(id, 0, 0), 0);
+        if (shell) {
+            FemModel::Elem& elem = read.model.AddNativeElem(9, 0, List<int>{4, 5, 5, 4});
+            elem.attrs = std::make_unique<FemModel::AttrTable>();
+            elem.attrs->SetInt("native_element_et", 181);
+        }
         read.translator->stage = 2;
         read.translator->MainPass(AnsysDeckTranslator::Import);
     }
@@ -93,6 +100,15 @@ TEST(AnsysNodalLoads, RunsBecomeFewConditions)
             EXPECT_EQ(conditions[i]->tableName, c.made[i].table);
         }
     }
+    // The label ALL: the displacements of a solid's node, the rotations too on a shell's.
+    NodalLoads all("D,1,ALL,0\nD,4,ALL,0\n", true);
+    std::vector<std::uint32_t> bits;
+    for (const FemModel::BoundCond* condition : all.Conditions())
+        bits.push_back(condition->components);
+    EXPECT_EQ(bits, (std::vector<std::uint32_t>{1, 2, 4, 16, 32, 64}));
+    EXPECT_EQ(all.Nodes(*all.Conditions()[0]), (std::vector<int>{1, 4}));
+    EXPECT_EQ(all.Nodes(*all.Conditions()[3]), (std::vector<int>{4}));
+
     NodalLoads values("D,1,UZ,1\nD,2,UZ,2\nD,1,UZ,3\n");
     EXPECT_EQ(values.Conditions()[0]->value, 2.0);
     EXPECT_EQ(values.Conditions()[1]->value, 3.0);   // the later line wins

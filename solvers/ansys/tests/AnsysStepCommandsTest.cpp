@@ -147,7 +147,7 @@ TEST(AnsysStepCommands, CouplingsAndConstraintEquations)
     read.Read(directory, "CP,7,4,UX,0,1,2,3\nCP,7,4,UX,0,4\n"
                          "CP,1,2,UY,0,10,20\nCP,2,2,UY,0,11,21\nCP,3,2,UY,0,12,22\n"
                          "CP,9,8,UZ,0,30\nET,1,187\n"   // a count beyond its lines ends at the next command
-                         "CE,1,0,1,UX,1\nCE,2,0,1,UY,1\n");
+                         "CE,1,0,1,UX,1\nCE,2,0,1,UY,1\nCE,2,0.5,2,UY,-1,3,ROTZ,2\nCERIG,1,2,ALL\n");
     const FemModel& model = read.model;
     ASSERT_EQ(model.couplings.Count(), 3);
     auto members = [&model](const char* name) {
@@ -163,7 +163,14 @@ TEST(AnsysStepCommands, CouplingsAndConstraintEquations)
     EXPECT_EQ(members("cpdof_3"), (std::vector<int>{30}));
     EXPECT_EQ(read.translator->elementTypes.Get(1), 187);
     EXPECT_EQ(model.couplings.Get(2).attrs->GetStringList("CP_data").Count(), 3);
+    // CE becomes an equation (its further line more terms, its constant the last one); CERIG stays text.
     EXPECT_EQ(log.Count("CE, CECMOD, CERIG passed through"), 1);
+    ASSERT_EQ(model.equations.Count(), 2);
+    const FemModel::Equation& two = model.equations.Get(2);
+    EXPECT_EQ(Ids(two.nodes), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(two.dofs[2], "RZ");
+    EXPECT_EQ(two.coefficients[1], -1.0);
+    EXPECT_EQ(two.attrs->GetFloat("ansys_ce_constant"), 0.5);
 
     FemModel copy = model;
     std::ostringstream text;
@@ -175,7 +182,10 @@ TEST(AnsysStepCommands, CouplingsAndConstraintEquations)
                               "CP,9,8,UZ,0,30\n"})
         EXPECT_NE(text.str().find(lines), std::string::npos) << text.str();
     EXPECT_EQ(text.str().size(), std::string("CP,7,4,UX,0,1,2,3\nCP,7,4,UX,0,4\nCP,1,2,UY,0,10,20\nCP,2,2,UY,0,11,21\n"
-                                             "CP,3,2,UY,0,12,22\nCP,9,8,UZ,0,30\n").size());
+                                             "CP,3,2,UY,0,12,22\nCP,9,8,UZ,0,30\n").size()
+                                     + std::string("CE,1,0,1,UX,1\nCE,2,0.5,1,UY,1,2,UY,-1,3,ROTZ,2\n").size());
+    for (const char* line : {"CE,1,0,1,UX,1\n", "CE,2,0.5,1,UY,1,2,UY,-1,3,ROTZ,2\n"})
+        EXPECT_NE(text.str().find(line), std::string::npos) << text.str();
 }
 
 TEST(AnsysStepCommands, KeyOptionsAndInertiaTables)

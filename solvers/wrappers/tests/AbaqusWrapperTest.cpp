@@ -64,15 +64,21 @@ TEST_F(AbaqusRunSolver, ListingDecidesTheOutcomeByItsFirstMarker)
         std::optional<std::pair<int, std::string>> failure;
     };
     const Row rows[] = {
-        {" step 1\n ***ERROR: missing material\n ANALYSIS COMPLETE\n", std::make_pair(202, "ABAQUS error; see .dat file")},
+        // The error names the listing, the line and the first error line ("@" for the listing's name).
+        {" step 1\n ***ERROR: missing material\n ANALYSIS COMPLETE\n",
+         std::make_pair(202, "ABAQUS error in @, line 2: ***ERROR: missing material")},
         {" THE ANALYSIS HAS BEEN COMPLETED\n analysis complete\n ***ERROR: after the end\n", std::nullopt},
-        {" THE ANALYSIS HAS BEEN COMPLETED\n", std::make_pair(202, "ABAQUS analysis incomplete; see .dat file")},
+        {" THE ANALYSIS HAS BEEN COMPLETED\n",
+         std::make_pair(202, "ABAQUS analysis incomplete: @ has no line ANALYSIS COMPLETE")},
         {"none", std::make_pair(202, "")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.dat);
         WrapperTest::AbaqusStandIn::SetDat(row.dat);
-        EXPECT_EQ(Failure(), row.failure);
+        std::optional<std::pair<int, std::string>> expected = row.failure;
+        if (expected && expected->second.find('@') != std::string::npos)
+            expected->second.replace(expected->second.find('@'), 1, base + ".dat");
+        EXPECT_EQ(Failure(), expected);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using ZTools::String;
@@ -58,7 +60,9 @@ TEST_F(AnsysRun, ListingFailureMarkersThrow201)
                 ADD_FAILURE() << "no exception";
             } catch (const ZCore::ExceptionBase& error) {
                 EXPECT_EQ(error.code, 201);
-                EXPECT_STREQ(error.detail.CStr(), "ANSYS error; see .out file");
+                const std::string detail = error.detail.CStr();
+                EXPECT_EQ(detail.rfind("ANSYS error; see ", 0), 0u) << detail;
+                EXPECT_EQ(detail.substr(detail.size() - std::strlen(row.file)), row.file) << detail;
             }
         } else {
             EXPECT_TRUE(Run("ansys -b"));

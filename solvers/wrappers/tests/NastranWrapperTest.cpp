@@ -80,7 +80,9 @@ TEST_F(NastranRun, FatalErrorCountOfTheLogThrows203AndDeletesNothing)
         Touch("job/job.f04");
         const auto error = NastranError([&] { EXPECT_TRUE(Run(true, "f04")); });
         if (row.throws) {
-            EXPECT_EQ(error, std::make_pair(203, std::string("NASTRAN error; see .log file")));
+            EXPECT_EQ(error.first, 203);
+            EXPECT_EQ(error.second.rfind("NASTRAN error; see ", 0), 0u) << error.second;
+            EXPECT_EQ(error.second.substr(error.second.size() - 12), "/job/job.log") << error.second;
             EXPECT_TRUE(Exists("job/job.f04"));
         } else {
             EXPECT_EQ(error.first, -1);

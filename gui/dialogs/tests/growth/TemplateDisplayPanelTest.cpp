@@ -184,3 +184,36 @@ TEST_F(TemplatePage, ATemplateReachingTheModelSurfaceWarnsOnce)
 }
 
 } // namespace
+
+// The preview of a closed front (a penny crack's) is a ring without a gap:
+// its tube ends on the point it started from.
+TEST(TemplateLoop, AClosedFrontsPreviewEndsOnItsFirstPoint)
+{
+    using ZTools::List;
+    using ZTools::Trivex;
+    const List<Trivex> square{Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(-1, 0, 0), Trivex(0, -1, 0)};
+    const List<Trivex> up{Trivex(0, 0, 1), Trivex(0, 0, 1), Trivex(0, 0, 1), Trivex(0, 0, 1)};
+    const struct {
+        const char* what;
+        bool closed;
+        Trivex last;
+        int count;
+    } cases[] = {
+        {"closed, the last point short of the first", true, Trivex(0, -1, 0), 5},
+        {"closed, the last point all but the first", true, Trivex(1, 1e-9, 0), 4},
+        {"open", false, Trivex(0, -1, 0), 4},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        List<Trivex> centres = square;
+        List<Trivex> normals = up;
+        centres[-1] = row.last;
+        CloseTemplateLoop(row.closed, centres, normals);
+        ASSERT_EQ(centres.Count(), row.count);
+        ASSERT_EQ(normals.Count(), row.count);
+        if (row.closed)
+            EXPECT_TRUE(centres[-1] == centres[0]);
+        else
+            EXPECT_TRUE(centres[-1] == row.last);
+    }
+}

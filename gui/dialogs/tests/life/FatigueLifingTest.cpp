@@ -4,10 +4,12 @@
 #include "growth/loading/FatigueLoadSchedule.h"
 #include "growth/loading/LoadEventKinds.h"
 #include "growth/rates/GrowthCatalogue.h"
+#include "growth/step/SifHistParams.h"
 #include "gui/dialogs/life/FatigueGrowthWriteCallback.h"
 #include "gui/dialogs/life/IntProgress.h"
 #include "gui/dialogs/life/LifeDataTable.h"
 #include "gui/dialogs/life/LifePanel.h"
+#include "gui/dialogs/life/LifeResults.h"
 #include "gui/dialogs/sif/KsGrowthDialog.h"
 #include "gui/dialogs/tests/growth/GrowthTesting.h"
 #include "gui/dialogs/tests/life/LifeTesting.h"
@@ -500,6 +502,37 @@ TEST_F(LifeWindow, PlotChoicesAndTheDataTable)
     ASSERT_EQ(pathRows.size(), 1u);
     EXPECT_EQ(std::stod(pathRows[0][0]), 0.0);
     EXPECT_EQ(std::stod(pathRows[0][1]), 0.0);
+}
+
+TEST_F(LifeWindow, TheDataTableShowsWholeCyclesInColumnsAsWideAsTheirText)
+{
+    // A cycle count as wide as a column's default: it must neither be cut
+    // nor run into the next column, where it would read ten times larger.
+    List<IntegrationData> records;
+    records.AppendDefault();
+    records.AppendDefault();
+    records[0].cycles = 407991;
+    records[1].cycles = 1000000;
+    const LifeResults::Table data = LifeResults::DataTable(records, LifeResults::CYCLES, LifeResults::GROWTH_STEP,
+                                                           String("Passes"), SifPathParams(), List<Trivex>());
+    auto* shown = new LifeDataTable(window, data.columns, data.headers, data.formats);
+    Show();
+    Z3DFloatTable* table = shown->table;
+    ASSERT_EQ(table->getNumColumns(), 2);
+    EXPECT_EQ(std::string(table->getItemText(1, 1).text()), "407991");
+    EXPECT_EQ(std::string(table->getItemText(2, 1).text()), "1407991");
+    FXFont* font = table->getFont();
+    for (int c = 0; c < table->getNumColumns(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_GT(table->getColumnWidth(c), table->getColumnHeaderFont()->getTextWidth(table->getColumnText(c)));
+        for (int r = 0; r < table->getNumRows(); ++r)
+            EXPECT_GE(table->getColumnWidth(c), font->getTextWidth(table->getItemText(r, c)) +
+                                                    table->getMarginLeft() + table->getMarginRight());
+    }
+    // Time is no count: it keeps its fractions.
+    const LifeResults::Table time = LifeResults::DataTable(records, LifeResults::TIME, LifeResults::GROWTH_STEP,
+                                                           String("Passes"), SifPathParams(), List<Trivex>());
+    EXPECT_STREQ(time.formats[1].CStr(), "FLOAT");
 }
 
 TEST_F(LifeWindow, TheDataTableExportsCommasForCsvAndTabsOtherwise)

@@ -6,6 +6,7 @@
 #include "gui/dialogs/modelfiles/CropModelDisp.h"
 #include "gui/dialogs/modelfiles/GlobLocPanels.h"
 #include "gui/dialogs/tests/analysis/AnalysisDialogTesting.h"
+#include "gui/dialogs/tests/growth/GrowthTesting.h"
 #include "gui/dialogs/tests/modelfiles/ModelFileTesting.h"
 #include "base/SettingsRegistry.h"
 #include "gui/framework/FilePanel.h"
@@ -142,11 +143,20 @@ protected:
         SettingsRegistry::Instance().DeleteEntry("prog_defs", "do_check_mesh");
         ShownWindowTest::TearDown();
     }
-    std::unique_ptr<MeshInWizard> MakeImport()
+    /// The import wizard; its units page starts from mm, MPa and C unless
+    /// the test wants it without units.
+    std::unique_ptr<MeshInWizard> MakeImport(bool withUnits = true)
     {
         auto wizard = std::make_unique<MeshInWizard>(window, Z3DView::ViewState(), &app);
         MeshInRecord defaults;
         defaults.solverCode = 4;
+        if (withUnits) {
+            Units units;
+            units.Set(Units::LengthField, Units::LEN_MM);
+            units.Set(Units::StressField, Units::STR_MPA);
+            units.Set(Units::TemperatureField, Units::TEMP_C);
+            defaults.femUnits = static_cast<int>(units.word);
+        }
         wizard->SetDefaults(defaults);
         return wizard;
     }
@@ -222,6 +232,57 @@ TEST_F(ModelFileWizards, CompleteImportGoesStraightToTheUnits)
     EXPECT_EQ(units.Length(), Units::LEN_MM);
     EXPECT_EQ(units.Stress(), Units::STR_MPA);
     EXPECT_EQ(units.Temperature(), Units::TEMP_C);
+}
+
+TEST_F(ModelFileWizards, FinishWithUnitsNotChosenAsksForThem)
+{
+    const std::string deck = adt::HomeFile("bar.inp", TwoBrickDeck(OneSteel()));
+    for (const bool finishUnknown : {false, true}) {
+        SCOPED_TRACE(finishUnknown);
+        auto wizard = MakeImport(false);
+        std::string caption;
+        std::string text;
+        bool stayed = false;
+        script.Run({ChooseImport(0), ChooseDeck(deck), [&](FXWindow* modal) {
+                        auto* units = PagePanel<FemUnitsPanel>(modal);
+                        ASSERT_NE(units, nullptr);
+                        EXPECT_EQ(std::string(units->UnchosenUnits().CStr()), "length, stress and temperature");
+                        GuiTest::AnswerModal([&](FXWindow* box) {
+                            caption = static_cast<FXTopWindow*>(box)->getTitle().text();
+                            text = growth_testing::MessageText(box);
+                            PressId(box, finishUnknown ? FXMessageBox::ID_CLICKED_YES : FXMessageBox::ID_CLICKED_NO);
+                        });
+                        PressNext(modal);
+                        EXPECT_TRUE(GuiTest::ModalAnswered());
+                        if (finishUnknown)
+                            return;
+                        // No: the page stays for the units to be chosen.
+                        stayed = modal->shown();
+                        Units word;
+                        word.Set(Units::LengthField, Units::LEN_M);
+                        word.Set(Units::StressField, Units::STR_PA);
+                        word.Set(Units::TemperatureField, Units::TEMP_K);
+                        units->units.FromUnits(word);
+                        PressNext(modal);
+                    }});
+        ASSERT_TRUE(wizard->Execute());
+        EXPECT_TRUE(GuiTest::ModalAnswered());
+        EXPECT_EQ(caption, "Units Not Chosen");
+        EXPECT_NE(text.find("The model's units of length, stress and temperature are not chosen"), std::string::npos)
+            << text;
+        MeshInRecord record;
+        wizard->GetResult(record);
+        Units units;
+        units.word = static_cast<std::uint32_t>(record.femUnits);
+        if (finishUnknown) {
+            EXPECT_FALSE(units.IsSet(Units::LengthField));
+        } else {
+            EXPECT_TRUE(stayed);
+            EXPECT_EQ(units.Length(), Units::LEN_M);
+            EXPECT_EQ(units.Stress(), Units::STR_PA);
+            EXPECT_EQ(units.Temperature(), Units::TEMP_K);
+        }
+    }
 }
 
 TEST_F(ModelFileWizards, WrongExtensionWarnsAndCancelKeepsThePage)
