@@ -6,6 +6,7 @@
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 #include "femodel/NodePositions.h"
+#include "femodel/TextNodes.h"
 #include "flaws/FlawGeometry.h"
 #include "records/CrackFaceNodes.h"
 #include "records/CrackFrontIds.h"
@@ -257,6 +258,11 @@ ZTools::Dict<int, int> ConstrainedNodes(const FemModel& model)
                 addSet(attrs->GetString("ref_group"));
         }
     }
+    // Commands kept as text name their nodes by id, which only a kept node keeps.
+    if (model.attrs.Has(ZTools::kTextNodes))
+        for (const int id : model.attrs.GetIntList(ZTools::kTextNodes))
+            if (id > 0)
+                nodes.Set(id, 0);
     for (const auto entry : model.cpSets)
         for (const ZTools::String* name : {&entry.value.nodeSet, &entry.value.firstPairedSet,
                                            &entry.value.secondPairedSet})

@@ -661,6 +661,13 @@ private:
     /// Node sets copied for temperature conditions, by name.
     Dict<String, int> tempSetIds;
 
+    /// The nodes that commands kept as the deck's text name by id (see
+    /// TextNodes.h): such a node must lie in the target under its id, or
+    /// it goes into lostNodes under its command; so does a command that
+    /// takes its nodes from the selection.
+    void KeepTextNodes();
+    /// Enters the node into lostNodes under owner, once.
+    void NoteLostNode(const String& owner, int node);
     /// ids mapped by TargetNodeAtPlace; the ids it could not map go into
     /// lostNodes under owner (once each) and keep their source id.
     List<int> KeptNodeIds(const List<int>& ids, const String& owner);
