@@ -123,7 +123,7 @@ PCmdGrowCrack::PCmdGrowCrack(ZCore::Z3DCore* coreObject, std::ostream* logStream
     GrowthVariablesMixin::DeclareParams(ZclCommand::params);
     TemplateParamsMixin::DeclareParams(ZclCommand::params);
     FitFrontParamMixin::DeclareParams(ZclCommand::params);
-    Declare(ZclParamDesc::Path("file_name", false).Written(ZclFileWrittenDeck));
+    Declare(ZclParamDesc::Path("file_name", false));
     Declare(ZclParamDesc::Bool("check_fit", false, true));
     // In declaration order: a name two groups share goes to the later one.
     GrowthParamMixin::BindParams(bindings);
@@ -140,6 +140,8 @@ void PCmdGrowCrack::Execute()
 {
     const auto status = std::make_unique<ZclInsertStatus>(log);
     WarnIgnoredGrowthParams(*this, *this, nullptr);
+    if (Wrote("median_step"))
+        RefuseUnlessWithinModel(*core, "median_step", medianStep);
     GrowthVariablesMixin::Parse();
     GrowthFitList fits = ParseStepGroups(*this, *this, *this, *core);
     core->GrowCrack(SifCompParamsMixin::params, variables, TemplateParamsMixin::params, fits, String(fileName),
@@ -167,7 +169,7 @@ PCmdGrowCrackFromFile::PCmdGrowCrackFromFile(ZCore::Z3DCore* coreObject, std::os
     FitFrontParamMixin::DeclareParams(ZclCommand::params);
     Declare(ZclParamDesc::ListOf("read_files", ZclSingleQuotedStringList, true, ZclMemberPathList, &readFiles));
     Declare(ZclParamDesc::ListOf("front_indices", ZclNumberList, true, ZclMemberIntList, &frontIndices));
-    Declare(ZclParamDesc::Path("save_file", false).Written(ZclFileWrittenDeck));
+    Declare(ZclParamDesc::Path("save_file", false));
     SifCompParamsMixin::BindParams(bindings);
     TemplateParamsMixin::BindParams(bindings);
     FitFrontParamMixin::BindParams(bindings);
@@ -220,7 +222,7 @@ PCmdGrowMergeCrack::PCmdGrowMergeCrack(ZCore::Z3DCore* coreObject, std::ostream*
     GrowthVariablesMixin::DeclareParams(ZclCommand::params);
     TemplateParamsMixin::DeclareParams(ZclCommand::params);
     FitFrontParamMixin::DeclareParams(ZclCommand::params);
-    Declare(ZclParamDesc::Path("file_name", false).Written(ZclFileWrittenDeck));
+    Declare(ZclParamDesc::Path("file_name", false));
     Declare(MergePointsParam("merge_fit_points", merge.mergeFitPoints));
     Declare(ZclParamDesc::ListOf("front_merge_index", ZclNumberList, false, ZclMemberIntList, &merge.mergeFronts));
     Declare(ZclParamDesc::ListOf("front_merge_order", ZclBoolList, false, ZclMemberFlagList, &merge.mergeOrder));
@@ -257,6 +259,9 @@ PCmdGrowMergeCrack::PCmdGrowMergeCrack(ZCore::Z3DCore* coreObject, std::ostream*
 void PCmdGrowMergeCrack::Execute()
 {
     const auto status = std::make_unique<ZclInsertStatus>(log);
+    if (Wrote("median_step"))
+        RefuseUnlessWithinModel(*core, "median_step", medianStep);
+    RefuseUnlessFrontsToMerge(*core, Wrote("frt_idx") ? "frt_idx" : "front_merge_index", merge.mergeFronts);
     GrowthVariablesMixin::Parse();
     GrowthFitList fits = ParseStepGroups(*this, *this, *this, *core);
     // The core fills the renumbering; an empty list of fronts to merge is its error.

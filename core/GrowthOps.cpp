@@ -616,6 +616,7 @@ void Z3DCore::GrowCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVariable
                         const ZTools::String& fileName, Z3DCoreStatusHandler* statusHandler, bool checkFit)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseGrowthStepFiles("file_name", fileName);
     Timed("Grow Crack", 0, [&] {
         ZTools::Logger::Instance().Info("Grow Crack");
         CheckGrowthTemplate(templates);
@@ -657,6 +658,7 @@ void Z3DCore::GrowCrackFromFile(const ZTools::Dict<int, ZTools::String>& readFil
                                 const ZTools::String& saveFile, Z3DCoreStatusHandler* statusHandler)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseGrowthStepFiles("save_file", saveFile);
     ZTools::Logger::Instance().Info("Grow Crack From File");
     CheckGrowthTemplate(templates);
     if (recording) {
@@ -776,6 +778,7 @@ void Z3DCore::GrowMergeCrack(ZTools::SifCompParams& sifParams, ZTools::GrowthVar
                              Z3DCoreStatusHandler* statusHandler)
 {
     const Recorder::Operation recorded(recorder);
+    RefuseGrowthStepFiles("file_name", fileName);
     ZTools::Logger::Instance().Info("Grow and Merge Cracks");
     CheckGrowthTemplate(templates);
     if (recording) {

@@ -6,7 +6,6 @@
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
 #include "femodel/NodePositions.h"
-#include "femodel/TextNodes.h"
 #include "flaws/FlawGeometry.h"
 #include "records/CrackFaceNodes.h"
 #include "records/CrackFrontIds.h"
@@ -233,56 +232,6 @@ ZTools::Dict<int, int> RegionSections(const FemModel& model, bool ansys)
             sections.Set(region, entry.key);
     }
     return sections;
-}
-
-ZTools::Dict<int, int> ConstrainedNodes(const FemModel& model)
-{
-    ZTools::Dict<int, int> nodes;
-    for (const auto entry : model.mpcs)
-        for (const List<int>* list : {&entry.value.refNodes, &entry.value.nodes, &entry.value.extraNodes})
-            for (const int id : *list)
-                nodes.Set(id, 0);
-    const auto addSet = [&model, &nodes](const ZTools::String& name) {
-        const int* id = name.Length() > 0 ? model.nodeSetIds.Find(name) : nullptr;
-        if (const FemModel::Set* set = id ? model.nodeSets.Find(*id) : nullptr)
-            set->GetData(nodes, false);
-    };
-    for (const auto entry : model.equations) {
-        for (const int id : entry.value.nodes)
-            nodes.Set(id, 0);
-        if (const FemModel::AttrTable* attrs = entry.value.attrs.get()) {
-            if (attrs->Has("group_list"))
-                for (const ZTools::String& name : attrs->GetStringList("group_list"))
-                    addSet(name);
-            if (attrs->Has("ref_group"))
-                addSet(attrs->GetString("ref_group"));
-        }
-    }
-    // Commands kept as text name their nodes by id, which only a kept node keeps.
-    if (model.attrs.Has(ZTools::kTextNodes))
-        for (const int id : model.attrs.GetIntList(ZTools::kTextNodes))
-            if (id > 0)
-                nodes.Set(id, 0);
-    for (const auto entry : model.cpSets)
-        for (const ZTools::String* name : {&entry.value.nodeSet, &entry.value.firstPairedSet,
-                                           &entry.value.secondPairedSet})
-            addSet(*name);
-    if (nodes.Count() == 0)
-        return nodes;
-    // The mesher keeps the faces whose nodes are all retained, mid-side nodes
-    // among them; a mid-side node of a face it meshes anew is gone. So every
-    // node of the model's exterior faces on a named node is kept too.
-    FemModel::FacesByNode faces;
-    model.ExteriorFacesByNode(faces);
-    List<int> named;
-    for (const auto entry : nodes)
-        named.Append(entry.key);
-    for (const int id : named)
-        if (const List<ZTools::Fem::Face>* onNode = faces.Find(id))
-            for (const ZTools::Fem::Face& face : *onNode)
-                for (const int node : face.nodes)
-                    nodes.Set(node, 0);
-    return nodes;
 }
 
 void SendVolumeToMesher(const FemModel& model, bool ansys, Msh3D::CrackRegion3D& region)

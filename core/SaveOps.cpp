@@ -153,6 +153,14 @@ void Z3DCore::RefuseFileTargets(const List<FileTarget>& targets, const List<File
     }
 }
 
+void Z3DCore::RefuseGrowthStepFiles(const char* parameter, const String& name) const
+{
+    if (name.IsEmpty())
+        return;
+    const String base = name.PathWithoutExtension();
+    RefuseFileTargets({FileTarget {parameter, base + ".frt"}, FileTarget {parameter, base + ".crk"}});
+}
+
 void Z3DCore::KeepNeededFiles(const String& key, const List<String>& names, const String& what, bool modelFile)
 {
     for (int i = neededFiles.Count() - 1; i >= 0; --i)

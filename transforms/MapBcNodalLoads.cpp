@@ -128,11 +128,42 @@ bool IsMomentType(int type)
 }
 
 // The unit directions of the system at the point as matrix columns; the
-// basic axes without a system.
+// basic axes without a system. A system of cylindrical input (a NASTRAN
+// CORD2C, kept by its axes) gives a load's components along its radius,
+// angle and axis at the point.
 RotationMatrix AxesAt(const FemModel& model, int system, const Trivex& point)
 {
     const FemModel::CoordSys* found = system != 0 ? model.coordSystems.Find(system) : nullptr;
-    return found ? found->RotationAt(point) : RotationMatrix{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    if (!found)
+        return RotationMatrix{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    if ((found->flags & FemModel::CoordSys::CylindricalInput) && !(found->flags & FemModel::CoordSys::Cylindrical)) {
+        const Trivex x = found->firstVector.Normalized();
+        const Trivex k = x.Cross(found->secondVector.Normalized()).Normalized();
+        const Trivex d = point - found->origin;
+        const Trivex radial = d - k * d.Dot(k);
+        const Trivex er = radial.Length() > 0.0 ? radial.Normalized() : x;
+        const Trivex et = k.Cross(er);
+        return RotationMatrix{er.x, et.x, k.x, er.y, et.y, k.y, er.z, et.z, k.z};
+    }
+    return found->RotationAt(point);
+}
+
+// Whether the system's directions change from place to place.
+bool Varies(const FemModel& model, int system)
+{
+    const FemModel::CoordSys* found = system != 0 ? model.coordSystems.Find(system) : nullptr;
+    return found && (found->flags & (FemModel::CoordSys::Cylindrical | FemModel::CoordSys::Spherical |
+                                     FemModel::CoordSys::CylindricalInput));
+}
+
+// The system a load's components are in at a node: the load's own (a
+// NASTRAN card's), else the node's.
+int LoadSystem(const FemModel::BoundCond& load, const FemModel& model, int node)
+{
+    if (load.attrs && load.attrs->Has("nas_cid") && load.attrs->GetInt("nas_cid") != 0)
+        return load.attrs->GetInt("nas_cid");
+    const FemModel::Node* found = model.nodes.Find(node);
+    return found ? found->coordSys : 0;
 }
 
 Trivex Times(const RotationMatrix& r, const Trivex& v)
@@ -161,13 +192,9 @@ int ComponentOf(std::uint32_t components, bool moment)
 bool MapBc::InVaryingSystem(const List<int>& indices, const List<NodalLoad>& loads) const
 {
     for (int index : indices)
-        for (const auto& value : loads[index].values) {
-            const FemModel::Node* node = sourceModel->nodes.Find(value.key);
-            const FemModel::CoordSys* system =
-                node && node->coordSys != 0 ? sourceModel->coordSystems.Find(node->coordSys) : nullptr;
-            if (system && (system->flags & (FemModel::CoordSys::Cylindrical | FemModel::CoordSys::Spherical)))
+        for (const auto& value : loads[index].values)
+            if (Varies(*sourceModel, LoadSystem(*loads[index].source, *sourceModel, value.key)))
                 return true;
-        }
     return false;
 }
 
@@ -210,12 +237,15 @@ void MapBc::SpreadInNodeSystems(List<int>& indices, List<NodalLoad>& loads,
                 continue;
             }
             const FemModel::Node& from = sourceModel->nodes.Get(entry.key);
-            const Trivex basic = Times(AxesAt(*sourceModel, from.coordSys, from.position), entry.value);
+            const FemModel::BoundCond& like = *loads[indices[0]].source;
+            const Trivex basic =
+                Times(AxesAt(*sourceModel, LoadSystem(like, *sourceModel, entry.key), from.position), entry.value);
             for (const Pair<int, double>& share : *shares) {
                 const FemModel::Node& to = targetModel->nodes.Get(share.first);
                 bool added = false;
-                taken.FindOrAdd(share.first, Trivex(), added) +=
-                    TransposeTimes(AxesAt(*targetModel, to.coordSys, to.position), share.second * basic);
+                taken.FindOrAdd(share.first, Trivex(), added) += TransposeTimes(
+                    AxesAt(*targetModel, LoadSystem(like, *targetModel, share.first), to.position),
+                    share.second * basic);
             }
         }
         for (int c = 0; c < 3; ++c) {
