@@ -234,51 +234,6 @@ ZTools::Dict<int, int> RegionSections(const FemModel& model, bool ansys)
     return sections;
 }
 
-ZTools::Dict<int, int> ConstrainedNodes(const FemModel& model)
-{
-    ZTools::Dict<int, int> nodes;
-    for (const auto entry : model.mpcs)
-        for (const List<int>* list : {&entry.value.refNodes, &entry.value.nodes, &entry.value.extraNodes})
-            for (const int id : *list)
-                nodes.Set(id, 0);
-    const auto addSet = [&model, &nodes](const ZTools::String& name) {
-        const int* id = name.Length() > 0 ? model.nodeSetIds.Find(name) : nullptr;
-        if (const FemModel::Set* set = id ? model.nodeSets.Find(*id) : nullptr)
-            set->GetData(nodes, false);
-    };
-    for (const auto entry : model.equations) {
-        for (const int id : entry.value.nodes)
-            nodes.Set(id, 0);
-        if (const FemModel::AttrTable* attrs = entry.value.attrs.get()) {
-            if (attrs->Has("group_list"))
-                for (const ZTools::String& name : attrs->GetStringList("group_list"))
-                    addSet(name);
-            if (attrs->Has("ref_group"))
-                addSet(attrs->GetString("ref_group"));
-        }
-    }
-    for (const auto entry : model.cpSets)
-        for (const ZTools::String* name : {&entry.value.nodeSet, &entry.value.firstPairedSet,
-                                           &entry.value.secondPairedSet})
-            addSet(*name);
-    if (nodes.Count() == 0)
-        return nodes;
-    // The mesher keeps the faces whose nodes are all retained, mid-side nodes
-    // among them; a mid-side node of a face it meshes anew is gone. So every
-    // node of the model's exterior faces on a named node is kept too.
-    FemModel::FacesByNode faces;
-    model.ExteriorFacesByNode(faces);
-    List<int> named;
-    for (const auto entry : nodes)
-        named.Append(entry.key);
-    for (const int id : named)
-        if (const List<ZTools::Fem::Face>* onNode = faces.Find(id))
-            for (const ZTools::Fem::Face& face : *onNode)
-                for (const int node : face.nodes)
-                    nodes.Set(node, 0);
-    return nodes;
-}
-
 void SendVolumeToMesher(const FemModel& model, bool ansys, Msh3D::CrackRegion3D& region)
 {
     SendVolumeToMesher(model, ansys, region, ZTools::Dict<int, int>());

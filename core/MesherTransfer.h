@@ -31,14 +31,11 @@ ZTools::Dict<int, int> RegionSections(const ZTools::FemModel& model, bool ansys)
 /// "Retain"), the solid elements with their regions, and flags every node
 /// marked "UEdge" as a kept vertex. The mesher's input errors pass through.
 void SendVolumeToMesher(const ZTools::FemModel& model, bool ansys, Msh3D::CrackRegion3D& region);
-/// The same, the nodes of `kept` retained too.
+/// The same, the nodes of `kept` retained too (the records' nodes the
+/// insertion keeps: MapBc::ConstrainedNodes).
 void SendVolumeToMesher(const ZTools::FemModel& model, bool ansys, Msh3D::CrackRegion3D& region,
                         const ZTools::Dict<int, int>& kept);
-/// The nodes that the model's rigid elements, equations and coupled node sets
-/// name, with every node of the exterior faces on them: the insertion keeps
-/// them as it keeps retained nodes, so that those records still tie what
-/// they tied.
-ZTools::Dict<int, int> ConstrainedNodes(const ZTools::FemModel& model);
+
 /// Feeds the mesher a surface-facet model: every node, the facets with the
 /// regions and retained flags of the model attributes "FacetRgn0",
 /// "FacetRgn1" and "RetainedFacets", and the "RegionMat" materials. Throws

@@ -190,7 +190,7 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
     if (modelType == 1024 || modelType == 8192)
         SendFacetsToMesher(*femModel, region);
     else
-        SendVolumeToMesher(*femModel, ansys, region, ConstrainedNodes(*femModel));
+        SendVolumeToMesher(*femModel, ansys, region, ZTools::MapBc::ConstrainedNodes(*femModel));
     // New nodes pass the ids of a deck's scalar points too.
     region.SetMaxNodeId(ZTools::HighestNodeIdTaken(*femModel));
     region.SetMaxElemId(femModel->maxElemIdInUse);

@@ -498,6 +498,11 @@ public:
     /// nodes added to the target set; a loaded area that changes is reported.
     Dict<int, List<double>> FacesOnRecordedFaces(const FemModel::BoundCond& source, FemModel::Set& targetSet);
 
+    /// The nodes that the model's rigid elements, equations and coupled node
+    /// sets name, with the nodes of the exterior faces about them: an
+    /// insertion keeps them as it keeps retained nodes, so that those records
+    /// still tie what they tied.
+    static Dict<int, int> ConstrainedNodes(const FemModel& model);
     /// A node that a rigid element, equation or coupled node set of the
     /// source names and that the target has no node at the place of: the
     /// record that names it ("RBE2 5", "equation 3", ...) and the node.
@@ -661,6 +666,12 @@ private:
     /// Node sets copied for temperature conditions, by name.
     Dict<String, int> tempSetIds;
 
+    /// The node ids of the deck lines kept with the records, mapped by
+    /// TargetNodeAtPlace: the coupled sets' lines of their couplings
+    /// ("CP_data").
+    void MapKeptDeckLines();
+    /// A kept deck line with the integer fields at the places mapped.
+    String MappedLine(const String& line, const std::function<bool(int)>& isNodeField, const String& owner);
     /// ids mapped by TargetNodeAtPlace; the ids it could not map go into
     /// lostNodes under owner (once each) and keep their source id.
     List<int> KeptNodeIds(const List<int>& ids, const String& owner);

@@ -4,6 +4,8 @@
 #include "femodel/FemWarning.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -20,6 +22,38 @@ const FemModel::Node* NodeOf(const FemModel& model, int id)
 {
     const FemModel::Node* node = model.nodes.Find(id);
     return node ? node : model.nativeNodes.Find(id);
+}
+
+String Blankless(String text)
+{
+    text.RemoveBlanks();
+    return text;
+}
+
+/// The node id a deck field gives: a whole positive number; 0 otherwise.
+int NodeIdText(const String& field)
+{
+    const String text = Blankless(field);
+    char* end = nullptr;
+    const long id = std::strtol(text.CStr(), &end, 10);
+    return text.Length() > 0 && *end == '\0' && id > 0 && id <= INT_MAX ? static_cast<int>(id) : 0;
+}
+
+/// Whether the target element is the source element kept: the same nodes,
+/// each in its place.
+bool KeptInPlace(const FemModel& source, const FemModel& target, const FemModel::Elem& sourceElem,
+                 const FemModel::Elem& targetElem)
+{
+    if (sourceElem.nodes.Count() != targetElem.nodes.Count())
+        return false;
+    for (int i = 0; i < sourceElem.nodes.Count(); ++i) {
+        const FemModel::Node* a = source.nodes.Find(sourceElem.nodes[i]);
+        const FemModel::Node* b = target.nodes.Find(targetElem.nodes[i]);
+        if (sourceElem.nodes[i] != targetElem.nodes[i] || !a || !b ||
+            a->position.Distance(b->position) > 1e-9 * std::max(1.0, a->position.Length()))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -126,8 +160,99 @@ int MapBc::KeepNodeSet(const String& name, const String& owner)
     return id;
 }
 
+Dict<int, int> MapBc::ConstrainedNodes(const FemModel& model)
+{
+    Dict<int, int> nodes;
+    for (const auto entry : model.mpcs)
+        for (const List<int>* list : {&entry.value.refNodes, &entry.value.nodes, &entry.value.extraNodes})
+            for (const int id : *list)
+                nodes.Set(id, 0);
+    const auto addSet = [&model, &nodes](const String& name) {
+        const int* id = name.Length() > 0 ? model.nodeSetIds.Find(name) : nullptr;
+        if (const FemModel::Set* set = id ? model.nodeSets.Find(*id) : nullptr)
+            set->GetData(nodes, false);
+    };
+    for (const auto entry : model.equations) {
+        for (const int id : entry.value.nodes)
+            nodes.Set(id, 0);
+        if (const FemModel::AttrTable* attrs = entry.value.attrs.get()) {
+            if (attrs->Has("group_list"))
+                for (const String& name : attrs->GetStringList("group_list"))
+                    addSet(name);
+            if (attrs->Has("ref_group"))
+                addSet(attrs->GetString("ref_group"));
+        }
+    }
+    for (const auto entry : model.cpSets)
+        for (const String* name : {&entry.value.nodeSet, &entry.value.firstPairedSet, &entry.value.secondPairedSet})
+            addSet(*name);
+    if (nodes.Count() == 0)
+        return nodes;
+    // The mesher keeps the faces whose nodes are all retained, mid-side nodes
+    // among them; a mid-side node of a face it meshes anew is gone. So every
+    // node of the model's exterior faces on a named node is kept too, and
+    // those of the faces about them: with only the faces on the named nodes
+    // kept, the volume mesher can fail where that patch borders the faces it
+    // meshes anew.
+    FemModel::FacesByNode faces;
+    model.ExteriorFacesByNode(faces);
+    for (int ring = 0; ring < 2; ++ring) {
+        List<int> reached;
+        for (const auto entry : nodes)
+            reached.Append(entry.key);
+        for (const int id : reached)
+            if (const List<Fem::Face>* onNode = faces.Find(id))
+                for (const Fem::Face& face : *onNode)
+                    for (const int node : face.nodes)
+                        nodes.Set(node, 0);
+    }
+    return nodes;
+}
+
+String MapBc::MappedLine(const String& line, const std::function<bool(int)>& isNodeField, const String& owner)
+{
+    const List<String> fields = line.Split(',');
+    String mapped;
+    for (int k = 0; k < fields.Count(); ++k) {
+        String field = fields[k];
+        const int id = isNodeField(k) ? NodeIdText(field) : 0;
+        if (id > 0)
+            field = String(KeptNodeIds(List<int>{id}, owner)[0]);
+        mapped += (k > 0 ? "," : "") + field;
+    }
+    return mapped;
+}
+
+void MapBc::MapKeptDeckLines()
+{
+    for (auto entry : targetModel->couplings) {
+        FemModel::AttrTable* attrs = entry.value.attrs.get();
+        if (!attrs || !attrs->Has("CP_data"))
+            continue;
+        List<String>& lines = attrs->GetStringList("CP_data");
+        for (String& line : lines) {
+            // The archive's form gives a count third and the nodes from the
+            // sixth field on; the command's form a label third and the nodes
+            // from the fourth.
+            const List<String> fields = line.Split(',');
+            const String owner = String::Format("CP %s", fields.Count() > 1 ? Blankless(fields[1]).CStr() : "");
+            const int firstNode = fields.Count() > 2 && NodeIdText(fields[2]) > 0 ? 5 : 3;
+            line = MappedLine(line, [firstNode](int k) { return k >= firstNode; }, owner);
+        }
+    }
+}
+
 void MapBc::CompleteUnusedNodeSets()
 {
+    // The sets that lost members, each with its source members: the nodes of
+    // the new mesh in the part of the old one a set spans take their place.
+    struct Lost {
+        String name;
+        FemModel::Set* target;
+        Dict<int, int> members;
+        int kept = 0;
+    };
+    std::vector<Lost> lost;
     for (const auto& entry : nodeSetMap) {
         const MappedSet& mapped = entry.value;
         if (std::any_of(mapped.users.begin(), mapped.users.end(), [](int bc) { return bc >= 0; }))
@@ -146,29 +271,49 @@ void MapBc::CompleteUnusedNodeSets()
                 target->AddMember(node.key);
             continue;
         }
-        bool lost = false;
+        Lost set{entry.key, target, Dict<int, int>()};
         for (const int id : members) {
             const int kept = TargetNodeAtPlace(id);
-            if (kept >= 0)
+            if (kept >= 0) {
                 target->AddMember(kept);
-            else
-                lost = true;
+                ++set.kept;
+            }
         }
-        if (!lost)
-            continue;
-        // The nodes of the new mesh in the part of the old one the set's
-        // lost members span take their place.
-        for (const int id : TargetNodesCoveredBy(*source))
-            target->AddMember(id);
-        // Only a set whose own nodes the new mesh replaced by some of its
-        // own keeps its meaning; one that lost them all is named.
-        int keptCount = 0;
-        for (const int id : members)
-            keptCount += TargetNodeAtPlace(id) >= 0 ? 1 : 0;
-        if (target->Size() <= keptCount)
-            FemWarning("Node set %s: %d of its %d nodes have no node at their place in the cracked model",
-                       entry.key.CStr(), members.Count() - keptCount, members.Count());
+        if (set.kept < members.Count()) {
+            source->GetData(set.members, true);
+            lost.push_back(std::move(set));
+        }
     }
+    if (lost.empty())
+        return;
+    // Only the new nodes are looked for in the old mesh: a node kept in its
+    // place is its set's already or none.
+    double smallestSegment = 0.0;
+    const std::unique_ptr<ElemLocator> locator = BuildElemTree(smallestSegment);
+    const double r0 = InterpolationSize(smallestSegment);
+    constexpr double kNoWeight = 1e-9;
+    for (const auto& entry : targetModel->nodes) {
+        const FemModel::Node* same = sourceModel->nodes.Find(entry.key);
+        if (same && same->position.Distance(entry.value.position) <= placeTolerance)
+            continue;
+        double shapes[27];
+        int count = 0;
+        const ElemInfo* elem = ShapesAtTargetNode(entry.key, *locator, r0, shapes, count);
+        if (!elem)
+            continue;
+        for (Lost& set : lost) {
+            bool inside = true;
+            for (int i = 0; i < count && inside; ++i)
+                inside = std::abs(shapes[i]) <= kNoWeight || set.members.Contains(elem->nodes[i]);
+            if (inside)
+                set.target->AddMember(entry.key);
+        }
+    }
+    // A set that no new node joined lost what it named, and is named.
+    for (const Lost& set : lost)
+        if (set.target->Size() <= set.kept)
+            FemWarning("Node set %s: %d of its %d nodes have no node at their place in the cracked model",
+                       set.name.CStr(), set.members.Count() - set.kept, set.members.Count());
 }
 
 void MapBc::MapNodeSystems()
@@ -240,6 +385,14 @@ void MapBc::FillElemSets()
         const FemModel::Elem& elem = entry.value;
         if (!Fem::SolidElemClassOf(elem.type) || elem.nodes.Count() == 0)
             continue;
+        // An element the insertion kept is its sets' as it was.
+        const FemModel::Elem* same = sourceModel->elems.Find(entry.key);
+        if (same && KeptInPlace(*sourceModel, *targetModel, *same, elem)) {
+            for (Filled& set : sets)
+                if (set.members.Contains(entry.key))
+                    set.target->AddMember(entry.key);
+            continue;
+        }
         Trivex centroid;
         int count = 0;
         for (const int id : elem.nodes) {

@@ -472,7 +472,16 @@ void MapBc::TransferModelData()
             continue;
         MapSurfSet(name, -1, -1);
     }
+    // An element set that nothing names is the deck's all the same (a
+    // component, a set for output), and is written with its new elements.
+    for (const auto& entry : sourceModel->elemSets) {
+        const String& name = entry.value.name;
+        if (name == kAllElements || targetModel->elemSetIds.Contains(name))
+            continue;
+        MapElemSet(name, -1);
+    }
     TransferConstraints();
+    MapKeptDeckLines();
     TransferLoadSteps();
 }
 

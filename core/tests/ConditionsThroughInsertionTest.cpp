@@ -39,6 +39,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -970,6 +971,360 @@ const Row kRows[] = {
      {}, [](const Decks& decks) { ExpectModelDefaultTemperatureKept(decks, 50.0); }},
 };
 
+// ---------------------------------------------------------------------------
+// Constraints and sets: every rigid element, equation, coupled set and set
+// member at its place in the cracked deck, with its own directions and
+// values; nothing names a node the cracked deck lacks.
+
+/// A place rounded to a micro-unit, so that places compare as keys.
+using Place = std::array<long long, 3>;
+
+Place PlaceOf(const Trivex& p)
+{
+    return {std::llround(p.x * 1e6), std::llround(p.y * 1e6), std::llround(p.z * 1e6)};
+}
+
+/// The places of the nodes in the model; a node it lacks fails, named.
+std::vector<Place> PlacesIn(const FemModel& model, const std::vector<int>& ids, const std::string& what)
+{
+    std::vector<Place> places;
+    for (const int id : ids) {
+        const FemModel::Node* node = model.nodes.Find(id);
+        if (!node)
+            node = model.nativeNodes.Find(id);
+        if (!node)
+            ADD_FAILURE() << what << " names node " << id << ", which the deck lacks";
+        else
+            places.push_back(PlaceOf(node->position));
+    }
+    return places;
+}
+
+/// The cards of the name as the card scanner reads them, with their fields
+/// in place (the first line's, then the continuations'), trailing blanks cut.
+std::vector<std::vector<std::string>> CardsNamed(const std::string& deck, const char* name)
+{
+    std::vector<std::vector<std::string>> cards;
+    for (const Scan::BulkCard& card : Scan::DeckTextCards(deck)) {
+        if (card.name != name)
+            continue;
+        std::vector<std::string> fields;
+        for (std::size_t k = 0; k < card.firstLineFields + card.continued.size(); ++k)
+            fields.push_back(card.Field(k));
+        while (!fields.empty() && fields.back().empty())
+            fields.pop_back();
+        cards.push_back(fields);
+    }
+    return cards;
+}
+
+/// A field as it compares: a number as its value (a writer gives a number
+/// its own digits), any other text as it stands.
+std::string NumberAsValue(const std::string& field)
+{
+    char* end = nullptr;
+    const double value = std::strtod(field.c_str(), &end);
+    return !field.empty() && *end == '\0' ? std::to_string(value) : field;
+}
+
+/// A card's grids by the places the deck gives them, and its other fields
+/// (the element id, the writer's to choose, aside).
+struct TiedCard {
+    std::vector<Place> grids;
+    std::vector<std::string> values;
+    bool operator<(const TiedCard& other) const
+    {
+        return std::tie(grids, values) < std::tie(other.grids, other.values);
+    }
+    bool operator==(const TiedCard& other) const = default;
+};
+
+std::multiset<TiedCard> TiedCards(const std::string& deck, const char* name,
+                                  const std::function<bool(std::size_t)>& isGrid)
+{
+    const ScannedDeck scanned = ScanNastranDeck(deck);
+    std::multiset<TiedCard> cards;
+    for (const std::vector<std::string>& fields : CardsNamed(deck, name)) {
+        TiedCard card;
+        for (std::size_t k = 1; k < fields.size(); ++k) {
+            if (fields[k].empty())
+                continue;
+            if (!isGrid(k)) {
+                card.values.push_back(NumberAsValue(fields[k]));
+                continue;
+            }
+            const auto grid = scanned.grids.find(IntOf(fields[k]));
+            if (grid == scanned.grids.end())
+                ADD_FAILURE() << name << " names grid " << fields[k] << ", which the deck lacks";
+            else
+                card.grids.push_back(PlaceOf(grid->second));
+        }
+        cards.insert(card);
+    }
+    return cards;
+}
+
+/// The cards of the name tie the same places with the same values in the
+/// cracked deck, read by the card scanner, as in the deck given, each once.
+void ExpectSameTiedCards(const Decks& decks, const char* name, const std::function<bool(std::size_t)>& isGrid)
+{
+    const std::multiset<TiedCard> given = TiedCards(decks.given, name, isGrid);
+    EXPECT_FALSE(given.empty()) << "no " << name << " in the deck given";
+    EXPECT_EQ(TiedCards(decks.cracked, name, isGrid), given) << name << " cards";
+}
+
+/// The ids of a SET1 card (its fields after the set id, THRU ranges spread).
+std::vector<int> Set1Ids(const std::vector<std::string>& fields)
+{
+    std::vector<int> ids;
+    for (std::size_t k = 1; k < fields.size(); ++k) {
+        if (fields[k] == "THRU" && !ids.empty() && k + 1 < fields.size()) {
+            for (int id = ids.back() + 1; id <= IntOf(fields[k + 1]); ++id)
+                ids.push_back(id);
+            ++k;
+        } else if (!fields[k].empty()) {
+            ids.push_back(IntOf(fields[k]));
+        }
+    }
+    return ids;
+}
+
+/// The cracked set holds every node the cracked model keeps at a place of
+/// the given set's members, and every node of the cracked model on the
+/// set's side (its new ones), and none off it.
+void ExpectSetOnItsSide(const FemModel& given, const std::vector<int>& givenIds, const FemModel& cracked,
+                        const std::vector<int>& crackedIds, const std::function<bool(const Trivex&)>& side,
+                        const std::string& what)
+{
+    std::set<Place> members;
+    for (const Place& place : PlacesIn(cracked, crackedIds, what))
+        members.insert(place);
+    std::set<Place> nodes;
+    for (const auto entry : cracked.nodes)
+        nodes.insert(PlaceOf(entry.value.position));
+    for (const Place& place : PlacesIn(given, givenIds, what)) {
+        if (nodes.count(place)) {
+            EXPECT_TRUE(members.count(place)) << what << ": a node kept at its place is left out";
+        }
+    }
+    for (const int id : crackedIds) {
+        if (const FemModel::Node* node = cracked.nodes.Find(id)) {
+            EXPECT_TRUE(side(node->position)) << what << ": node " << id << " off its side";
+        }
+    }
+    int onSide = 0;
+    for (const auto entry : cracked.nodes)
+        onSide += side(entry.value.position) ? 1 : 0;
+    EXPECT_EQ(static_cast<int>(members.size()), onSide) << what << ": the new nodes of its side";
+}
+
+/// The members of our reader's node set of the name (letters' case aside).
+std::vector<int> NodeSetMembers(const FemModel& model, const std::string& name)
+{
+    for (const auto entry : model.nodeSets) {
+        std::string own = entry.value.name.CStr();
+        std::transform(own.begin(), own.end(), own.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (own != name)
+            continue;
+        List<int> ids;
+        entry.value.GetData(ids, true);
+        return {ids.begin(), ids.end()};
+    }
+    ADD_FAILURE() << "no node set " << name;
+    return {};
+}
+
+/// The lines of an ANSYS deck that are the command, split at commas.
+std::vector<std::vector<std::string>> AnsysCommands(const std::string& deck, const char* command)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(deck);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, ',');)
+            fields.push_back(Scan::Blankless(field));
+        if (!fields.empty() && fields[0] == command)
+            lines.push_back(fields);
+    }
+    return lines;
+}
+
+/// The commands tie the same places with the same other fields in the
+/// cracked deck as in the given one, each once; the node fields are those
+/// isNode picks, placed by our reader's reading of each deck.
+void ExpectSameAnsysCommands(const Decks& decks, const char* command, const std::function<bool(std::size_t)>& isNode)
+{
+    const auto tied = [&](const std::string& deck, const FemModel& model) {
+        std::multiset<std::pair<std::vector<Place>, std::vector<std::string>>> found;
+        for (const std::vector<std::string>& fields : AnsysCommands(deck, command)) {
+            std::vector<int> nodes;
+            std::vector<std::string> values;
+            for (std::size_t k = 1; k < fields.size(); ++k) {
+                if (isNode(k) && !fields[k].empty())
+                    nodes.push_back(IntOf(fields[k]));
+                else
+                    values.push_back(NumberAsValue(fields[k]));
+            }
+            found.insert({PlacesIn(model, nodes, command), values});
+        }
+        return found;
+    };
+    const auto given = tied(decks.given, *decks.givenModel);
+    EXPECT_FALSE(given.empty()) << "no " << command << " in the deck given";
+    EXPECT_EQ(tied(decks.cracked, *decks.crackedModel), given) << command << " commands";
+}
+
+/// Free-field card text of the head and the ids, eight fields a line.
+std::string FreeCard(const std::string& head, int headFields, const std::vector<int>& ids)
+{
+    std::string card = head;
+    int field = headFields;
+    for (const int id : ids)
+        card += (field++ % 8 == 0 ? "\n," : ",") + std::to_string(id);
+    return card + "\n";
+}
+
+bool IsUpper(const FemModel& model, const FemModel::Elem& elem)
+{
+    Trivex centre;
+    for (const int node : elem.nodes)
+        centre += model.nodes.Get(node).position;
+    return centre.z > 0.0;
+}
+
+/// The element set of the name (letters' case aside) holds the elements of
+/// the model's upper half, those of the new mesh, and no other.
+void ExpectUpperHalfSet(const FemModel& model, const std::string& name)
+{
+    std::set<int> upper, members;
+    for (const auto entry : model.elems)
+        if (IsUpper(model, entry.value))
+            upper.insert(entry.key);
+    bool found = false;
+    for (const auto entry : model.elemSets) {
+        if (std::string(entry.value.name.Upper().CStr()) != name)
+            continue;
+        found = true;
+        List<int> ids;
+        entry.value.GetData(ids, true);
+        members.insert(ids.begin(), ids.end());
+    }
+    ASSERT_TRUE(found) << "no element set " << name << " in the cracked deck";
+    EXPECT_EQ(members, upper) << name << " holds the new elements of the upper half";
+}
+
+const Row kConstraintRows[] = {
+    // NASTRAN: rigid elements on a face's grids to a grid off the cube, MPCs
+    // between grids of a face, a set of a face's grids.
+    {"RBE2 on the grids of a face", Format::Nastran,
+     [](const CubeMesh& cube) {
+         return Feature{"GRID,9000,,8.,0.,0.\n" + FreeCard("RBE2,5000,9000,123456", 3, cube.Nodes(OnFaceX)), ""};
+     },
+     {}, [](const Decks& decks) { ExpectSameTiedCards(decks, "RBE2", [](std::size_t k) { return k == 1 || k >= 3; }); }},
+    {"RBE3 on the grids of a face", Format::Nastran,
+     [](const CubeMesh& cube) {
+         return Feature{"GRID,9100,,8.,0.,0.\n" + FreeCard("RBE3,6000,,9100,123,1.,123", 6, cube.Nodes(OnFaceX)), ""};
+     },
+     {}, [](const Decks& decks) { ExpectSameTiedCards(decks, "RBE3", [](std::size_t k) { return k == 2 || k >= 6; }); }},
+    {"MPC between grids of a face", Format::Nastran,
+     [](const CubeMesh& cube) {
+         const auto grid = [&cube](double y, double z) { return std::to_string(cube.NodeAt(Trivex(5.0, y, z))); };
+         return Feature{"MPC,5," + grid(2.5, 0.0) + ",1,1.," + grid(-2.5, 0.0) + ",1,-1.\nMPC,6," + grid(0.0, 2.5) +
+                            ",3,2.," + grid(0.0, -2.5) + ",2,-1.\n,," + grid(0.0, 0.0) + ",1,-.5\n",
+                        "    MPC = 5\n"};
+     },
+     {}, [](const Decks& decks) {
+         ExpectSameTiedCards(decks, "MPC", [](std::size_t k) { return k % 8 == 1 || k % 8 == 4; });
+     }},
+    {"SET1 of the grids of a face", Format::Nastran,
+     [](const CubeMesh& cube) { return Feature{FreeCard("SET1,77", 1, cube.Nodes(OnFaceX)), ""}; },
+     {}, [](const Decks& decks) {
+         std::vector<int> given, cracked;
+         for (const auto& fields : CardsNamed(decks.given, "SET1"))
+             if (fields[0] == "77")
+                 given = Set1Ids(fields);
+         for (const auto& fields : CardsNamed(decks.cracked, "SET1"))
+             if (fields[0] == "77")
+                 cracked = Set1Ids(fields);
+         ASSERT_FALSE(cracked.empty()) << "no SET1 77 in the cracked deck";
+         ExpectSetOnItsSide(*decks.givenModel, given, *decks.crackedModel, cracked, OnFaceX, "SET1 77");
+     }},
+    // ABAQUS: equations between nodes of a face, a set of every node, an
+    // element set only a body load names.
+    {"*Equation between nodes of a face", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         std::string lines;
+         const std::vector<int> face = cube.Nodes(OnFaceX);
+         for (std::size_t k = 1; k < face.size(); k += 3)
+             lines += "*Equation\n2\n" + std::to_string(face[k]) + ", 1, 1.0, " + std::to_string(face[0]) + ", 1, -1.0\n";
+         return Feature{lines, ""};
+     },
+     {}, [](const Decks& decks) {
+         const auto equations = [](const FemModel& model) {
+             std::vector<std::pair<std::vector<Place>, std::vector<double>>> found;
+             for (const auto entry : model.equations) {
+                 const std::vector<int> nodes(entry.value.nodes.begin(), entry.value.nodes.end());
+                 found.push_back({PlacesIn(model, nodes, "*Equation"),
+                                  {entry.value.coefficients.begin(), entry.value.coefficients.end()}});
+             }
+             return found;
+         };
+         EXPECT_FALSE(equations(*decks.givenModel).empty());
+         EXPECT_EQ(equations(*decks.crackedModel), equations(*decks.givenModel)) << "each equation once, in place";
+     }},
+    {"*Nset of every node", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         return Feature{AbaqusNodeSet("NALL", cube.Nodes([](const Trivex&) { return true; })), ""};
+     },
+     {}, [](const Decks& decks) {
+         EXPECT_EQ(static_cast<int>(NodeSetMembers(*decks.crackedModel, "NALL").size()), decks.crackedModel->nodes.Count());
+     }},
+    {"*Elset only a body load names", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         std::string lines = "*Elset, elset=ESUB\n";
+         for (const auto entry : cube.model.elems)
+             if (IsUpper(cube.model, entry.value))
+                 lines += std::to_string(entry.key) + "\n";
+         return Feature{lines, "*Dload\nESUB, CENTRIF, 1.0e-6, 0., 0., 0., 0., 0., 1.\n"};
+     },
+     {}, [](const Decks& decks) { ExpectUpperHalfSet(*decks.crackedModel, "ESUB"); }},
+    // ANSYS: coupled sets and constraint equations of a face's nodes, an
+    // element component nothing names.
+    {"CP of the nodes of a face", Format::Ansys,
+     [](const CubeMesh& cube) {
+         const std::vector<int> face = cube.Nodes(OnFaceX);
+         const std::string head = "CP,7," + std::to_string(face.size()) + ",UX,0";
+         std::string lines = head;
+         for (std::size_t k = 0; k < face.size(); ++k)
+             lines += (k > 0 && k % 8 == 0 ? "\n" + head + "," : ",") + std::to_string(face[k]);
+         return Feature{lines + "\n", ""};
+     },
+     {}, [](const Decks& decks) { ExpectSameAnsysCommands(decks, "CP", [](std::size_t k) { return k >= 5; }); }},
+    {"CE between nodes of a face", Format::Ansys,
+     [](const CubeMesh& cube) {
+         const auto node = [&cube](double y, double z) { return std::to_string(cube.NodeAt(Trivex(5.0, y, z))); };
+         return Feature{"CE,1,0," + node(2.5, 0.0) + ",UX,1.0," + node(-2.5, 0.0) + ",UX,-1.0\nCE,2,0.5," +
+                            node(0.0, 2.5) + ",UZ,2.0," + node(0.0, -2.5) + ",UY,-1.0," + node(0.0, 0.0) + ",UX,0.5\n",
+                        ""};
+     },
+     {}, [](const Decks& decks) {
+         ExpectSameAnsysCommands(decks, "CE", [](std::size_t k) { return k == 3 || k == 6 || k == 9; });
+     }},
+    {"CMBLOCK of elements nothing names", Format::Ansys,
+     [](const CubeMesh& cube) {
+         std::vector<int> upper;
+         for (const auto entry : cube.model.elems)
+             if (IsUpper(cube.model, entry.value))
+                 upper.push_back(entry.key);
+         std::string lines = "CMBLOCK,UPPERELS,ELEM," + std::to_string(upper.size()) + "\n(8i10)\n";
+         for (std::size_t k = 0; k < upper.size(); ++k)
+             lines += String::Format("%10d", upper[k]).CStr() + std::string(k % 8 == 7 || k + 1 == upper.size() ? "\n" : "");
+         return Feature{lines, ""};
+     },
+     {}, [](const Decks& decks) { ExpectUpperHalfSet(*decks.crackedModel, "UPPERELS"); }},
+};
+
 std::string RowName(const testing::TestParamInfo<Row>& info)
 {
     std::string name = std::string(FormatName(info.param.format)) + "_";
@@ -979,6 +1334,7 @@ std::string RowName(const testing::TestParamInfo<Row>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadRows, ConditionsThroughInsertion, testing::ValuesIn(kRows), RowName);
+INSTANTIATE_TEST_SUITE_P(ConstraintRows, ConditionsThroughInsertion, testing::ValuesIn(kConstraintRows), RowName);
 
 // A deck converted to another format keeps its supports: the cube, held on
 // its face z = -5 as a deck's model data holds it, is written in one format,

@@ -10,7 +10,9 @@
 #include "core/tests/CoreTestFixtures.h"
 #include "femodel/FemModel.h"
 #include "flaws/FlawPlacement.h"
+#include "transforms/MapBc.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -24,9 +26,10 @@ using ZTools::Trivex;
 
 /// Opens the model in the core and inserts a penny crack of radius 2 at the
 /// origin, which must replace the whole mesh: no node of the model is kept
-/// in its place (unless `wholeMesh` is false: records that tie nodes by id
-/// keep those nodes, and the elements about them). The insertion's warnings
-/// go to `warnings` when given.
+/// in its place but on the elements of the nodes that rigid elements,
+/// equations and coupled sets name, which the insertion keeps (nor is that
+/// asked when `wholeMesh` is false). The insertion's warnings go to
+/// `warnings` when given.
 inline void InsertPennyReplacingTheMesh(ZCore::Z3DCore& core, std::unique_ptr<ZTools::FemModel> model, int modelType,
                                         std::vector<std::string>* warnings = nullptr, bool wholeMesh = true)
 {
@@ -41,9 +44,22 @@ inline void InsertPennyReplacingTheMesh(ZCore::Z3DCore& core, std::unique_ptr<ZT
             *warnings = capture.Messages();
     }
     ASSERT_TRUE(core.femModel);
+    // No node is kept in its place but those that records tying nodes by
+    // id name, which the insertion keeps with the faces they lie on, and
+    // the other nodes of the elements there.
+    const ZTools::Dict<int, int> tied = ZTools::MapBc::ConstrainedNodes(before);
+    ZTools::Dict<int, int> besideTied;
+    for (const auto entry : before.elems) {
+        const ZTools::List<int>& nodes = entry.value.nodes;
+        if (std::any_of(nodes.begin(), nodes.end(), [&tied](int id) { return tied.Contains(id); }))
+            for (const int id : nodes)
+                besideTied.Set(id, 0);
+    }
     for (const auto entry : before.nodes) {
         if (!wholeMesh)
             break;
+        if (besideTied.Contains(entry.key))
+            continue;
         const ZTools::FemModel::Node* node = core.femModel->nodes.Find(entry.key);
         ASSERT_FALSE(node && node->position.Distance(entry.value.position) < 1e-9)
             << "node " << entry.key << " kept: the mesh is not replaced";
