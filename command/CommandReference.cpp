@@ -59,8 +59,10 @@ std::string WrittenWord(const String& word)
 /// parameter that takes any number.
 std::string TakesText(const ZclParamDesc& param)
 {
-    if (param.TakesNumbers() && (param.rule.kind != ZclValueRule::Any || param.WholeNumbers()))
-        return param.rule.Describe(param.WholeNumbers()).CStr();
+    const std::string counted =
+        param.countedBy.IsEmpty() ? "" : std::string("one entry per item of `") + param.countedBy.CStr() + "`";
+    if (param.TakesSomeNumbers())
+        return param.NumbersTaken().CStr() + (counted.empty() ? "" : "; " + counted);
     std::string text;
     if (param.fieldWords.Count() > 0) {
         text = "fields separated by a vertical bar:";
@@ -76,6 +78,8 @@ std::string TakesText(const ZclParamDesc& param)
         text += std::string(i > 0 ? ", " : "") + "`" + WrittenWord(param.words[i]) + "`";
     if (!param.followedBy.IsEmpty())
         text += std::string(", each may be followed by ") + param.followedBy.CStr();
+    if (!counted.empty())
+        text += (text.empty() ? "" : "; ") + counted;
     return text;
 }
 
@@ -179,7 +183,9 @@ void WriteCommandReference(const ZclCommandTable& table, std::ostream& out)
            "some (whole numbers, a range). A "
            "parameter with words takes one "
            "of them, written as shown (case matters), and a list of words takes each item from them; a list of "
-           "numbers takes each number from its range, a direction or a from-to pair is judged whole. Any other "
+           "numbers takes each number from its range, a direction or a from-to pair is judged whole, and a point "
+           "or a direction is three numbers; a list \"one entry per item of\" another holds as many entries as "
+           "that one has items. Any other "
            "word or number is refused at its statement, naming the parameter and what it takes, and so is a "
            "parameter written twice in one statement; a number parameter without an entry takes any number. "
            "\"empty: ...\" says what "

@@ -140,6 +140,8 @@ void PCmdGrowCrack::Execute()
 {
     const auto status = std::make_unique<ZclInsertStatus>(log);
     WarnIgnoredGrowthParams(*this, *this, nullptr);
+    if (Wrote("median_step"))
+        RefuseUnlessWithinModel(*core, "median_step", medianStep);
     GrowthVariablesMixin::Parse();
     GrowthFitList fits = ParseStepGroups(*this, *this, *this, *core);
     core->GrowCrack(SifCompParamsMixin::params, variables, TemplateParamsMixin::params, fits, String(fileName),
@@ -257,6 +259,9 @@ PCmdGrowMergeCrack::PCmdGrowMergeCrack(ZCore::Z3DCore* coreObject, std::ostream*
 void PCmdGrowMergeCrack::Execute()
 {
     const auto status = std::make_unique<ZclInsertStatus>(log);
+    if (Wrote("median_step"))
+        RefuseUnlessWithinModel(*core, "median_step", medianStep);
+    RefuseUnlessFrontsToMerge(*core, Wrote("frt_idx") ? "frt_idx" : "front_merge_index", merge.mergeFronts);
     GrowthVariablesMixin::Parse();
     GrowthFitList fits = ParseStepGroups(*this, *this, *this, *core);
     // The core fills the renumbering; an empty list of fronts to merge is its error.

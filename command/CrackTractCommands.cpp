@@ -151,7 +151,7 @@ PCmdCrackTract1DPoly::PCmdCrackTract1DPoly(ZCore::Z3DCore* coreObject, std::ostr
 {
     Declare(IndexParam());
     Declare(ZclParamDesc::Vector("force_dir", true, 1.0, 0.0, 0.0).Taking(ZclValueRule::NonZero()));
-    Declare(ZclParamDesc::Vector("variation_dir", true, 1.0, 0.0, 0.0));
+    Declare(ZclParamDesc::Vector("variation_dir", true, 1.0, 0.0, 0.0).Taking(ZclValueRule::NonZero()));
     Declare(ZclParamDesc::Vector("origin", true, 0.0, 0.0, 0.0));
     Declare(ZclParamDesc::ListOf("coefficients", ZclNumberList, true, ZclMemberRealList, &coefficients));
     Declare(LoadCaseParam());
@@ -360,9 +360,12 @@ PCmdCrackTractExternalDist::PCmdCrackTractExternalDist(ZCore::Z3DCore* coreObjec
 void PCmdCrackTractExternalDist::Execute()
 {
     const int typeCode = modelType.IsEmpty() ? ModelTypeOfExtension(meshFile) : ModelTypeFromName(modelType);
-    // The stresses are read only when the analysis runs: a missing file
-    // would be taken here and fail far from this statement.
+    // The mesh and stresses are read only when the analysis runs: a missing
+    // file would be taken here and fail far from this statement.
     std::error_code error;
+    if (!std::filesystem::is_regular_file(meshFile.CStr(), error))
+        CommandParameterError(*core, "mesh_file='" + meshFile
+                                         + "' is not a file: mesh_file takes the external model's mesh");
     if (!std::filesystem::is_regular_file(stressFile.CStr(), error))
         CommandParameterError(*core, "stress_file='" + stressFile
                                          + "' is not a file: stress_file takes the external model's stress results");

@@ -83,6 +83,9 @@ void PCmdWriteFatigueData::Execute()
     const auto codes = KeywordCodes<Z3DCore::WriteFatigueFlags>(kFatigueFlags, kUnknownFatigueFlag, flags);
     GrowthParamMixin::Parse(*core, log);
     SifPathParamMixin::Parse();
+    RefuseUnlessCrackStep(*core, "step", step, true);
+    RefuseUnlessFront(*core, "front", front, step);
+    RefuseUnlessFrontPoint(*core, "point", point, step, front);
     core->WriteFatigueData(fileName, codes, step, front, point, ParamsForResults(*this, *core),
                            SifPathParamMixin::params);
 }
@@ -130,6 +133,7 @@ void PCmdWriteGrowthData::Execute()
     const auto codes = KeywordCodes<Z3DCore::WriteGrowthFlags>(kGrowthFlags, kUnknownGrowthFlag, flags);
     GrowthParamMixin::Parse(*core, log);
     RefuseUnlessCrackStep(*core, "step", step, true);
+    RefuseUnlessFront(*core, "front", front, step);
     core->WriteGrowthData(fileName, step, front, event, codes, ParamsForResults(*this, *core));
 }
 
@@ -193,6 +197,8 @@ PCmdDebugDumpGrowthData::PCmdDebugDumpGrowthData(ZCore::Z3DCore* coreObject, std
 void PCmdDebugDumpGrowthData::Execute()
 {
     RefuseUnlessCrackStep(*core, "step", step, true);
+    RefuseUnlessFront(*core, "front", front, step);
+    RefuseUnlessFrontPoint(*core, "point", point, step, front);
     core->DebugDumpGrowthData(fileName, step, front, point);
 }
 

@@ -232,6 +232,9 @@ PCmdInsertUserBdryFlaw::PCmdInsertUserBdryFlaw(ZCore::Z3DCore* coreObject, std::
 void PCmdInsertUserBdryFlaw::Execute()
 {
     auto status = std::make_unique<ZclInsertStatus>(log);
+    if (points.Count() == 0 && fileName.IsEmpty())
+        CommandParameterError(*core, "points and file_name are missing: InsertUserBdryFlaw takes the crack's outline "
+                                     "as points (with front_flags) or from the file file_name names");
     CheckLocalAxes(*this);
     TemplateParamsMixin::Parse(false);
     const ZTools::FlawOrient placement = FlawInsertMixin::Parse(*core);

@@ -315,17 +315,24 @@ PCmdInsertMultParamFlaw::PCmdInsertMultParamFlaw(ZCore::Z3DCore* coreObject, std
     // A void of a prefixed notch word is that notch; a plain notch word is
     // read as a void word here. The user-mesh void takes mesh_file.
     Declare(ZclParamDesc::ListOf("crack_type", ZclStringList, false, ZclMemberTextList, &crackType)
-                .Taking(AllWords({CrackWords(), {"NONE"}})));
+                .Taking(AllWords({CrackWords(), {"NONE"}})).CountedBy("flaw_type"));
     Declare(ZclParamDesc::ListOf("notch_type", ZclStringList, false, ZclMemberTextList, &notchType)
-                .Taking(AllWords({BuiltNotchShapeWords(), {"NONE"}})));
+                .Taking(AllWords({BuiltNotchShapeWords(), {"NONE"}})).CountedBy("flaw_type"));
     Declare(ZclParamDesc::ListOf("void_type", ZclStringList, false, ZclMemberTextList, &voidType)
-                .Taking(AllWords({BuiltVoidShapeWords(true), PrefixedNotchWords(), {"NONE"}})));
-    Declare(ZclParamDesc::ListOf("flaw_params", ZclNumberListList, true, ZclMemberRealListList, &flawParams));
-    Declare(ZclParamDesc::ListOf("rotation_axes", ZclNumberListList, false, ZclMemberIntListList, &rotationAxes));
-    Declare(ZclParamDesc::ListOf("rotation_mag", ZclNumberListList, false, ZclMemberRealListList, &rotationMag));
-    Declare(ZclParamDesc::ListOf("translation", ZclNumberListList, false, ZclMemberVectorList, &translation));
-    Declare(ZclParamDesc::ListOf("local_x_axis", ZclNumberListList, false, ZclMemberVectorList, &localXAxis));
-    Declare(ZclParamDesc::ListOf("local_y_axis", ZclNumberListList, false, ZclMemberVectorList, &localYAxis));
+                .Taking(AllWords({BuiltVoidShapeWords(true), PrefixedNotchWords(), {"NONE"}}))
+                .CountedBy("flaw_type"));
+    Declare(ZclParamDesc::ListOf("flaw_params", ZclNumberListList, true, ZclMemberRealListList, &flawParams)
+                .CountedBy("flaw_type"));
+    Declare(ZclParamDesc::ListOf("rotation_axes", ZclNumberListList, false, ZclMemberIntListList, &rotationAxes)
+                .CountedBy("flaw_type"));
+    Declare(ZclParamDesc::ListOf("rotation_mag", ZclNumberListList, false, ZclMemberRealListList, &rotationMag)
+                .CountedBy("flaw_type"));
+    Declare(ZclParamDesc::ListOf("translation", ZclNumberListList, false, ZclMemberVectorList, &translation)
+                .CountedBy("flaw_type"));
+    Declare(ZclParamDesc::ListOf("local_x_axis", ZclNumberListList, false, ZclMemberVectorList, &localXAxis)
+                .Taking(ZclValueRule::NonZero()).CountedBy("flaw_type"));
+    Declare(ZclParamDesc::ListOf("local_y_axis", ZclNumberListList, false, ZclMemberVectorList, &localYAxis)
+                .Taking(ZclValueRule::NonZero()).CountedBy("flaw_type"));
     Declare(ZclParamDesc::ListOf("refinement_level", ZclNumberList, false, ZclMemberIntList, &refinementLevel));
     Declare(ZclParamDesc::Path("mesh_file", false));
     Declare(ZclParamDesc::Bool("symmetry_flag", false, false));

@@ -35,8 +35,8 @@ void FlawInsertMixin::DeclareParams(List<ZclParamDesc>& declared)
     declared.Append(ZclParamDesc::ListOf("rotation_axes", ZclNumberList, false, ZclMemberIntList, &rotationAxes));
     declared.Append(ZclParamDesc::ListOf("rotation_mag", ZclNumberList, false, ZclMemberRealList, &rotationMag));
     declared.Append(ZclParamDesc::Vector("translation", false, 0.0, 0.0, 0.0));
-    declared.Append(ZclParamDesc::Vector("local_x_axis", false, 1.0, 0.0, 0.0));
-    declared.Append(ZclParamDesc::Vector("local_y_axis", false, 0.0, 1.0, 0.0));
+    declared.Append(ZclParamDesc::Vector("local_x_axis", false, 1.0, 0.0, 0.0).Taking(ZclValueRule::NonZero()));
+    declared.Append(ZclParamDesc::Vector("local_y_axis", false, 0.0, 1.0, 0.0).Taking(ZclValueRule::NonZero()));
     declared.Append(ZclParamDesc::Int("refinement_level", false, 1));
     declared.Append(ZclParamDesc::Int("ref_node", false, -1));
     declared.Append(ZclParamDesc::Int("node_id", false, -1));

@@ -2,7 +2,9 @@
 
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
+#include "command/CrackTractCommands.h"
 #include "command/KeywordTables.h"
+#include "command/StepRanges.h"
 #include "command/ZclPrint.h"
 #include "core/Z3DCore.h"
 #include "solvers/wrappers/CoreExceptions.h"
@@ -125,6 +127,9 @@ PCmdReadGrowthParams::PCmdReadGrowthParams(ZCore::Z3DCore* coreObject, std::ostr
 
 void PCmdReadGrowthParams::Execute()
 {
+    if (fileName.IsEmpty())
+        CommandParameterError(*core, "file_name is missing: ReadGrowthParams reads the growth parameters from the "
+                                     "file file_name names");
     core->ReadGrowthParams(fileName);
 }
 
@@ -173,6 +178,8 @@ PCmdWriteGrowthParams::PCmdWriteGrowthParams(ZCore::Z3DCore* coreObject, std::os
 void PCmdWriteGrowthParams::Execute()
 {
     const List<CoreOps::WriteSifFlags> codes = KeywordCodes<CoreOps::WriteSifFlags>(kGrowthTableFlags, 134, flags);
+    RefuseUnlessCrackStep(*core, "step", step, true);
+    RefuseUnlessFront(*core, "front_id", frontId, step);
     core->WriteGrowthParams(fileName, step, frontId, codes);
 }
 

@@ -67,7 +67,8 @@ PCmdSetMeshingParameters::PCmdSetMeshingParameters(ZCore::Z3DCore* coreObject, s
     Declare(ZclParamDesc::Double("surf_curvature_refinement_limit", false, p.SurfCurvatureRefineLimit));
     Declare(ZclParamDesc::Double("surf_crack_front_decay_ratio", false, p.SurfCrackFrontDecayRatio));
     Declare(ZclParamDesc::Double("optimal_sphere_factor", false, p.VolOptimalSphereFactor));
-    Declare(ZclParamDesc::Double("optimal_size_factor", false, p.VolOptimalSizeFactor));
+    Declare(ZclParamDesc::Double("optimal_size_factor", false, p.VolOptimalSizeFactor)
+                .Taking(ZclValueRule::Above(0.0)));
     Declare(ZclParamDesc::Double("volume_refine_factor", false, p.VolOctreeRefineFactor));
     Declare(ZclParamDesc::Int("start_node_num", false, p.StartNodeNumber));
     Declare(ZclParamDesc::Int("start_elem_num", false, p.StartElemNumber));
@@ -171,7 +172,8 @@ PCmdSetEdgeParameters::PCmdSetEdgeParameters(ZCore::Z3DCore* coreObject, std::os
     doPlanarSeed = EdgeDefault(core, "do_planar_seed", doPlanarSeed);
     planarAngle = EdgeDefault(core, "planar_angle", planarAngle);
     planarFacets = EdgeDefault(core, "planar_facets", planarFacets);
-    Declare(ZclParamDesc::Double("kink_angle", false, kinkAngle));
+    Declare(ZclParamDesc::Double("kink_angle", false, kinkAngle)
+                .Taking(ZclValueRule::Between(0.0, 180.0).Meaning("degrees")));
     Declare(ZclParamDesc::Bool("do_planar_seed", false, doPlanarSeed));
     Declare(ZclParamDesc::Double("planar_angle", false, planarAngle));
     Declare(ZclParamDesc::Int("planar_facets", false, planarFacets));

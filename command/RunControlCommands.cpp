@@ -106,13 +106,22 @@ PCmdSetWorkingDirectory::PCmdSetWorkingDirectory(ZCore::Z3DCore* coreObject, std
 
 void PCmdSetWorkingDirectory::Execute()
 {
+    // A directory that cannot be entered would leave the run writing in the
+    // old one, under names the script means elsewhere.
+    std::error_code error;
+    const std::filesystem::path path(directory.CStr());
+    if (!std::filesystem::is_directory(path, error))
+        CommandParameterError(*core, "directory='" + directory + "'"
+                                         + (std::filesystem::exists(path, error) ? " is a file" : " does not exist")
+                                         + ": directory takes an existing directory");
     // The run's files are written in the directory it moves to from now on:
     // a run that holds the lock of its start directory takes that one's too,
     // before it moves, and stops when another run holds it.
     int holder = 0;
     if (!ZCore::ProcessRunLock().TakeAlso(directory, holder))
         throw ZCore::ExceptionBase(103, ZCore::RunLockRefusal(directory, holder));
-    core->SetWorkingDirectory(directory);
+    if (!core->SetWorkingDirectory(directory))
+        throw ZCore::ExceptionBase(103, directory);
 }
 
 void PCmdSetWorkingDirectory::Print(std::ostream& out)

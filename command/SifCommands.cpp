@@ -2,6 +2,7 @@
 
 #include "command/CrackTractCommands.h"
 #include "command/SifWriteCommands.h"
+#include "command/StepRanges.h"
 #include "command/ZclPrint.h"
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
@@ -80,21 +81,7 @@ void PCmdComputeCOD::Execute()
 {
     // The openings are read behind the front, inside the model: a distance
     // past the model's size reads nothing.
-    if (const ZTools::FemModel* model = core->femModel.get()) {
-        ZTools::Trivex low, high;
-        bool any = false;
-        for (auto entry : model->nodes) {
-            const ZTools::Trivex& p = entry.value.position;
-            low = any ? ZTools::Trivex(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)) : p;
-            high = any ? ZTools::Trivex(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)) : p;
-            any = true;
-        }
-        const double size = low.Distance(high);
-        if (any && distance >= size)
-            CommandParameterError(*core, ZTools::String::Format("distance=%g: distance takes a number greater than 0 "
-                                                                "and less than the model's size (%g)",
-                                                                distance, size));
-    }
+    RefuseUnlessWithinModel(*core, "distance", distance);
     core->ComputeCOD(distance, atNodes);
 }
 

@@ -36,7 +36,8 @@ void SifHistParamMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
 {
     const SifHistParams d;
     declared.Append(ZclParamDesc::Text("path_type", ZclString, false, ZclMemberText, "").Taking(kPathTypes, "the kind held, at first CONST_N"));
-    declared.Append(ZclParamDesc::Double("const_n_dist", false, d.const_n_dist));
+    declared.Append(
+        ZclParamDesc::Double("const_n_dist", false, d.const_n_dist).Taking(ZclValueRule::Between(0.0, 1.0)));
     declared.Append(ZclParamDesc::Double("near_n_dist", false, d.near_n_dist));
     declared.Append(ZclParamDesc::Bool("do_smooth_Ks", false, d.do_smooth_Ks));
     declared.Append(ZclParamDesc::Int("Ks_poly_order", false, d.Ks_poly_order));
@@ -120,7 +121,8 @@ void SifPathParamMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     declared.Append(ZclParamDesc::Int("final_front", false, d.final_front));
     declared.Append(ZclParamDesc::Bool("reverse_dir", false, d.reverse_dir));
     declared.Append(ZclParamDesc::Text("path_type", ZclString, false, ZclMemberText, "").Taking(kPathTypes, "the kind held, at first CONST_N"));
-    declared.Append(ZclParamDesc::Double("const_n_dist", false, d.const_n_dist));
+    declared.Append(
+        ZclParamDesc::Double("const_n_dist", false, d.const_n_dist).Taking(ZclValueRule::Between(0.0, 1.0)));
     declared.Append(ZclParamDesc::Double("near_n_dist", false, d.near_n_dist));
     declared.Append(ZclParamDesc::Double("min_n_dist", false, d.min_n_dist));
     declared.Append(ZclParamDesc::Double("max_n_dist", false, d.max_n_dist));

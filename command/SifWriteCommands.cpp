@@ -70,6 +70,7 @@ void PCmdStepTableBase::RefuseStepsNotHeld() const
         RefuseUnlessCrackStep(*core, "crack_step", crackStep, true);
     if (Wrote("load_step"))
         RefuseUnlessLoadStep(*core, "load_step", loadStep, crackStep);
+    RefuseUnlessFront(*core, "front_id", frontId, crackStep);
 }
 
 void PCmdStepTableBase::PrintStepLines(std::ostream& out, const char* fileLabel) const
@@ -386,6 +387,7 @@ void PCmdWriteSifHistory::Execute()
 {
     const List<Z3DCore::WriteSifHistFlags> codes =
         CoreFlagCodes<Z3DCore::WriteSifHistFlags>(Z3DCore::WriteSifHistFlagWords, kWriteSifHistFlagError, flags);
+    RefuseUnlessFront(*core, "front_id", frontId, -1);
     core->WriteSifHistory(fileName, frontId, codes, geometryName);
 }
 

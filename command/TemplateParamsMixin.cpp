@@ -108,12 +108,12 @@ void TemplateParamsMixin::DeclareParams(ZTools::List<ZclParamDesc>& declared)
     declared.Append(ZclParamDesc::ListOf("temp_radii", ZclNumberList, false, ZclMemberRealList, &params.Radii));
     declared.Append(ZclParamDesc::Double("progression_ratio", false, d.ProgRatio));
     declared.Append(ZclParamDesc::Int("num_rings", false, d.NumRings));
-    declared.Append(ZclParamDesc::Int("num_circ", false, d.NumCirc));
+    declared.Append(ZclParamDesc::Int("num_circ", false, d.NumCirc).Taking(ZclValueRule::AtLeast(1.0)));
     declared.Append(ZclParamDesc::Double("max_aspect_ratio", false, d.MaxAspect));
     declared.Append(ZclParamDesc::Bool("simple_ints_only", false, d.SimpleIntersect));
     declared.Append(ZclParamDesc::Double("temp_prog_ratio", false, d.ProgRatio));
     declared.Append(ZclParamDesc::Int("temp_num_rings", false, d.NumRings));
-    declared.Append(ZclParamDesc::Int("temp_num_circ", false, d.NumCirc));
+    declared.Append(ZclParamDesc::Int("temp_num_circ", false, d.NumCirc).Taking(ZclValueRule::AtLeast(1.0)));
     declared.Append(ZclParamDesc::Double("temp_max_aspect", false, d.MaxAspect));
     declared.Append(ZclParamDesc::Bool("temp_simple_intersect", false, d.SimpleIntersect));
     declared.Append(ZclParamDesc::Double("notch_radius", false, d.NotchRadius));

@@ -272,7 +272,10 @@ bool ZclPlayback::Run(std::istream& in, const String& scriptName)
         try {
             kind = parser.ParseStatement();
         } catch (const ZclError& error) {
-            const List<String> lines{"Parse Error: ", "    " + error.message};
+            List<String> lines{"Parse Error: ", "    " + error.message};
+            if (error.line != parser.statementLine)
+                lines.Append(String::Format("    found on line %d, in the statement that starts on line %d", error.line,
+                                            parser.statementLine));
             PrintParseError(lines, error.context, log);
             ErrorExit(4, lines);
         }
@@ -355,17 +358,38 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
     // of the statement reaches the command.
     for (int i = 0; i < parser.parameterNames.Count(); ++i) {
         const ZclParamDesc& desc = command.params[*command.paramIndex.Find(parser.parameterNames[i])];
-        if (!desc.TakesNumbers())
-            continue;
-        const bool whole = desc.WholeNumbers();
-        if (desc.rule.Holds(parser.values[i], whole))
+        if (!desc.TakesNumbers() || desc.Holds(parser.values[i]))
             continue;
         const String written = desc.valueType == ZclNumberValue ? parser.values[i] : "[" + parser.values[i] + "]";
         logger.Error(Translated("Invalid Parameter Value for: %s"), desc.name.CStr());
         const List<String> lines{"Parameter Error: ", "    " + desc.name + "=" + written + ": " + desc.name
-                                                          + " takes " + desc.rule.Describe(whole)};
+                                                          + " takes " + desc.NumbersTaken()};
         ReportError(lines);
         ErrorExit(3, lines);
+    }
+    // A list of one entry per item of another: an entry more or fewer would
+    // be read past or left unread.
+    for (int i = 0; i < parser.parameterNames.Count(); ++i) {
+        const ZclParamDesc& desc = command.params[*command.paramIndex.Find(parser.parameterNames[i])];
+        if (desc.countedBy.IsEmpty())
+            continue;
+        for (int lead = 0; lead < parser.parameterNames.Count(); ++lead) {
+            if (!(parser.parameterNames[lead] == desc.countedBy))
+                continue;
+            const ZclParamDesc& leadDesc = command.params[*command.paramIndex.Find(desc.countedBy)];
+            const int entries = desc.EntryCount(parser.values[i]);
+            const int items = leadDesc.EntryCount(parser.values[lead]);
+            if (entries == items)
+                continue;
+            logger.Error(Translated("Invalid Parameter Value for: %s"), desc.name.CStr());
+            const List<String> lines{
+                "Parameter Error: ",
+                String::Format("    %s holds %d entr%s and %s %d: %s takes one entry per item of %s", desc.name.CStr(),
+                               entries, entries == 1 ? "y" : "ies", desc.countedBy.CStr(), items, desc.name.CStr(),
+                               desc.countedBy.CStr())};
+            ReportError(lines);
+            ErrorExit(3, lines);
+        }
     }
     ApplyDefaults(parser.parameterNames, parser.values, command);
 

@@ -55,6 +55,72 @@ ZclParamDesc ZclParamDesc::ListOf(const char* name, ZclValueType type, bool requ
     return desc;
 }
 
+namespace {
+
+bool IsVector(ZclMemberKind kind)
+{
+    return kind == ZclMemberVector || kind == ZclMemberVectorList;
+}
+
+/// The numbers of one vector's text: 0 for the empty text.
+int FieldCount(const ZTools::String& text)
+{
+    return text.IsEmpty() ? 0 : text.Split(',').Count();
+}
+
+} // namespace
+
+bool ZclParamDesc::Holds(const ZTools::String& text) const
+{
+    if (memberKind == ZclMemberVector)
+        return FieldCount(text) == 3 && rule.Holds(text, false);
+    if (memberKind == ZclMemberVectorList) {
+        if (text.IsEmpty())
+            return true;
+        for (const ZTools::String& vector : text.Split(':'))
+            if (FieldCount(vector) != 3 || !rule.Holds(vector, false))
+                return false;
+        return true;
+    }
+    return rule.Holds(text, WholeNumbers());
+}
+
+ZTools::String ZclParamDesc::NumbersTaken() const
+{
+    if (!IsVector(memberKind))
+        return rule.Describe(WholeNumbers());
+    ZTools::String vector = "three numbers (x, y, z)";
+    if (rule.kind == ZclValueRule::NonZeroVector)
+        vector = rule.Describe();
+    else if (rule.kind != ZclValueRule::Any)
+        vector = "three numbers, each " + rule.Describe();
+    return memberKind == ZclMemberVectorList ? "a list of vectors, each " + vector : vector;
+}
+
+bool ZclParamDesc::TakesSomeNumbers() const
+{
+    return TakesNumbers() && (rule.kind != ZclValueRule::Any || WholeNumbers() || IsVector(memberKind));
+}
+
+int ZclParamDesc::EntryCount(const ZTools::String& text) const
+{
+    if (text.IsEmpty())
+        return 0;
+    const bool nested = valueType == ZclNumberListList || valueType == ZclStringListList
+                        || valueType == ZclQuotedStringListList || valueType == ZclBoolListList;
+    if (nested)
+        return text.Split(':').Count();
+    // An escaped comma belongs to its item.
+    int count = 1;
+    for (const char* c = text.CStr(); *c != '\0'; ++c) {
+        if (*c == '\\' && c[1] != '\0')
+            ++c;
+        else if (*c == ',')
+            ++count;
+    }
+    return count;
+}
+
 ZTools::String WordsText(const ZTools::List<ZTools::String>& words)
 {
     ZTools::String text;

@@ -105,6 +105,27 @@ struct ZclParamDesc {
         desc.rule = valueRule;
         return desc;
     }
+    /// The parameter whose list gives this list's length: a written list
+    /// holds one entry per item of it. Empty when the length is free.
+    ZTools::String countedBy;
+    /// The same declaration, its written list holding one entry per item of `lead`.
+    ZclParamDesc CountedBy(const char* lead) const
+    {
+        ZclParamDesc desc = *this;
+        desc.countedBy = lead;
+        return desc;
+    }
+    /// Whether a written value (list elements joined by ",", inner lists by
+    /// ":") keeps the rule, a vector holding its three numbers and each
+    /// vector of a vector list being judged on its own.
+    bool Holds(const ZTools::String& text) const;
+    /// What the written numbers must be, in the words of a refusal (the
+    /// rule's words, a vector's three numbers).
+    ZTools::String NumbersTaken() const;
+    /// Whether NumbersTaken says more than "a number".
+    bool TakesSomeNumbers() const;
+    /// The entries of a written list value (0 for the empty list).
+    int EntryCount(const ZTools::String& text) const;
     /// The same declaration of a number whose default marks it not given,
     /// with what leaving it out means.
     ZclParamDesc NotGivenMeans(const char* text) const

@@ -82,7 +82,10 @@ void ZclParser::Fail(const char* text, Skip skip, bool withToken)
     ZTools::String message(text);
     if (withToken)
         message += lexer.token;
-    statementLine = faultLine;
+    // The statement is placed where it starts: a fault found on a later line
+    // (a parenthesis left open reads on into the next statement) is the
+    // error's own line.
+    statementLine = lexer.statementLine;
     statementSource = lexer.StatementLines();
     throw ZclError(message, statementSource, faultLine);
 }

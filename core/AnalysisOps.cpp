@@ -6,22 +6,59 @@
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 #include "core/CoreTiming.h"
+#include "core/KeptAnalysis.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "records/AnalysisMeta.h"
 #include "records/AnalysisOptions.h"
+#include "records/AnsysOutOptions.h"
 #include "records/CrackGrowthData.h"
 #include "records/GrowthParams.h"
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
-#include "solvers/wrappers/StreamedSaves.h"
 #include "transforms/MeshTools.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace ZCore {
 
 namespace {
+
+/// Why the results cannot be the open model's: a node or element of theirs
+/// the model lacks, or a crack-front template node they give no displacement
+/// (results of another mesh that shares the node numbers); empty when they fit.
+ZTools::String ResultsMismatch(const ZTools::FemModel& model, const ZTools::FemResults& results)
+{
+    using ZTools::FemResults;
+    for (const FemResults::ResultsType type : results.Types(false))
+        for (const int node : results.EntityIds(0, type))
+            if (!model.nodes.Find(node))
+                return ZTools::String::Format("their node %d is no node of the open model", node);
+    for (const FemResults::ResultsType type : results.Types(true))
+        for (const int element : results.EntityIds(1, type))
+            if (!model.elems.Find(element))
+                return ZTools::String::Format("their element %d is no element of the open model", element);
+    if (!results.HasType(FemResults::Displacement, 0))
+        return ZTools::String();
+    const ZTools::List<int> displaced = results.EntityIds(0, FemResults::Displacement);
+    ZTools::Dict<int, int> given;
+    for (const int node : displaced)
+        given.Set(node, 0);
+    static const char prefix[] = "front_temp_nodes_";
+    for (const auto entry : model.nodeSets) {
+        if (std::strncmp(entry.value.name.CStr(), prefix, sizeof prefix - 1) != 0)
+            continue;
+        ZTools::List<int> members;
+        entry.value.GetData(members, true);
+        for (const int node : members)
+            if (!given.Contains(node))
+                return ZTools::String::Format("they give node %d of the open model's crack-front template (%s) no "
+                                              "displacement",
+                                              node, entry.value.name.CStr());
+    }
+    return ZTools::String();
+}
 
 /// Warns of what the core holds that the analysis leaves out.
 void WarnLeftOutOfAnalysis(const Z3DCore& core, const ZTools::AnalysisOptions& options)
@@ -40,11 +77,69 @@ void WarnLeftOutOfAnalysis(const Z3DCore& core, const ZTools::AnalysisOptions& o
                     "do_press_terms=true to take that load into K");
 }
 
-/// The files a run of the solver writes besides its results: the deck of the
-/// file's base name with its solver's extension, whatever the name's, the
-/// merged deck of that name with "_full" when the run merges, and the
-/// database of that base name; each once.
-ZTools::List<Z3DCore::FileTarget> RunTargets(const ZTools::String& fileName, int modelType, bool merging)
+/// The files a run reads besides the model: the global model and, for
+/// ANSYS, the initial-strain coordinate and strain files its deck reads.
+ZTools::List<Z3DCore::FileTarget> RunInputs(const ZTools::AnalysisOptions& options)
+{
+    ZTools::List<Z3DCore::FileTarget> inputs = {Z3DCore::FileTarget {"global_model", options.global_model}};
+    const auto* ansys = dynamic_cast<const ZTools::AnsysOutOptions*>(&options);
+    if (ansys && ansys->initial_strain) {
+        inputs.Append(Z3DCore::FileTarget {"initial_strain_xyz", ansys->initial_strain_files.xyz_file});
+        inputs.Append(Z3DCore::FileTarget {"initial_strain_strain", ansys->initial_strain_files.strain_file});
+    }
+    return inputs;
+}
+
+} // namespace
+
+void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const ZTools::AnalysisOptions& options)
+{
+    const Recorder::Operation recorded(recorder);
+    Timed("Run analysis", 0, [&] {
+        ZTools::Logger::Instance().Info("RunAnalysis (%s)", fileName.CStr());
+        const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType);
+        if (recording) {
+            // Recorded before anything runs, so that a failed run is in the log too.
+            recorder.Begin("RunAnalysis");
+            const char* word = ModelTypeWord(modelType);
+            recorder.AddText("model_type", word ? word : "");
+            recorder.AddString("file_name", fileName);
+            if (wrapper)
+                wrapper->RecordAnalysisOptions(options, recorder);
+            recorder.Write();
+        }
+        if (!femModel)
+            throw ExceptionBase(144, fileName);
+        if (!wrapper)
+            throw ExceptionBase(141, fileName);
+        RefuseFileTargets(RunFileTargets(fileName, modelType, !options.global_model.IsEmpty()), RunInputs(options));
+
+        WarnLeftOutOfAnalysis(*this, options);
+        if (options.cface_tract)
+            ApplyCrackTractions(options.composite_tets);
+        if (options.cface_contact)
+            EnableCrackFaceContact();
+
+        ZTools::String globalModel = options.global_model;
+        if (modelType == 2 && !globalModel.IsEmpty() && globalModel.PathExtension().IsEmpty())
+            globalModel += ".cdb";
+
+        const std::unique_ptr<ZTools::AnalysisOptions> clone = options.Clone();
+        // An earlier analysis of the same name stays whole until this one's
+        // results are read: a run that fails or is stopped puts it back, and
+        // the core names its files again.
+        KeptAnalysis kept(*this);
+        std::unique_ptr<ZTools::FemResults> results =
+            wrapper->RunAnalysis(fileName, globalModel, *clone, false, -1, ZTools::String(), ZTools::String(),
+                                 femModel.get(), &stateFlags, *this, 1);
+        kept.Commit();
+        femResults = std::move(results);
+        modelFileName = fileName.PathFileName();
+        databaseFile = fileName.PathWithoutExtension() + ".zdb";
+    });
+}
+
+ZTools::List<Z3DCore::FileTarget> Z3DCore::RunFileTargets(const ZTools::String& fileName, int modelType, bool merging)
 {
     static const struct {
         int code;
@@ -72,55 +167,6 @@ ZTools::List<Z3DCore::FileTarget> RunTargets(const ZTools::String& fileName, int
                                                          : Z3DCore::FileTarget::ModelDeck});
     }
     return targets;
-}
-
-} // namespace
-
-void Z3DCore::RunAnalysis(int modelType, const ZTools::String& fileName, const ZTools::AnalysisOptions& options)
-{
-    const Recorder::Operation recorded(recorder);
-    Timed("Run analysis", 0, [&] {
-        ZTools::Logger::Instance().Info("RunAnalysis (%s)", fileName.CStr());
-        const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType);
-        if (recording) {
-            // Recorded before anything runs, so that a failed run is in the log too.
-            recorder.Begin("RunAnalysis");
-            const char* word = ModelTypeWord(modelType);
-            recorder.AddText("model_type", word ? word : "");
-            recorder.AddString("file_name", fileName);
-            if (wrapper)
-                wrapper->RecordAnalysisOptions(options, recorder);
-            recorder.Write();
-        }
-        if (!femModel)
-            throw ExceptionBase(144, fileName);
-        if (!wrapper)
-            throw ExceptionBase(141, fileName);
-        RefuseFileTargets(RunTargets(fileName, modelType, !options.global_model.IsEmpty()),
-                          {FileTarget {"global_model", options.global_model}});
-
-        WarnLeftOutOfAnalysis(*this, options);
-        if (options.cface_tract)
-            ApplyCrackTractions(options.composite_tets);
-        if (options.cface_contact)
-            EnableCrackFaceContact();
-
-        ZTools::String globalModel = options.global_model;
-        if (modelType == 2 && !globalModel.IsEmpty() && globalModel.PathExtension().IsEmpty())
-            globalModel += ".cdb";
-
-        const std::unique_ptr<ZTools::AnalysisOptions> clone = options.Clone();
-        // An earlier analysis of the same name stays whole until this one's
-        // results are read: a run that fails or is stopped puts it back.
-        KeptFiles kept;
-        std::unique_ptr<ZTools::FemResults> results =
-            wrapper->RunAnalysis(fileName, globalModel, *clone, false, -1, ZTools::String(), ZTools::String(),
-                                 femModel.get(), &stateFlags, *this, 1);
-        kept.Commit();
-        femResults = std::move(results);
-        modelFileName = fileName.PathFileName();
-        databaseFile = fileName.PathWithoutExtension() + ".zdb";
-    });
 }
 
 void Z3DCore::SetPrevMeshTool(const ZTools::FemModel& model, const ZTools::FemResults* results)
@@ -156,6 +202,16 @@ void Z3DCore::ReadResponse(const ZTools::String& fileName, bool mapToSubmodel)
         } catch (...) {
             femResults = std::make_unique<ZTools::FemResults>();
             throw FileReadError(fileName);
+        }
+        // Results of another mesh would be taken for this one's until a later
+        // computation trips over a node: they are refused here, naming both.
+        if (read && femModel) {
+            const ZTools::String mismatch = ResultsMismatch(*femModel, *read);
+            if (!mismatch.IsEmpty())
+                throw ExceptionBase(140, fileName + " holds the results of another mesh than the open model's"
+                                             + (modelFileName.IsEmpty() ? ZTools::String()
+                                                                        : " (" + modelFileName + ")")
+                                             + ": " + mismatch);
         }
         femResults = read ? std::move(read) : std::make_unique<ZTools::FemResults>();
         analysisMeta->resultFile = fileName;
@@ -214,11 +270,16 @@ void Z3DCore::ReadCIData(const ZTools::String& fileName, ZTools::List<ZTools::Tr
                 throw FileReadError(fileName);
             }
         }
-        if (frontNodes.Count() == 0 || contourValues.Count() == 0)
+        // A file without the table (another listing, a run without contour
+        // integrals) gives nothing to read: that is the statement's failure.
+        if (frontNodes.Count() == 0 || contourValues.Count() == 0) {
             ZTools::Logger::Instance().Warning("%s", ZTools::TextCatalog::Instance().TranslateC("Failed to read CI data"));
-        else
-            ZTools::Logger::Instance().Info("CI data for %d nodes along front for %d contour rings", frontNodes.Count(),
-                                            contourValues[0].Count());
+            throw ExceptionBase(140, fileName
+                                         + ": no contour integrals of the crack front in it; the solver lists them "
+                                           "when the analysis asks for CONTOUR_INTEGRAL");
+        }
+        ZTools::Logger::Instance().Info("CI data for %d nodes along front for %d contour rings", frontNodes.Count(),
+                                        contourValues[0].Count());
     });
 }
 
@@ -252,6 +313,10 @@ void Z3DCore::ReadFullGrowthHist(const ZTools::String& fileName)
     } catch (...) {
         throw BadFilename(fileName);
     }
+    // Another file reads as a history without a step: it would replace the
+    // history the model holds with nothing.
+    if (data->steps.Count() == 0)
+        throw ExceptionBase(140, fileName + ": no crack step of a crack growth history (CRACK_GROWTH_DATA) in it");
     growthData = std::move(data);
 }
 

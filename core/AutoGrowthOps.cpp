@@ -64,7 +64,7 @@ void Z3DCore::DebugDumpGrowthData(const ZTools::String& fileName, int step, int 
     std::ofstream out(fileName.CStr(), std::ios::out | std::ios::trunc);
     if (!out) {
         std::cerr << "Cannot open debug dump file (" << fileName.CStr() << ")" << std::endl;
-        return;
+        throw ExceptionBase(101, fileName);
     }
     // A point that does not exist gets a warning and an empty file.
     const ZTools::FrontPoint* found = nullptr;

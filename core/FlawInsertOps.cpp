@@ -78,20 +78,13 @@ void TypeWord(const FlawGeometry& flaw, const char*& name, const char*& word)
     }
 }
 
-/// Logs the catalogue's text of the warning and throws the code with an
-/// empty detail.
+/// Logs the catalogue's text of the warning and throws the code with it as
+/// the detail: the reason reaches the error, not only the log.
 [[noreturn]] void Refuse(const char* warning, int code)
-{
-    ZTools::Logger::Instance().Warning("%s", ZTools::TextCatalog::Instance().TranslateC(warning));
-    throw ExceptionBase(code, "");
-}
-
-/// Refuses, as a core error with the warning as detail too.
-[[noreturn]] void RefuseWithDetail(const char* warning)
 {
     const char* text = ZTools::TextCatalog::Instance().TranslateC(warning);
     ZTools::Logger::Instance().Warning("%s", text);
-    throw ExceptionBase(165, text);
+    throw ExceptionBase(code, text);
 }
 
 const char* const kNoRadius = "Crack template radius must be > 0";
@@ -214,7 +207,7 @@ private:
 void Z3DCore::CombineFlawFiles(ZTools::List<ZTools::FileName>& fileNames, ZTools::String& combinedName)
 {
     if (fileNames.Count() == 0)
-        RefuseWithDetail("No flaw files to combine");
+        Refuse("No flaw files to combine", 165);
     ZTools::List<std::unique_ptr<FlawGeometry>> flaws;
     for (const ZTools::FileName& name : fileNames) {
         std::ifstream in(name.CStr());
@@ -230,11 +223,11 @@ void Z3DCore::CombineFlawFiles(ZTools::List<ZTools::FileName>& fileNames, ZTools
         if (flaws.Count() > 0) {
             const FlawGeometry& first = *flaws[0];
             if (flaw->symmetryFlag != first.symmetryFlag)
-                RefuseWithDetail("Cannot mix symmetry and non-symmetry cracks");
+                Refuse("Cannot mix symmetry and non-symmetry cracks", 165);
             if (flaw->flawKind != first.flawKind)
-                RefuseWithDetail("Cannot mix voids, nothces and cracks");
+                Refuse("Cannot mix voids, nothces and cracks", 165);
             if (flaw->flawKind == FlawGeometry::Notch)
-                RefuseWithDetail("Cannot insert multiple notches");
+                Refuse("Cannot insert multiple notches", 165);
         }
         flaws.Append(std::move(flaw));
     }

@@ -4,6 +4,7 @@
 #include "core/Z3DCore.h"
 
 #include "core/CoreTiming.h"
+#include "core/KeptAnalysis.h"
 #include "base/Logger.h"
 #include "base/SettingsRegistry.h"
 #include "base/TextCatalog.h"
@@ -23,8 +24,8 @@
 #include "records/SifCompParams.h"
 #include "solvers/wrappers/CodeWrapper.h"
 #include "solvers/wrappers/CoreExceptions.h"
-#include "solvers/wrappers/StreamedSaves.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -91,8 +92,9 @@ void Z3DCore::AnalyseGrowthStep(const ZTools::String& fileBase, const ZTools::St
     if (status)
         status->SetStep(step, 1);
     // A step that fails or is stopped leaves no database naming results
-    // that are not there, and an earlier run's step files as they were.
-    KeptFiles kept;
+    // that are not there, an earlier run's step files as they were, and the
+    // core naming the analysis before it.
+    KeptAnalysis kept(*this);
     std::unique_ptr<ZTools::FemResults> results =
         wrapper.RunAnalysis(fileBase, globalFile, options, true, step, StepSuffix(step), StepSuffix(startStep),
                             femModel.get(), &stateFlags, *this, timerLevel);
@@ -118,6 +120,21 @@ void Z3DCore::SaveStepDatabase(const ZTools::String& fileName)
     WriteZdbSections(fileName, *analysisMeta);
 }
 
+void Z3DCore::RefuseGrowthRunStepFiles(const ZTools::String& fileBase, int modelType, bool merging, int step,
+                                       bool grown) const
+{
+    const ZTools::String job = CodeWrapper::RunBaseName(fileBase, true, step);
+    ZTools::List<FileTarget> targets = RunFileTargets(job + ".zdb", modelType, merging);
+    if (grown) {
+        const ZTools::String flawFile = GrowthFlawFile(fileBase, step);
+        targets.Append(FileTarget {"file_name", flawFile + ".crk"});
+        targets.Append(FileTarget {"file_name", flawFile + ".frt"});
+        for (FileTarget& target : targets)
+            target.kind = FileTarget::Other;
+    }
+    RefuseFileTargets(targets);
+}
+
 int Z3DCore::RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String& globalFile, CodeWrapper& wrapper,
                             ZTools::AnalysisOptions& options, int startStep, int stepLimit,
                             Z3DCoreStatusHandler* statusHandler, Z3DCoreGrowthStatus* status, bool checkFit)
@@ -125,6 +142,14 @@ int Z3DCore::RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String
     const bool keepFlawFiles = ZTools::SettingsRegistry::Instance().ReadBool("prog_defs", "save_crk_file", false);
     if (!(stateFlags & InsertedFlaw))
         return 0;
+    // The steps' files are made from the base name as the run goes; those of
+    // the steps a limit names are checked before anything is written, any
+    // later one before its step writes.
+    const int modelType = wrapper.SolverCode();
+    const bool merging = !globalFile.IsEmpty();
+    const int checkedSteps = std::max(stepLimit, 1);
+    for (int step = startStep; step <= startStep + checkedSteps; ++step)
+        RefuseGrowthRunStepFiles(fileBase, modelType, merging, step, step > startStep);
     if (status)
         status->Show();
 
@@ -199,6 +224,8 @@ int Z3DCore::RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String
             if (status)
                 status->SetStep(step, 2);
 
+            if (i > checkedSteps)
+                RefuseGrowthRunStepFiles(fileBase, modelType, merging, step, true);
             const ZTools::String flawFile = GrowthFlawFile(fileBase, step);
             stateFlags &= ~GrowStepDone;
             Timed("Extend the crack", 2, [&] { GrowAndRemesh(false, statusHandler, flawFile); });

@@ -263,12 +263,16 @@ void Z3DCore::TransferBoundaryConditions(bool symmetryCrack, std::vector<ZTools:
         // tie or constrain something else, or nothing.
         ZTools::String detail;
         for (int i = 0; i < mapping.lostNodes.Count() && i < 8; ++i)
-            detail += ZTools::String::Format("%s%s names node %d", i > 0 ? "; " : "",
-                                             mapping.lostNodes[i].owner.CStr(), mapping.lostNodes[i].node);
+            detail += mapping.lostNodes[i].node > 0
+                          ? ZTools::String::FormatUnbounded("%s%s names node %d", i > 0 ? "; " : "",
+                                                            mapping.lostNodes[i].owner.CStr(),
+                                                            mapping.lostNodes[i].node)
+                          : ZTools::String::FormatUnbounded("%s%s takes its nodes from the selection or a component",
+                                                            i > 0 ? "; " : "", mapping.lostNodes[i].owner.CStr());
         if (mapping.lostNodes.Count() > 8)
             detail += ZTools::String::Format("; and %d more", mapping.lostNodes.Count() - 8);
         ZTools::Logger::Instance().Warning(
-            "%s", ZTools::String::Format("The cracked mesh has no node where %s", detail.CStr()).CStr());
+            "%s", ZTools::String::FormatUnbounded("The cracked mesh has no node where %s", detail.CStr()).CStr());
         throw ExceptionBase(165, detail);
     }
 }

@@ -401,15 +401,15 @@ void Z3DCore::ReadInitialField(const ZTools::SifCompParams::InitialField& field,
     String resultsFile = field.resultsFile;
     const bool meshFound = FindFile(meshFile);
     const bool resultsFound = FindFile(resultsFile);
-    ZTools::Logger& log = ZTools::Logger::Instance();
-    ZTools::TextCatalog& catalog = ZTools::TextCatalog::Instance();
+    // SIFs without the field asked for would be wrong without a word: a
+    // field that cannot be read stops the computation, naming the file.
+    const char* const meshName = strains ? "initial strain mesh file" : "initial_mesh_file";
+    const char* const resultsName = strains ? "initial strain file" : "initial_stress_file";
     if (!meshFound || !resultsFound) {
         WarnText(strains ? "Error applying mesh based initial strains" : "Error applying mesh based initial stresses");
         if (!meshFound)
-            log.Warning(catalog.TranslateC("Missing file: %s"), field.meshFile.CStr());
-        if (!resultsFound)
-            log.Warning(catalog.TranslateC("Missing file: %s"), field.resultsFile.CStr());
-        return;
+            throw ExceptionBase(101, field.meshFile + " (" + meshName + "): no such file");
+        throw ExceptionBase(101, field.resultsFile + " (" + resultsName + "): no such file");
     }
     if (field.modelType == 0) {
         WarnText(strains ? "Invalid initial strain analysis type" : "Invalid initial stress analysis type");
@@ -422,10 +422,9 @@ void Z3DCore::ReadInitialField(const ZTools::SifCompParams::InitialField& field,
     const bool read = wrapper && (strains ? wrapper->ReadModelStrain(meshFile, resultsFile, model, results)
                                           : wrapper->ReadModelStress(meshFile, resultsFile, model, results));
     if (!read || !model || !results) {
-        // No reader for the type, or files it cannot read: the computation
-        // goes on without the field, as with a missing file.
         WarnText(strains ? "Error applying mesh based initial strains" : "Error applying mesh based initial stresses");
-        return;
+        throw ExceptionBase(140, field.resultsFile + " (" + resultsName + ") with " + field.meshFile + " (" + meshName
+                                     + "): the results of the mesh cannot be read");
     }
     ZTools::MeshTools tools(*model, results.get());
     const ZTools::ResultsId set{field.step, field.subStep};

@@ -147,6 +147,20 @@ bool PointHas(const ZTools::CrackGrowthData* data, std::uint32_t bit)
            (step.fronts[0].points[0].presence & bit) != 0;
 }
 
+/// Runs a table's writer; its refusal for the missing data (`code`) says
+/// what is missing and what computes it.
+template <class Write>
+void SayingWhatComputesThem(bool hasData, int code, const char* missing, Write write)
+{
+    try {
+        write();
+    } catch (const ExceptionBase& error) {
+        if (hasData || error.code != code)
+            throw;
+        throw ExceptionBase(code, missing);
+    }
+}
+
 } // namespace
 
 void Z3DCore::RecomputeForTable(const ZTools::SifCompParams& sifParams)
@@ -237,25 +251,29 @@ void Z3DCore::WriteSERR(const ZTools::String& fileName, int crackStep, int front
                         const ZTools::List<WriteSifFlags>& flags, const ZTools::Units& femUnits,
                         const ZTools::Units& displayUnits)
 {
+    // SIFs of the M-integral may well be there: say what is missing.
     const bool hasRates = PointHas(growthData.get(), ZTools::FrontPoint::HAS_GS);
-    try {
-        WriteSifTables("WriteSERR", "SERR", hasRates, 192, false, fileName, crackStep, frontId, loadStep,
-                       loadSubstep, flags, femUnits, displayUnits, &Z3DCore::WriteSifTable);
-    } catch (const ExceptionBase& error) {
-        // SIFs of the M-integral may well be there: say what is missing.
-        if (hasRates || error.code != 192)
-            throw;
-        throw ExceptionBase(192, "no strain energy release rates: the virtual crack closure computes them "
-                                 "(ComputeSif with sif_method=VCCT)");
-    }
+    SayingWhatComputesThem(hasRates, 192,
+                           "no strain energy release rates: the virtual crack closure computes them (ComputeSif "
+                           "with sif_method=VCCT)",
+                           [&] {
+                               WriteSifTables("WriteSERR", "SERR", hasRates, 192, false, fileName, crackStep,
+                                              frontId, loadStep, loadSubstep, flags, femUnits, displayUnits,
+                                              &Z3DCore::WriteSifTable);
+                           });
 }
 
 void Z3DCore::WriteCOD(const ZTools::String& fileName, int crackStep, int frontId, int loadStep, int loadSubstep,
                        const ZTools::List<WriteSifFlags>& flags, const ZTools::Units& femUnits,
                        const ZTools::Units& displayUnits)
 {
-    WriteSifTables("WriteCOD", "COD", HasCrackSteps(growthData.get()), 193, true, fileName, crackStep, frontId,
-                   loadStep, loadSubstep, flags, femUnits, displayUnits, &Z3DCore::WriteCodTable);
+    // Crack steps alone would give a table of zeros: the openings are there
+    // only after ComputeCOD.
+    const bool hasOpenings = PointHas(growthData.get(), ZTools::FrontPoint::HAS_CODS);
+    SayingWhatComputesThem(hasOpenings, 193, "no crack opening displacements: ComputeCOD computes them", [&] {
+        WriteSifTables("WriteCOD", "COD", hasOpenings, 193, true, fileName, crackStep, frontId, loadStep,
+                       loadSubstep, flags, femUnits, displayUnits, &Z3DCore::WriteCodTable);
+    });
 }
 
 void Z3DCore::WriteEPJ(const ZTools::String& fileName, int crackStep, int frontId, int loadStep, int loadSubstep,

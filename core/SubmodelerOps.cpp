@@ -22,6 +22,8 @@ namespace ZCore {
 
 namespace {
 
+const char* const kRangeNames[] = {"x_range", "y_range", "z_range"};
+
 const char* const kSubmodelerWords[] = {"INTERACTIVE", "NATIVE", "ABAQUS", "ANSYS",
                                         "GLOBAL_ONLY", "SUBMODEL_ONLY", "DARWIN"};
 
@@ -92,7 +94,6 @@ void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, in
         }
         if (elemGroups.Count() > 0)
             recorder.AddStringList("elem_groups", elemGroups);
-        static const char* const kRangeNames[] = {"x_range", "y_range", "z_range"};
         for (int axis = 0; axis < 3; ++axis)
             if (applies[axis])
                 recorder.AddDoubleList(kRangeNames[axis], {axisRanges[axis][0], axisRanges[axis][1]});
@@ -177,7 +178,20 @@ void Z3DCore::Submodeler(const ZTools::List<Z3DCore::SubmodelerFlags>& flags, in
     crop.reset();
     if (selectedElems.Count() == 0) {
         log.Warning("%s", ZTools::TextCatalog::Instance().TranslateC("No elems in local selection"));
-        return;
+        // A cut chosen in the viewer and left empty is the user's to make
+        // again; a script's selection of nothing would write no deck and
+        // go on as if it had.
+        if (interactive)
+            return;
+        ZTools::String chosen;
+        for (int axis = 0; axis < 3; ++axis)
+            if (applies[axis])
+                chosen += ZTools::String(chosen.IsEmpty() ? "" : ", ")
+                          + ZTools::String::Format("%s=[%g, %g]", kRangeNames[axis], axisRanges[axis][0],
+                                                   axisRanges[axis][1]);
+        if (chosen.IsEmpty())
+            chosen = elemGroups.Count() > 0 ? ZTools::String("elem_groups") : "elem_file_name='" + elemFileName + "'";
+        throw ExceptionBase(144, "Submodeler: no element of " + origFileName + " in " + chosen);
     }
 
     const bool writeSubmodel = submodelOnly || !globalOnly;

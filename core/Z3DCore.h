@@ -1317,6 +1317,18 @@ public:
     void RefuseFileTargets(const ZTools::List<FileTarget>& targets,
                            const ZTools::List<FileTarget>& inputs = ZTools::List<FileTarget>(),
                            bool keepModelFiles = true) const;
+    /// The files a run of the solver writes besides its results: the file
+    /// itself, the deck of its base name with its solver's extension, the
+    /// merged deck of that name with "_full" when the run merges, and the
+    /// database of that base name; each once.
+    static ZTools::List<FileTarget> RunFileTargets(const ZTools::String& fileName, int modelType, bool merging);
+    /// RefuseFileTargets of the files the growth run of the file base writes
+    /// for one step, under AutoGrowth's file_name: the step's run files
+    /// (RunFileTargets) and, for a step that grows the crack (grown), its
+    /// flaw and front files. The files of a grown step belong to a new model,
+    /// so none of them may take the place of a file of the open model.
+    void RefuseGrowthRunStepFiles(const ZTools::String& fileBase, int modelType, bool merging, int step,
+                                  bool grown) const;
     /// RefuseFileTargets of the files a growth step writes under the name a
     /// parameter gives (its ".frt" front file and ".crk" flaw file); nothing
     /// for an empty name.

@@ -152,34 +152,42 @@ void Z3DCore::OpenZdbModel(const String& fileName, const String& origMeshFile, c
     if (!femModel)
         throw FileReadError(meshFile);
     modelType = type;
-    if (zdbCrackFaceNodes)
-        zdbCrackFaceNodes->ApplyToModel(*femModel);
-    stateFlags |= MeshData;
-    analysisMeta->meshFile = meshFile;
-
-    if (contactParamsRead)
-        EnableCrackFaceContact();
-    if (sifCompParams)
-        sifCompParams->midsideDispCorr = analysisMeta->notQuarterPoint;
-
+    // The database's crack faces, templates and fronts name the nodes of its
+    // own mesh: another mesh lacks some, and says so here rather than as a
+    // failed lookup of a number.
     const bool retainAutoCut = !(stateFlags & AutoCutSurfNotRetained);
-    {
-        RunTimer geometry("Create model geometry and topology", 1);
-        FlagRetainedNodes(*femModel, retainAutoCut);
-        RebuildGeomRecon();
-    }
-    femModel->UpdateIdRanges();
+    try {
+        if (zdbCrackFaceNodes)
+            zdbCrackFaceNodes->ApplyToModel(*femModel);
+        stateFlags |= MeshData;
+        analysisMeta->meshFile = meshFile;
 
-    if (flawGeometry) {
-        const bool templated = flawGeometry->flawKind == ZTools::FlawGeometry::Crack ||
-                               flawGeometry->flawKind == ZTools::FlawGeometry::Notch;
-        if (templated && zdbTemplateNodes) {
-            const ZTools::TemplateNodeCoords coordinates =
-                zdbTemplateCoords ? *zdbTemplateCoords : ZTools::TemplateNodeCoords();
-            if (!RestoreFrontTemplateSets(zdbTemplateNodes->fronts, coordinates, *femModel))
-                WarnZdbOpen("Template nodes in zdb inconsistent with FE data");
+        if (contactParamsRead)
+            EnableCrackFaceContact();
+        if (sifCompParams)
+            sifCompParams->midsideDispCorr = analysisMeta->notQuarterPoint;
+
+        {
+            RunTimer geometry("Create model geometry and topology", 1);
+            FlagRetainedNodes(*femModel, retainAutoCut);
+            RebuildGeomRecon();
         }
-        femModel->BuildCrackFaces();
+        femModel->UpdateIdRanges();
+
+        if (flawGeometry) {
+            const bool templated = flawGeometry->flawKind == ZTools::FlawGeometry::Crack ||
+                                   flawGeometry->flawKind == ZTools::FlawGeometry::Notch;
+            if (templated && zdbTemplateNodes) {
+                const ZTools::TemplateNodeCoords coordinates =
+                    zdbTemplateCoords ? *zdbTemplateCoords : ZTools::TemplateNodeCoords();
+                if (!RestoreFrontTemplateSets(zdbTemplateNodes->fronts, coordinates, *femModel))
+                    WarnZdbOpen("Template nodes in zdb inconsistent with FE data");
+            }
+            femModel->BuildCrackFaces();
+        }
+    } catch (const ZTools::LookupError& error) {
+        throw ExceptionBase(140, meshFile + " (mesh_file) is not the mesh of the database " + fileName
+                                     + ": the database names what the mesh lacks (" + error.what() + ")");
     }
     modelFileName = fileName.PathBaseName();
     databaseFile = fileName;

@@ -666,6 +666,13 @@ private:
     /// Node sets copied for temperature conditions, by name.
     Dict<String, int> tempSetIds;
 
+    /// The nodes that commands kept as the deck's text name by id (see
+    /// TextNodes.h): such a node must lie in the target under its id, or
+    /// it goes into lostNodes under its command; so does a command that
+    /// takes its nodes from the selection.
+    void KeepTextNodes();
+    /// Enters the node into lostNodes under owner, once.
+    void NoteLostNode(const String& owner, int node);
     /// The node ids of the deck lines kept with the records, mapped by
     /// TargetNodeAtPlace: the coupled sets' lines of their couplings
     /// ("CP_data").

@@ -2,6 +2,7 @@
 
 #include "femodel/ElemClass.h"
 #include "femodel/FemWarning.h"
+#include "femodel/TextNodes.h"
 
 #include <algorithm>
 #include <climits>
@@ -113,13 +114,32 @@ List<int> MapBc::KeptNodeIds(const List<int>& ids, const String& owner)
             continue;
         }
         kept.Append(id);
-        const bool listed = std::any_of(lostNodes.begin(), lostNodes.end(), [&](const LostNode& lost) {
-            return lost.node == id && lost.owner == owner;
-        });
-        if (!listed)
-            lostNodes.Append(LostNode{owner, id});
+        NoteLostNode(owner, id);
     }
     return kept;
+}
+
+void MapBc::NoteLostNode(const String& owner, int node)
+{
+    const bool listed = std::any_of(lostNodes.begin(), lostNodes.end(), [&](const LostNode& lost) {
+        return lost.node == node && lost.owner == owner;
+    });
+    if (!listed)
+        lostNodes.Append(LostNode{owner, node});
+}
+
+void MapBc::KeepTextNodes()
+{
+    const FemModel::AttrTable& attrs = sourceModel->attrs;
+    if (!attrs.Has(kTextNodeOwners) || !attrs.Has(kTextNodes))
+        return;
+    const List<String>& owners = attrs.GetStringList(kTextNodeOwners);
+    const List<int>& nodes = attrs.GetIntList(kTextNodes);
+    for (int i = 0; i < owners.Count() && i < nodes.Count(); ++i) {
+        const int id = nodes[i];
+        if (id <= 0 || TargetNodeAtPlace(id) != id)
+            NoteLostNode(owners[i], id);
+    }
 }
 
 Dict<int, Trivex> MapBc::KeptPositions(const Dict<int, Trivex>& positions)
@@ -183,6 +203,11 @@ Dict<int, int> MapBc::ConstrainedNodes(const FemModel& model)
                 addSet(attrs->GetString("ref_group"));
         }
     }
+    // Commands kept as text name their nodes by id, which only a kept node keeps.
+    if (model.attrs.Has(kTextNodes))
+        for (const int id : model.attrs.GetIntList(kTextNodes))
+            if (id > 0)
+                nodes.Set(id, 0);
     for (const auto entry : model.cpSets)
         for (const String* name : {&entry.value.nodeSet, &entry.value.firstPairedSet, &entry.value.secondPairedSet})
             addSet(*name);

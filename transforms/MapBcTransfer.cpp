@@ -396,6 +396,7 @@ void MapBc::TransferConstraints()
         }
         targetModel->AddEquation(copy);
     }
+    KeepTextNodes();
     for (const auto& entry : sourceModel->pretensionSections) {
         const FemModel::PretensionSection& section = entry.value;
         targetModel->AddPretensionSection(

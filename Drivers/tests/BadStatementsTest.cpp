@@ -26,6 +26,14 @@ const char* const kScriptStart = "SetStatusFile(file_name='status.txt')\n"
 /// A second deck for the statements that read one of their own.
 const std::map<std::string, std::string> kPart = {{"part.inp", "*Heading\na deck of the user's\n"}};
 
+/// A growth history of one crack step: one front of two points with SIFs,
+/// read on line 3 by the statements that name a front, point or step.
+const char* const kReadHistory = "ReadFullGrowthHist(file_name='h.txt')\n";
+const std::map<std::string, std::string> kHistory = {
+    {"h.txt", "CRACK_GROWTH_DATA\n(\nStepData: 1\nFrtData: 1\nFrtPts: 2\nKs: 1 2 3\nCoord: 0 0 0\nENDFP\n"
+              "Ks: 1 2 3\nCoord: 1 0 0\nENDFP\nENDCF\nENDCS\nLoadCaseMaps: 0\nENDFCGD\n)\n"},
+    {"t.txt", "the user's table\n"}};
+
 struct BadStatement {
     const char* kind;
     std::string statements;   // from line 3 on
@@ -109,7 +117,66 @@ const BadStatement kBadStatements[] = {
     {"a repeated parameter", "SaveMeshModel(file_name='cracked.inp', model_type=ABAQUS, file_name='block.inp')\n", 3,
      3, "Repeated Parameter Error: (file_name)"},
     {"a repeated word parameter", "SetUnits(model_length=MM, model_stress=MPA, model_length=IN)\n", 3, 3,
-     "Repeated Parameter Error: (model_length)"},
+     "Repeated Parameter Error: (model_length)"},    // Failures that would end in success: the statement's data, directory or
+    // input is not there.
+    {"openings never computed", "WriteCOD(file_name='t.txt', flags=[TAB, COD])\n", 5, 3,
+     "no crack opening displacements: ComputeCOD computes them", kHistory},
+    {"a working directory that does not exist", "SetWorkingDirectory(directory='nodir')\n", 3, 3,
+     "directory='nodir' does not exist"},
+    {"a working directory that is a file", "SetWorkingDirectory(directory='block.inp')\n", 3, 3,
+     "directory='block.inp' is a file"},
+    {"an external traction's missing mesh",
+     "CrackTractExternalDist(index=0, mesh_file='nope.inp', stress_file='block.inp', load_case=1)\n", 3, 3,
+     "mesh_file='nope.inp' is not a file"},
+    {"contour integrals of a deck", "ReadCIData(file_name='block.inp')\n", 5, 3, "block.inp: no contour integrals"},
+    {"a growth history of a deck", "ReadFullGrowthHist(file_name='block.inp')\n", 5, 3,
+     "block.inp: no crack step of a crack growth history"},
+    {"a dump onto a folder", "DebugDumpGrowthData(file_name='.')\n", 5, 3, "file_name '.' is a folder"},
+    {"a cut that holds no element",
+     "Submodeler(model_type=ABAQUS, orig_file_name='block.inp', submodel_file_name='l.inp', "
+     "global_file_name='g.inp', x_range=[70, 80])\n",
+     5, 3, "no element of block.inp in x_range=[70, 80]"},
+    {"results of another mesh", "ReadResponse(file_name='other.dtp')\n", 5, 3,
+     "other.dtp holds the results of another mesh than the open model's (block): their node 999999",
+     {{"other.dtp", "NUM STEP 1\nLOADSTEP 1\nTIME 1\nDISPLACEMENT\n1 0 0 0\n999999 0 0 0\n"}}},
+    // A front, point or step the model lacks: the refusal names what it has.
+    {"a front the model lacks", std::string(kReadHistory) + "WriteSif(file_name='t.txt', front_id=5)\n", 3, 4,
+     "front_id=5: the last crack step of the model has 1 front; front_id takes 0", kHistory},
+    {"a history front the model lacks",
+     std::string(kReadHistory) + "WriteSifHistory(file_name='t.txt', front_id=9)\n", 3, 4, "front_id=9: ",
+     kHistory},
+    {"a point the front lacks", std::string(kReadHistory) + "WriteFatigueData(file_name='t.txt', point=999)\n", 3,
+     4, "point=999: front 0 of the last crack step has 2 points; point takes 0 to 1", kHistory},
+    {"a step the history lacks", std::string(kReadHistory) + "WriteGrowthParams(file_name='t.txt', step=99)\n", 3,
+     4, "step=99: the model has 1 crack step", kHistory},
+    {"a merge of one front",
+     std::string(kReadHistory) + "GrowMergeCrack(front_merge_index=[0], merge_fit_points=[[0, 0, 0], [1, 1, 1]])\n",
+     3, 4, "front_merge_index=[0]: a merge grows two fronts or more into one", kHistory},
+    // Lists and vectors of the wrong length, numbers out of range.
+    {"lists of unequal length",
+     "InsertMultParamFlaw(flaw_type=[CRACK], crack_type=[ELLIPSE, ELLIPSE], flaw_params=[[1, 1]])\n", 3, 3,
+     "crack_type holds 2 entries and flaw_type 1: crack_type takes one entry per item of flaw_type"},
+    {"a direction of two numbers",
+     "CrackTract1DPoly(index=0, force_dir=[0, 1], variation_dir=[1, 0, 0], origin=[0, 0, 0], coefficients=[1], "
+     "load_case=1)\n",
+     3, 3, "force_dir=[0,1]: force_dir takes three numbers"},
+    {"a translation of two numbers",
+     "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[1, 1], translation=[5, 5])\n", 3, 3,
+     "translation=[5,5]: translation takes three numbers (x, y, z)"},
+    {"a zero axis",
+     "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[1, 1], local_x_axis=[0, 0, 0])\n", 3, 3,
+     "local_x_axis=[0,0,0]: local_x_axis takes three numbers, not all 0"},
+    {"a kink angle past 180", "SetEdgeParameters(kink_angle=1e308)\n", 3, 3, "kink_angle takes a number from 0 to 180"},
+    {"a normalized distance past 1", "SifHistory(const_n_dist=2)\n", 3, 3, "const_n_dist takes a number from 0 to 1"},
+    {"a growth step past the model", "GrowCrack(median_step=1e308)\n", 3, 3,
+     "median_step takes a number greater than 0 and less than the model's size"},
+    {"no file to read", "ReadGrowthParams()\n", 3, 3, "file_name is missing"},
+    {"a job of another deck",
+     "RunAnalysis(model_type=ABAQUS, file_name='run.inp', command='\"abaqus\" job=other -interactive')\n", 5, 3,
+     "the command names the deck other.inp (job=other), but the deck the analysis writes is run.inp"},
+    {"a parenthesis left open",
+     "SaveMeshModel(file_name='t.txt', model_type=ABAQUS\nSaveMeshModel(file_name='t.txt', model_type=ABAQUS)\n", 4,
+     3, "found on line 4, in the statement that starts on line 3", {{"t.txt", "the user's deck\n"}}},
 };
 
 /// Every regular file below the directory with its bytes.

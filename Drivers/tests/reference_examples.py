@@ -344,6 +344,14 @@ def fixtures(work):
     write("b.crk", moved_flaw(flaw, (2.0, 0.0, 0.0), 0.5))
     write("second.crk", moved_flaw(flaw, (0.0, 0.0, 2.5), 0.5))
     write("history.txt", "\n".join(section(grown, "CRACK_GROWTH_DATA")) + "\n")
+    # The J-integral table of an ABAQUS listing over three contours, one row
+    # per node of the grown crack's template (the SIFs group opens the grown
+    # model): its first nodes as the database lists them.
+    lines = grown.splitlines()
+    start = next(n for n in range(lines.index("TEMPLATENODES"), len(lines)) if lines[n].startswith("NODES:")) + 1
+    nodes = [int(v) for v in " ".join(lines[start:start + 2]).split()]
+    write("block_crack.dat", " J\n CRACK CRACKFRONT CONTOURS\n NUMBER NODE SET\n 1 2 3\n"
+          + "".join(" 1 CT_1_%d 1.20E-02 1.21E-02 1.21E-02\n" % node for node in nodes))
     # The grown front pushed out by another 0.1 in the crack plane.
     angles = [2 * math.pi * n / 64 for n in range(65)]
     write("front.txt", "".join("%.12g %.12g 5\n" % (5 + 1.2 * math.cos(a), 5 + 1.2 * math.sin(a)) for a in angles))

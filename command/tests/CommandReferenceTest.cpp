@@ -142,8 +142,9 @@ std::map<std::string, std::map<std::string, std::string>> PageRows()
 }
 
 // What the page says a parameter takes is what its statement's check takes:
-// every word of a word parameter, and the numbers of a number parameter in
-// the words of the refusal a value outside them gets.
+// every word of a word parameter, the numbers of a number parameter in the
+// words of the refusal a value outside them gets (a vector's three numbers
+// too), and the list whose items a list follows one by one.
 TEST(CommandReference, EachParameterRowGivesWhatTheCheckTakes)
 {
     RegisteredCommands registered;
@@ -159,9 +160,14 @@ TEST(CommandReference, EachParameterRowGivesWhatTheCheckTakes)
             const std::string takes = row->second.substr(row->second.rfind('|', row->second.size() - 2));
             for (const ZTools::String& word : param.words)
                 EXPECT_NE(takes.find("`" + AsWritten(word) + "`"), std::string::npos) << word.CStr();
-            if (param.TakesNumbers() && param.rule.kind != ZclValueRule::Any) {
+            if (param.TakesSomeNumbers()) {
                 ++ranged;
-                EXPECT_NE(takes.find(param.rule.Describe(param.WholeNumbers()).CStr()), std::string::npos) << takes;
+                EXPECT_NE(takes.find(param.NumbersTaken().CStr()), std::string::npos) << takes;
+            }
+            if (!param.countedBy.IsEmpty()) {
+                EXPECT_NE(takes.find(std::string("one entry per item of `") + param.countedBy.CStr() + "`"),
+                          std::string::npos)
+                    << takes;
             }
         }
     }

@@ -170,16 +170,13 @@ TEST(FatigueDataCommandsDeathTest, UnknownFlagWordsEndTheRunWithTheirMessage)
     ExpectBatchExits(cases);
 }
 
-TEST(FatigueDataCommands, DebugDumpOfMissingDataOrToNowhereLetsTheRunGoOn)
+// A dump that cannot be written ends the run (the table of bad statements
+// shows it); one of a point the data lacks is an empty file.
+TEST(FatigueDataCommands, DebugDumpOfMissingDataWritesAnEmptyFile)
 {
     TempDirectory dir;
     GroupEngine<PCmdDebugDumpGrowthData> engine(dir / "playback.log", "DebugDumpGrowthData");
-    testing::internal::CaptureStderr();
-    engine.Play("DebugDumpGrowthData(file_name='" + dir / "missing/dump.txt" + "')\n"
-                "DebugDumpGrowthData(file_name='" + dir / "dump.txt" + "', step=4, front=1, point=2)\n");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Cannot open debug dump file (" + dir / "missing/dump.txt" +
-                                                          ")"),
-              std::string::npos);
+    engine.Play("DebugDumpGrowthData(file_name='" + dir / "dump.txt" + "', step=4, front=1, point=2)\n");
     // No growth history: the core refuses the point and writes nothing.
     EXPECT_EQ(ReadTextFile(dir / "dump.txt"), "");
 }

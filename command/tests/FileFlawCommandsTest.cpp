@@ -170,8 +170,7 @@ TEST(FileFlawCommands, UserFlawsPassTheirPointsMeshAndOptions)
                 "InsertUserBdryFlaw(file_name='pts.txt')\n"
                 "InsertUserMeshFlaw(mesh_file='m.inp', front_groups=[F1, F2], scaling=2.5, do_reverse=true, "
                 "bi_material_flag=true)\n"
-                "InsertUserMeshFlaw(flaw_type=VOID, mesh_file='v.inp', front_points=[[0, 1, 2]], "
-                "local_x_axis=[0, 0, 0], local_y_axis=[0, 0, 1])\n"
+                "InsertUserMeshFlaw(flaw_type=VOID, mesh_file='v.inp', front_points=[[0, 1, 2]])\n"
                 "InsertUserMeshFlaw(flaw_type=NOTCH, mesh_file='n.inp', local_x_axis=[0, 0, 1], "
                 "local_y_axis=[1, 0, 0])\n");
     EXPECT_EQ(engine.core.calls,
@@ -179,7 +178,6 @@ TEST(FileFlawCommands, UserFlawsPassTheirPointsMeshAndOptions)
                      "elem0/notch1/rings3|1",
                      "InsertUserBdryFlaw []|[]|pts.txt|0|at(0 0 0)x(1 0 0)y(0 1 0)|-1|elem0/notch1/rings3|1",
                      "InsertUserMeshFlaw 0|m.inp|[F1,F2]|[]|2.5|1|at(0 0 0)x(1 0 0)y(0 1 0)|0|1|1",
-                     // a null axis puts both axes back to the global ones
                      "InsertUserMeshFlaw 2|v.inp|[]|[(0 1 2)]|1|0|at(0 0 0)x(1 0 0)y(0 1 0)|0|0|1",
                      "InsertUserMeshFlaw 1|n.inp|[]|[]|1|0|at(0 0 0)x(0 0 1)y(1 0 0)|0|0|1"}));
 }

@@ -165,7 +165,7 @@ TEST(InsertParamFlaw, ACrackWithoutRadiusTakesTheOneItsShapeSuggests)
     }
 }
 
-TEST(InsertParamFlaw, PlacementSymmetryAndAZeroAxis)
+TEST(InsertParamFlaw, PlacementAndSymmetry)
 {
     TempDirectory dir;
     SifCommandEngine engine(dir / "playback.log");
@@ -173,9 +173,8 @@ TEST(InsertParamFlaw, PlacementSymmetryAndAZeroAxis)
                 "translation=[1, 2, 3], rotation_axes=[1, 6], rotation_mag=[90, 45], refinement_level=2, "
                 "symmetry_flag=true, symmetry_surf_name=\"SYM\", symmetry_surf_type=SURF_SET, "
                 "bi_material_flag=true, bi_material_angle=30)\n"
-                // A zero axis is warned about and both axes go back to the model's.
-                "InsertParamFlaw(crack_type=THRU, flaw_params=[3.5, 3.5, 3.5, 3], local_x_axis=[0, 0, 0], "
-                "local_y_axis=[0, 0, 1])\n");
+                // Left out, the axes are the model's.
+                "InsertParamFlaw(crack_type=THRU, flaw_params=[3.5, 3.5, 3.5, 3])\n");
     ASSERT_EQ(engine.core.calls.size(), 2u);
     EXPECT_NE(engine.core.calls[0].find(" sym SYM:1 bimat 30|axes 0:90 5:45 2:0 t(1 2 3) x(1 0 0) y(0 1 0)|2|1"),
               std::string::npos)
@@ -269,7 +268,7 @@ TEST(InsertMultParamFlaw, OneFlawAndPlacementPerEntry)
 {
     TempDirectory dir;
     SifCommandEngine engine(dir / "playback.log");
-    engine.Play("InsertMultParamFlaw(flaw_type=[CRACK, VOID, VOID], crack_type=[ELLIPSE], "
+    engine.Play("InsertMultParamFlaw(flaw_type=[CRACK, VOID, VOID], crack_type=[ELLIPSE, NONE, NONE], "
                 "void_type=[NONE, TTHRU, ELLIPSOID], flaw_params=[[2, 1], [3.5, 3.5, 3.5, 3, 0.25], [1, 2, 3]], "
                 "translation=[[1, 0, 0], [0, 2, 0], [0, 0, 3]], rotation_axes=[[3], [], [1, 2]], "
                 "rotation_mag=[[90], [], [10, 20]], refinement_level=[2], radius=0.2, symmetry_flag=true, "
@@ -343,10 +342,22 @@ TEST(FlawInsertCommandsDeathTest, RefusedWordsAndListsEndTheRunBeforeTheCore)
          "ERROR_PARAMETER"},
         {"short translation", "InsertMultParamFlaw(flaw_type=[CRACK, CRACK], crack_type=[THRU, THRU], "
                               "flaw_params=[[3.5, 3.5, 3.5, 3], [3.5, 3.5, 3.5, 3]], translation=[[0, 0, 0]])",
-         3, {"Parameter Error: ", "    translation holds no entry for flaw 2 of flaw_type"}, "ERROR_PARAMETER"},
+         3,
+         {"Parameter Error: ",
+          "    translation holds 1 entry and flaw_type 2: translation takes one entry per item of flaw_type"},
+         "ERROR_PARAMETER"},
         {"short shape words", "InsertMultParamFlaw(flaw_type=[CRACK, CRACK], crack_type=[THRU], "
                               "flaw_params=[[3.5, 3.5, 3.5, 3], [3.5, 3.5, 3.5, 3]], translation=[[0, 0, 0], [0, 0, 1]])",
-         3, {"Parameter Error: ", "    crack_type holds no entry for flaw 2 of flaw_type"}, "ERROR_PARAMETER"},
+         3,
+         {"Parameter Error: ",
+          "    crack_type holds 1 entry and flaw_type 2: crack_type takes one entry per item of flaw_type"},
+         "ERROR_PARAMETER"},
+        {"long shape words", "InsertMultParamFlaw(flaw_type=[CRACK], crack_type=[THRU, THRU], "
+                             "flaw_params=[[3.5, 3.5, 3.5, 3]], translation=[[0, 0, 0]])",
+         3,
+         {"Parameter Error: ",
+          "    crack_type holds 2 entries and flaw_type 1: crack_type takes one entry per item of flaw_type"},
+         "ERROR_PARAMETER"},
         {"short angles", "InsertMultParamFlaw(flaw_type=[CRACK], crack_type=[THRU], flaw_params=[[3.5, 3.5, 3.5, 3]], "
                          "translation=[[0, 0, 0]], rotation_axes=[[1, 2]], rotation_mag=[[5]])",
          3, {"Parameter Error: ", "    rotation_mag[0] holds fewer entries than rotation_axes[0]"}, "ERROR_PARAMETER"},

@@ -34,7 +34,6 @@ TEST_F(GrowthParamCommands, EachCallsItsCoreOperationWithItsMembers)
         "SetGrowthParams(file_name='g.txt', load_schedule='none.txt', dist_step=0.3)\n"
         "ComputeGrowthParams(sif_method=DISP_CORR, growth_type=SUBCRITICAL, dist_step=0.2)\n"
         "ReadGrowthParams(file_name='r.txt')\n"
-        "ReadGrowthParams()\n"
         "SaveGrowthParams(file_name='" + dir / "s.txt" + "')\n"
         "WriteGrowthParams(file_name='w.txt', step=2, front_id=1, flags=[COMMA, KI, COMMA])\n"
         "WriteGrowthParams(file_name='w.txt')\n"
@@ -48,7 +47,6 @@ TEST_F(GrowthParamCommands, EachCallsItsCoreOperationWithItsMembers)
                      // errors of the computation are raised in batch runs
                      "ComputeGrowthParams 1|1|0|dist=0.2 cycles=0|1",
                      "ReadGrowthParams r.txt",
-                     "ReadGrowthParams ",
                      "SaveGrowthParams " + dir / "s.txt",
                      "WriteGrowthParams w.txt|2|1|[4,8,4]",
                      // flags were emptied after the first statement

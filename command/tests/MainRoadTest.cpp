@@ -203,9 +203,10 @@ TEST_F(MainRoad, ImposedFieldsComeBackThroughTheSifTable)
     }
 }
 
-// Results without the template nodes' displacements: the SIF computation
-// fails, and the batch run must not go on to end as a success.
-TEST_F(MainRoad, AFailedSifComputationEndsTheRun)
+// Results of another mesh (a node the cracked model lacks, none of its
+// template nodes): the read refuses them, naming the file and the node, and
+// the batch run must not go on to end as a success.
+TEST_F(MainRoad, ResultsOfAnotherMeshEndTheRunAtTheirRead)
 {
     const std::string deck = dir / "run";
     EXPECT_EXIT(
@@ -225,7 +226,8 @@ TEST_F(MainRoad, AFailedSifComputationEndsTheRun)
         },
         testing::ExitedWithCode(5), testing::HasSubstr("Error: "));
     EXPECT_EQ(ReadTextFile(dir / "status.txt"),
-              "ERROR_STATUS\nError: \nCannot compute SIF's because there are no displacements\n");
+              "ERROR_STATUS\nError: \nError reading file (" + deck + "/cracked.dtp holds the results of another mesh "
+              "than the open model's (cracked.inp): their node 1 is no node of the open model)\n");
     EXPECT_FALSE(fs::exists(dir / "none.csv"));
 }
 

@@ -116,9 +116,10 @@ TEST(MeshingCommands, EdgeParametersDefaultFromTheCoreAndKeepTheirLines)
 
 TEST(CrackTractCommands, EachCallsItsCoreOperationWithItsTable)
 {
-    // The external stresses must be a file: it is read only at the analysis.
+    // The external mesh and stresses must be files: they are read only at the analysis.
     ScratchDirectory dir;
-    WriteTextFile(dir / "g.rst", "");
+    for (const char* name : {"g.rst", "g.inp", "g.INP", "g.cdb"})
+        WriteTextFile(dir / name, "");
     DataFlawTractEngine engine(dir / "playback.log");
     engine.Play("CrackTractConst(index=0, pressure=12.5, load_case=1, temperature_source=CONSTANT, "
                 "constant_temperature=300)\n"
@@ -152,6 +153,7 @@ TEST(CrackTractCommands, GoldenLogBlocks)
 {
     ScratchDirectory dir;
     WriteTextFile(dir / "g.rst", "");
+    WriteTextFile(dir / "g.inp", "");
     {
         DataFlawTractEngine engine(dir / "playback.log");
         engine.Play("CrackTract1DPoly(index=0, force_dir=[1, 0, 0], variation_dir=[0, 1, 0], origin=[0, 0, 0.5], "

@@ -211,7 +211,7 @@ TEST(SifPathGroups, StartFrontAndVectors)
         {"start_front=2", 2, 0.0, 1.0},
         {"front_index=3", 3, 0.0, 1.0},
         {"front_index=3, start_front=1", 1, 0.0, 1.0},
-        {"path_type=CONST_N, plane_normal=[1]", 0, 1.0, 0.0},
+        {"path_type=CONST_N, plane_normal=[1, 0, 0]", 0, 1.0, 0.0},
     };
     TempDirectory dir;
     GroupEngine<PathCommand> path(dir / "path.log", "WriteSifPath");

@@ -104,6 +104,56 @@ TEST_F(AbaqusAnalysisRun, RunsTheBlockAndReadsTheDisplacementsBack)
     EXPECT_STREQ(core.modelFileName.CStr(), "model.inp");
 }
 
+// A run whose solver fails puts back the files it replaced and removes the
+// database it made, and the core names the analysis before it again: a
+// save afterwards writes a database that opens with that analysis's results.
+TEST_F(AbaqusAnalysisRun, AFailedRunLeavesTheCoreNamingTheAnalysisBeforeIt)
+{
+    const std::string first = dir / "run/first";
+    core.RunAnalysis(4, (first + ".inp").c_str(), options);
+    ASSERT_TRUE(core.analysisMeta);
+    const ZTools::AnalysisMeta before = *core.analysisMeta;
+
+    for (const char* name : {"first", "second"}) {
+        SCOPED_TRACE(name);
+        const std::string base = dir / (std::string("run/") + name);
+        const bool existed = fs::exists(base + ".zdb");
+        const std::string database = existed ? ReadTextFile(base + ".zdb") : "";
+        WrapperTest::AbaqusStandIn::SetDat("none");
+        try {
+            core.RunAnalysis(4, (base + ".inp").c_str(), options);
+            ADD_FAILURE() << "a run without a listing succeeded";
+        } catch (const ZTools::ExceptBase& error) {
+            EXPECT_EQ(error.code, 202);
+        }
+        ASSERT_TRUE(core.analysisMeta);
+        EXPECT_STREQ(core.analysisMeta->meshFile.CStr(), before.meshFile.CStr());
+        EXPECT_STREQ(core.analysisMeta->resultFile.CStr(), (first + ".dtp").c_str());
+        EXPECT_EQ(core.analysisMeta->analysisType, before.analysisType);
+        EXPECT_STREQ(core.modelFileName.CStr(), "first.inp");
+        EXPECT_STREQ(core.databaseFile.CStr(), (first + ".zdb").c_str());
+        EXPECT_EQ(fs::exists(base + ".zdb"), existed);
+        if (existed) {
+            EXPECT_EQ(ReadTextFile(base + ".zdb"), database);
+        }
+    }
+    EXPECT_TRUE(fs::exists(first + ".dtp"));
+
+    const std::string saved = dir / "saved";
+    core.SaveZdbModel((saved + ".zdb").c_str(), (saved + ".inp").c_str(), (saved + ".dtp").c_str(), "", 4,
+                      ZTools::List<ZCore::Z3DCore::AnalysisFlags>());
+    ZCore::Z3DCore reopened;
+    reopened.OpenZdbModel((saved + ".zdb").c_str(), "", ZTools::List<String>(), (saved + ".inp").c_str(),
+                          (saved + ".dtp").c_str(), "");
+    ASSERT_TRUE(reopened.femModel);
+    ASSERT_TRUE(reopened.femResults);
+    for (const auto entry : reopened.femModel->nodes) {
+        const ZTools::Trivex u =
+            reopened.femResults->VectorValue(entry.key, 0, ZTools::FemResults::ResultsType(0), {1, 0});
+        ASSERT_NEAR(u.x, kStrain * entry.value.position.x, 1e-12) << "node " << entry.key;
+    }
+}
+
 TEST_F(AbaqusAnalysisRun, FileOnlyRunWritesEverythingAndReadsNothing)
 {
     const std::string base = dir / "run/model";
@@ -428,16 +478,51 @@ TEST_F(CoreReadResponse, ReadsAFieldReport)
     EXPECT_EQ(CodeOf(dir / "bad.rpt"), 140);
 }
 
-TEST_F(CoreReadResponse, ContourIntegralsOfNothingWarn)
+// Results of another mesh: a node the open block lacks is refused at the
+// read, naming the results file and the node.
+TEST_F(CoreReadResponse, ResultsOfAnotherMeshAreRefusedNamingTheFileAndTheNode)
+{
+    WriteTextFile(dir / "other.dtp", "LOADSTEP 1\nDISPLACEMENT\n1 0.5 0 0\n999999 0.5 0 0\n");
+    try {
+        core.ReadResponse((dir / "other.dtp").c_str(), false);
+        ADD_FAILURE() << "taken";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 140);
+        const std::string text = error.what();
+        EXPECT_NE(text.find("other.dtp holds the results of another mesh"), std::string::npos) << text;
+        EXPECT_NE(text.find("node 999999"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(core.femResults->HasType(ZTools::FemResults::Displacement, 0));
+
+    // Node numbers of the model, but no displacement at a node of its
+    // crack-front template: another mesh's results too.
+    ZTools::FemModel::Set& templateNodes = core.femModel->NodeSet("front_temp_nodes_1");
+    templateNodes.AddMember(2);
+    WriteTextFile(dir / "part.dtp", "LOADSTEP 1\nDISPLACEMENT\n1 0.5 0 0\n");
+    try {
+        core.ReadResponse((dir / "part.dtp").c_str(), false);
+        ADD_FAILURE() << "taken";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_NE(std::string(error.what()).find("node 2 of the open model's crack-front template"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+TEST_F(CoreReadResponse, ContourIntegralsOfNothingAreRefused)
 {
     WriteTextFile(dir / "model.dat", " no contour integrals here\n");
     ZTools::WarningCapture warnings;
     ZTools::List<ZTools::Trivex> points;
     ZTools::List<ZTools::List<double>> values;
-    core.ReadCIData((dir / "model.dat").c_str(), points, values, false);
-    const std::vector<std::string> messages = warnings.Messages();
-    EXPECT_NE(std::find(messages.begin(), messages.end(), "WARNING Failed to read CI data"), messages.end());
-    EXPECT_TRUE(core.growthData);
+    try {
+        core.ReadCIData((dir / "model.dat").c_str(), points, values, false);
+        ADD_FAILURE() << "nothing read, and no error";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 140);
+        EXPECT_NE(std::string(error.what()).find("model.dat: no contour integrals"), std::string::npos)
+            << error.what();
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "core/tests/CoreTestFixtures.h"
 #include "core/tests/InsertedLoads.h"
 #include "femodel/FemModel.h"
+#include "femodel/TextNodes.h"
 #include "flaws/FlawPlacement.h"
 #include "records/AnsysOutOptions.h"
 #include "solvers/ansys/AnsysDeckWriter.h"
@@ -101,7 +102,15 @@ struct Applied {
     std::string uniformTemperature;
     std::map<double, std::vector<Trivex>> temperatures;   // by value, the places of its nodes
     std::vector<std::string> missing;
+    /// The equations in force: each term's coefficient by the place of its node, label and number; the constants.
+    std::map<std::string, std::string> equations;
 };
+
+/// A place as text, to 1e-6.
+std::string Place(const Trivex& p)
+{
+    return ZTools::String::Format("(%.6f, %.6f, %.6f)", p.x + 0.0, p.y + 0.0, p.z + 0.0).CStr();
+}
 
 Applied Sum(const CommandApplier& deck, const CommandApplier::State& state)
 {
@@ -113,6 +122,10 @@ Applied Sum(const CommandApplier& deck, const CommandApplier::State& state)
         words >> kind >> id >> label;
         if (kind == "TUNIF") {
             applied.uniformTemperature = value;
+            continue;
+        }
+        if (kind == "EC") {
+            applied.equations["constant of " + std::to_string(id)] = value;
             continue;
         }
         if (kind == "P") {
@@ -146,6 +159,8 @@ Applied Sum(const CommandApplier& deck, const CommandApplier::State& state)
             applied.prescribed[label].insert(value);
         else if (kind == "T")
             applied.temperatures[std::stod(value)].push_back(place->second);
+        else if (kind == "E")
+            applied.equations[Place(place->second) + " " + key.substr(key.find(' ', 2) + 1)] = value;
     }
     return applied;
 }
@@ -156,11 +171,32 @@ struct Row {
     std::function<std::string(const std::vector<Trivex>&)> loads;
     /// More checks of the row's own, on each SOLVE as given and as cracked; none when empty.
     std::function<void(const Applied&, const Applied&)> check;
+    /// For a deck the insertion must refuse: what its reason names (the command, its line, the node).
+    std::function<std::string(const std::vector<Trivex>&)> refusal = nullptr;
 };
 
 std::string Id(const std::vector<Trivex>& places, double x, double y, double z)
 {
     return std::to_string(NodeAt(places, Trivex(x, y, z)));
+}
+
+/// The number of lines of the cube's mesh text.
+int CountLines(const std::vector<Trivex>&)
+{
+    std::vector<Trivex> places;
+    const std::string mesh = CubeMesh(places);
+    return static_cast<int>(std::count(mesh.begin(), mesh.end(), '\n'));
+}
+
+/// An equation of the set-up on nodes away from the crack, and one of a later step on the cube's centre.
+std::string SetUpEquation(const std::vector<Trivex>& places)
+{
+    return "CE,1,0," + Id(places, 5, 0, 0) + ",UZ,1," + Id(places, 0, 5, 5) + ",UZ,-1\n";
+}
+
+std::string LaterEquation(const std::vector<Trivex>& places)
+{
+    return "CE,2,0," + Id(places, 0, 0, 0) + ",UX,1," + Id(places, 5, 0, 0) + ",UX,-1\n";
 }
 
 /// The faces of the cube's face z = 5 (face 6 of the upper bricks) and x = 5 (face 3 of the bricks at x > 0).
@@ -238,6 +274,35 @@ const Row kRows[] = {
          return "CE,1,0," + d + ",UZ,1," + e + ",UZ,-1\nD,FIXED,ALL,0.0\nF," + d + ",FX,10\nSOLVE\n";
      },
      nullptr},
+    // An equation of a later load step stays in that step's text, which names the nodes by id.
+    {"an equation in a later load step",
+     [](const std::vector<Trivex>& places) {
+         const std::string d = Id(places, 5, 0, 0), e = Id(places, 0, 5, 5);
+         return "D,FIXED,ALL,0.0\nF," + d + ",FX,10\nSOLVE\nCE,1,0.001," + d + ",UZ,1," + e + ",UZ,-1\nSOLVE\n";
+     },
+     nullptr},
+    // Beside the set-up's equation, whose nodes keep the mesh about them, a
+    // command kept as text whose nodes the insertion cannot keep under their ids.
+    {"an equation in a later load step on a node the crack's mesh replaces",
+     [](const std::vector<Trivex>& places) {
+         return SetUpEquation(places) + "D,FIXED,ALL,0.0\nSOLVE\n" + LaterEquation(places) + "SOLVE\n";
+     },
+     nullptr,
+     [](const std::vector<Trivex>& places) {
+         std::string line = LaterEquation(places);
+         line.pop_back();
+         return "\"" + line + "\" (given.cdb, line " + std::to_string(CountLines(places) + 4) + ") names node " +
+                Id(places, 0, 0, 0);
+     }},
+    {"a rigid region on the selected nodes",
+     [](const std::vector<Trivex>& places) {
+         return SetUpEquation(places) + "CERIG," + Id(places, 5, 0, 0) + ",ALL,ALL\nD,FIXED,ALL,0.0\nSOLVE\n";
+     },
+     nullptr,
+     [](const std::vector<Trivex>& places) {
+         return "\"CERIG," + Id(places, 5, 0, 0) + ",ALL,ALL\" (given.cdb, line " + std::to_string(CountLines(places) + 2)
+                + ") takes its nodes from the selection";
+     }},
 };
 
 void PrintTo(const Row& row, std::ostream* out)
@@ -245,11 +310,6 @@ void PrintTo(const Row& row, std::ostream* out)
     *out << row.name;
 }
 
-/// A place as text, to 1e-6.
-std::string Place(const Trivex& p)
-{
-    return ZTools::String::Format("(%.6f, %.6f, %.6f)", p.x + 0.0, p.y + 0.0, p.z + 0.0).CStr();
-}
 
 class AnsysLoadsThroughInsertion : public testing::TestWithParam<Row> {};
 
@@ -269,7 +329,18 @@ TEST_P(AnsysLoadsThroughInsertion, TheCrackedDeckAppliesWhatTheDeckDid)
 
     Z3DCore core;
     // The nodes of coupled sets stay where they are, with elements about them.
-    const bool coupled = model->couplings.Count() > 0 || model->equations.Count() > 0;
+    const bool coupled = model->couplings.Count() > 0 || model->equations.Count() > 0 ||
+                         model->attrs.Has(ZTools::kTextNodes);
+    if (row.refusal) {
+        const std::string reason = row.refusal(places);
+        try {
+            CoreTest::InsertPennyReplacingTheMesh(core, std::move(model), 2, nullptr, false);
+            ADD_FAILURE() << "inserted; expected a refusal naming " << reason;
+        } catch (const ZCore::ExceptionBase& error) {
+            EXPECT_NE(std::string(error.detail.CStr()).find(reason), std::string::npos) << error.detail.CStr();
+        }
+        return;
+    }
     ASSERT_NO_FATAL_FAILURE(CoreTest::InsertPennyReplacingTheMesh(core, std::move(model), 2, nullptr, !coupled));
     ZTools::AnsysOutOptions options;
     std::ostringstream out;
@@ -290,6 +361,7 @@ TEST_P(AnsysLoadsThroughInsertion, TheCrackedDeckAppliesWhatTheDeckDid)
         ExpectSameWrench(expected.forces, found.forces, 1e-6, "forces");
         ExpectSameWrench(expected.pressures, found.pressures, 0.01, "pressures");
         EXPECT_EQ(found.prescribed, expected.prescribed);
+        EXPECT_EQ(found.equations, expected.equations);
         if (row.check)
             row.check(expected, found);
     }

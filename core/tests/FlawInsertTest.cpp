@@ -245,7 +245,8 @@ TEST(InsertParamFlaw, RefusalsLeaveTheModelAsItWas)
         const FemModel* before = core.femModel.get();
         std::unique_ptr<ZTools::ParametricFlaw> crack = PennyFlaw(c.radius, c.templates);
         ASSERT_TRUE(crack);
-        ExpectRefusal([&] { core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr); }, c.code, "",
+        // The reason is the error's detail as well as the log's warning.
+        ExpectRefusal([&] { core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr); }, c.code, c.warning,
                       {std::string("WARNING ") + c.warning});
         EXPECT_EQ(core.femModel.get(), before);
         EXPECT_EQ(core.stateFlags, 0);
@@ -262,9 +263,10 @@ TEST(InsertParamFlaw, ANotchOfNoRadiusIsRefusedNamingItsParameter)
     ASSERT_TRUE(notch);
     notch->templateParams.NotchParamType = TemplateParams::RadiusAndNarc;
     notch->templateParams.Radii = List<double>{0.0};
-    ExpectRefusal([&] { core.InsertParamFlaw(*notch, ZTools::FlawOrient(), 1, nullptr); }, 188, "",
-                  {"WARNING Crack template radius must be > 0: give the notch a radius (the parameter notch_radius of "
-                   "the command)"});
+    const char* const reason =
+        "Crack template radius must be > 0: give the notch a radius (the parameter notch_radius of the command)";
+    ExpectRefusal([&] { core.InsertParamFlaw(*notch, ZTools::FlawOrient(), 1, nullptr); }, 188, reason,
+                  {std::string("WARNING ") + reason});
     EXPECT_FALSE(core.flawGeometry);
 }
 
@@ -898,7 +900,8 @@ TEST(InsertMergedFlaw, NeedsASavedModelAndAnInsertedFlaw)
     core.stateFlags = Z3DCore::UnsavedChanges;
     ExpectRefusal([&] { core.InsertMergedFlaw("none.crk", ZTools::FlawOrient(), ZCore::MergeFlawOptions(),
                                               TemplateParams(), nullptr); },
-                  165, "", {"WARNING Cannot insert a flaw into an unsaved model."});
+                  165, "Cannot insert a flaw into an unsaved model.",
+                  {"WARNING Cannot insert a flaw into an unsaved model."});
     core.stateFlags = 0;
     ExpectRefusal([&] { core.InsertMergedFlaw("none.crk", ZTools::FlawOrient(), ZCore::MergeFlawOptions(),
                                               TemplateParams(), nullptr); },

@@ -114,6 +114,32 @@ TEST(ComputeSif, MIntegralGivesBackTheImposedMixedModeField)
     EXPECT_EQ(std::count(messages.begin(), messages.end(), kNoLoadWarning), 1) << ::testing::PrintToString(messages);
 }
 
+// An initial stress field asked for and not found: SIFs without it would be
+// taken for SIFs with it, so the computation stops naming the file.
+TEST(ComputeSif, AMissingInitialStressFileIsRefusedNamingIt)
+{
+    TempDirectory dir;
+    Z3DCore core;
+    CoreTest::PutCracked(core, CoreTest::CrackedBlock());
+    auto zero = std::make_unique<ZTools::FemResults>();
+    for (const auto node : core.femModel->nodes)
+        zero->AddValue(node.key, 0, ZTools::FemResults::ResultsType(0), Trivex(), ZTools::ResultsId{1, 0});
+    core.femResults = std::move(zero);
+    WriteTextFile(dir / "pre.inp", "*HEADING\n");
+    SifCompParams params;
+    params.initStress.present = true;
+    params.initStress.modelType = 4;
+    params.initStress.meshFile = (dir / "pre.inp").c_str();
+    params.initStress.resultsFile = (dir / "nope.dtp").c_str();
+    try {
+        core.ComputeSif(params, true);
+        ADD_FAILURE() << "computed without the initial stresses";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_EQ(error.code, 101);
+        EXPECT_EQ(std::string(error.detail.CStr()), dir / "nope.dtp" + " (initial_stress_file): no such file");
+    }
+}
+
 // A crack of depth 3 entering the face y = -3 across the block in the plane z = 0, its
 // straight front along x at y = 0.
 TEST(ComputeSif, MIntegralGivesBackTheImposedFieldOfAThroughCrack)

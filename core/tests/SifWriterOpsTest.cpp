@@ -133,6 +133,8 @@ TEST(SifResultWriters, MissingDataIsRefusedAfterRecordingAndLeavesAnExistingFile
          [&](Z3DCore& core) { core.WriteSif(name, 0, 0, 1, -1, Flags(), SifCompParams(), Units(), Units()); }, 192},
         {"WriteSERR", true, [&](Z3DCore& core) { core.WriteSERR(name, 0, 0, 1, -1, Flags(), Units(), Units()); }, 192},
         {"WriteCOD", false, [&](Z3DCore& core) { core.WriteCOD(name, 0, 0, 1, -1, Flags(), Units(), Units()); }, 193},
+        // SIFs without openings: the table would hold zeros.
+        {"WriteCOD", true, [&](Z3DCore& core) { core.WriteCOD(name, 0, 0, 1, -1, Flags(), Units(), Units()); }, 193},
         {"WriteEPJ", false, [&](Z3DCore& core) { core.WriteEPJ(name, 0, 0, 1, -1, Flags(), Units(), Units()); }, 194},
         {"WriteElectrostaticERR", false,
          [&](Z3DCore& core) { core.WriteElectrostaticERR(name, 0, 0, 1, -1, Flags(), Units(), Units()); }, 196},
@@ -180,6 +182,8 @@ TEST(SifResultWriters, RecordingFollowsTheArgumentConditions)
     const ZTools::String file = (dir / "r.sif").c_str();
     core.WriteSif(file, -1, 0, 1, -3, {Z3DCore::SIF_KI}, SifCompParams(), Units(), Units());
     core.WriteSif(file, 0, 1, 2, 0, Flags(), SifCompParams(), Units(), Units());
+    for (FrontPoint& point : core.growthData->steps[-1].fronts[0].points)
+        point.presence |= FrontPoint::HAS_CODS;
     core.WriteCOD(file, 0, 0, 0, 0, Flags(), Units(), Units());
     const std::string text = log->str();
     // crack step -1 and sub-step -3 are not recorded; ALL_SUBS joins the flags.

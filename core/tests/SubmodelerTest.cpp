@@ -116,11 +116,17 @@ TEST(Submodeler, GroupsWriteTheElementFileThatTheNextRunReads)
     EXPECT_EQ(run.store.decks["local.inp"].elems.Count(), 8);
 }
 
-TEST(Submodeler, AnEmptySelectionWarnsAndWritesNothing)
+TEST(Submodeler, AnEmptySelectionIsRefusedNamingTheRangeAndWritesNothing)
 {
     SubmodelerRun run;
     ZTools::WarningCapture warnings;
-    run.Run(Flags{Flag(7)}, "", List<String>(), 20.0, 30.0);
+    try {
+        run.Run(Flags{Flag(7)}, "", List<String>(), 20.0, 30.0);
+        ADD_FAILURE() << "an empty cut taken";
+    } catch (const ZTools::ExceptBase& error) {
+        EXPECT_EQ(error.code, 144);
+        EXPECT_NE(std::string(error.what()).find("x_range=[20, 30]"), std::string::npos) << error.what();
+    }
     EXPECT_EQ(warnings.Messages(), std::vector<std::string>{"WARNING No elems in local selection"});
     EXPECT_FALSE(std::filesystem::exists("rest.inp"));
     EXPECT_FALSE(std::filesystem::exists("local.inp"));

@@ -5,6 +5,7 @@
 #include "base/IdRoom.h"
 #include "base/NumberText.h"
 #include "femodel/FemWarning.h"
+#include "femodel/TextNodes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -135,7 +136,9 @@ bool ReadEquationLine(AnsysDeckTranslator& translator)
     FemModel& model = *translator.model;
     CommaSplitLine(input.Top());
     const String number = PositionalField(input, 1);
-    if (translator.loadStep != 0 || !std::isdigit(static_cast<unsigned char>(number[0])))
+    // Once a load step has been solved, an equation holds from the next step
+    // on only: it stays in that step's text.
+    if (translator.StepEnded() || !std::isdigit(static_cast<unsigned char>(number[0])))
         return false;
     FemModel::Equation terms;
     for (int field = 3; field + 2 < input.FieldCount() + 2; field += 3) {
@@ -176,8 +179,72 @@ void OnConstraintEquation(AnsysDeckTranslator& translator)
         FemWarning("CE, CECMOD, CERIG passed through");
         translator.ceWarned = true;
     }
-    translator.category = "PRE_SOLU";
+    if (translator.StepEnded()) {
+        translator.EnsureLoadStep();
+        translator.category = "BCDATA";
+    } else {
+        translator.category = "PRE_SOLU";
+    }
     translator.passLineThrough = true;
+}
+
+void AnsysDeckTranslator::NoteTextNodes()
+{
+    const String keyword = input->FieldCount() > 0 ? input->Field(0).Upper() : String();
+    if (keyword != "CE" && keyword != "CERIG" && keyword != "RBE3" && keyword != "CPNGEN" && keyword != "CEINTF"
+        && keyword != "CPINTF")
+        return;
+    CommaSplitLine(input->Top());
+    // The fields that name a node, by command; a command that takes its
+    // nodes from the selection names node 0.
+    List<int> fields;
+    bool selection = false;
+    if (keyword == "CE")
+        fields = {3, 6, 9};
+    else if (keyword == "CERIG")
+        fields = {1, 2};
+    else if (keyword == "RBE3")
+        fields = {1, 3};
+    else if (keyword == "CPNGEN")
+        fields = {3, 4};
+    else
+        selection = true;   // CEINTF, CPINTF
+    List<int> nodes;
+    if (selection)
+        nodes.Append(0);
+    for (const int field : fields) {
+        const String text = PositionalField(*input, field);
+        if (text.IsEmpty())
+            continue;
+        nodes.Append(std::isdigit(static_cast<unsigned char>(text[0])) ? LeadingInt(text.CStr()) : 0);
+    }
+    // CPNGEN couples NODE1 to NODE2 in steps of NINC.
+    if (keyword == "CPNGEN" && nodes.Count() == 2 && nodes[0] > 0 && nodes[1] > nodes[0]) {
+        const int first = nodes[0];
+        const int last = nodes[1];
+        const int step = std::max(1, LeadingInt(PositionalField(*input, 5).CStr()));
+        nodes.Clear();
+        if ((last - first) / step > 100000)
+            nodes.Append(0);
+        else
+            for (long long id = first; id <= last; id += step)
+                nodes.Append(static_cast<int>(id));
+    }
+    if (nodes.Count() == 0)
+        return;
+    AnsysFileIterator& top = input->Top();
+    const String owner = String::FormatUnbounded("\"%s\" (%s, line %d)", String(top.Line()).CStr(), top.Name().CStr(),
+                                                 top.LineNumber());
+    if (!model->attrs.Has(kTextNodeOwners) || !model->attrs.Has(kTextNodes)) {
+        model->attrs.SetStringList(kTextNodeOwners, List<String>());
+        model->attrs.SetIntList(kTextNodes, List<int>());
+    }
+    List<String>& owners = model->attrs.GetStringList(kTextNodeOwners);
+    List<int>& ids = model->attrs.GetIntList(kTextNodes);
+    for (const int id : nodes) {
+        owners.Append(owner);
+        ids.Append(id);
+    }
 }
 
 void AnsysDeckWriter::WriteCouplings()

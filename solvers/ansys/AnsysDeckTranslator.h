@@ -108,6 +108,9 @@ public:
     /// Moves to the next load step when the current one has been written or
     /// opened by _LSNUM, and makes sure it exists in the model.
     void EnsureLoadStep();
+    /// Whether a SOLVE or LSWRITE has ended a load step: what follows
+    /// belongs to a later step, not to the model's set-up.
+    bool StepEnded() const;
     /// The abscissae of a time table around `currentTime`: (0, 0) before the
     /// first, (n-1, n-1) after the last, (k, k) on one, (k, k+1) between two.
     /// The indices stay as the caller set them when the time is no number.
@@ -349,6 +352,11 @@ private:
     /// The lines of a pass-through block from the current line on; the stage
     /// a "/SOLU" among them brings back goes to newStage.
     List<String> GatherPassThroughLines(int& newStage);
+    /// Records the nodes that the current line, kept as text, names by id
+    /// (CE, CERIG, RBE3, CPNGEN; 0 for nodes it takes from the selection),
+    /// each under the line and its place in the file, so that an insertion
+    /// keeps them or is refused naming them.
+    void NoteTextNodes();
     /// A surface set of the entries' faces and a pressure condition of the type on it, in the current load step.
     FemModel::BoundCond& AddFaceSetPressure(int type, const List<FemModel::NativePress>& entries,
                                             const Dict<String, int>& faceMap);

@@ -32,6 +32,36 @@ bool IsOutresAllNone(const String& line)
     return parts[1].Upper() == "ALL" && parts[2].Upper() == "NONE";
 }
 
+// A line of the equations the option to drop every constraint leaves out.
+bool IsConstraintEquation(const String& line)
+{
+    return StartsWithAny(line, {"CE,", "CECMOD", "CERIG"});
+}
+
+// Repeated ALLSEL lines of the kept text are written once: one is left out
+// while no command since the last written ALLSEL can have changed the
+// selection. One after a selection stays, or the commands after it (kept
+// text, the solution) would run on the part selection.
+class AllselFilter {
+public:
+    /// Whether the line, about to be written, is left out.
+    bool Skips(const String& line)
+    {
+        if (line.StartsWithUpper("ALLSEL")) {
+            if (!changed)
+                return true;
+            changed = false;
+            return false;
+        }
+        changed = changed || StartsWithAny(line, {"NSEL", "ESEL", "CMSEL", "NSL", "ESL", "KSEL", "KSL", "LSEL", "LSL",
+                                                  "ASEL", "ASL", "VSEL", "VSL", "ALLS", "*USE", "*DO", "/INP"});
+        return false;
+    }
+
+private:
+    bool changed = true;   // what the written deck has selected before the text is not known here
+};
+
 bool IsModalBlockName(const String& name)
 {
     return name.StartsWithUpper("ANSYS_MODAL_BCDATA_");
@@ -61,9 +91,9 @@ void AnsysDeckWriter::WritePassThroughBlock(const String& name)
     const bool title = name == "ANS_TITLE";
     bool antypeWritten = false;
     bool eqslvWritten = false;
-    bool lineWritten = false;
+    AllselFilter allsel;
     for (const String& line : *lines) {
-        if (dropConstraints && StartsWithAny(line, {"CE,", "CECMOD", "CERIG"}))
+        if (dropConstraints && IsConstraintEquation(line))
             continue;
         // A block of nothing but /PREP7 would only repeat the processor the deck is in.
         if (lines->Count() == 1 && line.StartsWithUpper("/PREP7"))
@@ -82,10 +112,9 @@ void AnsysDeckWriter::WritePassThroughBlock(const String& name)
         }
         if (IsOutresAllNone(line))
             continue;
-        if (lineWritten && line.StartsWithUpper("ALLSEL"))
+        if (allsel.Skips(line))
             continue;
         out << line.CStr() << "\n";
-        lineWritten = true;
     }
     out << std::flush;
 }
@@ -112,7 +141,7 @@ void AnsysDeckWriter::WriteLoadStepBlocks(int index)
         out << "ERESX,NO\n";
     const FemModel::AttrTable* attrs = LoadStepAttrs(index);
     const List<String>* names = StringListAttr(attrs, "pass_through_blocks");
-    bool lineWritten = false;
+    AllselFilter allsel;
     for (int i = 0; names && i < names->Count(); ++i) {
         const String& name = (*names)[i];
         if (!name.StartsWithUpper("ANSYS_") || IsModalBlockName(name))
@@ -123,13 +152,15 @@ void AnsysDeckWriter::WriteLoadStepBlocks(int index)
         for (const String& line : *lines) {
             if (StartsWithAny(line, {"/PREP7", "/SOLU", "LSWRITE", "_LSNUM"}))
                 continue;
+            // An equation of a later load step goes as those of the set-up do.
+            if (options->drop_all_constraints && IsConstraintEquation(line))
+                continue;
             // Under all-frames output "outres,all,all" above replaces every OUTRES of the deck.
             if (line.StartsWithUpper("OUTRES") && (allFrames || IsOutresAllNone(line)))
                 continue;
-            if (lineWritten && line.StartsWithUpper("ALLSEL"))
+            if (allsel.Skips(line))
                 continue;
             out << line.CStr() << "\n";
-            lineWritten = true;
         }
     }
     out << std::flush;

@@ -50,8 +50,10 @@ List<String> AnsysDeckTranslator::GatherPassThroughLines(int& newStage)
 {
     List<String> lines;
     newStage = stage;
-    if (input->FieldCount() > 0)
+    if (input->FieldCount() > 0) {
         lines.Append(String(input->Line()));
+        NoteTextNodes();
+    }
     const bool modalBlock = category == "MODAL_BCDATA" && stage == 2;
     if (modalBlock && analysisType == 3)
         lines.Insert(0, antypeLine);   // a perturbed modal analysis starts from its ANTYPE
@@ -79,6 +81,7 @@ List<String> AnsysDeckTranslator::GatherPassThroughLines(int& newStage)
             break;
         }
         lines.Append(String(input->Line()));
+        NoteTextNodes();
     }
     return lines;
 }
@@ -145,6 +148,14 @@ void AnsysDeckTranslator::EnsureLoadStep()
     }
     while (model->loadSteps.Count() <= loadStep)
         model->AddLoadStep();
+}
+
+bool AnsysDeckTranslator::StepEnded() const
+{
+    if (lastWrittenLoadStep > 0)
+        return true;
+    const FemModel::AttrTable* first = model->loadSteps.Count() > 0 ? model->loadSteps[0].attrs.get() : nullptr;
+    return first && first->Has("ansys_solve");
 }
 
 void OnFinish(AnsysDeckTranslator& translator)

@@ -79,6 +79,43 @@ bool ReadReport(std::istream& in, ZTools::FemResults& results, const ZTools::Str
     }
 }
 
+/// The value of the command line's word `key=` (case ignored, quotes
+/// dropped), empty when the line has none.
+ZTools::String CommandValue(const ZTools::String& command, const char* key)
+{
+    const ZTools::String wanted = ZTools::String(key) + "=";
+    for (const ZTools::String& word : command.Split(' ')) {
+        if (word.Length() <= wanted.Length() || !(word.Substring(0, wanted.Length()).Lower() == wanted))
+            continue;
+        std::string value = word.Substring(wanted.Length()).CStr();
+        std::erase(value, '"');
+        std::erase(value, '\'');
+        return ZTools::String(value.c_str(), value.size());
+    }
+    return ZTools::String();
+}
+
+/// Refuses a command line whose job (or input) names another deck than the
+/// one the analysis writes: the solver would run that deck, or fail as if
+/// its licence were at fault.
+void RefuseOtherDeck(const ZTools::String& command, const ZTools::String& deck)
+{
+    const ZTools::String written = deck.PathFileName();
+    const ZTools::String input = CommandValue(command, "input");
+    const ZTools::String job = CommandValue(command, "job");
+    ZTools::String named;
+    if (!input.IsEmpty())
+        named = input.PathExtension().IsEmpty() ? input.PathFileName() + ".inp" : input.PathFileName();
+    else if (!job.IsEmpty())
+        named = job.PathFileName() + ".inp";
+    if (named.IsEmpty() || named == written)
+        return;
+    throw ExceptionBase(202, "the command names the deck " + named + " (" + (input.IsEmpty() ? "job=" + job
+                                                                                               : "input=" + input)
+                                 + "), but the deck the analysis writes is " + written
+                                 + ": the job takes the deck's name without its extension");
+}
+
 } // namespace
 
 std::unique_ptr<ZTools::FemResults>
@@ -129,6 +166,9 @@ AbaqusWrapper::RunAnalysis(const ZTools::String& fileName, const ZTools::String&
         if (!options.map_state_opts.restart_from.IsEmpty())
             command = ReplaceAll(command, "old_job=junk_0", "old_job=junk_1");
     }
+    // A user's script before the run may write the deck the job names.
+    if (options.python_script.IsEmpty())
+        RefuseOtherDeck(command, deck);
 
     ZTools::AnalysisMeta meta = core.analysisMeta ? *core.analysisMeta : ZTools::AnalysisMeta();
     meta.analysisType = 4;

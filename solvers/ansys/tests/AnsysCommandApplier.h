@@ -18,7 +18,8 @@ namespace ZTools::AnsysTest {
 
 // What a deck applies at each SOLVE, by node and direction ("D 41 UX",
 // "F 5 FY", "T 7"; "TUNIF" for BFUNIF; "P 3 6" for face 6 of element 3 with
-// its four corner values), as the solver would hold it. Written for these
+// its four corner values; "E 5 UZ 1" for the term of node 5, UZ in
+// equation 1), as the solver would hold it. Written for these
 // tests, apart from the reader: the load commands in the forms the decks
 // use, the node selection by NSEL, CMSEL and ALLSEL, FCUM, the deletions.
 class CommandApplier {
@@ -57,6 +58,16 @@ public:
                 for (std::size_t k = counted ? 5 : 3; k < f.size(); k += keyword == "CP" ? 1 : 3)
                     if (!f[k].empty() && std::isdigit(static_cast<unsigned char>(f[k][0])))
                         coupledNodes.insert(std::stoi(f[k]));
+                // An equation holds from its line on, a later line of its number adding terms:
+                // "E node label NEQN" its coefficient, "EC NEQN" the constant of its last line.
+                if (keyword == "CE") {
+                    const std::string neqn = std::to_string(std::stoi(Get(f, 1)));
+                    loads["EC " + neqn] = Number(Get(f, 2).empty() ? 0.0 : std::stod(Get(f, 2)));
+                    for (std::size_t k = 3; k < f.size(); k += 3)
+                        if (!f[k].empty())
+                            loads["E " + std::to_string(std::stoi(f[k])) + " " + Upper(Get(f, k + 1)) + " " + neqn] =
+                                Number(Get(f, k + 2).empty() ? 0.0 : std::stod(Get(f, k + 2)));
+                }
             } else if (keyword == "N" && Upper(Get(f, 2)) == "LOC" && std::stoi(Get(f, 3)) > 0) {
                 // R5.3 puts a solid key and a line location before the coordinates.
                 const std::size_t at = Upper(f[1]) == "R5.3" ? 6 : Upper(f[1]) == "R5.0" ? 4 : 5;

@@ -118,6 +118,10 @@ std::vector<DeckCase> Cases()
         {"the exterior", fixed + "NSEL,S,EXT\nNSEL,R,LOC,Y,0\nF,ALL,FY,-1\nESEL,ALL\nNSEL,S,EXT\nNSEL,R,LOC,Z,2\n"
                                  "F,ALL,FZ,2\nALLSEL\nSOLVE\n"},
         {"repeated lines of one run", fixed + "F," + corner + ",FX,1\nF," + corner + ",FX,2\nD,FIXED,UY,0.5\nSOLVE\n"},
+        // An equation after a SOLVE holds from the next load step on only.
+        {"equations of the set-up and of a later load step",
+         fixed + "CE,1,0,1,UX,1,6,UX,-1\nF," + corner + ",FX,1\nSOLVE\nCE,2,0.001," + corner + ",UZ,1," + mid
+             + ",UZ,-1\nCE,1,0,16,UX,0.5\nSOLVE\n"},
     };
 }
 

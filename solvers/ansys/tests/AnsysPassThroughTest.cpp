@@ -59,7 +59,12 @@ TEST(AnsysPassThrough, ModelBlockFilters)
         {"PREP7", false, {"/prep7", "csys,0"}, "/prep7\ncsys,0\n"},
         {"PRE_NODE", false, {"/SOLUTION", "/solu", "csys,0"}, "csys,0\n"},
         {"PRE_SOLU", false, {"OUTRES, all , none", "OUTRES,ALL,LAST", "outres,all"}, "OUTRES,ALL,LAST\noutres,all\n"},
-        {"PRE_SOLU", false, {"ALLSEL", "nsel,s,loc,x,0", "allsel,all"}, "ALLSEL\nnsel,s,loc,x,0\n"},
+        // An ALLSEL is left out only where nothing since the last one changed the selection.
+        {"PRE_SOLU", false, {"ALLSEL", "csys,0", "allsel,all"}, "ALLSEL\ncsys,0\n"},
+        {"PRE_SOLU", false, {"ALLSEL", "nsel,s,loc,x,0", "sf,all,pres,5", "allsel,all", "sf,all,pres,1"},
+         "ALLSEL\nnsel,s,loc,x,0\nsf,all,pres,5\nallsel,all\nsf,all,pres,1\n"},
+        {"PRE_SOLU", false, {"sf,all,pres,5", "ALLSEL", "cmsel,s,top", "cerig,5,all,all", "ALLSEL", "ALLSEL"},
+         "sf,all,pres,5\nALLSEL\ncmsel,s,top\ncerig,5,all,all\nALLSEL\n"},
         {"ANS_TITLE", false, {"/TITLE, beam", "ANTYPE,0", "EQSLV,SPARSE", "antype,static", "eqslv,pcg"},
          "/TITLE, beam\nANTYPE,0\nEQSLV,SPARSE\n"},
         {"PRE_SOLU", false, {"ANTYPE,0", "ANTYPE,0"}, "ANTYPE,0\nANTYPE,0\n"},
@@ -101,6 +106,19 @@ TEST(AnsysPassThrough, LoadStepBlocks)
     EXPECT_EQ(deck.Take(), "outres,all,all\nERESX,NO\nALLSEL\nsfe,1,1,pres,,5\nnsubst,5\n");
     deck.writer.WriteLoadStepBlocks(0);
     EXPECT_EQ(deck.Take(), "ERESX,NO\n");
+
+    // An ALLSEL of a later block after a selection of an earlier one stays.
+    deck.options.output_frequency = 0;
+    deck.options.contour_integral = false;
+    deck.StepBlocks(2, {"ANSYS_BCDATA_2", "ANSYS_BCDATA_3"}, {{"nsel,s,loc,x,1", "sf,all,pres,2"}, {"allsel,all", "sf,all,pres,3"}});
+    deck.writer.WriteLoadStepBlocks(2);
+    EXPECT_EQ(deck.Take(), "nsel,s,loc,x,1\nsf,all,pres,2\nallsel,all\nsf,all,pres,3\n");
+    // Dropping every constraint drops the equations of a later load step as it does those of the set-up.
+    deck.options.drop_all_constraints = true;
+    deck.StepBlocks(2, {"ANSYS_BCDATA_2"}, {{"CE,2,0,5,UZ,1,6,UZ,-1", "CERIG,5,6,ALL", "sf,all,pres,2"}});
+    deck.writer.WriteLoadStepBlocks(2);
+    EXPECT_EQ(deck.Take(), "sf,all,pres,2\n");
+    deck.options.drop_all_constraints = false;
 
     for (int index : {-1, 3})
         deck.writer.WriteLoadStepBlocks(index);
