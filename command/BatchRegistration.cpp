@@ -109,20 +109,34 @@ void RegisterBatchCommands(ZCore::Z3DCore* core, std::ostream* log, ZclCommandTa
     Register<PCmdDebugDumpGrowthData>(table, "DebugDumpGrowthData", core, log);
 }
 
-void RenewBatchCommands(ZCore::Z3DCore* core, ZclCommandTable& table)
+void BuildFreshCommands(ZCore::Z3DCore* core, const ZclCommandTable& table, ZclCommandTable& fresh)
 {
+    ZclCommandTable all;
     std::ostream* log = nullptr;
     for (const auto& entry : table) {
         log = entry.value->log;
         break;
     }
-    ZclCommandTable fresh;
-    RegisterBatchCommands(core, log, fresh);
+    RegisterBatchCommands(core, log, all);
+    for (auto entry : all)
+        if (table.Find(entry.key) != nullptr)
+            fresh.Set(entry.key, std::move(entry.value));
+}
+
+void PutFreshCommands(ZclCommandTable& table, ZclCommandTable& fresh)
+{
     for (auto entry : fresh) {
         std::unique_ptr<ZclCommand>* held = table.Find(entry.key);
-        if (held == nullptr)
+        if (held == nullptr || entry.value == nullptr)
             continue;
         table.retired.push_back(std::move(*held));
         *held = std::move(entry.value);
     }
+}
+
+void RenewBatchCommands(ZCore::Z3DCore* core, ZclCommandTable& table)
+{
+    ZclCommandTable fresh;
+    BuildFreshCommands(core, table, fresh);
+    PutFreshCommands(table, fresh);
 }

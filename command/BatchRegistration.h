@@ -19,3 +19,11 @@ void RegisterBatchCommands(ZCore::Z3DCore* core, std::ostream* log, ZclCommandTa
 /// in a command (a template record, a kept list) stays. The commands built
 /// before are kept alive in the table, since one of them may be running.
 void RenewBatchCommands(ZCore::Z3DCore* core, ZclCommandTable& table);
+
+/// The two halves of RenewBatchCommands, for a statement that is bound to
+/// its fresh command before the table takes the fresh commands: builds into
+/// `fresh` the batch commands of the names the table has, on the table's log.
+void BuildFreshCommands(ZCore::Z3DCore* core, const ZclCommandTable& table, ZclCommandTable& fresh);
+/// Puts the commands of `fresh` in the place of the table's; the replaced
+/// ones are kept alive in the table.
+void PutFreshCommands(ZclCommandTable& table, ZclCommandTable& fresh);

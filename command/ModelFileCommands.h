@@ -21,6 +21,8 @@ public:
     void Print(std::ostream& out) override;
     /// Empties extra_files.
     void ResetParams() override;
+    /// Over an open model the commands start as after CloseModel.
+    bool RenewsCommandsOverModel() const override { return true; }
 
     ZCore::Z3DCore* core;
     ZTools::String fileName;
@@ -40,6 +42,8 @@ public:
     void Print(std::ostream& out) override;
     /// Empties extra_files; retained_nodes carries over.
     void ResetParams() override;
+    /// Over an open model the commands start as after CloseModel.
+    bool RenewsCommandsOverModel() const override { return true; }
 
     ZCore::Z3DCore* core;
     ZTools::String modelType;

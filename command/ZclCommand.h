@@ -30,6 +30,9 @@ public:
     /// Whether the commands start again as in a fresh run after this one's
     /// statement (closing the model).
     virtual bool RenewsCommands() const { return false; }
+    /// Whether the commands start again as in a fresh run before this one's
+    /// statement when a model is open (opening another model).
+    virtual bool RenewsCommandsOverModel() const { return false; }
 
     /// Appends a declaration to the parameters.
     void Declare(const ZclParamDesc& desc) { params.Append(desc); }

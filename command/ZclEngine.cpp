@@ -326,6 +326,16 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
         ReportError(lines);
         ErrorExit(4, lines);
     }
+    // A model opened over an open one is opened by the commands of a fresh
+    // run, as after CloseModel: the statement is bound to its fresh command,
+    // and the table takes the fresh commands once the statement is taken.
+    ZclCommandTable fresh;
+    const bool renewing = (*found)->RenewsCommandsOverModel() && core.HasModel();
+    if (renewing) {
+        BuildFreshCommands(&core, commands, fresh);
+        if (std::unique_ptr<ZclCommand>* renewed = fresh.Find(name))
+            found = renewed;
+    }
     ZclCommand& command = **found;
     try {
         BindParams(name, parser.parameterNames, parser.valueTypes, parser.values, command);
@@ -392,6 +402,8 @@ bool ZclPlayback::Dispatch(const String& name, ZclParser& parser)
         }
     }
     ApplyDefaults(parser.parameterNames, parser.values, command);
+    if (renewing)
+        PutFreshCommands(commands, fresh);
 
     // A command's Print may convert a word (a model type, say) and fail: that
     // is an error of the statement like one of its Execute. The empty line

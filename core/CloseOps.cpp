@@ -23,6 +23,11 @@ void Z3DCore::CloseModel()
         recorder.Begin("CloseModel");
         recorder.Write();
     }
+    ForgetModel();
+}
+
+void Z3DCore::ForgetModel()
+{
     ResetAnalysisState();
     // A run after the close does what a fresh run does: nothing computed on
     // the closed model or set for it stays. The run's settings stay (units,
@@ -42,6 +47,17 @@ void Z3DCore::CloseModel()
     // The surface meshes' interior points follow the process-wide jitter
     // generator: it starts again as in a new process.
     ZTools::PlanarMesh::RestoreJitterState(ZTools::PlanarMesh::kJitterStart);
+}
+
+void Z3DCore::ClearForOpen()
+{
+    // A model opened over an open one starts as one opened after
+    // CloseModel; the first open of a run keeps what the statements before
+    // it set for it.
+    if (HasModel())
+        ForgetModel();
+    else
+        ResetAnalysisState();
 }
 
 } // namespace ZCore

@@ -154,7 +154,7 @@ void Z3DCore::OpenMeshModel(int modelType, const ZTools::String& fileName, const
         recorder.Write();
     }
 
-    ResetAnalysisState();
+    ClearForOpen();
     if (retainedNodes.Count() > 0) {
         this->retainedNodes = retainedNodes;
     } else if (!retainedNodesFile.IsEmpty()) {

@@ -353,6 +353,8 @@ public:
                                    double lambda, bool debugPlotPairs);
     /// Records itself and clears the model state.
     virtual void CloseModel();
+    /// Whether a model is open (read, not yet closed).
+    bool HasModel() const { return femModel || origModel; }
     /// Crack-opening displacements along the fronts.
     virtual void ComputeCOD(double distance, bool atNodes);
     /// Electrostatic energy release rates.
@@ -1396,6 +1398,12 @@ public:
     /// results or model records, state flags 0, crack step -1, meshing
     /// parameters reloaded, edge parameters from the defaults registry.
     void ResetAnalysisState();
+    /// The state CloseModel clears: the analysis state and everything
+    /// computed on the model or set for it; the run's settings stay.
+    void ForgetModel();
+    /// What an open clears before it reads: over an open model the state
+    /// CloseModel clears, else the analysis state.
+    void ClearForOpen();
     /// Enters the thirty parameter defaults of the shared parameter groups.
     void registerParameterDefaults();
 

@@ -119,7 +119,7 @@ void Z3DCore::OpenZdbModel(const String& fileName, const String& origMeshFile, c
     std::ifstream database;
     OpenInputFile(database, fileName);
     lastGrowthStep = 0;
-    ResetAnalysisState();
+    ClearForOpen();
 
     List<ZTools::FileName> extraNames;
     for (const String& name : extraFiles)

@@ -327,24 +327,26 @@ TEST(BatchRunDeathTest, AUserMeshCrackReadFromAnStlSurfaceInserts)
     EXPECT_THAT(deck, HasSubstr("nset=front_nodes_0"));
 }
 
-// A run after CloseModel does what a fresh run does: the first model's
-// template record, growth parameters, tractions and the mesher's jitter
-// leave nothing behind, and the second deck is the fresh run's byte for byte
-// (its nodes and its front points with it).
+// A run after CloseModel does what a fresh run does, and so does a model
+// opened over the first one without a close: the first model's retained
+// nodes, template record, growth parameters, tractions and the mesher's
+// jitter leave nothing behind, and the second deck is the fresh run's byte for byte (its nodes and
+// its front points with it).
 TEST(BatchRunDeathTest, ARunAfterCloseModelWritesTheDeckOfAFreshRun)
 {
     const std::string open = "OpenMeshModel(model_type=ABAQUS, file_name='block.inp')\n";
     const std::string insert = "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[1, 1], "
                                "translation=[0.3, -0.2, 0.3], radius=0.2, num_rings=2, num_circ=6)\n";
+    // The first open's retained nodes are the open command's own: they would
+    // carry over to a later open that leaves them out.
     const std::string first =
-        open +
+        "OpenMeshModel(model_type=ABAQUS, file_name='block.inp', retained_nodes=[1])\n"
         "SetGrowthParams(fcg_model_flags=[PARIS], fcg_model_props=[3.16e-13, 3, 30, 3000], fcg_model_units=METRIC, "
         "median_step=0.2)\n"
         "InsertParamFlaw(flaw_type=CRACK, crack_type=ELLIPSE, flaw_params=[1, 1], translation=[0.3, -0.2, 0.3], "
         "radius=0.25, num_rings=3, num_circ=8, progression_ratio=1.2)\n"
         "CrackTractConst(index=0, pressure=100, load_case=1)\n"
-        "SaveMeshModel(file_name='first.inp', model_type=ABAQUS)\n"
-        "CloseModel()\n";
+        "SaveMeshModel(file_name='first.inp', model_type=ABAQUS)\n";
     const auto run = [&](const std::string& script, const std::string& deck) {
         ProgramSandbox box;
         {
@@ -357,11 +359,21 @@ TEST(BatchRunDeathTest, ARunAfterCloseModelWritesTheDeckOfAFreshRun)
         EXPECT_EXIT(box.Run({"-batch", "s.txt"}), testing::ExitedWithCode(0), "");
         return std::make_pair(ReadTextFile(box.work + "/" + deck), ReadTextFile(box.work + "/first.inp"));
     };
-    const auto [afterClose, firstDeck] = run(first, "second.inp");
     const std::string fresh = run("", "fresh.inp").first;
     ASSERT_THAT(fresh, HasSubstr("front_nodes_0"));
-    ASSERT_NE(firstDeck, fresh) << "the first model must differ for the test to show anything";
-    EXPECT_TRUE(afterClose == fresh) << "the deck after CloseModel differs from a fresh run's";
+    const struct {
+        const char* name;
+        std::string between;   ///< after the first model's statements
+    } cases[] = {
+        {"after CloseModel", "CloseModel()\n"},
+        {"opened over the first model", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [second, firstDeck] = run(first + c.between, "second.inp");
+        ASSERT_NE(firstDeck, fresh) << "the first model must differ for the test to show anything";
+        EXPECT_TRUE(second == fresh) << "the second deck differs from a fresh run's";
+    }
 }
 
 /// A batch run in a process of its own whose script is a named pipe: once

@@ -102,7 +102,8 @@ struct Applied {
     std::string uniformTemperature;
     std::map<double, std::vector<Trivex>> temperatures;   // by value, the places of its nodes
     std::vector<std::string> missing;
-    /// The equations in force: each term's coefficient by the place of its node, label and number; the constants.
+    /// The equations and coupled sets in force: each term's coefficient (or node's membership) by the place of
+    /// its node, label and number; the equations' constants.
     std::map<std::string, std::string> equations;
 };
 
@@ -159,8 +160,8 @@ Applied Sum(const CommandApplier& deck, const CommandApplier::State& state)
             applied.prescribed[label].insert(value);
         else if (kind == "T")
             applied.temperatures[std::stod(value)].push_back(place->second);
-        else if (kind == "E")
-            applied.equations[Place(place->second) + " " + key.substr(key.find(' ', 2) + 1)] = value;
+        else if (kind == "E" || kind == "C")
+            applied.equations[Place(place->second) + " " + kind + " " + key.substr(key.find(' ', 2) + 1)] = value;
     }
     return applied;
 }
@@ -283,6 +284,12 @@ const Row kRows[] = {
      nullptr},
     // Beside the set-up's equation, whose nodes keep the mesh about them, a
     // command kept as text whose nodes the insertion cannot keep under their ids.
+    {"a coupled set in a later load step",
+     [](const std::vector<Trivex>& places) {
+         const std::string d = Id(places, 5, 0, 0), e = Id(places, 0, 5, 5);
+         return "D,FIXED,ALL,0.0\nF," + d + ",FX,10\nSOLVE\nCP,3,UY," + d + "," + e + "\nSOLVE\n";
+     },
+     nullptr},
     {"an equation in a later load step on a node the crack's mesh replaces",
      [](const std::vector<Trivex>& places) {
          return SetUpEquation(places) + "D,FIXED,ALL,0.0\nSOLVE\n" + LaterEquation(places) + "SOLVE\n";

@@ -32,7 +32,10 @@ void Gap(FXComposite* parent, FXint height)
 
 // ---------------------------------------------------------------- about box
 
-FXIMPLEMENT(Z3DAboutZ3D, FXDialogBox, nullptr, 0)
+FXDEFMAP(Z3DAboutZ3D) Z3DAboutZ3DMap[] = {
+    FXMAPFUNC(SEL_MAP, 0, Z3DAboutZ3D::onMap),
+};
+FXIMPLEMENT(Z3DAboutZ3D, FXDialogBox, Z3DAboutZ3DMap, ARRAYNUMBER(Z3DAboutZ3DMap))
 
 Z3DAboutZ3D::Z3DAboutZ3D(FXWindow* owner, const FXString& title, const FXString& line1, const FXString& line2,
                          FXuint options, FXint x, FXint y, FXint width, FXint height, FXint padLeft, FXint padRight,
@@ -58,8 +61,17 @@ Z3DAboutZ3D::Z3DAboutZ3D(FXWindow* owner, const FXString& title, const FXString&
     Gap(content, 50);
     // The box's one button is its default: Return closes it, as Escape does.
     closeButton = new FXButton(content, UiLabel("Close"), nullptr, this, FXDialogBox::ID_CANCEL,
-                               FXuint(BUTTON_DEFAULT) | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_X | LAYOUT_FILL_Y, 0, 0,
-                               0, 0, 12, 12, 2, 2);
+                               FXuint(BUTTON_DEFAULT) | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK |
+                                   LAYOUT_CENTER_X | LAYOUT_FILL_Y,
+                               0, 0, 0, 0, 12, 12, 2, 2);
+}
+
+long Z3DAboutZ3D::onMap(FXObject* sender, FXSelector selector, void* data)
+{
+    const long handled = FXDialogBox::onMap(sender, selector, data);
+    // Mapped, the box is viewable and may take the server's input focus.
+    setFocus();
+    return handled;
 }
 
 Z3DAboutZ3D::~Z3DAboutZ3D()

@@ -21,6 +21,10 @@ public:
                 FX::FXint padBottom = 10, FX::FXint hSpacing = 4, FX::FXint vSpacing = 4);
     ~Z3DAboutZ3D() override;
 
+    /// Once shown, the box takes the keyboard focus, so that Return and
+    /// Escape reach it where no window manager hands the focus over.
+    long onMap(FX::FXObject* sender, FX::FXSelector selector, void* data);
+
     FX::FXVerticalFrame* content = nullptr;
     /// The heading's own font; null when the toolkit's normal font is kept.
     FX::FXFont* titleFont = nullptr;

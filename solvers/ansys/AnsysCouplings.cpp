@@ -51,6 +51,14 @@ void OnCoupling(AnsysDeckTranslator& translator)
 {
     AnsysFileStack& input = *translator.input;
     FemModel& model = *translator.model;
+    // Once a load step has been solved, a coupled set holds from the next
+    // step on only: it stays in that step's text, as a later equation does.
+    if (translator.StepEnded()) {
+        translator.EnsureLoadStep();
+        translator.category = "BCDATA";
+        translator.passLineThrough = true;
+        return;
+    }
     const int id = model.couplings.Count() + 1;
     List<String> lines;
     // The command form: CP,NSET,Lab,NODE1,...,NODE17 (the label where the
@@ -191,8 +199,8 @@ void OnConstraintEquation(AnsysDeckTranslator& translator)
 void AnsysDeckTranslator::NoteTextNodes()
 {
     const String keyword = input->FieldCount() > 0 ? input->Field(0).Upper() : String();
-    if (keyword != "CE" && keyword != "CERIG" && keyword != "RBE3" && keyword != "CPNGEN" && keyword != "CEINTF"
-        && keyword != "CPINTF")
+    if (keyword != "CE" && keyword != "CP" && keyword != "CERIG" && keyword != "RBE3" && keyword != "CPNGEN"
+        && keyword != "CEINTF" && keyword != "CPINTF")
         return;
     CommaSplitLine(input->Top());
     // The fields that name a node, by command; a command that takes its
@@ -207,6 +215,12 @@ void AnsysDeckTranslator::NoteTextNodes()
         fields = {1, 3};
     else if (keyword == "CPNGEN")
         fields = {3, 4};
+    else if (keyword == "CP") {
+        // CP,NSET,Lab,NODE1,... or, as an archive writes it, CP,NSET,count,Lab,0,NODE1,...
+        for (int field = std::isdigit(static_cast<unsigned char>(PositionalField(*input, 2)[0])) ? 5 : 3;
+             field < input->FieldCount(); ++field)
+            fields.Append(field);
+    }
     else
         selection = true;   // CEINTF, CPINTF
     List<int> nodes;

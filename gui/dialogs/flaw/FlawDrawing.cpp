@@ -120,13 +120,15 @@ void DrawFlawSurface(const FlawGeometry& flaw, Z3DView::DisplayManager* display,
 }
 
 void DrawPolyline(const List<Trivex>& points, Z3DView::DisplayManager* display, const Z3DView::Color& color,
-                  float lineWidth, const String& group)
+                  float lineWidth, const String& group, bool closed)
 {
     display->PushGroup(group);
     display->PushVectorColor(color);
     display->PushLineWidth(lineWidth);
     for (int k = 1; k < points.Count(); ++k)
         display->AddVector(points[k - 1], points[k]);
+    if (closed && points.Count() > 2 && !(points[-1] == points[0]))
+        display->AddVector(points[-1], points[0]);
     display->PopGroup();
     display->PopVectorColor();
     display->PopLineWidth();

@@ -25,8 +25,10 @@ class ViewController;
 void DrawFlawSurface(const ZTools::FlawGeometry& flaw, Z3DView::DisplayManager* display,
                      const ZTools::String& group, bool highlighted);
 /// A segment between each pair of consecutive points; fewer than two draw nothing.
+/// A closed line (a penny crack's front) also joins its last point to its
+/// first, unless the points already end where they start.
 void DrawPolyline(const ZTools::List<ZTools::Trivex>& points, Z3DView::DisplayManager* display,
-                  const Z3DView::Color& color, float lineWidth, const ZTools::String& group);
+                  const Z3DView::Color& color, float lineWidth, const ZTools::String& group, bool closed = false);
 /// A marker of the colour and type at each point.
 void DrawMarkers(const ZTools::List<ZTools::Trivex>& points, Z3DView::DisplayManager* display,
                  const Z3DView::Color& color, int markerType, const ZTools::String& group);

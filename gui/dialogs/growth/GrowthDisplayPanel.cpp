@@ -739,14 +739,15 @@ void GrowthDisplayPanel::DrawNewFronts(const ObsCheckList<double>& rows)
         DrawMarkers(GrownPoints(*growthData, i), display, kPointColor, markerKind, String("point"));
         const int type = i < front_fit_types.Count() ? front_fit_types[i] : 1;
         if (type != ZTools::FitFrontParams::NOFIT_EXTRAP && type != ZTools::FitFrontParams::NOFIT_NOEXTRAP)
-            DrawPolyline(growthData->steps[-1].fronts[i].fitFrt, display, kFrontColor, 2.0F, String("front"));
+            DrawPolyline(growthData->steps[-1].fronts[i].fitFrt, display, kFrontColor, 2.0F, String("front"),
+                         FrontClosed(i));
     }
     if (apply_to.value == 1) {
         display->DeleteGroup(String("front_end"));
         const int shown = fit_front.value;
         if (shown >= 0 && shown < fronts) {
             const List<Trivex>& old = growthData->steps[-1].fronts[shown].fitOld;
-            DrawPolyline(old, display, kFrontEndColor, 3.0F, String("front_end"));
+            DrawPolyline(old, display, kFrontEndColor, 3.0F, String("front_end"), FrontClosed(shown));
             if (old.Count() > 0) {
                 display->PushGroup(String("front_end"));
                 display->PushTextColor(kFrontEndColor);
@@ -770,7 +771,8 @@ void GrowthDisplayPanel::RedrawMarkers(const ObsCheckList<double>& rows)
         if (!FrontSelected(rows, fronts, i))
             continue;
         DrawMarkers(GrownPoints(*growthData, i), display, kPointColor, markerKind, String("point"));
-        DrawPolyline(growthData->steps[-1].fronts[i].fitFrt, display, kFrontColor, 2.0F, String("front"));
+        DrawPolyline(growthData->steps[-1].fronts[i].fitFrt, display, kFrontColor, 2.0F, String("front"),
+                     FrontClosed(i));
     }
     display->Draw();
 }

@@ -169,6 +169,8 @@ public:
 
 private:
     int NewestFronts() const;
+    /// Whether the front of the index is closed (a penny crack's).
+    bool FrontClosed(int front) const { return front >= 0 && front < closedFronts.Count() && closedFronts[front]; }
     /// Recomputes after an edit: a growth-model error is shown and leaves
     /// the page without an extension.
     void Recompute(const ZTools::ObsCheckList<double>& rows);

@@ -70,7 +70,7 @@ UserExtensionError::UserExtensionError(FXComposite* parent, const String& messag
     new FXLabel(this, FXString(message.CStr()));
     // A deep folder's path wraps instead of widening the box off the screen.
     if (!place.IsEmpty())
-        placeLabel = new Z3DWrappedLabel(this, FXString(place.CStr()), 640, JUSTIFY_LEFT | LAYOUT_FILL_X);
+        placeLabel = new Z3DWrappedLabel(this, FXString(place.CStr()), 640, FXuint(JUSTIFY_LEFT) | LAYOUT_FILL_X);
     // A long traceback scrolls.
     text = new FXText(this, nullptr, 0, TEXT_READONLY | TEXT_WORDWRAP | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0,
                       640, 260);

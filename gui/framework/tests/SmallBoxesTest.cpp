@@ -4,6 +4,8 @@
 #include "gui/framework/testing/GuiTest.h"
 #include "gui/framework/tests/DoubleSize.h"
 
+#include <X11/Xlib.h>
+
 #include <memory>
 
 using namespace FX;
@@ -114,6 +116,29 @@ TEST_F(SmallBoxes, AboutBoxClosesWithReturnAndEscape)
         EXPECT_TRUE(GuiTest::ModalAnswered());
         EXPECT_FALSE(about.shown());
     }
+}
+
+// Without a window manager nothing hands a new box the keyboard focus: the
+// About box takes it itself once shown, so that the keys typed next (Return,
+// Escape) reach it and not the main window behind it.
+TEST_F(SmallBoxes, AboutBoxTakesTheKeyboardFocusWhenShown)
+{
+    Show();
+    SetLanguage("");
+    auto* display = static_cast<Display*>(window->getApp()->getDisplay());
+    XSetInputFocus(display, window->id(), RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    Z3DAboutZ3D about(window, "ZORVA3D", "Build number: 7", "Revision date: today");
+    Window focused = 0;
+    GuiTest::AnswerModal([&](FXWindow*) {
+        GuiTest::Settle();
+        int revert = 0;
+        XGetInputFocus(display, &focused, &revert);
+        about.handle(&about, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+    });
+    about.execute(PLACEMENT_CURSOR);
+    ASSERT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(focused, static_cast<Window>(about.id()));
 }
 
 TEST_F(SmallBoxes, TextBoxIsReadOnlyAndSizedInCharacters)

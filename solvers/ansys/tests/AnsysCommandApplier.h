@@ -19,7 +19,7 @@ namespace ZTools::AnsysTest {
 // What a deck applies at each SOLVE, by node and direction ("D 41 UX",
 // "F 5 FY", "T 7"; "TUNIF" for BFUNIF; "P 3 6" for face 6 of element 3 with
 // its four corner values; "E 5 UZ 1" for the term of node 5, UZ in
-// equation 1), as the solver would hold it. Written for these
+// equation 1; "C 5 UX 2" for node 5 in coupled set 2 of UX), as the solver would hold it. Written for these
 // tests, apart from the reader: the load commands in the forms the decks
 // use, the node selection by NSEL, CMSEL and ALLSEL, FCUM, the deletions.
 class CommandApplier {
@@ -60,6 +60,12 @@ public:
                         coupledNodes.insert(std::stoi(f[k]));
                 // An equation holds from its line on, a later line of its number adding terms:
                 // "E node label NEQN" its coefficient, "EC NEQN" the constant of its last line.
+                // A coupled set likewise: "C node label NSET".
+                if (keyword == "CP")
+                    for (std::size_t k = counted ? 5 : 3; k < f.size(); ++k)
+                        if (!f[k].empty())
+                            loads["C " + std::to_string(std::stoi(f[k])) + " " + Upper(Get(f, counted ? 3 : 2)) + " " +
+                                  std::to_string(std::stoi(Get(f, 1)))] = "1";
                 if (keyword == "CE") {
                     const std::string neqn = std::to_string(std::stoi(Get(f, 1)));
                     loads["EC " + neqn] = Number(Get(f, 2).empty() ? 0.0 : std::stod(Get(f, 2)));

@@ -122,6 +122,8 @@ std::vector<DeckCase> Cases()
         {"equations of the set-up and of a later load step",
          fixed + "CE,1,0,1,UX,1,6,UX,-1\nF," + corner + ",FX,1\nSOLVE\nCE,2,0.001," + corner + ",UZ,1," + mid
              + ",UZ,-1\nCE,1,0,16,UX,0.5\nSOLVE\n"},
+        {"coupled sets of the set-up and of a later load step",
+         fixed + "CP,1,UX,1,6\nF," + corner + ",FX,1\nSOLVE\nCP,2,UY," + corner + "," + mid + "\nCP,1,UX,16\nSOLVE\n"},
     };
 }
 

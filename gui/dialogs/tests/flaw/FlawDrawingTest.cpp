@@ -82,6 +82,40 @@ TEST(FlawDrawing, PolylinesMarkersAndPointsLeaveTheStacksAsFound)
     EXPECT_EQ(Stacks(display), before);
 }
 
+// A closed front (a penny crack's fitted front, whose points do not repeat
+// the first at their end) is drawn as a ring: its last point joins its
+// first. A ring that repeats its first point, or an open line, gets no
+// extra segment.
+TEST(FlawDrawing, AClosedPolylineJoinsItsLastPointToItsFirst)
+{
+    const Z3DView::Color blue{0.0F, 0.0F, 1.0F, 1.0F};
+    const List<Trivex> square{Trivex(1, 0, 0), Trivex(0, 1, 0), Trivex(-1, 0, 0), Trivex(0, -1, 0)};
+    List<Trivex> repeated = square;
+    repeated.Append(square[0]);
+    const struct {
+        const char* what;
+        List<Trivex> points;
+        bool closed;
+        int segments;
+        bool ring;
+    } cases[] = {
+        {"closed, the first point not repeated", square, true, 4, true},
+        {"closed, the first point repeated", repeated, true, 4, true},
+        {"open", square, false, 3, false},
+        {"closed, two points", List<Trivex>{square[0], square[1]}, true, 1, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        FlawTesting::RecordingDisplay display;
+        DrawPolyline(row.points, &display, blue, 2.0F, String("front"), row.closed);
+        ASSERT_EQ(FlawTesting::Vectors(display, "front"), row.segments);
+        const List<DisplayObject::Vector>& lines = *display.FindGroup(String("front"))->vectors;
+        EXPECT_EQ(lines[-1].end == lines[0].start, row.ring);
+        for (int k = 0; k + 1 < lines.Count(); ++k)
+            EXPECT_TRUE(lines[k].end == lines[k + 1].start) << "after segment " << k;
+    }
+}
+
 TEST(FlawDrawing, FlawAxesReplaceTheirGroup)
 {
     FlawTesting::RecordingDisplay display;

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -221,6 +222,43 @@ TEST_F(GrowNow, ClosedFrontsFitHermitianOnlyAndCubicSplineTakesOrderThree)
     page->fit_type.Set(ZTools::FitFrontParams::CUBIC_SPLINE);
     EXPECT_EQ(page->fit_type.value, ZTools::FitFrontParams::CUBIC_SPLINE);
     EXPECT_EQ(page->poly_order.value, 3);
+}
+
+// A closed front's fitted new front (a penny crack's ring, whose points do
+// not repeat the first at their end, as the closed fit gives them) is drawn
+// closed on the display page, both when the page fits and when it redraws
+// its markers; an open front is not closed.
+TEST_F(GrowNow, AClosedFrontsFittedFrontIsDrawnAsAClosedRing)
+{
+    ASSERT_TRUE(Make(Absolute(0.2), true, List<bool>{true, false}));
+    List<ZTools::Trivex> ring;
+    for (int j = 0; j < 24; ++j) {
+        const double a = 2.0 * M_PI * j / 24;
+        ring.Append(ZTools::Trivex(5.0 + 2.0 * std::cos(a), 5.0 + 2.0 * std::sin(a), 3.0));
+    }
+    wizard->growthData->SetFitFrt(-1, 0, ring);
+    const List<ZTools::Trivex> line = Newest().fronts[1].fitFrt;
+    ASSERT_GT(line.Count(), 2);
+    const auto* display = static_cast<const DisplayObject*>(wizard->firstDisplay.get());
+    auto joined = [display](const ZTools::Trivex& from, const ZTools::Trivex& to) {
+        const DisplayObject::Group* drawn = display->FindGroup(ZTools::String("front"));
+        if (!drawn || !drawn->vectors)
+            return false;
+        return std::any_of(drawn->vectors->begin(), drawn->vectors->end(), [&](const DisplayObject::Vector& v) {
+            return v.start == from && v.end == to;
+        });
+    };
+    for (const bool redraw : {false, true}) {
+        SCOPED_TRACE(redraw ? "markers redrawn" : "fronts drawn");
+        wizard->firstDisplay->DeleteGroup(ZTools::String("front"));
+        if (redraw)
+            page->RedrawMarkers(page->growthFactors);
+        else
+            page->DrawNewFronts(page->growthFactors);
+        EXPECT_TRUE(joined(ring[0], ring[1]));
+        EXPECT_TRUE(joined(ring[-1], ring[0]));
+        EXPECT_FALSE(joined(line[-1], line[0]));
+    }
 }
 
 TEST_F(GrowNow, NoExtensionRefusesTheWizard)
