@@ -38,6 +38,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -47,6 +48,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace InsertedConditions {
@@ -1403,5 +1405,113 @@ std::string RowName(const testing::TestParamInfo<Row>& info)
 
 INSTANTIATE_TEST_SUITE_P(LoadRows, ConditionsThroughInsertion, testing::ValuesIn(kRows), RowName);
 INSTANTIATE_TEST_SUITE_P(ConstraintRows, ConditionsThroughInsertion, testing::ValuesIn(kConstraintRows), RowName);
+
+// A deck converted to another format keeps its supports: the cube, held on
+// its face z = -5 as a deck's model data holds it, is written in one format,
+// read, written in another and read back; in its analysis step the same
+// nodes must be held in the same directions.
+
+/// (node, direction bit) held by a displacement in the first analysis step:
+/// its own conditions and those of the model-level step, which it keeps.
+std::set<std::pair<int, std::uint32_t>> HeldInFirstStep(const FemModel& model)
+{
+    std::set<std::pair<int, std::uint32_t>> held;
+    for (int s = 0; s < 2 && s < model.loadSteps.Count(); ++s) {
+        for (int id : model.loadSteps[s].bcIds) {
+            const FemModel::BoundCond& condition = model.boundConds.Get(id);
+            if (condition.type != 1 && condition.type != 2)
+                continue;
+            if (condition.targetKind != FemModel::BoundCond::NodeSetTarget) {
+                ADD_FAILURE() << "a displacement on target kind " << condition.targetKind;
+                continue;
+            }
+            for (auto member : model.nodeSets.Get(condition.targetId).members)
+                for (std::uint32_t bit = 1; bit <= 4; bit <<= 1)
+                    if (condition.components & bit)
+                        held.emplace(member.key, bit);
+        }
+    }
+    return held;
+}
+
+struct Conversion {
+    Format from;
+    Format to;
+};
+
+std::string Extension(Format format)
+{
+    return format == Format::Nastran ? ".bdf" : format == Format::Abaqus ? ".inp" : ".cdb";
+}
+
+class ConvertedDeck : public testing::TestWithParam<Conversion> {};
+
+TEST_P(ConvertedDeck, KeepsItsSupports)
+{
+    const Conversion conversion = GetParam();
+    const ScratchDirectory dir;
+    const std::unique_ptr<FemModel> cube = Cube();
+    const std::set<std::pair<int, std::uint32_t>> expected = HeldInFirstStep(*cube);
+    ASSERT_EQ(expected.size(), 3u * 21u);
+
+    WriteTextFile("given" + Extension(conversion.from), WrittenDeck(conversion.from, *cube));
+    FemModel given;
+    ReadDeck(conversion.from, "given" + Extension(conversion.from), given);
+    EXPECT_EQ(HeldInFirstStep(given), expected) << "read as given";
+    WriteTextFile("converted" + Extension(conversion.to), WrittenDeck(conversion.to, given));
+    FemModel converted;
+    ReadDeck(conversion.to, "converted" + Extension(conversion.to), converted);
+    EXPECT_EQ(HeldInFirstStep(converted), expected) << "converted";
+}
+
+std::string ConversionName(const testing::TestParamInfo<Conversion>& info)
+{
+    return std::string(FormatName(info.param.from)) + "To" + FormatName(info.param.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertedDeck,
+                         testing::Values(Conversion{Format::Abaqus, Format::Abaqus},
+                                         Conversion{Format::Abaqus, Format::Ansys},
+                                         Conversion{Format::Abaqus, Format::Nastran},
+                                         Conversion{Format::Ansys, Format::Abaqus},
+                                         Conversion{Format::Ansys, Format::Ansys},
+                                         Conversion{Format::Nastran, Format::Abaqus},
+                                         Conversion{Format::Nastran, Format::Ansys},
+                                         Conversion{Format::Nastran, Format::Nastran}),
+                         ConversionName);
+
+// A condition no load step holds acts in no step: the writers leave it out
+// and say so by name.
+TEST(ConvertedDeck, AConditionOfNoLoadStepIsNotWrittenAndTheWritersSaySo)
+{
+    for (const Format format : {Format::Abaqus, Format::Ansys}) {
+        SCOPED_TRACE(FormatName(format));
+        const std::unique_ptr<FemModel> cube = Cube();
+        FemModel::BoundCond& loose =
+            cube->MakeBcName(2, FemModel::BoundCond::NodeSetTarget, 1, FemModel::BoundCond::X, "LOOSE_");
+        const std::string name = loose.name.CStr();
+        const ZTools::WarningCapture warnings;
+        WrittenDeck(format, *cube);
+        int said = 0;
+        for (const std::string& message : warnings.Messages())
+            said += message.find("Condition " + name + " not written") != std::string::npos;
+        EXPECT_EQ(said, 1);
+    }
+    // A load of the model level (a NASTRAN load set no subcase selects) too.
+    const std::unique_ptr<FemModel> cube = Cube();
+    FemModel::BoundCond& force =
+        cube->MakeBcName(4, FemModel::BoundCond::NodeSetTarget, 1, FemModel::BoundCond::Z, "UNSELECTED_");
+    force.value = 5.0;
+    cube->loadSteps[0].bcIds.Append(force.id);
+    cube->loadSteps[0].factors.Append(1.0);
+    const std::string name = force.name.CStr();
+    const ZTools::WarningCapture warnings;
+    const std::string deck = WrittenDeck(Format::Abaqus, *cube);
+    EXPECT_EQ(deck.find("*Cload"), std::string::npos);
+    int said = 0;
+    for (const std::string& message : warnings.Messages())
+        said += message.find("Condition " + name + " not written") != std::string::npos;
+    EXPECT_EQ(said, 1);
+}
 
 } // namespace InsertedConditions
