@@ -167,8 +167,10 @@ void NastranDeckWriter::PrepareSubcaseText(const String& key, int loadStepIndex)
     EditTitleRequests(lines);
     if (loadStepIndex != 0)
         return;
-    for (const String& line : lines)
-        out << line.CStr() << '\n';
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (!WriteMappedCaseSet(lines, i))
+            out << lines[i].CStr() << '\n';
+    }
 }
 
 void NastranDeckWriter::WriteCaseControl()
