@@ -719,6 +719,9 @@ public:
     bool ReferenceTemperature(double& value) const;
     /// Whether any load step carries temperatures.
     bool HasThermalLoad() const;
+    /// Warns by name of each condition no load step lists: a deck writer
+    /// writes a condition in the steps it acts in, so such a one is not written.
+    void WarnOfConditionsInNoLoadStep() const;
     /// Whether the step holds nothing but plain zero displacements.
     bool HasOnlyZeroDisplacements(int stepIndex) const;
     /// Prepares the load steps added for crack-face tractions for writing:

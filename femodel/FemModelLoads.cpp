@@ -1,6 +1,8 @@
 #include "femodel/FemModel.h"
 #include "femodel/FemWarning.h"
 
+#include <algorithm>
+
 namespace ZTools {
 
 namespace {
@@ -256,6 +258,21 @@ bool FemModel::HasThermalLoad() const
         }
     }
     return false;
+}
+
+void FemModel::WarnOfConditionsInNoLoadStep() const
+{
+    Dict<int, int> listed;
+    for (const LoadStep& step : loadSteps)
+        for (int bcId : step.bcIds)
+            listed.Set(bcId, 0);
+    List<int> ids;
+    for (auto entry : boundConds)
+        if (!listed.Contains(entry.key))
+            ids.Append(entry.key);
+    std::sort(ids.begin(), ids.end());
+    for (int id : ids)
+        FemWarning("Condition %s not written: no load step holds it", boundConds.Get(id).name.CStr());
 }
 
 bool FemModel::HasOnlyZeroDisplacements(int stepIndex) const

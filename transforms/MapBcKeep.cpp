@@ -290,6 +290,8 @@ void MapBc::CompleteUnusedNodeSets()
         source->GetData(members, true);
         if (members.Count() == 0)
             continue;
+        // The writers tell a set of the new mesh's members from one as read.
+        target->attrs.Ensure().SetString("members_mapped", "yes");
         if (members.Count() == sourceModel->nodes.Count()) {
             // A set of every node stands for every node of the remeshed model.
             for (const auto& node : targetModel->nodes)
@@ -402,6 +404,7 @@ void MapBc::FillElemSets()
         FemModel::Set* target = targetModel->elemSets.Find(entry.value.newId);
         if (!source || !target)
             continue;
+        target->attrs.Ensure().SetString("members_mapped", "yes");
         Filled filled{source, target, Dict<int, int>()};
         source->GetData(filled.members, true);
         sets.push_back(std::move(filled));

@@ -437,6 +437,11 @@ void MapBc::TransferLoadSteps()
 
 void MapBc::TransferModelData()
 {
+    // Sets the deck's reader could not tell the members of go to the new
+    // mesh's deck as they were read, their ids perhaps naming nothing there.
+    if (sourceModel->attrs.Has("sets_kept_as_read"))
+        for (const String& set : sourceModel->attrs.GetStringList("sets_kept_as_read"))
+            FemWarning("%s; it is written as read, and its ids may name nothing in the cracked model", set.CStr());
     targetModel->AllNodesSet();
     for (const auto& entry : sourceModel->nodeSets) {
         const int numbered = NumberedNodeSetId(entry.value.name);

@@ -377,7 +377,7 @@ TEST_F(AbaqusAnalysisRun, DeckCarriesTractionStepConstraintsTemperaturesAndCrack
         model.AddLoadStep();
     int fixedId = -1;
     for (const auto entry : model.boundConds)
-        if (entry.value.type == 1)
+        if (entry.value.type == 1 || entry.value.type == 2)
             fixedId = entry.key;
     ASSERT_GE(fixedId, 0);
     const auto holds = [&model](int step, int id) {

@@ -38,14 +38,17 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace InsertedConditions {
@@ -1191,6 +1194,16 @@ bool IsUpper(const FemModel& model, const FemModel::Elem& elem)
     return centre.z > 0.0;
 }
 
+/// The ids of the elements of the model's upper half, ascending.
+std::vector<int> UpperElems(const FemModel& model)
+{
+    std::set<int> upper;
+    for (const auto entry : model.elems)
+        if (IsUpper(model, entry.value))
+            upper.insert(entry.key);
+    return {upper.begin(), upper.end()};
+}
+
 /// The element set of the name (letters' case aside) holds the elements of
 /// the model's upper half, those of the new mesh, and no other.
 void ExpectUpperHalfSet(const FemModel& model, const std::string& name)
@@ -1210,6 +1223,47 @@ void ExpectUpperHalfSet(const FemModel& model, const std::string& name)
     }
     ASSERT_TRUE(found) << "no element set " << name << " in the cracked deck";
     EXPECT_EQ(members, upper) << name << " holds the new elements of the upper half";
+}
+
+/// Case-control text of a SET and its ids, a line ending in a comma going
+/// on in the next.
+std::string CaseControlSet(int id, const std::vector<int>& ids)
+{
+    std::string text = "    SET " + std::to_string(id) + " =";
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        text += " " + std::to_string(ids[k]) + (k + 1 == ids.size() ? "\n" : k % 8 == 7 ? ",\n" : ",");
+    return text;
+}
+
+/// The ids of the case-control SET of the id in a deck's text (its
+/// continuation lines joined, THRU ranges spread); fails when it has none.
+std::vector<int> CaseControlSetIds(const std::string& deck, int id)
+{
+    std::istringstream in(deck.substr(0, deck.find("BEGIN BULK")));
+    std::string words;
+    bool inSet = false;
+    for (std::string line; std::getline(in, line);) {
+        std::string head = line.substr(0, line.find('=') == std::string::npos ? 0 : line.find('='));
+        head.erase(std::remove(head.begin(), head.end(), ' '), head.end());
+        if (!inSet && head == "SET" + std::to_string(id)) {
+            inSet = true;
+            line = line.substr(line.find('=') + 1);
+        } else if (!inSet) {
+            continue;
+        }
+        words += " " + line;
+        const std::size_t last = line.find_last_not_of(' ');
+        if (last == std::string::npos || line[last] != ',')
+            break;
+    }
+    EXPECT_TRUE(inSet) << "no case-control SET " << id;
+    for (char& c : words)
+        c = c == ',' ? ' ' : c;
+    std::istringstream split(words);
+    // A SET1's fields as the ids' reading takes them: the set id first.
+    std::vector<std::string> fields{std::to_string(id)};
+    fields.insert(fields.end(), std::istream_iterator<std::string>(split), std::istream_iterator<std::string>());
+    return Set1Ids(fields);
 }
 
 const Row kConstraintRows[] = {
@@ -1247,6 +1301,27 @@ const Row kConstraintRows[] = {
                  cracked = Set1Ids(fields);
          ASSERT_FALSE(cracked.empty()) << "no SET1 77 in the cracked deck";
          ExpectSetOnItsSide(*decks.givenModel, given, *decks.crackedModel, cracked, OnFaceX, "SET1 77");
+     }},
+    // Case-control sets of a face's grids and of the upper half's elements,
+    // which the output requests that use them tell apart; a set that grid
+    // and element requests both use is kept as read, and said.
+    {"Case-control SET of grids and of elements", Format::Nastran,
+     [](const CubeMesh& cube) {
+         const std::vector<int> upper = UpperElems(cube.model);
+         return Feature{"", CaseControlSet(7, cube.Nodes(OnFaceX)) + "    OLOAD(PLOT) = 7\n" +
+                                CaseControlSet(8, upper) + "    STRESS(SORT1) = 8\n" +
+                                "    SET 9 = 1, 2\n    MPCFORCES = 9\n    FORCE = 9\n"};
+     },
+     {}, [](const Decks& decks) {
+         ExpectSetOnItsSide(*decks.givenModel, CaseControlSetIds(decks.given, 7), *decks.crackedModel,
+                            CaseControlSetIds(decks.cracked, 7), OnFaceX, "case-control SET 7");
+         std::vector<int> elems = CaseControlSetIds(decks.cracked, 8);
+         std::sort(elems.begin(), elems.end());
+         EXPECT_EQ(elems, UpperElems(*decks.crackedModel)) << "case-control SET 8";
+         EXPECT_EQ(CaseControlSetIds(decks.cracked, 9), (std::vector<int>{1, 2}));
+         EXPECT_TRUE(std::any_of(decks.warnings.begin(), decks.warnings.end(), [](const std::string& warning) {
+             return warning.find("SET 9: used by both grid and element output requests") != std::string::npos;
+         })) << "no warning of SET 9";
      }},
     // ABAQUS: equations between nodes of a face, a set of every node, an
     // element set only a body load names.
@@ -1311,10 +1386,7 @@ const Row kConstraintRows[] = {
      }},
     {"CMBLOCK of elements nothing names", Format::Ansys,
      [](const CubeMesh& cube) {
-         std::vector<int> upper;
-         for (const auto entry : cube.model.elems)
-             if (IsUpper(cube.model, entry.value))
-                 upper.push_back(entry.key);
+         const std::vector<int> upper = UpperElems(cube.model);
          std::string lines = "CMBLOCK,UPPERELS,ELEM," + std::to_string(upper.size()) + "\n(8i10)\n";
          for (std::size_t k = 0; k < upper.size(); ++k)
              lines += String::Format("%10d", upper[k]).CStr() + std::string(k % 8 == 7 || k + 1 == upper.size() ? "\n" : "");
@@ -1333,5 +1405,113 @@ std::string RowName(const testing::TestParamInfo<Row>& info)
 
 INSTANTIATE_TEST_SUITE_P(LoadRows, ConditionsThroughInsertion, testing::ValuesIn(kRows), RowName);
 INSTANTIATE_TEST_SUITE_P(ConstraintRows, ConditionsThroughInsertion, testing::ValuesIn(kConstraintRows), RowName);
+
+// A deck converted to another format keeps its supports: the cube, held on
+// its face z = -5 as a deck's model data holds it, is written in one format,
+// read, written in another and read back; in its analysis step the same
+// nodes must be held in the same directions.
+
+/// (node, direction bit) held by a displacement in the first analysis step:
+/// its own conditions and those of the model-level step, which it keeps.
+std::set<std::pair<int, std::uint32_t>> HeldInFirstStep(const FemModel& model)
+{
+    std::set<std::pair<int, std::uint32_t>> held;
+    for (int s = 0; s < 2 && s < model.loadSteps.Count(); ++s) {
+        for (int id : model.loadSteps[s].bcIds) {
+            const FemModel::BoundCond& condition = model.boundConds.Get(id);
+            if (condition.type != 1 && condition.type != 2)
+                continue;
+            if (condition.targetKind != FemModel::BoundCond::NodeSetTarget) {
+                ADD_FAILURE() << "a displacement on target kind " << condition.targetKind;
+                continue;
+            }
+            for (auto member : model.nodeSets.Get(condition.targetId).members)
+                for (std::uint32_t bit = 1; bit <= 4; bit <<= 1)
+                    if (condition.components & bit)
+                        held.emplace(member.key, bit);
+        }
+    }
+    return held;
+}
+
+struct Conversion {
+    Format from;
+    Format to;
+};
+
+std::string Extension(Format format)
+{
+    return format == Format::Nastran ? ".bdf" : format == Format::Abaqus ? ".inp" : ".cdb";
+}
+
+class ConvertedDeck : public testing::TestWithParam<Conversion> {};
+
+TEST_P(ConvertedDeck, KeepsItsSupports)
+{
+    const Conversion conversion = GetParam();
+    const ScratchDirectory dir;
+    const std::unique_ptr<FemModel> cube = Cube();
+    const std::set<std::pair<int, std::uint32_t>> expected = HeldInFirstStep(*cube);
+    ASSERT_EQ(expected.size(), 3u * 21u);
+
+    WriteTextFile("given" + Extension(conversion.from), WrittenDeck(conversion.from, *cube));
+    FemModel given;
+    ReadDeck(conversion.from, "given" + Extension(conversion.from), given);
+    EXPECT_EQ(HeldInFirstStep(given), expected) << "read as given";
+    WriteTextFile("converted" + Extension(conversion.to), WrittenDeck(conversion.to, given));
+    FemModel converted;
+    ReadDeck(conversion.to, "converted" + Extension(conversion.to), converted);
+    EXPECT_EQ(HeldInFirstStep(converted), expected) << "converted";
+}
+
+std::string ConversionName(const testing::TestParamInfo<Conversion>& info)
+{
+    return std::string(FormatName(info.param.from)) + "To" + FormatName(info.param.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertedDeck,
+                         testing::Values(Conversion{Format::Abaqus, Format::Abaqus},
+                                         Conversion{Format::Abaqus, Format::Ansys},
+                                         Conversion{Format::Abaqus, Format::Nastran},
+                                         Conversion{Format::Ansys, Format::Abaqus},
+                                         Conversion{Format::Ansys, Format::Ansys},
+                                         Conversion{Format::Nastran, Format::Abaqus},
+                                         Conversion{Format::Nastran, Format::Ansys},
+                                         Conversion{Format::Nastran, Format::Nastran}),
+                         ConversionName);
+
+// A condition no load step holds acts in no step: the writers leave it out
+// and say so by name.
+TEST(ConvertedDeck, AConditionOfNoLoadStepIsNotWrittenAndTheWritersSaySo)
+{
+    for (const Format format : {Format::Abaqus, Format::Ansys}) {
+        SCOPED_TRACE(FormatName(format));
+        const std::unique_ptr<FemModel> cube = Cube();
+        FemModel::BoundCond& loose =
+            cube->MakeBcName(2, FemModel::BoundCond::NodeSetTarget, 1, FemModel::BoundCond::X, "LOOSE_");
+        const std::string name = loose.name.CStr();
+        const ZTools::WarningCapture warnings;
+        WrittenDeck(format, *cube);
+        int said = 0;
+        for (const std::string& message : warnings.Messages())
+            said += message.find("Condition " + name + " not written") != std::string::npos;
+        EXPECT_EQ(said, 1);
+    }
+    // A load of the model level (a NASTRAN load set no subcase selects) too.
+    const std::unique_ptr<FemModel> cube = Cube();
+    FemModel::BoundCond& force =
+        cube->MakeBcName(4, FemModel::BoundCond::NodeSetTarget, 1, FemModel::BoundCond::Z, "UNSELECTED_");
+    force.value = 5.0;
+    cube->loadSteps[0].bcIds.Append(force.id);
+    cube->loadSteps[0].factors.Append(1.0);
+    const std::string name = force.name.CStr();
+    const ZTools::WarningCapture warnings;
+    const std::string deck = WrittenDeck(Format::Abaqus, *cube);
+    EXPECT_EQ(deck.find("*Cload"), std::string::npos);
+    int said = 0;
+    for (const std::string& message : warnings.Messages())
+        said += message.find("Condition " + name + " not written") != std::string::npos;
+    EXPECT_EQ(said, 1);
+}
 
 } // namespace InsertedConditions

@@ -110,8 +110,12 @@ inline std::unique_ptr<ZTools::FemModel> Block(int nx = 2, int ny = 2, int nz = 
     steel.SetValue(1, 0, 2.0e5, 20.0);
     steel.SetValue(2, 0, 0.3, 20.0);
     model->AddSection(model->matIds.Get("STEEL"), 0);
-    ZTools::Fem::BoundCond& bc = model->MakeBcName(1, ZTools::Fem::BoundCond::NodeSetTarget, 1);
+    // Held as a deck's model data holds it: a uniform zero displacement of
+    // the model-level step, which every analysis step keeps.
+    ZTools::Fem::BoundCond& bc = model->MakeBcName(2, ZTools::Fem::BoundCond::NodeSetTarget, 1);
     bc.components = ZTools::Fem::BoundCond::X | ZTools::Fem::BoundCond::Y | ZTools::Fem::BoundCond::Z;
+    model->loadSteps[0].bcIds.Append(bc.id);
+    model->loadSteps[0].factors.Append(1.0);
     return model;
 }
 

@@ -303,9 +303,12 @@ TEST(InsertKeepsConstraints, NastranSetsAndSystemsReachTheNewGridsOfTheirSide)
         if (inIt)
             inSystem2.insert(id);
     }
-    // (The writer gives each held grid an SPC card of its own.)
+    // (The writer gives each held grid an SPC card of its own; the block's
+    // own support, on its face z = -10, is set 1.)
     std::set<Place> held;
     for (const auto& part : scanned.cards) {
+        if ((part.name == "SPC1" || part.name == "SPC") && part.Field(0) == "1")
+            continue;
         std::vector<int> ids;
         if (part.name == "SPC1") {
             EXPECT_EQ(part.Field(1), "2");

@@ -186,6 +186,13 @@ void AbaqusDeckWriter::WriteModelBoundaryConditions()
         const FemModel::BoundCond* condition = model.boundConds.Find(step.bcIds[i]);
         if (condition && (condition->type == 1 || condition->type == 2) && WritesCondition(*condition))
             WriteDisplacement(*condition, false);
+        // Loads are step data: one of the model level (a load set no subcase
+        // selects) acts in no step.
+        if (condition && (condition->type == 4 || condition->type == 5 || condition->type == 10 ||
+                          condition->type == 11 || condition->type == 13 || condition->type == 14))
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("Condition %s not written: a load of the model data acts in no step"),
+                condition->name.CStr());
     }
 }
 

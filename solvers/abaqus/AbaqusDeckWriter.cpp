@@ -65,6 +65,7 @@ void AbaqusDeckWriter::WriteDeck()
     // gained such a set since.
     if (writeMode != 3)
         WarnOfSetsTakenForAll(model);
+    model.WarnOfConditionsInNoLoadStep();
     cftZeroExpansion = false;
     ScanCftExpansion();
     WriteHeading();

@@ -41,6 +41,7 @@ bool AnsysDeckWriter::WriteDeck()
     modalAnalysis = model->attrs.Has("modal_analysis");
     model->UpdateIdRanges();
     RequireRoomForMovedIds();
+    model->WarnOfConditionsInNoLoadStep();
 
     WriteHeader();
     if (mode == Analysis || mode == Submodel)
@@ -159,6 +160,16 @@ void AnsysDeckWriter::WriteLoadStepLoads()
     if (mode == Analysis)
         out << "/NOPR\n";
     const FemModel::LoadStep& step = model->loadSteps[loadStep];
+    // The model-level supports (an ABAQUS deck's *Boundary before its first
+    // step) hold in every step: D stays until deleted, so the first step
+    // takes them.
+    if (loadStep == 1) {
+        for (int id : model->loadSteps[0].bcIds) {
+            const FemModel::BoundCond* condition = model->boundConds.Find(id);
+            if (condition && condition->type >= 1 && condition->type <= 3)
+                WriteDisplacements(*condition);
+        }
+    }
     CollectSharedForces(step);
     for (int id : step.bcIds) {
         const FemModel::BoundCond* condition = model->boundConds.Find(id);

@@ -5,6 +5,18 @@ namespace ZTools {
 
 namespace {
 
+// Whether the step holds a support that is no NASTRAN card of the deck read:
+// such ones are written into SPC set 1.
+bool HoldsDisplacement(const FemModel& model, const FemModel::LoadStep& step)
+{
+    for (int id : step.bcIds) {
+        const FemModel::BoundCond* bc = model.boundConds.Find(id);
+        if (bc && (bc->type == 1 || bc->type == 2) && !(bc->attrs && bc->attrs->Has("nas_sid")))
+            return true;
+    }
+    return false;
+}
+
 // The first number of an attribute holding a set id (a list or a single value).
 bool FirstSetIdOf(const FemModel::AttrTable* attrs, const char* name, int& id)
 {
@@ -155,8 +167,10 @@ void NastranDeckWriter::PrepareSubcaseText(const String& key, int loadStepIndex)
     EditTitleRequests(lines);
     if (loadStepIndex != 0)
         return;
-    for (const String& line : lines)
-        out << line.CStr() << '\n';
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (!WriteMappedCaseSet(lines, i))
+            out << lines[i].CStr() << '\n';
+    }
 }
 
 void NastranDeckWriter::WriteCaseControl()
@@ -231,11 +245,15 @@ void NastranDeckWriter::WriteSubcase(int index)
     if (attrs && attrs->Has("nastran_subcase_id") && attrs->GetInt("nastran_subcase_id") < index)
         out << "$Original Subcase id: " << attrs->GetInt("nastran_subcase_id") << '\n';
     const bool needsDefaults = !step.hasCaseData && step.bcIds.Count() > 0;
+    // Conditions of other decks are cards of set 1; the model-level step's
+    // supports (an ABAQUS deck's *Boundary before its first step) hold in
+    // every subcase.
+    const bool heldByModel = !step.hasCaseData && index > 0 && HoldsDisplacement(model, model.loadSteps[0]);
     // A selected set none of whose cards is written is selected no more.
     if (step.spcSetId > 0) {
         if (!emptiedSpcSets.Contains(step.spcSetId))
             out << "  SPC = " << step.spcSetId << '\n';
-    } else if (needsDefaults) {
+    } else if (needsDefaults || (heldByModel && !emptiedSpcSets.Contains(1))) {
         out << "  $fix as needed\n  SPC = 1\n";
     }
     if (step.loadSetId > 0) {

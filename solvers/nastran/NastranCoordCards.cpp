@@ -255,19 +255,30 @@ void NastranDeckTranslator::ReadRigidElementCard()
     const int elemId = IntField(stack, fields, 0, 0);
     const int refGrid = IntField(stack, fields, rbe3 ? 2 : 1, 0);
     List<int> grids;
-    int extraGrid = 0;
     double alpha = 0.0;
     if (!rbe3) {
-        for (int i = 3; i + 1 < fields.Count(); ++i) {
-            const int grid = IntField(stack, fields, i, 0);
-            if (grid > 0)
-                grids.Append(grid);
+        // The dependent grids are the whole numbers from the fourth field on;
+        // the real after them is the expansion coefficient. A grid the deck
+        // does not define would tie nothing.
+        int i = 3;
+        for (; i < fields.Count(); ++i) {
+            int grid = 0;
+            if (fields[i].IsEmpty())
+                continue;
+            if (!ParseNastranInt(fields[i].CStr(), grid))
+                break;
+            if (!model.nodes.Contains(grid) && !model.nativeNodes.Contains(grid))
+                CardError(stack, String::Format("RBE2 %d ties grid %d, which the deck does not define", elemId, grid));
+            grids.Append(grid);
         }
-        if (fields.Count() > 3) {
-            if (fields[-1].Find('.') >= 0)
-                alpha = RealField(stack, fields, fields.Count() - 1, 0.0);
-            else
-                extraGrid = IntField(stack, fields, fields.Count() - 1, 0);
+        if (i < fields.Count()) {
+            alpha = RealField(stack, fields, i, 0.0);
+            for (++i; i < fields.Count(); ++i) {
+                if (!fields[i].IsEmpty())
+                    CardError(stack, String::FormatUnbounded("RBE2 %d: field %d (\"%s\") after the expansion "
+                                                             "coefficient is not read",
+                                                             elemId, i + 2, fields[i].CStr()));
+            }
         }
     } else {
         // One weight group is kept: its grids end at the first field that is
@@ -303,8 +314,6 @@ void NastranDeckTranslator::ReadRigidElementCard()
         body.components2 = fields.Count() > 5 ? fields[5] : String();
     }
     body.nodes = grids;
-    if (extraGrid > 0 && model.nodes.Contains(extraGrid))
-        body.nodes.Append(extraGrid);
     if (!rbe3 && alpha != 0.0)
         body.attrs.Ensure().SetFloat("alpha", alpha);
 

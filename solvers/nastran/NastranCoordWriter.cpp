@@ -125,12 +125,17 @@ void NastranDeckWriter::WriteRigidElements(int type)
         if (rbe3)
             out << String::Format("%8s", ScientificText(body.weight, 1, 8).CStr()).CStr()
                 << String::Format("%8s", body.components2.CStr()).CStr();
-        for (int i = 0; i < grids.Count(); ++i) {
+        // An RBE2's expansion coefficient is the field after its last grid.
+        const bool alpha = !rbe3 && body.attrs && body.attrs->Has("alpha") && body.attrs->GetFloat("alpha") != 0.0;
+        for (int i = 0; i < grids.Count() + (alpha ? 1 : 0); ++i) {
             if (i == firstLine && rbe3)
                 out << "        ";
             if (i == firstLine || (i > firstLine && (i - firstLine) % 8 == 0))
                 out << "\n        ";
-            out << Column8(grids[i]).CStr();
+            if (i < grids.Count())
+                out << Column8(grids[i]).CStr();
+            else
+                out << String::Format("%8s", FormatSmallFieldReal(body.attrs->GetFloat("alpha")).CStr()).CStr();
         }
         out << '\n';
     }

@@ -361,7 +361,13 @@ void NastranDeckTranslator::CollectPassThrough()
         return;
     const String key = passThroughKey;
     List<String> lines;
-    lines.Append(String(deck->Top().Line()));
+    // A case-control card its handler read on over a trailing comma (a SET
+    // list) is kept with every line of it, not its last alone.
+    const List<String>& cardLines = deck->Top().CardLines();
+    if (!deck->TopIsBulk() && cardLines.Count() > 1)
+        lines = cardLines;
+    else
+        lines.Append(String(deck->Top().Line()));
     deck->Top().ReadCard();
     bool beginBulk = false;
     String name;
@@ -425,6 +431,7 @@ void NastranDeckTranslator::PostRead()
     if (checkOption != 0)
         Msh3D::MeshChecker::CheckImportedModel(model, checkOption);
     AddElementRanges();
+    ClassifyCaseControlSets();
     PairCrackNodesByPlace();
     MergeOmitPyramids();
     ConvertForceSets();

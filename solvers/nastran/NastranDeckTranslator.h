@@ -170,6 +170,19 @@ public:
         int last;
     };
     List<ElementRange> elementRanges;
+    /// A case-control SET that names no kind in its comment: its id and
+    /// its words after "=", classified at the end of the read by the output
+    /// requests that use it.
+    struct CaseControlSet {
+        int id = 0;
+        List<String> words;
+    };
+    List<CaseControlSet> caseControlSets;
+    /// Makes the node or element set of each case-control SET that the
+    /// output requests of one kind use ("case_set_<id>", with the attribute
+    /// "nas_case_set"); the others are listed in the model's
+    /// "sets_kept_as_read", for the mesh changes that cannot map them.
+    void ClassifyCaseControlSets();
     /// The ids of the case-control sets that the deck writer writes anew
     /// with every deck (the crack's surface nodes), read and left out.
     Dict<int, int> setsWrittenAnew;

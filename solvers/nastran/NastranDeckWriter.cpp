@@ -561,8 +561,9 @@ void NastranDeckWriter::WritePassThrough(const String& key, int loadStepIndex)
         List<String> lines = model.attrs.GetStringList(key);
         if (key == "NAS_TITLE")
             EditTitleRequests(lines);
-        for (const String& line : lines) {
-            if (line.StartsWith("ansys_") || line.StartsWith("abaqus_"))
+        for (int i = 0; i < lines.Count(); ++i) {
+            const String& line = lines[i];
+            if (line.StartsWith("ansys_") || line.StartsWith("abaqus_") || WriteMappedCaseSet(lines, i))
                 continue;
             out << line.CStr() << '\n';
         }
@@ -575,7 +576,11 @@ void NastranDeckWriter::WritePassThrough(const String& key, int loadStepIndex)
     if (step.attrs && step.attrs->Has(key)) {
         // A print request for chosen entities becomes a comment; other
         // lines (selections, print-all requests) are written as kept.
-        for (const String& line : step.attrs->GetStringList(key)) {
+        const List<String>& lines = step.attrs->GetStringList(key);
+        for (int i = 0; i < lines.Count(); ++i) {
+            const String& line = lines[i];
+            if (WriteMappedCaseSet(lines, i))
+                continue;
             const String upper = line.Upper();
             if (upper.Find(String("DISPLACEMENT")) >= 0 && HoldsAfterStart(upper, "PUNCH"))
                 punchRequest = true;

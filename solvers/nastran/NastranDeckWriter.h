@@ -69,6 +69,10 @@ public:
     /// The ids of a case-control SET line, comma separated, wrapped before
     /// column 62; ends the line.
     void WriteCaseControlIdList(const List<int>& ids);
+    /// Writes the kept case-control line at index as the SET of the members
+    /// an insertion gave its set, when it is such a SET line, and moves index
+    /// to its last continuation line; false (nothing written) otherwise.
+    bool WriteMappedCaseSet(const List<String>& lines, int& index);
 
     // Executive and case control.
 

@@ -44,17 +44,17 @@ int RotationGrid(const FemModel::BoundCond& bc)
     return bc.attrs && bc.attrs->Has("grid_id") ? bc.attrs->GetInt("grid_id") : 1;
 }
 
+// The SPC component field: the digits of the directions held, in order
+// (123 for a condition on X, Y and Z); 0 when none.
 int DofOfBits(std::uint32_t bits)
 {
-    switch (bits) {
-    case 1: return 1;
-    case 2: return 2;
-    case 4: return 3;
-    case 16: return 4;
-    case 32: return 5;
-    case 64: return 6;
-    default: return 0;
+    static const std::uint32_t kBits[] = {1, 2, 4, 16, 32, 64};
+    int dof = 0;
+    for (int d = 0; d < 6; ++d) {
+        if (bits & kBits[d])
+            dof = dof * 10 + d + 1;
     }
+    return dof;
 }
 
 String Field8(const String& text)

@@ -272,9 +272,167 @@ void NastranDeckTranslator::ReadCaseControlSet()
         model.ElemSet(name).AddMembers(ids, false);
         for (const auto& range : ranges)
             elementRanges.Append({name, range.first, range.second});
-    } else {
-        model.ElemSet(name);
+    } else if (tokens.Count() >= 3 && tokens[1] == "=" && label < 0) {
+        // What it lists, the output requests that use it tell at the end.
+        CaseControlSet pending;
+        pending.id = IntField(stack, tokens, 0, 0);
+        for (int i = 2; i < tokens.Count(); ++i)
+            pending.words.Append(tokens[i].Upper());
+        caseControlSets.Append(pending);
     }
+}
+
+namespace {
+
+enum class RequestKind { None, Grids, Elements, Other };
+
+/// The kind of ids the set of an output request names, by the request's
+/// name: the grid and element results, and the requests whose sets list
+/// frequencies, times or modes.
+RequestKind KindOfRequest(const String& name)
+{
+    for (const char* grid : {"DISP", "VECT", "PRES", "VELO", "ACCE", "SPCF", "MPCF", "OLOA", "GPFO", "GPKE", "SDIS",
+                             "SVEL", "SACC", "THER"}) {
+        if (name.StartsWith(grid))
+            return RequestKind::Grids;
+    }
+    for (const char* elem : {"STRE", "ELST", "STRA", "FORC", "ELFO", "ESE", "EKE", "EDE", "ELSU"}) {
+        if (name.StartsWith(elem))
+            return RequestKind::Elements;
+    }
+    for (const char* other : {"OFRE", "OTIM", "OMOD"}) {
+        if (name.StartsWith(other))
+            return RequestKind::Other;
+    }
+    return RequestKind::None;
+}
+
+/// The request of a case-control line ("DISP(PLOT) = 7") and the set id it
+/// names; false for a line that is no request of a set.
+bool RequestOfLine(const String& line, String& name, int& setId)
+{
+    const String upper = line.Upper();
+    const char* text = upper.CStr();
+    int start = 0;
+    while (text[start] == ' ' || text[start] == '\t')
+        ++start;
+    int end = start;
+    while (text[end] >= 'A' && text[end] <= 'Z')
+        ++end;
+    const int equals = upper.Find('=');
+    if (end == start || equals < end)
+        return false;
+    name = upper.Substring(start, end);
+    String value = upper.Substring(equals + 1);
+    value.RemoveBlanks();
+    return name != "SET" && ParseNastranInt(value.CStr(), setId);
+}
+
+} // namespace
+
+void NastranDeckTranslator::ClassifyCaseControlSets()
+{
+    if (caseControlSets.Count() == 0)
+        return;
+    // The kinds of request that name each set, over the whole case control.
+    Dict<int, int> kinds;
+    const auto scan = [&kinds](const FemModel::AttrTable* attrs, const char* key) {
+        if (!attrs || !attrs->Has(key))
+            return;
+        for (const String& line : attrs->GetStringList(key)) {
+            String name;
+            int id = 0;
+            if (!RequestOfLine(line, name, id))
+                continue;
+            const RequestKind kind = KindOfRequest(name);
+            if (kind != RequestKind::None)
+                kinds.Set(id, (kinds.Contains(id) ? kinds.Get(id) : 0) | (1 << static_cast<int>(kind)));
+        }
+    };
+    scan(&model.attrs, "NAS_TITLE");
+    for (const FemModel::LoadStep& step : model.loadSteps)
+        scan(step.attrs.get(), "SUBCASE");
+    constexpr int grids = 1 << static_cast<int>(RequestKind::Grids);
+    constexpr int elements = 1 << static_cast<int>(RequestKind::Elements);
+    List<String> asRead;
+    for (const CaseControlSet& set : caseControlSets) {
+        const int kind = kinds.Contains(set.id) ? kinds.Get(set.id) : 0;
+        const bool onGrids = (kind & grids) != 0;
+        const bool onElems = (kind & elements) != 0;
+        if (onGrids == onElems) {
+            // A list of frequencies, times or modes names nothing of the mesh.
+            if (kind != 0 && !onGrids)
+                continue;
+            asRead.Append(String::Format("case-control SET %d: used by %s", set.id,
+                                         onGrids ? "both grid and element output requests"
+                                                 : "no grid or element output request"));
+            continue;
+        }
+        // The ids, the ranges and the exceptions of the last range.
+        List<int> ids;
+        List<std::pair<long long, int>> ranges;
+        Dict<int, int> excepted;
+        String refused;
+        bool exceptions = false;
+        for (int i = 0; i < set.words.Count() && refused.IsEmpty();) {
+            const String& word = set.words[i];
+            int value = 0;
+            if (word == "EXCEPT") {
+                if (i < 3 || set.words[i - 2] != "THRU" || exceptions || i + 1 == set.words.Count())
+                    refused = "its EXCEPT follows no THRU range";
+                exceptions = true;
+                ++i;
+                continue;
+            }
+            if (!ParseNastranInt(word.CStr(), value)) {
+                refused = String::Format("its entry %s is no grid or element id", word.CStr());
+                break;
+            }
+            int last = 0;
+            const bool range = i + 2 < set.words.Count() && set.words[i + 1] == "THRU";
+            if (range && !ParseNastranInt(set.words[i + 2].CStr(), last)) {
+                refused = String::Format("its range to %s", set.words[i + 2].CStr());
+                break;
+            }
+            // The exceptions of a range end at the first id outside it.
+            if (exceptions && ranges.Count() > 0 && value >= ranges[-1].first && value <= ranges[-1].second) {
+                for (long long id = value; id <= (range ? last : value); ++id)
+                    excepted.Set(static_cast<int>(id), 0);
+                i += range ? 3 : 1;
+                continue;
+            }
+            exceptions = false;
+            if (range)
+                ranges.Append({value, last});
+            else
+                ids.Append(value);
+            i += range ? 3 : 1;
+        }
+        if (!refused.IsEmpty()) {
+            asRead.Append(String::Format("case-control SET %d: %s", set.id, refused.CStr()));
+            continue;
+        }
+        for (const auto& range : ranges) {
+            if (onGrids)
+                AddIdRange(ids, range.first, range.second);
+            else
+                model.AppendElemIdsInRange(ids, range.first, range.second, &modelIds);
+        }
+        List<int> members;
+        for (const int id : ids) {
+            const bool known = onGrids ? model.nodes.Contains(id) || model.nativeNodes.Contains(id)
+                                       : model.elems.Contains(id) || model.nativeElems.Contains(id);
+            if (known && !excepted.Contains(id))
+                members.Append(id);
+        }
+        const String name = String::Format("case_set_%d", set.id);
+        FemModel::Set& made = onGrids ? model.NodeSet(name) : model.ElemSet(name);
+        made.AddMembers(members, false);
+        made.attrs.Ensure().SetInt("nas_case_set", set.id);
+    }
+    caseControlSets.Clear();
+    if (asRead.Count() > 0)
+        model.attrs.SetStringList("sets_kept_as_read", asRead);
 }
 
 } // namespace ZTools

@@ -28,9 +28,24 @@ bool IsCrackSet(const String& lower)
 int HighestNodeSetId(const FemModel& model)
 {
     int highest = 0;
-    for (const auto entry : model.nodeSets)
-        highest = entry.key > highest ? entry.key : highest;
+    for (const auto entry : model.nodeSets) {
+        // The sets of case-control SET lines are not the model's SET1 sets.
+        if (!entry.value.attrs || !entry.value.attrs->Has("nas_case_set"))
+            highest = entry.key > highest ? entry.key : highest;
+    }
     return highest;
+}
+
+/// The set made of the case-control SET of the id, when an insertion gave
+/// it the members of the new mesh; null otherwise.
+const FemModel::Set* MappedCaseSet(const Dict<int, FemModel::Set>& sets, int id)
+{
+    for (const auto entry : sets) {
+        const FemModel::AttrTable* attrs = entry.value.attrs.get();
+        if (attrs && attrs->Has("nas_case_set") && attrs->GetInt("nas_case_set") == id && attrs->Has("members_mapped"))
+            return &entry.value;
+    }
+    return nullptr;
 }
 
 template <typename Test>
@@ -70,8 +85,9 @@ void NastranDeckWriter::WriteNodeSets()
         const FemModel::Set& set = entry.value;
         if (set.Size() == 0)
             continue;
-        // A SET1 of ids that are not all grids goes back as read.
-        if (set.attrs && set.attrs->Has("nas_card_as_read"))
+        // A SET1 of ids that are not all grids goes back as read; the set of
+        // a case-control SET stays that line.
+        if (set.attrs && (set.attrs->Has("nas_card_as_read") || set.attrs->Has("nas_case_set")))
             continue;
         const String lower = set.name.Lower();
         if (StartsWithAny(lower, {"spc", "force_", "global_force_", "moment_", "global_moment_", "press_",
@@ -182,6 +198,49 @@ void NastranDeckWriter::WriteCrackPairsSet()
     }
     crackPairsSetId = HighestNodeSetId(model) + 11;
     WriteCaseControlSet("all crack surface nodes", crackPairsSetId, ids);
+}
+
+bool NastranDeckWriter::WriteMappedCaseSet(const List<String>& lines, int& index)
+{
+    const String upper = lines[index].Upper();
+    int start = 0;
+    while (upper.CStr()[start] == ' ')
+        ++start;
+    const int equals = upper.Find('=');
+    int id = 0;
+    if (upper.Substring(start, start + 3) != "SET" || equals < 0)
+        return false;
+    String number = upper.Substring(start + 3, equals);
+    number.RemoveBlanks();
+    if (!ParseNastranInt(number.CStr(), id))
+        return false;
+    const FemModel::Set* set = MappedCaseSet(model.nodeSets, id);
+    const bool grids = set != nullptr;
+    if (!set)
+        set = MappedCaseSet(model.elemSets, id);
+    if (!set)
+        return false;
+    // The line names the members of the new mesh, in place of the lines of
+    // the ids it was read with (a line that ends in a comma goes on).
+    const auto goesOn = [](const String& line) {
+        int end = line.Length();
+        while (end > 0 && line.CStr()[end - 1] == ' ')
+            --end;
+        return end > 0 && line.CStr()[end - 1] == ',';
+    };
+    while (goesOn(lines[index]) && index + 1 < lines.Count())
+        ++index;
+    Dict<int, int> ids;
+    List<int> members;
+    set->GetData(members, true);
+    for (const int member : members) {
+        const int* native = grids ? nullptr : nativeIdMap.Find(member);
+        if (!grids || IsWrittenGrid(member))
+            ids.Set(grids ? WrittenNodeId(member) : native ? *native : member, 0);
+    }
+    out << "SET " << id << " = ";
+    WriteCaseControlIdList(SortedIds(ids));
+    return true;
 }
 
 void NastranDeckWriter::WriteCaseControlIdList(const List<int>& ids)

@@ -300,10 +300,11 @@ void GrowMergeDisplayPanel::DrawPreview(const ZTools::CheckList<double>& rows, b
         ends_inside = false;
         return;
     }
+    // A closed front's new points need not repeat the first; its line is drawn closed.
     for (int f = 0; f < fitter->newPoints.Count(); ++f)
         if (f < rows.Count() && rows.checks[f])
             DrawPolyline(fitter->newPoints[f], display, Z3DView::Color{0.0F, 1.0F, 0.0F, 1.0F}, 1.0F,
-                         String("front"));
+                         String("front"), f < closed_fronts.Count() && closed_fronts[f]);
     merged = merge.MergeFronts(*fitter, rows, Settings());
 
     display->DeleteGroup(String("growmerge"));

@@ -9,6 +9,7 @@
 #include "gui/dialogs/flaw/FlawDrawing.h"
 #include "gui/dialogs/growth/FieldOptions.h"
 #include "gui/dialogs/growth/FittingOptions.h"
+#include "gui/dialogs/growth/TemplateDisplayPanel.h"
 #include "gui/dialogs/growth/TemplateOptions.h"
 #include "gui/framework/EnableGroup.h"
 #include "gui/framework/MessageBox.h"
@@ -18,6 +19,7 @@
 #include "gui/framework/UiText.h"
 #include "gui/view/DisplayObject.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace FX;
@@ -475,20 +477,25 @@ void ReadGrowthDisplayPanel::ApplyToAllFronts()
         StoreFrontFit(i, shown);
 }
 
+List<bool> ReadGrowthDisplayPanel::FittedClosure() const
+{
+    // The fitter holds the fronts in the order of the point map.
+    List<bool> closed;
+    for (const auto& entry : new_points) {
+        const bool* flag = closed_fronts.Find(entry.key);
+        closed.Append(flag && *flag);
+    }
+    return closed;
+}
+
 void ReadGrowthDisplayPanel::DrawFittedFronts()
 {
     if (new_points.Count() == 0 || !front_fitter)
         return;
     front_fitter->MatchNewFronts();
 
-    // The fitter holds the fronts in the order of the point map.
-    List<bool> closed;
-    bool allClosed = true;
-    for (const auto& entry : new_points) {
-        const bool* flag = closed_fronts.Find(entry.key);
-        closed.Append(flag && *flag);
-        allClosed = allClosed && flag && *flag;
-    }
+    List<bool> closed = FittedClosure();
+    const bool allClosed = std::all_of(closed.begin(), closed.end(), [](bool flag) { return flag; });
     List<FitData> fits;
     const int fronts = front_fitter->newPoints.Count();
     for (int i = 0; i < fronts; ++i) {
@@ -558,6 +565,7 @@ void ReadGrowthDisplayPanel::DrawTemplate()
     if (!(radius > 0.0) || !front_fitter)
         return;
     const ZTools::FlawFront& fitter = *front_fitter;
+    const List<bool> closed = FittedClosure();
     for (int i = 0; i < fitter.newPoints.Count(); ++i) {
         const List<Trivex>& grown = fitter.newPoints[i];
         const int n = grown.Count();
@@ -577,6 +585,7 @@ void ReadGrowthDisplayPanel::DrawTemplate()
             points.Append(fitter.extensions[i][k] > 1e-15 ? grown[k] : fitter.oldPoints[i][k]);
             axes.Append(fitter.pointBases[i][k].rows[1]);
         }
+        CloseTemplateLoop(i < closed.Count() && closed[i], points, axes);
         const double mean = MeanExtensionOf(fitter.extensions[i]);
         if (!(template_params.MaxAspect > 0.0))
             template_params.MaxAspect = 0.25;

@@ -175,6 +175,8 @@ private:
     /// Front i's entry, or the shown values for a front past the lists.
     FitData FrontFit(int front) const;
     void StoreFrontFit(int front, const FitData& entry);
+    /// Whether each new front is closed, in the fitter's order of the fronts.
+    ZTools::List<bool> FittedClosure() const;
     /// Enables the fit types and fields that suit the new fronts' closure.
     void EnableByClosure(bool allClosed);
 };

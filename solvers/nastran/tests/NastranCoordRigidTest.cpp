@@ -171,12 +171,12 @@ TEST(NastranRigidElements, Rbe2AndRbe3Read)
     EXPECT_STREQ(alpha.components1, "123456");
     EXPECT_EQ(Ids(alpha.nodes), (std::vector<int>{1, 2}));
     EXPECT_DOUBLE_EQ(alpha.attrs->GetFloat("alpha"), 0.5);
-    // The last field is a further grid, not in the body's grid set.
+    // A whole number in the last field is a grid like the others.
     const FemModel::Mpc& extra = model.mpcs.Get(2);
     EXPECT_EQ(Ids(extra.nodes), (std::vector<int>{1, 2, 3}));
     List<int> members;
     model.NodeSet("rigid_body_2_grid_nodes").GetData(members, true);
-    EXPECT_EQ(members.Count(), 2);
+    EXPECT_EQ(members.Count(), 3);
     // A reference grid no element uses becomes a point at the same place.
     EXPECT_FALSE(model.nodes.Contains(50));
     ASSERT_TRUE(model.nativeNodes.Contains(50));
@@ -201,7 +201,7 @@ TEST(NastranRigidElements, WrittenCardsAndContinuations)
     FemModel model = ReadBulk(files, kQuadraticTetra +
                                          "GRID,50,,5.,5.,5.\n"
                                          "RBE2,20,50,123456,1,2,3,4,5,6\n"
-                                         "RBE2,21,50,123456,1,2,3,4,5,99\n"
+                                         "RBE2,21,50,123456,1,2,3,4,5\n"
                                          "RBE2,1,50,123,1,2,3,4,5,+R\n+R,6,7,0.0\n"
                                          "RBE3,22,,50,123,1.0,123,1\n"
                                          "RBE3,24,,50,123,1.0,123,1,5,2,6,3,7\n");
@@ -342,6 +342,65 @@ TEST(NastranMpcs, ATermWithoutAGridOrOfAnotherComponentIsRefusedNamingTheCard)
             EXPECT_NE(std::string(error.what()).find("MPC"), std::string::npos) << error.what();
             EXPECT_NE(std::string(error.what()).find("bad.bdf, line 14"), std::string::npos) << error.what();
         }
+    }
+}
+
+// An RBE2's dependent grids are its whole numbers, on the first line and
+// the continuations, in any field format; the real after them is its
+// expansion coefficient. A grid the deck does not define is refused with
+// the card's place, and so is a field after the coefficient.
+TEST(NastranRigidElements, Rbe2GridsAndExpansionCoefficient)
+{
+    struct Row {
+        const char* card;
+        std::vector<int> grids;
+        double alpha;
+        const char* refusal;
+    };
+    const Row rows[] = {
+        {"RBE2,20,50,123456,1,2\n", {1, 2}, 0.0, ""},
+        {"RBE2,20,50,123456,1,2,3\n", {1, 2, 3}, 0.0, ""},
+        {"RBE2,20,50,123456,1,2,0.5\n", {1, 2}, 0.5, ""},
+        {"RBE2,20,50,123456,1,2,1.2-5\n", {1, 2}, 1.2e-5, ""},
+        {"RBE2,20,50,123456,1,2,3,4,5,+R\n+R,6,7,2.5E-6\n", {1, 2, 3, 4, 5, 6, 7}, 2.5e-6, ""},
+        {"RBE2,20,50,123456,1,2,3,4,5\n,6,,7\n", {1, 2, 3, 4, 5, 6, 7}, 0.0, ""},
+        {"RBE2,20,50,123456,1,2,3,4,5\n,6,7\n,1.E-5\n", {1, 2, 3, 4, 5, 6, 7}, 1e-5, ""},
+        {"RBE2          20      50  123456       1       2       3       4       5+\n"
+         "+              6       7 1.5e-05\n",
+         {1, 2, 3, 4, 5, 6, 7}, 1.5e-5, ""},
+        {"RBE2,21,50,123456,1,2,99\n", {}, 0.0, "bad.bdf, line 15: RBE2 21 ties grid 99, which the deck does not define"},
+        {"RBE2,21,50,123456,1,2,3,4,5\n,99,0.5\n", {}, 0.0, "bad.bdf, line 15: RBE2 21 ties grid 99"},
+        {"RBE2,21,50,123456,1,2,0.5,3\n", {}, 0.0, "bad.bdf, line 15: RBE2 21: field 8 (\"3\") after the expansion"},
+    };
+    DeckFiles files;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.card);
+        const std::string deck = "BEGIN BULK\n" + kQuadraticTetra + "GRID,50,,5.,5.,5.\n" + row.card + "ENDDATA\n";
+        FemModel model;
+        if (*row.refusal != '\0') {
+            try {
+                TranslateNastranDeck(model, files.Write("bad.bdf", deck), 0, 0);
+                ADD_FAILURE() << "read";
+            } catch (const std::exception& error) {
+                EXPECT_NE(std::string(error.what()).find(row.refusal), std::string::npos) << error.what();
+            }
+            continue;
+        }
+        ASSERT_TRUE(TranslateNastranDeck(model, files.Write("good.bdf", deck), 0, 0));
+        ASSERT_EQ(model.mpcs.Count(), 1);
+        const FemModel::Mpc& body = model.mpcs.Get(1);
+        EXPECT_EQ(Ids(body.nodes), row.grids);
+        const double alpha = body.attrs && body.attrs->Has("alpha") ? body.attrs->GetFloat("alpha") : 0.0;
+        EXPECT_DOUBLE_EQ(alpha, row.alpha);
+        // Written and read back, the grids and the coefficient are the same.
+        NastranOutOptions options;
+        options.rbe3_midsides = false;
+        const std::string written = Written(model, options);
+        FemModel back = ReadBulk(files, written.substr(written.find("BEGIN BULK\n") + 11), "back.bdf");
+        ASSERT_EQ(back.mpcs.Count(), 1) << written;
+        const FemModel::Mpc& again = back.mpcs.Get(1);
+        EXPECT_EQ(Ids(again.nodes), row.grids) << written;
+        EXPECT_DOUBLE_EQ(again.attrs && again.attrs->Has("alpha") ? again.attrs->GetFloat("alpha") : 0.0, alpha);
     }
 }
 

@@ -204,6 +204,40 @@ TEST(NastranSets, CaseControlSetByComment)
     EXPECT_NE(out.str().find("SET 3 = 1, 4 THRU 6, 9"), std::string::npos);
 }
 
+TEST(NastranSets, CaseControlSetByItsOutputRequests)
+{
+    DeckFiles files;
+    const std::string control = "SET 3 = 1 THRU 10 EXCEPT 4, 5, 12\nOLOAD = 3\n"
+                                "SET 4 = 2.5, 3.\nOFREQ = 4\n"
+                                "SET 5 = 1,\n 2\nSTRESS(SORT1) = 5\n"
+                                "SET 6 = 1 EXCEPT 2\nSPCFORCES = 6\n"
+                                "SET 7 = 3\n";
+    const std::string deck = "SOL 101\nCEND\nSUBCASE 1\n" + control + "BEGIN BULK\n" + LineGrids() +
+                             "CHEXA,1,1,1,2,3,4,5,6\n,7,8\nCHEXA,2,1,9,10,11,12,13,14\n,15,16\nENDDATA\n";
+    FemModel model;
+    ASSERT_TRUE(TranslateNastranDeck(model, files.Write("cc.bdf", deck), 0, 0));
+    // An exception list ends at the first id outside its range.
+    const FemModel::Set* grids = NodeSetNamed(model, "case_set_3");
+    ASSERT_NE(grids, nullptr);
+    EXPECT_EQ(Sorted(*grids), (std::vector<int>{1, 2, 3, 6, 7, 8, 9, 10, 12}));
+    const FemModel::Set* elems = ElemSetNamed(model, "case_set_5");
+    ASSERT_NE(elems, nullptr);
+    EXPECT_EQ(Sorted(*elems), (std::vector<int>{1, 2}));
+    EXPECT_EQ(NodeSetNamed(model, "case_set_4"), nullptr);
+    // Frequencies name nothing of the mesh; an EXCEPT of no range and a set
+    // no request uses are said to stay as read.
+    ASSERT_TRUE(model.attrs.Has("sets_kept_as_read"));
+    const List<String>& asRead = model.attrs.GetStringList("sets_kept_as_read");
+    ASSERT_EQ(asRead.Count(), 2);
+    EXPECT_STREQ(asRead[0].CStr(), "case-control SET 6: its EXCEPT follows no THRU range");
+    EXPECT_STREQ(asRead[1].CStr(), "case-control SET 7: used by no grid or element output request");
+    // Written back, every line is as read and no set becomes a SET1.
+    std::ostringstream out;
+    ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 2));
+    EXPECT_NE(out.str().find(control.substr(0, control.find("SPCFORCES"))), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("SET1"), std::string::npos);
+}
+
 FemModel LineModel()
 {
     FemModel model;

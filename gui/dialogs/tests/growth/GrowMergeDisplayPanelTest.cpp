@@ -4,11 +4,13 @@
 #include "gui/dialogs/tests/growth/GrowthTesting.h"
 #include "gui/dialogs/tests/growth/MergeTesting.h"
 #include "gui/framework/testing/GuiTest.h"
+#include "gui/view/DisplayObject.h"
 #include "gui/view/ViewMakers.h"
 #include "solvers/wrappers/ErrorMessageTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -194,6 +196,46 @@ TEST_F(GrowMergePage, ClosedPriorFrontIsToldOnce)
     // Later previews merge without asking again.
     page->fit_type.Set(4);
     EXPECT_TRUE(page->merged);
+}
+
+// A closed front's grown points (which do not repeat the first at their end)
+// are drawn as a closed line in the preview; an open front's line is not
+// closed.
+TEST_F(GrowMergePage, AClosedFrontsGrownPointsAreDrawnAsAClosedLine)
+{
+    Make({kFrontA, kFrontB}, 0.2);
+    const List<Trivex> first = fitter->newPoints[0];
+    const List<Trivex> second = fitter->newPoints[1];
+    ASSERT_GT(first.Count(), 2);
+    ASSERT_GT(second.Count(), 2);
+    ASSERT_FALSE(first[-1] == first[0]);
+    const auto* shown = static_cast<const DisplayObject*>(display.get());
+    auto joined = [shown](const Trivex& from, const Trivex& to) {
+        const DisplayObject::Group* drawn = shown->FindGroup(ZTools::String("front"));
+        if (!drawn || !drawn->vectors)
+            return false;
+        return std::any_of(drawn->vectors->begin(), drawn->vectors->end(), [&](const DisplayObject::Vector& v) {
+            return v.start == from && v.end == to;
+        });
+    };
+    const struct {
+        const char* what;
+        List<bool> closed;
+        bool firstJoined;
+        bool secondJoined;
+    } cases[] = {
+        {"the first front closed", List<bool>{true, false}, true, false},
+        {"the second front closed", List<bool>{false, true}, false, true},
+        {"both open", List<bool>{false, false}, false, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        page->SetClosedFronts(row.closed);
+        page->UpdatePreview(page->grow_factors);
+        EXPECT_TRUE(joined(first[0], first[1]));
+        EXPECT_EQ(joined(first[-1], first[0]), row.firstJoined);
+        EXPECT_EQ(joined(second[-1], second[0]), row.secondJoined);
+    }
 }
 
 TEST_F(GrowMergePage, AGrowthThatCannotBeComputedIsShownAndLeavesNoExtension)

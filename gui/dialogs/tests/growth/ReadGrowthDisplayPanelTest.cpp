@@ -205,6 +205,42 @@ TEST_F(ReadDisplay, ClosedNewFrontsOfferOnlyTheClosedFitTypes)
     }
 }
 
+// A closed new front's template tube is a ring without a gap, also when the
+// fitter's points do not repeat the first at their end: some edge of the tube
+// crosses the half plane midway between the last point and the first.
+TEST_F(ReadDisplay, AClosedFrontsTemplateTubeHasNoGap)
+{
+    Choose(0, WriteHomeFile("ring.txt", FrontBlocksText({Ring(2.2, 16)})));
+    Make(RingCrack(), WithRadii({0.05}));
+    ASSERT_EQ(fitter->newPoints.Count(), 1);
+    if (fitter->newPoints[0].Count() > 2 && fitter->newPoints[0][-1] == fitter->newPoints[0][0]) {
+        fitter->newPoints[0].RemoveLast();
+        fitter->extensions[0].RemoveLast();
+        fitter->oldPoints[0].RemoveLast();
+        fitter->pointBases[0].RemoveLast();
+    }
+    const List<ZTools::Trivex> ring = fitter->newPoints[0];
+    ASSERT_GT(ring.Count(), 2);
+    // The half plane through the ring's axis, midway between the last point and the first.
+    const ZTools::Trivex mid = (ring[-1] + ring[0]) * 0.5;
+    const ZTools::Trivex along(mid.x, mid.y, 0.0);
+    const ZTools::Trivex across(-mid.y, mid.x, 0.0);
+    auto bridged = [&] {
+        const DisplayObject::Group* tube = Group("template");
+        if (!tube || !tube->vectors)
+            return false;
+        return std::any_of(tube->vectors->begin(), tube->vectors->end(), [&](const DisplayObject::Vector& v) {
+            const double a = v.start.Dot(across);
+            const double b = v.end.Dot(across);
+            return a * b < 0.0 && v.start.Dot(along) > 0.0 && v.end.Dot(along) > 0.0;
+        });
+    };
+    panel->closed_fronts.Set(0, true);
+    panel->DrawTemplate();
+    ASSERT_GT(Vectors("template"), 0);
+    EXPECT_TRUE(bridged());
+}
+
 TEST_F(ReadDisplay, IndividualFrontsKeepTheirOwnOptions)
 {
     Choose(0, WriteHomeFile("two.frt", PropagationText({{Advanced(0, 0.0), Advanced(0, 0.2)},
