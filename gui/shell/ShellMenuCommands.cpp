@@ -361,14 +361,20 @@ void CmdAContourIntegral::ReadFile(const String& fileName, bool mapResults)
     List<ZTools::Trivex> positions;
     List<List<double>> values;
     PushShellStatus(app, String::FormatUnbounded("Reading contour integral data from (%s) ...", fileName.CStr()));
+    bool failed = false;
     try {
         core.ReadCIData(fileName, positions, values, mapResults);
     } catch (const ZTools::ExceptBase& error) {
         app.ReportCoreError(error);
+        failed = true;
     }
     PopShellStatus(app);
     if (!core.growthData)
         core.growthData = std::make_unique<ZTools::CrackGrowthData>();
+    // The error box already said why nothing was read; a second box saying
+    // the same in fewer words would only stack on it.
+    if (failed)
+        return;
     if (positions.Count() == 0) {
         ShowInfoBox(app.mainWindow, String(UiText("No CI Data")), String(UiText("There is no contour integral data.")));
         return;

@@ -145,7 +145,8 @@ TEST_F(ApplicationObject, ContourIntegralsOfferTheSolversFilesAndSayWhenThereAre
         EXPECT_STREQ(command.FilePatterns().CStr(), c.patterns);
     }
 
-    // A file without contour data: the box says so and the growth data is made.
+    // A file without contour data: one box, the core's refusal naming the
+    // file, and the growth data is made.
     core.analysisMeta->analysisType = 0;
     const std::string empty = GuiTest::HomeDirectory() + "/empty.dat";
     WriteText(empty, "");
@@ -154,8 +155,10 @@ TEST_F(ApplicationObject, ContourIntegralsOfferTheSolversFilesAndSayWhenThereAre
     CancelNextBox(caption, texts);
     command.ReadFile(String(empty.c_str()), true);
     EXPECT_TRUE(GuiTest::ModalAnswered());
-    EXPECT_EQ(caption, "No CI Data");
-    EXPECT_TRUE(Contains(texts, "There is no contour integral data."));
+    const bool named = std::any_of(texts.begin(), texts.end(), [&empty](const std::string& text) {
+        return text.find(empty) != std::string::npos && text.find("no contour integrals") != std::string::npos;
+    });
+    EXPECT_TRUE(named) << caption;
     EXPECT_NE(core.growthData, nullptr);
 }
 
