@@ -259,7 +259,7 @@ long Z3DMainWindow::onCmdShowWarnings(FXObject*, FXSelector, void*)
                                                         "them too:"),
                                                  restingWarnings.Count())
                              .CStr()),
-                nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X);
+                nullptr, FXuint(JUSTIFY_LEFT) | LAYOUT_FILL_X);
     auto* close = new FXButton(&box, UiLabel("Close"), nullptr, &box, FXDialogBox::ID_CANCEL,
                                FXuint(BUTTON_DEFAULT) | BUTTON_INITIAL | FRAME_RAISED | FRAME_THICK |
                                    LAYOUT_SIDE_BOTTOM | LAYOUT_CENTER_X,
