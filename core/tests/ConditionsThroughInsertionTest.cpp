@@ -808,6 +808,14 @@ void ExpectModelDefaultTemperatureKept(const Decks& decks, double dflt)
     EXPECT_LT(cracked.size(), static_cast<std::size_t>(decks.crackedModel->nodes.Count() / 4));
 }
 
+/// No load of the deck went to a node nearest its place instead of the
+/// element about it.
+void ExpectNoLoadMovedToANearestNode(const Decks& decks)
+{
+    for (const std::string& warning : decks.warnings)
+        EXPECT_EQ(warning.find("nearest node"), std::string::npos) << warning;
+}
+
 const Row kRows[] = {
     // A force of its own direction on one grid of a face and another on the
     // face's other grids: each keeps every component.
@@ -865,6 +873,17 @@ const Row kRows[] = {
          return feature;
      },
      {40}, nullptr},
+    // A load on a grid inside the body, which the new mesh replaces: the
+    // corners of the new element about its place share it, and it keeps
+    // its moment.
+    {"FORCE on a grid inside the body", Format::Nastran,
+     [](const CubeMesh& cube) {
+         Feature feature;
+         feature.model = NastranForce("FORCE", 45, cube.NodeAt(Trivex(0.0, 0.0, 2.5)), 60.0, Trivex(1.0, 0.5, -1.0));
+         feature.step = "    LOAD = 45\n";
+         return feature;
+     },
+     {45}, ExpectNoLoadMovedToANearestNode},
     {"MOMENT on one grid", Format::Nastran,
      [](const CubeMesh& cube) {
          Feature feature;
@@ -915,6 +934,12 @@ const Row kRows[] = {
          return Feature{"", "*Cload\n" + std::to_string(cube.NodeAt(Trivex(5.0, -2.5, 0.0))) + ", 3, -20.\n"};
      },
      {}, nullptr},
+    {"*Cload on a node inside the body", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         const std::string node = std::to_string(cube.NodeAt(Trivex(0.0, 0.0, -2.5)));
+         return Feature{"", "*Cload\n" + node + ", 1, 30.\n" + node + ", 2, -12.\n"};
+     },
+     {}, ExpectNoLoadMovedToANearestNode},
     // A tangential load in the nodes' cylindrical system about z keeps its
     // torque.
     {"*Cload along theta under *Transform, type=C", Format::Abaqus,
