@@ -490,13 +490,30 @@ public:
     List<Pair<int, double>> NodalLoadShares(const Trivex& p, const RangeSearchTree* faceTree, double h);
     /// Gives each mapped pressure condition on a node set whose source
     /// recorded the faces it was read on (and whose table still holds what
-    /// they give) the target's exterior faces lying on them, each with the
-    /// pressures of the face it lies on, and the table those faces give.
+    /// they give) the target's exterior faces those overlap, each with the
+    /// pressure they put on it, and the table those faces give (a single
+    /// pressure becomes a table where faces carry a part of it); then
+    /// CarryFacePressures.
     void CarryRecordedFaces();
-    /// The target's exterior faces whose centre lies on one of the source
-    /// condition's recorded faces, each with that face's pressures, their
-    /// nodes added to the target set; a loaded area that changes is reported.
+    /// OverlapPressures of the source condition's recorded faces, the
+    /// faces' nodes added to the target set.
     Dict<int, List<double>> FacesOnRecordedFaces(const FemModel::BoundCond& source, FemModel::Set& targetSet);
+    /// Gives each mapped pressure on a surface set or an element-based
+    /// surface the pressures its source faces put on the target's exterior
+    /// faces (OverlapPressures) as the condition's face values.
+    void CarryFacePressures();
+    /// The target's exterior faces that the loaded source faces (face key ->
+    /// its pressures) overlap, each with one pressure: the sum over the
+    /// source faces facing its way of their pressures times the share of the
+    /// face they cover, so that the force stays. A carried force that differs
+    /// from the source's by more than 1 % is reported under the name.
+    Dict<int, List<double>> OverlapPressures(const Dict<int, List<double>>& loaded, const String& name);
+    /// The record of a target face: from targetFaceCache, else read into it.
+    /// Its address does not change.
+    const FaceInfo& TargetFace(int key);
+    /// Whether the box of the face's corners, grown by margin, meets the box
+    /// from low to high.
+    static bool CornerBoxMeets(const FaceInfo& face, const Trivex& low, const Trivex& high, double margin);
 
     /// The nodes that the model's rigid elements, equations and coupled node
     /// sets name, with the nodes of the exterior faces about them: an

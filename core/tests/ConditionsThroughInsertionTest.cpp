@@ -606,6 +606,10 @@ std::string WrittenDeck(Format format, FemModel& model)
 }
 
 constexpr double kConcentratedShare = 1e-6;
+// A pressure keeps its force (each new face carries the share of it that
+// the faces read cover) and its moment to about the size of the faces on
+// its border.
+constexpr double kPressureForceShare = 1e-9;
 constexpr double kPressureShare = 0.01;
 
 void ExpectSameLoads(const std::map<int, StepLoads>& expected, const std::map<int, StepLoads>& found,
@@ -621,6 +625,9 @@ void ExpectSameLoads(const std::map<int, StepLoads>& expected, const std::map<in
                          reader + ", step " + std::to_string(step) + " concentrated loads");
         ExpectSameWrench(loads.pressure, other->second.pressure, kPressureShare,
                          reader + ", step " + std::to_string(step) + " pressures");
+        EXPECT_LE((other->second.pressure.force - loads.pressure.force).Length(),
+                  kPressureForceShare * loads.pressure.force.Length())
+            << reader << ", step " << step << ": the pressures' force changed";
     }
 }
 

@@ -35,7 +35,7 @@ const KeywordEntry kMainKeywords[] = {
     {"ESLA", OnElementSelect, Full | LoadStep},
     {"ESLL", OnElementSelect, Full | LoadStep},
     {"ESLV", OnElementSelect, Full | LoadStep},
-    {"NSLE", OnUnfollowedNodeSelect, Full | LoadStep},
+    {"NSLE", OnNodesOfElements, Full | LoadStep},
     {"NSLA", OnUnfollowedNodeSelect, Full | LoadStep},
     {"NSLK", OnUnfollowedNodeSelect, Full | LoadStep},
     {"NSLL", OnUnfollowedNodeSelect, Full | LoadStep},

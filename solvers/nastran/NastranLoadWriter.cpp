@@ -673,10 +673,19 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
     List<int> codes;
     const FemModel::Set* nodeSet = nullptr;
     bool useRecorded = false;
+    bool faceValues = false;
     switch (bc.targetKind) {
     case FemModel::BoundCond::SurfSetTarget:
-        if (const FemModel::Set* surfaces = model.surfSets.Find(bc.targetId))
+        // Mapped onto a remeshed model, each face holds its own pressure
+        // (the faces on the border carry a part of it).
+        if (bc.memberValues.Count() > 0) {
+            for (const auto entry : bc.memberValues)
+                codes.Append(entry.key);
+            codes.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
+            faceValues = true;
+        } else if (const FemModel::Set* surfaces = model.surfSets.Find(bc.targetId)) {
             surfaces->GetData(codes, true);
+        }
         break;
     case FemModel::BoundCond::FaceTarget: codes.Append(bc.targetId); break;
     case FemModel::BoundCond::NodeSetTarget:
@@ -717,8 +726,8 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
         // A face recorded with the pressures of several cards gets a card
         // for each, as it was read.
         List<double> values;
-        const List<double>* recorded = useRecorded ? bc.memberValues.Find(code) : nullptr;
-        if (recorded && bc.fromSetValues) {
+        const List<double>* recorded = useRecorded || faceValues ? bc.memberValues.Find(code) : nullptr;
+        if (recorded && (bc.fromSetValues || faceValues)) {
             values = *recorded;
         } else if (recorded) {
             // A single-value condition gives each card its value.

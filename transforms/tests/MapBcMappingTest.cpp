@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -534,6 +535,23 @@ double TriangleArea(const FemModelTools::FaceInfo& face)
     return 0.5 * (face.pos[1] - face.pos[0]).Cross(face.pos[2] - face.pos[0]).Length();
 }
 
+// The block [0, 2]³ as ten-node tetrahedra of cubes³ cubes (ids from 10001
+// on), its grid lines bent by bend along each axis inside the block and kept
+// on its sides.
+void BentTetBlock(FemModel& target, int cubes, const Trivex& bend)
+{
+    MeshBuilder remesh(target);
+    remesh.lastNode = 10000;
+    remesh.lastElem = 10000;
+    remesh.AddBlock(1, cubes, cubes, cubes, Trivex(), 2.0 / cubes);
+    for (auto entry : target.nodes) {
+        Trivex& p = entry.value.position;
+        for (int axis = 0; axis < 3; ++axis)
+            p[axis] += bend[axis] * p[axis] * (2.0 - p[axis]);
+    }
+    target.AllNodesSet();
+}
+
 } // namespace
 
 TEST(MapBcSplitSurface, EveryRemeshedFaceKeepsOneOfThePressures)
@@ -588,16 +606,7 @@ TEST(MapBcSplitSurface, EveryRemeshedFaceKeepsOneOfThePressures)
         // The remeshed block, its grid lines bent inside the top and kept on
         // the block's sides.
         FemModel target;
-        MeshBuilder remesh(target);
-        remesh.lastNode = 10000;
-        remesh.lastElem = 10000;
-        remesh.AddBlock(1, c.cubes, c.cubes, c.cubes, Trivex(), 2.0 / c.cubes);
-        for (auto entry : target.nodes) {
-            Trivex& p = entry.value.position;
-            for (int axis = 0; axis < 2; ++axis)
-                p[axis] += c.bend[axis] * p[axis] * (2.0 - p[axis]);
-        }
-        target.AllNodesSet();
+        BentTetBlock(target, c.cubes, c.bend);
 
         MapBc mapping(source, target);
         mapping.TransferModelData();
@@ -622,6 +631,84 @@ TEST(MapBcSplitSurface, EveryRemeshedFaceKeepsOneOfThePressures)
                 EXPECT_EQ(count ? *count : 0, 1) << "face " << key;
             }
         EXPECT_NEAR(force, 400.0, 1e-9);
+
+        // The faces' own values the conditions carry: between them every
+        // new top face takes the pressure whole, and no other face any.
+        Dict<int, double> pressures;
+        double carried = 0.0;
+        for (int id : conditions) {
+            const FemModel::BoundCond& copy = target.boundConds.Get(target.bcIds.Get(source.boundConds.Get(id).name));
+            for (const auto entry : copy.memberValues) {
+                ASSERT_EQ(entry.value.Count(), 1);
+                bool added = false;
+                pressures.FindOrAdd(entry.key, 0.0, added) += entry.value[0];
+                carried += entry.value[0] * TriangleArea(tools.FaceInfoOf(entry.key));
+            }
+        }
+        int topFaces = 0;
+        for (const auto& entry : TopFacesByNumber(target))
+            for (int key : entry.value) {
+                ++topFaces;
+                const double* pressure = pressures.Find(key);
+                EXPECT_NEAR(pressure ? *pressure : 0.0, 100.0, 1e-9) << "face " << key;
+            }
+        EXPECT_EQ(pressures.Count(), topFaces);
+        EXPECT_NEAR(carried, 400.0, 1e-9);
+    }
+}
+
+TEST(MapBcSplitSurface, APatchWhoseBorderTheNewMeshCrossesKeepsItsForce)
+{
+    // A pressure on half the top of a block (x <= 1), remeshed as
+    // tetrahedra whose faces straddle the patch's border: each new face
+    // carries the pressure times the share of it the patch covers, so that
+    // the force stays; faces off the patch carry nothing.
+    for (const Trivex& bend : {Trivex(), Trivex(0.3, 0.15, 0.0), Trivex(-0.2, 0.25, 0.0)}) {
+        SCOPED_TRACE(bend.x);
+        FemModel source;
+        MeshBuilder(source).AddBlock(7, 2, 2, 2, Trivex(), 1.0);
+        source.AllNodesSet();
+        FemModel::Set& set = source.AddSurfSet(10, "PATCH");
+        FemModelTools sourceTools(source);
+        for (const auto& entry : TopFacesByNumber(source))
+            for (int key : entry.value) {
+                bool inside = true;
+                for (const Trivex& p : sourceTools.FaceInfoOf(key).pos)
+                    inside = inside && p.x < 1.0 + 1e-9;
+                if (inside)
+                    set.AddMember(key);
+            }
+        FemModel::BoundCond& pressure =
+            MeshFixtures::AddStepCondition(source, 10, FemModel::BoundCond::SurfSetTarget, set.id);
+        pressure.value = 100.0;
+        const ZTools::String name = pressure.name;
+
+        FemModel target;
+        BentTetBlock(target, 3, bend);
+        MapBc mapping(source, target);
+        mapping.TransferModelData();
+        mapping.MapByGeometry(Dict<int, int>(), Trivex());
+
+        const FemModel::BoundCond& copy = target.boundConds.Get(target.bcIds.Get(name));
+        FemModelTools tools(target);
+        double force = 0.0;
+        for (const auto entry : copy.memberValues) {
+            const FemModelTools::FaceInfo face = tools.FaceInfoOf(entry.key);
+            double least = face.pos[0].x;
+            double most = least;
+            for (const Trivex& p : face.pos) {
+                EXPECT_NEAR(p.z, 2.0, 1e-12) << "face " << entry.key << " is not on the top";
+                least = std::min(least, p.x);
+                most = std::max(most, p.x);
+            }
+            EXPECT_LT(least, 1.0) << "face " << entry.key << " lies off the patch";
+            if (most <= 1.0 + 1e-9)
+                EXPECT_NEAR(entry.value[0], 100.0, 1e-9) << "face " << entry.key << " lies on the patch";
+            else
+                EXPECT_LT(entry.value[0], 100.0) << "face " << entry.key << " straddles the border";
+            force += entry.value[0] * TriangleArea(face);
+        }
+        EXPECT_NEAR(force, 200.0, 1e-9);
     }
 }
 
@@ -716,16 +803,7 @@ TEST(MapBcRecordedFaces, RemeshedFacesTakeThePressureOfTheFaceTheyLieOn)
         const int pressureId = pressure.id;
 
         FemModel target;
-        MeshBuilder remesh(target);
-        remesh.lastNode = 10000;
-        remesh.lastElem = 10000;
-        remesh.AddBlock(1, 3, 3, 3, Trivex(), 2.0 / 3.0);
-        for (auto entry : target.nodes) {
-            Trivex& p = entry.value.position;
-            for (int axis = 0; axis < 3; ++axis)
-                p[axis] += 0.2 * p[axis] * (2.0 - p[axis]);
-        }
-        target.AllNodesSet();
+        BentTetBlock(target, 3, Trivex(0.2, 0.2, 0.2));
 
         MapBc mapping(source, target);
         mapping.TransferModelData();
