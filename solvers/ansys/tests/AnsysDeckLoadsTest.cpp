@@ -256,6 +256,25 @@ TEST(AnsysDeckLoads, WhatTheReaderCannotFollowIsRefusedNamingTheLine)
     }
 }
 
+// A file of load steps read onto a model read before knows none of its
+// element records: ALL after NSLE there is refused, not a selection of no node.
+TEST(AnsysDeckLoads, TheNodesOfElementsReadFromAnotherFileAreRefused)
+{
+    DeckDirectory directory;
+    FemModel model;
+    std::istringstream unused;
+    ASSERT_TRUE(TranslateAnsysDeck(unused, model, directory.Write("deck.cdb", Mesh()).c_str(), 0, 0, false));
+    const std::string steps = directory.Write("steps.s01", "/SOLU\nESEL,ALL\nNSLE,S\nD,ALL,UX,0\nSOLVE\n");
+    try {
+        TranslateAnsysLoadStepDeck(unused, model, steps.c_str());
+        ADD_FAILURE() << "read";
+    } catch (const FileIterator::NumValuesExc& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(steps + ", line 4: "), std::string::npos) << message;
+        EXPECT_NE(message.find("of elements read from another file"), std::string::npos) << message;
+    }
+}
+
 // Forces add up on a node that two conditions of a load step load (as
 // conditions mapped onto a new mesh do), where a later F line would replace
 // the one before it.
