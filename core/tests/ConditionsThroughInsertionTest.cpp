@@ -1574,23 +1574,34 @@ TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
     const std::map<int, StepLoads> loads = LoadsOfModel(*cube);
     ASSERT_EQ(loads.size(), 3u);
 
-    const std::string text = WrittenDeck(Format::Nastran, *cube);
-    WriteTextFile("converted.bdf", text);
-    FemModel converted;
-    ReadDeck(Format::Nastran, "converted.bdf", converted);
-    ASSERT_EQ(converted.loadSteps.Count(), 4);
-    ExpectSameLoads(loads, LoadsOfModel(converted), "our reader");
-    const std::map<int, ScannedSubcase> scanned = ScannedSubcases(text);
-    for (int s = 1; s <= 3; ++s) {
-        SCOPED_TRACE("step " + std::to_string(s));
-        const std::set<std::pair<int, std::uint32_t>> held = HeldInFirstStep(*cube, s);
-        // Step 2 holds the side too.
-        EXPECT_EQ(held.size() > 3u * 21u, s == 2);
-        EXPECT_EQ(HeldInFirstStep(converted, s), held);
-        ASSERT_EQ(scanned.count(s), 1u) << text;
-        EXPECT_EQ(scanned.at(s).held, held);
-        ExpectSameWrench(loads.at(s).concentrated, scanned.at(s).loads.concentrated, kConcentratedShare,
-                         "scanned, step " + std::to_string(s));
+    // The model as another format's reader gives it, and as the ABAQUS
+    // reader reads it from its deck.
+    for (const Format from : {Format::Nastran, Format::Abaqus}) {
+        SCOPED_TRACE(std::string("from ") + (from == Format::Nastran ? "the model" : FormatName(from)));
+        FemModel given;
+        if (from != Format::Nastran) {
+            WriteTextFile("given" + Extension(from), WrittenDeck(from, *cube));
+            ReadDeck(from, "given" + Extension(from), given);
+        }
+        FemModel& source = from == Format::Nastran ? *cube : given;
+        const std::string text = WrittenDeck(Format::Nastran, source);
+        WriteTextFile("converted.bdf", text);
+        FemModel converted;
+        ReadDeck(Format::Nastran, "converted.bdf", converted);
+        ASSERT_EQ(converted.loadSteps.Count(), 4);
+        ExpectSameLoads(loads, LoadsOfModel(converted), "our reader");
+        const std::map<int, ScannedSubcase> scanned = ScannedSubcases(text);
+        for (int s = 1; s <= 3; ++s) {
+            SCOPED_TRACE("step " + std::to_string(s));
+            const std::set<std::pair<int, std::uint32_t>> held = HeldInFirstStep(*cube, s);
+            // Step 2 holds the side too.
+            EXPECT_EQ(held.size() > 3u * 21u, s == 2);
+            EXPECT_EQ(HeldInFirstStep(converted, s), held);
+            ASSERT_EQ(scanned.count(s), 1u) << text;
+            EXPECT_EQ(scanned.at(s).held, held);
+            ExpectSameWrench(loads.at(s).concentrated, scanned.at(s).loads.concentrated, kConcentratedShare,
+                             "scanned, step " + std::to_string(s));
+        }
     }
     // A step's loads are not another's: step 1 pulls the top only.
     EXPECT_NEAR(loads.at(1).concentrated.force.z, 10.0 * static_cast<double>(top.Size()), 1e-9);
