@@ -147,7 +147,8 @@ public:
     };
 
     /// A point projected into a face: face key (-1 unset), the coordinate
-    /// system, the unit normal there and the face's local coordinates.
+    /// system its nodes share (-1 when they have several), the unit normal
+    /// there and the face's local coordinates.
     struct SurfRef {
         std::int32_t face = -1;
         std::int32_t csys = 0;
@@ -155,8 +156,8 @@ public:
         Vec2D local;
     };
 
-    /// The nearest edge point: edge-tree box (-1 when none), the system of the
-    /// nearer edge end, the edge parameter and the point.
+    /// The nearest edge point: edge-tree box (-1 when none), the system both
+    /// edge ends share (-1 when they differ), the edge parameter and the point.
     struct EdgePoint {
         int box = -1;
         int csys = 0;
@@ -544,8 +545,23 @@ public:
     /// uses compare systems. Nothing changes for a source without systems.
     void MapNodeSystems();
     /// Fills the registered element sets: a target element belongs to a set
-    /// when its centroid lies in a source element of the set.
+    /// when its centroid lies in a source element of the set. A body load
+    /// (gravity, rotary acceleration, centrifugal or Coriolis load) on a set
+    /// whose new elements fill another volume than the old ones did has its
+    /// magnitude scaled by the old volume over the new, so that its total
+    /// stays; a warning names each one that had to change.
     void FillElemSets();
+    /// Scales the mapped body loads of the users (source condition ids) on a
+    /// filled element set by the set's old volume over its new (see FillElemSets).
+    void KeepBodyLoadTotals(const FemModel::Set& source, const FemModel::Set& target, const List<int>& users);
+    /// The distance within which a target node lies at a source node's place.
+    double PlaceTolerance();
+    /// Visits every target mesh node: one the source has under its id at its
+    /// place with that source node (kept), any other with the source nodes
+    /// whose shape functions weigh in where it lies (located); a node that
+    /// no source element holds is not visited.
+    void VisitTargetNodesInSource(const std::function<void(int, FemModel::Node&, const FemModel::Node&)>& kept,
+                                  const std::function<void(int, FemModel::Node&, const List<int>&)>& located);
 
     /// Filled by TransferModelData: the nodes of records that the target could
     /// not keep, which leave the target's records naming nodes it lacks.
