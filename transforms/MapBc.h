@@ -532,6 +532,10 @@ public:
     /// that lies there (one the insertion kept), else the target node lying
     /// there; -1 when the target has no node there.
     int TargetNodeAtPlace(int sourceNode);
+    /// A kept deck line with the integer fields at the places mapped by
+    /// TargetNodeAtPlace; the ids it could not map go into lostNodes under
+    /// owner and stay as they are.
+    String MappedLine(const String& line, const std::function<bool(int)>& isNodeField, const String& owner);
     /// Gives the node sets that no condition refers to what the target has
     /// of their members: the source members kept at their places, every
     /// target node for a set of every source node, and the target nodes in
@@ -710,8 +714,6 @@ private:
     /// TargetNodeAtPlace: the coupled sets' lines of their couplings
     /// ("CP_data").
     void MapKeptDeckLines();
-    /// A kept deck line with the integer fields at the places mapped.
-    String MappedLine(const String& line, const std::function<bool(int)>& isNodeField, const String& owner);
     /// ids mapped by TargetNodeAtPlace; the ids it could not map go into
     /// lostNodes under owner (once each) and keep their source id.
     List<int> KeptNodeIds(const List<int>& ids, const String& owner);

@@ -193,7 +193,8 @@ constexpr int LayoutCount = 9;
 
 AnsysDeckTranslator::AnsysDeckTranslator(FemModel& model, AnsysFileStack& input, int meshCheckFlags,
                                          bool hasExtraLoadStepFiles)
-    : model(&model), input(&input), meshCheckFlags(meshCheckFlags), hasExtraLoadStepFiles(hasExtraLoadStepFiles)
+    : model(&model), input(&input), meshCheckFlags(meshCheckFlags), hasExtraLoadStepFiles(hasExtraLoadStepFiles),
+      elementsReadBefore(model.elems.Count() > 0 || model.nativeElemNodes.Count() > 0)
 {
     for (int number : kSurfaceNumbers)
         surfaceElementNumbers.Add(number);

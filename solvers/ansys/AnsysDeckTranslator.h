@@ -338,6 +338,10 @@ public:
     int rotationalNodesFor = -1;
     /// Every element is selected.
     bool allElementsSelected = true;
+    /// The model held elements before this reading: a file of load steps
+    /// read onto it knows none of their records, so it cannot follow an
+    /// element selection to its nodes.
+    bool elementsReadBefore = false;
     /// The selected elements when not all are (used as a set).
     Dict<int, int> selectedElements;
     /// The element selection command (line and place) the reader does not

@@ -493,6 +493,11 @@ void OnNodesOfElements(AnsysDeckTranslator& translator)
             translator.unfollowedElementSelection.CStr());
         return;
     }
+    if (translator.elementsReadBefore) {
+        translator.LoseSelection();
+        translator.unfollowedSelection += ", of elements read from another file";
+        return;
+    }
     Dict<int, int> nodes;
     for (const int element : translator.SelectedElements()) {
         const List<int>* record = translator.model->nativeElemNodes.Find(element);

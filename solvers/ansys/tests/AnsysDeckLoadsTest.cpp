@@ -141,6 +141,9 @@ std::vector<DeckCase> Cases()
                  "ESEL,U,ELEM,,1\nNSLE,S\nNSEL,R,LOC,Y,2\nF,ALL,FY,0.5\nESEL,ALL\nCMSEL,S,RIGHTELS\nNSEL,ALL\n"
                  "NSLE,U\nNSEL,R,LOC,Z,0\nF,ALL,FX,-2\nESEL,NONE\nCMSEL,A,RIGHTELS\nNSLE,A\nD,ALL,UZ,0.002\n"
                  "ALLSEL\nSOLVE\n"},
+        {"the nodes of elements in a later load step",
+         fixed + "F," + corner + ",FX,1\nSOLVE\nESEL,S,TYPE,,2\nNSLE\nF,ALL,FX,2\nESEL,ALL\nNSLE,S,CORNER\n"
+                 "NSEL,R,LOC,X,0\nD,ALL,UZ,0.001\nALLSEL\nSOLVE\n"},
         // A pretension load holds from the load step it stands in.
         {"pretension loads of two load steps",
          fixed + "SLOAD,1,PL01,TINY,FORC,100,1,2\nF," + corner + ",FX,1\nSOLVE\nSLOAD,1,PL02,LOCK,,,2\nSOLVE\n"},
@@ -253,6 +256,25 @@ TEST(AnsysDeckLoads, WhatTheReaderCannotFollowIsRefusedNamingTheLine)
                 << message;
             EXPECT_NE(message.find(r.problem), std::string::npos) << message;
         }
+    }
+}
+
+// A file of load steps read onto a model read before knows none of its
+// element records: ALL after NSLE there is refused, not a selection of no node.
+TEST(AnsysDeckLoads, TheNodesOfElementsReadFromAnotherFileAreRefused)
+{
+    DeckDirectory directory;
+    FemModel model;
+    std::istringstream unused;
+    ASSERT_TRUE(TranslateAnsysDeck(unused, model, directory.Write("deck.cdb", Mesh()).c_str(), 0, 0, false));
+    const std::string steps = directory.Write("steps.s01", "/SOLU\nESEL,ALL\nNSLE,S\nD,ALL,UX,0\nSOLVE\n");
+    try {
+        TranslateAnsysLoadStepDeck(unused, model, steps.c_str());
+        ADD_FAILURE() << "read";
+    } catch (const FileIterator::NumValuesExc& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(steps + ", line 4: "), std::string::npos) << message;
+        EXPECT_NE(message.find("of elements read from another file"), std::string::npos) << message;
     }
 }
 
