@@ -399,7 +399,7 @@ void Z3DCore::InsertFileFlaw(const ZTools::String& fileName, const ZTools::FlawO
     // the same either way.
     Refine(*placed, refinementLevel, true, placement.translation);
     if ((stateFlags & InsertedFlaw) && origModel)
-        femModel = std::make_unique<ZTools::FemModel>(*origModel);
+        TakeUncrackedMesh();
     RemeshOrFail(*placed, statusHandler);
     SetTemplateParams(templateParams);
     PrepareGrowthPlan();
@@ -443,7 +443,7 @@ void Z3DCore::InsertMergedFlaw(const ZTools::String& fileName, const ZTools::Fla
     Refine(*placed, options.refinementLevel, false, ZTools::Trivex(0.0, 0.0, 0.0));
     FlawGeometry merged(*flawGeometry);
     merged.Merge(*placed);
-    femModel = std::make_unique<ZTools::FemModel>(*origModel);
+    TakeUncrackedMesh();
     RemeshOrFail(merged, statusHandler);
     if (!this->templateParams)
         this->templateParams = std::make_unique<ZTools::TemplateParams>(templateParams);
@@ -475,7 +475,7 @@ void Z3DCore::InsertMultFileFlaw(const ZTools::List<ZTools::String>& fileNames, 
         recorder.Write();
     }
     if ((stateFlags & InsertedFlaw) && origModel)
-        femModel = std::make_unique<ZTools::FemModel>(*origModel);
+        TakeUncrackedMesh();
     RemeshOrFail(*flaw, statusHandler);
     SetTemplateParams(flaw->templateParams);
     PrepareGrowthPlan();
