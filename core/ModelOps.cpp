@@ -4,11 +4,13 @@
 // steps of a freshly meshed crack.
 #include "core/Z3DCore.h"
 #include "core/GeomReconAhead.h"
+#include "core/NamedNodes.h"
 
 #include "base/Logger.h"
 #include "base/Timers.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
+#include "femodel/TextNodes.h"
 #include "fracture/drivers/SifDrivers.h"
 #include "geometry/SearchTreeSpline.h"
 #include "mesher/frontend/TemplateParams.h"
@@ -17,6 +19,7 @@
 #include "records/GrowthParams.h"
 #include "records/GrowthVariables.h"
 #include "records/LoadStepMap.h"
+#include "solvers/ansys/AnsysTextNodes.h"
 #include "solvers/wrappers/CoreExceptions.h"
 #include "topology/GeomRecon.h"
 #include "transforms/MapBc.h"
@@ -189,6 +192,72 @@ void Z3DCore::MarkUserEdgeNodes(const ZTools::List<ZTools::Trivex>& points, cons
     }
 }
 
+namespace {
+
+// The deck's commands kept as text name nodes by id (CE, CP, CERIG, RBE3 in
+// the text of the set-up or of a load step). Where the new mesh has a node
+// at the place of one under another id, the line names that one instead, and
+// the node is no longer lost; a range of nodes (CPNGEN) stays as it is.
+void RenumberTextNodeLines(ZTools::MapBc& mapping, const FemModel& source, FemModel& target)
+{
+    if (!source.attrs.Has(ZTools::kTextNodeOwners))
+        return;
+    // An owner is "\"line\" (file, line n)": its line, and the owners of each line.
+    ZTools::Dict<ZTools::String, ZTools::List<ZTools::String>> ownersOfLine;
+    for (const ZTools::String& owner : source.attrs.GetStringList(ZTools::kTextNodeOwners)) {
+        int end = -1;
+        for (int at = owner.Find("\" ("); at >= 0;) {
+            end = at;
+            const int next = owner.Substring(at + 1).Find("\" (");
+            at = next < 0 ? -1 : at + 1 + next;
+        }
+        if (owner.Length() == 0 || owner[0] != '"' || end < 1)
+            continue;
+        const ZTools::String line = owner.Substring(1, end);
+        if (!ownersOfLine.Contains(line))
+            ownersOfLine.Set(line, ZTools::List<ZTools::String>());
+        ZTools::List<ZTools::String>& owners = *ownersOfLine.Find(line);
+        if (std::find(owners.begin(), owners.end(), owner) == owners.end())
+            owners.Append(owner);
+    }
+    ZTools::Dict<ZTools::String, int> renumbered;
+    const auto renumber = [&](ZTools::List<ZTools::String>& lines) {
+        for (ZTools::String& line : lines) {
+            const ZTools::List<ZTools::String>* owners = ownersOfLine.Find(line);
+            if (!owners)
+                continue;
+            ZTools::List<ZTools::String> fields = line.Split(',');
+            for (ZTools::String& field : fields)
+                field.RemoveBlanks();
+            const ZTools::AnsysTextNodeFields named = ZTools::TextNodeFields(fields);
+            if (!named.named || named.range)
+                continue;
+            const ZTools::List<int>& places = named.places;
+            line = mapping.MappedLine(
+                line, [&places](int k) { return std::find(places.begin(), places.end(), k) != places.end(); },
+                (*owners)[0]);
+            for (const ZTools::String& owner : *owners)
+                renumbered.Set(owner, 0);
+        }
+    };
+    const auto renumberAll = [&renumber](FemModel::AttrTable& attrs) {
+        for (auto entry : attrs)
+            if (entry.value->type == ZTools::Fem::ValueStringList::TypeCode)
+                renumber(static_cast<ZTools::Fem::ValueStringList&>(*entry.value).value);
+    };
+    renumberAll(target.attrs);
+    for (FemModel::LoadStep& step : target.loadSteps)
+        if (step.attrs)
+            renumberAll(*step.attrs);
+    ZTools::List<ZTools::MapBc::LostNode> lost;
+    for (const ZTools::MapBc::LostNode& node : mapping.lostNodes)
+        if (node.node <= 0 || !renumbered.Contains(node.owner) || mapping.TargetNodeAtPlace(node.node) < 0)
+            lost.Append(node);
+    mapping.lostNodes = lost;
+}
+
+} // namespace
+
 void Z3DCore::TransferBoundaryConditions(bool symmetryCrack)
 {
     TransferBoundaryConditions(symmetryCrack, {});
@@ -258,23 +327,9 @@ void Z3DCore::TransferBoundaryConditions(bool symmetryCrack, std::vector<ZTools:
     mapping.CompleteUnusedNodeSets();
     mapping.FillElemSets();
     mapping.InterpolateNodalValues();
-    if (mapping.lostNodes.Count() > 0) {
-        // A rigid element or equation naming a node the new mesh lacks would
-        // tie or constrain something else, or nothing.
-        ZTools::String detail;
-        for (int i = 0; i < mapping.lostNodes.Count() && i < 8; ++i)
-            detail += mapping.lostNodes[i].node > 0
-                          ? ZTools::String::FormatUnbounded("%s%s names node %d", i > 0 ? "; " : "",
-                                                            mapping.lostNodes[i].owner.CStr(),
-                                                            mapping.lostNodes[i].node)
-                          : ZTools::String::FormatUnbounded("%s%s takes its nodes from the selection or a component",
-                                                            i > 0 ? "; " : "", mapping.lostNodes[i].owner.CStr());
-        if (mapping.lostNodes.Count() > 8)
-            detail += ZTools::String::Format("; and %d more", mapping.lostNodes.Count() - 8);
-        ZTools::Logger::Instance().Warning(
-            "%s", ZTools::String::FormatUnbounded("The cracked mesh has no node where %s", detail.CStr()).CStr());
-        throw ExceptionBase(165, detail);
-    }
+    RenumberTextNodeLines(mapping, *origModel, *femModel);
+    if (mapping.lostNodes.Count() > 0)
+        RefuseLostNamedNodes(mapping.lostNodes);
 }
 
 void Z3DCore::RecordStepExtensionType()

@@ -7,6 +7,7 @@
 #include "base/TextCatalog.h"
 #include "core/CoreTiming.h"
 #include "core/MesherTransfer.h"
+#include "core/NamedNodes.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
 #include "flaws/DisplayTemplate.h"
@@ -20,6 +21,7 @@
 #include "records/StdTemplateData.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/ErrorMessageTable.h"
 #include "transforms/MapBc.h"
 
 #include <atomic>
@@ -187,10 +189,11 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
 
     const bool ansys = analysisMeta && analysisMeta->analysisType == 2;
     femModel->UpdateIdRanges();
+    const ZTools::Dict<int, int> constrained = ZTools::MapBc::ConstrainedNodes(*femModel);
     if (modelType == 1024 || modelType == 8192)
         SendFacetsToMesher(*femModel, region);
     else
-        SendVolumeToMesher(*femModel, ansys, region, ZTools::MapBc::ConstrainedNodes(*femModel));
+        SendVolumeToMesher(*femModel, ansys, region, constrained);
     // New nodes pass the ids of a deck's scalar points too.
     region.SetMaxNodeId(ZTools::HighestNodeIdTaken(*femModel));
     region.SetMaxElemId(femModel->maxElemIdInUse);
@@ -231,13 +234,26 @@ bool Z3DCore::InsertAndMesh(const ZTools::FlawGeometry& flaw, Z3DCoreStatusHandl
         facesAhead = std::async(std::launch::async | std::launch::deferred, [model = origModel.get(), &stopAhead] {
             return ZTools::MapBc::ClassifyAllFaces(*model, &stopAhead);
         });
-    const bool meshed = outside ? MeshVolumesOutside(region, flawInput, crack, params)
-                                : RunMesher([&] {
-                                  if (crack)
-                                      region.InsertCrack(flawInput);
-                                  else
-                                      region.InsertBody(flawInput);
-                              });
+    bool meshed = false;
+    try {
+        meshed = outside ? MeshVolumesOutside(region, flawInput, crack, params)
+                         : RunMesher([&] {
+                               if (crack)
+                                   region.InsertCrack(flawInput);
+                               else
+                                   region.InsertBody(flawInput);
+                           });
+    } catch (const ExceptionBase& error) {
+        // A node that a record names by id inside the part meshed anew is
+        // lost whatever the mesher does: that refusal comes first, with the
+        // mesher's own after it, as the mesher may have stopped on the node.
+        const List<ZTools::MapBc::LostNode> inside = NamedNodesInRebuiltPart(*femModel, constrained);
+        if (inside.Count() > 0)
+            RefuseLostNamedNodes(inside, String::FormatUnbounded(
+                                             "; the mesher stopped too: %s",
+                                             ErrorMessageTable::Instance().Describe(error).CStr()));
+        throw;
+    }
     if (!meshed)
         return false;
     if (journal.is_open())

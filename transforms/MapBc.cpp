@@ -62,24 +62,15 @@ List<int> MapBc::TargetNodesCoveredBy(const FemModel::Set& source)
     Dict<int, int> members;
     source.GetData(members, true);
     List<int> covered;
-    double smallestSegment = 0.0;
-    const std::unique_ptr<ElemLocator> locator = BuildElemTree(smallestSegment);
-    const double r0 = InterpolationSize(smallestSegment);
-    // A shape value below this does not make a node weigh in: a target node on
-    // the border of the set's region lies on faces of elements outside it too.
-    constexpr double kNoWeight = 1e-9;
-    for (const auto& entry : targetModel->nodes) {
-        double shapes[kMaxShapeCount];
-        int count = 0;
-        const ElemInfo* elem = ShapesAtTargetNode(entry.key, *locator, r0, shapes, count);
-        if (!elem)
-            continue;
-        bool inside = true;
-        for (int i = 0; i < count && inside; ++i)
-            inside = std::abs(shapes[i]) <= kNoWeight || members.Contains(elem->nodes[i]);
-        if (inside)
-            covered.Append(entry.key);
-    }
+    VisitTargetNodesInSource(
+        [&](int node, FemModel::Node&, const FemModel::Node&) {
+            if (members.Contains(node))
+                covered.Append(node);
+        },
+        [&](int node, FemModel::Node&, const List<int>& weighing) {
+            if (std::all_of(weighing.begin(), weighing.end(), [&members](int id) { return members.Contains(id); }))
+                covered.Append(node);
+        });
     return covered;
 }
 

@@ -147,7 +147,8 @@ public:
     };
 
     /// A point projected into a face: face key (-1 unset), the coordinate
-    /// system, the unit normal there and the face's local coordinates.
+    /// system its nodes share (-1 when they have several), the unit normal
+    /// there and the face's local coordinates.
     struct SurfRef {
         std::int32_t face = -1;
         std::int32_t csys = 0;
@@ -155,8 +156,8 @@ public:
         Vec2D local;
     };
 
-    /// The nearest edge point: edge-tree box (-1 when none), the system of the
-    /// nearer edge end, the edge parameter and the point.
+    /// The nearest edge point: edge-tree box (-1 when none), the system both
+    /// edge ends share (-1 when they differ), the edge parameter and the point.
     struct EdgePoint {
         int box = -1;
         int csys = 0;
@@ -490,13 +491,30 @@ public:
     List<Pair<int, double>> NodalLoadShares(const Trivex& p, const RangeSearchTree* faceTree, double h);
     /// Gives each mapped pressure condition on a node set whose source
     /// recorded the faces it was read on (and whose table still holds what
-    /// they give) the target's exterior faces lying on them, each with the
-    /// pressures of the face it lies on, and the table those faces give.
+    /// they give) the target's exterior faces those overlap, each with the
+    /// pressure they put on it, and the table those faces give (a single
+    /// pressure becomes a table where faces carry a part of it); then
+    /// CarryFacePressures.
     void CarryRecordedFaces();
-    /// The target's exterior faces whose centre lies on one of the source
-    /// condition's recorded faces, each with that face's pressures, their
-    /// nodes added to the target set; a loaded area that changes is reported.
+    /// OverlapPressures of the source condition's recorded faces, the
+    /// faces' nodes added to the target set.
     Dict<int, List<double>> FacesOnRecordedFaces(const FemModel::BoundCond& source, FemModel::Set& targetSet);
+    /// Gives each mapped pressure on a surface set or an element-based
+    /// surface the pressures its source faces put on the target's exterior
+    /// faces (OverlapPressures) as the condition's face values.
+    void CarryFacePressures();
+    /// The target's exterior faces that the loaded source faces (face key ->
+    /// its pressures) overlap, each with one pressure: the sum over the
+    /// source faces facing its way of their pressures times the share of the
+    /// face they cover, so that the force stays. A carried force that differs
+    /// from the source's by more than 1 % is reported under the name.
+    Dict<int, List<double>> OverlapPressures(const Dict<int, List<double>>& loaded, const String& name);
+    /// The record of a target face: from targetFaceCache, else read into it.
+    /// Its address does not change.
+    const FaceInfo& TargetFace(int key);
+    /// Whether the box of the face's corners, grown by margin, meets the box
+    /// from low to high.
+    static bool CornerBoxMeets(const FaceInfo& face, const Trivex& low, const Trivex& high, double margin);
 
     /// The nodes that the model's rigid elements, equations and coupled node
     /// sets name, with the nodes of the exterior faces about them: an
@@ -514,6 +532,10 @@ public:
     /// that lies there (one the insertion kept), else the target node lying
     /// there; -1 when the target has no node there.
     int TargetNodeAtPlace(int sourceNode);
+    /// A kept deck line with the integer fields at the places mapped by
+    /// TargetNodeAtPlace; the ids it could not map go into lostNodes under
+    /// owner and stay as they are.
+    String MappedLine(const String& line, const std::function<bool(int)>& isNodeField, const String& owner);
     /// Gives the node sets that no condition refers to what the target has
     /// of their members: the source members kept at their places, every
     /// target node for a set of every source node, and the target nodes in
@@ -527,8 +549,23 @@ public:
     /// uses compare systems. Nothing changes for a source without systems.
     void MapNodeSystems();
     /// Fills the registered element sets: a target element belongs to a set
-    /// when its centroid lies in a source element of the set.
+    /// when its centroid lies in a source element of the set. A body load
+    /// (gravity, rotary acceleration, centrifugal or Coriolis load) on a set
+    /// whose new elements fill another volume than the old ones did has its
+    /// magnitude scaled by the old volume over the new, so that its total
+    /// stays; a warning names each one that had to change.
     void FillElemSets();
+    /// Scales the mapped body loads of the users (source condition ids) on a
+    /// filled element set by the set's old volume over its new (see FillElemSets).
+    void KeepBodyLoadTotals(const FemModel::Set& source, const FemModel::Set& target, const List<int>& users);
+    /// The distance within which a target node lies at a source node's place.
+    double PlaceTolerance();
+    /// Visits every target mesh node: one the source has under its id at its
+    /// place with that source node (kept), any other with the source nodes
+    /// whose shape functions weigh in where it lies (located); a node that
+    /// no source element holds is not visited.
+    void VisitTargetNodesInSource(const std::function<void(int, FemModel::Node&, const FemModel::Node&)>& kept,
+                                  const std::function<void(int, FemModel::Node&, const List<int>&)>& located);
 
     /// Filled by TransferModelData: the nodes of records that the target could
     /// not keep, which leave the target's records naming nodes it lacks.
@@ -677,8 +714,6 @@ private:
     /// TargetNodeAtPlace: the coupled sets' lines of their couplings
     /// ("CP_data").
     void MapKeptDeckLines();
-    /// A kept deck line with the integer fields at the places mapped.
-    String MappedLine(const String& line, const std::function<bool(int)>& isNodeField, const String& owner);
     /// ids mapped by TargetNodeAtPlace; the ids it could not map go into
     /// lostNodes under owner (once each) and keep their source id.
     List<int> KeptNodeIds(const List<int>& ids, const String& owner);

@@ -43,27 +43,73 @@ int NodeIdText(const String& field)
 /// Whether the target element is the source element kept: the same nodes,
 /// each in its place.
 bool KeptInPlace(const FemModel& source, const FemModel& target, const FemModel::Elem& sourceElem,
-                 const FemModel::Elem& targetElem)
+                 const FemModel::Elem& targetElem, double tolerance)
 {
     if (sourceElem.nodes.Count() != targetElem.nodes.Count())
         return false;
     for (int i = 0; i < sourceElem.nodes.Count(); ++i) {
         const FemModel::Node* a = source.nodes.Find(sourceElem.nodes[i]);
         const FemModel::Node* b = target.nodes.Find(targetElem.nodes[i]);
-        if (sourceElem.nodes[i] != targetElem.nodes[i] || !a || !b ||
-            a->position.Distance(b->position) > 1e-9 * std::max(1.0, a->position.Length()))
+        if (sourceElem.nodes[i] != targetElem.nodes[i] || !a || !b || a->position.Distance(b->position) > tolerance)
             return false;
     }
     return true;
 }
 
+/// The volume of a solid element of the model (0 for any other): the
+/// tetrahedra from its corners' mean to the triangles of its faces' corners,
+/// exact for straight-edged elements.
+double ElemVolume(const FemModel& model, const FemModel::Elem& elem)
+{
+    const ElemClass* elemClass = Fem::SolidElemClassOf(elem.type);
+    if (!elemClass || elem.nodes.Count() < elemClass->NodeCount())
+        return 0.0;
+    const auto at = [&](int local) -> const Trivex* {
+        const FemModel::Node* node = model.nodes.Find(elem.nodes[local]);
+        return node ? &node->position : nullptr;
+    };
+    Trivex centre;
+    int corners = 0;
+    Dict<int, int> cornerNodes;
+    for (int face = 0; face < elemClass->FaceCount(); ++face)
+        for (int k = 0; k < elemClass->FaceCornerCount(face); ++k)
+            cornerNodes.Set(elemClass->FaceCorners(face)[k], 0);
+    for (const auto& entry : cornerNodes) {
+        const Trivex* p = at(entry.key);
+        if (!p)
+            return 0.0;
+        centre = centre + *p;
+        ++corners;
+    }
+    if (corners == 0)
+        return 0.0;
+    centre = centre / static_cast<double>(corners);
+    double volume = 0.0;
+    for (int face = 0; face < elemClass->FaceCount(); ++face) {
+        const int* local = elemClass->FaceCorners(face);
+        const Trivex& first = *at(local[0]);
+        for (int k = 1; k + 1 < elemClass->FaceCornerCount(face); ++k)
+            volume += std::abs((first - centre).Dot((*at(local[k]) - centre).Cross(*at(local[k + 1]) - centre))) / 6.0;
+    }
+    return volume;
+}
+
+/// The volume of the solid elements of a set.
+double SetVolume(const FemModel& model, const FemModel::Set& set)
+{
+    List<int> members;
+    set.GetData(members, true);
+    double volume = 0.0;
+    for (const int id : members)
+        if (const FemModel::Elem* elem = model.elems.Find(id))
+            volume += ElemVolume(model, *elem);
+    return volume;
+}
+
 } // namespace
 
-int MapBc::TargetNodeAtPlace(int sourceNode)
+double MapBc::PlaceTolerance()
 {
-    if (const int* known = placedNodes.Find(sourceNode))
-        return *known;
-    const FemModel::Node* source = NodeOf(*sourceModel, sourceNode);
     if (!nodePlaces) {
         std::vector<Trivex> points;
         std::vector<int> ids;
@@ -83,6 +129,46 @@ int MapBc::TargetNodeAtPlace(int sourceNode)
         placeTolerance = 1e-7 * std::max((high - low).Length(), 1e-30);
         nodePlaces = std::make_unique<KdTree3D>(static_cast<int>(points.size()), points.data(), ids.data());
     }
+    return placeTolerance;
+}
+
+void MapBc::VisitTargetNodesInSource(const std::function<void(int, FemModel::Node&, const FemModel::Node&)>& kept,
+                                     const std::function<void(int, FemModel::Node&, const List<int>&)>& located)
+{
+    const double tolerance = PlaceTolerance();
+    double smallestSegment = 0.0;
+    const std::unique_ptr<ElemLocator> locator = BuildElemTree(smallestSegment);
+    const double r0 = InterpolationSize(smallestSegment);
+    // A shape value below this does not make a node weigh in: a target node on
+    // the border of a set's region lies on faces of elements outside it too.
+    constexpr double kNoWeight = 1e-9;
+    List<int> weighing;
+    for (auto entry : targetModel->nodes) {
+        FemModel::Node& node = entry.value;
+        const FemModel::Node* same = sourceModel->nodes.Find(entry.key);
+        if (same && same->position.Distance(node.position) <= tolerance) {
+            kept(entry.key, node, *same);
+            continue;
+        }
+        double shapes[27];
+        int count = 0;
+        const ElemInfo* elem = ShapesAtTargetNode(entry.key, *locator, r0, shapes, count);
+        if (!elem)
+            continue;
+        weighing.Clear();
+        for (int i = 0; i < count; ++i)
+            if (std::abs(shapes[i]) > kNoWeight)
+                weighing.Append(elem->nodes[i]);
+        located(entry.key, node, weighing);
+    }
+}
+
+int MapBc::TargetNodeAtPlace(int sourceNode)
+{
+    if (const int* known = placedNodes.Find(sourceNode))
+        return *known;
+    const FemModel::Node* source = NodeOf(*sourceModel, sourceNode);
+    PlaceTolerance();
     int found = -1;
     if (source) {
         const FemModel::Node* same = NodeOf(*targetModel, sourceNode);
@@ -315,27 +401,13 @@ void MapBc::CompleteUnusedNodeSets()
         return;
     // Only the new nodes are looked for in the old mesh: a node kept in its
     // place is its set's already or none.
-    double smallestSegment = 0.0;
-    const std::unique_ptr<ElemLocator> locator = BuildElemTree(smallestSegment);
-    const double r0 = InterpolationSize(smallestSegment);
-    constexpr double kNoWeight = 1e-9;
-    for (const auto& entry : targetModel->nodes) {
-        const FemModel::Node* same = sourceModel->nodes.Find(entry.key);
-        if (same && same->position.Distance(entry.value.position) <= placeTolerance)
-            continue;
-        double shapes[27];
-        int count = 0;
-        const ElemInfo* elem = ShapesAtTargetNode(entry.key, *locator, r0, shapes, count);
-        if (!elem)
-            continue;
-        for (Lost& set : lost) {
-            bool inside = true;
-            for (int i = 0; i < count && inside; ++i)
-                inside = std::abs(shapes[i]) <= kNoWeight || set.members.Contains(elem->nodes[i]);
-            if (inside)
-                set.target->AddMember(entry.key);
-        }
-    }
+    VisitTargetNodesInSource([](int, FemModel::Node&, const FemModel::Node&) {},
+                             [&lost](int node, FemModel::Node&, const List<int>& weighing) {
+                                 for (Lost& set : lost)
+                                     if (std::all_of(weighing.begin(), weighing.end(),
+                                                     [&set](int id) { return set.members.Contains(id); }))
+                                         set.target->AddMember(node);
+                             });
     // A set that no new node joined lost what it named, and is named.
     for (const Lost& set : lost)
         if (set.target->Size() <= set.kept)
@@ -350,35 +422,19 @@ void MapBc::MapNodeSystems()
         systems = systems || entry.value.coordSys != 0;
     if (!systems)
         return;
-    double smallestSegment = 0.0;
-    const std::unique_ptr<ElemLocator> locator = BuildElemTree(smallestSegment);
-    const double r0 = InterpolationSize(smallestSegment);
-    constexpr double kNoWeight = 1e-9;
-    for (auto entry : targetModel->nodes) {
-        FemModel::Node& node = entry.value;
-        const FemModel::Node* same = sourceModel->nodes.Find(entry.key);
-        if (same && same->position.Distance(node.position) <= 1e-9 * std::max(1.0, node.position.Length())) {
-            node.coordSys = same->coordSys;
-            continue;
-        }
-        double shapes[27];
-        int count = 0;
-        const ElemInfo* elem = ShapesAtTargetNode(entry.key, *locator, r0, shapes, count);
-        if (!elem)
-            continue;
-        int system = -1;
-        bool shared = true;
-        for (int i = 0; i < count && shared; ++i) {
-            if (std::abs(shapes[i]) <= kNoWeight)
-                continue;
-            const FemModel::Node* weighing = sourceModel->nodes.Find(elem->nodes[i]);
-            const int own = weighing ? weighing->coordSys : 0;
-            shared = system < 0 || own == system;
-            system = own;
-        }
-        if (shared && system >= 0)
-            node.coordSys = system;
-    }
+    VisitTargetNodesInSource([](int, FemModel::Node& node, const FemModel::Node& same) { node.coordSys = same.coordSys; },
+                             [this](int, FemModel::Node& node, const List<int>& weighing) {
+                                 int system = -1;
+                                 bool shared = true;
+                                 for (int i = 0; i < weighing.Count() && shared; ++i) {
+                                     const FemModel::Node* source = sourceModel->nodes.Find(weighing[i]);
+                                     const int own = source ? source->coordSys : 0;
+                                     shared = system < 0 || own == system;
+                                     system = own;
+                                 }
+                                 if (shared && system >= 0)
+                                     node.coordSys = system;
+                             });
 }
 
 void MapBc::FillElemSets()
@@ -393,10 +449,12 @@ void MapBc::FillElemSets()
         if (Fem::SolidElemClassOf(entry.value.type))
             recordIds.push_back(entry.key);
     const double r0 = InterpolationSize(smallestSegment);
+    const double tolerance = PlaceTolerance();
     struct Filled {
         const FemModel::Set* source;
         FemModel::Set* target;
         Dict<int, int> members;
+        const MappedSet* mapped;
     };
     std::vector<Filled> sets;
     for (const auto& entry : elemSetMap) {
@@ -405,7 +463,7 @@ void MapBc::FillElemSets()
         if (!source || !target)
             continue;
         target->attrs.Ensure().SetString("members_mapped", "yes");
-        Filled filled{source, target, Dict<int, int>()};
+        Filled filled{source, target, Dict<int, int>(), &entry.value};
         source->GetData(filled.members, true);
         sets.push_back(std::move(filled));
     }
@@ -415,7 +473,7 @@ void MapBc::FillElemSets()
             continue;
         // An element the insertion kept is its sets' as it was.
         const FemModel::Elem* same = sourceModel->elems.Find(entry.key);
-        if (same && KeptInPlace(*sourceModel, *targetModel, *same, elem)) {
+        if (same && KeptInPlace(*sourceModel, *targetModel, *same, elem, tolerance)) {
             for (Filled& set : sets)
                 if (set.members.Contains(entry.key))
                     set.target->AddMember(entry.key);
@@ -459,9 +517,44 @@ void MapBc::FillElemSets()
             if (set.members.Contains(sourceElem))
                 set.target->AddMember(entry.key);
     }
-    for (const Filled& set : sets)
+    for (const Filled& set : sets) {
         if (set.target->Size() == 0 && set.members.Count() > 0)
             FemWarning("Element set %s has no element in the cracked model", set.source->name.CStr());
+        else
+            KeepBodyLoadTotals(*set.source, *set.target, set.mapped->users);
+    }
+}
+
+void MapBc::KeepBodyLoadTotals(const FemModel::Set& source, const FemModel::Set& target, const List<int>& users)
+{
+    // The new elements whose centroids lie in the old set fill its volume
+    // only nearly: a load per unit mass keeps its total when its magnitude
+    // takes the difference (the set's density as it was).
+    double oldVolume = -1.0, newVolume = -1.0;
+    for (const int user : users) {
+        const FemModel::BoundCond* condition = user >= 0 ? sourceModel->boundConds.Find(user) : nullptr;
+        if (!condition || condition->type < 24 || condition->type > 26)
+            continue;
+        const int* id = targetModel->bcIds.Find(condition->name);
+        FemModel::BoundCond* mapped = id ? targetModel->boundConds.Find(*id) : nullptr;
+        if (!mapped || mapped->targetKind != FemModel::BoundCond::ElemSetTarget || mapped->targetId != target.id)
+            continue;
+        if (oldVolume < 0.0) {
+            oldVolume = SetVolume(*sourceModel, source);
+            newVolume = SetVolume(*targetModel, target);
+        }
+        if (oldVolume <= 0.0 || newVolume <= 0.0 || std::abs(newVolume - oldVolume) <= 1e-9 * oldVolume)
+            continue;
+        // A centrifugal load holds the rotational speed, which the force goes with squared.
+        const double ratio = oldVolume / newVolume;
+        const double scale = condition->type == 24 ? std::sqrt(ratio) : ratio;
+        mapped->value *= scale;
+        if (condition->type == 24)
+            mapped->direction = mapped->direction * scale;
+        FemWarning("Body load %s on element set %s: the cracked model's elements of the set fill %.6g of its "
+                   "volume %.6g; its magnitude is scaled by %.6g to keep its total",
+                   condition->name.CStr(), source.name.CStr(), newVolume, oldVolume, scale);
+    }
 }
 
 } // namespace ZTools

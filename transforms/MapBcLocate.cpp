@@ -38,24 +38,16 @@ RangeSearchTree::AABB BoxAround(const Trivex& p, const Trivex& halfWidths)
 }
 
 // The coordinate system of a projection: the one all face nodes share, else
-// that of the corner nearest to the point (the earlier corner on a tie).
-int ProjectionCsys(const FemModelTools::FaceInfo& face, const Trivex& p)
+// none (-1). A system is its nodes': a point among nodes of several systems
+// takes none of them (the node there keeps the one it was given, see
+// MapBc::MapNodeSystems), as a node beside a transformed corner would
+// otherwise join that corner's transform.
+int ProjectionCsys(const FemModelTools::FaceInfo& face)
 {
-    bool shared = true;
     for (int i = 1; i < face.csys.Count(); ++i)
-        shared = shared && face.csys[i] == face.csys[0];
-    if (shared)
-        return face.csys.Count() > 0 ? face.csys[0] : 0;
-    int nearest = 0;
-    double best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < face.cornerCount && i < face.pos.Count(); ++i) {
-        const double d = face.pos[i].Distance(p);
-        if (d < best) {
-            best = d;
-            nearest = i;
-        }
-    }
-    return face.csys[nearest];
+        if (face.csys[i] != face.csys[0])
+            return -1;
+    return face.csys.Count() > 0 ? face.csys[0] : 0;
 }
 
 } // namespace
@@ -260,7 +252,7 @@ MapBc::EdgePoint MapBc::NearestEdgePoint(const Trivex& p, const RangeSearchTree&
             continue;
         best = d;
         result.box = box;
-        result.csys = t <= 0.5 ? edge.firstCsys : edge.secondCsys;
+        result.csys = edge.firstCsys == edge.secondCsys ? edge.firstCsys : -1;
         result.t = t;
         result.point = closest;
     }
@@ -299,7 +291,7 @@ List<MapBc::SurfRef> MapBc::ProjectOnFaces(const Trivex& p, const RangeSearchTre
         ref.face = key;
         ref.local = local;
         ref.normal = normal.Normalized();
-        ref.csys = ProjectionCsys(*face, p);
+        ref.csys = ProjectionCsys(*face);
         result.Append(ref);
     }
     return result;

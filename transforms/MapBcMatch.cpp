@@ -459,7 +459,8 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
                         TargetUse(a, position, NodeUse::Face, projection.csys, projection.normal);
                     if (!FirstMatch(offered, wanted))
                         continue;
-                    target->coordSys = projections[0].csys;
+                    if (projections[0].csys >= 0)
+                        target->coordSys = projections[0].csys;
                     if (const SetRefs* refs = faceRefTable.Find(projection.face))
                         for (const SetRef& ref : *refs)
                             AddFaceMatch(matches, wanted, ref, projection.face);
@@ -468,7 +469,13 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
         }
 
         if (edgeTree) {
-            const EdgePoint nearest = NearestEdgePoint(position, *edgeTree, 0.1 * refSize, 1.25 * size);
+            // Only a node on the edge takes its uses, as nearly as a curved
+            // edge's new nodes follow it: a node of the face beside it, a row
+            // of elements off, offers a use along the edge too (to its
+            // neighbour in the face), and taking it would add that node to
+            // the edge's sets and give it the system of the edge's end.
+            constexpr double kOnEdge = 0.2;
+            const EdgePoint nearest = NearestEdgePoint(position, *edgeTree, 0.1 * refSize, kOnEdge * size);
             if (nearest.box < 0)
                 continue;
             const List<NodeUse>& offered = lookup.Uses();
@@ -477,7 +484,8 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
             const NodeUse wanted = TargetUse(a, nearest.point, NodeUse::Edge, nearest.csys, info.dir, -info.dir);
             if (!FirstMatch(offered, wanted))
                 continue;
-            target->coordSys = nearest.csys;
+            if (nearest.csys >= 0)
+                target->coordSys = nearest.csys;
             if (const SetRefs* refs = edgeRefTable.Find(edge))
                 for (const SetRef& ref : *refs)
                     AddEdgeMatch(matches, TargetUse(a, position, NodeUse::Edge, nearest.csys), ref);

@@ -372,23 +372,8 @@ void MapBc::KeepNodalLoads()
     double smallest = std::numeric_limits<double>::max();
     List<int> faces;
     for (const auto& entry : targetSurfFaces) {
-        if (!targetFaceCache.Contains(entry.key))
-            targetFaceCache.Set(entry.key, targetTools.FaceInfoOf(entry.key));
-        const FaceInfo& face = targetFaceCache.Get(entry.key);
-        if (!face.faceClass)
-            continue;
-        bool meets = true;
-        for (int axis = 0; axis < 3 && meets; ++axis) {
-            double least = face.pos[0][axis];
-            double most = least;
-            for (int k = 1; k < face.cornerCount; ++k) {
-                least = std::min(least, face.pos[k][axis]);
-                most = std::max(most, face.pos[k][axis]);
-            }
-            const double margin = 0.25 * entry.value;
-            meets = least - margin <= high[axis] && most + margin >= low[axis];
-        }
-        if (meets) {
+        const FaceInfo& face = TargetFace(entry.key);
+        if (face.faceClass && CornerBoxMeets(face, low, high, 0.25 * entry.value)) {
             faces.Append(entry.key);
             smallest = std::min(smallest, entry.value);
         }

@@ -145,8 +145,9 @@ bool IsForceOrMomentType(int type)
 // within 30 degrees.
 constexpr double kOnFaceShare = 0.25;
 constexpr double kOnFaceCosine = 0.86602540378443865;
-// The change of loaded area past which the carried faces are reported.
-constexpr double kAreaChange = 0.01;
+// The change of force past which the carried faces are reported, a share
+// of the force's magnitude.
+constexpr double kForceChange = 0.01;
 
 // The area of a face: the sum of the consistent nodal shares of a unit value.
 double FaceArea(const FemModelTools::FaceInfo& face)
@@ -162,7 +163,120 @@ double FaceArea(const FemModelTools::FaceInfo& face)
     return area;
 }
 
+// The box of a face's corners.
+RangeSearchTree::AABB CornerBox(const FemModelTools::FaceInfo& face)
+{
+    RangeSearchTree::AABB box{};
+    for (int axis = 0; axis < 3; ++axis) {
+        box.min[axis] = box.max[axis] = face.pos[0][axis];
+        for (int i = 1; i < face.cornerCount; ++i) {
+            box.min[axis] = std::min(box.min[axis], face.pos[i][axis]);
+            box.max[axis] = std::max(box.max[axis], face.pos[i][axis]);
+        }
+    }
+    return box;
+}
+
+Trivex CornerCentre(const FemModelTools::FaceInfo& face)
+{
+    Trivex sum;
+    for (int i = 0; i < face.cornerCount; ++i)
+        sum += face.pos[i];
+    return face.cornerCount > 0 ? sum / face.cornerCount : sum;
+}
+
+// Two unit axes of the plane normal to the unit normal; false for a zero normal.
+bool PlaneAxes(const Trivex& normal, Trivex& u, Trivex& w)
+{
+    if (std::abs(normal.x) > std::abs(normal.y) && std::abs(normal.x) > std::abs(normal.z))
+        u = Trivex(-normal.y / normal.x, 1.0, 0.0).Normalized();
+    else if (std::abs(normal.y) > std::abs(normal.z))
+        u = Trivex(0.0, -normal.z / normal.y, 1.0).Normalized();
+    else if (normal.z != 0.0)
+        u = Trivex(1.0, 0.0, -normal.x / normal.z).Normalized();
+    else
+        return false;
+    w = normal.Cross(u).Normalized();
+    return true;
+}
+
+List<Vec2D> ProjectedCorners(const FemModelTools::FaceInfo& face, const Trivex& u, const Trivex& w)
+{
+    List<Vec2D> polygon;
+    for (int i = 0; i < face.cornerCount; ++i)
+        polygon.Append(Vec2D(face.pos[i].Dot(u), face.pos[i].Dot(w)));
+    return polygon;
+}
+
+// The part of the polygon inside the convex clip polygon (Sutherland–Hodgman).
+List<Vec2D> ClipToConvex(List<Vec2D> polygon, List<Vec2D> clip)
+{
+    if (polygon.Count() < 3 || clip.Count() < 3)
+        return List<Vec2D>();
+    // The clip polygon must turn left for its inside to be on the left of its edges.
+    if (SignedArea(clip) < 0.0)
+        clip.Reverse();
+    double perimeter = 0.0;
+    for (int k = 0; k < clip.Count(); ++k)
+        perimeter += clip[k].Distance(clip[(k + 1) % clip.Count()]);
+    const double eps = perimeter * 1e-10 / clip.Count();
+    for (int k = 0; k < clip.Count() && polygon.Count() > 0; ++k)
+        polygon = ClipByEdge(polygon, clip[k], clip[(k + 1) % clip.Count()], eps);
+    return polygon.Count() < 3 ? List<Vec2D>() : polygon;
+}
+
+// Shares below this are the rounding of faces that only touch, shares this
+// close to 1 that of a face covered whole.
+constexpr double kTouchingShare = 1e-9;
+
+// The share of face a's corner polygon that face b's covers, both projected
+// on the plane of the unit normal.
+double CoveredShare(const FemModelTools::FaceInfo& a, const FemModelTools::FaceInfo& b, const Trivex& normal)
+{
+    Trivex u;
+    Trivex w;
+    if (!PlaneAxes(normal, u, w))
+        return 0.0;
+    const List<Vec2D> polygon = ProjectedCorners(a, u, w);
+    const double whole = polygon.Count() < 3 ? 0.0 : std::abs(SignedArea(polygon));
+    if (whole <= 0.0)
+        return 0.0;
+    return std::abs(SignedArea(ClipToConvex(polygon, ProjectedCorners(b, u, w)))) / whole;
+}
+
+double Sum(const List<double>& values)
+{
+    double sum = 0.0;
+    for (double value : values)
+        sum += value;
+    return sum;
+}
+
+bool IsFacePressure(const FemModel::BoundCond& condition)
+{
+    return condition.type == 10 || condition.type == 11;
+}
+
 } // namespace
+
+const MapBc::FaceInfo& MapBc::TargetFace(int key)
+{
+    if (const FaceInfo* face = targetFaceCache.Find(key))
+        return *face;
+    targetFaceCache.Set(key, targetTools.FaceInfoOf(key));
+    return targetFaceCache.Get(key);
+}
+
+bool MapBc::CornerBoxMeets(const FaceInfo& face, const Trivex& low, const Trivex& high, double margin)
+{
+    if (face.cornerCount < 1 || face.pos.Count() < face.cornerCount)
+        return false;
+    const RangeSearchTree::AABB box = CornerBox(face);
+    for (int axis = 0; axis < 3; ++axis)
+        if (box.min[axis] - margin > high[axis] || box.max[axis] + margin < low[axis])
+            return false;
+    return true;
+}
 
 Dict<int, List<int>> MapBc::NodeFaceMap() const
 {
@@ -421,15 +535,7 @@ void MapBc::ApplySurface(FemModel::Set& set, const MatchUses& matched, const Dic
             }
             if (!sourceFaceTree)
                 continue;
-            const FaceInfo info = targetTools.FaceInfoOf(face);
-            RangeSearchTree::AABB box{};
-            for (int axis = 0; axis < 3; ++axis) {
-                box.min[axis] = box.max[axis] = info.pos[0][axis];
-                for (int i = 1; i < info.cornerCount; ++i) {
-                    box.min[axis] = std::min(box.min[axis], info.pos[i][axis]);
-                    box.max[axis] = std::max(box.max[axis], info.pos[i][axis]);
-                }
-            }
+            RangeSearchTree::AABB box = CornerBox(TargetFace(face));
             const double margin =
                 0.25 * Trivex(box.min[0], box.min[1], box.min[2]).Distance(Trivex(box.max[0], box.max[1], box.max[2]));
             for (int axis = 0; axis < 3; ++axis) {
@@ -465,9 +571,7 @@ void MapBc::SettleSharedFaces(const Dict<int, List<SetShare>>& shares)
         const List<SetShare>& sets = entry.value;
         if (sets.Count() == 0)
             continue;
-        if (!targetFaceCache.Contains(entry.key))
-            targetFaceCache.Set(entry.key, targetTools.FaceInfoOf(entry.key));
-        const FaceInfo& info = targetFaceCache.Get(entry.key);
+        const FaceInfo& info = TargetFace(entry.key);
         const double whole = WholeShare(info);
         const Trivex direction = FaceDirection(info);
 
@@ -522,9 +626,7 @@ void MapBc::SettleSharedFaces(const Dict<int, List<SetShare>>& shares)
 
 double MapBc::FaceOverlapRatio(int targetFace, int sourceFace)
 {
-    if (!targetFaceCache.Contains(targetFace))
-        targetFaceCache.Set(targetFace, targetTools.FaceInfoOf(targetFace));
-    const FaceInfo& a = targetFaceCache.Get(targetFace);
+    const FaceInfo& a = TargetFace(targetFace);
     const FaceInfo& b = SourceFace(sourceFace);
     const Trivex directionA = FaceDirection(a);
     const Trivex directionB = FaceDirection(b);
@@ -536,38 +638,13 @@ double MapBc::FaceOverlapRatio(int targetFace, int sourceFace)
     if (normal.Length() == 0.0)
         normal = directionA;
     Trivex u;
-    if (std::abs(normal.x) > std::abs(normal.y) && std::abs(normal.x) > std::abs(normal.z))
-        u = Trivex(-normal.y / normal.x, 1.0, 0.0).Normalized();
-    else if (std::abs(normal.y) > std::abs(normal.z))
-        u = Trivex(0.0, -normal.z / normal.y, 1.0).Normalized();
-    else if (normal.z != 0.0)
-        u = Trivex(1.0, 0.0, -normal.x / normal.z).Normalized();
-    else
+    Trivex w;
+    if (!PlaneAxes(normal, u, w))
         return 0.0;
-    const Trivex w = normal.Cross(u).Normalized();
-
-    const auto project = [&](const FaceInfo& face) {
-        List<Vec2D> polygon;
-        for (int i = 0; i < face.cornerCount; ++i)
-            polygon.Append(Vec2D(face.pos[i].Dot(u), face.pos[i].Dot(w)));
-        return polygon;
-    };
-    List<Vec2D> clipped = project(a);
-    List<Vec2D> clip = project(b);
-    if (clipped.Count() < 3 || clip.Count() < 3)
-        return 0.0;
-    // The clip polygon must turn left for its inside to be on the left of its edges.
-    if (SignedArea(clip) < 0.0)
-        clip.Reverse();
-    double perimeter = 0.0;
-    for (int k = 0; k < clip.Count(); ++k)
-        perimeter += clip[k].Distance(clip[(k + 1) % clip.Count()]);
-    const double eps = perimeter * 1e-10 / clip.Count();
-    for (int k = 0; k < clip.Count() && clipped.Count() > 0; ++k)
-        clipped = ClipByEdge(clipped, clip[k], clip[(k + 1) % clip.Count()], eps);
+    const List<Vec2D> corners = ProjectedCorners(a, u, w);
+    const List<Vec2D> clipped = ClipToConvex(corners, ProjectedCorners(b, u, w));
     if (clipped.Count() < 3)
         return 0.0;
-    const List<Vec2D> corners = project(a);
     const double divisor = 0.5 * Cross2D(Vec2D(corners[1].x - corners[0].x, corners[1].y - corners[0].y),
                                          Vec2D(corners[2].x - corners[0].x, corners[2].y - corners[0].y));
     return divisor == 0.0 ? 0.0 : SignedArea(clipped) / divisor;
@@ -646,79 +723,128 @@ void MapBc::SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<Stri
     }
 }
 
-Dict<int, List<double>> MapBc::FacesOnRecordedFaces(const FemModel::BoundCond& source, FemModel::Set& targetSet)
+Dict<int, List<double>> MapBc::OverlapPressures(const Dict<int, List<double>>& loaded, const String& name)
 {
     Dict<int, List<double>> carried;
-    List<int> recorded;
-    for (const auto entry : source.memberValues)
-        recorded.Append(entry.key);
-    const std::unique_ptr<RangeSearchTree> tree = BuildFaceTree(recorded, sourceTools);
+    List<int> codes;
+    for (const auto entry : loaded)
+        codes.Append(entry.key);
+    const std::unique_ptr<RangeSearchTree> tree = BuildFaceTree(codes, sourceTools);
     if (!tree)
         return carried;
-    double recordedArea = 0.0;
+    double force = 0.0;
+    double scale = 0.0;
     Trivex low(std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                std::numeric_limits<double>::max());
     Trivex high = -low;
-    for (int code : recorded) {
-        const FaceInfo& face = SourceFace(code);
-        recordedArea += FaceArea(face);
+    for (const auto entry : loaded) {
+        const FaceInfo& face = SourceFace(entry.key);
+        const double area = FaceArea(face);
+        force += Sum(entry.value) * area;
+        for (double value : entry.value)
+            scale += std::abs(value) * area;
         for (const Trivex& p : face.pos)
             for (int axis = 0; axis < 3; ++axis) {
                 low[axis] = std::min(low[axis], p[axis]);
                 high[axis] = std::max(high[axis], p[axis]);
             }
     }
-    // Every exterior face of the target whose centre lies on a recorded face
-    // carries its pressure, whichever nodes the set was mapped onto: a face
-    // left out loses its share of the load.
-    double carriedArea = 0.0;
+    // Every exterior face of the target that a loaded face covers in part
+    // carries that part, whichever nodes the set was mapped onto: a face
+    // whose centre lies off the loaded faces still holds a share of the
+    // load, one whose centre lies on them may reach past their border.
+    double carriedForce = 0.0;
     for (const auto entry : targetSurfFaces) {
-        const double size = entry.value;
-        if (!targetFaceCache.Contains(entry.key))
-            targetFaceCache.Set(entry.key, targetTools.FaceInfoOf(entry.key));
-        const FaceInfo& face = targetFaceCache.Get(entry.key);
-        if (!face.faceClass)
+        const double reach = kOnFaceShare * entry.value;
+        const FaceInfo& face = TargetFace(entry.key);
+        if (!face.faceClass || !CornerBoxMeets(face, low, high, reach))
             continue;
-        bool near = true;
-        for (int axis = 0; axis < 3 && near; ++axis) {
-            double least = face.pos[0][axis];
-            double most = least;
-            for (int k = 1; k < face.cornerCount; ++k) {
-                least = std::min(least, face.pos[k][axis]);
-                most = std::max(most, face.pos[k][axis]);
-            }
-            near = least <= high[axis] + size && most >= low[axis] - size;
-        }
-        if (!near)
-            continue;
-        const Trivex centre = EvaluateSurface(*face.faceClass, face.faceClass->Centroid(), face.pos).x;
         const Trivex direction = FaceDirection(face);
-        const double reach = kOnFaceShare * size;
-        int best = -1;
-        double nearest = reach;
-        for (const SurfRef& ref :
-             ProjectOnFaces(centre, *tree, reach, [this](int key) -> const FaceInfo& { return SourceFace(key); })) {
-            if (ref.normal.Dot(direction) < kOnFaceCosine)
+        const Trivex centre = CornerCentre(face);
+        // The share covered by each pressure: a face that faces of one
+        // pressure cover whole takes that pressure as it is.
+        List<Pair<double, double>> shares;
+        for (int code : tree->QueryBox(CornerBox(face))) {
+            const FaceInfo& on = SourceFace(code);
+            const Trivex normal = FaceDirection(on);
+            // Facing the same way and in the same plane: not a face of a
+            // thin wall's other side, nor of a step beside the loaded one.
+            if (normal.Dot(direction) < kOnFaceCosine || std::abs((centre - CornerCentre(on)).Dot(normal)) > reach)
                 continue;
-            const FaceInfo& on = SourceFace(ref.face);
-            const double distance = EvaluateSurface(*on.faceClass, ref.local, on.pos).x.Distance(centre);
-            if (distance <= nearest) {
-                best = ref.face;
-                nearest = distance;
-            }
+            const double share = CoveredShare(face, on, normal);
+            if (share <= kTouchingShare)
+                continue;
+            const double value = Sum(loaded.Get(code));
+            int k = 0;
+            while (k < shares.Count() && shares[k].first != value)
+                ++k;
+            if (k == shares.Count())
+                shares.Append({value, 0.0});
+            shares[k].second += share;
         }
-        if (best < 0)
+        if (shares.Count() == 0)
             continue;
-        carried.Set(entry.key, source.memberValues.Get(best));
-        carriedArea += FaceArea(face);
-        for (int node : face.nodes)
-            targetSet.AddMember(node);
+        double pressure = 0.0;
+        for (const Pair<double, double>& share : shares)
+            pressure += share.first * (std::abs(share.second - 1.0) < kTouchingShare ? 1.0 : share.second);
+        carried.Set(entry.key, List<double>({pressure}));
+        carriedForce += pressure * FaceArea(face);
     }
-    if (std::abs(carriedArea - recordedArea) > kAreaChange * recordedArea)
-        FemWarning("MapBc: the remeshed faces of pressure %s cover an area of %g where the faces it was read "
-                   "on cover %g",
-                   source.name.CStr(), carriedArea, recordedArea);
+    if (std::abs(carriedForce - force) > kForceChange * std::max(scale, std::numeric_limits<double>::min()))
+        FemWarning("MapBc: the remeshed faces of pressure %s carry a force of %g where the faces it was read on "
+                   "carry %g",
+                   name.CStr(), carriedForce, force);
     return carried;
+}
+
+Dict<int, List<double>> MapBc::FacesOnRecordedFaces(const FemModel::BoundCond& source, FemModel::Set& targetSet)
+{
+    const Dict<int, List<double>> carried = OverlapPressures(source.memberValues, source.name);
+    for (const auto entry : carried)
+        for (int node : TargetFace(entry.key).nodes)
+            targetSet.AddMember(node);
+    return carried;
+}
+
+void MapBc::CarryFacePressures()
+{
+    for (const auto& entry : sourceModel->boundConds) {
+        const FemModel::BoundCond& source = entry.value;
+        if (entry.key < 1 || !IsFacePressure(source))
+            continue;
+        // The faces of the set, or of every set of the surface.
+        List<int> setIds;
+        if (source.targetKind == FemModel::BoundCond::SurfSetTarget) {
+            setIds.Append(source.targetId);
+        } else if (source.targetKind == FemModel::BoundCond::SurfaceTarget) {
+            const FemModel::Surface* surface = sourceModel->surfaces.Find(source.targetId);
+            if (!surface || surface->type != FemModel::Surface::FaceBased)
+                continue;
+            setIds = surface->setIds;
+        } else {
+            continue;
+        }
+        const int* targetId = targetModel->bcIds.Find(source.name);
+        if (!targetId)
+            continue;
+        // A condition mapped before holds its faces' own pressures; a table
+        // of the set's faces is not read here.
+        Dict<int, List<double>> loaded;
+        if (source.memberValues.Count() > 0) {
+            loaded = source.memberValues;
+        } else if (!source.fromSetValues) {
+            for (int setId : setIds)
+                if (const FemModel::Set* set = sourceModel->surfSets.Find(setId)) {
+                    List<int> members;
+                    set->GetData(members, true);
+                    for (int code : members)
+                        loaded.Set(code, List<double>({source.value}));
+                }
+        }
+        if (loaded.Count() == 0)
+            continue;
+        targetModel->boundConds.Get(*targetId).memberValues = OverlapPressures(loaded, source.name);
+    }
 }
 
 void MapBc::CarryRecordedFaces()
@@ -743,6 +869,17 @@ void MapBc::CarryRecordedFaces()
         if (!targetSet || !sourceFaces.Hold(source, *sourceSet))
             continue;
         target.memberValues = FacesOnRecordedFaces(source, *targetSet);
+        // A single pressure becomes a table where the faces on its border
+        // carry a part of it.
+        bool uniform = true;
+        for (const auto face : target.memberValues)
+            uniform = uniform && std::abs(Sum(face.value) - target.value) <= 1e-12 * std::abs(target.value);
+        if (!target.fromSetValues && !uniform) {
+            targetSet->distributions.AppendDefault();
+            target.type = 10;
+            target.fromSetValues = 1;
+            target.setValueList = targetSet->distributions.Count() - 1;
+        }
         // The table the faces give, as reading them would make it: the
         // mapped one holds values interpolated between faces of other
         // pressures.
@@ -750,6 +887,7 @@ void MapBc::CarryRecordedFaces()
             target.setValueList < targetSet->distributions.Count())
             targetFaces.FillTable(target, targetSet->distributions[target.setValueList]);
     }
+    CarryFacePressures();
 }
 
 } // namespace ZTools

@@ -181,21 +181,40 @@ def cload_repeated():
                            "*CLOAD", "%d, 3, -5." % corner, "%d, 2, 4." % b.node(12, 0, 0))
 
 
+# The top patches of the pressure cases end short of the far end: the share
+# of a face load that the nodes on the patch's edge take depends on the mesh
+# there, and the far end's reaction sums would count it.
+PATCH = (10, 11)
+
+
+def top_patch(b, low, high):
+    """The elements with a face on the top (z = 4) from x = low to x = high,
+    by that face's number."""
+    faces = {}
+    for element, label, face in element_faces(b.elements, b.tets):
+        if (all(p[2] == 2 * SIDE for p in face) and min(p[0] for p in face) >= 2 * low
+                and max(p[0] for p in face) <= 2 * high):
+            faces.setdefault(label, []).append(element)
+    return faces
+
+
 def face_pressures():
     """*DLOAD on element faces, unequal on faces that share nodes: the end
-    face -20, the top faces from x = 10 on 6, one more top face 7."""
+    face -20, the top faces from x = 10 to 11 at 6, the top face beside
+    them from x = 9 at 7."""
     b = Block()
-    lonely = [e for e in b.elements if min(p[0] for p in e[1]) == 16 and max(p[2] for p in e[1]) == 8][0][0]
-    return b, (model(b) + b.elset("ENDE", b.end_faces[4]) + b.elset("TOPE", b.top_faces[2])
+    lonely = [e for e in b.elements if min(p[0] for p in e[1]) == 18 and max(p[2] for p in e[1]) == 8][0][0]
+    return b, (model(b) + b.elset("ENDE", b.end_faces[4]) + b.elset("TOPE", top_patch(b, *PATCH)[2])
             + step("*DLOAD", "ENDE, P4, -20.", "TOPE, P2, 6.", "%d, P2, 7." % lonely))
 
 
 def surface_pressures():
     """*DSLOAD on element-based surfaces of C3D10 tetrahedra (their faces
-    numbered as each tetrahedron has them)."""
+    numbered as each tetrahedron has them): the end face and the top from
+    x = 10 to 11."""
     b = Block(tets=True)
     end, end_pairs = b.face_sets("ENDE", b.end_faces)
-    top, top_pairs = b.face_sets("TOPE", b.top_faces)
+    top, top_pairs = b.face_sets("TOPE", top_patch(b, *PATCH))
     surfaces = (["*SURFACE, NAME=ENDS, TYPE=ELEMENT"] + ["%s, S%d" % pair for pair in end_pairs]
                 + ["*SURFACE, NAME=TOPS, TYPE=ELEMENT"] + ["%s, S%d" % pair for pair in top_pairs])
     return b, model(b) + end + top + surfaces + step("*DSLOAD", "ENDS, P, 5.", "TOPS, P, 2.")
@@ -276,7 +295,15 @@ CASES = {function.__name__: function for function in (
     all_nodes_set, transform_torque, edge_and_face_loads, mixed_case)}
 # Cases whose cracked deck is not checked yet (--all checks them too): what
 # the insertion does to their feature is still being mended.
-CRACK_UNCHECKED = ["face_pressures", "surface_pressures", "body_load_set"]
+CRACK_UNCHECKED = []
+# Cases loaded through a volume (a body load). At a node no support holds, the
+# solver's nodal force is that node's share of the load, and the shares are
+# the mesh's: a brick's corners take negative ones, a tetrahedron's corners
+# none, so the sum over the far end's nodes of the given bricks and of the
+# cracked tetrahedra differ with no change of the load. The far end and the
+# rest are compared as one group, which sums the load as applied (its total
+# and its moment), beside the reactions of the clamped end.
+VOLUME_LOADED = ["body_load_set"]
 
 
 # ---------------------------------------------------------------------------
@@ -362,13 +389,15 @@ def where(point):
 GROUPS = ("clamped end", "far end", "rest")
 
 
-def reaction_sums(result, rf):
+def reaction_sums(result, rf, far_end_apart=True):
     """Force and moment (about the clamped end's centre) of the nodal
-    reactions of the clamped end, the far end and the rest: {group: [6]}."""
+    reactions of the clamped end, the far end and the rest: {group: [6]};
+    the far end's in the rest's unless far_end_apart (its own sums 0)."""
     sums = {group: [0.0] * 6 for group in GROUPS}
     for node, force in rf.items():
         x, y, z = result["nodes"][node]
-        group = GROUPS[0] if abs(x) < 1e-6 else GROUPS[1] if abs(x - LENGTH) < 1e-6 else GROUPS[2]
+        far = far_end_apart and abs(x - LENGTH) < 1e-6
+        group = GROUPS[0] if abs(x) < 1e-6 else GROUPS[1] if far else GROUPS[2]
         arm = (x, y - 0.5 * SIDE, z - 0.5 * SIDE)
         moment = (arm[1] * force[2] - arm[2] * force[1], arm[2] * force[0] - arm[0] * force[2],
                   arm[0] * force[1] - arm[1] * force[0])
@@ -379,10 +408,11 @@ def reaction_sums(result, rf):
     return sums
 
 
-def compare(checks, label, given, other, reaction_tolerance, displacement_tolerance, block=None):
+def compare(checks, label, given, other, reaction_tolerance, displacement_tolerance, block=None,
+            far_end_apart=True):
     """The reaction sums and displacements of other against given, step by
     step: node by node, or with the given deck's block at the nodes of other
-    away from the crack."""
+    away from the crack (the far end's sums apart or in the rest's)."""
     if isinstance(other, str):
         checks.check(False, "%s: %s" % (label, other))
         return
@@ -390,7 +420,7 @@ def compare(checks, label, given, other, reaction_tolerance, displacement_tolera
                         "%s: %d steps solved (%d given)" % (label, len(other["steps"]), len(given["steps"]))):
         return
     for number, ((u0, rf0), (u1, rf1)) in enumerate(zip(given["steps"], other["steps"]), 1):
-        sums0, sums1 = reaction_sums(given, rf0), reaction_sums(other, rf1)
+        sums0, sums1 = reaction_sums(given, rf0, far_end_apart), reaction_sums(other, rf1, far_end_apart)
         scale = max(max(abs(v) for v in s[:3] + [m / SIDE for m in s[3:]]) for s in sums0.values())
         worst = max(abs(a - b) for g in GROUPS for a, b in zip(sums0[g], sums1[g]))
         worst_group = max(GROUPS, key=lambda g: max(abs(a - b) for a, b in zip(sums0[g], sums1[g])))
@@ -468,11 +498,13 @@ def run_case(exe, root, name, cracked):
     if not checks.check(not isinstance(given, str), "%s: given deck solved%s"
                         % (name, "" if not isinstance(given, str) else " (%s)" % given)):
         return lines, checks.failed
+    apart = name not in VOLUME_LOADED
     for deck in ("saved", "written"):
-        compare(checks, "%s %s" % (name, deck), given, results[deck], WRITTEN_TOLERANCE, WRITTEN_TOLERANCE)
+        compare(checks, "%s %s" % (name, deck), given, results[deck], WRITTEN_TOLERANCE, WRITTEN_TOLERANCE,
+                far_end_apart=apart)
     if cracked:
         compare(checks, "%s cracked" % name, given, results["cracked"], CRACK_REACTION_TOLERANCE,
-                CRACK_DISPLACEMENT_TOLERANCE, block)
+                CRACK_DISPLACEMENT_TOLERANCE, block, far_end_apart=apart)
     lines.append("%s: %.1f s in all" % (name, time.time() - start))
     return lines, checks.failed
 

@@ -19,6 +19,7 @@
 #include "solvers/ansys/AnsysTranslation.h"
 #include "solvers/ansys/tests/AnsysCommandApplier.h"
 #include "solvers/ansys/tests/AnsysDeckWriting.h"
+#include "transforms/MeshTools.h"
 
 #include <gtest/gtest.h>
 
@@ -398,5 +399,136 @@ std::string RowName(const testing::TestParamInfo<Row>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(AnsysRows, AnsysLoadsThroughInsertion, testing::ValuesIn(kRows), RowName);
+
+/// The conditions of the deck read from `given` carried over to the same mesh
+/// with the nodes at `moved` under new numbers, as an insertion carries them
+/// to its new mesh; the model taken over by `core`.
+void MapOntoRenumberedMesh(Z3DCore& core, const std::string& given, const std::vector<int>& moved)
+{
+    WriteTextFile("given.cdb", given);
+    auto model = std::make_unique<FemModel>();
+    {
+        std::ifstream in("given.cdb");
+        ASSERT_TRUE(ZTools::TranslateAnsysDeck(in, *model, "given.cdb", 0, 0, false));
+    }
+    auto renumbered = std::make_unique<FemModel>(*model);
+    renumbered->boundConds.Clear();
+    renumbered->bcIds.Clear();
+    List<FemModel::LoadStep> first;
+    first.Append(renumbered->loadSteps[0]);
+    renumbered->loadSteps = first;
+    for (const int id : moved)
+        renumbered->RenumberNode(id);
+    core.origModel = std::move(model);
+    core.origMeshTools = std::make_unique<ZTools::MeshTools>(*core.origModel);
+    core.femModel = std::move(renumbered);
+    core.TransferBoundaryConditions(false);
+}
+
+// A command kept as text names its nodes by number: where the new mesh has
+// the node at its place under another number, the written line names that
+// one, and the cracked deck ties what the deck tied.
+TEST(AnsysLoadsThroughInsertion, TextCommandsNameTheNumbersTheirNodesHaveInTheNewMesh)
+{
+    const ScratchDirectory dir;
+    std::vector<Trivex> places;
+    const std::string mesh = CubeMesh(places);
+    const int a = NodeAt(places, Trivex(0, 5, 5)), b = NodeAt(places, Trivex(-5, 0, 5));
+    const int d = NodeAt(places, Trivex(0, -5, 0)), e = NodeAt(places, Trivex(-5, 5, 0));
+    const std::string given = mesh + "D,FIXED,ALL,0.0\nCERIG," + std::to_string(a) + "," + std::to_string(b) +
+                              ",UX\nF," + Id(places, 5, 5, 5) + ",FX,10\nSOLVE\nCE,1,0.001," + std::to_string(d) +
+                              ",UZ,1," + std::to_string(e) + ",UZ,-1\nCP,3,UY," + std::to_string(d) + "," +
+                              std::to_string(e) + "\nSOLVE\n";
+    Z3DCore core;
+    ASSERT_NO_FATAL_FAILURE(MapOntoRenumberedMesh(core, given, {a, b, d, e}));
+    FemModel& cracked = *core.femModel;
+    std::map<int, int> now;
+    for (const int id : {a, b, d, e}) {
+        ASSERT_FALSE(cracked.nodes.Contains(id));
+        for (const auto entry : cracked.nodes)
+            if (entry.value.position.Distance(places[static_cast<std::size_t>(id - 1)]) < 1e-9)
+                now[id] = entry.key;
+        ASSERT_TRUE(now.count(id)) << id;
+    }
+    ZTools::AnsysOutOptions options;
+    std::ostringstream out;
+    ASSERT_TRUE(ZTools::WriteAnsysDeck(out, cracked, options, ZTools::AnsysDeckWriter::Analysis, "cracked"));
+    const std::string written = out.str();
+    EXPECT_NE(written.find("CERIG," + std::to_string(now[a]) + "," + std::to_string(now[b]) + ",UX"),
+              std::string::npos)
+        << written;
+    CommandApplier givenDeck(places);
+    const std::vector<CommandApplier::State> before = givenDeck.Apply(given);
+    CommandApplier crackedDeck({});
+    const std::vector<CommandApplier::State> after = crackedDeck.Apply(written);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t s = 0; s < before.size(); ++s) {
+        SCOPED_TRACE("solve " + std::to_string(s + 1));
+        const Applied expected = Sum(givenDeck, before[s]);
+        const Applied found = Sum(crackedDeck, after[s]);
+        EXPECT_TRUE(found.missing.empty());
+        EXPECT_EQ(found.equations, expected.equations);
+        ExpectSameWrench(expected.forces, found.forces, 1e-9, "forces");
+    }
+}
+
+// A range of nodes (CPNGEN) cannot name other numbers: the insertion is
+// refused, naming the command, its line and the node.
+TEST(AnsysLoadsThroughInsertion, ARangeOfNodesWhoseNumbersChangeIsRefused)
+{
+    const ScratchDirectory dir;
+    std::vector<Trivex> places;
+    const std::string mesh = CubeMesh(places);
+    const int d = NodeAt(places, Trivex(0, -5, 0)), e = NodeAt(places, Trivex(-5, 5, 0));
+    const std::string line = "CPNGEN,4,UX," + std::to_string(std::min(d, e)) + "," + std::to_string(std::max(d, e)) +
+                             "," + std::to_string(std::max(d, e) - std::min(d, e));
+    const std::string given = mesh + "D,FIXED,ALL,0.0\nSOLVE\n" + line + "\nSOLVE\n";
+    Z3DCore core;
+    try {
+        MapOntoRenumberedMesh(core, given, {d});
+        ADD_FAILURE() << "carried over";
+    } catch (const ZCore::ExceptionBase& error) {
+        EXPECT_NE(std::string(error.detail.CStr())
+                      .find("\"" + line + "\" (given.cdb, line " + std::to_string(CountLines(places) + 3) +
+                            ") names node " + std::to_string(d)),
+                  std::string::npos)
+            << error.detail.CStr();
+    }
+}
+
+// When the mesher stops, a node that a command names inside the part it
+// meshes anew is named first: no new mesh would have kept it.
+TEST(AnsysLoadsThroughInsertion, AMesherFailureNamesTheCommandOfANodeInsideTheNewMesh)
+{
+    const ScratchDirectory dir;
+    std::vector<Trivex> places;
+    const std::string mesh = CubeMesh(places);
+    const std::string line = "CERIG," + Id(places, 5, 5, 5) + "," + Id(places, 0, 0, 2.5) + ",UX";
+    const std::string given = mesh + "D,FIXED,ALL,0.0\n" + line + "\nSOLVE\n";
+    WriteTextFile("given.cdb", given);
+    auto model = std::make_unique<FemModel>();
+    {
+        std::ifstream in("given.cdb");
+        ASSERT_TRUE(ZTools::TranslateAnsysDeck(in, *model, "given.cdb", 0, 0, false));
+    }
+    Z3DCore core;
+    core.OpenMeshMemModel(std::move(model), "cube", 2, List<int>());
+    std::unique_ptr<ZTools::ParametricFlaw> crack = CoreTest::PennyFlaw(0.8, true);
+    ASSERT_TRUE(crack);
+    // A crack wholly outside the cube, where the mesher stops.
+    ZTools::FlawOrient away;
+    away.translation = Trivex(40.0, 0.0, 0.0);
+    try {
+        core.InsertParamFlaw(*crack, away, 1, nullptr);
+        ADD_FAILURE() << "inserted";
+    } catch (const ZCore::ExceptionBase& error) {
+        const std::string detail = error.detail.CStr();
+        EXPECT_EQ(detail.find("\"" + line + "\" (given.cdb, line " + std::to_string(CountLines(places) + 2) +
+                              ") names node " + Id(places, 0, 0, 2.5)),
+                  0u)
+            << detail;
+        EXPECT_NE(detail.find("the mesher stopped too"), std::string::npos) << detail;
+    }
+}
 
 } // namespace AnsysInsertedLoads

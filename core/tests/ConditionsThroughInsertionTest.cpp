@@ -606,6 +606,10 @@ std::string WrittenDeck(Format format, FemModel& model)
 }
 
 constexpr double kConcentratedShare = 1e-6;
+// A pressure keeps its force (each new face carries the share of it that
+// the faces read cover) and its moment to about the size of the faces on
+// its border.
+constexpr double kPressureForceShare = 1e-9;
 constexpr double kPressureShare = 0.01;
 
 void ExpectSameLoads(const std::map<int, StepLoads>& expected, const std::map<int, StepLoads>& found,
@@ -621,6 +625,9 @@ void ExpectSameLoads(const std::map<int, StepLoads>& expected, const std::map<in
                          reader + ", step " + std::to_string(step) + " concentrated loads");
         ExpectSameWrench(loads.pressure, other->second.pressure, kPressureShare,
                          reader + ", step " + std::to_string(step) + " pressures");
+        EXPECT_LE((other->second.pressure.force - loads.pressure.force).Length(),
+                  kPressureForceShare * loads.pressure.force.Length())
+            << reader << ", step " << step << ": the pressures' force changed";
     }
 }
 
@@ -1411,12 +1418,15 @@ INSTANTIATE_TEST_SUITE_P(ConstraintRows, ConditionsThroughInsertion, testing::Va
 // read, written in another and read back; in its analysis step the same
 // nodes must be held in the same directions.
 
-/// (node, direction bit) held by a displacement in the first analysis step:
-/// its own conditions and those of the model-level step, which it keeps.
-std::set<std::pair<int, std::uint32_t>> HeldInFirstStep(const FemModel& model)
+/// (node, direction bit) held by a displacement in an analysis step (the
+/// first by default): its own conditions and those of the model-level step,
+/// which it keeps.
+std::set<std::pair<int, std::uint32_t>> HeldInFirstStep(const FemModel& model, int step = 1)
 {
     std::set<std::pair<int, std::uint32_t>> held;
-    for (int s = 0; s < 2 && s < model.loadSteps.Count(); ++s) {
+    for (const int s : {0, step}) {
+        if (s >= model.loadSteps.Count())
+            continue;
         for (int id : model.loadSteps[s].bcIds) {
             const FemModel::BoundCond& condition = model.boundConds.Get(id);
             if (condition.type != 1 && condition.type != 2)
@@ -1479,6 +1489,113 @@ INSTANTIATE_TEST_SUITE_P(Formats, ConvertedDeck,
                                          Conversion{Format::Nastran, Format::Ansys},
                                          Conversion{Format::Nastran, Format::Nastran}),
                          ConversionName);
+
+// A deck of three load steps converted to NASTRAN keeps each step's loads
+// and supports apart: a subcase per step selects sets of its own (combined
+// where steps share conditions), the model level's supports in every one.
+
+/// What the written deck's text gives each subcase, read with the corpus
+/// test's scanner: the loads its LOAD selects and the (grid, direction bit)
+/// its SPC holds.
+struct ScannedSubcase {
+    StepLoads loads;
+    std::set<std::pair<int, std::uint32_t>> held;
+};
+
+std::map<int, ScannedSubcase> ScannedSubcases(const std::string& text)
+{
+    std::map<int, std::pair<int, int>> selections;
+    std::istringstream lines(text.substr(0, text.find("BEGIN BULK")));
+    int subcase = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word, equals;
+        int id = 0;
+        words >> word;
+        if (word == "SUBCASE" && words >> subcase)
+            selections[subcase] = {-1, -1};
+        else if (subcase > 0 && (word == "SPC" || word == "LOAD") && words >> equals >> id && equals == "=")
+            (word == "SPC" ? selections[subcase].first : selections[subcase].second) = id;
+    }
+    const ScannedDeck deck = ScanNastranDeck(text);
+    std::map<int, std::set<std::pair<int, std::uint32_t>>> spcSets;
+    std::map<int, std::vector<int>> spcadds;
+    for (const Scan::BulkCard& card : Scan::DeckTextCards(text)) {
+        if (card.name == "SPC") {
+            for (const char digit : card.Field(2))
+                spcSets[IntOf(card.Field(0))].emplace(IntOf(card.Field(1)),
+                                                      digit <= '3' ? 1u << (digit - '1') : 16u << (digit - '4'));
+        } else if (card.name == "SPCADD") {
+            for (std::size_t k = 1; !card.Field(k).empty(); ++k)
+                spcadds[IntOf(card.Field(0))].push_back(IntOf(card.Field(k)));
+        }
+    }
+    std::map<int, ScannedSubcase> subcases;
+    for (const auto& [number, selected] : selections) {
+        ScannedSubcase& found = subcases[number];
+        if (selected.second > 0)
+            found.loads = ScannedLoadsOfSet(deck, selected.second);
+        const auto parts = spcadds.find(selected.first);
+        for (const int set : parts != spcadds.end() ? parts->second : std::vector<int>{selected.first})
+            found.held.insert(spcSets[set].begin(), spcSets[set].end());
+    }
+    return subcases;
+}
+
+TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
+{
+    const ScratchDirectory dir;
+    std::unique_ptr<FemModel> cube = Cube();
+    cube->AddLoadStep();
+    cube->AddLoadStep();
+    FemModel::Set& top = cube->AddNodeSet(2, "TOP");
+    FemModel::Set& side = cube->AddNodeSet(3, "SIDE");
+    for (const auto entry : cube->nodes) {
+        if (entry.value.position.z > 5.0 - 1e-6)
+            top.AddMember(entry.key);
+        if (entry.value.position.x > 5.0 - 1e-6)
+            side.AddMember(entry.key);
+    }
+    // Step 1 pulls the top, step 2 pushes the side and holds it in y, step 3
+    // does both loads; a load in two steps, one step with two load sets.
+    const auto add = [&cube](int type, int set, std::uint32_t direction, double value, std::vector<int> steps) {
+        FemModel::BoundCond& bc =
+            cube->MakeBcName(type, FemModel::BoundCond::NodeSetTarget, set, direction, type == 2 ? "HOLD_" : "PULL_");
+        bc.value = value;
+        for (const int s : steps) {
+            cube->loadSteps[s].bcIds.Append(bc.id);
+            cube->loadSteps[s].factors.Append(1.0);
+        }
+    };
+    add(5, 2, FemModel::BoundCond::Z, 10.0, {1, 3});
+    add(5, 3, FemModel::BoundCond::X, -4.0, {2, 3});
+    add(5, 3, FemModel::BoundCond::Y, 1.5, {2, 3});
+    add(2, 3, FemModel::BoundCond::Y, 0.0, {2});
+    const std::map<int, StepLoads> loads = LoadsOfModel(*cube);
+    ASSERT_EQ(loads.size(), 3u);
+
+    const std::string text = WrittenDeck(Format::Nastran, *cube);
+    WriteTextFile("converted.bdf", text);
+    FemModel converted;
+    ReadDeck(Format::Nastran, "converted.bdf", converted);
+    ASSERT_EQ(converted.loadSteps.Count(), 4);
+    ExpectSameLoads(loads, LoadsOfModel(converted), "our reader");
+    const std::map<int, ScannedSubcase> scanned = ScannedSubcases(text);
+    for (int s = 1; s <= 3; ++s) {
+        SCOPED_TRACE("step " + std::to_string(s));
+        const std::set<std::pair<int, std::uint32_t>> held = HeldInFirstStep(*cube, s);
+        // Step 2 holds the side too.
+        EXPECT_EQ(held.size() > 3u * 21u, s == 2);
+        EXPECT_EQ(HeldInFirstStep(converted, s), held);
+        ASSERT_EQ(scanned.count(s), 1u) << text;
+        EXPECT_EQ(scanned.at(s).held, held);
+        ExpectSameWrench(loads.at(s).concentrated, scanned.at(s).loads.concentrated, kConcentratedShare,
+                         "scanned, step " + std::to_string(s));
+    }
+    // A step's loads are not another's: step 1 pulls the top only.
+    EXPECT_NEAR(loads.at(1).concentrated.force.z, 10.0 * static_cast<double>(top.Size()), 1e-9);
+    EXPECT_NEAR(loads.at(1).concentrated.force.x, 0.0, 1e-9);
+}
 
 // A condition no load step holds acts in no step: the writers leave it out
 // and say so by name.

@@ -251,7 +251,16 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
                                          ", " + Real(condition.direction.z)
                                    : String();
 
-    if (condition.targetKind == FemModel::BoundCond::SurfaceTarget) {
+    // A pressure mapped onto a remeshed model holds each face's own value
+    // (the faces on its border carry a part of it): it is written face by
+    // face, those of a surface too.
+    const Dict<int, List<double>>* faceValues =
+        !traction && condition.memberValues.Count() > 0 &&
+                (condition.targetKind == FemModel::BoundCond::SurfaceTarget ||
+                 condition.targetKind == FemModel::BoundCond::SurfSetTarget)
+            ? &condition.memberValues
+            : nullptr;
+    if (condition.targetKind == FemModel::BoundCond::SurfaceTarget && !faceValues) {
         const FemModel::Surface* surface = model.surfaces.Find(condition.targetId);
         if (!surface)
             return;
@@ -276,7 +285,10 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
     Dict<int, int> codes;
     bool converted = false;
     const Dict<int, double>* nodeValues = nullptr;
-    if (condition.targetKind == FemModel::BoundCond::SurfSetTarget) {
+    if (faceValues) {
+        for (const auto entry : *faceValues)
+            codes.Set(entry.key, 0);
+    } else if (condition.targetKind == FemModel::BoundCond::SurfSetTarget) {
         const FemModel::Set* faces = model.surfSets.Find(condition.targetId);
         if (!faces)
             return;
@@ -314,7 +326,7 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
     for (int i = 0; i < sorted.Count(); ++i) {
         const int elemId = sorted[i] / 10;
         const int face = sorted[i] % 10;
-        if (native && !converted) {
+        if (native && !converted && !faceValues) {
             // A native element's face keeps the deck's number (none for P alone).
             const String number = face > 0 ? String(face) : String();
             header();
@@ -328,7 +340,14 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
         if (number < 1)
             continue;
         double value = magnitude;
-        if (converted) {
+        if (faceValues) {
+            if (elem->type > 7)
+                continue;   // a face of a solid only
+            double sum = 0.0;
+            for (double pressure : faceValues->Get(sorted[i]))
+                sum += pressure;
+            value = -sum;
+        } else if (converted) {
             if (elem->type > 7)
                 continue;   // a face of a solid only
             const int* positions = nullptr;

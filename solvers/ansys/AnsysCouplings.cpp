@@ -1,5 +1,6 @@
 #include "solvers/ansys/AnsysAttributes.h"
 #include "solvers/ansys/AnsysDeckTranslator.h"
+#include "solvers/ansys/AnsysTextNodes.h"
 #include "solvers/ansys/AnsysDeckWriter.h"
 
 #include "base/IdRoom.h"
@@ -196,44 +197,65 @@ void OnConstraintEquation(AnsysDeckTranslator& translator)
     translator.passLineThrough = true;
 }
 
-void AnsysDeckTranslator::NoteTextNodes()
+AnsysTextNodeFields TextNodeFields(const List<String>& fields)
 {
-    const String keyword = input->FieldCount() > 0 ? input->Field(0).Upper() : String();
-    if (keyword != "CE" && keyword != "CP" && keyword != "CERIG" && keyword != "RBE3" && keyword != "CPNGEN"
-        && keyword != "CEINTF" && keyword != "CPINTF")
-        return;
-    CommaSplitLine(input->Top());
-    // The fields that name a node, by command; a command that takes its
-    // nodes from the selection names node 0.
-    List<int> fields;
-    bool selection = false;
+    AnsysTextNodeFields found;
+    const String keyword = fields.Count() > 0 ? fields[0].Upper() : String();
+    found.named = keyword == "CE" || keyword == "CP" || keyword == "CERIG" || keyword == "RBE3" || keyword == "CPNGEN"
+                  || keyword == "CEINTF" || keyword == "CPINTF";
+    if (!found.named)
+        return found;
+    const auto field = [&fields](int k) { return k < fields.Count() ? fields[k] : String(); };
+    // The fields that name a node, by command; a field that gives a name
+    // (ALL, a component) takes its nodes from the selection.
     if (keyword == "CE")
-        fields = {3, 6, 9};
+        found.places = {3, 6, 9};
     else if (keyword == "CERIG")
-        fields = {1, 2};
+        found.places = {1, 2};
     else if (keyword == "RBE3")
-        fields = {1, 3};
+        found.places = {1, 3};
     else if (keyword == "CPNGEN")
-        fields = {3, 4};
+        found.places = {3, 4};
     else if (keyword == "CP") {
         // CP,NSET,Lab,NODE1,... or, as an archive writes it, CP,NSET,count,Lab,0,NODE1,...
-        for (int field = std::isdigit(static_cast<unsigned char>(PositionalField(*input, 2)[0])) ? 5 : 3;
-             field < input->FieldCount(); ++field)
-            fields.Append(field);
+        for (int k = std::isdigit(static_cast<unsigned char>(field(2)[0])) ? 5 : 3; k < fields.Count(); ++k)
+            found.places.Append(k);
+    } else {
+        found.selection = true;   // CEINTF, CPINTF
     }
-    else
-        selection = true;   // CEINTF, CPINTF
-    List<int> nodes;
-    if (selection)
-        nodes.Append(0);
-    for (const int field : fields) {
-        const String text = PositionalField(*input, field);
+    found.range = keyword == "CPNGEN";
+    List<int> numbered;
+    for (const int k : found.places) {
+        const String text = field(k);
         if (text.IsEmpty())
             continue;
-        nodes.Append(std::isdigit(static_cast<unsigned char>(text[0])) ? LeadingInt(text.CStr()) : 0);
+        if (std::isdigit(static_cast<unsigned char>(text[0])))
+            numbered.Append(k);
+        else
+            found.selection = true;
     }
+    found.places = numbered;
+    return found;
+}
+
+void AnsysDeckTranslator::NoteTextNodes()
+{
+    if (input->FieldCount() == 0)
+        return;
+    if (!TextNodeFields({input->Field(0)}).named)
+        return;
+    CommaSplitLine(input->Top());
+    List<String> fields;
+    for (int k = 0; k < input->FieldCount(); ++k)
+        fields.Append(input->Field(k));
+    const AnsysTextNodeFields named = TextNodeFields(fields);
+    List<int> nodes;
+    if (named.selection)
+        nodes.Append(0);
+    for (const int k : named.places)
+        nodes.Append(LeadingInt(fields[k].CStr()));
     // CPNGEN couples NODE1 to NODE2 in steps of NINC.
-    if (keyword == "CPNGEN" && nodes.Count() == 2 && nodes[0] > 0 && nodes[1] > nodes[0]) {
+    if (named.range && nodes.Count() == 2 && nodes[0] > 0 && nodes[1] > nodes[0]) {
         const int first = nodes[0];
         const int last = nodes[1];
         const int step = std::max(1, LeadingInt(PositionalField(*input, 5).CStr()));

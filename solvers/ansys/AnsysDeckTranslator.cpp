@@ -35,7 +35,7 @@ const KeywordEntry kMainKeywords[] = {
     {"ESLA", OnElementSelect, Full | LoadStep},
     {"ESLL", OnElementSelect, Full | LoadStep},
     {"ESLV", OnElementSelect, Full | LoadStep},
-    {"NSLE", OnUnfollowedNodeSelect, Full | LoadStep},
+    {"NSLE", OnNodesOfElements, Full | LoadStep},
     {"NSLA", OnUnfollowedNodeSelect, Full | LoadStep},
     {"NSLK", OnUnfollowedNodeSelect, Full | LoadStep},
     {"NSLL", OnUnfollowedNodeSelect, Full | LoadStep},
@@ -193,7 +193,8 @@ constexpr int LayoutCount = 9;
 
 AnsysDeckTranslator::AnsysDeckTranslator(FemModel& model, AnsysFileStack& input, int meshCheckFlags,
                                          bool hasExtraLoadStepFiles)
-    : model(&model), input(&input), meshCheckFlags(meshCheckFlags), hasExtraLoadStepFiles(hasExtraLoadStepFiles)
+    : model(&model), input(&input), meshCheckFlags(meshCheckFlags), hasExtraLoadStepFiles(hasExtraLoadStepFiles),
+      elementsReadBefore(model.elems.Count() > 0 || model.nativeElemNodes.Count() > 0)
 {
     for (int number : kSurfaceNumbers)
         surfaceElementNumbers.Add(number);

@@ -230,12 +230,20 @@ public:
     List<int> SelectedNodes();
     /// Whether every node of the model is selected (refuses like SelectedNodes).
     bool AllNodesSelected();
-    /// Applies a selection of nodes of the type (S, R, A, U) to the selection.
+    /// Applies a selection of nodes of the type (S, R, A, U; ALL, NONE, INVE of none) to the selection.
     void SelectNodes(const String& type, const List<int>& nodes);
     /// The selection is no longer known: what made it (the line and its place) is kept for the refusal.
     void LoseSelection();
-    /// A CMSEL of the type on a named component (node components change the node selection).
+    /// A CMSEL of the type on a named component (node components change the
+    /// node selection, element components the element selection).
     void SelectComponent(const String& type, const String& name);
+    /// Applies a selection of elements of the type (as SelectNodes) to the element selection.
+    void SelectElements(const String& type, const List<int>& elements);
+    /// The element selection is no longer known: the current line is kept for the refusal.
+    void LoseElementSelection();
+    /// The selected elements, ascending (all element records read when all are);
+    /// empty while the element selection is not followed.
+    List<int> SelectedElements() const;
     /// The conditions the current load step got from `firstNew` on (its
     /// index in the step's list) replace, node by node and direction by
     /// direction, what earlier conditions of the step held there: those lose
@@ -328,8 +336,31 @@ public:
     /// made for the model's count of native elements rotationalNodesFor.
     Dict<int, int> rotationalNodes;
     int rotationalNodesFor = -1;
-    /// Every element is selected (ESEL and its kin are followed only so far).
+    /// Every element is selected.
     bool allElementsSelected = true;
+    /// The model held elements before this reading: a file of load steps
+    /// read onto it knows none of their records, so it cannot follow an
+    /// element selection to its nodes.
+    bool elementsReadBefore = false;
+    /// The selected elements when not all are (used as a set).
+    Dict<int, int> selectedElements;
+    /// The element selection command (line and place) the reader does not
+    /// follow; empty while it follows the element selection.
+    String unfollowedElementSelection;
+    /// What ESEL selects an element record by: its type, material, real
+    /// constant set and section; filled for every record read.
+    struct ElementRecordKeys {
+        int typeId = 0;
+        int material = 0;
+        int realConstant = 0;
+        int section = 0;
+    };
+    Dict<int, ElementRecordKeys> elementRecordKeys;
+    /// Element components made by CM from the element selection, by
+    /// upper-cased name; apart, those made from a selection the reader does
+    /// not follow, with the line that made that selection.
+    Dict<String, List<int>> selectionElementComponents;
+    Dict<String, String> unfollowedElementComponents;
     /// Whether every node was selected when the current load step began: the
     /// written deck's lines on ALL at the step's start see that selection.
     bool stepStartsAllSelected = true;
@@ -601,11 +632,15 @@ String PositionalField(AnsysFileStack& input, int k);
 void OnNodeSelect(AnsysDeckTranslator& translator);
 /// "ALLSEL", "ALLS": everything selected; kept as text.
 void OnSelectAll(AnsysDeckTranslator& translator);
-/// "ESEL", "ESLN", "ESLA", "ESLL", "ESLV": element selections, followed as
-/// all elements (ESEL,ALL) or not; kept as text.
+/// "ESEL", "ESLN", "ESLA", "ESLL", "ESLV": element selections; ESEL is
+/// followed by element number, type, element name, material, real constant
+/// set and section (S, R, A, U, ALL, NONE, INVE), the others not; kept as text.
 void OnElementSelect(AnsysDeckTranslator& translator);
-/// "NSLE", "NSLA", "NSLK", "NSLL", "NSLV": node selections the reader does not follow; kept as text.
+/// "NSLA", "NSLK", "NSLL", "NSLV": node selections the reader does not follow; kept as text.
 void OnUnfollowedNodeSelect(AnsysDeckTranslator& translator);
+/// "NSLE": the nodes of the selected elements (all, corner, mid-side or at
+/// one place of the record), followed from the element selection; kept as text.
+void OnNodesOfElements(AnsysDeckTranslator& translator);
 /// "CSYS": the active coordinate system; kept as text.
 void OnCoordinateSystem(AnsysDeckTranslator& translator);
 /// "FCUM": how later forces meet the ones before (replace, add, ignore) and their scale; dropped.

@@ -130,6 +130,10 @@ void AskForRecordLookups(const AnsysDeckTranslator& translator, const ElementRec
 void StoreElement(AnsysDeckTranslator& translator, const ElementRecord& record, List<int>& modelNodes)
 {
     FemModel& model = *translator.model;
+    // Every record, kept or not, is one the deck's element selections can take.
+    translator.elementRecordKeys.Set(record.elemId, AnsysDeckTranslator::ElementRecordKeys{
+                                                        record.typeId, record.material, record.realConstant,
+                                                        record.sectionId});
     int nodeCount = record.nodeCount;
     int modelType = 0;
     const int kind = translator.ClassifyElement(record.elemId, record.typeId, nodeCount, record.nodes, modelType,

@@ -192,7 +192,24 @@ void AnsysDeckWriter::WriteFacePressure(const FemModel::BoundCond& condition)
         return;
     }
     out << std::scientific;
-    if (condition.type == 11 && std::fabs(condition.value) >= 1e-15) {
+    if (condition.type == 11 && faceSet && condition.memberValues.Count() > 0) {
+        // Mapped onto a remeshed model: each face's own pressure (the faces
+        // on the border carry a part of it), in the order of the faces.
+        List<int> faces;
+        for (const auto entry : condition.memberValues)
+            faces.Append(entry.key);
+        faces.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
+        for (int face : faces) {
+            double value = 0.0;
+            for (double pressure : condition.memberValues.Get(face))
+                value += pressure;
+            if (std::fabs(value) < 1e-15)
+                continue;
+            const double values[4] = {value, value, value, value};
+            WriteFaceLine(face, "R5.0\n");
+            WritePressureValues(values);
+        }
+    } else if (condition.type == 11 && std::fabs(condition.value) >= 1e-15) {
         const double values[4] = {condition.value, condition.value, condition.value, condition.value};
         for (int face : TargetFaces(*model, condition)) {
             WriteFaceLine(face, "R5.0\n");

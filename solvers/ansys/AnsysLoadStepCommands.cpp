@@ -210,13 +210,23 @@ void OnComponent(AnsysDeckTranslator& translator)
     translator.category = String();
     FemWarning("%s - passed through", translator.input->Line());
     translator.passLineThrough = true;
-    // A node component of the selection: the load commands may name it.
+    // A node component of the selection: the load commands may name it;
+    // an element component: a later CMSEL may select it.
     AnsysFileStack& input = *translator.input;
     CommaSplitLine(input.Top());
     const String name = PositionalField(input, 1).Upper();
     const String entity = PositionalField(input, 2).Upper();
     if (!name.IsEmpty() && entity == "NODE" && translator.unfollowedSelection.IsEmpty())
         translator.selectionComponents.Set(name, translator.SelectedNodes());
+    if (!name.IsEmpty() && entity == "ELEM") {
+        if (translator.unfollowedElementSelection.IsEmpty()) {
+            translator.selectionElementComponents.Set(name, translator.SelectedElements());
+            translator.unfollowedElementComponents.Remove(name);
+        } else {
+            translator.selectionElementComponents.Remove(name);
+            translator.unfollowedElementComponents.Set(name, translator.unfollowedElementSelection);
+        }
+    }
 }
 
 void OnCdwrite(AnsysDeckTranslator& translator)

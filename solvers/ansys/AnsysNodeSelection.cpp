@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace ZTools {
@@ -65,13 +66,123 @@ const FemModel::Set* NodeComponent(const FemModel& model, const String& name)
     return nullptr;
 }
 
-bool IsElementComponent(const FemModel& model, const String& name)
+// The element set of a component name, found as the node sets are.
+const FemModel::Set* ElementComponent(const FemModel& model, const String& name)
 {
     for (const String& candidate : {name, name.Upper(), name.Lower()}) {
-        if (model.elemSetIds.Contains(candidate))
-            return true;
+        if (const int* id = model.elemSetIds.Find(candidate)) {
+            if (const FemModel::Set* set = model.elemSets.Find(*id))
+                return set;
+        }
     }
-    return false;
+    return nullptr;
+}
+
+// Applies a selection of the type (S or empty, R, A, U of the ids; ALL,
+// NONE, INVE of none) to a selection of all of `every` or of the members of
+// `selected`; false for a type of another kind, which leaves the selection
+// alone. A selection the reader does not follow (`unfollowed` not empty)
+// stays so but for S, ALL and NONE.
+bool ApplySelection(const String& type, const List<int>& ids, bool& all, Dict<int, int>& selected,
+                    String& unfollowed, const std::function<List<int>()>& every)
+{
+    const String upper = type.Upper();
+    if (upper == "ALL") {
+        unfollowed = String();
+        all = true;
+        selected.Clear();
+        return true;
+    }
+    if (upper == "NONE")
+        return ApplySelection("S", List<int>(), all, selected, unfollowed, every);
+    if (upper == "INVE") {
+        if (!unfollowed.IsEmpty())
+            return true;
+        List<int> others;
+        if (!all) {
+            for (const int id : every()) {
+                if (!selected.Contains(id))
+                    others.Append(id);
+            }
+        }
+        return ApplySelection("S", others, all, selected, unfollowed, every);
+    }
+    if (upper.IsEmpty() || upper == "S") {
+        unfollowed = String();
+        all = false;
+        selected.Clear();
+        for (int id : ids)
+            selected.Set(id, 0);
+        return true;
+    }
+    if (upper != "A" && upper != "U" && upper != "R")
+        return false;
+    if (!unfollowed.IsEmpty())
+        return true;
+    if (all) {
+        if (upper == "A")
+            return true;
+        for (int id : every())
+            selected.Set(id, 0);
+        all = false;
+    }
+    if (upper == "A") {
+        for (int id : ids)
+            selected.Set(id, 0);
+    } else if (upper == "U") {
+        for (int id : ids)
+            selected.Remove(id);
+    } else {
+        Dict<int, int> kept;
+        for (int id : ids) {
+            if (selected.Contains(id))
+                kept.Set(id, 0);
+        }
+        selected = kept;
+    }
+    return true;
+}
+
+// The element number of an element type; 0 for a type the deck did not define.
+int ElementNumber(const AnsysDeckTranslator& translator, int typeId)
+{
+    const int* number = translator.elementTypes.Find(typeId);
+    return number ? *number : 0;
+}
+
+// The corner nodes an element record of the element number lists first;
+// 0 for a number the reader does not know the corners of.
+int CornerCount(int number)
+{
+    switch (number) {
+    case 45: case 65: case 70: case 90: case 95: case 185: case 186: case 278: case 279:
+        return 8;
+    case 87: case 92: case 154: case 170: case 174: case 181: case 187: case 281: case 285:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// The whole number of an ESEL value field: a number, or for ENAME an
+// element name ending in its number (SOLID185); false for anything else.
+bool SelectionValue(const String& field, bool name, long long& value)
+{
+    if (field.IsEmpty())
+        return false;
+    if (IsNumberField(field)) {
+        value = LeadingInt(field);
+        return true;
+    }
+    if (!name)
+        return false;
+    int digits = field.Length();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(field[digits - 1])))
+        --digits;
+    if (digits == field.Length() || digits == 0)
+        return false;
+    value = LeadingInt(field.CStr() + digits);
+    return true;
 }
 
 } // namespace
@@ -122,40 +233,43 @@ List<int> AnsysDeckTranslator::SelectedNodes()
 
 void AnsysDeckTranslator::SelectNodes(const String& type, const List<int>& nodes)
 {
-    const String upper = type.Upper();
-    if (upper.IsEmpty() || upper == "S") {
-        unfollowedSelection = String();
-        allSelected = false;
-        selectedNodes.Clear();
-        for (int id : nodes)
-            selectedNodes.Set(id, 0);
-        return;
-    }
-    if (!unfollowedSelection.IsEmpty())
-        return;
-    if (allSelected) {
-        if (upper == "A")
-            return;
-        for (int id : AllNodeIds(*this))
-            selectedNodes.Set(id, 0);
-        allSelected = false;
-    }
-    if (upper == "A") {
-        for (int id : nodes)
-            selectedNodes.Set(id, 0);
-    } else if (upper == "U") {
-        for (int id : nodes)
-            selectedNodes.Remove(id);
-    } else if (upper == "R") {
-        Dict<int, int> kept;
-        for (int id : nodes) {
-            if (selectedNodes.Contains(id))
-                kept.Set(id, 0);
-        }
-        selectedNodes = kept;
-    } else {
+    if (!ApplySelection(type, nodes, allSelected, selectedNodes, unfollowedSelection,
+                        [this] { return AllNodeIds(*this); }))
         LoseSelection();
+}
+
+void AnsysDeckTranslator::LoseElementSelection()
+{
+    AnsysFileIterator& top = input->Top();
+    unfollowedElementSelection = String::FormatUnbounded("\"%s\" (%s, line %d)", String(top.Line()).CStr(),
+                                                         top.Name().CStr(), top.LineNumber());
+    allElementsSelected = false;
+    selectedElements.Clear();
+}
+
+void AnsysDeckTranslator::SelectElements(const String& type, const List<int>& elements)
+{
+    const auto every = [this] {
+        List<int> ids;
+        for (const auto entry : elementRecordKeys)
+            ids.Append(entry.key);
+        return ids;
+    };
+    if (!ApplySelection(type, elements, allElementsSelected, selectedElements, unfollowedElementSelection, every))
+        LoseElementSelection();
+}
+
+List<int> AnsysDeckTranslator::SelectedElements() const
+{
+    List<int> ids;
+    if (!unfollowedElementSelection.IsEmpty())
+        return ids;
+    for (const auto entry : elementRecordKeys) {
+        if (allElementsSelected || selectedElements.Contains(entry.key))
+            ids.Append(entry.key);
     }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 void AnsysDeckTranslator::SelectComponent(const String& type, const String& name)
@@ -163,6 +277,7 @@ void AnsysDeckTranslator::SelectComponent(const String& type, const String& name
     const String upper = type.Upper();
     if (upper == "ALL" || upper == "NONE") {
         LoseSelection();
+        LoseElementSelection();
         return;
     }
     if (const FemModel::Set* set = NodeComponent(*model, name)) {
@@ -171,10 +286,21 @@ void AnsysDeckTranslator::SelectComponent(const String& type, const String& name
         SelectNodes(type, members);
     } else if (const List<int>* made = selectionComponents.Find(name.Upper())) {
         SelectNodes(type, *made);
-    } else if (!IsElementComponent(*model, name)) {
-        // An element component leaves the nodes as they are; a name the reader
-        // does not know may stand for any nodes.
+    } else if (const FemModel::Set* elements = ElementComponent(*model, name)) {
+        // An element component changes the element selection, not the nodes.
+        List<int> members;
+        elements->GetData(members, true);
+        SelectElements(type, members);
+    } else if (const List<int>* madeElements = selectionElementComponents.Find(name.Upper())) {
+        SelectElements(type, *madeElements);
+    } else if (const String* madeBy = unfollowedElementComponents.Find(name.Upper())) {
+        // The component holds the elements of a selection the reader did not follow.
+        LoseElementSelection();
+        unfollowedElementSelection = *madeBy;
+    } else {
+        // A name the reader does not know may stand for any nodes or elements.
         LoseSelection();
+        LoseElementSelection();
     }
 }
 
@@ -213,29 +339,8 @@ void OnNodeSelect(AnsysDeckTranslator& translator)
     translator.passLineThrough = true;
     CommaSplitLine(input.Top());
     const String type = PositionalField(input, 1).Upper();
-    if (type == "ALL") {
-        translator.unfollowedSelection = String();
-        translator.allSelected = true;
-        translator.selectedNodes.Clear();
-        return;
-    }
-    if (type == "NONE") {
-        translator.SelectNodes("S", List<int>());
-        return;
-    }
-    if (type == "INVE") {
-        if (!translator.unfollowedSelection.IsEmpty())
-            return;
-        const Dict<int, int> before = translator.selectedNodes;
-        const bool wasAll = translator.allSelected;
-        List<int> others;
-        if (!wasAll) {
-            for (int id : AllNodeIds(translator)) {
-                if (!before.Contains(id))
-                    others.Append(id);
-            }
-        }
-        translator.SelectNodes("S", others);
+    if (type == "ALL" || type == "NONE" || type == "INVE") {
+        translator.SelectNodes(type, List<int>());
         return;
     }
     const String item = PositionalField(input, 2).Upper();
@@ -297,14 +402,12 @@ void OnSelectAll(AnsysDeckTranslator& translator)
     const String what = PositionalField(input, 1).Upper();
     const String entity = PositionalField(input, 2).Upper();
     if ((what.IsEmpty() || what == "ALL") || (what == "BELOW" && (entity.IsEmpty() || entity == "ALL"))) {
-        translator.unfollowedSelection = String();
-        translator.allSelected = true;
-        translator.allElementsSelected = true;
-        translator.selectedNodes.Clear();
+        translator.SelectNodes("ALL", List<int>());
+        translator.SelectElements("ALL", List<int>());
         return;
     }
     translator.LoseSelection();
-    translator.allElementsSelected = false;
+    translator.LoseElementSelection();
 }
 
 void OnElementSelect(AnsysDeckTranslator& translator)
@@ -312,8 +415,121 @@ void OnElementSelect(AnsysDeckTranslator& translator)
     AnsysFileStack& input = *translator.input;
     translator.passLineThrough = true;
     CommaSplitLine(input.Top());
-    translator.allElementsSelected =
-        translator.input->Field(0).Upper() == "ESEL" && PositionalField(input, 1).Upper() == "ALL";
+    if (input.Field(0).Upper() != "ESEL") {
+        // ESLN, ESLA, ESLL, ESLV: elements of other entities' selections.
+        translator.LoseElementSelection();
+        return;
+    }
+    const String type = PositionalField(input, 1).Upper();
+    if (type == "ALL" || type == "NONE" || type == "INVE") {
+        translator.SelectElements(type, List<int>());
+        return;
+    }
+    // ESEL,Type,Item,Comp,VMIN,VMAX,VINC: the records whose item lies in the
+    // range, by the increment; the item's default is the element number.
+    const String itemField = PositionalField(input, 2).Upper();
+    const String item = itemField.IsEmpty() ? String("ELEM") : itemField;
+    const bool byName = item == "ENAME";
+    long long low = 0, high = 0, step = 1;
+    const String maxText = PositionalField(input, 5);
+    const bool known = (type.IsEmpty() || type == "S" || type == "R" || type == "A" || type == "U")
+                       && (item == "ELEM" || item == "TYPE" || item == "MAT" || item == "REAL" || item == "SEC"
+                           || byName)
+                       && SelectionValue(PositionalField(input, 4), byName, low)
+                       && (maxText.IsEmpty() || SelectionValue(maxText, byName, high))
+                       && (PositionalField(input, 6).IsEmpty() || SelectionValue(PositionalField(input, 6), false, step));
+    if (!known) {
+        translator.LoseElementSelection();
+        return;
+    }
+    if (maxText.IsEmpty() || high < low)
+        high = low;
+    if (step <= 0)
+        step = 1;
+    List<int> elements;
+    for (const auto entry : translator.elementRecordKeys) {
+        const AnsysDeckTranslator::ElementRecordKeys& keys = entry.value;
+        long long value = entry.key;
+        if (item == "TYPE")
+            value = keys.typeId;
+        else if (item == "MAT")
+            value = keys.material;
+        else if (item == "REAL")
+            value = keys.realConstant;
+        else if (item == "SEC")
+            value = keys.section;
+        else if (byName)
+            value = ElementNumber(translator, keys.typeId);
+        if (value >= low && value <= high && (value - low) % step == 0)
+            elements.Append(entry.key);
+    }
+    translator.SelectElements(type, elements);
+}
+
+void OnNodesOfElements(AnsysDeckTranslator& translator)
+{
+    AnsysFileStack& input = *translator.input;
+    translator.passLineThrough = true;
+    CommaSplitLine(input.Top());
+    // NSLE,Type,NodeType,Num: the nodes of the selected elements, all of
+    // them, their corners, their mid-side nodes or those at place Num of
+    // their records.
+    const String type = PositionalField(input, 1).Upper();
+    const String nodeTypeField = PositionalField(input, 2).Upper();
+    const String nodeType = nodeTypeField.IsEmpty() ? String("ALL") : nodeTypeField;
+    long long place = 0;
+    const bool known = (type.IsEmpty() || type == "S" || type == "R" || type == "A" || type == "U")
+                       && (nodeType == "ALL" || nodeType == "CORNER" || nodeType == "MID"
+                           || (nodeType == "POS" && SelectionValue(PositionalField(input, 3), false, place)
+                               && place >= 1));
+    if (!known) {
+        translator.LoseSelection();
+        return;
+    }
+    if (!translator.unfollowedElementSelection.IsEmpty()) {
+        translator.LoseSelection();
+        translator.unfollowedSelection = String::FormatUnbounded(
+            "%s, of the elements selected by %s", translator.unfollowedSelection.CStr(),
+            translator.unfollowedElementSelection.CStr());
+        return;
+    }
+    if (translator.elementsReadBefore) {
+        translator.LoseSelection();
+        translator.unfollowedSelection += ", of elements read from another file";
+        return;
+    }
+    Dict<int, int> nodes;
+    for (const int element : translator.SelectedElements()) {
+        const List<int>* record = translator.model->nativeElemNodes.Find(element);
+        if (!record)
+            continue;
+        int first = 0;
+        int last = record->Count();
+        if (nodeType == "CORNER" || nodeType == "MID") {
+            const AnsysDeckTranslator::ElementRecordKeys& keys = translator.elementRecordKeys.Get(element);
+            const int corners = CornerCount(ElementNumber(translator, keys.typeId));
+            if (corners == 0) {
+                // The corners of this element's kind are not known here.
+                translator.LoseSelection();
+                return;
+            }
+            if (nodeType == "CORNER")
+                last = std::min(last, corners);
+            else
+                first = corners;
+        } else if (nodeType == "POS") {
+            first = static_cast<int>(std::min<long long>(place - 1, last));
+            last = std::min(last, first + 1);
+        }
+        for (int k = first; k < last; ++k) {
+            if ((*record)[k] > 0)
+                nodes.Set((*record)[k], 0);
+        }
+    }
+    List<int> ids;
+    for (const auto entry : nodes)
+        ids.Append(entry.key);
+    translator.SelectNodes(type, ids);
 }
 
 void OnUnfollowedNodeSelect(AnsysDeckTranslator& translator)

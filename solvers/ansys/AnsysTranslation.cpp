@@ -71,6 +71,10 @@ void OnSolve(AnsysDeckTranslator& translator)
 
 void OnSload(AnsysDeckTranslator& translator)
 {
+    // A pretension load after a SOLVE is the next step's, as every load is:
+    // filed in the step solved before it, it would act a step early.
+    if (translator.StepEnded())
+        translator.EnsureLoadStep();
     translator.category = translator.loadStep != 0 ? "BCDATA" : "PRE_SOLU";
     translator.passLineThrough = true;
 }

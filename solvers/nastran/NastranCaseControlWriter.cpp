@@ -5,18 +5,6 @@ namespace ZTools {
 
 namespace {
 
-// Whether the step holds a support that is no NASTRAN card of the deck read:
-// such ones are written into SPC set 1.
-bool HoldsDisplacement(const FemModel& model, const FemModel::LoadStep& step)
-{
-    for (int id : step.bcIds) {
-        const FemModel::BoundCond* bc = model.boundConds.Find(id);
-        if (bc && (bc->type == 1 || bc->type == 2) && !(bc->attrs && bc->attrs->Has("nas_sid")))
-            return true;
-    }
-    return false;
-}
-
 // The first number of an attribute holding a set id (a list or a single value).
 bool FirstSetIdOf(const FemModel::AttrTable* attrs, const char* name, int& id)
 {
@@ -244,21 +232,27 @@ void NastranDeckWriter::WriteSubcase(int index)
     out << "SUBCASE " << index << '\n';
     if (attrs && attrs->Has("nastran_subcase_id") && attrs->GetInt("nastran_subcase_id") < index)
         out << "$Original Subcase id: " << attrs->GetInt("nastran_subcase_id") << '\n';
-    const bool needsDefaults = !step.hasCaseData && step.bcIds.Count() > 0;
-    // Conditions of other decks are cards of set 1; the model-level step's
-    // supports (an ABAQUS deck's *Boundary before its first step) hold in
-    // every subcase.
-    const bool heldByModel = !step.hasCaseData && index > 0 && HoldsDisplacement(model, model.loadSteps[0]);
+    const std::size_t at = static_cast<std::size_t>(index);
+    const int convertedSpc = at < convertedSpcSelections.size() ? convertedSpcSelections[at] : -1;
+    const int convertedLoad = at < convertedLoadSelections.size() ? convertedLoadSelections[at] : -1;
+    const bool converted = at < convertedSpcGroups.size() &&
+                           (!convertedSpcGroups[at].empty() || !convertedLoadGroups[at].empty());
+    // Conditions of other decks that no set of their own holds are cards of set 1.
+    const bool needsDefaults = !step.hasCaseData && !converted && step.bcIds.Count() > 0;
     // A selected set none of whose cards is written is selected no more.
     if (step.spcSetId > 0) {
         if (!emptiedSpcSets.Contains(step.spcSetId))
             out << "  SPC = " << step.spcSetId << '\n';
-    } else if (needsDefaults || (heldByModel && !emptiedSpcSets.Contains(1))) {
+    } else if (convertedSpc > 0) {
+        out << "  SPC = " << convertedSpc << '\n';
+    } else if (needsDefaults) {
         out << "  $fix as needed\n  SPC = 1\n";
     }
     if (step.loadSetId > 0) {
         if (!emptiedLoadSets.Contains(step.loadSetId))
             out << "  LOAD = " << step.loadSetId << '\n';
+    } else if (convertedLoad > 0) {
+        out << "  LOAD = " << convertedLoad << '\n';
     } else if (needsDefaults) {
         out << "  $fix as needed\n  LOAD = 1\n";
     }

@@ -337,10 +337,22 @@ void NastranDeckTranslator::AttachBcToLoadSteps(int bcId, int setId, int kind)
             attached = true;
         }
     }
-    if (!attached) {
-        model.loadSteps[0].bcIds.Append(bcId);
-        model.loadSteps[0].factors.Append(1.0);
+    if (attached)
+        return;
+    // The solver leaves out a constraint set that no subcase selects: above
+    // the subcases it would hold in all of them.
+    if (kind == 0) {
+        if (!unselectedSpcSets.Contains(setId)) {
+            unselectedSpcSets.Set(setId, 0);
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("SPC set %d is selected by no subcase: its constraints act in no "
+                                                   "load step"),
+                setId);
+        }
+        return;
     }
+    model.loadSteps[0].bcIds.Append(bcId);
+    model.loadSteps[0].factors.Append(1.0);
 }
 
 } // namespace ZTools

@@ -77,6 +77,8 @@ public:
     FemModel::FacesByNode faceLists;
     int loadStepIndex = 0;
     Dict<int, int> omitIds;
+    /// The SPC sets no subcase selects, warned about once each.
+    Dict<int, int> unselectedSpcSets;
     bool keepPassThrough = false;
     List<int> bcsetIds;
     List<int> bgsetIds;
@@ -178,6 +180,9 @@ public:
         List<String> words;
     };
     List<CaseControlSet> caseControlSets;
+    /// The case-control SETs that stay as read, each with why: given to the
+    /// model's "sets_kept_as_read" at the end of the read.
+    List<String> setsKeptAsRead;
     /// Makes the node or element set of each case-control SET that the
     /// output requests of one kind use ("case_set_<id>", with the attribute
     /// "nas_case_set"); the others are listed in the model's
@@ -278,7 +283,8 @@ public:
     /// One condition per degree of freedom over the set's constraints.
     void MakeSpcConditions(const String& cardName, int setId, const List<SpcEntry>& entries);
     /// Adds the condition to the load steps selecting its set (kind 0
-    /// constraint, 1 load, 2 temperature), or to load step 0 when none does.
+    /// constraint, 1 load, 2 temperature); a load or temperature no step
+    /// selects goes to load step 0, a constraint to no step (warned once per set).
     void AttachBcToLoadSteps(int bcId, int setId, int kind);
     /// The bulk-data fields of a set card and its set id; false for an
     /// empty card or a "=" line. Sets the pass-through key to "BULKDATA".

@@ -9,6 +9,7 @@
 #include "solvers/nastran/NastranFileIterator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <climits>
 #include <cstring>
@@ -131,15 +132,21 @@ void NastranDeckWriter::Write()
         lastSurfSetId = entry.key > lastSurfSetId ? entry.key : lastSurfSetId;
     lastBsurfsId = 1;
     mat9Order = NastranMat9Order();
+    NumberConvertedSets();
     CollectEmptiedSets();
+    ChooseConvertedSelections();
+    outputSetNodes.Clear();
+    if (deckKind == AnalysisDeck) {
+        if (options.output_nset == 2)
+            ChooseTemplateNodesSet();
+        else if (options.output_nset == 1)
+            ChooseLocalCrackedNodesSet();
+    }
     if (nx && deckKind == AnalysisDeck)
         out << "NASTRAN PCHLN=1\n";
     WriteExecutiveControl();
     if (deckKind == AnalysisDeck) {
-        if (options.output_nset == 2)
-            WriteTemplateNodesSet();
-        else if (options.output_nset == 1)
-            WriteLocalCrackedNodesSet();
+        WriteOutputSet();
         if (options.cface_contact)
             WriteCrackPairsSet();
     }
@@ -582,9 +589,12 @@ void NastranDeckWriter::WritePassThrough(const String& key, int loadStepIndex)
             if (WriteMappedCaseSet(lines, i))
                 continue;
             const String upper = line.Upper();
-            if (upper.Find(String("DISPLACEMENT")) >= 0 && HoldsAfterStart(upper, "PUNCH"))
+            // The displacement request the run reads stays a request.
+            const bool displacement = upper.Find(String("DISP")) >= 0 && upper.Find(String("DISP")) < upper.Find('=');
+            if (displacement && HoldsAfterStart(upper, "PUNCH"))
                 punchRequest = true;
-            const bool partialPrint = HoldsAfterStart(upper, "PRINT") && !HoldsAfterStart(upper, "ALL");
+            const bool partialPrint =
+                !displacement && HoldsAfterStart(upper, "PRINT") && !HoldsAfterStart(upper, "ALL");
             if (partialPrint)
                 out << '$';
             out << line.CStr() << '\n';
@@ -600,7 +610,10 @@ void NastranDeckWriter::WritePassThrough(const String& key, int loadStepIndex)
 
 void NastranDeckWriter::EditTitleRequests(List<String>& lines)
 {
-    bool allRequested = false;
+    // The analysis reads the punched displacements of the output SET's
+    // nodes, or of every node when none was chosen; a deck written for
+    // no run keeps the requests the user wrote.
+    const bool outputSet = outputSetId > 0 && options.output_nset != 0;
     for (String& line : lines) {
         const String upper = line.Upper();
         // Only the displacement output requests are edited: "TITLE = ..."
@@ -610,23 +623,39 @@ void NastranDeckWriter::EditTitleRequests(List<String>& lines)
             ++start;
         if (upper.Substring(start, start + 4) != "DISP")
             continue;
-        if (upper.Find(String("(")) >= 0 && upper.Find(String("PUNCH")) >= 0) {
+        const int open = upper.Find('(');
+        const int equals = upper.Find('=');
+        if (open >= 0 && (equals < 0 || open < equals) && upper.Find(String("PUNCH")) >= 0)
             punchRequestSeen = true;
-            if (upper.Find(String("ALL")) >= 0)
-                allRequested = true;
-        }
         if (!punchRequestSeen) {
             const int close = line.Find(')');
-            if (close >= 0)
+            if (open >= 0 && close >= 0) {
                 line = line.Substring(0, close) + ",PUNCH" + line.Substring(close);
+            } else if (open < 0 && equals >= 0) {
+                // "DISP = 5" prints: it goes on printing beside the punch.
+                int word = start;
+                while (std::isalpha(static_cast<unsigned char>(upper.CStr()[word])))
+                    ++word;
+                line = line.Substring(0, word) + "(PRINT,PUNCH)" + line.Substring(word);
+            }
         }
-        const int equals = line.Find('=');
-        if (equals < 0)
+        const int cut = line.Find('=');
+        if (cut < 0 || deckKind != AnalysisDeck)
             continue;
-        if (outputSetId > 0 && options.output_nset != 0)
-            line = line.Substring(0, equals + 1) + " " + String(outputSetId);
-        else if (!allRequested)
-            line = line.Substring(0, equals + 1) + " ALL";
+        String value = line.Substring(cut + 1).Upper();
+        value.RemoveBlanks();
+        if (value == "ALL")
+            continue;
+        int setId = 0;
+        const bool namesSet = ParseNastranInt(value.CStr(), setId);
+        if (outputSet && namesSet && (setId == outputSetId || CaseSetHoldsOutputNodes(setId)))
+            continue;
+        const String needed = outputSet ? String(outputSetId) : String("ALL");
+        Logger::Instance().Warning(
+            TextCatalog::Instance().TranslateC("The displacement request \"%s\" asks for %s%s, which lacks nodes the "
+                                               "analysis reads the displacements of: it asks for %s%s instead"),
+            line.CStr(), namesSet ? "SET " : "", value.CStr(), outputSet ? "SET " : "", needed.CStr());
+        line = line.Substring(0, cut + 1) + " " + needed;
     }
 }
 

@@ -9,6 +9,9 @@
 #include "records/NastranOutOptions.h"
 
 #include <ostream>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace ZTools {
 
@@ -56,10 +59,16 @@ public:
 
     /// The model's node sets as SET1 cards, each after a "$ Set: " name line.
     void WriteNodeSets();
-    /// The case-control SET of the local cracked nodes; sets outputSetId.
-    void WriteLocalCrackedNodesSet();
-    /// The case-control SET of all crack-front template nodes; sets outputSetId.
-    void WriteTemplateNodesSet();
+    /// The nodes of the displacement output SET, its id (outputSetId) and
+    /// comment: the local cracked nodes, or all crack-front template nodes.
+    /// Chosen before the case control is written, whose requests name it.
+    void ChooseLocalCrackedNodesSet();
+    void ChooseTemplateNodesSet();
+    /// The displacement output SET line, when one was chosen.
+    void WriteOutputSet();
+    /// Whether the case-control SET of the id, as the deck read it (or as
+    /// the insertion mapped it), holds every node of the output SET.
+    bool CaseSetHoldsOutputNodes(int setId) const;
     /// The case-control SET of the crack node pairs; sets crackPairsSetId.
     void WriteCrackPairsSet();
     /// Whether a member of the set is a node or a point of the model.
@@ -109,6 +118,17 @@ public:
     List<FemModel::IFPair> WrittenParts(const List<FemModel::IFPair>& parts) const;
     /// Fills emptiedSpcSets and emptiedLoadSets before anything is written.
     void CollectEmptiedSets();
+    /// The set id a condition's cards are written with: its NASTRAN set id,
+    /// else the one NumberConvertedSets gave it, else 1.
+    int WrittenSetId(const FemModel::BoundCond& bc) const;
+    /// Gives the conditions no NASTRAN card gave (those of a deck of another
+    /// kind) their SPC and load sets: one set per group of conditions that
+    /// act in the same subcases with the same factors, the model level's
+    /// supports in every subcase; each subcase then selects its sets, through
+    /// an SPCADD or a LOAD card when it has several. Runs before
+    /// CollectEmptiedSets; ChooseConvertedSelections after it.
+    void NumberConvertedSets();
+    void ChooseConvertedSelections();
     /// The conditions WriteLoads goes through: each name once, by id from 1.
     List<const FemModel::BoundCond*> ConditionsToWrite() const;
     /// Every boundary condition once, by type.
@@ -238,8 +258,11 @@ public:
     Dict<int, int> sectionOutIds;
     /// The property id every solid element is written with; 0: its own.
     int solidPropId = 0;
-    /// Id of the displacement output SET; -1 until one is written.
+    /// Id of the displacement output SET; -1 until one is chosen.
     int outputSetId = -1;
+    /// Its nodes and comment.
+    Dict<int, int> outputSetNodes;
+    String outputSetComment;
     /// Id of the case-control SET of the crack node pairs; -1 until written.
     int crackPairsSetId = -1;
     /// Names of the conditions written to this deck.
@@ -248,6 +271,21 @@ public:
     /// combinations of only those: nothing may name them.
     Dict<int, int> emptiedSpcSets;
     Dict<int, int> emptiedLoadSets;
+    /// Set id by condition id, of the conditions no NASTRAN card gave.
+    Dict<int, int> convertedSetIds;
+    /// Per load step, the sets of those conditions that it holds: SPC set
+    /// ids, and load set ids with the step's factor.
+    std::vector<std::vector<int>> convertedSpcGroups;
+    std::vector<std::vector<FemModel::IFPair>> convertedLoadGroups;
+    /// Per load step, the SPC and LOAD set it selects for them (-1: none),
+    /// and the SPCADD and LOAD cards that combine several.
+    std::vector<int> convertedSpcSelections;
+    std::vector<int> convertedLoadSelections;
+    std::vector<std::pair<int, std::vector<int>>> convertedSpcadds;
+    std::vector<std::pair<int, std::vector<FemModel::IFPair>>> convertedLoads;
+    /// The SPC and load set ids taken, for the ids of those combinations.
+    std::set<int> spcUsedForCombinations;
+    std::set<int> loadUsedForCombinations;
     bool punchRequestSeen = false;
     int bgaddId = -1;
     List<int> bgaddIds;

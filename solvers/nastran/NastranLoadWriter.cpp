@@ -8,14 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace ZTools {
 
 namespace {
 
-int SetIdOf(const FemModel::BoundCond& bc)
+bool HasNastranSet(const FemModel::BoundCond& bc)
 {
-    return bc.attrs && bc.attrs->Has("nas_sid") ? bc.attrs->GetInt("nas_sid") : 1;
+    return bc.attrs && bc.attrs->Has("nas_sid");
 }
 
 // An SPCD condition: its displacements are loads, selected with the loads.
@@ -55,6 +57,30 @@ int DofOfBits(std::uint32_t bits)
             dof = dof * 10 + d + 1;
     }
     return dof;
+}
+
+// The lowest set id from 1 that is not used yet, now used.
+int TakeFreeId(std::set<int>& used)
+{
+    int id = 1;
+    while (used.count(id) > 0)
+        ++id;
+    used.insert(id);
+    return id;
+}
+
+// The id of the combination card of the parts: the card written for
+// another step with the same parts, else a new one.
+template <typename Part>
+int CombinationId(std::vector<std::pair<int, std::vector<Part>>>& cards, const std::vector<Part>& parts,
+                  std::set<int>& used)
+{
+    for (const auto& card : cards) {
+        if (card.second == parts)
+            return card.first;
+    }
+    cards.emplace_back(TakeFreeId(used), parts);
+    return cards.back().first;
 }
 
 String Field8(const String& text)
@@ -112,6 +138,167 @@ void NastranDeckWriter::WriteLoadCombinations()
         writeCombination("LOAD", step.loadSetId, step.loadScale, step.loadCombination, loadIds, true);
         writeCombination("DLOAD", step.dynLoadSetId, step.dynLoadScale, step.dynLoadCombination, dloadIds, false);
     }
+    for (const auto& [setId, parts] : convertedSpcadds) {
+        List<String> fields;
+        fields.Append(Column8(setId));
+        for (const int part : parts)
+            fields.Append(Column8(part));
+        WriteSmallFieldCard(out, "SPCADD", fields);
+    }
+    for (const auto& [setId, parts] : convertedLoads) {
+        List<String> fields;
+        fields.Append(Column8(setId));
+        fields.Append(Field8(FormatSmallFieldReal(1.0)));
+        for (const FemModel::IFPair& pair : parts) {
+            fields.Append(Field8(FormatSmallFieldReal(pair.second)));
+            fields.Append(Column8(pair.first));
+        }
+        WriteSmallFieldCard(out, "LOAD", fields);
+    }
+}
+
+int NastranDeckWriter::WrittenSetId(const FemModel::BoundCond& bc) const
+{
+    if (HasNastranSet(bc))
+        return bc.attrs->GetInt("nas_sid");
+    const int* converted = convertedSetIds.Find(bc.id);
+    return converted ? *converted : 1;
+}
+
+void NastranDeckWriter::NumberConvertedSets()
+{
+    convertedSetIds.Clear();
+    const std::size_t steps = static_cast<std::size_t>(model.loadSteps.Count());
+    convertedSpcGroups.assign(steps, {});
+    convertedLoadGroups.assign(steps, {});
+    convertedSpcSelections.assign(steps, -1);
+    convertedLoadSelections.assign(steps, -1);
+    convertedSpcadds.clear();
+    convertedLoads.clear();
+    // Without a subcase the deck has no selections to tell load steps apart.
+    if (steps < 2)
+        return;
+    const List<const FemModel::BoundCond*> conditions = ConditionsToWrite();
+    Dict<String, int> writtenIdOfName;
+    for (const FemModel::BoundCond* bc : conditions)
+        writtenIdOfName.Set(bc->name, bc->id);
+    const auto isSupport = [](const FemModel::BoundCond& bc) {
+        return (bc.type == 1 || bc.type == 2) && !IsDisplacement(bc);
+    };
+    // The ids the deck's own sets and combinations hold, SPC and load sets apart.
+    std::set<int> spcUsed;
+    std::set<int> loadUsed;
+    for (const FemModel::BoundCond* bc : conditions) {
+        if (HasNastranSet(*bc))
+            (isSupport(*bc) ? spcUsed : loadUsed).insert(bc->attrs->GetInt("nas_sid"));
+    }
+    for (const FemModel::LoadStep& step : model.loadSteps) {
+        spcUsed.insert(step.spcSetId);
+        for (const auto entry : step.spcSets)
+            spcUsed.insert(entry.key);
+        loadUsed.insert(step.loadSetId);
+        loadUsed.insert(step.dynLoadSetId);
+        loadUsed.insert(step.tempSetId);
+        for (const FemModel::IFPair& pair : step.loadCombination)
+            loadUsed.insert(pair.first);
+        for (const FemModel::IFPair& pair : step.dynLoadCombination)
+            loadUsed.insert(pair.first);
+    }
+
+    // The subcases each condition acts in, with its factor there (1 for supports).
+    std::map<int, std::vector<std::pair<int, double>>> actsIn;
+    for (const FemModel::BoundCond* bc : conditions) {
+        if (!HasNastranSet(*bc) && IsConstraintOrLoad(*bc))
+            actsIn[bc->id];
+    }
+    const auto take = [&](std::size_t s, int bcId, double factor) {
+        const FemModel::BoundCond* bc = model.boundConds.Find(bcId);
+        const int* written = bc ? writtenIdOfName.Find(bc->name) : nullptr;
+        if (!written || actsIn.count(*written) == 0)
+            return;
+        std::vector<std::pair<int, double>>& subcases = actsIn[*written];
+        const int step = static_cast<int>(s);
+        if (std::none_of(subcases.begin(), subcases.end(), [step](const auto& taken) { return taken.first == step; }))
+            subcases.emplace_back(step, isSupport(*bc) ? 1.0 : factor);
+    };
+    // A subcase of a NASTRAN deck selects the sets it read; a condition of
+    // another kind there keeps set 1.
+    for (const FemModel::LoadStep& step : model.loadSteps) {
+        for (int k = 0; step.hasCaseData && k < step.bcIds.Count(); ++k) {
+            const FemModel::BoundCond* bc = model.boundConds.Find(step.bcIds[k]);
+            const int* written = bc ? writtenIdOfName.Find(bc->name) : nullptr;
+            if (written)
+                actsIn.erase(*written);
+        }
+    }
+    const FemModel::LoadStep& modelLevel = model.loadSteps[0];
+    for (std::size_t s = 1; s < steps; ++s) {
+        const FemModel::LoadStep& step = model.loadSteps[static_cast<int>(s)];
+        if (step.hasCaseData)
+            continue;
+        for (int k = 0; k < step.bcIds.Count(); ++k)
+            take(s, step.bcIds[k], k < step.factors.Count() ? step.factors[k] : 1.0);
+        // The model level's supports hold in every step.
+        for (const int bcId : modelLevel.bcIds) {
+            const FemModel::BoundCond* bc = model.boundConds.Find(bcId);
+            if (bc && isSupport(*bc))
+                take(s, bcId, 1.0);
+        }
+    }
+
+    // One set per group of conditions that act in the same subcases alike.
+    std::map<std::pair<bool, std::vector<std::pair<int, double>>>, int> groups;
+    for (const FemModel::BoundCond* bc : conditions) {
+        const auto found = actsIn.find(bc->id);
+        if (found == actsIn.end())
+            continue;
+        std::vector<std::pair<int, double>> key = found->second;
+        std::sort(key.begin(), key.end());
+        const bool support = isSupport(*bc);
+        auto group = groups.find({support, key});
+        if (group == groups.end()) {
+            group = groups.emplace(std::make_pair(support, key), TakeFreeId(support ? spcUsed : loadUsed)).first;
+            for (const auto& [step, factor] : key) {
+                if (support)
+                    convertedSpcGroups[static_cast<std::size_t>(step)].push_back(group->second);
+                else
+                    convertedLoadGroups[static_cast<std::size_t>(step)].push_back({group->second, factor});
+            }
+        }
+        convertedSetIds.Set(bc->id, group->second);
+        if (key.empty())
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("Condition %s acts in no load step: it is written in %s set %d, "
+                                                   "which no subcase selects"),
+                bc->name.CStr(), support ? "SPC" : "load", group->second);
+    }
+    spcUsedForCombinations = std::move(spcUsed);
+    loadUsedForCombinations = std::move(loadUsed);
+}
+
+void NastranDeckWriter::ChooseConvertedSelections()
+{
+    for (std::size_t s = 1; s < convertedSpcGroups.size(); ++s) {
+        // A set none of whose cards is written is selected no more.
+        std::vector<int> spc;
+        for (const int id : convertedSpcGroups[s]) {
+            if (!emptiedSpcSets.Contains(id))
+                spc.push_back(id);
+        }
+        if (spc.size() == 1)
+            convertedSpcSelections[s] = spc[0];
+        else if (spc.size() > 1)
+            convertedSpcSelections[s] = CombinationId(convertedSpcadds, spc, spcUsedForCombinations);
+        std::vector<FemModel::IFPair> loads;
+        for (const FemModel::IFPair& pair : convertedLoadGroups[s]) {
+            if (!emptiedLoadSets.Contains(pair.first))
+                loads.push_back(pair);
+        }
+        if (loads.size() == 1 && loads[0].second == 1.0)
+            convertedLoadSelections[s] = loads[0].first;
+        else if (!loads.empty())
+            convertedLoadSelections[s] = CombinationId(convertedLoads, loads, loadUsedForCombinations);
+    }
 }
 
 List<FemModel::IFPair> NastranDeckWriter::WrittenParts(const List<FemModel::IFPair>& parts) const
@@ -137,7 +324,7 @@ void NastranDeckWriter::CollectEmptiedSets()
             continue;
         const bool constraint = (bc->type == 1 || bc->type == 2) && !IsDisplacement(*bc);
         Dict<int, int>& sets = constraint ? spcSets : loadSets;
-        const int setId = SetIdOf(*bc);
+        const int setId = WrittenSetId(*bc);
         if (HasWrittenGrid(*bc))
             sets.Set(setId, 1);
         else if (!sets.Contains(setId))
@@ -290,7 +477,7 @@ double NastranDeckWriter::ConditionValueAt(const FemModel::BoundCond& bc, int no
 
 void NastranDeckWriter::WriteForceCondition(const FemModel::BoundCond& bc, bool moment)
 {
-    const int setId = SetIdOf(bc);
+    const int setId = WrittenSetId(bc);
     const int cid = bc.attrs && bc.attrs->Has("nas_cid") ? bc.attrs->GetInt("nas_cid") : 0;
     const std::uint32_t bits[3] = {moment ? 16u : 1u, moment ? 32u : 2u, moment ? 64u : 4u};
     const int lowType = moment ? 7 : 4;
@@ -302,7 +489,7 @@ void NastranDeckWriter::WriteForceCondition(const FemModel::BoundCond& bc, bool 
         const FemModel::BoundCond& other = model.boundConds.Get(id);
         if (other.type != lowType && other.type != lowType + 1)
             continue;
-        const int otherSet = other.attrs && other.attrs->Has("nas_sid") ? other.attrs->GetInt("nas_sid") : 0;
+        const int otherSet = WrittenSetId(other);
         if (&other != &bc && (otherSet != setId || other.targetKind != bc.targetKind || other.targetId != bc.targetId))
             continue;
         for (int c = 0; c < 3; ++c) {
@@ -350,7 +537,7 @@ int NastranDeckWriter::WrittenNodeId(int node) const
 
 void NastranDeckWriter::WriteTemperatureCondition(const FemModel::BoundCond& bc)
 {
-    const int setId = SetIdOf(bc);
+    const int setId = WrittenSetId(bc);
     if (bc.type == 17 || !bc.fromSetValues) {
         out << "TEMPD   " << Column8(setId).CStr() << Field8(FormatSmallFieldReal(bc.value)).CStr() << '\n';
         return;
@@ -400,7 +587,7 @@ void NastranDeckWriter::WriteTemperatureCondition(const FemModel::BoundCond& bc)
 
 void NastranDeckWriter::WriteRforceCondition(const FemModel::BoundCond& bc)
 {
-    const int setId = SetIdOf(bc);
+    const int setId = WrittenSetId(bc);
     const int cid = bc.attrs && bc.attrs->Has("csys_id") ? bc.attrs->GetInt("csys_id") : 0;
     const int grid = RotationGrid(bc);
     // WritesCondition has left out a rotation about a grid the deck lacks.
@@ -414,7 +601,7 @@ void NastranDeckWriter::WriteRforceCondition(const FemModel::BoundCond& bc)
 
 void NastranDeckWriter::WriteGravCondition(const FemModel::BoundCond& bc)
 {
-    const int setId = SetIdOf(bc);
+    const int setId = WrittenSetId(bc);
     const int cid = bc.attrs && bc.attrs->Has("csys_id") ? bc.attrs->GetInt("csys_id") : 0;
     out << "GRAV*   " << String::Format("        %8d        %8d", setId, cid).CStr()
         << ScientificText(bc.value, 7, 16).CStr() << ScientificText(bc.direction.x, 7, 16).CStr() << '\n';
@@ -436,7 +623,7 @@ List<int> NastranDeckWriter::TargetNodes(const FemModel::BoundCond& bc) const
 
 void NastranDeckWriter::WriteSpcCondition(const FemModel::BoundCond& bc)
 {
-    const int setId = SetIdOf(bc);
+    const int setId = WrittenSetId(bc);
     const char* name = IsDisplacement(bc) ? "SPCD*   " : "SPC*    ";
     const int dof = DofOfBits(bc.components);
     // A grid the deck lacks gets no line: the solver would refuse the deck.
@@ -482,14 +669,23 @@ List<int> NastranDeckWriter::ExteriorFacesIn(const FemModel::Set& set)
 
 void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
 {
-    const int setId = SetIdOf(bc);
+    const int setId = WrittenSetId(bc);
     List<int> codes;
     const FemModel::Set* nodeSet = nullptr;
     bool useRecorded = false;
+    bool faceValues = false;
     switch (bc.targetKind) {
     case FemModel::BoundCond::SurfSetTarget:
-        if (const FemModel::Set* surfaces = model.surfSets.Find(bc.targetId))
+        // Mapped onto a remeshed model, each face holds its own pressure
+        // (the faces on the border carry a part of it).
+        if (bc.memberValues.Count() > 0) {
+            for (const auto entry : bc.memberValues)
+                codes.Append(entry.key);
+            codes.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
+            faceValues = true;
+        } else if (const FemModel::Set* surfaces = model.surfSets.Find(bc.targetId)) {
             surfaces->GetData(codes, true);
+        }
         break;
     case FemModel::BoundCond::FaceTarget: codes.Append(bc.targetId); break;
     case FemModel::BoundCond::NodeSetTarget:
@@ -530,8 +726,8 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
         // A face recorded with the pressures of several cards gets a card
         // for each, as it was read.
         List<double> values;
-        const List<double>* recorded = useRecorded ? bc.memberValues.Find(code) : nullptr;
-        if (recorded && bc.fromSetValues) {
+        const List<double>* recorded = useRecorded || faceValues ? bc.memberValues.Find(code) : nullptr;
+        if (recorded && (bc.fromSetValues || faceValues)) {
             values = *recorded;
         } else if (recorded) {
             // A single-value condition gives each card its value.

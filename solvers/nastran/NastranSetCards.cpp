@@ -262,6 +262,14 @@ void NastranDeckTranslator::ReadCaseControlSet()
         rest = colon >= 0 ? rest.Substring(0, colon) : rest.Substring(0, rest.Length() - 1);
         name = name + "_" + rest;
     }
+    // A set its comment types is the line as read: an insertion does not
+    // map it, and says so. The writer's own output sets are written anew.
+    if ((nodeSet || elemSet) && tokens.Count() >= 3 && tokens[1] == "=" &&
+        comment.Find(String("$ Set: all template nodes")) != 0 &&
+        comment.Find(String("$ Set: all cracked submodel nodes")) != 0)
+        setsKeptAsRead.Append(String::Format("case-control SET %d: typed by its comment, not by the output requests "
+                                             "that use it",
+                                             IntField(stack, tokens, 0, 0)));
     if (nodeSet) {
         for (const auto& range : ranges)
             AddIdRange(ids, range.first, range.second);
@@ -332,8 +340,8 @@ bool RequestOfLine(const String& line, String& name, int& setId)
 
 void NastranDeckTranslator::ClassifyCaseControlSets()
 {
-    if (caseControlSets.Count() == 0)
-        return;
+    List<String> asRead = setsKeptAsRead;
+    setsKeptAsRead.Clear();
     // The kinds of request that name each set, over the whole case control.
     Dict<int, int> kinds;
     const auto scan = [&kinds](const FemModel::AttrTable* attrs, const char* key) {
@@ -354,7 +362,6 @@ void NastranDeckTranslator::ClassifyCaseControlSets()
         scan(step.attrs.get(), "SUBCASE");
     constexpr int grids = 1 << static_cast<int>(RequestKind::Grids);
     constexpr int elements = 1 << static_cast<int>(RequestKind::Elements);
-    List<String> asRead;
     for (const CaseControlSet& set : caseControlSets) {
         const int kind = kinds.Contains(set.id) ? kinds.Get(set.id) : 0;
         const bool onGrids = (kind & grids) != 0;

@@ -157,36 +157,60 @@ void NastranDeckWriter::WriteCaseControlSet(const char* comment, int id, const D
     WriteCaseControlIdList(SortedIds(ids));
 }
 
-void NastranDeckWriter::WriteLocalCrackedNodesSet()
+void NastranDeckWriter::ChooseLocalCrackedNodesSet()
 {
     outputSetId = -1;
+    outputSetNodes.Clear();
     for (const auto entry : model.nodeSets) {
         if (entry.value.name.Lower() != "local_cracked_nodes")
             continue;
-        Dict<int, int> ids;
-        AddCaseControlMembers(entry.value, ids, false);
+        AddCaseControlMembers(entry.value, outputSetNodes, false);
         outputSetId = HighestNodeSetId(model) + 1;
-        WriteCaseControlSet("all cracked submodel nodes", outputSetId, ids);
+        outputSetComment = "all cracked submodel nodes";
         return;
     }
 }
 
-void NastranDeckWriter::WriteTemplateNodesSet()
+void NastranDeckWriter::ChooseTemplateNodesSet()
 {
     outputSetId = -1;
-    Dict<int, int> ids;
+    outputSetNodes.Clear();
     bool found = false;
     for (const auto entry : model.nodeSets) {
         const String upper = entry.value.name.Upper();
         if (!StartsWithAny(upper, {"FRONT_NODES_", "FRONT_TEMP_NODES_"}))
             continue;
         found = true;
-        AddCaseControlMembers(entry.value, ids, false);
+        AddCaseControlMembers(entry.value, outputSetNodes, false);
     }
     if (!found)
         return;
     outputSetId = HighestNodeSetId(model) + 1;
-    WriteCaseControlSet("all template nodes", outputSetId, ids);
+    outputSetComment = "all template nodes";
+}
+
+void NastranDeckWriter::WriteOutputSet()
+{
+    if (outputSetId > 0)
+        WriteCaseControlSet(outputSetComment.CStr(), outputSetId, outputSetNodes);
+}
+
+bool NastranDeckWriter::CaseSetHoldsOutputNodes(int setId) const
+{
+    for (const auto entry : model.nodeSets) {
+        const FemModel::AttrTable* attrs = entry.value.attrs.get();
+        if (!attrs || !attrs->Has("nas_case_set") || attrs->GetInt("nas_case_set") != setId)
+            continue;
+        Dict<int, int> members;
+        entry.value.GetData(members, true);
+        for (const auto node : outputSetNodes) {
+            if (!members.Contains(node.key))
+                return false;
+        }
+        return true;
+    }
+    // A set typed by no grid request, or none of the deck's: what it holds is not known.
+    return false;
 }
 
 void NastranDeckWriter::WriteCrackPairsSet()

@@ -157,7 +157,7 @@ TEST_F(LocateFixture, NearestEdgePointWithinItsParameterRange)
     EXPECT_EQ(mapping.NearestEdgePoint(Trivex(0.5, -0.15, 0.0), *tree, 0.2, 0.1).box, -1);
 }
 
-TEST_F(LocateFixture, ProjectionTakesTheNearestCornersSystem)
+TEST_F(LocateFixture, ProjectionTakesTheSystemItsFaceShares)
 {
     MapBc mapping(source, target);
     EXPECT_EQ(MapBc::BuildFaceTree(List<int>(), mapping.sourceTools), nullptr);
@@ -186,9 +186,16 @@ TEST_F(LocateFixture, ProjectionTakesTheNearestCornersSystem)
     const List<MapBc::SurfRef> third = MapBc::ProjectOnFaces(nearThird, *tree, 0.1, mapping.sourceTools, cache);
     ASSERT_EQ(first.Count(), 1);
     ASSERT_EQ(third.Count(), 1);
-    EXPECT_EQ(first[0].csys, 3);
-    EXPECT_EQ(third[0].csys, 0);
+    // A face of nodes in two systems gives neither, even beside the corner
+    // in system 3: a point there is not that corner.
+    EXPECT_EQ(first[0].csys, -1);
+    EXPECT_EQ(third[0].csys, -1);
     EXPECT_NEAR(first[0].normal.Distance(Trivex(0, 0, -1)), 0.0, 1e-9);
+    // A face whose nodes share a system gives it anywhere on it.
+    for (const int node : face.nodes)
+        source.nodes.Get(node).coordSys = 3;
+    Dict<int, FemModelTools::FaceInfo> reread;
+    EXPECT_EQ(MapBc::ProjectOnFaces(nearThird, *tree, 0.1, mapping.sourceTools, reread)[0].csys, 3);
     // Outside the face by more than the inside tolerance: nothing.
     EXPECT_EQ(MapBc::ProjectOnFaces(Trivex(-0.2, 0.5, 0.0), *tree, 0.5, mapping.sourceTools, cache).Count(), 0);
 }

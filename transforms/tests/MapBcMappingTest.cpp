@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -71,6 +72,16 @@ struct MappingFixture : testing::Test {
         target.AllNodesSet();
     }
 
+    // The target made the block as 3 × 3 × 3 cubes of ten-node tetrahedra.
+    void RemeshAsTetrahedra()
+    {
+        target = FemModel();
+        MeshBuilder remesh(target);
+        remesh.lastNode = 10000;
+        remesh.lastElem = 10000;
+        remesh.AddBlock(1, 3, 3, 3, Trivex(), 2.0 / 3.0);
+        target.AllNodesSet();
+    }
     FemModel::Set& SourceNodeSet(int id, const char* name, const NodeFilter& member)
     {
         FemModel::Set& set = source.AddNodeSet(id, name);
@@ -198,12 +209,7 @@ TEST_F(MappingFixture, TractionKeepsItsNetForceOnTetrahedra)
     // The same block remeshed as 3 × 3 × 3 cubes of ten-node tetrahedra: the
     // traction on the top gives the consistent loads of the six-node faces,
     // whose absolute sum differs from the source's but whose net force is 4.
-    target = FemModel();
-    MeshBuilder remesh(target);
-    remesh.lastNode = 10000;
-    remesh.lastElem = 10000;
-    remesh.AddBlock(1, 3, 3, 3, Trivex(), 2.0 / 3.0);
-    target.AllNodesSet();
+    RemeshAsTetrahedra();
     const NodeFilter top = [](const Trivex& p) { return Near(p.z, 2.0); };
     TopTraction();
 
@@ -250,6 +256,94 @@ TEST_F(MappingFixture, EdgeSetsKeepWholeEdges)
     ASSERT_EQ(copy.distributions.Count(), 1);
     for (const auto& entry : copy.distributions[0])
         EXPECT_DOUBLE_EQ(entry.value, 3.0);
+}
+
+TEST_F(MappingFixture, SetsAndSystemsKeepToTheirPlacesOnTetrahedra)
+{
+    // Remeshed as 3 × 3 × 3 cubes of ten-node tetrahedra, whose face
+    // diagonals put nodes a third of a unit beside the block's edges. A
+    // constrained edge and a constrained side whose corner (2, 0, 0) alone
+    // is in system 5 (as a transform on one node): the edge's set gets the
+    // nodes on the edge only, and system 5 stays on the node at that corner.
+    RemeshAsTetrahedra();
+    const NodeFilter edge = [](const Trivex& p) { return Near(p.y, 0.0) && Near(p.z, 0.0); };
+    const NodeFilter side = [](const Trivex& p) { return Near(p.x, 2.0); };
+    SourceNodeSet(5, "EDGE", edge);
+    const int edgeId = Condition(1, FemModel::BoundCond::NodeSetTarget, 5).id;
+    SourceNodeSet(6, "SIDE", side);
+    const int sideId = Condition(1, FemModel::BoundCond::NodeSetTarget, 6).id;
+    const Trivex corner(2.0, 0.0, 0.0);
+    source.nodes.Get(NodeAt(source, corner)).coordSys = 5;
+
+    MapBc mapping(source, target);
+    mapping.TransferModelData();
+    mapping.MapNodeSystems();
+    mapping.MapByGeometry(Dict<int, int>(), Trivex());
+
+    const FemModel::Set& edgeCopy = target.nodeSets.Get(TargetCopy(edgeId).targetId);
+    const FemModel::Set& sideCopy = target.nodeSets.Get(TargetCopy(sideId).targetId);
+    int onEdge = 0;
+    for (const auto& entry : target.nodes) {
+        const Trivex& p = entry.value.position;
+        onEdge += edge(p);
+        EXPECT_EQ(edgeCopy.Contains(entry.key), edge(p)) << "node " << entry.key << " at " << p.x << ", " << p.y
+                                                         << ", " << p.z;
+        EXPECT_EQ(sideCopy.Contains(entry.key), side(p)) << "node " << entry.key;
+        EXPECT_EQ(entry.value.coordSys, p.Distance(corner) < 1e-9 ? 5 : 0) << "node " << entry.key << " at " << p.x
+                                                                           << ", " << p.y << ", " << p.z;
+    }
+    EXPECT_EQ(onEdge, 7);
+}
+
+TEST_F(MappingFixture, BodyLoadsOnElementSetsKeepTheirTotals)
+{
+    // Gravity on the bricks of x >= 1, whose border no plane of the
+    // tetrahedra follows: the elements of the mapped set fill another
+    // volume, and the load's magnitude takes the difference.
+    RemeshAsTetrahedra();
+    FemModel::Set& half = source.AddElemSet(3, "HALF");
+    for (const auto& entry : source.elems) {
+        bool beyond = true;
+        for (const int node : entry.value.nodes)
+            beyond = beyond && source.nodes.Get(node).position.x >= 1.0 - 1e-9;
+        if (beyond)
+            half.AddMember(entry.key);
+    }
+    ASSERT_EQ(half.Size(), 4);
+    FemModel::BoundCond& gravity = Condition(26, FemModel::BoundCond::ElemSetTarget, 3);
+    gravity.value = 9.81;
+    gravity.direction = Trivex(0, 0, -1);
+    FemModel::BoundCond& spin = Condition(24, FemModel::BoundCond::ElemSetTarget, 3);
+    spin.value = 2.0;
+    spin.direction = Trivex(0, 0, 2.0);
+    const int gravityId = gravity.id, spinId = spin.id;
+
+    MapBc mapping(source, target);
+    mapping.TransferModelData();
+    mapping.MapByGeometry(Dict<int, int>(), Trivex());
+    mapping.FillElemSets();
+
+    const FemModel::BoundCond& gravityCopy = TargetCopy(gravityId);
+    const FemModel::BoundCond& spinCopy = TargetCopy(spinId);
+    const FemModel::Set& halfCopy = target.elemSets.Get(gravityCopy.targetId);
+    // The tetrahedra's volumes from their corners (straight edges here).
+    double volume = 0.0;
+    List<int> members;
+    halfCopy.GetData(members, true);
+    for (const int id : members) {
+        const FemModel::Elem& elem = target.elems.Get(id);
+        const Trivex a = target.nodes.Get(elem.nodes[0]).position;
+        const Trivex b = target.nodes.Get(elem.nodes[1]).position;
+        const Trivex c = target.nodes.Get(elem.nodes[2]).position;
+        const Trivex d = target.nodes.Get(elem.nodes[3]).position;
+        volume += std::abs((b - a).Dot((c - a).Cross(d - a))) / 6.0;
+    }
+    ASSERT_GT(std::abs(volume - 4.0), 0.01) << "the fixture's new set fills the old volume";
+    EXPECT_NEAR(gravityCopy.value * volume, 9.81 * 4.0, 1e-9);
+    EXPECT_NEAR(gravityCopy.direction.Distance(Trivex(0, 0, -1)), 0.0, 1e-12);
+    // The rotational speed, which the force goes with squared.
+    EXPECT_NEAR(spinCopy.value * spinCopy.value * volume, 4.0 * 4.0, 1e-9);
+    EXPECT_NEAR(spinCopy.direction.z, 2.0 * spinCopy.value / 2.0, 1e-12);
 }
 
 TEST(MapBcFaceOverlap, CoveredShares)
@@ -534,6 +628,23 @@ double TriangleArea(const FemModelTools::FaceInfo& face)
     return 0.5 * (face.pos[1] - face.pos[0]).Cross(face.pos[2] - face.pos[0]).Length();
 }
 
+// The block [0, 2]³ as ten-node tetrahedra of cubes³ cubes (ids from 10001
+// on), its grid lines bent by bend along each axis inside the block and kept
+// on its sides.
+void BentTetBlock(FemModel& target, int cubes, const Trivex& bend)
+{
+    MeshBuilder remesh(target);
+    remesh.lastNode = 10000;
+    remesh.lastElem = 10000;
+    remesh.AddBlock(1, cubes, cubes, cubes, Trivex(), 2.0 / cubes);
+    for (auto entry : target.nodes) {
+        Trivex& p = entry.value.position;
+        for (int axis = 0; axis < 3; ++axis)
+            p[axis] += bend[axis] * p[axis] * (2.0 - p[axis]);
+    }
+    target.AllNodesSet();
+}
+
 } // namespace
 
 TEST(MapBcSplitSurface, EveryRemeshedFaceKeepsOneOfThePressures)
@@ -588,16 +699,7 @@ TEST(MapBcSplitSurface, EveryRemeshedFaceKeepsOneOfThePressures)
         // The remeshed block, its grid lines bent inside the top and kept on
         // the block's sides.
         FemModel target;
-        MeshBuilder remesh(target);
-        remesh.lastNode = 10000;
-        remesh.lastElem = 10000;
-        remesh.AddBlock(1, c.cubes, c.cubes, c.cubes, Trivex(), 2.0 / c.cubes);
-        for (auto entry : target.nodes) {
-            Trivex& p = entry.value.position;
-            for (int axis = 0; axis < 2; ++axis)
-                p[axis] += c.bend[axis] * p[axis] * (2.0 - p[axis]);
-        }
-        target.AllNodesSet();
+        BentTetBlock(target, c.cubes, c.bend);
 
         MapBc mapping(source, target);
         mapping.TransferModelData();
@@ -622,6 +724,84 @@ TEST(MapBcSplitSurface, EveryRemeshedFaceKeepsOneOfThePressures)
                 EXPECT_EQ(count ? *count : 0, 1) << "face " << key;
             }
         EXPECT_NEAR(force, 400.0, 1e-9);
+
+        // The faces' own values the conditions carry: between them every
+        // new top face takes the pressure whole, and no other face any.
+        Dict<int, double> pressures;
+        double carried = 0.0;
+        for (int id : conditions) {
+            const FemModel::BoundCond& copy = target.boundConds.Get(target.bcIds.Get(source.boundConds.Get(id).name));
+            for (const auto entry : copy.memberValues) {
+                ASSERT_EQ(entry.value.Count(), 1);
+                bool added = false;
+                pressures.FindOrAdd(entry.key, 0.0, added) += entry.value[0];
+                carried += entry.value[0] * TriangleArea(tools.FaceInfoOf(entry.key));
+            }
+        }
+        int topFaces = 0;
+        for (const auto& entry : TopFacesByNumber(target))
+            for (int key : entry.value) {
+                ++topFaces;
+                const double* pressure = pressures.Find(key);
+                EXPECT_NEAR(pressure ? *pressure : 0.0, 100.0, 1e-9) << "face " << key;
+            }
+        EXPECT_EQ(pressures.Count(), topFaces);
+        EXPECT_NEAR(carried, 400.0, 1e-9);
+    }
+}
+
+TEST(MapBcSplitSurface, APatchWhoseBorderTheNewMeshCrossesKeepsItsForce)
+{
+    // A pressure on half the top of a block (x <= 1), remeshed as
+    // tetrahedra whose faces straddle the patch's border: each new face
+    // carries the pressure times the share of it the patch covers, so that
+    // the force stays; faces off the patch carry nothing.
+    for (const Trivex& bend : {Trivex(), Trivex(0.3, 0.15, 0.0), Trivex(-0.2, 0.25, 0.0)}) {
+        SCOPED_TRACE(bend.x);
+        FemModel source;
+        MeshBuilder(source).AddBlock(7, 2, 2, 2, Trivex(), 1.0);
+        source.AllNodesSet();
+        FemModel::Set& set = source.AddSurfSet(10, "PATCH");
+        FemModelTools sourceTools(source);
+        for (const auto& entry : TopFacesByNumber(source))
+            for (int key : entry.value) {
+                bool inside = true;
+                for (const Trivex& p : sourceTools.FaceInfoOf(key).pos)
+                    inside = inside && p.x < 1.0 + 1e-9;
+                if (inside)
+                    set.AddMember(key);
+            }
+        FemModel::BoundCond& pressure =
+            MeshFixtures::AddStepCondition(source, 10, FemModel::BoundCond::SurfSetTarget, set.id);
+        pressure.value = 100.0;
+        const ZTools::String name = pressure.name;
+
+        FemModel target;
+        BentTetBlock(target, 3, bend);
+        MapBc mapping(source, target);
+        mapping.TransferModelData();
+        mapping.MapByGeometry(Dict<int, int>(), Trivex());
+
+        const FemModel::BoundCond& copy = target.boundConds.Get(target.bcIds.Get(name));
+        FemModelTools tools(target);
+        double force = 0.0;
+        for (const auto entry : copy.memberValues) {
+            const FemModelTools::FaceInfo face = tools.FaceInfoOf(entry.key);
+            double least = face.pos[0].x;
+            double most = least;
+            for (const Trivex& p : face.pos) {
+                EXPECT_NEAR(p.z, 2.0, 1e-12) << "face " << entry.key << " is not on the top";
+                least = std::min(least, p.x);
+                most = std::max(most, p.x);
+            }
+            EXPECT_LT(least, 1.0) << "face " << entry.key << " lies off the patch";
+            if (most <= 1.0 + 1e-9)
+                EXPECT_NEAR(entry.value[0], 100.0, 1e-9) << "face " << entry.key << " lies on the patch";
+            else
+                EXPECT_LT(entry.value[0], 100.0) << "face " << entry.key << " straddles the border";
+            force += entry.value[0] * TriangleArea(face);
+        }
+        EXPECT_NEAR(force, 200.0, 1e-9);
     }
 }
 
@@ -716,16 +896,7 @@ TEST(MapBcRecordedFaces, RemeshedFacesTakeThePressureOfTheFaceTheyLieOn)
         const int pressureId = pressure.id;
 
         FemModel target;
-        MeshBuilder remesh(target);
-        remesh.lastNode = 10000;
-        remesh.lastElem = 10000;
-        remesh.AddBlock(1, 3, 3, 3, Trivex(), 2.0 / 3.0);
-        for (auto entry : target.nodes) {
-            Trivex& p = entry.value.position;
-            for (int axis = 0; axis < 3; ++axis)
-                p[axis] += 0.2 * p[axis] * (2.0 - p[axis]);
-        }
-        target.AllNodesSet();
+        BentTetBlock(target, 3, Trivex(0.2, 0.2, 0.2));
 
         MapBc mapping(source, target);
         mapping.TransferModelData();

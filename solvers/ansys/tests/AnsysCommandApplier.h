@@ -21,7 +21,8 @@ namespace ZTools::AnsysTest {
 // its four corner values; "E 5 UZ 1" for the term of node 5, UZ in
 // equation 1; "C 5 UX 2" for node 5 in coupled set 2 of UX), as the solver would hold it. Written for these
 // tests, apart from the reader: the load commands in the forms the decks
-// use, the node selection by NSEL, CMSEL and ALLSEL, FCUM, the deletions.
+// use, the node selection by NSEL, CMSEL, NSLE and ALLSEL, the element
+// selection by ESEL and CMSEL, FCUM, the deletions, SLOAD.
 class CommandApplier {
 public:
     using State = std::map<std::string, std::string>;
@@ -44,6 +45,9 @@ public:
             if (f.empty())
                 continue;
             const std::string keyword = Upper(f[0]);
+            // The results' macros select by their own parameters, and nothing after them is solved.
+            if (keyword == "/POST1")
+                break;
             if (keyword == "NBLOCK") {
                 ReadNodeBlock(in);
             } else if (keyword == "EBLOCK") {
@@ -122,19 +126,42 @@ public:
             } else if (keyword == "CMSEL") {
                 const std::string type = Upper(Get(f, 1));
                 const auto component = components.find(Upper(Get(f, 2)));
+                const auto elementComponent = elementComponents.find(Upper(Get(f, 2)));
                 if (component != components.end())
                     Select(type.empty() ? "S" : type, component->second);
+                else if (elementComponent != elementComponents.end())
+                    Select(type.empty() ? "S" : type, elementComponent->second, selectedElements);
             } else if (keyword == "ALLSEL") {
                 SelectAll();
+                SelectAllElements();
+            } else if (keyword == "CM") {
+                if (Upper(Get(f, 2)) == "ELEM")
+                    elementComponents[Upper(Get(f, 1))] = selectedElements;
+                else
+                    components[Upper(Get(f, 1))] = selected;
+            } else if (keyword == "ESEL") {
+                SelectElements(f);
+            } else if (keyword == "NSLE") {
+                NodesOfElements(f);
+            } else if (keyword == "SLOAD") {
+                // A pretension section's load, as the step holds it: "S SECID PLNLAB" its other fields.
+                std::string rest;
+                for (std::size_t k = 3; k < f.size(); ++k)
+                    rest += (k > 3 ? "," : "") + Upper(f[k]);
+                loads["S " + Get(f, 1) + " " + Upper(Get(f, 2))] = rest;
             }
         }
         return solves;
     }
 
-    /// One element of the deck: its type's element number and its record's nodes.
+    /// One element of the deck: its type's element number and its record's nodes, its type, material and real
+    /// constant set.
     struct Element {
         int number = 0;
         std::vector<int> nodes;
+        int type = 0;
+        int material = 0;
+        int real = 0;
     };
 
     std::map<int, Trivex> positions;
@@ -218,6 +245,9 @@ private:
             Element element;
             const auto type = elementTypes.find(std::stoi(fields[1]));
             element.number = type == elementTypes.end() ? 0 : type->second;
+            element.material = std::stoi(fields[0]);
+            element.type = std::stoi(fields[1]);
+            element.real = std::stoi(fields[2]);
             for (std::size_t k = 11; k < fields.size(); ++k)
                 element.nodes.push_back(fields[k].empty() ? 0 : std::stoi(fields[k]));
             while (element.nodes.size() < count && std::getline(in, line))
@@ -225,6 +255,7 @@ private:
                     element.nodes.push_back(field.empty() ? 0 : std::stoi(field));
             elements[std::stoi(fields[10])] = element;
         }
+        SelectAllElements();
     }
 
     static std::string Upper(std::string text)
@@ -287,6 +318,8 @@ private:
         }
         if (Upper(Get(f, 2)) == "NODE")
             components[Upper(Get(f, 1))] = ids;
+        else
+            elementComponents[Upper(Get(f, 1))] = ids;
     }
 
     std::set<int> Nodes(const std::string& field, const std::string& last, const std::string& step)
@@ -335,22 +368,85 @@ private:
             selected.insert(id);
     }
 
-    void Select(const std::string& type, const std::set<int>& ids)
+    void SelectAllElements()
     {
-        if (type == "S") {
-            selected = ids;
+        for (const auto& [id, element] : elements)
+            selectedElements.insert(id);
+    }
+
+    void Select(const std::string& type, const std::set<int>& ids) { Select(type, ids, selected); }
+    static void Select(const std::string& type, const std::set<int>& ids, std::set<int>& selection)
+    {
+        if (type == "S" || type.empty()) {
+            selection = ids;
         } else if (type == "A") {
-            selected.insert(ids.begin(), ids.end());
+            selection.insert(ids.begin(), ids.end());
         } else if (type == "U") {
             for (int id : ids)
-                selected.erase(id);
+                selection.erase(id);
         } else if (type == "R") {
             std::set<int> kept;
             for (int id : ids)
-                if (selected.count(id))
+                if (selection.count(id))
                     kept.insert(id);
-            selected = kept;
+            selection = kept;
         }
+    }
+
+    // ESEL,Type,Item,,VMIN,VMAX,VINC by element number, type, element name, material or real set.
+    void SelectElements(const std::vector<std::string>& f)
+    {
+        const std::string type = Upper(Get(f, 1));
+        if (type == "ALL" || type == "NONE") {
+            selectedElements.clear();
+            if (type == "ALL")
+                SelectAllElements();
+            return;
+        }
+        if (type == "INVE") {
+            const std::set<int> before = selectedElements;
+            selectedElements.clear();
+            for (const auto& [id, element] : elements)
+                if (!before.count(id))
+                    selectedElements.insert(id);
+            return;
+        }
+        const std::string item = Get(f, 2).empty() ? "ELEM" : Upper(Get(f, 2));
+        // An element name gives its number last (SOLID185).
+        const auto number = [](const std::string& text) {
+            return std::stoi(text.substr(std::min(text.find_first_of("0123456789"), text.size() - 1)));
+        };
+        const int low = number(Get(f, 4));
+        const int high = Get(f, 5).empty() ? low : number(Get(f, 5));
+        const int step = Get(f, 6).empty() ? 1 : std::stoi(Get(f, 6));
+        std::set<int> ids;
+        for (const auto& [id, element] : elements) {
+            const int value = item == "TYPE" ? element.type : item == "MAT" ? element.material
+                              : item == "REAL" ? element.real : item == "ENAME" ? element.number : id;
+            if (value >= low && value <= high && (value - low) % step == 0)
+                ids.insert(id);
+        }
+        Select(type, ids, selectedElements);
+    }
+
+    // NSLE,Type,NodeType,Num: the nodes of the selected bricks and tetrahedra, all, corners, mid-side or the one
+    // at place Num of the record.
+    void NodesOfElements(const std::vector<std::string>& f)
+    {
+        const std::string nodeType = Get(f, 2).empty() ? "ALL" : Upper(Get(f, 2));
+        std::set<int> ids;
+        for (const int id : selectedElements) {
+            const Element& element = elements.at(id);
+            const std::size_t corners = element.number == 187 || element.number == 92 ? 4 : 8;
+            for (std::size_t k = 0; k < element.nodes.size(); ++k) {
+                const bool wanted = nodeType == "ALL" || (nodeType == "CORNER" && k < corners)
+                                    || (nodeType == "MID" && k >= corners)
+                                    || (nodeType == "POS" && k + 1 == std::stoul(Get(f, 3)));
+                if (element.nodes[k] > 0 && wanted)
+                    ids.insert(element.nodes[k]);
+            }
+        }
+        Select(Upper(Get(f, 1)), ids);
     }
 
     void SelectNodes(const std::vector<std::string>& f)
@@ -394,6 +490,8 @@ private:
     std::map<int, int> elementTypes;
     std::set<int> selected;
     std::map<std::string, std::set<int>> components;
+    std::set<int> selectedElements;
+    std::map<std::string, std::set<int>> elementComponents;
     State loads;
     int fcum = 0;
     double fscale = 1.0;

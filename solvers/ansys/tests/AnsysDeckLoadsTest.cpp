@@ -35,9 +35,9 @@ int ElemId(int i, int j, int k)
     return 1 + i + kNx * (j + kNy * k);
 }
 
-std::string Block(const std::vector<int>& ids, const std::string& name)
+std::string Block(const std::vector<int>& ids, const std::string& name, const char* entity = "NODE")
 {
-    std::string text = "CMBLOCK," + name + ",NODE," + std::to_string(ids.size()) + "\n(8i10)\n";
+    std::string text = "CMBLOCK," + name + "," + entity + "," + std::to_string(ids.size()) + "\n(8i10)\n";
     for (std::size_t n = 0; n < ids.size(); ++n) {
         text += FortranInt(ids[n], 10);
         if (n % 8 == 7 || n + 1 == ids.size())
@@ -56,8 +56,10 @@ std::vector<int> NodesAtX(int i)
     return ids;
 }
 
-// The mesh with the node components FIXED (x = 0) and ENDFACE (x = 4), a
-// material, and the solution opened: each case's load lines follow.
+// The mesh with the node components FIXED (x = 0) and ENDFACE (x = 4), the
+// element component LEFTELS (x < 1), the bricks at x > 3 of type and
+// material 2, the others of 1, and the solution opened: each case's load
+// lines follow.
 std::string Mesh(std::vector<Trivex>* positions = nullptr)
 {
     DeckWriter deck;
@@ -72,12 +74,19 @@ std::string Mesh(std::vector<Trivex>* positions = nullptr)
                           d = NodeId(i, j + 1, k);
                 const int e = NodeId(i, j, k + 1), f = NodeId(i + 1, j, k + 1), g = NodeId(i + 1, j + 1, k + 1),
                           h = NodeId(i, j + 1, k + 1);
-                deck.Element(ElemId(i, j, k), 1, {a, b, c, d, e, f, g, h});
+                const int kind = i == kNx - 1 ? 2 : 1;
+                deck.Element(ElemId(i, j, k), kind, {a, b, c, d, e, f, g, h}, kind);
             }
     if (positions)
         *positions = deck.positions;
-    return "/PREP7\nET,1,185\n" + deck.NodeBlock() + deck.ElementBlock() + Block(NodesAtX(0), "FIXED")
-           + Block(NodesAtX(kNx), "ENDFACE") + "MP,EX,1,2.0E5\nMP,PRXY,1,0.3\nFINISH\n/SOLU\n";
+    std::vector<int> left;
+    for (int k = 0; k < kNz; ++k)
+        for (int j = 0; j < kNy; ++j)
+            left.push_back(ElemId(0, j, k));
+    std::sort(left.begin(), left.end());
+    return "/PREP7\nET,1,185\nET,2,185\n" + deck.NodeBlock() + deck.ElementBlock() + Block(NodesAtX(0), "FIXED")
+           + Block(NodesAtX(kNx), "ENDFACE") + Block(left, "LEFTELS", "ELEM")
+           + "MP,EX,1,2.0E5\nMP,PRXY,1,0.3\nMP,EX,2,2.1E5\nMP,PRXY,2,0.3\nFINISH\n/SOLU\n";
 }
 
 struct DeckCase {
@@ -122,6 +131,19 @@ std::vector<DeckCase> Cases()
         {"equations of the set-up and of a later load step",
          fixed + "CE,1,0,1,UX,1,6,UX,-1\nF," + corner + ",FX,1\nSOLVE\nCE,2,0.001," + corner + ",UZ,1," + mid
              + ",UZ,-1\nCE,1,0,16,UX,0.5\nSOLVE\n"},
+        {"the nodes of elements selected by number, type, material and element name",
+         fixed + "ESEL,S,ELEM,,4,8,4\nNSLE,S\nD,ALL,UY,0.001\nESEL,S,TYPE,,2\nNSLE\nNSEL,R,LOC,Z,2\nF,ALL,FZ,3\n"
+                 "ESEL,S,MAT,,1\nESEL,R,ELEM,,1,4\nNSLE,S,CORNER\nNSEL,U,LOC,X,0\nF,ALL,FX,1\nESEL,ALL\n"
+                 "ESEL,U,ENAME,,SOLID185\nESEL,A,ELEM,,13\nNSLE,S,ALL\nF,ALL,FY,2\nESEL,INVE\nNSLE,S,MID\n"
+                 "F,ALL,FY,5\nALLSEL\nSOLVE\n"},
+        {"the nodes of an element component, and of one made from the selection",
+         fixed + "CMSEL,S,LEFTELS\nNSLE\nNSLE,R,POS,7\nF,ALL,FZ,-1\nESEL,S,MAT,,2\nCM,RIGHTELS,ELEM\nCMSEL,A,LEFTELS\n"
+                 "ESEL,U,ELEM,,1\nNSLE,S\nNSEL,R,LOC,Y,2\nF,ALL,FY,0.5\nESEL,ALL\nCMSEL,S,RIGHTELS\nNSEL,ALL\n"
+                 "NSLE,U\nNSEL,R,LOC,Z,0\nF,ALL,FX,-2\nESEL,NONE\nCMSEL,A,RIGHTELS\nNSLE,A\nD,ALL,UZ,0.002\n"
+                 "ALLSEL\nSOLVE\n"},
+        // A pretension load holds from the load step it stands in.
+        {"pretension loads of two load steps",
+         fixed + "SLOAD,1,PL01,TINY,FORC,100,1,2\nF," + corner + ",FX,1\nSOLVE\nSLOAD,1,PL02,LOCK,,,2\nSOLVE\n"},
         {"coupled sets of the set-up and of a later load step",
          fixed + "CP,1,UX,1,6\nF," + corner + ",FX,1\nSOLVE\nCP,2,UY," + corner + "," + mid + "\nCP,1,UX,16\nSOLVE\n"},
     };
@@ -178,10 +200,11 @@ TEST(AnsysDeckLoads, TheWrittenDeckAppliesWhatTheGivenOneDid)
         SCOPED_TRACE(c.name);
         ExpectWrittenAsGiven(mesh + c.loads, positions);
     }
-    // The fuzz seed of these forms, a deck of one brick of its own.
-    SCOPED_TRACE("load-forms.cdb");
-    ExpectWrittenAsGiven(FileText(std::filesystem::path(ZORVA3D_SOURCE_ROOT) / "fuzz/corpus/AnsysDeck/load-forms.cdb"),
-                         {});
+    // The fuzz seeds of these forms, decks of one and two bricks of their own.
+    for (const char* seed : {"load-forms.cdb", "element-selections.cdb"}) {
+        SCOPED_TRACE(seed);
+        ExpectWrittenAsGiven(FileText(std::filesystem::path(ZORVA3D_SOURCE_ROOT) / "fuzz/corpus/AnsysDeck" / seed), {});
+    }
 }
 
 // A selection or a name the reader cannot follow is refused, naming its line.
@@ -195,7 +218,10 @@ TEST(AnsysDeckLoads, WhatTheReaderCannotFollowIsRefusedNamingTheLine)
         const char* problem;
     };
     const Refusal refusals[] = {
-        {"ESEL,S,MAT,,1\nNSLE,S\nD,ALL,UX,0\n", 3, "\"NSLE,S\""},
+        {"ESLN,S\nNSLE,S\nD,ALL,UX,0\n", 3, "of the elements selected by \"ESLN,S\""},
+        {"ESEL,S,LIVE\nNSLE\nF,ALL,FX,1\n", 3, "\"ESEL,S,LIVE\""},
+        {"NSLE,S,ACTIVE\nD,ALL,UX,0\n", 2, "\"NSLE,S,ACTIVE\""},
+        {"ESLV,S\nCM,SOME,ELEM\nESEL,ALL\nCMSEL,S,SOME\nNSLE,S\nF,ALL,FX,1\n", 6, "\"ESLV,S\""},
         {"NSEL,S,NODE,,P\nF,ALL,FX,1\n", 2, "a selection this reader does not follow"},
         {"ESEL,S,MAT,,1\nNSEL,S,EXT\nF,ALL,FX,1\n", 3, "\"NSEL,S,EXT\""},
         {"D,P51X,UX,0\n", 1, "picked"},
@@ -227,6 +253,25 @@ TEST(AnsysDeckLoads, WhatTheReaderCannotFollowIsRefusedNamingTheLine)
                 << message;
             EXPECT_NE(message.find(r.problem), std::string::npos) << message;
         }
+    }
+}
+
+// A file of load steps read onto a model read before knows none of its
+// element records: ALL after NSLE there is refused, not a selection of no node.
+TEST(AnsysDeckLoads, TheNodesOfElementsReadFromAnotherFileAreRefused)
+{
+    DeckDirectory directory;
+    FemModel model;
+    std::istringstream unused;
+    ASSERT_TRUE(TranslateAnsysDeck(unused, model, directory.Write("deck.cdb", Mesh()).c_str(), 0, 0, false));
+    const std::string steps = directory.Write("steps.s01", "/SOLU\nESEL,ALL\nNSLE,S\nD,ALL,UX,0\nSOLVE\n");
+    try {
+        TranslateAnsysLoadStepDeck(unused, model, steps.c_str());
+        ADD_FAILURE() << "read";
+    } catch (const FileIterator::NumValuesExc& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(steps + ", line 4: "), std::string::npos) << message;
+        EXPECT_NE(message.find("of elements read from another file"), std::string::npos) << message;
     }
 }
 

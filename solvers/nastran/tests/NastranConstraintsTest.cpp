@@ -102,7 +102,15 @@ TEST(NastranConstraints, EverySpcTripleWithAGridHolds)
 TEST(NastranConstraints, Spc1RangeGivesSixUniformConditions)
 {
     DeckFiles files;
+    WarningCapture warnings;
     const FemModel model = Read(files, "", "SPC1,10,123456,1,THRU,4\n");
+    // The solver leaves out a set no subcase selects, and so does the model:
+    // said once for the set, not once per direction.
+    int said = 0;
+    for (const std::string& message : warnings.Messages())
+        said += message.find("SPC set 10 is selected by no subcase: its constraints act in no load step") !=
+                std::string::npos;
+    EXPECT_EQ(said, 1);
     const char* suffixes[] = {"x", "y", "z", "rx", "ry", "rz"};
     const std::uint32_t bits[] = {1, 2, 4, 16, 32, 64};
     for (int d = 0; d < 6; ++d) {
@@ -114,8 +122,8 @@ TEST(NastranConstraints, Spc1RangeGivesSixUniformConditions)
         EXPECT_EQ(bc->value, 0.0);
         EXPECT_EQ(bc->attrs->GetInt("nas_sid"), 10);
         EXPECT_EQ(SortedMembers(model, *bc), (std::vector<int>{1, 2, 3, 4}));
-        // No load step selects set 10.
-        EXPECT_TRUE(StepHas(model.loadSteps[0], bc->id));
+        for (const FemModel::LoadStep& step : model.loadSteps)
+            EXPECT_FALSE(StepHas(step, bc->id));
     }
 }
 
@@ -144,7 +152,8 @@ TEST(NastranConstraints, SelectionsCombinationsAndTables)
     }
     const FemModel::BoundCond* unselected = Named(model, "SPC1_3_z");
     ASSERT_NE(unselected, nullptr);
-    EXPECT_TRUE(StepHas(model.loadSteps[0], unselected->id));
+    for (const FemModel::LoadStep& each : model.loadSteps)
+        EXPECT_FALSE(StepHas(each, unselected->id));
 
     // Different values give a table; displacements follow the load selection.
     const FemModel::BoundCond* x = Named(model, "SPCD_5_x");

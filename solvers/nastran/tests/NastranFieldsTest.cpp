@@ -2,6 +2,7 @@
 #include "solvers/nastran/NastranDeckWriter.h"
 #include "solvers/nastran/NastranFields.h"
 #include "solvers/nastran/NastranFileIterator.h"
+#include "solvers/nastran/tests/NastranDeckFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,71 @@ TEST(NastranFields, TitleRequestsGetPunchAndOutputSet)
         writer.EditTitleRequests(lines);
         EXPECT_STREQ(lines[0], c.edited);
     }
+}
+
+// The user's displacement request stays where it asks for the displacements
+// the run reads (all, or a set holding the output SET's nodes); where it
+// lacks some it is made to ask for them, and the writer says so.
+TEST(NastranFields, DisplacementRequestsKeptWhereTheRunNeedsNoOther)
+{
+    struct Case {
+        const char* line;
+        int deckKind;
+        int outputSet;
+        const char* edited;
+        const char* warned;
+    };
+    const Case cases[] = {
+        {"DISPLACEMENT(PRINT) = ALL", 1, 12, "DISPLACEMENT(PRINT,PUNCH) = ALL", nullptr},
+        {"DISPLACEMENT(PLOT) = 7", 1, 12, "DISPLACEMENT(PLOT,PUNCH) = 7", nullptr},
+        {"DISPLACEMENT(PLOT) = 8", 1, 12, "DISPLACEMENT(PLOT,PUNCH) = 12", "asks for SET 8"},
+        {"DISPLACEMENT(PRINT) = 5", 2, -1, "DISPLACEMENT(PRINT,PUNCH) = 5", nullptr},
+        {"DISP = 7", 1, -1, "DISP(PRINT,PUNCH) = ALL", "asks for SET 7"},
+        {"DISPLACEMENT(PRINT) = NONE", 1, 12, "DISPLACEMENT(PRINT,PUNCH) = 12", "asks for NONE"},
+    };
+    const auto idList = [](std::initializer_list<int> ids) {
+        List<int> list;
+        for (const int id : ids)
+            list.Append(id);
+        return list;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        FemModel model;
+        // Case-control SET 7 holds the output SET's nodes 1 and 2, SET 8 only 1.
+        model.NodeSet("case_set_7").AddMembers(idList({1, 2, 3}), false);
+        model.NodeSet("case_set_7").attrs.Ensure().SetInt("nas_case_set", 7);
+        model.NodeSet("case_set_8").AddMembers(idList({1}), false);
+        model.NodeSet("case_set_8").attrs.Ensure().SetInt("nas_case_set", 8);
+        NastranOutOptions options;
+        options.output_nset = 1;
+        std::ostringstream out;
+        NastranDeckWriter writer(out, model, options, c.deckKind);
+        writer.outputSetId = c.outputSet;
+        writer.outputSetNodes.Set(1, 0);
+        writer.outputSetNodes.Set(2, 0);
+        List<String> lines;
+        lines.Append(c.line);
+        WarningCapture warnings;
+        writer.EditTitleRequests(lines);
+        EXPECT_STREQ(lines[0], c.edited);
+        if (c.warned)
+            EXPECT_TRUE(Warned(warnings, c.warned));
+        else
+            EXPECT_TRUE(warnings.Messages().empty());
+    }
+    // In a subcase the kept request is the punch request: not made a
+    // comment as a print request of chosen entities, and not doubled.
+    FemModel model;
+    model.AddLoadStep();
+    model.AddLoadStep();
+    List<String> kept;
+    kept.Append("  DISPLACEMENT(PRINT,PUNCH) = 7");
+    model.loadSteps[1].attrs.Ensure().SetStringList("SUBCASE", kept);
+    std::ostringstream out;
+    NastranDeckWriter writer(out, model, NastranOutOptions(), 2);
+    writer.WritePassThrough("SUBCASE", 1);
+    EXPECT_EQ(out.str(), "  DISPLACEMENT(PRINT,PUNCH) = 7\n");
 }
 
 TEST(NastranFields, SubcaseTextGetsADisplacementPunchRequest)

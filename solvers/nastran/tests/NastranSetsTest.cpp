@@ -198,6 +198,14 @@ TEST(NastranSets, CaseControlSetByComment)
     const FemModel::Set* nodeRange = NodeSetNamed(model, "set_7");
     ASSERT_NE(nodeRange, nullptr);
     EXPECT_EQ(Sorted(*nodeRange), (std::vector<int>{3, 19, 20}));
+    // No insertion maps a set its comment types: each is named for the
+    // warning an insertion gives.
+    ASSERT_TRUE(model.attrs.Has("sets_kept_as_read"));
+    const List<String>& asRead = model.attrs.GetStringList("sets_kept_as_read");
+    ASSERT_EQ(asRead.Count(), 5);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(std::string(asRead[k].CStr()), "case-control SET " + std::to_string(k + 3) +
+                                                     ": typed by its comment, not by the output requests that use it");
     // The lines stay in the case control, where output requests name them.
     std::ostringstream out;
     ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
