@@ -249,6 +249,17 @@ void RenumberTextNodeLines(ZTools::MapBc& mapping, const FemModel& source, FemMo
     for (FemModel::LoadStep& step : target.loadSteps)
         if (step.attrs)
             renumberAll(*step.attrs);
+    // The new model's record of those nodes names them as its lines do, for
+    // the insertion after this one.
+    if (target.attrs.Has(ZTools::kTextNodeOwners) && target.attrs.Has(ZTools::kTextNodes)) {
+        const ZTools::List<ZTools::String>& owners = target.attrs.GetStringList(ZTools::kTextNodeOwners);
+        ZTools::List<int>& ids = target.attrs.GetIntList(ZTools::kTextNodes);
+        for (int i = 0; i < owners.Count() && i < ids.Count(); ++i) {
+            const int now = ids[i] > 0 && renumbered.Contains(owners[i]) ? mapping.TargetNodeAtPlace(ids[i]) : -1;
+            if (now > 0)
+                ids[i] = now;
+        }
+    }
     ZTools::List<ZTools::MapBc::LostNode> lost;
     for (const ZTools::MapBc::LostNode& node : mapping.lostNodes)
         if (node.node <= 0 || !renumbered.Contains(node.owner) || mapping.TargetNodeAtPlace(node.node) < 0)

@@ -457,6 +457,10 @@ TEST(AnsysLoadsThroughInsertion, TextCommandsNameTheNumbersTheirNodesHaveInTheNe
     EXPECT_NE(written.find("CERIG," + std::to_string(now[a]) + "," + std::to_string(now[b]) + ",UX"),
               std::string::npos)
         << written;
+    // The next insertion keeps the nodes under the numbers the lines now give.
+    ASSERT_TRUE(cracked.attrs.Has(ZTools::kTextNodes));
+    for (const int id : cracked.attrs.GetIntList(ZTools::kTextNodes))
+        EXPECT_TRUE(cracked.nodes.Contains(id)) << id;
     CommandApplier givenDeck(places);
     const std::vector<CommandApplier::State> before = givenDeck.Apply(given);
     CommandApplier crackedDeck({});

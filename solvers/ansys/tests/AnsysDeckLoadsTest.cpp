@@ -141,6 +141,9 @@ std::vector<DeckCase> Cases()
                  "ESEL,U,ELEM,,1\nNSLE,S\nNSEL,R,LOC,Y,2\nF,ALL,FY,0.5\nESEL,ALL\nCMSEL,S,RIGHTELS\nNSEL,ALL\n"
                  "NSLE,U\nNSEL,R,LOC,Z,0\nF,ALL,FX,-2\nESEL,NONE\nCMSEL,A,RIGHTELS\nNSLE,A\nD,ALL,UZ,0.002\n"
                  "ALLSEL\nSOLVE\n"},
+        {"the nodes of elements in a later load step",
+         fixed + "F," + corner + ",FX,1\nSOLVE\nESEL,S,TYPE,,2\nNSLE\nF,ALL,FX,2\nESEL,ALL\nNSLE,S,CORNER\n"
+                 "NSEL,R,LOC,X,0\nD,ALL,UZ,0.001\nALLSEL\nSOLVE\n"},
         // A pretension load holds from the load step it stands in.
         {"pretension loads of two load steps",
          fixed + "SLOAD,1,PL01,TINY,FORC,100,1,2\nF," + corner + ",FX,1\nSOLVE\nSLOAD,1,PL02,LOCK,,,2\nSOLVE\n"},
