@@ -1,6 +1,13 @@
 // Interpolating a nodal field of one mesh onto every node of a remeshed model
 // of a million nodes: the mapping's element search (its own box tree) against
-// the same work done with Boost.Geometry's R-tree as the element index.
+// the same work done with Boost.Geometry's R-tree as the element index. And
+// carrying a pressure on a patch of the source's top onto the remeshed
+// model's exterior faces, whose grid crosses the patch's border: the
+// mapping's own clipping of the faces against the patch's faces against
+// Boost.Geometry's polygon intersection found through its R-tree.
+// The intersections without the rescaling that later Boost releases leave off
+// by default (its policy also warns of a value it may leave unset).
+#define BOOST_GEOMETRY_NO_ROBUSTNESS
 #include "base/Dict.h"
 #include "bench/BenchData.h"
 #include "bench/FreshGenerators.h"
@@ -13,6 +20,8 @@
 #include <benchmark/benchmark.h>
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
+
+#include <cmath>
 
 #include <algorithm>
 #include <iterator>
@@ -133,7 +142,170 @@ void PeerInterpolate(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * data.target.nodes.Count());
 }
 
+// The pressure of 1 on the source's top faces with x <= 0.5 (a border the
+// target's grid of 99 crosses), and the target's exterior faces with their
+// records, as the mapping has them when it carries pressures.
+struct PressurePatch {
+    ZTools::Dict<int, ZTools::List<double>> loaded;
+    ZTools::Dict<int, double> exterior;
+    ZTools::Dict<int, FemModelTools::FaceInfo> records;
+    PressurePatch() {
+        Shared& data = Data();
+        FemModelTools sourceTools(data.source);
+        ZTools::Dict<int, double> nodes;
+        ZTools::Dict<int, double> faces;
+        sourceTools.ExteriorFaceSizes(nodes, faces);
+        for (const auto& entry : faces) {
+            const FemModelTools::FaceInfo face = sourceTools.FaceInfoOf(entry.key);
+            bool onPatch = true;
+            for (int i = 0; i < face.cornerCount; ++i)
+                onPatch = onPatch && face.pos[i].z > 1.0 - 1e-9 && face.pos[i].x < 0.5 + 1e-9;
+            if (onPatch)
+                loaded.Set(entry.key, ZTools::List<double>({1.0}));
+        }
+        ZTools::Dict<int, double> targetNodes;
+        FemModelTools(data.target).ExteriorFaceSizes(targetNodes, exterior, &records);
+    }
+};
+
+PressurePatch& Patch() {
+    static PressurePatch patch;
+    return patch;
+}
+
+// The force the carried pressures put on their faces (0.5 when the patch's is kept).
+double CarriedForce(const ZTools::Dict<int, double>& pressures) {
+    FemModelTools tools(Data().target);
+    double force = 0.0;
+    for (const auto& entry : pressures) {
+        const FemModelTools::FaceInfo face = tools.FaceInfoOf(entry.key);
+        force += entry.value * 0.5 * ((face.pos[2] - face.pos[0]).Cross(face.pos[3] - face.pos[1])).Length();
+    }
+    return force;
+}
+
+void OursPatchPressure(benchmark::State& state) {
+    Shared& data = Data();
+    PressurePatch& patch = Patch();
+    ZTools::Dict<int, double> pressures;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mapping = std::make_unique<ZTools::MapBc>(data.source, data.target);
+        mapping->targetSurfFaces = patch.exterior;
+        mapping->targetFaceCache = patch.records;
+        state.ResumeTiming();
+        const ZTools::Dict<int, ZTools::List<double>> carried = mapping->OverlapPressures(patch.loaded, "PATCH");
+        pressures = ZTools::Dict<int, double>();
+        for (const auto& entry : carried)
+            pressures.Set(entry.key, entry.value[0]);
+        benchmark::DoNotOptimize(pressures.Count());
+        state.PauseTiming();
+        mapping.reset();
+        state.ResumeTiming();
+    }
+    state.counters["faces"] = pressures.Count();
+    state.counters["force"] = CarriedForce(pressures);
+    state.SetItemsProcessed(state.iterations() * patch.exterior.Count());
+}
+
+// The same with Boost.Geometry: the loaded faces' boxes in its R-tree, and
+// for every exterior face whose box meets theirs, facing their way in their
+// plane, the area of the intersection of the two corner polygons projected
+// on the loaded face's plane over the face's own.
+void PeerPatchPressure(benchmark::State& state) {
+    namespace bgm = bg::model;
+    using Point2 = bgm::d2::point_xy<double>;
+    using Polygon = bgm::polygon<Point2>;
+    Shared& data = Data();
+    PressurePatch& patch = Patch();
+    ZTools::Dict<int, double> pressures;
+    const auto normalOf = [](const FemModelTools::FaceInfo& face) {
+        return (face.pos[2] - face.pos[0]).Cross(face.pos[face.cornerCount - 1] - face.pos[1]).Normalized();
+    };
+    for (auto _ : state) {
+        FemModelTools sourceTools(data.source);
+        std::vector<PeerValue> boxes;
+        std::vector<FemModelTools::FaceInfo> sources;
+        std::vector<double> values;
+        for (const auto& entry : patch.loaded) {
+            sources.push_back(sourceTools.FaceInfoOf(entry.key));
+            values.push_back(entry.value[0]);
+            const FemModelTools::FaceInfo& face = sources.back();
+            Trivex low = face.pos[0];
+            Trivex high = face.pos[0];
+            for (int i = 1; i < face.cornerCount; ++i)
+                for (int axis = 0; axis < 3; ++axis) {
+                    low[axis] = std::min(low[axis], face.pos[i][axis]);
+                    high[axis] = std::max(high[axis], face.pos[i][axis]);
+                }
+            boxes.emplace_back(PeerBox(PeerPoint(low.x, low.y, low.z), PeerPoint(high.x, high.y, high.z)),
+                               static_cast<int>(sources.size() - 1));
+        }
+        const bgi::rtree<PeerValue, bgi::rstar<16>> tree(boxes.begin(), boxes.end());
+        pressures = ZTools::Dict<int, double>();
+        std::vector<PeerValue> found;
+        for (const auto& entry : patch.exterior) {
+            const FemModelTools::FaceInfo& face = patch.records.Get(entry.key);
+            Trivex low = face.pos[0];
+            Trivex high = face.pos[0];
+            Trivex centre;
+            for (int i = 0; i < face.cornerCount; ++i) {
+                centre += face.pos[i] / face.cornerCount;
+                for (int axis = 0; axis < 3; ++axis) {
+                    low[axis] = std::min(low[axis], face.pos[i][axis]);
+                    high[axis] = std::max(high[axis], face.pos[i][axis]);
+                }
+            }
+            found.clear();
+            tree.query(bgi::intersects(PeerBox(PeerPoint(low.x, low.y, low.z), PeerPoint(high.x, high.y, high.z))),
+                       std::back_inserter(found));
+            const Trivex direction = normalOf(face);
+            double pressure = 0.0;
+            bool covered = false;
+            for (const PeerValue& candidate : found) {
+                const FemModelTools::FaceInfo& on = sources[static_cast<std::size_t>(candidate.second)];
+                const Trivex normal = normalOf(on);
+                Trivex onCentre;
+                for (int i = 0; i < on.cornerCount; ++i)
+                    onCentre += on.pos[i] / on.cornerCount;
+                if (normal.Dot(direction) < 0.866 || std::abs((centre - onCentre).Dot(normal)) > 0.25 * entry.value)
+                    continue;
+                const Trivex u = (on.pos[1] - on.pos[0]).Normalized();
+                const Trivex w = normal.Cross(u);
+                const auto polygonOf = [&](const FemModelTools::FaceInfo& f) {
+                    Polygon polygon;
+                    for (int i = 0; i <= f.cornerCount; ++i) {
+                        const Trivex& p = f.pos[i % f.cornerCount];
+                        bg::append(polygon.outer(), Point2(p.Dot(u), p.Dot(w)));
+                    }
+                    bg::correct(polygon);
+                    return polygon;
+                };
+                const Polygon a = polygonOf(face);
+                std::vector<Polygon> overlap;
+                bg::intersection(a, polygonOf(on), overlap);
+                double area = 0.0;
+                for (const Polygon& part : overlap)
+                    area += bg::area(part);
+                const double share = area / bg::area(a);
+                if (share <= 1e-9)
+                    continue;
+                pressure += share * values[static_cast<std::size_t>(candidate.second)];
+                covered = true;
+            }
+            if (covered)
+                pressures.Set(entry.key, pressure);
+        }
+        benchmark::DoNotOptimize(pressures.Count());
+    }
+    state.counters["faces"] = pressures.Count();
+    state.counters["force"] = CarriedForce(pressures);
+    state.SetItemsProcessed(state.iterations() * patch.exterior.Count());
+}
+
 } // namespace
 
 BENCHMARK(OursInterpolate)->Setup(ZBench::FreshGenerators)->Name("MapBc.InterpolateField1M/ours")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(PeerInterpolate)->Setup(ZBench::FreshGenerators)->Name("MapBc.InterpolateField1M/peer")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(OursPatchPressure)->Setup(ZBench::FreshGenerators)->Name("MapBc.PatchPressure/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PeerPatchPressure)->Setup(ZBench::FreshGenerators)->Name("MapBc.PatchPressure/peer")->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -39,6 +39,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -1393,7 +1394,29 @@ const Row kConstraintRows[] = {
                  lines += std::to_string(entry.key) + "\n";
          return Feature{lines, "*Dload\nESUB, CENTRIF, 1.0e-6, 0., 0., 0., 0., 0., 1.\n"};
      },
-     {}, [](const Decks& decks) { ExpectUpperHalfSet(*decks.crackedModel, "ESUB"); }},
+     {}, [](const Decks& decks) {
+         ExpectUpperHalfSet(*decks.crackedModel, "ESUB");
+         // The new elements of the set fill its volume only nearly: the
+         // warning gives both volumes and the scale of the rotational speed
+         // that keeps the load's total (the speed squared times the volume),
+         // and the cracked deck carries the speed so scaled.
+         const auto speed = [](const FemModel& model) {
+             for (const auto entry : model.boundConds)
+                 if (entry.value.type == 24)
+                     return entry.value.value;
+             return 0.0;
+         };
+         double filled = 0.0, volume = 0.0, scale = 0.0;
+         for (const std::string& warning : decks.warnings)
+             if (warning.find("Body load") != std::string::npos && warning.find("ESUB") != std::string::npos)
+                 std::sscanf(warning.c_str() + warning.find("fill"), "fill %lf of its volume %lf; its magnitude is "
+                             "scaled by %lf", &filled, &volume, &scale);
+         ASSERT_GT(filled, 0.0) << "no warning gives the set's new volume";
+         EXPECT_NEAR(volume, 500.0, 1e-9);
+         EXPECT_NEAR(filled, volume, 0.01 * volume);
+         EXPECT_NEAR(scale * scale, volume / filled, 1e-5);
+         EXPECT_NEAR(speed(*decks.crackedModel), speed(*decks.givenModel) * scale, 1e-5 * speed(*decks.givenModel));
+     }},
     // ANSYS: coupled sets and constraint equations of a face's nodes, an
     // element component nothing names.
     {"CP of the nodes of a face", Format::Ansys,
@@ -1525,11 +1548,26 @@ INSTANTIATE_TEST_SUITE_P(Formats, ConvertedDeck,
 struct ScannedSubcase {
     StepLoads loads;
     std::set<std::pair<int, std::uint32_t>> held;
+    /// The TEMPD of the set its TEMP(LOAD) selects; none without.
+    std::vector<double> temperatures;
 };
+
+/// The uniform temperatures of a load step, as our reader gives them.
+std::vector<double> UniformTemperatures(const FemModel& model, int step)
+{
+    std::vector<double> values;
+    for (const int id : model.loadSteps[step].bcIds) {
+        const FemModel::BoundCond& bc = model.boundConds.Get(id);
+        if ((bc.type == 16 || bc.type == 17) && !bc.fromSetValues)
+            values.push_back(bc.value);
+    }
+    return values;
+}
 
 std::map<int, ScannedSubcase> ScannedSubcases(const std::string& text)
 {
     std::map<int, std::pair<int, int>> selections;
+    std::map<int, int> temperatureSets;
     std::istringstream lines(text.substr(0, text.find("BEGIN BULK")));
     int subcase = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -1541,6 +1579,8 @@ std::map<int, ScannedSubcase> ScannedSubcases(const std::string& text)
             selections[subcase] = {-1, -1};
         else if (subcase > 0 && (word == "SPC" || word == "LOAD") && words >> equals >> id && equals == "=")
             (word == "SPC" ? selections[subcase].first : selections[subcase].second) = id;
+        else if (subcase > 0 && word == "TEMP(LOAD)" && words >> equals >> id && equals == "=")
+            temperatureSets[subcase] = id;
     }
     const ScannedDeck deck = ScanNastranDeck(text);
     std::map<int, std::set<std::pair<int, std::uint32_t>>> spcSets;
@@ -1563,6 +1603,9 @@ std::map<int, ScannedSubcase> ScannedSubcases(const std::string& text)
         const auto parts = spcadds.find(selected.first);
         for (const int set : parts != spcadds.end() ? parts->second : std::vector<int>{selected.first})
             found.held.insert(spcSets[set].begin(), spcSets[set].end());
+        const auto temperature = temperatureSets.find(number);
+        if (temperature != temperatureSets.end() && deck.defaultTemperature.count(temperature->second))
+            found.temperatures.push_back(deck.defaultTemperature.at(temperature->second));
     }
     return subcases;
 }
@@ -1596,26 +1639,49 @@ TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
     add(5, 3, FemModel::BoundCond::X, -4.0, {2, 3});
     add(5, 3, FemModel::BoundCond::Y, 1.5, {2, 3});
     add(2, 3, FemModel::BoundCond::Y, 0.0, {2});
+    // Steps 2 and 3 are warmed alike, step 1 not.
+    FemModel::BoundCond& warm = cube->MakeBcName(16, FemModel::BoundCond::NodeSetTarget, 0, 0, "WARM_");
+    warm.value = 50.0;
+    for (const int s : {2, 3}) {
+        cube->loadSteps[s].bcIds.Append(warm.id);
+        cube->loadSteps[s].factors.Append(1.0);
+    }
     const std::map<int, StepLoads> loads = LoadsOfModel(*cube);
     ASSERT_EQ(loads.size(), 3u);
 
-    const std::string text = WrittenDeck(Format::Nastran, *cube);
-    WriteTextFile("converted.bdf", text);
-    FemModel converted;
-    ReadDeck(Format::Nastran, "converted.bdf", converted);
-    ASSERT_EQ(converted.loadSteps.Count(), 4);
-    ExpectSameLoads(loads, LoadsOfModel(converted), "our reader");
-    const std::map<int, ScannedSubcase> scanned = ScannedSubcases(text);
-    for (int s = 1; s <= 3; ++s) {
-        SCOPED_TRACE("step " + std::to_string(s));
-        const std::set<std::pair<int, std::uint32_t>> held = HeldInFirstStep(*cube, s);
-        // Step 2 holds the side too.
-        EXPECT_EQ(held.size() > 3u * 21u, s == 2);
-        EXPECT_EQ(HeldInFirstStep(converted, s), held);
-        ASSERT_EQ(scanned.count(s), 1u) << text;
-        EXPECT_EQ(scanned.at(s).held, held);
-        ExpectSameWrench(loads.at(s).concentrated, scanned.at(s).loads.concentrated, kConcentratedShare,
-                         "scanned, step " + std::to_string(s));
+    // The model as another format's reader gives it, and as the ABAQUS
+    // reader reads it from its deck.
+    for (const Format from : {Format::Nastran, Format::Abaqus}) {
+        SCOPED_TRACE(std::string("from ") + (from == Format::Nastran ? "the model" : FormatName(from)));
+        FemModel given;
+        if (from != Format::Nastran) {
+            WriteTextFile("given" + Extension(from), WrittenDeck(from, *cube));
+            ReadDeck(from, "given" + Extension(from), given);
+        }
+        FemModel& source = from == Format::Nastran ? *cube : given;
+        const std::string text = WrittenDeck(Format::Nastran, source);
+        WriteTextFile("converted.bdf", text);
+        FemModel converted;
+        ReadDeck(Format::Nastran, "converted.bdf", converted);
+        ASSERT_EQ(converted.loadSteps.Count(), 4);
+        ExpectSameLoads(loads, LoadsOfModel(converted), "our reader");
+        const std::map<int, ScannedSubcase> scanned = ScannedSubcases(text);
+        for (int s = 1; s <= 3; ++s) {
+            SCOPED_TRACE("step " + std::to_string(s));
+            const std::set<std::pair<int, std::uint32_t>> held = HeldInFirstStep(*cube, s);
+            // Step 2 holds the side too.
+            EXPECT_EQ(held.size() > 3u * 21u, s == 2);
+            EXPECT_EQ(HeldInFirstStep(converted, s), held);
+            ASSERT_EQ(scanned.count(s), 1u) << text;
+            EXPECT_EQ(scanned.at(s).held, held);
+            ExpectSameWrench(loads.at(s).concentrated, scanned.at(s).loads.concentrated, kConcentratedShare,
+                             "scanned, step " + std::to_string(s));
+            EXPECT_EQ(UniformTemperatures(converted, s), UniformTemperatures(source, s));
+            EXPECT_EQ(scanned.at(s).temperatures, UniformTemperatures(source, s));
+            if (from == Format::Nastran) {
+                EXPECT_EQ(scanned.at(s).temperatures, s == 1 ? std::vector<double>() : std::vector<double>{50.0});
+            }
+        }
     }
     // A step's loads are not another's: step 1 pulls the top only.
     EXPECT_NEAR(loads.at(1).concentrated.force.z, 10.0 * static_cast<double>(top.Size()), 1e-9);

@@ -5,6 +5,7 @@
 #include "base/Logger.h"
 #include "base/TextCatalog.h"
 #include "femodel/ElemFaces.h"
+#include "femodel/RecordedFaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -305,13 +306,21 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
         if (!condition.fromSetValues || condition.setValueList < 0 ||
             condition.setValueList >= nodes->distributions.Count())
             return;
-        // The exterior faces whose nodes all lie in the set, found here:
-        // writing a deck leaves the model as it was. Inside faces would
-        // carry pairs of loads that cancel but that no user wrote.
-        for (const int code : model.PressureFacesOnNodes(condition, *nodes, false))
-            codes.Set(code, 0);
-        nodeValues = &nodes->distributions[condition.setValueList];
-        converted = true;
+        if (condition.memberValues.Count() > 0 && RecordedFaces(model).Hold(condition, *nodes)) {
+            // The faces the deck's cards named keep their own pressures: the
+            // table holds their means where they meet.
+            faceValues = &condition.memberValues;
+            for (const auto entry : *faceValues)
+                codes.Set(entry.key, 0);
+        } else {
+            // The exterior faces whose nodes all lie in the set, found here:
+            // writing a deck leaves the model as it was. Inside faces would
+            // carry pairs of loads that cancel but that no user wrote.
+            for (const int code : model.PressureFacesOnNodes(condition, *nodes, false))
+                codes.Set(code, 0);
+            nodeValues = &nodes->distributions[condition.setValueList];
+            converted = true;
+        }
     } else {
         return;
     }

@@ -4,6 +4,7 @@
 #include "solvers/ansys/AnsysDeckWriter.h"
 
 #include "femodel/FemWarning.h"
+#include "femodel/RecordedFaces.h"
 
 #include <cmath>
 #include <iomanip>
@@ -226,12 +227,32 @@ void AnsysDeckWriter::WriteFacePressure(const FemModel::BoundCond& condition)
             set && condition.setValueList >= 0 && condition.setValueList < set->distributions.Count();
         const Dict<int, double> none;
         const Dict<int, double>& nodal = hasValues ? set->distributions[condition.setValueList] : none;
-        for (int face : TargetFaces(*model, condition)) {
+        // The faces the deck's cards named keep their own pressures: the
+        // table holds their means where they meet.
+        const bool recorded =
+            set && condition.memberValues.Count() > 0 && RecordedFaces(*model).Hold(condition, *set);
+        List<int> faces;
+        if (recorded) {
+            for (const auto entry : condition.memberValues)
+                faces.Append(entry.key);
+            faces.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
+        } else {
+            faces = TargetFaces(*model, condition);
+        }
+        for (int face : faces) {
             const FemModel::Elem* elem = model->elems.Find(face / 10);
             if (!elem)
                 continue;
             double values[4];
-            FaceCornerValues(elem->type, AnsysFaceNumber(elem->type, face % 10), elem->nodes, nodal, values);
+            if (recorded) {
+                double value = 0.0;
+                for (double pressure : condition.memberValues.Get(face))
+                    value += pressure;
+                for (double& corner : values)
+                    corner = value;
+            } else {
+                FaceCornerValues(elem->type, AnsysFaceNumber(elem->type, face % 10), elem->nodes, nodal, values);
+            }
             bool any = false;
             for (double value : values)
                 any = any || std::fabs(value) > 1e-15;

@@ -1,3 +1,4 @@
+#include "femodel/RecordedFaces.h"
 #include "solvers/abaqus/AbaqusDeckTranslator.h"
 #include "solvers/abaqus/tests/AbaqusTestSupport.h"
 
@@ -526,16 +527,21 @@ TEST(AbaqusLoads, NodePressureLoadsOnlyTheExteriorFacesOfItsLoadedSides)
     // P4 its side y = 1, P1 and P2 its ends on z = 0 and z = 1, P3 the inside
     // face. Element 1, written with its nodes 1, 3, 2, 5, 7, 6: P3 its side
     // x = 0, P5 its side y = 0, P1 and P2 its ends, P4 the inside face.
+    // Where the table is still what the faces read give, each face keeps
+    // its own pressure rather than the mean of the nodes it shares.
     struct Case {
         const char* name;
         bool facesRead;
         std::vector<int> added;
         std::vector<std::string> faces;
+        bool tableAsRead = false;
+        std::vector<double> written = {};
     };
     const Case cases[] = {
         {"no faces read", false, {}, {"2, P1", "2, P2", "2, P4", "2, P5"}},
         {"faces read", true, {}, {"2, P4", "2, P5"}},
         {"faces read, nodes added since", true, {1, 5}, {"1, P1", "1, P2", "1, P3", "1, P5", "2, P4", "2, P5"}},
+        {"faces read, table as they give it", true, {}, {"2, P4", "2, P5"}, true, {100.0, 150.0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -561,6 +567,8 @@ TEST(AbaqusLoads, NodePressureLoadsOnlyTheExteriorFacesOfItsLoadedSides)
             // (face 2); the table was edited since.
             condition.memberValues.Set(20, List<double>({-150.0}));
             condition.memberValues.Set(22, List<double>({-100.0}));
+            if (c.tableAsRead)
+                RecordedFaces(model).FillTable(condition, set.distributions[0]);
         }
         FemModel::LoadStep& step = model.AddLoadStep();
         step.bcIds.Append(condition.id);
@@ -570,8 +578,8 @@ TEST(AbaqusLoads, NodePressureLoadsOnlyTheExteriorFacesOfItsLoadedSides)
         std::vector<std::string> faces = BlockAfter(deck, "*Dload");
         std::sort(faces.begin(), faces.end());
         std::vector<std::string> expected;
-        for (const std::string& face : c.faces)
-            expected.push_back(face + ", " + R(300.0));
+        for (std::size_t i = 0; i < c.faces.size(); ++i)
+            expected.push_back(c.faces[i] + ", " + R(c.written.empty() ? 300.0 : c.written[i]));
         EXPECT_EQ(faces, expected) << deck;
     }
 }

@@ -105,6 +105,14 @@ TEST(AnsysFacePressures, WrittenRecords)
                           "SFE, 7, 1, PRES,1,R5.0\n   6.0000000e+00   2.0000000e+00   1.0000000e+00   5.0000000e+00\n");
     EXPECT_FALSE(text.flags() & std::ios::scientific);
 
+    // Mapped onto a remeshed model, a pressure holds each face's own value,
+    // whichever faces its set has.
+    text.str("");
+    FemModel::BoundCond& mapped = condition(11, FemModel::BoundCond::SurfSetTarget, faces.id);
+    mapped.memberValues.Set(7 * 10 + AnsysFaceToLocalFace(FemModel::ElemBrick20, 1), List<double>({-40.0}));
+    writer.WriteFacePressure(mapped);
+    EXPECT_EQ(text.str(), "SFE, 7, 1, PRES,1,R5.0\n   4.0000000e+01   4.0000000e+01   4.0000000e+01   4.0000000e+01\n");
+
     LogCapture log;
     text.str("");
     writer.WriteFacePressure(condition(11, FemModel::BoundCond::NodeSetTarget, corners.id));

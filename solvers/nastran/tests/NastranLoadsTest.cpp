@@ -415,6 +415,12 @@ TEST(NastranLoads, PressureCardsByTarget)
     onNodes.value = 2.5e-5;
     FemModel::BoundCond& onSurface = model.MakeBcName(11, FemModel::BoundCond::SurfaceTarget, 1);
     onSurface.value = 1.0;
+    // Mapped onto a remeshed model, a pressure holds each face's own value,
+    // whichever faces its set has.
+    FemModel::BoundCond& mapped = model.MakeBcName(11, FemModel::BoundCond::SurfSetTarget, faces.id);
+    mapped.value = -100.0;
+    mapped.memberValues.Set(11, List<double>({-40.0}));
+    mapped.attrs.Ensure().SetInt("nas_sid", 9);
     WarningCapture warnings;
     std::ostringstream out;
     ASSERT_TRUE(WriteNastranDeck(out, model, NastranOutOptions(), 1));
@@ -426,7 +432,10 @@ TEST(NastranLoads, PressureCardsByTarget)
     int cards = 0;
     for (std::size_t at = deck.find("PLOAD4*"); at != std::string::npos; at = deck.find("PLOAD4*", at + 1))
         ++cards;
-    EXPECT_EQ(cards, 3);
+    EXPECT_EQ(cards, 4);
+    const std::size_t mappedCard = deck.find("PLOAD4*                9               1");
+    ASSERT_NE(mappedCard, std::string::npos) << deck;
+    EXPECT_EQ(deck.substr(mappedCard + 40, 16), "      40.0000000") << deck;
     bool missingFace = false;
     bool surface = false;
     for (const std::string& message : warnings.Messages()) {
