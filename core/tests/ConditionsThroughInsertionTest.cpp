@@ -1500,11 +1500,26 @@ INSTANTIATE_TEST_SUITE_P(Formats, ConvertedDeck,
 struct ScannedSubcase {
     StepLoads loads;
     std::set<std::pair<int, std::uint32_t>> held;
+    /// The TEMPD of the set its TEMP(LOAD) selects; none without.
+    std::vector<double> temperatures;
 };
+
+/// The uniform temperatures of a load step, as our reader gives them.
+std::vector<double> UniformTemperatures(const FemModel& model, int step)
+{
+    std::vector<double> values;
+    for (const int id : model.loadSteps[step].bcIds) {
+        const FemModel::BoundCond& bc = model.boundConds.Get(id);
+        if ((bc.type == 16 || bc.type == 17) && !bc.fromSetValues)
+            values.push_back(bc.value);
+    }
+    return values;
+}
 
 std::map<int, ScannedSubcase> ScannedSubcases(const std::string& text)
 {
     std::map<int, std::pair<int, int>> selections;
+    std::map<int, int> temperatureSets;
     std::istringstream lines(text.substr(0, text.find("BEGIN BULK")));
     int subcase = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -1516,6 +1531,8 @@ std::map<int, ScannedSubcase> ScannedSubcases(const std::string& text)
             selections[subcase] = {-1, -1};
         else if (subcase > 0 && (word == "SPC" || word == "LOAD") && words >> equals >> id && equals == "=")
             (word == "SPC" ? selections[subcase].first : selections[subcase].second) = id;
+        else if (subcase > 0 && word == "TEMP(LOAD)" && words >> equals >> id && equals == "=")
+            temperatureSets[subcase] = id;
     }
     const ScannedDeck deck = ScanNastranDeck(text);
     std::map<int, std::set<std::pair<int, std::uint32_t>>> spcSets;
@@ -1538,6 +1555,9 @@ std::map<int, ScannedSubcase> ScannedSubcases(const std::string& text)
         const auto parts = spcadds.find(selected.first);
         for (const int set : parts != spcadds.end() ? parts->second : std::vector<int>{selected.first})
             found.held.insert(spcSets[set].begin(), spcSets[set].end());
+        const auto temperature = temperatureSets.find(number);
+        if (temperature != temperatureSets.end() && deck.defaultTemperature.count(temperature->second))
+            found.temperatures.push_back(deck.defaultTemperature.at(temperature->second));
     }
     return subcases;
 }
@@ -1571,26 +1591,49 @@ TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
     add(5, 3, FemModel::BoundCond::X, -4.0, {2, 3});
     add(5, 3, FemModel::BoundCond::Y, 1.5, {2, 3});
     add(2, 3, FemModel::BoundCond::Y, 0.0, {2});
+    // Steps 2 and 3 are warmed alike, step 1 not.
+    FemModel::BoundCond& warm = cube->MakeBcName(16, FemModel::BoundCond::NodeSetTarget, 0, 0, "WARM_");
+    warm.value = 50.0;
+    for (const int s : {2, 3}) {
+        cube->loadSteps[s].bcIds.Append(warm.id);
+        cube->loadSteps[s].factors.Append(1.0);
+    }
     const std::map<int, StepLoads> loads = LoadsOfModel(*cube);
     ASSERT_EQ(loads.size(), 3u);
 
-    const std::string text = WrittenDeck(Format::Nastran, *cube);
-    WriteTextFile("converted.bdf", text);
-    FemModel converted;
-    ReadDeck(Format::Nastran, "converted.bdf", converted);
-    ASSERT_EQ(converted.loadSteps.Count(), 4);
-    ExpectSameLoads(loads, LoadsOfModel(converted), "our reader");
-    const std::map<int, ScannedSubcase> scanned = ScannedSubcases(text);
-    for (int s = 1; s <= 3; ++s) {
-        SCOPED_TRACE("step " + std::to_string(s));
-        const std::set<std::pair<int, std::uint32_t>> held = HeldInFirstStep(*cube, s);
-        // Step 2 holds the side too.
-        EXPECT_EQ(held.size() > 3u * 21u, s == 2);
-        EXPECT_EQ(HeldInFirstStep(converted, s), held);
-        ASSERT_EQ(scanned.count(s), 1u) << text;
-        EXPECT_EQ(scanned.at(s).held, held);
-        ExpectSameWrench(loads.at(s).concentrated, scanned.at(s).loads.concentrated, kConcentratedShare,
-                         "scanned, step " + std::to_string(s));
+    // The model as another format's reader gives it, and as the ABAQUS
+    // reader reads it from its deck.
+    for (const Format from : {Format::Nastran, Format::Abaqus}) {
+        SCOPED_TRACE(std::string("from ") + (from == Format::Nastran ? "the model" : FormatName(from)));
+        FemModel given;
+        if (from != Format::Nastran) {
+            WriteTextFile("given" + Extension(from), WrittenDeck(from, *cube));
+            ReadDeck(from, "given" + Extension(from), given);
+        }
+        FemModel& source = from == Format::Nastran ? *cube : given;
+        const std::string text = WrittenDeck(Format::Nastran, source);
+        WriteTextFile("converted.bdf", text);
+        FemModel converted;
+        ReadDeck(Format::Nastran, "converted.bdf", converted);
+        ASSERT_EQ(converted.loadSteps.Count(), 4);
+        ExpectSameLoads(loads, LoadsOfModel(converted), "our reader");
+        const std::map<int, ScannedSubcase> scanned = ScannedSubcases(text);
+        for (int s = 1; s <= 3; ++s) {
+            SCOPED_TRACE("step " + std::to_string(s));
+            const std::set<std::pair<int, std::uint32_t>> held = HeldInFirstStep(*cube, s);
+            // Step 2 holds the side too.
+            EXPECT_EQ(held.size() > 3u * 21u, s == 2);
+            EXPECT_EQ(HeldInFirstStep(converted, s), held);
+            ASSERT_EQ(scanned.count(s), 1u) << text;
+            EXPECT_EQ(scanned.at(s).held, held);
+            ExpectSameWrench(loads.at(s).concentrated, scanned.at(s).loads.concentrated, kConcentratedShare,
+                             "scanned, step " + std::to_string(s));
+            EXPECT_EQ(UniformTemperatures(converted, s), UniformTemperatures(source, s));
+            EXPECT_EQ(scanned.at(s).temperatures, UniformTemperatures(source, s));
+            if (from == Format::Nastran) {
+                EXPECT_EQ(scanned.at(s).temperatures, s == 1 ? std::vector<double>() : std::vector<double>{50.0});
+            }
+        }
     }
     // A step's loads are not another's: step 1 pulls the top only.
     EXPECT_NEAR(loads.at(1).concentrated.force.z, 10.0 * static_cast<double>(top.Size()), 1e-9);

@@ -235,8 +235,9 @@ void NastranDeckWriter::WriteSubcase(int index)
     const std::size_t at = static_cast<std::size_t>(index);
     const int convertedSpc = at < convertedSpcSelections.size() ? convertedSpcSelections[at] : -1;
     const int convertedLoad = at < convertedLoadSelections.size() ? convertedLoadSelections[at] : -1;
-    const bool converted = at < convertedSpcGroups.size() &&
-                           (!convertedSpcGroups[at].empty() || !convertedLoadGroups[at].empty());
+    const int convertedTemp = at < convertedTempSelections.size() ? convertedTempSelections[at] : -1;
+    const bool converted = convertedTemp > 0 || (at < convertedSpcGroups.size() &&
+                                                 (!convertedSpcGroups[at].empty() || !convertedLoadGroups[at].empty()));
     // Conditions of other decks that no set of their own holds are cards of set 1.
     const bool needsDefaults = !step.hasCaseData && !converted && step.bcIds.Count() > 0;
     // A selected set none of whose cards is written is selected no more.
@@ -262,6 +263,8 @@ void NastranDeckWriter::WriteSubcase(int index)
         const String type =
             attrs && attrs->Has("temperature_type") ? attrs->GetString("temperature_type") : String("TEMP(LOAD)");
         out << "  " << type.CStr() << " = " << step.tempSetId << '\n';
+    } else if (convertedTemp > 0) {
+        out << "  TEMP(LOAD) = " << convertedTemp << '\n';
     }
     WriteContactSelectionsAsRead(index);
     if (options.contour_integral)

@@ -9,6 +9,7 @@
 #include "records/NastranOutOptions.h"
 
 #include <ostream>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -141,8 +142,8 @@ public:
     /// partners with it; a component without partners is written with 0 for
     /// the others.
     void WriteForceCondition(const FemModel::BoundCond& bc, bool moment);
-    /// TEMP* lines by node id from a table, else one TEMPD card.
-    void WriteTemperatureCondition(const FemModel::BoundCond& bc);
+    /// TEMP* lines of the set by node id from a table, else one TEMPD card.
+    void WriteTemperatureCondition(const FemModel::BoundCond& bc, int setId);
     void WriteRforceCondition(const FemModel::BoundCond& bc);
     void WriteGravCondition(const FemModel::BoundCond& bc);
     /// PLOAD4* cards of a pressure: one per face code of a surface set or
@@ -283,6 +284,10 @@ public:
     std::vector<int> convertedLoadSelections;
     std::vector<std::pair<int, std::vector<int>>> convertedSpcadds;
     std::vector<std::pair<int, std::vector<FemModel::IFPair>>> convertedLoads;
+    /// The temperature sets of those conditions, by condition id (one per
+    /// distinct list of a step's temperatures), and the one each step selects.
+    std::map<int, std::vector<int>> convertedTempSetIds;
+    std::vector<int> convertedTempSelections;
     /// The SPC and load set ids taken, for the ids of those combinations.
     std::set<int> spcUsedForCombinations;
     std::set<int> loadUsedForCombinations;

@@ -175,6 +175,8 @@ void NastranDeckWriter::NumberConvertedSets()
     convertedLoadSelections.assign(steps, -1);
     convertedSpcadds.clear();
     convertedLoads.clear();
+    convertedTempSetIds.clear();
+    convertedTempSelections.assign(steps, -1);
     // Without a subcase the deck has no selections to tell load steps apart.
     if (steps < 2)
         return;
@@ -244,6 +246,43 @@ void NastranDeckWriter::NumberConvertedSets()
             if (bc && isSupport(*bc))
                 take(s, bcId, 1.0);
         }
+    }
+
+    // A subcase selects a single temperature set: each distinct list of a
+    // step's temperatures makes one, a card going into every set holding it.
+    // Temperatures of no such step (the model level's) keep set 1.
+    std::vector<std::vector<int>> stepTemperatures(steps);
+    std::set<int> temperaturesTaken;
+    for (std::size_t s = 1; s < steps; ++s) {
+        const FemModel::LoadStep& step = model.loadSteps[static_cast<int>(s)];
+        for (int k = 0; !step.hasCaseData && k < step.bcIds.Count(); ++k) {
+            const FemModel::BoundCond* bc = model.boundConds.Find(step.bcIds[k]);
+            const int* written = bc ? writtenIdOfName.Find(bc->name) : nullptr;
+            if (!written || HasNastranSet(*bc) || (bc->type != 16 && bc->type != 17))
+                continue;
+            std::vector<int>& list = stepTemperatures[s];
+            if (std::find(list.begin(), list.end(), *written) == list.end())
+                list.push_back(*written);
+            temperaturesTaken.insert(*written);
+        }
+    }
+    for (const FemModel::BoundCond* bc : conditions) {
+        if ((bc->type == 16 || bc->type == 17) && !HasNastranSet(*bc) && temperaturesTaken.count(bc->id) == 0)
+            loadUsed.insert(1);
+    }
+    std::map<std::vector<int>, int> temperatureSets;
+    for (std::size_t s = 1; s < steps; ++s) {
+        std::vector<int> list = stepTemperatures[s];
+        if (list.empty())
+            continue;
+        std::sort(list.begin(), list.end());
+        auto set = temperatureSets.find(list);
+        if (set == temperatureSets.end()) {
+            set = temperatureSets.emplace(list, TakeFreeId(loadUsed)).first;
+            for (const int bcId : list)
+                convertedTempSetIds[bcId].push_back(set->second);
+        }
+        convertedTempSelections[s] = set->second;
     }
 
     // One set per group of conditions that act in the same subcases alike.
@@ -392,7 +431,16 @@ void NastranDeckWriter::WriteLoads()
         case 10:
         case 11: WritePressureCondition(bc); break;
         case 16:
-        case 17: WriteTemperatureCondition(bc); break;
+        case 17: {
+            // A temperature of several steps goes into the set of each.
+            const auto sets = convertedTempSetIds.find(bc.id);
+            if (sets == convertedTempSetIds.end())
+                WriteTemperatureCondition(bc, WrittenSetId(bc));
+            else
+                for (const int setId : sets->second)
+                    WriteTemperatureCondition(bc, setId);
+            break;
+        }
         case 24: WriteRforceCondition(bc); break;
         case 26: WriteGravCondition(bc); break;
         default: break;
@@ -535,9 +583,8 @@ int NastranDeckWriter::WrittenNodeId(int node) const
     return mapped && !model.nodes.Contains(node) ? *mapped : node;
 }
 
-void NastranDeckWriter::WriteTemperatureCondition(const FemModel::BoundCond& bc)
+void NastranDeckWriter::WriteTemperatureCondition(const FemModel::BoundCond& bc, int setId)
 {
-    const int setId = WrittenSetId(bc);
     if (bc.type == 17 || !bc.fromSetValues) {
         out << "TEMPD   " << Column8(setId).CStr() << Field8(FormatSmallFieldReal(bc.value)).CStr() << '\n';
         return;

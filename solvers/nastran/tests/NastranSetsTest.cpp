@@ -331,5 +331,48 @@ TEST(NastranSets, CaseControlSetsOfTheCrack)
     EXPECT_LT(pairs, text.find("BEGIN BULK"));
 }
 
+// The user's displacement request of a case-control SET stays when the set
+// holds the nodes the analysis reads (the output set's); one that lacks some
+// asks for the output set instead, and the writer says which set it was.
+TEST(NastranSets, DisplacementRequestOfTheUsersSet)
+{
+    struct Row {
+        const char* set;
+        const char* request;
+        bool warned;
+    };
+    const Row rows[] = {
+        {"SET 7 = 1 THRU 6", "  DISPLACEMENT(PRINT,PUNCH) = 7\n", false},
+        {"SET 7 = 1, 2, 9", "  DISPLACEMENT(PRINT,PUNCH) = ", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.set);
+        DeckFiles files;
+        const std::string deck = std::string("SOL 101\nCEND\nSUBCASE 1\n") + row.set +
+                                 "\n  DISPLACEMENT(PRINT) = 7\nBEGIN BULK\n" + LineGrids() + "ENDDATA\n";
+        FemModel model;
+        ASSERT_TRUE(TranslateNastranDeck(model, files.Write("disp.bdf", deck), 0, 0));
+        model.NodeSet("local_cracked_nodes").AddMembers(MakeIds({2, 3, 5}), false);
+        NastranOutOptions options;
+        options.output_nset = 1;
+        WarningCapture warnings;
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, model, options, 1));
+        const std::string text = out.str();
+        const std::string subcase = text.substr(text.find("SUBCASE 1\n"));
+        EXPECT_NE(subcase.find(row.request), std::string::npos) << subcase;
+        // One displacement request in the subcase, the punch request the run reads.
+        EXPECT_EQ(subcase.find("DISPLACEMENT", subcase.find("DISPLACEMENT") + 1), std::string::npos) << subcase;
+        EXPECT_EQ(Warned(warnings, "asks for SET 7, which lacks nodes"), row.warned);
+        if (row.warned) {
+            // The output set's id it asks for instead.
+            const std::size_t set = text.find("$ Set: all cracked submodel nodes\nSET ");
+            ASSERT_NE(set, std::string::npos);
+            const std::string id = text.substr(set + 38, text.find(' ', set + 38) - set - 38);
+            EXPECT_NE(subcase.find(std::string(row.request) + id + "\n"), std::string::npos) << subcase;
+        }
+    }
+}
+
 } // namespace
 } // namespace ZTools
