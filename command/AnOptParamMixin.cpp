@@ -556,8 +556,10 @@ void AnOptParamMixin::Parse(int solverCode, ZTools::AnalysisOptions& record, ZCo
 
     record.command = command;
     if (command.IsEmpty()) {
-        // The wrapper then composes the command line; it needs a program.
-        ZTools::Logger::Instance().Warning("%s", CatalogText("Analysis command is invalid"));
+        // The wrapper then composes the command line; it needs a program. A
+        // run that only writes the files starts no solver and needs none.
+        if (!record.only_write_files)
+            ZTools::Logger::Instance().Warning("%s", CatalogText("Analysis command is invalid"));
         record.executable = executable.IsEmpty() ? PreferredExecutable(solverCode) : executable;
     } else {
         record.executable = ExecutableOf(command);

@@ -437,6 +437,11 @@ void PCmdInsertMultParamFlaw::Execute()
         }
     }
 
+    // One radius is every crack's. A list (as a recording of several flaws
+    // writes it) holds the fronts' radii in flaw order: each crack takes the
+    // entries of its own fronts, so that a replay inserts the same cracks.
+    const List<double>& given = record.Radii;
+    int nextRadius = 0;
     List<ZTools::ParametricFlaw*> flaws;
     for (std::unique_ptr<ZTools::ParametricFlaw>& flaw : owned) {
         if (biMaterialFlag) {
@@ -455,6 +460,11 @@ void PCmdInsertMultParamFlaw::Execute()
         // crack given none takes its own suggestion as InsertParamFlaw does.
         if (flaw->flawKind == ZTools::FlawGeometry::Crack) {
             ZTools::TemplateParams own = record;
+            if (given.Count() > 1) {
+                own.Radii.Clear();
+                for (int front = 0; front < flaw->fronts.Count() && nextRadius < given.Count(); ++front)
+                    own.Radii.Append(given[nextRadius++]);
+            }
             TakeSuggestedRadius(own, *flaw);
             if (own.Radii.Count() > 0)
                 flaw->templateParams.Radii = own.Radii;

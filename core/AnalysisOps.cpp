@@ -267,6 +267,7 @@ void Z3DCore::ReadModalResponse(const ZTools::String& steadyFileName, const ZToo
         OpenInputFile(in, *name);
     }
     femResults = std::make_unique<ZTools::FemResults>();
+    resultsOfEarlierMesh = false;
     if (const std::unique_ptr<CodeWrapper> wrapper = MakeWrapper(modelType)) {
         std::unique_ptr<ZTools::FemResults> read =
             wrapper->ReadModalResponse(steadyFileName, modalFileName, femModel.get(), &stateFlags, *this, flag);

@@ -399,7 +399,7 @@ void Z3DCore::InsertFileFlaw(const ZTools::String& fileName, const ZTools::FlawO
     // the same either way.
     Refine(*placed, refinementLevel, true, placement.translation);
     if ((stateFlags & InsertedFlaw) && origModel)
-        femModel = std::make_unique<ZTools::FemModel>(*origModel);
+        TakeUncrackedMesh();
     RemeshOrFail(*placed, statusHandler);
     SetTemplateParams(templateParams);
     PrepareGrowthPlan();
@@ -443,7 +443,7 @@ void Z3DCore::InsertMergedFlaw(const ZTools::String& fileName, const ZTools::Fla
     Refine(*placed, options.refinementLevel, false, ZTools::Trivex(0.0, 0.0, 0.0));
     FlawGeometry merged(*flawGeometry);
     merged.Merge(*placed);
-    femModel = std::make_unique<ZTools::FemModel>(*origModel);
+    TakeUncrackedMesh();
     RemeshOrFail(merged, statusHandler);
     if (!this->templateParams)
         this->templateParams = std::make_unique<ZTools::TemplateParams>(templateParams);
@@ -475,7 +475,7 @@ void Z3DCore::InsertMultFileFlaw(const ZTools::List<ZTools::String>& fileNames, 
         recorder.Write();
     }
     if ((stateFlags & InsertedFlaw) && origModel)
-        femModel = std::make_unique<ZTools::FemModel>(*origModel);
+        TakeUncrackedMesh();
     RemeshOrFail(*flaw, statusHandler);
     SetTemplateParams(flaw->templateParams);
     PrepareGrowthPlan();
@@ -496,10 +496,24 @@ void Z3DCore::InsertMultParamFlaw(ZTools::List<ZTools::ParametricFlaw*>& flaws,
         throw ExceptionBase(165, "");
     CheckParamTemplates(*flaws[0]);
 
+    // The combined radii are the fronts' in flaw order: a void has no front
+    // and adds none, a flaw adds one per front. Radii beyond its fronts would
+    // move the next flaw's fronts onto other radii, and be recorded and
+    // replayed as further fronts' radii, so that the list grew at each replay.
     ZTools::TemplateParams combined = flaws[0]->templateParams;
-    for (int i = 1; i < flaws.Count(); ++i)
-        for (const double radius : flaws[i]->templateParams.Radii)
-            combined.Radii.Append(radius);
+    combined.Radii.Clear();
+    for (const ZTools::ParametricFlaw* flaw : flaws) {
+        if (flaw->flawKind == FlawGeometry::Void)
+            continue;
+        const ZTools::List<double>& radii = flaw->templateParams.Radii;
+        const int fronts = flaw->fronts.Count();
+        for (int k = 0; k < radii.Count() && (fronts == 0 || k < fronts); ++k)
+            combined.Radii.Append(radii[k]);
+        for (int k = radii.Count(); k > 0 && k < fronts; ++k)
+            combined.Radii.Append(radii[0]);
+    }
+    if (combined.Radii.Count() == 0)
+        combined.Radii = flaws[0]->templateParams.Radii;
     auto levelOf = [&](int i) { return i < refinementLevels.Count() ? refinementLevels[i] : 1; };
 
     if (recording) {

@@ -215,6 +215,7 @@ void Z3DCore::FretModelImport(int modelType, const ZTools::String& fileName,
     const int solver = analysisMeta ? analysisMeta->analysisType : 0;
     BuildOpenedGeometry(!(solver == 16 || solver == 32), false);
     femResults = std::make_unique<ZTools::FemResults>();
+    resultsOfEarlierMesh = false;
 
     if (resultsOption != 0) {
         if (resultsFiles.Count() == 0)

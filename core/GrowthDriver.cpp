@@ -108,8 +108,7 @@ void Z3DCore::ComputeCurrentSifs()
     // An analysis that gave no results leaves nothing to compute SIFs from.
     if (!femModel)
         throw ExceptionBase(151, ZTools::String());
-    if (!femResults)
-        throw ExceptionBase(152, ZTools::String());
+    RequireCurrentResults(152, 0);
     ComputeSifs(*femModel, *femResults, *sifCompParams);
 }
 
@@ -136,6 +135,38 @@ void Z3DCore::RefuseGrowthRunStepFiles(const ZTools::String& fileBase, int model
     RefuseFileTargets(targets);
 }
 
+bool Z3DCore::AddsExternalTractions() const
+{
+    return growthParams && growthParams->growthType == ZTools::GrowthParams::SUBCRITICAL && loadStepMap &&
+           loadStepMap->ExternalTractions().Count() > 0;
+}
+
+bool Z3DCore::GrowthStartHasResults() const
+{
+    return (stateFlags & Results) && !resultsOfEarlierMesh && !AddsExternalTractions();
+}
+
+void Z3DCore::RefuseGrowthRun(const ZTools::String& fileBase, const ZTools::String& globalFile, int modelType,
+                              const ZTools::String& command, int startStep, int stepLimit) const
+{
+    if (!(stateFlags & InsertedFlaw))
+        return;
+    // The steps' files are made from the base name as the run goes; those of
+    // the steps a limit names are checked before anything is written, any
+    // later one before its step writes.
+    const bool merging = !globalFile.IsEmpty();
+    const int checkedSteps = std::max(stepLimit, 1);
+    for (int step = startStep; step <= startStep + checkedSteps; ++step)
+        RefuseGrowthRunStepFiles(fileBase, modelType, merging, step, step > startStep);
+
+    // Every step's command line is this one with the start step's suffix
+    // replaced by the step's: one that does not name the first step it runs
+    // would solve another deck, so it is refused before any mesh or solve.
+    const int firstRun = GrowthStartHasResults() ? startStep + 1 : startStep;
+    CodeWrapper::RequireStepJob(command, CodeWrapper::ReplaceAll(command, StepSuffix(startStep), StepSuffix(firstRun)),
+                                CodeWrapper::RunBaseName(fileBase, true, firstRun), StepSuffix(startStep));
+}
+
 int Z3DCore::RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String& globalFile, CodeWrapper& wrapper,
                             ZTools::AnalysisOptions& options, int startStep, int stepLimit,
                             Z3DCoreStatusHandler* statusHandler, Z3DCoreGrowthStatus* status, bool checkFit)
@@ -143,54 +174,44 @@ int Z3DCore::RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String
     const bool keepFlawFiles = ZTools::SettingsRegistry::Instance().ReadBool("prog_defs", "save_crk_file", false);
     if (!(stateFlags & InsertedFlaw))
         return 0;
-    // The steps' files are made from the base name as the run goes; those of
-    // the steps a limit names are checked before anything is written, any
-    // later one before its step writes.
+    // The files of the steps up to checkedSteps were checked before the run
+    // began (RefuseGrowthRun); a later step's are checked before it writes.
     const int modelType = wrapper.SolverCode();
     const bool merging = !globalFile.IsEmpty();
     const int checkedSteps = std::max(stepLimit, 1);
-    for (int step = startStep; step <= startStep + checkedSteps; ++step)
-        RefuseGrowthRunStepFiles(fileBase, modelType, merging, step, step > startStep);
     if (status)
         status->Show();
 
-    if (growthParams && growthParams->growthType == ZTools::GrowthParams::SUBCRITICAL && loadStepMap) {
+    // Results of the mesh before the last insertion are not the start
+    // step's: it is analysed first, as one without results.
+    const bool startAnalysed = GrowthStartHasResults();
+    if (AddsExternalTractions()) {
         const auto& external = loadStepMap->ExternalTractions();
-        if (external.Count() > 0) {
-            stateFlags &= ~Results;
-            options.cface_tract = true;
-            if (!crackTractions) {
-                crackTractions = std::make_unique<ZTools::CrackTractionList>();
-                crackTractions->nextId = 1;
-            }
-            if (!analysisMeta)
-                analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
-            for (const auto entry : external) {
-                auto traction = std::make_unique<ZTools::ExternalCrackTraction>();
-                traction->id = crackTractions->nextId++;
-                traction->solverCode = entry.value.modelType;
-                traction->meshFile = entry.value.meshFile;
-                traction->stressFile = entry.value.stressFile;
-                traction->loadStep = entry.value.extStep;
-                traction->substep = entry.value.extSubStep;
-                traction->modal = entry.value.modal;
-                traction->stressScale = 1.0;
-                traction->loadCase = entry.key;
-                crackTractions->tractions.Append(std::move(traction));
-                analysisMeta->loadSteps.Append({"External Dist CFT", ZTools::AnalysisMeta::Z3D});
-            }
+        stateFlags &= ~Results;
+        options.cface_tract = true;
+        if (!crackTractions) {
+            crackTractions = std::make_unique<ZTools::CrackTractionList>();
+            crackTractions->nextId = 1;
+        }
+        if (!analysisMeta)
+            analysisMeta = std::make_unique<ZTools::AnalysisMeta>();
+        for (const auto entry : external) {
+            auto traction = std::make_unique<ZTools::ExternalCrackTraction>();
+            traction->id = crackTractions->nextId++;
+            traction->solverCode = entry.value.modelType;
+            traction->meshFile = entry.value.meshFile;
+            traction->stressFile = entry.value.stressFile;
+            traction->loadStep = entry.value.extStep;
+            traction->substep = entry.value.extSubStep;
+            traction->modal = entry.value.modal;
+            traction->stressScale = 1.0;
+            traction->loadCase = entry.key;
+            crackTractions->tractions.Append(std::move(traction));
+            analysisMeta->loadSteps.Append({"External Dist CFT", ZTools::AnalysisMeta::Z3D});
         }
     }
 
-    // Every step's command line is this one with the start step's suffix
-    // replaced by the step's: one that does not name the first step it runs
-    // would solve another deck, so it is refused before any mesh or solve.
-    const int firstRun = (stateFlags & Results) ? startStep + 1 : startStep;
-    CodeWrapper::RequireStepJob(
-        options.command, CodeWrapper::ReplaceAll(options.command, StepSuffix(startStep), StepSuffix(firstRun)),
-        CodeWrapper::RunBaseName(fileBase, true, firstRun), StepSuffix(startStep));
-
-    if (!(stateFlags & Results)) {
+    if (!startAnalysed) {
         Timed("Initial analysis", 1, [&] {
             AnalyseGrowthStep(fileBase, globalFile, wrapper, options, startStep, startStep, status, 2);
         });

@@ -128,11 +128,14 @@ void Z3DCore::AutoGrowth(int modelType, int curStep, const ZTools::String& fileN
         RequireQuasiStaticLoads(*growthParams);
         if (!wrapper)
             throw ExceptionBase(141, ZTools::String());
+        // A refused run leaves the core's records as they were: its checks
+        // come before the plan and the records replace the core's own.
+        const std::unique_ptr<ZTools::AnalysisOptions> clone = options.Clone();
+        const ZTools::String globalFile = clone->global_model;
+        RefuseGrowthRun(fileName, globalFile, wrapper->SolverCode(), clone->command, curStep, plan.numSteps);
         // The plan and the records are copied before the core's own are replaced.
         const ZTools::GrowthParams params = *growthParams;
         const int steps = SetAutoGrowthParams(sifParams, params, plan, templates, fitData);
-        const std::unique_ptr<ZTools::AnalysisOptions> clone = options.Clone();
-        const ZTools::String globalFile = clone->global_model;
         growthStopReasons = RunGrowthSteps(fileName, globalFile, *wrapper, *clone, curStep, steps, statusHandler,
                                            growthStatusHandler, checkFit);
         RebuildGeomRecon();
@@ -579,8 +582,8 @@ void Z3DCore::RequireGrowthState(const char* operation) const
 {
     if (!(stateFlags & MeshData))
         throw ExceptionBase(151, ZTools::String());
-    if (!(stateFlags & Results))
-        throw ExceptionBase(152, ZTools::String());
+    // The results themselves are needed where the SIFs are computed.
+    RequireCurrentResults(152, Results, false);
     if (!growthParams) {
         ZTools::Logger::Instance().Warning(
             ZTools::TextCatalog::Instance().TranslateC("Set growth parameters before using %s"), operation);

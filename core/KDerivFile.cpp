@@ -64,8 +64,7 @@ ZTools::Trivex Displacement(const ZTools::FemResults& results, int node)
 
 void Z3DCore::WriteKDerivFile(std::ostream& out)
 {
-    if (!femResults)
-        throw ExceptionBase(145, String());
+    RequireCurrentResults(145, 0);
     if (!femModel)
         throw ExceptionBase(147, String());
 

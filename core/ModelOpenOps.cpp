@@ -365,6 +365,27 @@ bool Z3DCore::HasCrackFaceTractions() const
     return (crackTractions && crackTractions->tractions.Count() > 0) || femModel->attrs.Has("crack_face_traction");
 }
 
+void Z3DCore::RequireCurrentResults(int missing, int resultBit, bool held) const
+{
+    // A remesh leaves no results of the new mesh, whether the earlier ones
+    // were dropped or are still held: both are told as what they are.
+    if (resultsOfEarlierMesh) {
+        const ZTools::String file = analysisMeta ? analysisMeta->resultFile : ZTools::String();
+        if (!femResults)
+            throw ExceptionBase(213, "the last flaw insertion or growth step remeshed the model");
+        throw ExceptionBase(213, (file.IsEmpty() ? ZTools::String("the results held") : file) +
+                                     " are of the mesh before the last flaw insertion or growth step");
+    }
+    if ((resultBit != 0 && !(stateFlags & resultBit)) || (held && !femResults))
+        throw ExceptionBase(missing, ZTools::String());
+}
+
+void Z3DCore::TakeUncrackedMesh()
+{
+    femModel = std::make_unique<ZTools::FemModel>(*origModel);
+    resultsOfEarlierMesh = true;
+}
+
 bool Z3DCore::HasEpjResults() const
 {
     return femResults && femResults->HasType(ZTools::FemResults::ResultsType(53), 1);

@@ -164,6 +164,10 @@ void Z3DCore::WriteStdTempData(const ZTools::String& fileName)
     if (!femModel)
         throw ExceptionBase(144, fileName);
     RefuseFileTargets({FileTarget {"file_name", fileName}});
+    // Without results the file has zero displacements; results of another
+    // mesh would give its nodes the displacements of other nodes.
+    if (femResults)
+        RequireCurrentResults(145, 0);
     List<ZTools::TemplateNodes::FrontData> fronts;
     GetFrontTemplates(*femModel, fronts);
     std::ostringstream out;

@@ -730,7 +730,7 @@ bool Z3DCore::RemeshGrownFlaw(const ZTools::FlawGeometry& grown, Z3DCoreStatusHa
     }
     if (!origModel)
         throw ExceptionBase(144, "GrowAndRemesh");
-    femModel = std::make_unique<ZTools::FemModel>(*origModel);
+    TakeUncrackedMesh();
     bool meshed = false;
     try {
         meshed = InsertAndMesh(grown, statusHandler);

@@ -246,9 +246,11 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
     if (resultsLeftOut)
         heldResults = String();
     std::error_code error;
-    const bool copyResults = !rsltFileName.IsEmpty() && !heldResults.IsEmpty() &&
-                             std::filesystem::is_regular_file(heldResults.CStr(), error) &&
-                             !SameFile(heldResults, rsltFileName);
+    // The database names a results file only where one will be: a model not
+    // analysed (or whose results file is gone) is saved naming none, whatever
+    // name the caller gave for them.
+    const bool resultsHeld = !heldResults.IsEmpty() && std::filesystem::is_regular_file(heldResults.CStr(), error);
+    const bool copyResults = !rsltFileName.IsEmpty() && resultsHeld && !SameFile(heldResults, rsltFileName);
     RefuseFileTargets({FileTarget {"file_name", fileName, FileTarget::Database},
                        FileTarget {"mesh_file_name", meshFileName, FileTarget::ModelDeck},
                        FileTarget {"rslt_file_name", rsltFileName, FileTarget::Results}});
@@ -269,7 +271,7 @@ void Z3DCore::SaveZdbModel(const String& fileName, const String& meshFileName, c
     ZTools::AnalysisMeta record = analysisMeta ? *analysisMeta : ZTools::AnalysisMeta();
     record.analysisType = analysisCode;
     record.meshFile = meshFileName;
-    record.resultFile = resultsLeftOut ? String() : rsltFileName;
+    record.resultFile = resultsHeld ? rsltFileName : String();
     if (!globalFileName.IsEmpty())
         record.globalFile = globalFileName;
     if (resultsLeftOut)

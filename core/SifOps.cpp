@@ -180,8 +180,7 @@ void Z3DCore::RunSifOperation(const char* command, ZTools::SifCompParams& sifPar
         }
         if (!(stateFlags & MeshData) || !femModel)
             throw ExceptionBase(151, String());
-        if (!(stateFlags & Results) || !femResults)
-            throw ExceptionBase(152, String());
+        RequireCurrentResults(152, Results);
         if (jRings) {
             if (!HasLoadSteps(*femModel) || (sifParams.doEpj && !femResults->HasType(EPJ_TENSORS, 1)))
                 throw ExceptionBase(164, String());
@@ -225,8 +224,7 @@ void Z3DCore::ComputeCOD(double distance, bool atNodes)
     }
     if (!(stateFlags & MeshData) || !femModel)
         throw ExceptionBase(151, String());
-    if (!(stateFlags & Results) || !femResults)
-        throw ExceptionBase(152, String());
+    RequireCurrentResults(152, Results);
     if (!HasLoadSteps(*femModel))
         throw ExceptionBase(158, String());
 
@@ -264,8 +262,7 @@ void Z3DCore::ComputeSERR(int method, ZTools::SifCompParams& sifParams)
     }
     if (!(stateFlags & MeshData) || !femModel)
         throw ExceptionBase(151, String());
-    if (!(stateFlags & Results) || !femResults)
-        throw ExceptionBase(152, String());
+    RequireCurrentResults(152, Results);
 
     if (!growthData)
         growthData = std::make_unique<CrackGrowthData>();
@@ -286,8 +283,7 @@ void Z3DCore::ComputeElectrostaticERR()
     }
     if (!(stateFlags & MeshData) || !femModel)
         throw ExceptionBase(162, String());
-    if (!(stateFlags & Voltages) || !femResults)
-        throw ExceptionBase(163, String());
+    RequireCurrentResults(163, Voltages);
     if (!HasLoadSteps(*femModel))
         throw ExceptionBase(158, String());
     ComputeElectrostaticErrs(*femModel, *femResults);
@@ -307,8 +303,7 @@ void Z3DCore::ComputeGrowthParams(ZTools::SifCompParams& sifParams, ZTools::Grow
     }
     if (!(stateFlags & MeshData) || !femModel)
         throw ExceptionBase(151, String());
-    if (!(stateFlags & Results) || !femResults)
-        throw ExceptionBase(152, String());
+    RequireCurrentResults(152, Results);
     RequireQuasiStaticLoads(params);
 
     sifCompParams = std::make_unique<SifCompParams>(sifParams);

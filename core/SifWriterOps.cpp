@@ -167,8 +167,7 @@ void Z3DCore::RecomputeForTable(const ZTools::SifCompParams& sifParams)
 {
     if (!femModel)
         throw ExceptionBase(151, String());
-    if (!femResults)
-        throw ExceptionBase(152, String());
+    RequireCurrentResults(152, 0);
     sifCompParams = std::make_unique<ZTools::SifCompParams>(sifParams);
     ComputeSifs(*femModel, *femResults, *sifCompParams);
 }

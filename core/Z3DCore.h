@@ -644,6 +644,17 @@ public:
     bool HasCrackFaceTractions() const;
     /// Whether the results hold the element tensors elastic-plastic J needs.
     bool HasEpjResults() const;
+    /// The one check of every operation that reads the results the core
+    /// holds: throws code 213 when the model was remeshed since they were
+    /// computed (resultsOfEarlierMesh), so that no computation or writer
+    /// takes one mesh's results for another's, and code `missing` when the
+    /// state bit `resultBit` is not set (0 checks no bit) or, with `held`,
+    /// when the core holds no results.
+    void RequireCurrentResults(int missing, int resultBit, bool held = true) const;
+    /// The current model becomes a copy of the uncracked one, for a flaw to
+    /// be meshed into it anew; the results held are then of another mesh
+    /// (resultsOfEarlierMesh), also when that meshing fails.
+    void TakeUncrackedMesh();
     /// Whether the results or the model carry temperatures.
     bool HasThermalLoads() const;
     /// Deletes the current results, clears the result state bits, marks the
@@ -1061,7 +1072,8 @@ public:
     /// The growth step driver: analyses the start step when it has no
     /// results, computes its SIFs, then fits, grows, re-meshes, analyses and
     /// checks one growth step after the other until a stop criterion holds.
-    /// Returns the stop bits (0 at once without a flaw).
+    /// Returns the stop bits (0 at once without a flaw). The caller has made
+    /// RefuseGrowthRun's checks before it changed any record.
     int RunGrowthSteps(const ZTools::String& fileBase, const ZTools::String& globalFile, CodeWrapper& wrapper,
                        ZTools::AnalysisOptions& options, int startStep, int stepLimit,
                        Z3DCoreStatusHandler* statusHandler, Z3DCoreGrowthStatus* status, bool checkFit);
@@ -1332,6 +1344,18 @@ public:
     /// so none of them may take the place of a file of the open model.
     void RefuseGrowthRunStepFiles(const ZTools::String& fileBase, int modelType, bool merging, int step,
                                   bool grown) const;
+    /// The checks of a growth run before it changes anything (none without
+    /// a flaw): the files of the start step and of the steps a limit names
+    /// (RefuseGrowthRunStepFiles), and a solver command that names the job
+    /// of the first step it runs (CodeWrapper::RequireStepJob).
+    void RefuseGrowthRun(const ZTools::String& fileBase, const ZTools::String& globalFile, int modelType,
+                         const ZTools::String& command, int startStep, int stepLimit) const;
+    /// Whether a subcritical growth run adds the load schedule's external
+    /// crack-face tractions, which the start step must then be analysed with.
+    bool AddsExternalTractions() const;
+    /// Whether the growth run's start step has its results: results of this
+    /// mesh, and no external tractions to add.
+    bool GrowthStartHasResults() const;
     /// RefuseFileTargets of the files a growth step writes under the name a
     /// parameter gives (its ".frt" front file and ".crk" flaw file); nothing
     /// for an empty name.

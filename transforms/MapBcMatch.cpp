@@ -4,6 +4,7 @@
 #include "base/Prefetch.h"
 #include "femodel/ElemClass.h"
 #include "femodel/ElemFaces.h"
+#include "femodel/FemWarning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -395,6 +396,8 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
         return &clusters.groups[next.group];
     };
     constexpr std::size_t kRecordsAhead = 16, kUsesAhead = 8, kBucketsAhead = 4;
+    // The sets whose edges went to nodes off them: set id -> farthest distance.
+    Dict<int, double> offEdges;
     int at = -1;
     for (const auto& entry : targetSurfNodes) {
         const ExteriorNodeLookup& lookup = lookups[++at];
@@ -469,13 +472,7 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
         }
 
         if (edgeTree) {
-            // Only a node on the edge takes its uses, as nearly as a curved
-            // edge's new nodes follow it: a node of the face beside it, a row
-            // of elements off, offers a use along the edge too (to its
-            // neighbour in the face), and taking it would add that node to
-            // the edge's sets and give it the system of the edge's end.
-            constexpr double kOnEdge = 0.2;
-            const EdgePoint nearest = NearestEdgePoint(position, *edgeTree, 0.1 * refSize, kOnEdge * size);
+            const EdgePoint nearest = NearestEdgePoint(position, *edgeTree, 0.1 * refSize, 1.25 * size);
             if (nearest.box < 0)
                 continue;
             const List<NodeUse>& offered = lookup.Uses();
@@ -486,11 +483,27 @@ void MapBc::MatchTargetNodes(const NodeUseClusters& clusters, const UseTable& us
                 continue;
             if (nearest.csys >= 0)
                 target->coordSys = nearest.csys;
+            // A node on the edge lies on it as nearly as a curved edge's new
+            // nodes follow it; one farther off stands in for an edge the new
+            // mesh has no node on, which its sets are told.
+            constexpr double kOnEdge = 0.2;
+            const double off = position.Distance(nearest.point);
             if (const SetRefs* refs = edgeRefTable.Find(edge))
-                for (const SetRef& ref : *refs)
+                for (const SetRef& ref : *refs) {
                     AddEdgeMatch(matches, TargetUse(a, position, NodeUse::Edge, nearest.csys), ref);
+                    if (off > kOnEdge * size && (ref.kind == SetRef::EdgeSetUse || ref.kind == SetRef::NodeSetUse)) {
+                        bool added = false;
+                        double& farthest = offEdges.FindOrAdd(ref.setId, 0.0, added);
+                        farthest = std::max(farthest, off);
+                    }
+                }
         }
     }
+    for (const auto& entry : offEdges)
+        if (const FemModel::Set* set = targetModel->nodeSets.Find(entry.key))
+            FemWarning("Node set %s: the cracked model has no node on part of its edges; nodes up to %.3g off "
+                       "them take their place",
+                       set->name.CStr(), entry.value);
 }
 
 const MapBc::FaceInfo& MapBc::SourceFace(int key)

@@ -3,6 +3,7 @@
 #include "command/tests/GroupEngine.h"
 
 #include "base/tests/TestFiles.h"
+#include "base/tests/WarningCapture.h"
 #include "core/CoreRecords.h"
 #include "mesher/frontend/TemplateParams.h"
 #include "records/AbaqusOutOptions.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -219,6 +221,34 @@ TEST(AnOptParamMixin, StatementsFillTheSolverRecord)
         c.check(*engine.command);
     }
     EXPECT_FALSE(engine.core.tarmekOptions);
+}
+
+// Without a command the wrapper composes one, which is worth a warning; a run
+// that only writes the files starts no solver and is not warned.
+TEST(AnOptParamMixin, OnlyARunThatStartsTheSolverIsWarnedOfAMissingCommand)
+{
+    struct Case {
+        const char* arguments;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"flags=[FILE_ONLY]", false},
+        {"model_type=ANSYS, flags=[FILE_ONLY, CONTOUR_INTEGRAL]", false},
+        {"command='abaqus'", false},
+        {"flags=[CONTOUR_INTEGRAL]", true},
+    };
+    TempDirectory dir;
+    Engine engine(dir / "playback.log", false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ZTools::WarningCapture warnings;
+        engine.Play(std::string("RunAnalysis(") + c.arguments + ")\n");
+        const std::vector<std::string> messages = warnings.Messages();
+        const bool warned =
+            std::find(messages.begin(), messages.end(), "WARNING Analysis command is invalid") != messages.end();
+        EXPECT_EQ(warned, c.warned);
+    }
 }
 
 TEST(AnOptParamMixin, TemplatesDecideTheFrontElements)

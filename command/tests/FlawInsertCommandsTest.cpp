@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,52 @@ TEST(InsertMultParamFlaw, CracksWithoutRadiusTakeTheOnesTheirShapesSuggest)
     const std::string& call = engine.core.calls[0];
     EXPECT_NE(call.find("[1,1] radii[0.1] "), std::string::npos) << call;
     EXPECT_NE(call.find("[0.5,0.5] radii[0.05] "), std::string::npos) << call;
+}
+
+// The recording of several flaws replays as the same insertion: it writes
+// the crack fronts' own radii (none for a void), each crack of the replay
+// takes its own, and the replay's recording is the same statement again.
+TEST(InsertMultParamFlaw, ARecordingReplaysAsTheSameFlaws)
+{
+    struct Case {
+        const char* name;
+        const char* statement;
+        std::vector<double> radii;
+    };
+    const Case cases[] = {
+        {"a crack and a void, one radius given",
+         "InsertMultParamFlaw(flaw_type=[CRACK, VOID], crack_type=[ELLIPSE, NONE], void_type=[NONE, ELLIPSOID], "
+         "flaw_params=[[1, 1], [1, 1, 1]], translation=[[0, 0, -4], [0, 0, 4]], radius=0.2)\n",
+         {0.2}},
+        {"two cracks of their own radii",
+         "InsertMultParamFlaw(flaw_type=[CRACK, CRACK], crack_type=[ELLIPSE, ELLIPSE], "
+         "flaw_params=[[1, 1], [0.5, 0.5]], translation=[[0, 0, -4], [0, 0, 4]])\n",
+         {0.1, 0.05}},
+    };
+    TempDirectory dir;
+    // Plays the statement on the block; the statement it records.
+    const auto insert = [&](const std::string& statement, std::vector<double>& radii) {
+        CoreCommandEngine engine(dir / "playback.log");
+        engine.core.OpenMeshMemModel(CoreTest::Block(), "block", 4, ZTools::List<int>());
+        std::ostringstream* recorded = CoreTest::RecordInto(engine.core);
+        engine.Play(statement);
+        radii.clear();
+        if (engine.core.templateParams)
+            for (const double radius : engine.core.templateParams->Radii)
+                radii.push_back(radius);
+        const std::string text = recorded->str();
+        const std::size_t start = text.find("InsertMultParamFlaw(");
+        return start == std::string::npos ? text : text.substr(start, text.find(")\n", start) + 2 - start);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> radii;
+        const std::string recorded = insert(c.statement, radii);
+        EXPECT_EQ(radii, c.radii);
+        std::vector<double> replayedRadii;
+        EXPECT_EQ(insert(recorded, replayedRadii), recorded);
+        EXPECT_EQ(replayedRadii, c.radii);
+    }
 }
 
 TEST(FlawInsertCommandsDeathTest, RefusedWordsAndListsEndTheRunBeforeTheCore)

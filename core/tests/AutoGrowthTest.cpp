@@ -451,6 +451,7 @@ TEST(AutoGrowth, ACommandThatDoesNotNameTheStepIsRefusedBeforeAnyAnalysis)
         if (results) {
             core.stateFlags |= Z3DCore::Results;
             core.femResults = std::make_unique<ZTools::FemResults>();
+            core.resultsOfEarlierMesh = false;   // the results of the cracked mesh
         }
         const ZTools::FemResults* before = core.femResults.get();
         ZTools::AnalysisOptions options;
@@ -467,6 +468,58 @@ TEST(AutoGrowth, ACommandThatDoesNotNameTheStepIsRefusedBeforeAnyAnalysis)
             EXPECT_NE(detail.find("_STEP_000 replaced"), std::string::npos) << detail;
         }
         EXPECT_EQ(core.femResults.get(), before) << "no analysis ran";
+        EXPECT_TRUE(std::filesystem::is_empty("w"));
+    }
+}
+
+// A refused run changes nothing: the growth, SIF and plan records it would
+// replace are the core's own still, and no file is written.
+TEST(AutoGrowth, ARefusedRunKeepsTheCoresRecords)
+{
+    TempDirectory dir;
+    const WorkingDirectory in(dir.path);
+    std::filesystem::create_directory("w");
+    struct Refusal {
+        const char* name;
+        const char* command;
+        const char* neededFile;   // a file the run needs, where a step writes
+        int code;
+    };
+    const Refusal refusals[] = {
+        {"a command that names no step's job", "abaqus job=blk", nullptr, 212},
+        {"a step's deck is a file the run needs", "abaqus job=blk_STEP_000", "w/blk_STEP_001.inp", 210},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        Z3DCore core;
+        CoreTest::DeckStore store;
+        PutQuasiStaticThroughCrack(core, store);
+        if (refusal.neededFile)
+            core.KeepNeededFile("schedule", refusal.neededFile, "the load schedule", false);
+        core.sifCompParams = std::make_unique<ZTools::SifCompParams>();
+        core.sifCompParams->method = ZTools::SifCompParams::VCCT;
+        core.growthPlan = std::make_unique<ZTools::GrowthPlan>(ConstantSteps(7));
+        const double radius = core.templateParams->Radii[0];
+        core.fitFrontData = std::make_unique<List<FitFrontParams::FitData>>();
+        const int flags = core.stateFlags;
+
+        ZTools::TemplateParams templates = *core.templateParams;
+        templates.Radii = List<double>{2.0 * radius};
+        ZTools::AnalysisOptions options;
+        options.command = refusal.command;
+        ExpectCode(
+            [&] {
+                core.AutoGrowth(4, 0, "w/blk", ZTools::SifCompParams(), ConstantSteps(1), templates,
+                                List<FitFrontParams::FitData>{FitFrontParams::FitData()}, options, nullptr, nullptr,
+                                false);
+            },
+            refusal.code);
+        ASSERT_TRUE(core.sifCompParams && core.growthPlan && core.templateParams && core.fitFrontData);
+        EXPECT_EQ(core.sifCompParams->method, ZTools::SifCompParams::VCCT);
+        EXPECT_EQ(core.growthPlan->numSteps, 7);
+        EXPECT_EQ(core.templateParams->Radii[0], radius);
+        EXPECT_EQ(core.fitFrontData->Count(), 0);
+        EXPECT_EQ(core.stateFlags, flags);
         EXPECT_TRUE(std::filesystem::is_empty("w"));
     }
 }
@@ -509,6 +562,7 @@ TEST(AutoGrowth, QuasiStaticGrowthWithoutLoadsIsRefusedBeforeAnyAnalysis)
     // The single-step operations refuse it before their SIFs too.
     core.stateFlags |= Z3DCore::Results;
     core.femResults = std::make_unique<ZTools::FemResults>();
+    core.resultsOfEarlierMesh = false;   // the results of the cracked mesh
     ZTools::SifCompParams sif;
     ZTools::GrowthParams growth = *core.growthParams;
     ZTools::GrowthVariables variables;

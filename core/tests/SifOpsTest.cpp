@@ -6,6 +6,7 @@
 #include "core/tests/CrackedBlock.h"
 #include "femodel/FemModel.h"
 #include "femodel/FemResults.h"
+#include "flaws/FlawGeometry.h"
 #include "flaws/FlawPlacement.h"
 #include "flaws/ParametricFlaw.h"
 #include "mesher/frontend/TemplateParams.h"
@@ -13,12 +14,17 @@
 #include "records/GrowthParams.h"
 #include "records/GrowthVariables.h"
 #include "records/SifCompParams.h"
+#include "records/AbaqusOutOptions.h"
 #include "solvers/wrappers/CoreExceptions.h"
+#include "solvers/wrappers/ErrorMessageTable.h"
+#include "solvers/wrappers/tests/AbaqusStandIn.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -437,5 +443,112 @@ TEST(ComputeSifs, WithoutALoadStepAfterTheBaseStepTheComputationIsRefused)
     }
 }
 
+// An insertion after an analysis leaves the core holding the results of the
+// mesh before it. Every computation and writer that reads them refuses, and
+// writes nothing, until the new mesh is analysed; then they work again.
+TEST(ResultsOfTheMeshBefore, AreRefusedUntilTheNewMeshIsAnalysed)
+{
+    namespace fs = std::filesystem;
+    TempDirectory dir;
+    const WorkingDirectory inside(dir.path);
+    std::unique_ptr<ZTools::ParametricFlaw> crack = CoreTest::ParametricCrack(
+        3, ZTools::List<double>{CoreTest::kEllipseA, CoreTest::kEllipseB}, CoreTest::kTemplateRadius);
+    ASSERT_TRUE(crack);
+    Z3DCore core;
+    std::unique_ptr<ZTools::FemModel> block = CoreTest::Block();
+    block->AddLoadStep();
+    core.OpenMeshMemModel(std::move(block), "block", 4, ZTools::List<int>());
+    WrapperTest::AbaqusStandIn standIn(fs::path(dir.path) / "bin");
+    WrapperTest::AbaqusStandIn::SetKField(CoreTest::ImposedField(
+        "ellipse,0,0,0," + std::to_string(CoreTest::kEllipseA) + "," + std::to_string(CoreTest::kEllipseB)));
+    ZTools::AbaqusOutOptions options;
+    options.executable = "abaqus";
+    core.RunAnalysis(4, (dir / "uncracked.inp").c_str(), options);
+    ASSERT_NE(core.stateFlags & Z3DCore::Results, 0);
+
+    core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr);
+    ASSERT_TRUE(core.resultsOfEarlierMesh);
+    SifCompParams params;
+    SifCompParams closure;
+    closure.method = SifCompParams::VCCT;
+    struct Reader {
+        const char* name;
+        const char* file;   // written by the call, or nullptr
+        std::function<void()> call;
+    };
+    const Reader computations[] = {
+        {"ComputeSif", nullptr, [&] { core.ComputeSif(params, true); }},
+        {"ComputeJRings", nullptr, [&] { core.ComputeJRings(params, true); }},
+        {"ComputeCOD", nullptr, [&] { core.ComputeCOD(0.1, true); }},
+        {"ComputeSERR", nullptr, [&] { core.ComputeSERR(0, params); }},
+        {"ComputeGrowthParams", nullptr,
+         [&] {
+             ZTools::GrowthParams growth;
+             ZTools::GrowthVariables variables;
+             core.ComputeGrowthParams(params, growth, variables, true);
+         }},
+    };
+    const Reader writers[] = {
+        {"WriteSif by another method", "k.sif",
+         [&] {
+             core.WriteSif("k.sif", -1, 0, 1, -1, ZTools::List<Z3DCore::WriteSifFlags>(), closure, ZTools::Units(),
+                           ZTools::Units());
+         }},
+        {"WriteKDerivData", "k.deriv", [&] { core.WriteKDerivData("k.deriv"); }},
+        {"WriteStdTempData", "t.txt", [&] { core.WriteStdTempData("t.txt"); }},
+    };
+    // The refusal names what the results are: dropped by the remesh, or
+    // still held when the meshing of a new flaw into the uncracked model failed.
+    const auto expectRefused = [&](const Reader& reader, const std::string& why) {
+        SCOPED_TRACE(reader.name);
+        try {
+            reader.call();
+            ADD_FAILURE() << "not refused";
+        } catch (const ZCore::ExceptionBase& error) {
+            EXPECT_EQ(error.code, 213);
+            EXPECT_EQ(std::string(ZCore::ErrorMessageTable::Instance().Describe(error).CStr()),
+                      "No results of the open model's mesh (" + why + "): run the analysis of the new mesh first");
+        }
+        if (reader.file) {
+            EXPECT_FALSE(fs::exists(dir / reader.file));
+        }
+    };
+    const std::string remeshed = "the last flaw insertion or growth step remeshed the model";
+    for (const Reader& reader : computations)
+        expectRefused(reader, remeshed);
+    expectRefused(writers[1], remeshed);
+
+    core.RunAnalysis(4, (dir / "cracked.inp").c_str(), options);
+    EXPECT_FALSE(core.resultsOfEarlierMesh);
+    core.ComputeSif(params, true);
+    for (const Reader& reader : writers) {
+        SCOPED_TRACE(reader.name);
+        EXPECT_NO_THROW(reader.call());
+        EXPECT_TRUE(fs::exists(dir / reader.file));
+        fs::remove(dir / reader.file);
+    }
+    core.ComputeSif(params, true);   // the table's method became the current one
+
+    // The crack again, placed outside the block: its meshing into the
+    // uncracked model fails, and the core holds the cracked mesh's results.
+    {
+        std::ofstream out(dir / "crack.crk");
+        core.flawGeometry->Write(out);
+    }
+    ZTools::FlawOrient away;
+    away.translation = ZTools::Trivex(100.0, 0.0, 0.0);
+    EXPECT_THROW(core.InsertFileFlaw((dir / "crack.crk").c_str(), away, *core.templateParams, false, "", 0, 0, nullptr),
+                 ZTools::ExceptBase);
+    ASSERT_TRUE(core.femResults);
+    const std::string held = dir / "cracked.dtp" + " are of the mesh before the last flaw insertion or growth step";
+    for (const Reader& reader : computations)
+        expectRefused(reader, held);
+    for (const Reader& reader : writers)
+        expectRefused(reader, held);
+    // The SIFs computed before are a record of that crack step: they stay writable.
+    core.WriteSif("k.sif", -1, 0, 1, -1, ZTools::List<Z3DCore::WriteSifFlags>(), params, ZTools::Units(),
+                  ZTools::Units());
+    EXPECT_TRUE(fs::exists(dir / "k.sif"));
+}
 } // namespace
 } // namespace SifOpsTests

@@ -34,6 +34,9 @@ const MessageCase kMessages[] = {
     {210, "/data/model.inp: No space left on device", "Error writing file (/data/model.inp: No space left on device)"},
     {212, "command 'x' must name m_STEP_001",
      "The solver command does not name the growth step's files (command 'x' must name m_STEP_001)"},
+    {213, "m.dtp are of the mesh before the last flaw insertion or growth step",
+     "No results of the open model's mesh (m.dtp are of the mesh before the last flaw insertion or growth step): "
+     "run the analysis of the new mesh first"},
     {999, "d", "Unknown exception code (999) with detail (d)"},
     {100, "", "Unknown exception code (100) with detail ()"},
     {204, "%s%n", "Unknown exception code (204) with detail (%s%n)"},
@@ -43,7 +46,7 @@ TEST(CoreErrorMessages, TheCoreRegistersItsCodesAndMessagesTakeTheDetailAsText)
 {
     const Z3DCore core;
     const ErrorMessageTable& table = ErrorMessageTable::Instance();
-    EXPECT_EQ(table.Count(), 111);
+    EXPECT_EQ(table.Count(), 112);
     for (const MessageCase& c : kMessages) {
         SCOPED_TRACE(c.code);
         EXPECT_STREQ(table.Format(c.code, c.detail), c.message);

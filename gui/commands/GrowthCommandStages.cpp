@@ -102,8 +102,9 @@ struct GrowthBackups {
     std::unique_ptr<ZTools::FlawGeometry> flaw;
     std::unique_ptr<ZTools::FemResults> results;
     int resultBits = 0;
+    bool resultsOfEarlierMesh = false;
 
-    GrowthBackups(const Z3DCore& core, GrowthBackup backup)
+    GrowthBackups(const Z3DCore& core, GrowthBackup backup) : resultsOfEarlierMesh(core.resultsOfEarlierMesh)
     {
         if (core.femModel)
             model = std::make_unique<ZTools::FemModel>(*core.femModel);
@@ -118,8 +119,12 @@ struct GrowthBackups {
 
     void Restore(Z3DCore& core, GrowthBackup backup) const
     {
-        if (model)
+        // The mesh goes back to the one before the growth, and with it the
+        // pairing of the results the core holds.
+        if (model) {
             core.SetFemModel(*model);
+            core.resultsOfEarlierMesh = resultsOfEarlierMesh;
+        }
         if (flaw)
             core.SetFlawGeometry(*flaw);
         if (backup == GrowthBackup::WITH_RESULTS) {

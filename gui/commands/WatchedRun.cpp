@@ -18,7 +18,8 @@ std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& held)
 StateBeforeRun::StateBeforeRun(const ZCore::Z3DCore& core)
     : meta(CopyOf(core.analysisMeta)), nodeMap(CopyOf(core.submodelNodeMap)),
       elemMap(CopyOf(core.submodelElemMap)), history(core.historySummary), modelFileName(core.modelFileName),
-      stateFlags(core.stateFlags), crackStep(core.currentCrackStep), hadGrowthData(core.growthData != nullptr)
+      stateFlags(core.stateFlags), crackStep(core.currentCrackStep),
+      resultsOfEarlierMesh(core.resultsOfEarlierMesh), hadGrowthData(core.growthData != nullptr)
 {
 }
 
@@ -41,6 +42,7 @@ void StateBeforeRun::Restore(ZCore::Z3DCore& core)
     core.modelFileName = modelFileName;
     core.stateFlags = stateFlags;
     core.currentCrackStep = crackStep;
+    core.resultsOfEarlierMesh = resultsOfEarlierMesh;
     if (!hadGrowthData)
         core.growthData.reset();
 }

@@ -83,6 +83,7 @@ private:
     ZTools::String modelFileName;
     int stateFlags = 0;
     int crackStep = 0;
+    bool resultsOfEarlierMesh = false;
     bool hadGrowthData = false;
 };
 

@@ -450,6 +450,16 @@ std::unique_ptr<Zui::ZuiStateToken> CmdViewResponse::Execute()
     Z3DCore& core = *app.core;
     if (!core.femModel)
         return nullptr;
+    // Results of the mesh before an insertion would be drawn on nodes they
+    // were not computed for: the core's refusal says so instead.
+    if (core.femResults) {
+        try {
+            core.RequireCurrentResults(145, 0);
+        } catch (const ZTools::ExceptBase& error) {
+            app.ReportCoreError(error);
+            return nullptr;
+        }
+    }
     Z3DTopLevel* window = MakeViewerWindow(app);
     new RespViewDialog(window->content, MainViewState(app), *core.femModel, core.femResults.get());
     window->AddCloseButton();

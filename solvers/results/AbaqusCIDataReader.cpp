@@ -31,11 +31,15 @@ private:
     void ReadTTable();
     void ReadKTable();
     void ReadLabels();
-    /// The crack and contour header lines; false when a line does not match.
-    /// Leaves the first row current with its label and the number of
-    /// continuation lines a row has.
+    /// The crack and contour header lines after the quantity's line; false
+    /// when a line does not match, with the line that did not handed back so
+    /// that the search goes on from it (the listing's title line "J - I N T E
+    /// G R A L   E S T I M A T E S" starts with the quantity's letter too, and
+    /// the table's own quantity line may follow it at once). Leaves the first
+    /// row current with its label and the number of continuation lines a row
+    /// has.
     bool ReadHeader(int& label, int& continuationLines);
-    void ReadValueRows(List<String>& names, List<List<double>>& rows);
+    void ReadValueRows(const char* name, List<String>& names, List<List<double>>& rows);
     /// Whether the current line is a row of the table labelled label.
     bool IsRow(int label);
     void HandBack();
@@ -76,12 +80,16 @@ bool AbaqusCIDataReader::ReadHeader(int& label, int& continuationLines)
 {
     lines.Next();
     if (!lines.More() || lines.Peek() < 3 || lines.Field(0).Upper() != "CRACK" ||
-        lines.Field(1).Upper() != "CRACKFRONT")
+        lines.Field(1).Upper() != "CRACKFRONT") {
+        HandBack();
         return false;
+    }
     lines.Next();
     if (!lines.More() || lines.Peek() < 3 || lines.Field(0).Upper() != "NUMBER" || lines.Field(1).Upper() != "NODE" ||
-        lines.Field(2).Upper() != "SET")
+        lines.Field(2).Upper() != "SET") {
+        HandBack();
         return false;
+    }
     lines.Next();
     int last = 0;
     WholeNumber(lines.Field(-1), last);
@@ -105,12 +113,13 @@ bool AbaqusCIDataReader::IsRow(int label)
     return lines.More() && WholeNumber(lines.Field(0), value) && value == label;
 }
 
-void AbaqusCIDataReader::ReadValueRows(List<String>& names, List<List<double>>& rows)
+void AbaqusCIDataReader::ReadValueRows(const char* name, List<String>& names, List<List<double>>& rows)
 {
     int label = 0;
     int continuationLines = 0;
     if (!ReadHeader(label, continuationLines))
         return;
+    quantity = name;
     while (IsRow(label)) {
         names.Append(lines.Field(1));
         List<double> row;
@@ -129,23 +138,21 @@ void AbaqusCIDataReader::ReadValueRows(List<String>& names, List<List<double>>& 
 
 void AbaqusCIDataReader::ReadJTable()
 {
-    quantity = "J";
-    ReadValueRows(jNames, jRows);
+    ReadValueRows("J", jNames, jRows);
 }
 
 void AbaqusCIDataReader::ReadTTable()
 {
-    quantity = "T";
-    ReadValueRows(tNames, tRows);
+    ReadValueRows("T", tNames, tRows);
 }
 
 void AbaqusCIDataReader::ReadKTable()
 {
-    quantity = "K";
     int label = 0;
     int continuationLines = 0;
     if (!ReadHeader(label, continuationLines))
         return;
+    quantity = "K";
     // A row is a K1:, K2:, K3: line triple and two more lines per block of contours.
     const auto readBlock = [this](int first, List<double> (&k)[3]) {
         for (int m = 0; m < 3; ++m) {

@@ -124,6 +124,7 @@ const CoreMessage kCoreMessages[] = {
     {210, "Error writing file (%s)"},
     {211, "Unrecognized model dump section (%s)"},
     {212, "The solver command does not name the growth step's files (%s)"},
+    {213, "No results of the open model's mesh (%s): run the analysis of the new mesh first"},
 };
 
 } // namespace

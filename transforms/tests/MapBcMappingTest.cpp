@@ -1,6 +1,7 @@
 #include "transforms/FemModelTools.h"
 #include "transforms/MapBc.h"
 #include "transforms/tests/MeshFixtures.h"
+#include "records/tests/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,41 @@ TEST_F(MappingFixture, BodyLoadsOnElementSetsKeepTheirTotals)
     // The rotational speed, which the force goes with squared.
     EXPECT_NEAR(spinCopy.value * spinCopy.value * volume, 4.0 * 4.0, 1e-9);
     EXPECT_NEAR(spinCopy.direction.z, 2.0 * spinCopy.value / 2.0, 1e-12);
+}
+
+TEST_F(MappingFixture, AnEdgeTheNewMeshMissesIsNamed)
+{
+    // The edge along x at y = 0, z = 0, constrained; remeshed as the same
+    // cubes each way, or moved off it by 0.1 (no new node on it): the
+    // nodes beside it take the constraint, and the set is named with their
+    // distance.
+    const NodeFilter edge = [](const Trivex& p) { return Near(p.y, 0.0) && Near(p.z, 0.0); };
+    SourceNodeSet(5, "EDGE", edge);
+    const int dispId = Condition(1, FemModel::BoundCond::NodeSetTarget, 5).id;
+    for (const double shift : {0.0, 0.1}) {
+        target = FemModel();
+        MeshBuilder remesh(target);
+        remesh.lastNode = 10000;
+        remesh.lastElem = 10000;
+        remesh.AddBlock(7, 4, 4, 4, Trivex(0.0, shift, shift), 0.5);
+        target.AllNodesSet();
+        LogCapture log;
+        MapBc mapping(source, target);
+        mapping.TransferModelData();
+        mapping.MapByGeometry(Dict<int, int>(), Trivex());
+        std::string named;
+        for (const std::string& message : log.messages)
+            if (message.find("Node set EDGE") != std::string::npos)
+                named = message;
+        const FemModel::Set& copy = target.nodeSets.Get(TargetCopy(dispId).targetId);
+        EXPECT_GT(copy.Size(), 0) << "shift " << shift;
+        if (shift == 0.0) {
+            EXPECT_EQ(named, "");
+        } else {
+            EXPECT_NE(named.find("no node on part of its edges"), std::string::npos) << named;
+            EXPECT_NE(named.find("0.141"), std::string::npos) << named;
+        }
+    }
 }
 
 TEST(MapBcFaceOverlap, CoveredShares)

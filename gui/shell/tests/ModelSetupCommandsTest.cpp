@@ -2,6 +2,7 @@
 
 #include "core/Z3DCore.h"
 #include "femodel/FemModel.h"
+#include "femodel/FemResults.h"
 #include "flaws/FlawGeometry.h"
 
 #include "gui/dialogs/flaw/FlawWizard.h"
@@ -27,6 +28,7 @@
 #include "gui/shell/ShellMenuCommands.h"
 #include "topology/GeomRecon.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -122,6 +124,29 @@ TEST_F(ApplicationObject, ViewResponseOpensTheViewerOverACopyOfTheModel)
     viewer->deformed.Set(true);
     EXPECT_EQ(viewer->NodeCoord(BrickModels::NodeId(2, 1, 1)), ZTools::Trivex(2, 1, 1));
     delete viewers[0].first;
+}
+
+// Results of the mesh before a remesh are not drawn on the model's mesh:
+// the core's refusal is shown, and no viewer opens.
+TEST_F(ApplicationObject, ViewResponseShowsTheRefusalOfResultsOfAnEarlierMesh)
+{
+    Zorva3DObject& application = Build();
+    application.mainWindow->create();
+    OpenTwoMaterialModel(core);
+    core.femResults = std::make_unique<ZTools::FemResults>();
+    core.resultsOfEarlierMesh = true;   // as a failed meshing into the uncracked model leaves it
+    std::string caption;
+    std::vector<std::string> texts;
+    CancelNextBox(caption, texts);
+    application.commands.Get("CmdViewResponse")->Execute();
+    EXPECT_TRUE(GuiTest::ModalAnswered());
+    EXPECT_EQ(caption, "ZORVA3D Error");
+    const std::string refusal = "No results of the open model's mesh (the results held are of the mesh before the "
+                                "last flaw insertion or growth step): run the analysis of the new mesh first";
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [&](const std::string& text) { return text.find(refusal) != std::string::npos; }))
+        << testing::PrintToString(texts);
+    EXPECT_TRUE(ResponseViewers<RespViewDialog>(app).empty());
 }
 
 TEST_F(ApplicationObject, TheTractionViewerOpensWithTheTractionsOfTheOutsideField)

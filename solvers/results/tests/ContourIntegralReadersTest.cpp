@@ -41,6 +41,41 @@ TEST(AbaqusContourIntegrals, JTableOfTenContoursAndItsLabels)
     EXPECT_DOUBLE_EQ(values[1][9], 10.5);
 }
 
+// The listing's title lines start with the quantity's letter as the table's
+// own quantity line does: the table is the one under the crack and contour
+// header, whatever title comes before it.
+TEST(AbaqusContourIntegrals, TheTableIsFoundUnderItsTitle)
+{
+    const std::string jTitle = "                  J - I N T E G R A L   E S T I M A T E S\n";
+    const std::string kTitle = "                  K   F A C T O R       E S T I M A T E S\n";
+    const std::string underline = "                  -----------------------------------------\n";
+    struct TitleCase {
+        const char* name;
+        std::string text;
+        int rows;
+    };
+    const TitleCase cases[] = {
+        {"title right before the table", jTitle + kJTable, 2},
+        {"title and its underline", jTitle + underline + kJTable, 2},
+        {"title before a K title and the table", jTitle + kTitle + kJTable, 2},
+        {"a title without a table", jTitle + underline + " THE ANALYSIS HAS BEEN COMPLETED\n", 0},
+        {"a title right before the crack header", jTitle + kJTable.substr(kJTable.find(" CRACK")), 2},
+    };
+    for (const TitleCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::istringstream in(row.text);
+        List<String> names;
+        List<List<double>> values;
+        ASSERT_TRUE(ReadAbaqusCIData(in, names, values, "job.dat"));
+        ASSERT_EQ(values.Count(), row.rows);
+        if (row.rows == 0)
+            continue;
+        EXPECT_STREQ(names[0], "CT_FRONT_12");
+        ASSERT_EQ(values[1].Count(), 10);
+        EXPECT_DOUBLE_EQ(values[1][9], 10.5);
+    }
+}
+
 TEST(AbaqusContourIntegrals, BadRowsLeaveTheListsUntouched)
 {
     for (const char* tail : {" 1\n", " 1 ROW 1.0 abc\n"}) {
