@@ -614,6 +614,9 @@ void NastranDeckWriter::EditTitleRequests(List<String>& lines)
     // nodes, or of every node when none was chosen; a deck written for
     // no run keeps the requests the user wrote.
     const bool outputSet = outputSetId > 0 && options.output_nset != 0;
+    // A subcase's request replaces the one above the subcases: each list
+    // needs its own punch.
+    punchRequestSeen = false;
     for (String& line : lines) {
         const String upper = line.Upper();
         // Only the displacement output requests are edited: "TITLE = ..."

@@ -291,6 +291,7 @@ public:
     /// The SPC and load set ids taken, for the ids of those combinations.
     std::set<int> spcUsedForCombinations;
     std::set<int> loadUsedForCombinations;
+    /// Whether the list EditTitleRequests is editing has a punch request yet.
     bool punchRequestSeen = false;
     int bgaddId = -1;
     List<int> bgaddIds;

@@ -205,6 +205,20 @@ TEST(NastranFields, DisplacementRequestsKeptWhereTheRunNeedsNoOther)
         else
             EXPECT_TRUE(warnings.Messages().empty());
     }
+    // A subcase's request gets its punch though the title block's had one.
+    {
+        FemModel model;
+        NastranOutOptions options;
+        std::ostringstream out;
+        NastranDeckWriter writer(out, model, options, 1);
+        List<String> title;
+        title.Append("DISPLACEMENT(PRINT,PUNCH) = ALL");
+        writer.EditTitleRequests(title);
+        List<String> subcase;
+        subcase.Append("  DISPLACEMENT(PRINT) = ALL");
+        writer.EditTitleRequests(subcase);
+        EXPECT_STREQ(subcase[0], "  DISPLACEMENT(PRINT,PUNCH) = ALL");
+    }
     // In a subcase the kept request is the punch request: not made a
     // comment as a print request of chosen entities, and not doubled.
     FemModel model;
