@@ -39,6 +39,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -1368,7 +1369,29 @@ const Row kConstraintRows[] = {
                  lines += std::to_string(entry.key) + "\n";
          return Feature{lines, "*Dload\nESUB, CENTRIF, 1.0e-6, 0., 0., 0., 0., 0., 1.\n"};
      },
-     {}, [](const Decks& decks) { ExpectUpperHalfSet(*decks.crackedModel, "ESUB"); }},
+     {}, [](const Decks& decks) {
+         ExpectUpperHalfSet(*decks.crackedModel, "ESUB");
+         // The new elements of the set fill its volume only nearly: the
+         // warning gives both volumes and the scale of the rotational speed
+         // that keeps the load's total (the speed squared times the volume),
+         // and the cracked deck carries the speed so scaled.
+         const auto speed = [](const FemModel& model) {
+             for (const auto entry : model.boundConds)
+                 if (entry.value.type == 24)
+                     return entry.value.value;
+             return 0.0;
+         };
+         double filled = 0.0, volume = 0.0, scale = 0.0;
+         for (const std::string& warning : decks.warnings)
+             if (warning.find("Body load") != std::string::npos && warning.find("ESUB") != std::string::npos)
+                 std::sscanf(warning.c_str() + warning.find("fill"), "fill %lf of its volume %lf; its magnitude is "
+                             "scaled by %lf", &filled, &volume, &scale);
+         ASSERT_GT(filled, 0.0) << "no warning gives the set's new volume";
+         EXPECT_NEAR(volume, 500.0, 1e-9);
+         EXPECT_NEAR(filled, volume, 0.01 * volume);
+         EXPECT_NEAR(scale * scale, volume / filled, 1e-5);
+         EXPECT_NEAR(speed(*decks.crackedModel), speed(*decks.givenModel) * scale, 1e-5 * speed(*decks.givenModel));
+     }},
     // ANSYS: coupled sets and constraint equations of a face's nodes, an
     // element component nothing names.
     {"CP of the nodes of a face", Format::Ansys,
