@@ -474,7 +474,7 @@ public:
         Dict<int, double> values;
     };
     /// Whether the target has the source node at its place.
-    bool KeptNode(int node) const;
+    bool KeptNode(int node);
     /// Whether a node of the loads has a cylindrical or spherical system.
     bool InVaryingSystem(const List<int>& indices, const List<NodalLoad>& loads) const;
     /// The tables (in the order of indices) of loads whose nodes' systems

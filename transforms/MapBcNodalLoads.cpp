@@ -211,7 +211,7 @@ List<Pair<int, double>> MapBc::NodalLoadShares(const Trivex& p, const RangeSearc
     return shares;
 }
 
-bool MapBc::KeptNode(int node) const
+bool MapBc::KeptNode(int node)
 {
     // A mesh node or an extra one (a reference node of a rigid element).
     const auto find = [node](const FemModel& model) {
@@ -220,8 +220,9 @@ bool MapBc::KeptNode(int node) const
     };
     const FemModel::Node* source = find(*sourceModel);
     const FemModel::Node* target = find(*targetModel);
-    return source && target &&
-           source->position.Distance(target->position) <= 1e-12 * (1.0 + source->position.Length());
+    // The same tolerance as every other test of a kept node: a node whose
+    // place came back through a deck's rounding keeps its load whole.
+    return source && target && source->position.Distance(target->position) <= PlaceTolerance();
 }
 
 namespace {
