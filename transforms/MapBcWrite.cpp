@@ -669,9 +669,35 @@ void MapBc::SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<Stri
 {
     for (const auto& entry : pointUseTable) {
         const PointRec& record = entry.value;
-        if (record.face < 0)
-            continue;
-        const FemModelTools::FaceNodes face = targetTools.FaceNodesOf(record.face);
+        const int sourceNode = entry.key.node;
+        // A value prescribed on one node (a support, a displacement, a
+        // temperature) stays on one node: spread over the face beneath it, a
+        // point support would become a face support and stiffen the model.
+        // The node is the target's at the source node's place, else the
+        // nearest node of the face beneath, which a warning names.
+        int heldNode = -2;
+        double heldOff = 0.0;
+        const auto holdingNode = [&]() {
+            if (heldNode != -2)
+                return heldNode;
+            heldNode = TargetNodeAtPlace(sourceNode);
+            const FemModel::Node* place = sourceModel->nodes.Find(sourceNode);
+            if (!place)
+                place = sourceModel->nativeNodes.Find(sourceNode);
+            if (heldNode >= 0 || record.face < 0 || !place)
+                return heldNode;
+            const FemModelTools::FaceNodes face = targetTools.FaceNodesOf(record.face);
+            heldOff = std::numeric_limits<double>::max();
+            for (int k = 0; k < face.nodeCount; ++k)
+                if (const FemModel::Node* node = targetModel->nodes.Find(face.nodes[k])) {
+                    const double d = node->position.Distance(place->position);
+                    if (d < heldOff) {
+                        heldOff = d;
+                        heldNode = face.nodes[k];
+                    }
+                }
+            return heldNode;
+        };
         for (int i = 0; i < record.setIds.Count(); ++i) {
             FemModel::Set* set = targetModel->nodeSets.Find(record.setIds[i]);
             if (!set || fallbackNames.Contains(set->name))
@@ -685,6 +711,13 @@ void MapBc::SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<Stri
                 if (!targetId)
                     continue;
                 FemModel::BoundCond& condition = targetModel->boundConds.Get(*targetId);
+                const bool forceOrMoment = IsForceOrMomentType(condition.type);
+                if (record.face < 0 && (forceOrMoment || holdingNode() < 0)) {
+                    FemWarning("MapBc: condition %s: the cracked model has no node at the place of node %d nor a "
+                               "face beneath it; the condition is not carried there",
+                               condition.name.CStr(), sourceNode);
+                    continue;
+                }
                 const bool tabled = condition.fromSetValues && condition.setValueList >= 0;
                 const List<double>& carried = record.values[i];
                 const double e = !tabled ? condition.value
@@ -694,7 +727,7 @@ void MapBc::SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<Stri
                 if (tabled)
                     while (set->distributions.Count() <= condition.setValueList)
                         set->distributions.AppendDefault();
-                if (IsForceOrMomentType(condition.type)) {
+                if (forceOrMoment) {
                     if (!tabled) {
                         Dict<int, double> constant;
                         for (const auto& member : MemberTable(*set))
@@ -703,6 +736,7 @@ void MapBc::SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<Stri
                         condition.fromSetValues = 1;
                         condition.setValueList = set->distributions.Count() - 1;
                     }
+                    const FemModelTools::FaceNodes face = targetTools.FaceNodesOf(record.face);
                     for (int k = 0; k < face.nodeCount; ++k) {
                         const double weight = PointLoadWeight(face.nodeCount, k, face.cornerCount, e);
                         if (weight == 0.0)
@@ -712,12 +746,16 @@ void MapBc::SpreadPointLoads(const PointUseTable& pointUseTable, const Dict<Stri
                     }
                     continue;
                 }
-                if (tabled) {
-                    for (int node : face.nodes)
-                        set->distributions[condition.setValueList].Set(node, e);
-                }
-                for (int node : face.nodes)
-                    set->AddMember(node);
+                const int node = holdingNode();
+                if (node < 0)
+                    continue;
+                if (heldOff > 0.0)
+                    FemWarning("MapBc: condition %s: the cracked model has no node at the place of node %d; node "
+                               "%d, the nearest of the face beneath it, %.3g away, holds it",
+                               condition.name.CStr(), sourceNode, node, heldOff);
+                if (tabled)
+                    set->distributions[condition.setValueList].Set(node, e);
+                set->AddMember(node);
             }
         }
     }

@@ -472,6 +472,25 @@ struct WriteFixture : testing::Test {
         }
         return -1;
     }
+    // Hands the mapping a point use of the source node on set 5 under the
+    // condition, left over above the target's bottom face; that face, or -1
+    // (nothing handed) when the target has none.
+    int SpreadFromNode(MapBc& mapping, int node) const
+    {
+        MapBc::PointRec record;
+        record.setIds.Append(5);
+        record.bcIds.Append(List<int>{sourceBc});
+        record.values.AppendDefault();
+        record.face = BottomFace(mapping);
+        if (record.face < 0)
+            return -1;
+        NodeUse key;
+        key.node = node;
+        MapBc::PointUseTable points;
+        points.Set(key, record);
+        mapping.SpreadPointLoads(points, Dict<ZTools::String, List<int>>());
+        return record.face;
+    }
     int NodeAt(const Trivex& p) const
     {
         int id = -1;
@@ -503,23 +522,14 @@ TEST_F(WriteFixture, PointLoadsSpreadOverTheFaceBeneath)
         target = FemModel();
         Build(c.type, 4);
         MapBc mapping(source, target);
-        MapBc::PointRec record;
-        record.setIds.Append(5);
-        record.bcIds.Append(List<int>{sourceBc});
-        record.values.AppendDefault();
-        record.face = BottomFace(mapping);
-        ASSERT_GE(record.face, 0);
-        NodeUse key;
-        key.node = 1;
-        MapBc::PointUseTable points;
-        points.Set(key, record);
-        mapping.SpreadPointLoads(points, Dict<ZTools::String, List<int>>());
+        const int bottom = SpreadFromNode(mapping, 1);
+        ASSERT_GE(bottom, 0);
 
         const FemModel::Set& set = target.nodeSets.Get(5);
         const FemModel::BoundCond& condition = target.boundConds.Get(target.bcIds.Get(source.boundConds.Get(sourceBc).name));
         ASSERT_EQ(condition.fromSetValues, 1);
         ASSERT_EQ(set.distributions.Count(), 1);
-        const FemModelTools::FaceNodes face = mapping.targetTools.FaceNodesOf(record.face);
+        const FemModelTools::FaceNodes face = mapping.targetTools.FaceNodesOf(bottom);
         double total = 0.0;
         for (int k = 0; k < face.nodeCount; ++k) {
             const bool corner = k < face.cornerCount;
@@ -535,6 +545,58 @@ TEST_F(WriteFixture, PointLoadsSpreadOverTheFaceBeneath)
             }
         }
         EXPECT_DOUBLE_EQ(total, 12.0);
+    }
+}
+
+TEST_F(WriteFixture, PointSupportStaysOnOneNode)
+{
+    // A support on one corner of an old cube that the new unit cube has at
+    // another id, or has no node at: it goes to one node, never to the face.
+    struct SupportCase {
+        const char* name;
+        Trivex low;
+        Trivex expected;
+        const char* distance;
+    };
+    const SupportCase cases[] = {
+        {"a new node at its place", Trivex(1, 0, 0), Trivex(1, 0, 0), nullptr},
+        {"no new node at its place", Trivex(0.2, 0.1, 0), Trivex(0, 0, 0), "0.224"},
+    };
+    for (const SupportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        source = FemModel();
+        target = FemModel();
+        MeshBuilder(source).AddHex(6, c.low, c.low + Trivex(1, 1, 1));
+        MeshBuilder(target).AddHex(6, Trivex(), Trivex(1, 1, 1));
+        source.AddNodeSet(5, "SUPPORT");
+        target.AddNodeSet(5, "SUPPORT");
+        FemModel::BoundCond& bc = source.MakeBcName(1, FemModel::BoundCond::NodeSetTarget, 5);
+        sourceBc = bc.id;
+        target.AddBoundCondCopy(bc);
+        int supported = -1;
+        ASSERT_TRUE(source.FindNodeAt(c.low, 1e-9, supported));
+        const int expected = NodeAt(c.expected);
+        ASSERT_GE(expected, 0);
+
+        LogCapture log;
+        MapBc mapping(source, target);
+        ASSERT_GE(SpreadFromNode(mapping, supported), 0);
+
+        const FemModel::Set& set = target.nodeSets.Get(5);
+        EXPECT_EQ(set.Size(), 1);
+        EXPECT_TRUE(set.Contains(expected));
+        std::string warned;
+        for (const std::string& message : log.messages)
+            warned += message;
+        if (!c.distance) {
+            EXPECT_EQ(warned, "");
+            continue;
+        }
+        const std::string name = source.boundConds.Get(sourceBc).name.CStr();
+        EXPECT_NE(warned.find(name), std::string::npos) << warned;
+        EXPECT_NE(warned.find("node " + std::to_string(supported)), std::string::npos) << warned;
+        EXPECT_NE(warned.find("node " + std::to_string(expected)), std::string::npos) << warned;
+        EXPECT_NE(warned.find(c.distance), std::string::npos) << warned;
     }
 }
 
