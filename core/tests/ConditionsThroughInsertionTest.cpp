@@ -28,6 +28,7 @@
 #include "solvers/ansys/AnsysDeckTranslator.h"
 #include "solvers/ansys/AnsysDeckWriter.h"
 #include "solvers/ansys/AnsysTranslation.h"
+#include "solvers/ansys/tests/AnsysModelState.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranDeckWriter.h"
 #include "solvers/nastran/tests/NastranCardScanner.h"
@@ -1562,9 +1563,12 @@ std::map<int, ScannedSubcase> ScannedSubcases(const std::string& text)
     return subcases;
 }
 
-TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
+/// The cube in three load steps, held on its face z = -5 at the model
+/// level: step 1 pulls the top (TOP, z = 5), step 2 pushes the side (SIDE,
+/// x = 5) and holds it in y, step 3 does both loads; steps 2 and 3 are warmed
+/// to 50.
+std::unique_ptr<FemModel> ThreeStepCube()
 {
-    const ScratchDirectory dir;
     std::unique_ptr<FemModel> cube = Cube();
     cube->AddLoadStep();
     cube->AddLoadStep();
@@ -1598,6 +1602,25 @@ TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
         cube->loadSteps[s].bcIds.Append(warm.id);
         cube->loadSteps[s].factors.Append(1.0);
     }
+    return cube;
+}
+
+/// The model as another format's reader gives it (for NASTRAN the model
+/// itself), or as the reader of `from` reads its written deck into `given`.
+FemModel& GivenModel(Format from, FemModel& model, FemModel& given)
+{
+    if (from == Format::Nastran)
+        return model;
+    WriteTextFile("given" + Extension(from), WrittenDeck(from, model));
+    ReadDeck(from, "given" + Extension(from), given);
+    return given;
+}
+
+TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
+{
+    const ScratchDirectory dir;
+    std::unique_ptr<FemModel> cube = ThreeStepCube();
+    const FemModel::Set& top = cube->nodeSets.Get(2);
     const std::map<int, StepLoads> loads = LoadsOfModel(*cube);
     ASSERT_EQ(loads.size(), 3u);
 
@@ -1606,11 +1629,7 @@ TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
     for (const Format from : {Format::Nastran, Format::Abaqus}) {
         SCOPED_TRACE(std::string("from ") + (from == Format::Nastran ? "the model" : FormatName(from)));
         FemModel given;
-        if (from != Format::Nastran) {
-            WriteTextFile("given" + Extension(from), WrittenDeck(from, *cube));
-            ReadDeck(from, "given" + Extension(from), given);
-        }
-        FemModel& source = from == Format::Nastran ? *cube : given;
+        FemModel& source = GivenModel(from, *cube, given);
         const std::string text = WrittenDeck(Format::Nastran, source);
         WriteTextFile("converted.bdf", text);
         FemModel converted;
@@ -1638,6 +1657,52 @@ TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
     // A step's loads are not another's: step 1 pulls the top only.
     EXPECT_NEAR(loads.at(1).concentrated.force.z, 10.0 * static_cast<double>(top.Size()), 1e-9);
     EXPECT_NEAR(loads.at(1).concentrated.force.x, 0.0, 1e-9);
+}
+
+// The same model converted to ANSYS, where a load stays until deleted: each
+// SOLVE of the written deck applies that step's loads and supports only
+// (the model level's in every one), and the deck read back holds per step
+// what the model did.
+
+TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupportsInAnsys)
+{
+    const ScratchDirectory dir;
+    std::unique_ptr<FemModel> cube = ThreeStepCube();
+    const std::map<int, StepLoads> loads = LoadsOfModel(*cube);
+    for (const Format from : {Format::Nastran, Format::Abaqus}) {
+        SCOPED_TRACE(std::string("from ") + (from == Format::Nastran ? "the model" : FormatName(from)));
+        FemModel given;
+        FemModel& source = GivenModel(from, *cube, given);
+        // What each SOLVE of the written analysis applies.
+        std::ostringstream analysis;
+        ZTools::AnsysOutOptions options;
+        ASSERT_TRUE(ZTools::WriteAnsysDeck(analysis, source, options, ZTools::AnsysDeckWriter::Analysis, String()));
+        const std::vector<ZTools::AnsysTest::CommandApplier::State> solves =
+            ZTools::AnsysTest::CommandApplier({}).Apply(analysis.str());
+        ASSERT_EQ(solves.size(), 3u) << analysis.str();
+        // And what the deck read back holds.
+        WriteTextFile("converted.cdb", WrittenDeck(Format::Ansys, source));
+        FemModel converted;
+        ReadDeck(Format::Ansys, "converted.cdb", converted);
+        ASSERT_EQ(converted.loadSteps.Count(), 4);
+        ExpectSameLoads(loads, LoadsOfModel(converted), "our reader");
+        for (int s = 1; s <= 3; ++s) {
+            SCOPED_TRACE("step " + std::to_string(s));
+            EXPECT_EQ(HeldInFirstStep(converted, s), HeldInFirstStep(*cube, s));
+            // The differences only, both ways.
+            const ZTools::AnsysTest::CommandApplier::State& applied = solves[static_cast<std::size_t>(s - 1)];
+            const ZTools::AnsysTest::CommandApplier::State expected = ZTools::AnsysTest::HeldByStep(*cube, s);
+            std::string unexpected, missing;
+            for (const auto& [key, value] : applied)
+                if (!expected.count(key) || expected.at(key) != value)
+                    unexpected += key + " = " + value + "\n";
+            for (const auto& [key, value] : expected)
+                if (!applied.count(key) || applied.at(key) != value)
+                    missing += key + " = " + value + "\n";
+            EXPECT_EQ(unexpected, "") << "applied, not of the step";
+            EXPECT_EQ(missing, "") << "of the step, not applied";
+        }
+    }
 }
 
 // A condition no load step holds acts in no step: the writers leave it out

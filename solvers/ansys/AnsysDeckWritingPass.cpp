@@ -161,14 +161,12 @@ void AnsysDeckWriter::WriteLoadStepLoads()
         out << "/NOPR\n";
     const FemModel::LoadStep& step = model->loadSteps[loadStep];
     // The model-level supports (an ABAQUS deck's *Boundary before its first
-    // step) hold in every step: D stays until deleted, so the first step
-    // takes them.
-    if (loadStep == 1) {
-        for (int id : model->loadSteps[0].bcIds) {
-            const FemModel::BoundCond* condition = model->boundConds.Find(id);
-            if (condition && condition->type >= 1 && condition->type <= 3)
-                WriteDisplacements(*condition);
-        }
+    // step) hold in every step: each step, which begins by deleting what the
+    // step before held, writes them again.
+    for (int id : model->loadSteps[0].bcIds) {
+        const FemModel::BoundCond* condition = model->boundConds.Find(id);
+        if (condition && condition->type >= 1 && condition->type <= 3)
+            WriteDisplacements(*condition);
     }
     CollectSharedForces(step);
     for (int id : step.bcIds) {
