@@ -1868,4 +1868,34 @@ std::vector<PressureConversion> PressureConversions()
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertedPressure, testing::ValuesIn(PressureConversions()), PressureConversionName);
 
+// A traction neither ANSYS nor NASTRAN takes is not written, and the
+// writers say so by the condition's name.
+TEST(ConvertedPressure, ATractionTheFormatLacksIsReportedByName)
+{
+    const ScratchDirectory dir;
+    const std::unique_ptr<FemModel> cube = Cube();
+    std::string top;
+    for (const auto& [elem, face] : CubeMesh{*cube}.Faces([](const Trivex& p) { return std::abs(p.z - 5.0) < 1e-9; }))
+        top += std::to_string(elem) + ", S" +
+               std::to_string(ZTools::LocalFaceToAbaqus(cube->elems.Get(elem).type, face)) + "\n";
+    WriteTextFile("given.inp", CubeDeck(Format::Abaqus, Feature{"*Surface, type=ELEMENT, name=TOPS\n" + top,
+                                                                "*Dsload\nTOPS, TRVEC, 5., 1., 0., 0.\n"}));
+    FemModel given;
+    ReadDeck(Format::Abaqus, "given.inp", given);
+    std::string name;
+    for (const auto entry : given.boundConds)
+        if (entry.value.type == 13)
+            name = entry.value.name.CStr();
+    ASSERT_FALSE(name.empty()) << "no traction read";
+    for (const Format to : {Format::Ansys, Format::Nastran}) {
+        SCOPED_TRACE(FormatName(to));
+        const ZTools::WarningCapture warnings;
+        WrittenDeck(to, given);
+        int said = 0;
+        for (const std::string& message : warnings.Messages())
+            said += message.find("Condition " + name + " not written") != std::string::npos;
+        EXPECT_EQ(said, 1);
+    }
+}
+
 } // namespace InsertedConditions
