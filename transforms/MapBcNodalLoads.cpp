@@ -1,5 +1,6 @@
 #include "transforms/MapBc.h"
 
+#include "base/PointSearchTree.h"
 #include "femodel/FemWarning.h"
 #include "femodel/SurfElemClass.h"
 #include "transforms/SurfaceJet.h"
@@ -47,6 +48,109 @@ bool TriangleWeights(const Trivex& a, const Trivex& b, const Trivex& c, const Tr
     w[2] = (d00 * d21 - d01 * d20) / den;
     w[0] = 1.0 - w[1] - w[2];
     return true;
+}
+
+// The tetrahedra that fill a solid element, as corner positions in its node
+// list: a brick's six about its diagonal 0-6, a pyramid's two about its
+// base's diagonal 0-2, a wedge's three.
+constexpr int kTetsOfTet[1][4] = {{0, 1, 2, 3}};
+constexpr int kTetsOfPyramid[2][4] = {{0, 1, 2, 4}, {0, 2, 3, 4}};
+constexpr int kTetsOfWedge[3][4] = {{0, 1, 2, 3}, {1, 2, 3, 4}, {2, 3, 4, 5}};
+constexpr int kTetsOfBrick[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
+                                    {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+struct TetSplit {
+    const int (*tets)[4];
+    int count;
+    int corners;
+};
+// By shape: tetrahedron, pyramid, wedge, brick.
+constexpr TetSplit kTetSplits[4] = {
+    {kTetsOfTet, 1, 4}, {kTetsOfPyramid, 2, 5}, {kTetsOfWedge, 3, 6}, {kTetsOfBrick, 6, 8}};
+
+// The weights of a tetrahedron's corners whose mean is the point; false for
+// a tetrahedron without volume.
+bool TetWeights(const Trivex (&c)[4], const Trivex& p, double w[4])
+{
+    const Trivex e1 = c[1] - c[0];
+    const Trivex e2 = c[2] - c[0];
+    const Trivex e3 = c[3] - c[0];
+    const Trivex d = p - c[0];
+    const double det = e1.Dot(e2.Cross(e3));
+    if (!(std::abs(det) > 1e-12 * e1.Length() * e2.Length() * e3.Length()))
+        return false;
+    w[1] = d.Dot(e2.Cross(e3)) / det;
+    w[2] = e1.Dot(d.Cross(e3)) / det;
+    w[3] = e1.Dot(e2.Cross(d)) / det;
+    w[0] = 1.0 - w[1] - w[2] - w[3];
+    return true;
+}
+
+// For each point (by its id) that a solid element of the model holds, the
+// corners of the tetrahedron of that element about it, with weights whose
+// sum is 1 and whose mean place is the point's: a load shared so keeps its
+// force and its moment. A point no element holds has no entry.
+Dict<int, List<Pair<int, double>>> ContainingCornerShares(const FemModel& model, const List<Pair<Trivex, int>>& points)
+{
+    Dict<int, List<Pair<int, double>>> shares;
+    if (points.Count() == 0)
+        return shares;
+    const std::unique_ptr<PointSearchTree> tree = PointSearchTree::Create(points);
+    Dict<int, double> bestLeast;
+    for (const auto& entry : model.elems) {
+        const FemModel::Elem& elem = entry.value;
+        // The element's shape is its type halved (its order the remainder).
+        if (elem.type < FemModel::ElemTet4 || elem.type > FemModel::ElemBrick20)
+            continue;
+        const TetSplit& split = kTetSplits[elem.type / 2];
+        const int corners = split.corners;
+        if (elem.nodes.Count() < corners)
+            continue;
+        Trivex pos[8];
+        bool complete = true;
+        for (int k = 0; k < corners && complete; ++k) {
+            const FemModel::Node* node = model.nodes.Find(elem.nodes[k]);
+            complete = node != nullptr;
+            if (node)
+                pos[k] = node->position;
+        }
+        if (!complete)
+            continue;
+        Trivex low = pos[0];
+        Trivex high = pos[0];
+        for (int k = 1; k < corners; ++k)
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], pos[k][axis]);
+                high[axis] = std::max(high[axis], pos[k][axis]);
+            }
+        const double margin = 1e-6 * low.Distance(high);
+        const Trivex grown(margin, margin, margin);
+        for (const int id : tree->FindNear(low - grown, high + grown)) {
+            const Trivex& p = points[id].first;
+            for (int t = 0; t < split.count; ++t) {
+                const int* corner = split.tets[t];
+                const Trivex tet[4] = {pos[corner[0]], pos[corner[1]], pos[corner[2]], pos[corner[3]]};
+                double w[4];
+                if (!TetWeights(tet, p, w))
+                    continue;
+                const double least = std::min({w[0], w[1], w[2], w[3]});
+                const double* known = bestLeast.Find(id);
+                if (least < -1e-6 || (known && least <= *known))
+                    continue;
+                bestLeast.Set(id, least);
+                List<Pair<int, double>> taken;
+                double sum = 0.0;
+                for (int k = 0; k < 4; ++k)
+                    if (std::abs(w[k]) > kNoShare) {
+                        taken.Append({elem.nodes[corner[k]], w[k]});
+                        sum += w[k];
+                    }
+                for (Pair<int, double>& share : taken)
+                    share.second /= sum;
+                shares.Set(id, std::move(taken));
+            }
+        }
+    }
+    return shares;
 }
 
 } // namespace
@@ -381,11 +485,32 @@ void MapBc::KeepNodalLoads()
     const std::unique_ptr<RangeSearchTree> faceTree = faces.Count() > 0 ? BuildFaceTree(faces, targetTools) : nullptr;
     const double h = faces.Count() > 0 ? 1e-6 * smallest : 0.0;
 
-    // Source node -> the target nodes that take its load, with their shares.
-    Dict<int, List<Pair<int, double>>> sharesOf;
+    // Source node -> the target nodes that take its load, with their shares:
+    // a node on the surface shares it among the corners of the new face it
+    // lies on, one inside among the corners of the new element about it.
+    Dict<int, List<Pair<int, double>>> onFaces;
+    List<Pair<Trivex, int>> inside;
+    Dict<int, int> insideIndex;
     for (const auto& entry : moved) {
         const Trivex& p = sourceModel->nodes.Get(entry.key).position;
         List<Pair<int, double>> shares = NodalLoadShares(p, faceTree.get(), h);
+        if (shares.Count() > 0) {
+            onFaces.Set(entry.key, std::move(shares));
+        } else {
+            insideIndex.Set(entry.key, inside.Count());
+            inside.Append({p, inside.Count()});
+        }
+    }
+    const Dict<int, List<Pair<int, double>>> inElements = ContainingCornerShares(*targetModel, inside);
+    Dict<int, List<Pair<int, double>>> sharesOf;
+    for (const auto& entry : moved) {
+        const Trivex& p = sourceModel->nodes.Get(entry.key).position;
+        List<Pair<int, double>> shares;
+        if (const List<Pair<int, double>>* found = onFaces.Find(entry.key)) {
+            shares = *found;
+        } else if (const List<Pair<int, double>>* held = inElements.Find(insideIndex.Get(entry.key))) {
+            shares = *held;
+        }
         if (shares.Count() == 0) {
             const List<int> nearest = NearestNodes(List<Trivex>{p}, h > 0.0 ? 1e3 * h : 1.0);
             if (nearest[0] < 0) {
@@ -394,8 +519,8 @@ void MapBc::KeepNodalLoads()
                            entry.key);
                 continue;
             }
-            FemWarning("MapBc: node %d of a load lies on no face of the remeshed model; its load goes to the "
-                       "nearest node %d",
+            FemWarning("MapBc: node %d of a load lies on no face and in no element of the remeshed model; its "
+                       "load goes to the nearest node %d",
                        entry.key, nearest[0]);
             shares.Append({nearest[0], 1.0});
         }

@@ -39,6 +39,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -817,6 +818,14 @@ void ExpectModelDefaultTemperatureKept(const Decks& decks, double dflt)
     EXPECT_LT(cracked.size(), static_cast<std::size_t>(decks.crackedModel->nodes.Count() / 4));
 }
 
+/// No load of the deck went to a node nearest its place instead of the
+/// element about it.
+void ExpectNoLoadMovedToANearestNode(const Decks& decks)
+{
+    for (const std::string& warning : decks.warnings)
+        EXPECT_EQ(warning.find("nearest node"), std::string::npos) << warning;
+}
+
 const Row kRows[] = {
     // A force of its own direction on one grid of a face and another on the
     // face's other grids: each keeps every component.
@@ -874,6 +883,17 @@ const Row kRows[] = {
          return feature;
      },
      {40}, nullptr},
+    // A load on a grid inside the body, which the new mesh replaces: the
+    // corners of the new element about its place share it, and it keeps
+    // its moment.
+    {"FORCE on a grid inside the body", Format::Nastran,
+     [](const CubeMesh& cube) {
+         Feature feature;
+         feature.model = NastranForce("FORCE", 45, cube.NodeAt(Trivex(0.0, 0.0, 2.5)), 60.0, Trivex(1.0, 0.5, -1.0));
+         feature.step = "    LOAD = 45\n";
+         return feature;
+     },
+     {45}, ExpectNoLoadMovedToANearestNode},
     {"MOMENT on one grid", Format::Nastran,
      [](const CubeMesh& cube) {
          Feature feature;
@@ -924,6 +944,12 @@ const Row kRows[] = {
          return Feature{"", "*Cload\n" + std::to_string(cube.NodeAt(Trivex(5.0, -2.5, 0.0))) + ", 3, -20.\n"};
      },
      {}, nullptr},
+    {"*Cload on a node inside the body", Format::Abaqus,
+     [](const CubeMesh& cube) {
+         const std::string node = std::to_string(cube.NodeAt(Trivex(0.0, 0.0, -2.5)));
+         return Feature{"", "*Cload\n" + node + ", 1, 30.\n" + node + ", 2, -12.\n"};
+     },
+     {}, ExpectNoLoadMovedToANearestNode},
     // A tangential load in the nodes' cylindrical system about z keeps its
     // torque.
     {"*Cload along theta under *Transform, type=C", Format::Abaqus,
@@ -1370,7 +1396,29 @@ const Row kConstraintRows[] = {
                  lines += std::to_string(entry.key) + "\n";
          return Feature{lines, "*Dload\nESUB, CENTRIF, 1.0e-6, 0., 0., 0., 0., 0., 1.\n"};
      },
-     {}, [](const Decks& decks) { ExpectUpperHalfSet(*decks.crackedModel, "ESUB"); }},
+     {}, [](const Decks& decks) {
+         ExpectUpperHalfSet(*decks.crackedModel, "ESUB");
+         // The new elements of the set fill its volume only nearly: the
+         // warning gives both volumes and the scale of the rotational speed
+         // that keeps the load's total (the speed squared times the volume),
+         // and the cracked deck carries the speed so scaled.
+         const auto speed = [](const FemModel& model) {
+             for (const auto entry : model.boundConds)
+                 if (entry.value.type == 24)
+                     return entry.value.value;
+             return 0.0;
+         };
+         double filled = 0.0, volume = 0.0, scale = 0.0;
+         for (const std::string& warning : decks.warnings)
+             if (warning.find("Body load") != std::string::npos && warning.find("ESUB") != std::string::npos)
+                 std::sscanf(warning.c_str() + warning.find("fill"), "fill %lf of its volume %lf; its magnitude is "
+                             "scaled by %lf", &filled, &volume, &scale);
+         ASSERT_GT(filled, 0.0) << "no warning gives the set's new volume";
+         EXPECT_NEAR(volume, 500.0, 1e-9);
+         EXPECT_NEAR(filled, volume, 0.01 * volume);
+         EXPECT_NEAR(scale * scale, volume / filled, 1e-5);
+         EXPECT_NEAR(speed(*decks.crackedModel), speed(*decks.givenModel) * scale, 1e-5 * speed(*decks.givenModel));
+     }},
     // ANSYS: coupled sets and constraint equations of a face's nodes, an
     // element component nothing names.
     {"CP of the nodes of a face", Format::Ansys,

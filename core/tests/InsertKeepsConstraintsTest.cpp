@@ -549,4 +549,78 @@ TEST(InsertKeepsConstraints, AnEquationOnANodeTheNewMeshLacksIsRefusedByName)
     EXPECT_EQ(core.femModel.get(), before);
 }
 
+// Retained nodes stay in a deck of two bodies in contact as they do in a
+// deck of one: the nodes of the cracked body's side beside the crack, given
+// to the open as retained nodes, keep their ids, places and marks, and the
+// written deck names them so.
+TEST(InsertKeepsConstraints, RetainedNodesStayInADeckOfTwoBodiesInContact)
+{
+    for (const bool contact : {false, true}) {
+        SCOPED_TRACE(contact ? "two bodies in contact" : "one body");
+        const ScratchDirectory dir;
+        std::unique_ptr<FemModel> block = CoreTest::Block();
+        const std::vector<int> retained = FaceNodes(*block, 1, -5.0);
+        std::string model;
+        if (contact) {
+            // The second body: the block again beside the first along x, of
+            // its own nodes on the face x = 5 they share, in contact there.
+            const std::unique_ptr<FemModel> other = CoreTest::Block();
+            int nodeOffset = 0;
+            int elemOffset = 0;
+            for (const auto entry : block->nodes)
+                nodeOffset = std::max(nodeOffset, entry.key);
+            for (const auto entry : block->elems)
+                elemOffset = std::max(elemOffset, entry.key);
+            std::vector<int> sideB;
+            for (const auto entry : other->nodes) {
+                const Trivex p = entry.value.position + Trivex(10.0, 0.0, 0.0);
+                block->AddNode(entry.key + nodeOffset, p, 0);
+                if (std::abs(p.x - 5.0) < 1e-9)
+                    sideB.push_back(entry.key + nodeOffset);
+            }
+            for (const auto entry : other->elems) {
+                List<int> nodes;
+                for (const int id : entry.value.nodes)
+                    nodes.Append(id + nodeOffset);
+                block->AddElem(entry.key + elemOffset, entry.value.propId, entry.value.type, nodes);
+            }
+            model = "*Nset, nset=SIDEA\n" + Joined(FaceNodes(*block, 0, 5.0), ",\n") + "\n*Nset, nset=SIDEB\n" +
+                    Joined(sideB, ",\n") +
+                    "\n*Surface, name=SA, type=NODE\nSIDEA\n*Surface, name=SB, type=NODE\nSIDEB\n"
+                    "*Surface Interaction, name=SI\n*Friction\n0.0\n*Contact Pair, interaction=SI\nSA, SB\n";
+        }
+        block->AddLoadStep();
+        std::ostringstream mesh;
+        ZTools::WriteAbaqusDeck(mesh, *block, ZTools::AbaqusOutOptions(), 2);
+        std::string deck = mesh.str();
+        const std::size_t step = Upper(deck).find("*STEP");
+        ASSERT_NE(step, std::string::npos);
+        deck.insert(step, model);
+        WriteTextFile("block.inp", deck);
+
+        Z3DCore core;
+        core.OpenMeshModel(4, "block.inp", "", List<ZTools::String>(),
+                           List<int>(retained.data(), static_cast<int>(retained.size())), "", false, nullptr, nullptr,
+                           true, false, 0);
+        ASSERT_EQ(core.femModel->contactPairs.Count(), contact ? 1 : 0);
+        std::unique_ptr<ZTools::ParametricFlaw> crack = CoreTest::PennyFlaw(0.8, true);
+        core.InsertParamFlaw(*crack, ZTools::FlawOrient(), 1, nullptr);
+        const FemModel& cracked = *core.femModel;
+        for (const int id : retained) {
+            const FemModel::Node* node = cracked.nodes.Find(id);
+            ASSERT_TRUE(node) << "retained node " << id << " is gone";
+            EXPECT_EQ(PlaceOf(node->position), PlaceOf(block->nodes.Get(id).position)) << "node " << id;
+            EXPECT_TRUE(node->attrs && node->attrs->Has("Retain")) << "node " << id << " lost its mark";
+        }
+        std::ostringstream written;
+        ZTools::WriteAbaqusDeck(written, *core.femModel, ZTools::AbaqusOutOptions(), 2);
+        const AbaqusText scanned = ScanAbaqus(written.str());
+        for (const int id : retained) {
+            const auto node = scanned.nodes.find(id);
+            ASSERT_NE(node, scanned.nodes.end()) << "the written deck lacks retained node " << id;
+            EXPECT_EQ(node->second, PlaceOf(block->nodes.Get(id).position)) << "node " << id;
+        }
+    }
+}
+
 } // namespace

@@ -49,6 +49,27 @@ void WarnNotWritten(int type)
     Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Not writing boundary condition data type %d"), type);
 }
 
+
+// Whether each face of the surface's sets, and no other, holds the
+// condition's value alone in its face values: a mapped pressure the
+// remeshing left as it was, which the surface's line still says.
+bool SurfaceAsItWas(const FemModel& model, const FemModel::BoundCond& condition)
+{
+    const FemModel::Surface* surface = model.surfaces.Find(condition.targetId);
+    if (!surface || surface->type != FemModel::Surface::FaceBased)
+        return false;
+    Dict<int, int> faces;
+    for (int setId : surface->setIds)
+        if (const FemModel::Set* set = model.surfSets.Find(setId))
+            set->GetData(faces, false);
+    if (faces.Count() != condition.memberValues.Count())
+        return false;
+    for (const auto entry : condition.memberValues)
+        if (!faces.Contains(entry.key) || entry.value.Count() != 1 || entry.value[0] != condition.value)
+            return false;
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -255,12 +276,11 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
     // A pressure mapped onto a remeshed model holds each face's own value
     // (the faces on its border carry a part of it): it is written face by
     // face, those of a surface too.
+    const bool faced = condition.targetKind == FemModel::BoundCond::SurfSetTarget ||
+                       (condition.targetKind == FemModel::BoundCond::SurfaceTarget &&
+                        !SurfaceAsItWas(model, condition));
     const Dict<int, List<double>>* faceValues =
-        !traction && condition.memberValues.Count() > 0 &&
-                (condition.targetKind == FemModel::BoundCond::SurfaceTarget ||
-                 condition.targetKind == FemModel::BoundCond::SurfSetTarget)
-            ? &condition.memberValues
-            : nullptr;
+        !traction && condition.memberValues.Count() > 0 && faced ? &condition.memberValues : nullptr;
     if (condition.targetKind == FemModel::BoundCond::SurfaceTarget && !faceValues) {
         const FemModel::Surface* surface = model.surfaces.Find(condition.targetId);
         if (!surface)
