@@ -5,6 +5,7 @@
 #include "base/PointSearchTree.h"
 #include "femodel/FemWarning.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -82,16 +83,36 @@ void FemModel::TransferDefinitionsTo(FemModel& target) const
         nodes, PartsFor(static_cast<std::size_t>(nodes.Count())), [](int, const Node&) {},
         [](int, const Node& node) { return node.attrs && node.attrs->Has("Retain"); },
         [](int id, const Node& node) { return Pair<int, const Node*>{id, &node}; });
+    // A retained node the new mesh lacks at its place is not kept: the user
+    // is told which, as a retained node that quietly moves ties or loads
+    // something else. The cut surface's members are found again by place below.
+    Dict<int, int> cutMembers;
+    for (auto entry : nodeSets)
+        if (entry.value.name == kAutoCutSurfName)
+            entry.value.GetData(cutMembers, false);
+    List<int> notKept;
     for (const auto& [id, node] : retained) {
         Node* kept = target.nodes.Find(id);
-        if (!kept)
-            continue;
-        if (!tolerance)
-            tolerance = MinEdgeLength() / 1000.0;
-        if (kept->position.Distance(node->position) < *tolerance) {
-            MarkRetained(*kept);
-            kept->coordSys = node->coordSys;
+        if (kept) {
+            if (!tolerance)
+                tolerance = MinEdgeLength() / 1000.0;
+            if (kept->position.Distance(node->position) < *tolerance) {
+                MarkRetained(*kept);
+                kept->coordSys = node->coordSys;
+                continue;
+            }
         }
+        if (!cutMembers.Contains(id))
+            notKept.Append(id);
+    }
+    if (notKept.Count() > 0) {
+        std::sort(notKept.begin(), notKept.end());
+        String ids;
+        for (int i = 0; i < notKept.Count() && i < 8; ++i)
+            ids += String::Format("%s%d", i > 0 ? ", " : "", notKept[i]);
+        if (notKept.Count() > 8)
+            ids += String::Format(" and %d more", notKept.Count() - 8);
+        FemWarning("The new mesh has no node at the place of retained node %s; it is not kept", ids.CStr());
     }
     target.coordSystems = coordSystems;
     target.coordSysIds = coordSysIds;

@@ -594,6 +594,7 @@ TEST(Transfer, RetainedNodesOfALargeSourceAllFound)
             corners.Append(kept[std::min(k + c, kept.size() - 1)]);
         target.AddElem(100 + static_cast<int>(k), 1, FemModel::ElemTet4, corners);
     }
+    WarningCapture warnings;
     source.TransferDefinitionsTo(target);
 
     int marked = 0;
@@ -610,6 +611,10 @@ TEST(Transfer, RetainedNodesOfALargeSourceAllFound)
     // Of the retained nodes 5 + 997 k (k from 0 to 40), those with k divisible
     // by neither 3 nor 5.
     EXPECT_EQ(marked, 21);
+    // The others are named, the first eight by id.
+    EXPECT_EQ(warnings.Messages(),
+              std::vector<std::string>{"WARNING The new mesh has no node at the place of retained node 105, 3096, "
+                                       "5090, 6087, 9078, 10075, 12069, 15060 and 12 more; it is not kept"});
 }
 
 TEST(Transfer, SourceWithoutElementsRetainsNothing)
