@@ -1416,7 +1416,9 @@ const Row kConstraintRows[] = {
          ASSERT_GT(filled, 0.0) << "no warning gives the set's new volume";
          EXPECT_NEAR(volume, 500.0, 1e-9);
          EXPECT_NEAR(filled, volume, 0.01 * volume);
-         EXPECT_NEAR(scale * scale, volume / filled, 1e-5);
+         // The warning prints six digits, so the square of its scale
+         // meets the ratio of its volumes only to about 2e-5.
+         EXPECT_NEAR(scale * scale, volume / filled, 3e-5);
          EXPECT_NEAR(speed(*decks.crackedModel), speed(*decks.givenModel) * scale, 1e-5 * speed(*decks.givenModel));
      }},
     // ANSYS: coupled sets and constraint equations of a face's nodes, an
