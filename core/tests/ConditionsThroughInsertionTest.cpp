@@ -619,8 +619,10 @@ std::string WrittenDeck(Format format, FemModel& model)
 constexpr double kConcentratedShare = 1e-6;
 // A pressure keeps its force (each new face carries the share of it that
 // the faces read cover) and its moment to about the size of the faces on
-// its border.
-constexpr double kPressureForceShare = 1e-9;
+// its border. The force is kept to the rounding of the values written: a
+// face that a patch's border crosses carries a share of its pressure, which
+// an ANSYS deck writes to 8 significant digits, up to 5e-8 of it.
+constexpr double kPressureForceShare = 1e-7;
 constexpr double kPressureShare = 0.01;
 
 void ExpectSameLoads(const std::map<int, StepLoads>& expected, const std::map<int, StepLoads>& found,
