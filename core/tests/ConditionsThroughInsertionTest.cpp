@@ -261,14 +261,24 @@ std::map<int, StepLoads> LoadsOfModel(const FemModel& model)
                         sum += p;
                     faces[entry.key] = entry.value.Count() > 0 ? sum / entry.value.Count() : 0.0;
                 }
-            } else if (bc->targetKind == FemModel::BoundCond::SurfSetTarget) {
-                const FemModel::Set& set = model.surfSets.Get(bc->targetId);
-                const ZTools::Dict<int, double>* table = ValueTable(*bc, set);
-                List<int> members;
-                set.GetData(members, true);
-                for (const int code : members) {
-                    const double* value = table ? table->Find(code) : &bc->value;
-                    faces[code] = value ? *value : 0.0;
+            } else if (bc->targetKind == FemModel::BoundCond::SurfSetTarget ||
+                       bc->targetKind == FemModel::BoundCond::SurfaceTarget) {
+                // A face set, or an element surface of face sets.
+                std::vector<int> sets{bc->targetId};
+                if (bc->targetKind == FemModel::BoundCond::SurfaceTarget) {
+                    const FemModel::Surface& surface = model.surfaces.Get(bc->targetId);
+                    EXPECT_EQ(surface.type, FemModel::Surface::FaceBased) << bc->name.CStr();
+                    sets.assign(surface.setIds.begin(), surface.setIds.end());
+                }
+                for (const int id : sets) {
+                    const FemModel::Set& set = model.surfSets.Get(id);
+                    const ZTools::Dict<int, double>* table = ValueTable(*bc, set);
+                    List<int> members;
+                    set.GetData(members, true);
+                    for (const int code : members) {
+                        const double* value = table ? table->Find(code) : &bc->value;
+                        faces[code] = value ? *value : 0.0;
+                    }
                 }
             } else if (bc->targetKind == FemModel::BoundCond::NodeSetTarget) {
                 const FemModel::Set& set = model.nodeSets.Get(bc->targetId);
@@ -610,8 +620,10 @@ std::string WrittenDeck(Format format, FemModel& model)
 constexpr double kConcentratedShare = 1e-6;
 // A pressure keeps its force (each new face carries the share of it that
 // the faces read cover) and its moment to about the size of the faces on
-// its border.
-constexpr double kPressureForceShare = 1e-9;
+// its border. The force is kept to the rounding of the values written: a
+// face that a patch's border crosses carries a share of its pressure, which
+// an ANSYS deck writes to 8 significant digits, up to 5e-8 of it.
+constexpr double kPressureForceShare = 1e-7;
 constexpr double kPressureShare = 0.01;
 
 void ExpectSameLoads(const std::map<int, StepLoads>& expected, const std::map<int, StepLoads>& found,
@@ -1787,6 +1799,172 @@ TEST(ConvertedDeck, AConditionOfNoLoadStepIsNotWrittenAndTheWritersSaySo)
     for (const std::string& message : warnings.Messages())
         said += message.find("Condition " + name + " not written") != std::string::npos;
     EXPECT_EQ(said, 1);
+}
+
+// A face pressure converted to another format keeps its resultant: given
+// as each format's users write it (ABAQUS on an element set and on an
+// element surface, ANSYS SFE, NASTRAN PLOAD4), read, written in another
+// format and read back, each step's pressures push with the same force and
+// moment. Unequal faces meet at an edge, where a pressure averaged at the
+// nodes would move the load.
+
+/// The loaded faces (element id, local face) and their pressures: the end
+/// x = 5 alone, or the top z = 5 at 6 and the end at -20.
+std::vector<std::pair<std::pair<int, int>, double>> LoadedFaces(const CubeMesh& cube, bool unequal)
+{
+    std::vector<std::pair<std::pair<int, int>, double>> faces;
+    if (unequal)
+        for (const auto& face : cube.Faces([](const Trivex& p) { return std::abs(p.z - 5.0) < 1e-9; }))
+            faces.emplace_back(face, 6.0);
+    for (const auto& face : cube.Faces(OnFaceX))
+        faces.emplace_back(face, unequal ? -20.0 : 7.0);
+    return faces;
+}
+
+/// The lines of the loaded faces' pressures in the format.
+Feature PressureFeature(Format format, const CubeMesh& cube, bool unequal)
+{
+    const auto faces = LoadedFaces(cube, unequal);
+    const auto abaqusFace = [&cube](const std::pair<int, int>& face) {
+        return ZTools::LocalFaceToAbaqus(cube.model.elems.Get(face.first).type, face.second);
+    };
+    Feature feature;
+    if (format == Format::Abaqus) {
+        // The end's elements by face number on an element set each, the top
+        // as an element surface.
+        std::map<int, std::string> endSets;
+        std::string top;
+        for (const auto& [face, p] : faces) {
+            if (p == 6.0)
+                top += std::to_string(face.first) + ", S" + std::to_string(abaqusFace(face)) + "\n";
+            else
+                endSets[abaqusFace(face)] += std::to_string(face.first) + "\n";
+        }
+        feature.step = "*Dload\n";
+        for (const auto& [number, elems] : endSets) {
+            feature.model += "*Elset, elset=END" + std::to_string(number) + "\n" + elems;
+            feature.step += "END" + std::to_string(number) + ", P" + std::to_string(number) + ", " +
+                            Real(unequal ? -20.0 : 7.0) + "\n";
+        }
+        if (!top.empty()) {
+            feature.model += "*Surface, type=ELEMENT, name=TOPS\n" + top;
+            feature.step += "*Dsload\nTOPS, P, 6.\n";
+        }
+    } else if (format == Format::Ansys) {
+        for (const auto& [face, p] : faces)
+            for (int ansysFace = 1; ansysFace <= 6; ++ansysFace)
+                if (ZTools::AnsysFaceToLocalFace(cube.model.elems.Get(face.first).type, ansysFace) == face.second)
+                    feature.step += "SFE," + std::to_string(face.first) + "," + std::to_string(ansysFace) +
+                                    ",PRES,," + Real(p) + "\n";
+    } else {
+        for (const auto& [face, p] : faces) {
+            const FemModel::Elem& record = cube.model.elems.Get(face.first);
+            const ZTools::ElemClass* solid = nullptr;
+            const ZTools::SurfElemClass* surface = nullptr;
+            FemModel::ElemClassOf(record.type, solid, surface);
+            feature.model += "PLOAD4,60," + std::to_string(face.first) + "," + Real(p) + ",,,," +
+                             std::to_string(record.nodes[solid->FaceCorners(face.second)[0]]) + "," +
+                             std::to_string(record.nodes[solid->FaceCorners(face.second)[2]]) + "\n";
+        }
+        feature.step = "    LOAD = 60\n";
+    }
+    return feature;
+}
+
+struct PressureConversion {
+    Format from;
+    Format to;
+    bool unequal;
+};
+
+class ConvertedPressure : public testing::TestWithParam<PressureConversion> {};
+
+TEST_P(ConvertedPressure, KeepsItsResultant)
+{
+    const PressureConversion conversion = GetParam();
+    const ScratchDirectory dir;
+    const std::unique_ptr<FemModel> cube = Cube();
+    const CubeMesh mesh{*cube};
+    // The model keeps tractions: a deck's pressure p pushing in is -p.
+    Wrench expected;
+    for (const auto& [face, p] : LoadedFaces(mesh, conversion.unequal)) {
+        Trivex centre;
+        const Wrench one =
+            PressureOnCorners(FaceCornerPlaces(*cube, face.first * 10 + face.second, centre), centre, -p);
+        expected.force += one.force;
+        expected.moment += one.moment;
+    }
+    ASSERT_GT(expected.force.Length(), 0.0);
+
+    WriteTextFile("given" + Extension(conversion.from),
+                  CubeDeck(conversion.from, PressureFeature(conversion.from, mesh, conversion.unequal)));
+    FemModel given;
+    ReadDeck(conversion.from, "given" + Extension(conversion.from), given);
+    const std::map<int, StepLoads> givenLoads = LoadsOfModel(given);
+    ASSERT_EQ(givenLoads.count(1), 1u);
+    ExpectSameWrench(expected, givenLoads.at(1).pressure, 1e-9, "read as given");
+
+    const ZTools::WarningCapture warnings;
+    const std::string text = WrittenDeck(conversion.to, given);
+    WriteTextFile("converted" + Extension(conversion.to), text);
+    FemModel converted;
+    ReadDeck(conversion.to, "converted" + Extension(conversion.to), converted);
+    const std::map<int, StepLoads> convertedLoads = LoadsOfModel(converted);
+    for (const auto& [step, loads] : givenLoads) {
+        ASSERT_EQ(convertedLoads.count(step), 1u) << "step " << step;
+        ExpectSameWrench(loads.pressure, convertedLoads.at(step).pressure, 1e-9,
+                         "converted, step " + std::to_string(step));
+    }
+    for (const std::string& message : warnings.Messages())
+        ADD_FAILURE() << "converting warned: " << message;
+}
+
+std::string PressureConversionName(const testing::TestParamInfo<PressureConversion>& info)
+{
+    return std::string(FormatName(info.param.from)) + "To" + FormatName(info.param.to) +
+           (info.param.unequal ? "_UnequalFaces" : "_Uniform");
+}
+
+std::vector<PressureConversion> PressureConversions()
+{
+    std::vector<PressureConversion> conversions;
+    for (const Format from : {Format::Abaqus, Format::Ansys, Format::Nastran})
+        for (const Format to : {Format::Abaqus, Format::Ansys, Format::Nastran})
+            for (const bool unequal : {false, true})
+                conversions.push_back({from, to, unequal});
+    return conversions;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertedPressure, testing::ValuesIn(PressureConversions()), PressureConversionName);
+
+// A traction neither ANSYS nor NASTRAN takes is not written, and the
+// writers say so by the condition's name.
+TEST(ConvertedPressure, ATractionTheFormatLacksIsReportedByName)
+{
+    const ScratchDirectory dir;
+    const std::unique_ptr<FemModel> cube = Cube();
+    std::string top;
+    for (const auto& [elem, face] : CubeMesh{*cube}.Faces([](const Trivex& p) { return std::abs(p.z - 5.0) < 1e-9; }))
+        top += std::to_string(elem) + ", S" +
+               std::to_string(ZTools::LocalFaceToAbaqus(cube->elems.Get(elem).type, face)) + "\n";
+    WriteTextFile("given.inp", CubeDeck(Format::Abaqus, Feature{"*Surface, type=ELEMENT, name=TOPS\n" + top,
+                                                                "*Dsload\nTOPS, TRVEC, 5., 1., 0., 0.\n"}));
+    FemModel given;
+    ReadDeck(Format::Abaqus, "given.inp", given);
+    std::string name;
+    for (const auto entry : given.boundConds)
+        if (entry.value.type == 13)
+            name = entry.value.name.CStr();
+    ASSERT_FALSE(name.empty()) << "no traction read";
+    for (const Format to : {Format::Ansys, Format::Nastran}) {
+        SCOPED_TRACE(FormatName(to));
+        const ZTools::WarningCapture warnings;
+        WrittenDeck(to, given);
+        int said = 0;
+        for (const std::string& message : warnings.Messages())
+            said += message.find("Condition " + name + " not written") != std::string::npos;
+        EXPECT_EQ(said, 1);
+    }
 }
 
 } // namespace InsertedConditions

@@ -177,7 +177,7 @@ void AnsysDeckWriter::WriteLoadStepLoads()
         case 1: case 2: case 3: WriteDisplacements(*condition); break;
         case 4: case 5: case 6: WriteForces(*condition); break;
         case 7: case 8: case 9: WriteMoments(*condition); break;
-        case 10: case 11: case 12: WriteFacePressure(*condition); break;
+        case 10: case 11: case 12: case 13: case 14: WriteFacePressure(*condition); break;
         case 16: case 18: WriteTemperatures(*condition); break;
         case 17: WriteUniformTemperature(*condition); break;
         case 23: case 24: case 25: case 26: ReportBodyForce(*condition); break;
