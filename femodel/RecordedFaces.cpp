@@ -125,4 +125,71 @@ void RecordedFaces::FillTable(const FemModel::BoundCond& bc, Dict<int, double>& 
     }
 }
 
+bool ConstantFacePressures(const FemModel& model, const FemModel::BoundCond& bc, Dict<int, double>& faces)
+{
+    faces.Clear();
+    if (bc.type != 10 && bc.type != 11)
+        return false;
+    const auto sums = [&] {
+        for (const auto entry : bc.memberValues) {
+            double sum = 0.0;
+            for (const double pressure : entry.value)
+                sum += pressure;
+            faces.Set(entry.key, sum);
+        }
+        return true;
+    };
+    const auto ofSet = [&](const FemModel::Set& set) {
+        const Dict<int, double>* table =
+            bc.fromSetValues && bc.setValueList >= 0 && bc.setValueList < set.distributions.Count()
+                ? &set.distributions[bc.setValueList]
+                : nullptr;
+        List<int> codes;
+        set.GetData(codes, true);
+        for (const int code : codes) {
+            const double* value = table ? table->Find(code) : &bc.value;
+            faces.Set(code, value ? *value : 0.0);
+        }
+    };
+    switch (bc.targetKind) {
+    case FemModel::BoundCond::SurfSetTarget:
+    case FemModel::BoundCond::SurfaceTarget: {
+        // Mapped onto a remeshed model, each face holds its own pressure.
+        if (bc.memberValues.Count() > 0)
+            return sums();
+        if (bc.targetKind == FemModel::BoundCond::SurfSetTarget) {
+            const FemModel::Set* set = model.surfSets.Find(bc.targetId);
+            if (set)
+                ofSet(*set);
+            return set != nullptr;
+        }
+        const FemModel::Surface* surface = model.surfaces.Find(bc.targetId);
+        if (!surface || surface->type != FemModel::Surface::FaceBased)
+            return false;
+        for (const int setId : surface->setIds)
+            if (const FemModel::Set* set = model.surfSets.Find(setId))
+                ofSet(*set);
+        return true;
+    }
+    case FemModel::BoundCond::FaceTarget:
+        faces.Set(bc.targetId, bc.value);
+        return true;
+    case FemModel::BoundCond::NodeSetTarget: {
+        const FemModel::Set* set = model.nodeSets.Find(bc.targetId);
+        if (!set || bc.fromSetValues)
+            return false;
+        if (RecordedFaces(model).Hold(bc, *set)) {
+            for (const auto entry : bc.memberValues)
+                faces.Set(entry.key, bc.value * entry.value.Count());
+        } else {
+            for (const int code : model.PressureFacesOnNodes(bc, *set, true))
+                faces.Set(code, bc.value);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace ZTools

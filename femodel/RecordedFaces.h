@@ -40,4 +40,16 @@ private:
     bool midsidesBuilt = false;
 };
 
+/// The pressure on each face (face code -> pressure) of a pressure condition
+/// (types 10 and 11) whose faces carry values of their own rather than a
+/// node table's: the faces it records (memberValues, the sum of the cards
+/// read on each; on a node set only while they still stand for it, each
+/// card at the condition's value), else the faces of its face set (at the
+/// set's table where it has one), of its face-based surface or the face it
+/// names at its value, or for a single value on a node set the faces
+/// PressureFacesOnNodes chooses. False, with the faces empty, for a node
+/// table, a node-based surface or a target the model lacks: the writers
+/// write those their own way or say they cannot.
+bool ConstantFacePressures(const FemModel& model, const FemModel::BoundCond& bc, Dict<int, double>& faces);
+
 } // namespace ZTools

@@ -28,6 +28,7 @@
 #include "solvers/ansys/AnsysDeckTranslator.h"
 #include "solvers/ansys/AnsysDeckWriter.h"
 #include "solvers/ansys/AnsysTranslation.h"
+#include "solvers/ansys/tests/AnsysModelState.h"
 #include "solvers/nastran/NastranDeckTranslator.h"
 #include "solvers/nastran/NastranDeckWriter.h"
 #include "solvers/nastran/tests/NastranCardScanner.h"
@@ -260,14 +261,24 @@ std::map<int, StepLoads> LoadsOfModel(const FemModel& model)
                         sum += p;
                     faces[entry.key] = entry.value.Count() > 0 ? sum / entry.value.Count() : 0.0;
                 }
-            } else if (bc->targetKind == FemModel::BoundCond::SurfSetTarget) {
-                const FemModel::Set& set = model.surfSets.Get(bc->targetId);
-                const ZTools::Dict<int, double>* table = ValueTable(*bc, set);
-                List<int> members;
-                set.GetData(members, true);
-                for (const int code : members) {
-                    const double* value = table ? table->Find(code) : &bc->value;
-                    faces[code] = value ? *value : 0.0;
+            } else if (bc->targetKind == FemModel::BoundCond::SurfSetTarget ||
+                       bc->targetKind == FemModel::BoundCond::SurfaceTarget) {
+                // A face set, or an element surface of face sets.
+                std::vector<int> sets{bc->targetId};
+                if (bc->targetKind == FemModel::BoundCond::SurfaceTarget) {
+                    const FemModel::Surface& surface = model.surfaces.Get(bc->targetId);
+                    EXPECT_EQ(surface.type, FemModel::Surface::FaceBased) << bc->name.CStr();
+                    sets.assign(surface.setIds.begin(), surface.setIds.end());
+                }
+                for (const int id : sets) {
+                    const FemModel::Set& set = model.surfSets.Get(id);
+                    const ZTools::Dict<int, double>* table = ValueTable(*bc, set);
+                    List<int> members;
+                    set.GetData(members, true);
+                    for (const int code : members) {
+                        const double* value = table ? table->Find(code) : &bc->value;
+                        faces[code] = value ? *value : 0.0;
+                    }
                 }
             } else if (bc->targetKind == FemModel::BoundCond::NodeSetTarget) {
                 const FemModel::Set& set = model.nodeSets.Get(bc->targetId);
@@ -609,8 +620,10 @@ std::string WrittenDeck(Format format, FemModel& model)
 constexpr double kConcentratedShare = 1e-6;
 // A pressure keeps its force (each new face carries the share of it that
 // the faces read cover) and its moment to about the size of the faces on
-// its border.
-constexpr double kPressureForceShare = 1e-9;
+// its border. The force is kept to the rounding of the values written: a
+// face that a patch's border crosses carries a share of its pressure, which
+// an ANSYS deck writes to 8 significant digits, up to 5e-8 of it.
+constexpr double kPressureForceShare = 1e-7;
 constexpr double kPressureShare = 0.01;
 
 void ExpectSameLoads(const std::map<int, StepLoads>& expected, const std::map<int, StepLoads>& found,
@@ -1414,7 +1427,9 @@ const Row kConstraintRows[] = {
          ASSERT_GT(filled, 0.0) << "no warning gives the set's new volume";
          EXPECT_NEAR(volume, 500.0, 1e-9);
          EXPECT_NEAR(filled, volume, 0.01 * volume);
-         EXPECT_NEAR(scale * scale, volume / filled, 1e-5);
+         // The warning prints six digits, so the square of its scale
+         // meets the ratio of its volumes only to about 2e-5.
+         EXPECT_NEAR(scale * scale, volume / filled, 3e-5);
          EXPECT_NEAR(speed(*decks.crackedModel), speed(*decks.givenModel) * scale, 1e-5 * speed(*decks.givenModel));
      }},
     // ANSYS: coupled sets and constraint equations of a face's nodes, an
@@ -1610,9 +1625,12 @@ std::map<int, ScannedSubcase> ScannedSubcases(const std::string& text)
     return subcases;
 }
 
-TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
+/// The cube in three load steps, held on its face z = -5 at the model
+/// level: step 1 pulls the top (TOP, z = 5), step 2 pushes the side (SIDE,
+/// x = 5) and holds it in y, step 3 does both loads; steps 2 and 3 are warmed
+/// to 50.
+std::unique_ptr<FemModel> ThreeStepCube()
 {
-    const ScratchDirectory dir;
     std::unique_ptr<FemModel> cube = Cube();
     cube->AddLoadStep();
     cube->AddLoadStep();
@@ -1646,6 +1664,25 @@ TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
         cube->loadSteps[s].bcIds.Append(warm.id);
         cube->loadSteps[s].factors.Append(1.0);
     }
+    return cube;
+}
+
+/// The model as another format's reader gives it (for NASTRAN the model
+/// itself), or as the reader of `from` reads its written deck into `given`.
+FemModel& GivenModel(Format from, FemModel& model, FemModel& given)
+{
+    if (from == Format::Nastran)
+        return model;
+    WriteTextFile("given" + Extension(from), WrittenDeck(from, model));
+    ReadDeck(from, "given" + Extension(from), given);
+    return given;
+}
+
+TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
+{
+    const ScratchDirectory dir;
+    std::unique_ptr<FemModel> cube = ThreeStepCube();
+    const FemModel::Set& top = cube->nodeSets.Get(2);
     const std::map<int, StepLoads> loads = LoadsOfModel(*cube);
     ASSERT_EQ(loads.size(), 3u);
 
@@ -1654,11 +1691,7 @@ TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
     for (const Format from : {Format::Nastran, Format::Abaqus}) {
         SCOPED_TRACE(std::string("from ") + (from == Format::Nastran ? "the model" : FormatName(from)));
         FemModel given;
-        if (from != Format::Nastran) {
-            WriteTextFile("given" + Extension(from), WrittenDeck(from, *cube));
-            ReadDeck(from, "given" + Extension(from), given);
-        }
-        FemModel& source = from == Format::Nastran ? *cube : given;
+        FemModel& source = GivenModel(from, *cube, given);
         const std::string text = WrittenDeck(Format::Nastran, source);
         WriteTextFile("converted.bdf", text);
         FemModel converted;
@@ -1686,6 +1719,52 @@ TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupports)
     // A step's loads are not another's: step 1 pulls the top only.
     EXPECT_NEAR(loads.at(1).concentrated.force.z, 10.0 * static_cast<double>(top.Size()), 1e-9);
     EXPECT_NEAR(loads.at(1).concentrated.force.x, 0.0, 1e-9);
+}
+
+// The same model converted to ANSYS, where a load stays until deleted: each
+// SOLVE of the written deck applies that step's loads and supports only
+// (the model level's in every one), and the deck read back holds per step
+// what the model did.
+
+TEST(ConvertedDeck, KeepsEachStepsLoadsAndSupportsInAnsys)
+{
+    const ScratchDirectory dir;
+    std::unique_ptr<FemModel> cube = ThreeStepCube();
+    const std::map<int, StepLoads> loads = LoadsOfModel(*cube);
+    for (const Format from : {Format::Nastran, Format::Abaqus}) {
+        SCOPED_TRACE(std::string("from ") + (from == Format::Nastran ? "the model" : FormatName(from)));
+        FemModel given;
+        FemModel& source = GivenModel(from, *cube, given);
+        // What each SOLVE of the written analysis applies.
+        std::ostringstream analysis;
+        ZTools::AnsysOutOptions options;
+        ASSERT_TRUE(ZTools::WriteAnsysDeck(analysis, source, options, ZTools::AnsysDeckWriter::Analysis, String()));
+        const std::vector<ZTools::AnsysTest::CommandApplier::State> solves =
+            ZTools::AnsysTest::CommandApplier({}).Apply(analysis.str());
+        ASSERT_EQ(solves.size(), 3u) << analysis.str();
+        // And what the deck read back holds.
+        WriteTextFile("converted.cdb", WrittenDeck(Format::Ansys, source));
+        FemModel converted;
+        ReadDeck(Format::Ansys, "converted.cdb", converted);
+        ASSERT_EQ(converted.loadSteps.Count(), 4);
+        ExpectSameLoads(loads, LoadsOfModel(converted), "our reader");
+        for (int s = 1; s <= 3; ++s) {
+            SCOPED_TRACE("step " + std::to_string(s));
+            EXPECT_EQ(HeldInFirstStep(converted, s), HeldInFirstStep(*cube, s));
+            // The differences only, both ways.
+            const ZTools::AnsysTest::CommandApplier::State& applied = solves[static_cast<std::size_t>(s - 1)];
+            const ZTools::AnsysTest::CommandApplier::State expected = ZTools::AnsysTest::HeldByStep(*cube, s);
+            std::string unexpected, missing;
+            for (const auto& [key, value] : applied)
+                if (!expected.count(key) || expected.at(key) != value)
+                    unexpected += key + " = " + value + "\n";
+            for (const auto& [key, value] : expected)
+                if (!applied.count(key) || applied.at(key) != value)
+                    missing += key + " = " + value + "\n";
+            EXPECT_EQ(unexpected, "") << "applied, not of the step";
+            EXPECT_EQ(missing, "") << "of the step, not applied";
+        }
+    }
 }
 
 // A condition no load step holds acts in no step: the writers leave it out
@@ -1720,6 +1799,172 @@ TEST(ConvertedDeck, AConditionOfNoLoadStepIsNotWrittenAndTheWritersSaySo)
     for (const std::string& message : warnings.Messages())
         said += message.find("Condition " + name + " not written") != std::string::npos;
     EXPECT_EQ(said, 1);
+}
+
+// A face pressure converted to another format keeps its resultant: given
+// as each format's users write it (ABAQUS on an element set and on an
+// element surface, ANSYS SFE, NASTRAN PLOAD4), read, written in another
+// format and read back, each step's pressures push with the same force and
+// moment. Unequal faces meet at an edge, where a pressure averaged at the
+// nodes would move the load.
+
+/// The loaded faces (element id, local face) and their pressures: the end
+/// x = 5 alone, or the top z = 5 at 6 and the end at -20.
+std::vector<std::pair<std::pair<int, int>, double>> LoadedFaces(const CubeMesh& cube, bool unequal)
+{
+    std::vector<std::pair<std::pair<int, int>, double>> faces;
+    if (unequal)
+        for (const auto& face : cube.Faces([](const Trivex& p) { return std::abs(p.z - 5.0) < 1e-9; }))
+            faces.emplace_back(face, 6.0);
+    for (const auto& face : cube.Faces(OnFaceX))
+        faces.emplace_back(face, unequal ? -20.0 : 7.0);
+    return faces;
+}
+
+/// The lines of the loaded faces' pressures in the format.
+Feature PressureFeature(Format format, const CubeMesh& cube, bool unequal)
+{
+    const auto faces = LoadedFaces(cube, unequal);
+    const auto abaqusFace = [&cube](const std::pair<int, int>& face) {
+        return ZTools::LocalFaceToAbaqus(cube.model.elems.Get(face.first).type, face.second);
+    };
+    Feature feature;
+    if (format == Format::Abaqus) {
+        // The end's elements by face number on an element set each, the top
+        // as an element surface.
+        std::map<int, std::string> endSets;
+        std::string top;
+        for (const auto& [face, p] : faces) {
+            if (p == 6.0)
+                top += std::to_string(face.first) + ", S" + std::to_string(abaqusFace(face)) + "\n";
+            else
+                endSets[abaqusFace(face)] += std::to_string(face.first) + "\n";
+        }
+        feature.step = "*Dload\n";
+        for (const auto& [number, elems] : endSets) {
+            feature.model += "*Elset, elset=END" + std::to_string(number) + "\n" + elems;
+            feature.step += "END" + std::to_string(number) + ", P" + std::to_string(number) + ", " +
+                            Real(unequal ? -20.0 : 7.0) + "\n";
+        }
+        if (!top.empty()) {
+            feature.model += "*Surface, type=ELEMENT, name=TOPS\n" + top;
+            feature.step += "*Dsload\nTOPS, P, 6.\n";
+        }
+    } else if (format == Format::Ansys) {
+        for (const auto& [face, p] : faces)
+            for (int ansysFace = 1; ansysFace <= 6; ++ansysFace)
+                if (ZTools::AnsysFaceToLocalFace(cube.model.elems.Get(face.first).type, ansysFace) == face.second)
+                    feature.step += "SFE," + std::to_string(face.first) + "," + std::to_string(ansysFace) +
+                                    ",PRES,," + Real(p) + "\n";
+    } else {
+        for (const auto& [face, p] : faces) {
+            const FemModel::Elem& record = cube.model.elems.Get(face.first);
+            const ZTools::ElemClass* solid = nullptr;
+            const ZTools::SurfElemClass* surface = nullptr;
+            FemModel::ElemClassOf(record.type, solid, surface);
+            feature.model += "PLOAD4,60," + std::to_string(face.first) + "," + Real(p) + ",,,," +
+                             std::to_string(record.nodes[solid->FaceCorners(face.second)[0]]) + "," +
+                             std::to_string(record.nodes[solid->FaceCorners(face.second)[2]]) + "\n";
+        }
+        feature.step = "    LOAD = 60\n";
+    }
+    return feature;
+}
+
+struct PressureConversion {
+    Format from;
+    Format to;
+    bool unequal;
+};
+
+class ConvertedPressure : public testing::TestWithParam<PressureConversion> {};
+
+TEST_P(ConvertedPressure, KeepsItsResultant)
+{
+    const PressureConversion conversion = GetParam();
+    const ScratchDirectory dir;
+    const std::unique_ptr<FemModel> cube = Cube();
+    const CubeMesh mesh{*cube};
+    // The model keeps tractions: a deck's pressure p pushing in is -p.
+    Wrench expected;
+    for (const auto& [face, p] : LoadedFaces(mesh, conversion.unequal)) {
+        Trivex centre;
+        const Wrench one =
+            PressureOnCorners(FaceCornerPlaces(*cube, face.first * 10 + face.second, centre), centre, -p);
+        expected.force += one.force;
+        expected.moment += one.moment;
+    }
+    ASSERT_GT(expected.force.Length(), 0.0);
+
+    WriteTextFile("given" + Extension(conversion.from),
+                  CubeDeck(conversion.from, PressureFeature(conversion.from, mesh, conversion.unequal)));
+    FemModel given;
+    ReadDeck(conversion.from, "given" + Extension(conversion.from), given);
+    const std::map<int, StepLoads> givenLoads = LoadsOfModel(given);
+    ASSERT_EQ(givenLoads.count(1), 1u);
+    ExpectSameWrench(expected, givenLoads.at(1).pressure, 1e-9, "read as given");
+
+    const ZTools::WarningCapture warnings;
+    const std::string text = WrittenDeck(conversion.to, given);
+    WriteTextFile("converted" + Extension(conversion.to), text);
+    FemModel converted;
+    ReadDeck(conversion.to, "converted" + Extension(conversion.to), converted);
+    const std::map<int, StepLoads> convertedLoads = LoadsOfModel(converted);
+    for (const auto& [step, loads] : givenLoads) {
+        ASSERT_EQ(convertedLoads.count(step), 1u) << "step " << step;
+        ExpectSameWrench(loads.pressure, convertedLoads.at(step).pressure, 1e-9,
+                         "converted, step " + std::to_string(step));
+    }
+    for (const std::string& message : warnings.Messages())
+        ADD_FAILURE() << "converting warned: " << message;
+}
+
+std::string PressureConversionName(const testing::TestParamInfo<PressureConversion>& info)
+{
+    return std::string(FormatName(info.param.from)) + "To" + FormatName(info.param.to) +
+           (info.param.unequal ? "_UnequalFaces" : "_Uniform");
+}
+
+std::vector<PressureConversion> PressureConversions()
+{
+    std::vector<PressureConversion> conversions;
+    for (const Format from : {Format::Abaqus, Format::Ansys, Format::Nastran})
+        for (const Format to : {Format::Abaqus, Format::Ansys, Format::Nastran})
+            for (const bool unequal : {false, true})
+                conversions.push_back({from, to, unequal});
+    return conversions;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertedPressure, testing::ValuesIn(PressureConversions()), PressureConversionName);
+
+// A traction neither ANSYS nor NASTRAN takes is not written, and the
+// writers say so by the condition's name.
+TEST(ConvertedPressure, ATractionTheFormatLacksIsReportedByName)
+{
+    const ScratchDirectory dir;
+    const std::unique_ptr<FemModel> cube = Cube();
+    std::string top;
+    for (const auto& [elem, face] : CubeMesh{*cube}.Faces([](const Trivex& p) { return std::abs(p.z - 5.0) < 1e-9; }))
+        top += std::to_string(elem) + ", S" +
+               std::to_string(ZTools::LocalFaceToAbaqus(cube->elems.Get(elem).type, face)) + "\n";
+    WriteTextFile("given.inp", CubeDeck(Format::Abaqus, Feature{"*Surface, type=ELEMENT, name=TOPS\n" + top,
+                                                                "*Dsload\nTOPS, TRVEC, 5., 1., 0., 0.\n"}));
+    FemModel given;
+    ReadDeck(Format::Abaqus, "given.inp", given);
+    std::string name;
+    for (const auto entry : given.boundConds)
+        if (entry.value.type == 13)
+            name = entry.value.name.CStr();
+    ASSERT_FALSE(name.empty()) << "no traction read";
+    for (const Format to : {Format::Ansys, Format::Nastran}) {
+        SCOPED_TRACE(FormatName(to));
+        const ZTools::WarningCapture warnings;
+        WrittenDeck(to, given);
+        int said = 0;
+        for (const std::string& message : warnings.Messages())
+            said += message.find("Condition " + name + " not written") != std::string::npos;
+        EXPECT_EQ(said, 1);
+    }
 }
 
 } // namespace InsertedConditions

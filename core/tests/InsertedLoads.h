@@ -10,6 +10,7 @@
 #include "core/tests/CoreTestFixtures.h"
 #include "femodel/FemModel.h"
 #include "flaws/FlawPlacement.h"
+#include "geometry/PlanarMesh.h"
 #include "transforms/MapBc.h"
 
 #include <algorithm>
@@ -34,6 +35,11 @@ inline void InsertPennyReplacingTheMesh(ZCore::Z3DCore& core, std::unique_ptr<ZT
                                         std::vector<std::string>* warnings = nullptr, bool wholeMesh = true)
 {
     const ZTools::FemModel before(*model);
+    // The new mesh's surface points follow the process-wide jitter
+    // generator, which the first open of a core does not reset: without
+    // this the mesh, and so each face's share of a pressure, would depend on
+    // the tests run before in the same process.
+    ZTools::PlanarMesh::RestoreJitterState(ZTools::PlanarMesh::kJitterStart);
     core.OpenMeshMemModel(std::move(model), "cube", modelType, ZTools::List<int>());
     std::unique_ptr<ZTools::ParametricFlaw> crack = PennyFlaw(0.8, true);
     ASSERT_TRUE(crack);

@@ -167,8 +167,9 @@ void AbaqusDeckWriter::WriteLoadStepBcs()
             WritePotential(*condition);
             break;
         default:
-            Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Not writing boundary condition data type %d"),
-                                       condition->type);
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("Condition %s not written: ABAQUS takes no condition of type %d"),
+                condition->name.CStr(), condition->type);
             break;
         }
     }

@@ -44,6 +44,13 @@ void AppendOption(String& line, const char* key, const String& value)
         line += String(", ") + key + "=" + value;
 }
 
+// Says by name that the condition is not written, and why.
+void NotWritten(const FemModel::BoundCond& condition, const char* why)
+{
+    Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Condition %s not written: %s"),
+                               condition.name.CStr(), why);
+}
+
 void WarnNotWritten(int type)
 {
     Logger::Instance().Warning(TextCatalog::Instance().TranslateC("Not writing boundary condition data type %d"), type);
@@ -253,8 +260,10 @@ void AbaqusDeckWriter::WriteBodyLoad(const FemModel::BoundCond& condition)
 
 void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bool opNew)
 {
-    if (condition.type == 11 || condition.type == 14) {
-        WarnNotWritten(condition.type);
+    // A pressure of a single value on faces (type 11, as other formats read
+    // one) is written as a pressure; a traction of node values has no line.
+    if (condition.type == 14) {
+        NotWritten(condition, "a traction of node values has no ABAQUS line");
         return;
     }
     const String op = opNew ? String("NEW") : String();
@@ -306,6 +315,10 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
     Dict<int, int> codes;
     bool converted = false;
     const Dict<int, double>* nodeValues = nullptr;
+    // Faces of values of their own (a single value on a node set's faces, as
+    // other formats read one).
+    Dict<int, double> own;
+    const Dict<int, double>* ownValues = nullptr;
     if (faceValues) {
         for (const auto entry : *faceValues)
             codes.Set(entry.key, 0);
@@ -319,14 +332,18 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
         if (!nodes)
             return;
         if (traction) {
-            Logger::Instance().Warning(
-                "%s", TextCatalog::Instance().TranslateC("Traction boundary condition on node set not written"));
+            NotWritten(condition, "a traction on a node set has no ABAQUS line");
             return;
         }
-        if (!condition.fromSetValues || condition.setValueList < 0 ||
-            condition.setValueList >= nodes->distributions.Count())
+        if (!condition.fromSetValues && ConstantFacePressures(model, condition, own)) {
+            ownValues = &own;
+            for (const auto entry : own)
+                codes.Set(entry.key, 0);
+        } else if (!condition.fromSetValues || condition.setValueList < 0 ||
+                   condition.setValueList >= nodes->distributions.Count()) {
+            NotWritten(condition, "its node table is missing");
             return;
-        if (condition.memberValues.Count() > 0 && RecordedFaces(model).Hold(condition, *nodes)) {
+        } else if (condition.memberValues.Count() > 0 && RecordedFaces(model).Hold(condition, *nodes)) {
             // The faces the deck's cards named keep their own pressures: the
             // table holds their means where they meet.
             faceValues = &condition.memberValues;
@@ -341,7 +358,12 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
             nodeValues = &nodes->distributions[condition.setValueList];
             converted = true;
         }
+    } else if (!traction && ConstantFacePressures(model, condition, own)) {
+        ownValues = &own;
+        for (const auto entry : own)
+            codes.Set(entry.key, 0);
     } else {
+        NotWritten(condition, "ABAQUS takes no such target for it");
         return;
     }
     const List<int> sorted = SortedKeys(codes);
@@ -355,7 +377,7 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
     for (int i = 0; i < sorted.Count(); ++i) {
         const int elemId = sorted[i] / 10;
         const int face = sorted[i] % 10;
-        if (native && !converted && !faceValues) {
+        if (native && !converted && !faceValues && !ownValues) {
             // A native element's face keeps the deck's number (none for P alone).
             const String number = face > 0 ? String(face) : String();
             header();
@@ -369,7 +391,9 @@ void AbaqusDeckWriter::WriteSurfaceLoad(const FemModel::BoundCond& condition, bo
         if (number < 1)
             continue;
         double value = magnitude;
-        if (faceValues) {
+        if (ownValues) {
+            value = -ownValues->Get(sorted[i]);
+        } else if (faceValues) {
             if (elem->type > 7)
                 continue;   // a face of a solid only
             double sum = 0.0;

@@ -108,6 +108,14 @@ public:
     /// Moves to the next load step when the current one has been written or
     /// opened by _LSNUM, and makes sure it exists in the model.
     void EnsureLoadStep();
+    /// Opens the load step just moved to with the loads of the step before
+    /// it (from step 1 on): the solver keeps every load until it is deleted
+    /// or changed, so a step holds what the steps before it left.
+    void CarryEarlierLoads();
+    /// The condition, when an earlier load step holds it too, is replaced in
+    /// the current step by a copy of its own (on a copy of its node set),
+    /// which the step may change; returns the id the step holds.
+    int OwnCondition(int id);
     /// Whether a SOLVE or LSWRITE has ended a load step: what follows
     /// belongs to a later step, not to the model's set-up.
     bool StepEnded() const;

@@ -141,11 +141,20 @@ public:
     /// about. Values are written with the sign of the deck.
     void WriteFacePressure(const FemModel::BoundCond& condition);
     /// The commands that clear, at the start of a load step, what earlier
-    /// steps left in the solver: the step's own deletion flags, or for a
-    /// crack-face traction step every force, pressure and inertia load, its
+    /// steps left in the solver: the displacements, forces, face pressures
+    /// and temperatures the step before held (the step writes all of its
+    /// own again) and the step's own deletion flags; for a crack-face
+    /// traction step every force, pressure and inertia load, its
     /// temperature source and (once per deck) zero thermal expansion. Uses
     /// `loadStep` as the step's number.
     void WriteLoadStepClears(const FemModel::LoadStep& step);
+    /// The kinds of load (HeldLoad bits) that load step `index` writes, with
+    /// the model level's supports, which every step writes.
+    unsigned HeldLoadKinds(int index) const;
+    enum HeldLoad : unsigned { HeldDisplacement = 1, HeldForce = 2, HeldPressure = 4, HeldTemperature = 8 };
+    /// Whether the kept text of the set-up or of a load step before `index`
+    /// holds a command that can change the selection.
+    bool SelectsBefore(int index) const;
     /// The MPTEMP lines of the table and MPDATA lines of zeros for the property.
     void WriteMpZeros(const InterpFunc& table, int materialId, const char* property);
     /// The MPTEMP and MPDATA lines of the table for the property.

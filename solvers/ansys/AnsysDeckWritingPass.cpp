@@ -161,14 +161,12 @@ void AnsysDeckWriter::WriteLoadStepLoads()
         out << "/NOPR\n";
     const FemModel::LoadStep& step = model->loadSteps[loadStep];
     // The model-level supports (an ABAQUS deck's *Boundary before its first
-    // step) hold in every step: D stays until deleted, so the first step
-    // takes them.
-    if (loadStep == 1) {
-        for (int id : model->loadSteps[0].bcIds) {
-            const FemModel::BoundCond* condition = model->boundConds.Find(id);
-            if (condition && condition->type >= 1 && condition->type <= 3)
-                WriteDisplacements(*condition);
-        }
+    // step) hold in every step: each step, which begins by deleting what the
+    // step before held, writes them again.
+    for (int id : model->loadSteps[0].bcIds) {
+        const FemModel::BoundCond* condition = model->boundConds.Find(id);
+        if (condition && condition->type >= 1 && condition->type <= 3)
+            WriteDisplacements(*condition);
     }
     CollectSharedForces(step);
     for (int id : step.bcIds) {
@@ -179,7 +177,7 @@ void AnsysDeckWriter::WriteLoadStepLoads()
         case 1: case 2: case 3: WriteDisplacements(*condition); break;
         case 4: case 5: case 6: WriteForces(*condition); break;
         case 7: case 8: case 9: WriteMoments(*condition); break;
-        case 10: case 11: case 12: WriteFacePressure(*condition); break;
+        case 10: case 11: case 12: case 13: case 14: WriteFacePressure(*condition); break;
         case 16: case 18: WriteTemperatures(*condition); break;
         case 17: WriteUniformTemperature(*condition); break;
         case 23: case 24: case 25: case 26: ReportBodyForce(*condition); break;

@@ -185,43 +185,41 @@ void AnsysDeckWriter::WriteFacePressure(const FemModel::BoundCond& condition)
     std::ostream& out = *deck;
     const bool faceSet = condition.targetKind == FemModel::BoundCond::SurfSetTarget;
     const bool nodeSet = condition.targetKind == FemModel::BoundCond::NodeSetTarget;
-    const bool written = (condition.type == 11 && faceSet) || (condition.type == 10 && nodeSet)
-                         || (condition.type == 12 && (faceSet || nodeSet));
-    if (!written) {
-        if (condition.type >= 10 && condition.type <= 12)
-            FemWarning("Pressure boundary condition on surface not written");
+    if (condition.type == 13 || condition.type == 14) {
+        FemWarning("Condition %s not written: ANSYS takes no surface traction", condition.name.CStr());
+        return;
+    }
+    // A node table is written at the face corners; any other pressure face
+    // by face with each face's own value, whichever format it was read from.
+    const bool nodeTable = condition.type == 10 && nodeSet && condition.fromSetValues;
+    Dict<int, double> faceValues;
+    const bool tabled = condition.type == 12 && (faceSet || nodeSet);
+    if (!tabled && !nodeTable && !ConstantFacePressures(*model, condition, faceValues)) {
+        FemWarning("Condition %s not written: ANSYS takes a pressure on element faces or on the faces of a node "
+                   "set, not on this target",
+                   condition.name.CStr());
         return;
     }
     out << std::scientific;
-    if (condition.type == 11 && faceSet && condition.memberValues.Count() > 0) {
-        // Mapped onto a remeshed model: each face's own pressure (the faces
-        // on the border carry a part of it), in the order of the faces.
+    if (tabled) {
+        for (int face : TargetFaces(*model, condition)) {
+            WriteFaceLine(face, condition.tableName.CStr());
+            out << "\n";
+        }
+    } else if (!nodeTable) {
         List<int> faces;
-        for (const auto entry : condition.memberValues)
+        for (const auto entry : faceValues)
             faces.Append(entry.key);
         faces.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
         for (int face : faces) {
-            double value = 0.0;
-            for (double pressure : condition.memberValues.Get(face))
-                value += pressure;
+            const double value = faceValues.Get(face);
             if (std::fabs(value) < 1e-15)
                 continue;
             const double values[4] = {value, value, value, value};
             WriteFaceLine(face, "R5.0\n");
             WritePressureValues(values);
         }
-    } else if (condition.type == 11 && std::fabs(condition.value) >= 1e-15) {
-        const double values[4] = {condition.value, condition.value, condition.value, condition.value};
-        for (int face : TargetFaces(*model, condition)) {
-            WriteFaceLine(face, "R5.0\n");
-            WritePressureValues(values);
-        }
-    } else if (condition.type == 12) {
-        for (int face : TargetFaces(*model, condition)) {
-            WriteFaceLine(face, condition.tableName.CStr());
-            out << "\n";
-        }
-    } else if (condition.type == 10) {
+    } else {
         const FemModel::Set* set = model->nodeSets.Find(condition.targetId);
         const bool hasValues =
             set && condition.setValueList >= 0 && condition.setValueList < set->distributions.Count();

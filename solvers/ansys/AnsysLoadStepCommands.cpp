@@ -46,8 +46,10 @@ void OnLsnum(AnsysDeckTranslator& translator)
     translator.category = "BCDATA";
     const int number = input.FieldCount() >= 2 ? LeadingInt(input.Field(1)) : 0;
     ++translator.lsnumCount;
-    if (translator.loadStep < translator.lsnumCount)
+    if (translator.loadStep < translator.lsnumCount) {
         ++translator.loadStep;
+        translator.CarryEarlierLoads();
+    }
     FemModel::AttrTable& attrs = StepAttrs(translator);
     if (number > 0)
         attrs.SetInt("lsnum", number);

@@ -48,10 +48,8 @@ void WriteTractionStepTemperatures(std::ostream& out, const FemModel::AttrTable&
 void AnsysDeckWriter::WriteLoadStepClears(const FemModel::LoadStep& step)
 {
     const FemModel::AttrTable* attrs = step.attrs.get();
-    if (!attrs)
-        return;
     std::ostream& out = *deck;
-    if (attrs->Has("CFT_new_load_step")) {
+    if (attrs && attrs->Has("CFT_new_load_step")) {
         if (attrs->Has("lsclear"))
             out << "lsclear,all\n";
         WriteLines(out, {"/COM, clear any forces or pressures", "fdele,all,all,all", "sfedele,all,all,all",
@@ -63,22 +61,58 @@ void AnsysDeckWriter::WriteLoadStepClears(const FemModel::LoadStep& step)
         out << std::flush;
         return;
     }
-    if (attrs->Has("lsclear"))
+    if (attrs && attrs->Has("lsclear"))
         out << "lsclear,all\n";
-    if (attrs->Has("delete_disp"))
+    // The solver keeps every load until it is deleted, and a step holds only
+    // what it writes: what the step before wrote goes first.
+    const unsigned held = loadStep >= 2 ? HeldLoadKinds(loadStep - 1) : 0;
+    // The deletions act on the selected nodes and elements only.
+    if (held != 0 && SelectsBefore(loadStep))
+        out << "allsel\n";
+    const auto flagged = [attrs](const char* name) { return attrs && attrs->Has(name); };
+    if ((held & HeldDisplacement) || flagged("delete_disp"))
         out << "ddele,all,all,all\n";
-    if (attrs->Has("delete_sfe"))
+    if ((held & HeldPressure) || flagged("delete_sfe"))
         out << "sfedele,all,all,all\n";
-    if (attrs->Has("delete_force"))
+    if ((held & HeldForce) || flagged("delete_force"))
         out << "fdele,all,all,all\n";
-    if (attrs->Has("delete_bodyforce"))
+    if ((held & HeldTemperature) || flagged("delete_bodyforce"))
         WriteLines(out, {"bfdele,all,all", "bfedele,all,all"});
     out << std::flush;
-    if (loadStep >= 2 && !attrs->Has("delete_force")) {
+    if (attrs && loadStep >= 2 && !attrs->Has("delete_force")) {
         const FemModel::AttrTable* previous = LoadStepAttrs(loadStep - 1);
         if (previous && previous->Has("CFT_added_to_load_step"))
             FemWarning("CFT forces from previous load step not deleted");
     }
+}
+
+unsigned AnsysDeckWriter::HeldLoadKinds(int index) const
+{
+    unsigned kinds = 0;
+    for (const int s : {0, index}) {
+        if (s < 0 || s >= model->loadSteps.Count())
+            continue;
+        for (int id : model->loadSteps[s].bcIds) {
+            const FemModel::BoundCond* condition = model->boundConds.Find(id);
+            if (!condition)
+                continue;
+            const int type = condition->type;
+            const bool uniform = condition->attrs && condition->attrs->Has("bf_unif_temp");
+            if (type >= 1 && type <= 3)
+                kinds |= HeldDisplacement;
+            else if (s == 0)
+                continue;   // of the model level, the supports only are written
+            else if (type >= 4 && type <= 9)
+                kinds |= HeldForce;
+            else if (type >= 10 && type <= 12)
+                kinds |= HeldPressure;
+            else if (type == 16 || type == 18 || (type == 17 && !uniform))
+                kinds |= HeldTemperature;
+        }
+    }
+    if (model->nativePressures.Contains(index))
+        kinds |= HeldPressure;
+    return kinds;
 }
 
 void AnsysDeckWriter::WriteMpLines(const InterpFunc& table, int materialId, const char* property, bool zeros)

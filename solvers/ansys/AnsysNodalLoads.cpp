@@ -406,25 +406,83 @@ void AnsysDeckTranslator::ReplaceEarlierNodeLoads(int firstNew)
         loadHolders.Clear();
         loadHoldersStep = loadStep;
     }
-    const FemModel::LoadStep& step = model->loadSteps[loadStep];
-    for (int i = firstNew; i < step.bcIds.Count(); ++i) {
-        const FemModel::BoundCond* condition = model->boundConds.Find(step.bcIds[i]);
+    for (int i = firstNew; i < model->loadSteps[loadStep].bcIds.Count(); ++i) {
+        const FemModel::BoundCond* condition = model->boundConds.Find(model->loadSteps[loadStep].bcIds[i]);
         const int label = condition && condition->targetKind == FemModel::BoundCond::NodeSetTarget
                               ? ConditionLabelIndex(*condition)
                               : -1;
         if (label < 0)
             continue;
+        const int conditionId = condition->id;
+        Dict<int, int> emptied;   // the earlier conditions that lost nodes (used as a set)
         for (int node : LoadedNodes(*model, *condition)) {
             const Pair<int, int> key{node, label};
             if (const int* holder = loadHolders.Find(key)) {
-                if (*holder != condition->id) {
-                    if (const FemModel::BoundCond* before = model->boundConds.Find(*holder))
+                if (*holder != conditionId) {
+                    // A condition carried from an earlier step keeps its nodes there.
+                    const int own = OwnCondition(*holder);
+                    if (const FemModel::BoundCond* before = model->boundConds.Find(own)) {
                         DropNode(*model, *before, node);
+                        emptied.Set(own, 0);
+                    }
                 }
             }
-            loadHolders.Set(key, condition->id);
+            loadHolders.Set(key, conditionId);
+        }
+        // One left with no node holds nothing in this step.
+        FemModel::LoadStep& step = model->loadSteps[loadStep];
+        for (const auto entry : emptied) {
+            const FemModel::BoundCond* before = model->boundConds.Find(entry.key);
+            if (!before || LoadedNodes(*model, *before).Count() > 0)
+                continue;
+            for (int k = step.bcIds.Count() - 1; k >= 0; --k) {
+                if (step.bcIds[k] != entry.key)
+                    continue;
+                step.bcIds.RemoveAt(k);
+                if (k < step.factors.Count())
+                    step.factors.RemoveAt(k);
+                if (k < i)
+                    --i;
+            }
         }
     }
+}
+
+int AnsysDeckTranslator::OwnCondition(int id)
+{
+    bool shared = false;
+    for (int s = 1; s < loadStep && !shared; ++s)
+    {
+        const List<int>& ids = model->loadSteps[s].bcIds;
+        shared = std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+    const FemModel::BoundCond* found = model->boundConds.Find(id);
+    if (!shared || !found)
+        return id;
+    // Copied before the tables grow: the references would not survive it.
+    const FemModel::BoundCond original = *found;
+    FemModel::BoundCond& copy = model->AddBoundCondCopy(original);
+    const int copyId = copy.id;
+    if (original.targetKind == FemModel::BoundCond::NodeSetTarget) {
+        if (const FemModel::Set* set = model->nodeSets.Find(original.targetId)) {
+            const FemModel::Set source = *set;
+            const int setId = model->NextNodeSetId();
+            model->AddNodeSet(setId, String::Format("%s_%d", source.name.CStr(), setId), source);
+            model->boundConds.Get(copyId).targetId = setId;
+        }
+    }
+    for (int& held : model->loadSteps[loadStep].bcIds) {
+        if (held == id)
+            held = copyId;
+    }
+    List<Pair<int, int>> keys;
+    for (const auto entry : loadHolders) {
+        if (entry.value == id)
+            keys.Append(entry.key);
+    }
+    for (const Pair<int, int>& key : keys)
+        loadHolders.Set(key, copyId);
+    return copyId;
 }
 
 void AnsysDeckTranslator::DeleteStepConditions(int first, int last)
@@ -445,7 +503,14 @@ void AnsysDeckTranslator::DeleteStepConditions(int first, int last)
     }
     step.bcIds = ids;
     step.factors = factors;
-    loadHolders.Clear();
+    // The loads of other kinds keep holding their nodes.
+    List<Pair<int, int>> gone;
+    for (const auto entry : loadHolders) {
+        if (std::find(ids.begin(), ids.end(), entry.value) == ids.end())
+            gone.Append(entry.key);
+    }
+    for (const Pair<int, int>& key : gone)
+        loadHolders.Remove(key);
 }
 
 void OnForceAccumulation(AnsysDeckTranslator& translator)

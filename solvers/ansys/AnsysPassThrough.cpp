@@ -38,6 +38,13 @@ bool IsConstraintEquation(const String& line)
     return StartsWithAny(line, {"CE,", "CECMOD", "CERIG"});
 }
 
+// A line of kept text that can change what is selected.
+bool ChangesSelection(const String& line)
+{
+    return StartsWithAny(line, {"NSEL", "ESEL", "CMSEL", "NSL", "ESL", "KSEL", "KSL", "LSEL", "LSL", "ASEL", "ASL",
+                                "VSEL", "VSL", "ALLS", "*USE", "*DO", "/INP"});
+}
+
 // Repeated ALLSEL lines of the kept text are written once: one is left out
 // while no command since the last written ALLSEL can have changed the
 // selection. One after a selection stays, or the commands after it (kept
@@ -53,8 +60,7 @@ public:
             changed = false;
             return false;
         }
-        changed = changed || StartsWithAny(line, {"NSEL", "ESEL", "CMSEL", "NSL", "ESL", "KSEL", "KSL", "LSEL", "LSL",
-                                                  "ASEL", "ASL", "VSEL", "VSL", "ALLS", "*USE", "*DO", "/INP"});
+        changed = changed || ChangesSelection(line);
         return false;
     }
 
@@ -74,6 +80,27 @@ const FemModel::AttrTable* AnsysDeckWriter::LoadStepAttrs(int index) const
     if (index < 0 || index >= model->loadSteps.Count())
         return nullptr;
     return model->loadSteps[index].attrs.get();
+}
+
+bool AnsysDeckWriter::SelectsBefore(int index) const
+{
+    const auto selects = [](const List<String>* lines) {
+        for (int i = 0; lines && i < lines->Count(); ++i)
+            if (ChangesSelection((*lines)[i]))
+                return true;
+        return false;
+    };
+    for (const char* name : {"PRE_SOLU", "POST_PREP7", "PRE_BCDATA"})
+        if (selects(StringListAttr(&model->attrs, name)))
+            return true;
+    for (int s = 0; s < index; ++s) {
+        const FemModel::AttrTable* attrs = LoadStepAttrs(s);
+        const List<String>* names = StringListAttr(attrs, "pass_through_blocks");
+        for (int i = 0; names && i < names->Count(); ++i)
+            if (selects(StringListAttr(attrs, (*names)[i])))
+                return true;
+    }
+    return false;
 }
 
 bool AnsysDeckWriter::IsLoadStep(int index) const

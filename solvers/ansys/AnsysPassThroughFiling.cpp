@@ -145,9 +145,34 @@ void AnsysDeckTranslator::EnsureLoadStep()
         ++loadStep;
         // The written deck opens the step with the selection the deck had here.
         stepStartsAllSelected = allSelected && unfollowedSelection.IsEmpty();
+        CarryEarlierLoads();
     }
     while (model->loadSteps.Count() <= loadStep)
         model->AddLoadStep();
+}
+
+void AnsysDeckTranslator::CarryEarlierLoads()
+{
+    while (model->loadSteps.Count() <= loadStep)
+        model->AddLoadStep();
+    const int from = loadStep - 1;
+    // Step 0 holds the model's own conditions, which every step keeps anyway.
+    if (from < 1)
+        return;
+    FemModel::LoadStep& step = model->loadSteps[loadStep];
+    // A step read before (a file of load steps read onto a model) is not filled twice.
+    if (step.bcIds.Count() > 0 || model->nativePressures.Contains(loadStep))
+        return;
+    const FemModel::LoadStep& before = model->loadSteps[from];
+    step.bcIds = before.bcIds;
+    step.factors = before.factors;
+    if (const List<FemModel::NativePress>* pressures = model->nativePressures.Find(from)) {
+        const List<FemModel::NativePress> carried = *pressures;
+        model->nativePressures.Set(loadStep, carried);
+    }
+    // The nodes the carried conditions hold stay theirs until a later line replaces them.
+    if (loadHoldersStep == from)
+        loadHoldersStep = loadStep;
 }
 
 bool AnsysDeckTranslator::StepEnded() const

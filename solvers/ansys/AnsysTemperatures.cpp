@@ -495,6 +495,15 @@ void OnUniformTemperature(AnsysDeckTranslator& translator)
     condition.value = value;
     condition.attrs.Ensure().SetFloat("bf_unif_temp", value);
     FemModel::LoadStep& step = model.loadSteps[translator.loadStep];
+    // A later BFUNIF replaces the one the step held (carried from an earlier step or its own).
+    for (int i = step.bcIds.Count() - 1; i >= 0; --i) {
+        const FemModel::BoundCond* earlier = model.boundConds.Find(step.bcIds[i]);
+        if (earlier && earlier->id != condition.id && earlier->attrs && earlier->attrs->Has("bf_unif_temp")) {
+            step.bcIds.RemoveAt(i);
+            if (i < step.factors.Count())
+                step.factors.RemoveAt(i);
+        }
+    }
     step.bcIds.Append(condition.id);
     step.factors.Append(1.0);
     FemModel::AttrTable& attrs = step.attrs.Ensure();

@@ -57,8 +57,21 @@ void AnsysDeckWriter::WriteTemperatures(const FemModel::BoundCond& condition)
     std::ostream& out = *deck;
     if (condition.type == 16) {
         if (!condition.fromSetValues || condition.setValueList < 0
-            || condition.setValueList >= set->distributions.Count())
+            || condition.setValueList >= set->distributions.Count()) {
+            // One temperature for the set: on each of its nodes, or on all
+            // of them for the whole-model set, which lists none.
+            List<int> nodes;
+            set->GetData(nodes, true);
+            std::sort(nodes.begin(), nodes.end());
+            if (nodes.Count() == 0 && condition.targetId == 0) {
+                WriteUniformTemperature(condition);
+                return;
+            }
+            for (int node : nodes)
+                out << "BF, " << node << ", TEMP, " << GeneralText(condition.value, 9).CStr() << "\n";
+            out << std::flush;
             return;
+        }
         List<Pair<int, double>> values;
         for (const auto entry : set->distributions[condition.setValueList]) {
             if (entry.key != 0)

@@ -144,17 +144,17 @@ void NastranDeckWriter::CollectContactSetIds()
         cycaddId = Largest(cycaddIds, 0) + 1;
 }
 
-void NastranDeckWriter::PrepareSubcaseText(const String& key, int loadStepIndex)
+void NastranDeckWriter::WriteLinesAboveSubcases()
 {
-    if (loadStepIndex < 0 || loadStepIndex >= model.loadSteps.Count())
+    if (model.loadSteps.Count() == 0)
         return;
-    FemModel::LoadStep& step = model.loadSteps[loadStepIndex];
-    if (!step.attrs || !step.attrs->Has(key))
+    const FemModel::LoadStep& step = model.loadSteps[0];
+    if (!step.attrs || !step.attrs->Has("SUBCASE"))
         return;
-    List<String>& lines = step.attrs->GetStringList(key);
+    // A copy: the model keeps its lines as read, so that the next deck
+    // written from it edits them, and says so, again.
+    List<String> lines = step.attrs->GetStringList("SUBCASE");
     EditTitleRequests(lines);
-    if (loadStepIndex != 0)
-        return;
     for (int i = 0; i < lines.Count(); ++i) {
         if (!WriteMappedCaseSet(lines, i))
             out << lines[i].CStr() << '\n';
@@ -164,7 +164,7 @@ void NastranDeckWriter::PrepareSubcaseText(const String& key, int loadStepIndex)
 void NastranDeckWriter::WriteCaseControl()
 {
     CollectContactSetIds();
-    PrepareSubcaseText("SUBCASE", 0);
+    WriteLinesAboveSubcases();
     if (model.loadSteps.Count() > 0) {
         const FemModel::LoadStep& global = model.loadSteps[0];
         if (global.spcSetId > 0 && !emptiedSpcSets.Contains(global.spcSetId))
@@ -225,7 +225,6 @@ void NastranDeckWriter::WriteContactSelectionsAsRead(int index)
 
 void NastranDeckWriter::WriteSubcase(int index)
 {
-    PrepareSubcaseText("SUBCASE", index);
     const FemModel::LoadStep& step = model.loadSteps[index];
     const FemModel::AttrTable* attrs = step.attrs.get();
     // Subcases are numbered by load step; the deck's own number is kept as a note.

@@ -582,8 +582,10 @@ void NastranDeckWriter::WritePassThrough(const String& key, int loadStepIndex)
     bool punchRequest = false;
     if (step.attrs && step.attrs->Has(key)) {
         // A print request for chosen entities becomes a comment; other
-        // lines (selections, print-all requests) are written as kept.
-        const List<String>& lines = step.attrs->GetStringList(key);
+        // lines (selections, print-all requests) are written as kept. The
+        // requests are edited in a copy: the model keeps them as read.
+        List<String> lines = step.attrs->GetStringList(key);
+        EditTitleRequests(lines);
         for (int i = 0; i < lines.Count(); ++i) {
             const String& line = lines[i];
             if (WriteMappedCaseSet(lines, i))

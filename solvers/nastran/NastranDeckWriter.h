@@ -92,9 +92,9 @@ public:
     /// The contact, glue and cyclic set selections, the global selections
     /// of load step 0 and one SUBCASE per further load step.
     void WriteCaseControl();
-    /// Edits the output requests kept under the key in the load step; for
-    /// load step 0 writes the lines too.
-    void PrepareSubcaseText(const String& key, int loadStepIndex);
+    /// The case-control lines load step 0 kept (those above the subcases),
+    /// their output requests edited as EditTitleRequests does.
+    void WriteLinesAboveSubcases();
 
     // Coordinate systems and rigid elements.
 

@@ -430,6 +430,14 @@ void NastranDeckWriter::WriteLoads()
         case 8: WriteForceCondition(bc, true); break;
         case 10:
         case 11: WritePressureCondition(bc); break;
+        case 12:
+        case 13:
+        case 14:
+            // A pressure of an ANSYS table, or a traction: no card takes it.
+            Logger::Instance().Warning(TextCatalog::Instance().TranslateC(
+                                           "Condition %s not written: NASTRAN takes no tabular pressure or traction"),
+                                       bc.name.CStr());
+            break;
         case 16:
         case 17: {
             // A temperature of several steps goes into the set of each.
@@ -721,6 +729,7 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
     const FemModel::Set* nodeSet = nullptr;
     bool useRecorded = false;
     bool faceValues = false;
+    Dict<int, double> surfaceValues;
     switch (bc.targetKind) {
     case FemModel::BoundCond::SurfSetTarget:
         // Mapped onto a remeshed model, each face holds its own pressure
@@ -756,11 +765,26 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
             codes = model.PressureFacesOnNodes(bc, *nodeSet, true);
         }
         break;
-    case FemModel::BoundCond::SurfaceTarget:
-        Logger::Instance().Warning("%s", TextCatalog::Instance().TranslateC(
-                                             "Pressure boundary condition on surface not written"));
+    case FemModel::BoundCond::SurfaceTarget: {
+        // An element surface (an ABAQUS *Dsload): its faces at their values.
+        Dict<int, double> faces;
+        if (!ConstantFacePressures(model, bc, faces)) {
+            Logger::Instance().Warning(
+                TextCatalog::Instance().TranslateC("Condition %s not written: its surface has no element faces"),
+                bc.name.CStr());
+            return;
+        }
+        for (const auto entry : faces)
+            codes.Append(entry.key);
+        codes.Sort([](int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); });
+        surfaceValues = faces;
+        break;
+    }
+    default:
+        Logger::Instance().Warning(
+            TextCatalog::Instance().TranslateC("Condition %s not written: NASTRAN takes no pressure on its target"),
+            bc.name.CStr());
         return;
-    default: return;
     }
     for (int code : codes) {
         const ElemClass* solid = nullptr;
@@ -774,7 +798,9 @@ void NastranDeckWriter::WritePressureCondition(const FemModel::BoundCond& bc)
         // for each, as it was read.
         List<double> values;
         const List<double>* recorded = useRecorded || faceValues ? bc.memberValues.Find(code) : nullptr;
-        if (recorded && (bc.fromSetValues || faceValues)) {
+        if (const double* own = surfaceValues.Find(code)) {
+            values.Append(*own);
+        } else if (recorded && (bc.fromSetValues || faceValues)) {
             values = *recorded;
         } else if (recorded) {
             // A single-value condition gives each card its value.

@@ -1,5 +1,6 @@
 #include "solvers/ansys/tests/AnsysCommandApplier.h"
 #include "solvers/ansys/tests/AnsysDeckWriting.h"
+#include "solvers/ansys/tests/AnsysModelState.h"
 #include "solvers/ansys/tests/AnsysTestSupport.h"
 
 #include "base/FileIterator.h"
@@ -147,6 +148,12 @@ std::vector<DeckCase> Cases()
         // A pretension load holds from the load step it stands in.
         {"pretension loads of two load steps",
          fixed + "SLOAD,1,PL01,TINY,FORC,100,1,2\nF," + corner + ",FX,1\nSOLVE\nSLOAD,1,PL02,LOCK,,,2\nSOLVE\n"},
+        // Every load stays until deleted or changed: a later step holds what
+        // the one before left, a line on one node of a load changes that node only.
+        {"loads carried into later load steps",
+         fixed + "F,ENDFACE,FX,5\nBFUNIF,TEMP,20\nNSEL,S,LOC,X,3,4\nBF,ALL,TEMP,200\nALLSEL\nSOLVE\nF," + corner
+             + ",FX,7\nD," + mid + ",UY,0.001\nBFUNIF,TEMP,30\nSOLVE\nFDELE,ALL,ALL\nF," + mid
+             + ",FZ,1\nFCUM,ADD\nF," + mid + ",FZ,2\nSOLVE\nDDELE,ALL,ALL\nD,FIXED,UX,0\nSOLVE\n"},
         {"coupled sets of the set-up and of a later load step",
          fixed + "CP,1,UX,1,6\nF," + corner + ",FX,1\nSOLVE\nCP,2,UY," + corner + "," + mid + "\nCP,1,UX,16\nSOLVE\n"},
     };
@@ -207,6 +214,34 @@ TEST(AnsysDeckLoads, TheWrittenDeckAppliesWhatTheGivenOneDid)
     for (const char* seed : {"load-forms.cdb", "element-selections.cdb"}) {
         SCOPED_TRACE(seed);
         ExpectWrittenAsGiven(FileText(std::filesystem::path(ZORVA3D_SOURCE_ROOT) / "fuzz/corpus/AnsysDeck" / seed), {});
+    }
+}
+
+// Read, each load step holds what the solver holds at its SOLVE: the loads
+// of the steps before it that no line deleted or changed, and its own.
+TEST(AnsysDeckLoads, EachLoadStepReadHoldsWhatTheSolverHoldsAtItsSolve)
+{
+    std::vector<Trivex> positions;
+    const std::string mesh = Mesh(&positions);
+    for (const DeckCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CommandApplier::State> given = CommandApplier(positions).Apply(mesh + c.loads);
+        DeckDirectory directory;
+        FemModel model;
+        std::istringstream unused;
+        ASSERT_TRUE(TranslateAnsysDeck(unused, model, directory.Write("deck.cdb", mesh + c.loads).c_str(), 0, 0, false));
+        ASSERT_GE(model.loadSteps.Count(), static_cast<int>(given.size()) + 1);
+        // The supports and forces: the temperatures of BFUNIF and face pressures are held otherwise.
+        const auto supportsAndForces = [](const CommandApplier::State& state) {
+            CommandApplier::State kept;
+            for (const auto& [key, value] : state)
+                if (key[1] == ' ' && (key[0] == 'D' || key[0] == 'F'))
+                    kept[key] = value;
+            return Listing(kept);
+        };
+        for (std::size_t s = 0; s < given.size(); ++s)
+            EXPECT_EQ(supportsAndForces(HeldByStep(model, static_cast<int>(s) + 1)), supportsAndForces(given[s]))
+                << "solve " << s + 1;
     }
 }
 

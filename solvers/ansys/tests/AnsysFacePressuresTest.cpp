@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 
 using namespace ZTools;
 using namespace ZTools::AnsysTest;
@@ -113,12 +114,21 @@ TEST(AnsysFacePressures, WrittenRecords)
     writer.WriteFacePressure(mapped);
     EXPECT_EQ(text.str(), "SFE, 7, 1, PRES,1,R5.0\n   4.0000000e+01   4.0000000e+01   4.0000000e+01   4.0000000e+01\n");
 
+    // A single value on a node set's faces (as a NASTRAN PLOAD4 set of one
+    // pressure is read) is written on the faces its corners make; a table
+    // on a surface and a traction cannot be, and say so by name.
     LogCapture log;
     text.str("");
     writer.WriteFacePressure(condition(11, FemModel::BoundCond::NodeSetTarget, corners.id));
-    writer.WriteFacePressure(condition(12, FemModel::BoundCond::SurfaceTarget, 0));
+    EXPECT_EQ(text.str(), "SFE, 7, 1, PRES,1,R5.0\n   1.0000000e+02   1.0000000e+02   1.0000000e+02   1.0000000e+02\n");
+    text.str("");
+    for (const auto& [type, kind, target] : {std::tuple{12, int(FemModel::BoundCond::SurfaceTarget), 0},
+                                              std::tuple{13, int(FemModel::BoundCond::SurfSetTarget), faces.id}}) {
+        const FemModel::BoundCond& refused = condition(type, kind, target);
+        writer.WriteFacePressure(refused);
+        EXPECT_EQ(log.Count("Condition " + std::string(refused.name.CStr()) + " not written"), 1) << type;
+    }
     EXPECT_EQ(text.str(), "");
-    EXPECT_EQ(log.Count("Pressure boundary condition on surface not written"), 2);
 }
 
 TEST(AnsysFacePressures, SfcontrolBlocksAndNativePressures)

@@ -45,6 +45,14 @@ std::vector<std::pair<std::string, std::string>> Decks()
     return decks;
 }
 
+// A value per node (displacements and forces of types 1 and 4) and one
+// value for all (2 and 5) are the same load at each node: a run of lines
+// is read as the one, a line alone as the other.
+int UniformType(int type)
+{
+    return type == 1 || type == 4 ? type + 1 : type;
+}
+
 // The conditions of every load step, one line per node a condition on a
 // node set holds ("step type components node value"), sorted; other targets
 // by kind and name. Set names and condition ids may differ between reads.
@@ -57,7 +65,7 @@ std::vector<std::string> ConditionsByNode(const FemModel& model)
             const FemModel::BoundCond* c = model.boundConds.Find(loadStep.bcIds[i]);
             if (!c)
                 continue;
-            const std::string head = std::to_string(step) + " " + std::to_string(c->type) + " " +
+            const std::string head = std::to_string(step) + " " + std::to_string(UniformType(c->type)) + " " +
                                      std::to_string(c->components) + " ";
             const FemModel::Set* set =
                 c->targetKind == FemModel::BoundCond::NodeSetTarget ? model.nodeSets.Find(c->targetId) : nullptr;

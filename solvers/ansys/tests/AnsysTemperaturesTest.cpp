@@ -171,7 +171,7 @@ TEST(AnsysTemperatures, UniformTemperaturesReadAndWritten)
     EXPECT_EQ(conditions[0]->value, DBL_MIN);
     EXPECT_EQ(conditions[0]->attrs->GetFloat("bf_unif_temp"), DBL_MIN);
     Temperatures zero("BFUNIF,TEMP,0\nBFUNIF,TEMP,0\n");
-    EXPECT_EQ(zero.Conditions().size(), 2u);   // no check for an equal condition
+    EXPECT_EQ(zero.Conditions().size(), 1u);   // a later BFUNIF replaces the one before
     EXPECT_FALSE(zero.NonZero());
 
     FemModel& model = tiny.read.model;

@@ -440,7 +440,8 @@ TEST(NastranLoads, PressureCardsByTarget)
     bool surface = false;
     for (const std::string& message : warnings.Messages()) {
         missingFace = missingFace || message.find("Face 990") != std::string::npos;
-        surface = surface || message.find("Pressure boundary condition on surface not written") != std::string::npos;
+        surface = surface || message.find("Condition " + std::string(onSurface.name.CStr()) + " not written") !=
+                                 std::string::npos;
     }
     EXPECT_TRUE(missingFace);
     EXPECT_TRUE(surface);

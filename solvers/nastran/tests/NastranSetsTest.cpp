@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace ZTools {
 namespace {
@@ -372,6 +374,52 @@ TEST(NastranSets, DisplacementRequestOfTheUsersSet)
             EXPECT_NE(subcase.find(std::string(row.request) + id + "\n"), std::string::npos) << subcase;
         }
     }
+}
+
+// Writing a deck leaves the model as it was: the kept case-control lines
+// whose requests the writer edits (above the subcases and in one) are edited
+// in the deck only, so a second deck of the model is the first, with the
+// same warnings.
+TEST(NastranSets, WritingTwiceGivesTheSameDeckAndKeepsTheLinesAsRead)
+{
+    DeckFiles files;
+    const std::string deck = "SOL 101\nCEND\nSET 7 = 1, 2, 9\nDISP = 7\nSUBCASE 1\n"
+                             "  DISPLACEMENT(PRINT) = 7\nBEGIN BULK\n" +
+                             LineGrids() + "ENDDATA\n";
+    FemModel model;
+    ASSERT_TRUE(TranslateNastranDeck(model, files.Write("twice.bdf", deck), 0, 0));
+    model.NodeSet("local_cracked_nodes").AddMembers(MakeIds({2, 3, 5}), false);
+    const auto keptLines = [&model]() {
+        std::vector<std::string> lines;
+        if (model.attrs.Has("NAS_TITLE"))
+            for (const String& line : model.attrs.GetStringList("NAS_TITLE"))
+                lines.push_back(line.CStr());
+        for (const auto& step : model.loadSteps)
+            if (step.attrs && step.attrs->Has("SUBCASE"))
+                for (const String& line : step.attrs->GetStringList("SUBCASE"))
+                    lines.push_back(line.CStr());
+        return lines;
+    };
+    const std::vector<std::string> asRead = keptLines();
+    ASSERT_FALSE(asRead.empty());
+    NastranOutOptions options;
+    options.output_nset = 1;
+    std::string decks[2];
+    std::vector<std::string> warned[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        WarningCapture warnings;
+        std::ostringstream out;
+        ASSERT_TRUE(WriteNastranDeck(out, model, options, 1));
+        decks[pass] = out.str();
+        warned[pass] = warnings.Messages();
+        EXPECT_EQ(keptLines(), asRead) << "pass " << pass;
+    }
+    EXPECT_EQ(decks[1], decks[0]);
+    EXPECT_EQ(warned[1], warned[0]);
+    // Both requests were edited, and said so, each time.
+    EXPECT_EQ(std::count_if(warned[1].begin(), warned[1].end(),
+                            [](const std::string& m) { return m.find("asks for SET 7, which lacks nodes") != std::string::npos; }),
+              2);
 }
 
 } // namespace
