@@ -104,7 +104,7 @@ unsigned AnsysDeckWriter::HeldLoadKinds(int index) const
                 continue;   // of the model level, the supports only are written
             else if (type >= 4 && type <= 9)
                 kinds |= HeldForce;
-            else if (type >= 10 && type <= 12)
+            else if (type >= 10 && type <= 14)
                 kinds |= HeldPressure;
             else if (type == 16 || type == 18 || (type == 17 && !uniform))
                 kinds |= HeldTemperature;
