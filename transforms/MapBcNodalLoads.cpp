@@ -29,6 +29,23 @@ bool IsTabledLoad(int type)
 // edge it lies on, not a load for the node across.
 constexpr double kNoShare = 1e-9;
 
+/// The corners' shares of a load at a point, from its corner weights: the
+/// corners of no weight are left out and the rest sum to one, so that the
+/// shares' mean place stays the point's.
+List<Pair<int, double>> CornerShares(const int* nodes, const double* weights, int count)
+{
+    List<Pair<int, double>> shares;
+    double sum = 0.0;
+    for (int k = 0; k < count; ++k)
+        if (std::abs(weights[k]) > kNoShare) {
+            shares.Append({nodes[k], weights[k]});
+            sum += weights[k];
+        }
+    for (Pair<int, double>& share : shares)
+        share.second /= sum;
+    return shares;
+}
+
 // The weights of a triangle's corners whose mean is the point's projection
 // into the triangle's plane; false for a triangle without area.
 bool TriangleWeights(const Trivex& a, const Trivex& b, const Trivex& c, const Trivex& p, double w[3])
@@ -137,16 +154,9 @@ Dict<int, List<Pair<int, double>>> ContainingCornerShares(const FemModel& model,
                 if (least < -1e-6 || (known && least <= *known))
                     continue;
                 bestLeast.Set(id, least);
-                List<Pair<int, double>> taken;
-                double sum = 0.0;
-                for (int k = 0; k < 4; ++k)
-                    if (std::abs(w[k]) > kNoShare) {
-                        taken.Append({elem.nodes[corner[k]], w[k]});
-                        sum += w[k];
-                    }
-                for (Pair<int, double>& share : taken)
-                    share.second /= sum;
-                shares.Set(id, std::move(taken));
+                const int nodes[4] = {elem.nodes[corner[0]], elem.nodes[corner[1]], elem.nodes[corner[2]],
+                                      elem.nodes[corner[3]]};
+                shares.Set(id, CornerShares(nodes, w, 4));
             }
         }
     }
@@ -194,15 +204,8 @@ List<Pair<int, double>> MapBc::NodalLoadShares(const Trivex& p, const RangeSearc
             bestInside = inside;
             bestDistance = distance;
             bestLeast = least;
-            shares.Clear();
-            double sum = 0.0;
-            for (int k = 0; k < 3; ++k)
-                if (std::abs(w[k]) > kNoShare) {
-                    shares.Append({face.nodes[t[k]], w[k]});
-                    sum += w[k];
-                }
-            for (Pair<int, double>& share : shares)
-                share.second /= sum;
+            const int nodes[3] = {face.nodes[t[0]], face.nodes[t[1]], face.nodes[t[2]]};
+            shares = CornerShares(nodes, w, 3);
         }
     }
     // Only a triangle that holds the point gives its place.
