@@ -181,40 +181,21 @@ def cload_repeated():
                            "*CLOAD", "%d, 3, -5." % corner, "%d, 2, 4." % b.node(12, 0, 0))
 
 
-# The top patches of the pressure cases end short of the far end: the share
-# of a face load that the nodes on the patch's edge take depends on the mesh
-# there, and the far end's reaction sums would count it.
-PATCH = (10, 11)
-
-
-def top_patch(b, low, high):
-    """The elements with a face on the top (z = 4) from x = low to x = high,
-    by that face's number."""
-    faces = {}
-    for element, label, face in element_faces(b.elements, b.tets):
-        if (all(p[2] == 2 * SIDE for p in face) and min(p[0] for p in face) >= 2 * low
-                and max(p[0] for p in face) <= 2 * high):
-            faces.setdefault(label, []).append(element)
-    return faces
-
-
 def face_pressures():
     """*DLOAD on element faces, unequal on faces that share nodes: the end
-    face -20, the top faces from x = 10 to 11 at 6, the top face beside
-    them from x = 9 at 7."""
+    face -20, the top faces from x = 10 on 6, one more top face 7."""
     b = Block()
-    lonely = [e for e in b.elements if min(p[0] for p in e[1]) == 18 and max(p[2] for p in e[1]) == 8][0][0]
-    return b, (model(b) + b.elset("ENDE", b.end_faces[4]) + b.elset("TOPE", top_patch(b, *PATCH)[2])
+    lonely = [e for e in b.elements if min(p[0] for p in e[1]) == 16 and max(p[2] for p in e[1]) == 8][0][0]
+    return b, (model(b) + b.elset("ENDE", b.end_faces[4]) + b.elset("TOPE", b.top_faces[2])
             + step("*DLOAD", "ENDE, P4, -20.", "TOPE, P2, 6.", "%d, P2, 7." % lonely))
 
 
 def surface_pressures():
     """*DSLOAD on element-based surfaces of C3D10 tetrahedra (their faces
-    numbered as each tetrahedron has them): the end face and the top from
-    x = 10 to 11."""
+    numbered as each tetrahedron has them)."""
     b = Block(tets=True)
     end, end_pairs = b.face_sets("ENDE", b.end_faces)
-    top, top_pairs = b.face_sets("TOPE", top_patch(b, *PATCH))
+    top, top_pairs = b.face_sets("TOPE", b.top_faces)
     surfaces = (["*SURFACE, NAME=ENDS, TYPE=ELEMENT"] + ["%s, S%d" % pair for pair in end_pairs]
                 + ["*SURFACE, NAME=TOPS, TYPE=ELEMENT"] + ["%s, S%d" % pair for pair in top_pairs])
     return b, model(b) + end + top + surfaces + step("*DSLOAD", "ENDS, P, 5.", "TOPS, P, 2.")
@@ -296,14 +277,16 @@ CASES = {function.__name__: function for function in (
 # Cases whose cracked deck is not checked yet (--all checks them too): what
 # the insertion does to their feature is still being mended.
 CRACK_UNCHECKED = []
-# Cases loaded through a volume (a body load). At a node no support holds, the
-# solver's nodal force is that node's share of the load, and the shares are
-# the mesh's: a brick's corners take negative ones, a tetrahedron's corners
-# none, so the sum over the far end's nodes of the given bricks and of the
-# cracked tetrahedra differ with no change of the load. The far end and the
-# rest are compared as one group, which sums the load as applied (its total
-# and its moment), beside the reactions of the clamped end.
-VOLUME_LOADED = ["body_load_set"]
+# Cases loaded over a volume, or over faces that reach the far end. At a node
+# no support holds, the solver's nodal force is that node's share of the
+# load, and the shares are the mesh's: a brick's corners take negative ones
+# of a volume load, and a patch's edge nodes on the far end take a share of
+# its load that goes with the element size there, so the sums over the far
+# end's nodes of the given bricks and of the cracked tetrahedra differ with
+# no change of the load. The far end and the rest are compared as one group,
+# which sums the load as applied (its total and its moment), beside the
+# reactions of the clamped end.
+LOADED_UP_TO_THE_FAR_END = ["face_pressures", "surface_pressures", "body_load_set"]
 
 
 # ---------------------------------------------------------------------------
@@ -498,7 +481,7 @@ def run_case(exe, root, name, cracked):
     if not checks.check(not isinstance(given, str), "%s: given deck solved%s"
                         % (name, "" if not isinstance(given, str) else " (%s)" % given)):
         return lines, checks.failed
-    apart = name not in VOLUME_LOADED
+    apart = name not in LOADED_UP_TO_THE_FAR_END
     for deck in ("saved", "written"):
         compare(checks, "%s %s" % (name, deck), given, results[deck], WRITTEN_TOLERANCE, WRITTEN_TOLERANCE,
                 far_end_apart=apart)
